@@ -20,11 +20,15 @@ function(velmor_library target)
   endif()
 endfunction()
 
-# velmor_test(<name> [DEPS <targets...>])
+# velmor_test(<name> [DEPS <targets...>] [TIMEOUT <s>] [TSAN])
 # One test program of every .cpp file in the calling folder, run by CTest as one test.
 # Each test program runs with its own VELMOR_HOME so that no test touches the user's files.
+# TSAN marks a suite that exercises threads: the ThreadSanitizer flavour builds only those.
 function(velmor_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "TSAN" "TIMEOUT" "DEPS" ${ARGN})
+  if(VELMOR_TSAN AND NOT ARG_TSAN)
+    return()
+  endif()
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(test_${name} ${srcs})
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock Threads::Threads)
