@@ -6,6 +6,7 @@
 // stands still until a test advances it; nothing ever sleeps.
 
 #include <cstdint>
+#include <functional>
 
 namespace Velmor {
 namespace Platform {
@@ -21,7 +22,12 @@ public:
     // Wall time in seconds since the epoch as the program reads it (time(), local time);
     // in virtual mode it moves with the virtual clock from the value set here.
     static int64_t wallTime();
+    // The same in milliseconds (GetLocalTime reads it).
+    static int64_t wallTimeMs();
     static void setWallTime(int64_t secondsSinceEpoch);
+    // Virtual mode: moves the clock forward to ms (never back) and wakes every loop.
+    // TestLoop::advance uses it; a test driving several threads may call it directly.
+    static void setVirtualNow(uint64_t ms);
 };
 
 // Drives the calling thread's loop the way the program's message loop does (retrieve, run
@@ -39,6 +45,12 @@ public:
     // True when WM_QUIT was retrieved by runUntilIdle/advance on this thread since the last
     // call; clears the flag.
     static bool takeQuit(int* exitCode = nullptr);
+    // Virtual time only: a loop of this thread that would block (a modal window's or a
+    // message box's nested loop inside runUntilIdle) calls the handler first; the handler
+    // returns true when it did something (advanced the clock, injected input, posted), and
+    // the loop looks again. Without a handler, or when it returns false, the loop blocks on
+    // posts from other threads. An empty function removes the handler.
+    static void setIdleHandler(std::function<bool()> handler);
 };
 
 }  // namespace Platform

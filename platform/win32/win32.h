@@ -65,6 +65,7 @@ typedef MSG* LPMSG;
 
 // Messages of the messaging half (the window half adds the rest).
 #define WM_NULL 0x0000
+#define WM_PAINT 0x000F
 #define WM_QUIT 0x0012
 #define WM_TIMER 0x0113
 #define WM_USER 0x0400

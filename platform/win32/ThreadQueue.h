@@ -1,0 +1,139 @@
+#pragma once
+// The message queue of one thread (internal to the platform layer).
+//
+// Lanes, in retrieval order: posted messages, the quit flag, input, WM_PAINT (asked of the
+// window table), WM_TIMER (generated from the timer list, never queued). A timer fires only
+// when none of the lanes before it has anything.
+//
+// Threads: post(), wake() and hasPosted() may be called from any thread (the posted lane is
+// under `lock_`, the wake-up is an eventfd). Everything else belongs to the owner thread.
+
+#include "platform/win32/LoopEventSource.h"
+#include "platform/win32/win32.h"
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace Velmor {
+namespace Platform {
+namespace detail {
+
+struct TimerEntry {
+    HWND hwnd;
+    UINT_PTR id;
+    UINT elapse;
+    TIMERPROC proc;
+    uint64_t due;
+    uint64_t seq;  // creation order breaks ties between timers due at the same moment
+};
+
+struct HookEntry {
+    HHOOK handle;
+    HOOKPROC proc;
+    bool alive;
+};
+
+// Answers the paint lane: the window table fills *msg with a WM_PAINT for a window of this
+// thread that needs painting and matches the filter. Set by the window half.
+typedef bool (*PaintProvider)(DWORD threadId, HWND filter, MSG* msg);
+void setPaintProvider(PaintProvider provider);
+// Tells whether msg.hwnd passes a GetMessageW window filter (the window or a descendant;
+// (HWND)-1 selects thread messages). Set by the window half; exact match until then.
+typedef bool (*WindowFilter)(HWND msgHwnd, HWND filter);
+void setWindowFilter(WindowFilter filter);
+bool passesFilter(const MSG& msg, HWND hwnd, UINT min, UINT max);
+
+class ThreadQueue {
+public:
+    // The calling thread's queue, made on first use.
+    static ThreadQueue& current();
+    // The calling thread's queue, or nullptr when it has none yet.
+    static ThreadQueue* currentIfAny();
+    // Any thread: the queue of thread `tid`, kept alive by the returned pointer.
+    static std::shared_ptr<ThreadQueue> find(DWORD tid);
+    // Any thread: wakes every queue (the virtual clock moved).
+    static void wakeAll();
+
+    explicit ThreadQueue(DWORD tid);
+    ~ThreadQueue();
+    ThreadQueue(const ThreadQueue&) = delete;
+    ThreadQueue& operator=(const ThreadQueue&) = delete;
+
+    DWORD threadId() const { return tid_; }
+
+    // ---- any thread ----
+    void post(const MSG& msg);
+    void wake();
+    bool hasPosted();
+    // Drops every posted message for hwnd (the window died).
+    void dropPostedFor(HWND hwnd);
+
+    // ---- owner thread ----
+    void postInput(const MSG& msg) { input_.push_back(msg); }
+    void dropInputFor(HWND hwnd);
+    void postQuit(int code) {
+        quitPending_ = true;
+        quitCode_ = code;
+    }
+    // Non-blocking: takes (or with remove false, copies) the next message by lane order.
+    bool retrieve(MSG* out, HWND hwnd, UINT min, UINT max, bool remove);
+    // Blocks until something may be retrievable (a post, a source event, a due timer).
+    void waitForWork();
+    void pumpSources();
+
+    // Timers.
+    UINT_PTR setTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc);
+    bool killTimer(HWND hwnd, UINT_PTR id);
+    void killTimersOf(HWND hwnd);
+    bool timerHasProc(HWND hwnd, UINT_PTR id, TIMERPROC proc) const;
+    // Due time of the earliest timer, or UINT64_MAX when there is none.
+    uint64_t nextTimerDue() const;
+    size_t timerCount() const { return timers_.size(); }
+
+    // Hooks (newest runs first).
+    HHOOK addHook(HOOKPROC proc);
+    bool removeHook(HHOOK hhk);
+    bool ownsHook(HHOOK hhk) const;
+    // Runs the chain on a retrieved message; exceptions are handled at the boundary.
+    void runHooks(MSG* msg);
+    LRESULT callNextHook(HHOOK hhk, int code, WPARAM wParam, LPARAM lParam);
+
+    void addSource(LoopEventSource* s);
+    void removeSource(LoopEventSource* s);
+
+    PreTranslateFn preTranslate = nullptr;
+    // Virtual time only: called by a loop that has nothing to retrieve, before it blocks.
+    // Returns true when it did something (advanced the clock, injected input).
+    std::function<bool()> idleHandler;
+    // Set while TestLoop drives the thread, so loops can tell a test from the program.
+    int testDepth = 0;
+
+private:
+    LRESULT callHookAt(size_t index, int code, WPARAM wParam, LPARAM lParam);
+    bool retrieveTimer(MSG* out, HWND hwnd, UINT min, UINT max, bool remove);
+
+    const DWORD tid_;
+    int eventFd_ = -1;
+
+    std::mutex lock_;
+    std::deque<MSG> posted_;  // guarded by lock_
+    bool wakePending_ = false;  // guarded by lock_: an eventfd write is under way
+
+    std::deque<MSG> input_;
+    bool quitPending_ = false;
+    int quitCode_ = 0;
+    std::vector<TimerEntry> timers_;
+    uint64_t timerSeq_ = 0;
+    std::vector<HookEntry> hooks_;
+    int hookDepth_ = 0;
+    std::vector<LoopEventSource*> sources_;
+};
+
+}  // namespace detail
+}  // namespace Platform
+}  // namespace Velmor
