@@ -1,0 +1,582 @@
+'use strict';
+// REST side of the loopback exchange: answers every REST path of the client with the reply
+// shape the client reads, keeps a little state per user (balances, spot and futures orders,
+// positions, borrows, strategy orders) and can be scripted by tests.
+//
+// Contract with server.js:
+//   handler(req, res, shared)  answers one plain HTTP request (the body is read here);
+//                              `shared` is the server's shared state (unused here).
+//   handler.control(name, body) -> {status, json}: the test-control routes
+//                              "/__sim/rest/<name>" (JSON POST bodies):
+//     reset                     forget requests, scripts, sessions and state
+//     requests                  the requests received so far, oldest first
+//     script {path, ...}        queue a scripted answer for a path (see `answerScripted`)
+//     session {userId}          open a session; answers {userId, token, cookie}
+//     state {userId, ...}       merge fields into a user's state
+//
+// Every request is logged with its raw bytes: method, path, raw query, raw body, the Cookie,
+// Referer, User-Agent and Content-Type headers. Tests compare the exact wire form.
+
+const { URL } = require('url');
+
+let requests = [];
+let scripts = [];         // {path, times, ...}; first match wins; times counts down
+let sessions = new Map(); // token -> userId
+let users = new Map();    // userId -> state
+let nextId = 1000;
+
+function newUser(userId) {
+  return {
+    userId,
+    nickName: 'trader' + userId,
+    balances: {
+      available: { cny: 100000, usd: 20000, btc: 10, ltc: 200, eth: 0 },
+      frozen: { cny: 0, usd: 0, btc: 0, ltc: 0, eth: 0 },
+      borrowed: { cny: 0, usd: 0, btc: 0, ltc: 0, eth: 0 },
+    },
+    futures: { btc: 5, ltc: 100, bondType: 1, btcLever: 10, ltcLever: 10, autoConvert: 0 },
+    spotOrders: [],
+    futuresOrders: [],
+    futuresTrail: [],
+    positions: [],
+    borrows: [],
+    strategy: { iceberg: [], oco: [], trail: [], trigger: [], twap: [] },
+    tradePasswordRequired: 1,
+    settingFlag: 0,
+  };
+}
+
+function user(userId) {
+  const id = String(userId);
+  if (!users.has(id)) users.set(id, newUser(id));
+  return users.get(id);
+}
+
+function openSession(userId) {
+  const token = 'S' + (nextId++) + 'x' + Math.floor(Math.random() * 1e9);
+  sessions.set(token, String(userId));
+  return token;
+}
+
+function reset() {
+  requests = [];
+  scripts = [];
+  sessions = new Map();
+  users = new Map();
+  nextId = 1000;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Wire helpers
+
+function parseCookies(header) {
+  const out = {};
+  if (!header) return out;
+  for (const part of header.split(';')) {
+    const i = part.indexOf('=');
+    if (i > 0) out[part.slice(0, i).trim()] = part.slice(i + 1).trim();
+  }
+  return out;
+}
+
+function parseForm(text) {
+  const out = {};
+  if (!text) return out;
+  for (const pair of text.split('&')) {
+    if (!pair) continue;
+    const i = pair.indexOf('=');
+    const k = i < 0 ? pair : pair.slice(0, i);
+    const v = i < 0 ? '' : pair.slice(i + 1);
+    let dv;
+    try { dv = decodeURIComponent(v); } catch (e) { dv = v; }
+    if (!(k in out)) out[k] = dv; // the first of a repeated key counts
+  }
+  return out;
+}
+
+function sendJson(res, status, obj, headers) {
+  const body = typeof obj === 'string' ? obj : JSON.stringify(obj);
+  res.writeHead(status, Object.assign({ 'Content-Type': 'application/json;charset=UTF-8',
+                                        'Content-Length': Buffer.byteLength(body) }, headers || {}));
+  res.end(body);
+}
+
+const num = (v, d = 0) => { const n = Number(v); return Number.isFinite(n) ? n : d; };
+const now = () => Date.now();
+
+// ---------------------------------------------------------------------------------------------
+// Scripted answers
+
+function takeScript(path) {
+  for (let i = 0; i < scripts.length; i++) {
+    const s = scripts[i];
+    if (s.path === path || s.path === '*') {
+      if (s.times !== undefined && s.times !== null) {
+        s.times -= 1;
+        if (s.times <= 0) scripts.splice(i, 1);
+      }
+      return s;
+    }
+  }
+  return null;
+}
+
+// A script may give: delayMs (wait before answering), close (drop the connection without an
+// answer), status (HTTP status), body (raw text) or json (an object), oversize (a body of that
+// many bytes), setCookies (Set-Cookie values), redirect (answer 302 to that location), chunks
+// (raw texts written one by one). Without body/json/oversize the normal answer is sent with the
+// given status and cookies.
+function answerScripted(s, res, normal) {
+  const go = () => {
+    if (s.close) { res.socket.destroy(); return; }
+    const headers = {};
+    if (s.setCookies) headers['Set-Cookie'] = s.setCookies;
+    if (s.redirect) {
+      res.writeHead(302, Object.assign({ Location: s.redirect, 'Content-Length': 0 }, headers));
+      res.end();
+      return;
+    }
+    const status = s.status || 200;
+    if (s.oversize !== undefined) {
+      const n = s.oversize;
+      const head = '{"result":true,"pad":"';
+      const tail = '"}';
+      const pad = n > head.length + tail.length ? 'x'.repeat(n - head.length - tail.length) : '';
+      sendJson(res, status, (head + pad + tail).slice(0, Math.max(n, 0)), headers);
+      return;
+    }
+    if (s.chunks) {
+      res.writeHead(status, Object.assign({ 'Content-Type': 'application/json' }, headers));
+      for (const c of s.chunks) res.write(Buffer.from(c, 'binary'));
+      res.end();
+      return;
+    }
+    if (s.body !== undefined) { sendJson(res, status, String(s.body), headers); return; }
+    if (s.json !== undefined) { sendJson(res, status, s.json, headers); return; }
+    const n = normal();
+    sendJson(res, status, n.json, Object.assign(headers, n.headers || {}));
+  };
+  if (s.delayMs) setTimeout(go, s.delayMs); else go();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The catalogue. Each entry: [kind of session check, answer(p, u, ctx)].
+// Session kinds: null public; 'spot' answers 10216, 'futures' 20000, 'strategy' "10000" when the
+// session cookie is missing or unknown.
+
+const coinOfSymbol = (s) => (s === '1' || s === 'ltc' ? 'ltc' : 'btc');
+const spotCoin = (symbol) => (String(symbol).startsWith('ltc') ? 'ltc' : 'btc');
+
+function spotOrderJson(o) {
+  return { orders_id: o.id, type: o.type, amount: o.amount, avg_rate: o.avgRate,
+           deal_amount: o.dealAmount, rate: o.rate, status: o.status, createDate: o.createDate,
+           symbol: o.symbol };
+}
+
+function futuresOrderJson(o) {
+  return { amount: o.amount, bond: o.bond, contractId: o.contractId, createdDate: o.createdDate,
+           dealAmount: o.dealAmount, fee: 0, leverRate: o.leverRate, orderId: o.orderId,
+           price: o.price, priceAvg: o.priceAvg, status: o.status, symbol: o.symbol,
+           systemType: 0, type: o.type, unitAmount: o.unitAmount, closeProfit: 0 };
+}
+
+function strategyList(kind, u, p) {
+  const sign = p.sign === '1' ? 1 : 0; // 1 working, 0 finished
+  const symbol = num(p.symbol);
+  return u.strategy[kind].filter((o) => o.symbol === symbol && (sign === 1 ? o.status === 1 : o.status !== 1));
+}
+
+function strategySubmit(kind, fields) {
+  return (p, u) => {
+    const o = { id: nextId++, type: num(p.type), symbol: num(p.symbol), status: 1, createdDate: now(),
+                userId: num(u.userId) };
+    for (const f of fields) o[f] = num(p[f]);
+    u.strategy[kind].push(o);
+    return { errorCode: '0' };
+  };
+}
+
+function strategyCancel(kind) {
+  return (p, u) => {
+    const o = u.strategy[kind].find((x) => String(x.id) === p.id && x.status === 1);
+    if (!o) return { errorCode: '20003' };
+    o.status = 2;
+    return { errorCode: '0' };
+  };
+}
+
+function strategyShow(kind, member) {
+  return (p, u) => ({ result: true, [member]: strategyList(kind, u, p) });
+}
+
+const catalogue = {
+  // Plain spot orders
+  'api/getOrderHistory.do': ['spot', (p, u) => {
+    const coin = p.symbol === '1' ? 'ltc' : 'btc';
+    const pending = p.status === '0';
+    const list = u.spotOrders.filter((o) => spotCoin(o.symbol) === coin &&
+      (pending ? (o.status === 0 || o.status === 1) : (o.status === -1 || o.status === 2)));
+    const page = Math.max(num(p.currentPage, 1), 1), len = Math.max(num(p.pageLength, 20), 1);
+    return { result: true, orders: list.slice((page - 1) * len, page * len).map(spotOrderJson) };
+  }],
+  'api/cancelorder.do': ['spot', (p, u) => {
+    const o = u.spotOrders.find((x) => String(x.id) === p.order_id && (x.status === 0 || x.status === 1));
+    if (!o) return { result: false, errorCode: 10009 };
+    o.status = -1;
+    const coin = spotCoin(o.symbol);
+    const cash = String(o.symbol).endsWith('usd') ? 'usd' : 'cny';
+    if (o.type === 'buy') { u.balances.frozen[cash] -= o.rate * o.amount; u.balances.available[cash] += o.rate * o.amount; }
+    if (o.type === 'sell') { u.balances.frozen[coin] -= o.amount; u.balances.available[coin] += o.amount; }
+    return { result: true, order_id: o.id };
+  }],
+  'api/trade_v2.do': ['spot', (p, u) => {
+    const type = p.type;
+    const coin = spotCoin(p.symbol);
+    const cash = String(p.symbol).endsWith('usd') ? 'usd' : 'cny';
+    const o = { id: nextId++, symbol: p.symbol, type, amount: 0, rate: 0, avgRate: 0, dealAmount: 0,
+                status: 0, createDate: now() };
+    if (type === 'buy' || type === 'sell') {
+      o.rate = num(p.rate); o.amount = num(p.amount);
+      if (!(o.rate > 0) || !(o.amount > 0)) return { result: false, errorCode: 10008 };
+      if (type === 'buy') {
+        if (u.balances.available[cash] < o.rate * o.amount) return { result: false, errorCode: 10010 };
+        u.balances.available[cash] -= o.rate * o.amount; u.balances.frozen[cash] += o.rate * o.amount;
+      } else {
+        if (u.balances.available[coin] < o.amount) return { result: false, errorCode: 10010 };
+        u.balances.available[coin] -= o.amount; u.balances.frozen[coin] += o.amount;
+      }
+    } else if (type === 'buy_market' || type === 'sell_market') {
+      // Market orders fill at once in the loopback exchange.
+      if (type === 'buy_market') { o.rate = num(p.rate); o.amount = o.rate; }
+      else { o.amount = num(p.amount); }
+      o.dealAmount = o.amount; o.status = 2;
+    } else {
+      return { result: false, errorCode: 10008 };
+    }
+    u.spotOrders.push(o);
+    return { result: true, order_id: o.id };
+  }],
+
+  // Lending
+  'api/borrows.do': ['spot', (p, u) => {
+    const sym = num(p.symbol, 1);
+    return { result: true, symbol: sym,
+             userBalance: { borrowCnyBalance: u.balances.available.cny, borrowBtcBalance: u.balances.available.btc,
+                            borrowLtcBalance: u.balances.available.ltc },
+             borrowsInfo: { canBorrow: 1000, alreadyBorrowCny: u.balances.borrowed.cny,
+                            alreadyBorrowBtc: u.balances.borrowed.btc, alreadyBorrowLtc: u.balances.borrowed.ltc,
+                            rateLevel: 4 },
+             lendScale: 0.5, isopen: 1, minRate: 0.1,
+             enabledCoupons: [{ id: 7, amount: 10, createdDate: now(), deadlineDate: now() + 86400000, discount: 0.5 }] };
+  }],
+  'api/borrowSubmit.do': ['spot', (p, u) => {
+    const amount = num(p.amount);
+    if (!(amount > 0)) return { result: false, resultCode: 10008, errorCode: 10008 };
+    u.borrows.push({ id: nextId++, ispre: 0, type: 0, status: 0, amount, rate: num(p.rate),
+                     createdDate: now(), modifyDate: now(), largeType: num(p.symbol), num: 0, repayStatus: 0,
+                     systemType: 0, avgRate: 0, days: 0, dealAmount: 0, interest: 0, rateFee: 0, repayAmount: 0,
+                     repayErrorAmount: 0, repayInterest: 0, vipLevel: 0, couponDealAmount: 0, couponAmount: 0 });
+    return { result: true, resultCode: 0 };
+  }],
+  'api/borrowCancel.do': ['spot', (p, u) => {
+    const b = u.borrows.find((x) => String(x.id) === p.id && x.status === 0);
+    if (!b) return { result: false, errorCode: 10009 };
+    b.status = -1;
+    return { result: true };
+  }],
+  'api/borrowRecord.do': ['spot', (p, u) => ({ result: true,
+    lendOrdersList: u.borrows.filter((b) => String(b.largeType) === p.symbol &&
+      (p.status === '0' ? b.status === 0 : b.status !== 0)) })],
+  'api/borrowDetail.do': ['spot', (p) => ({ result: true, lendOrdersRecordList: [
+    { id: num(p.id), type: num(p.type), status: 1, amount: 1, rate: 0.1, createdDate: now(), modifyDate: now(),
+      repayStatus: 0, days: 1, interest: 0.001, rateFee: 0, repayAmount: 0, repayErrorAmount: 0,
+      repayInterest: 0, vipLevel: 0, borrowOrdersId: num(p.id), lendOrdersId: 1, interestModifyDate: now(),
+      lendDate: now() }] })],
+  'api/repayInfo.do': ['spot', (p) => ({ result: true, backMoney: 1.5, money: 1.25, symbol: num(p.symbol, 1) })],
+  'api/repayRecord.do': ['spot', (p) => ({ result: true, lendRepayRecordList: [
+    { id: 1, createdDate: now(), modifyDate: now(), repayAmount: 0.5, borrowOrdersId: num(p.id),
+      lendOrdersId: num(p.lid), repayInterset: 0.001 }] })],
+  'api/repaySubmit.do': ['spot', (p) => (num(p.money) > 0 ? { result: true, resultCode: 0 }
+                                                           : { result: false, resultCode: 10008 })],
+
+  // Assets and small requests
+  'api/getAssets.do': ['spot', (p, u) => {
+    const b = u.balances;
+    const cashOnly = (o) => ({ cny: o.cny, usd: o.usd, btc: o.btc, ltc: o.ltc });
+    return { result: true,
+      assets: {
+        trading_account: { available: cashOnly(b.available), frozen: cashOnly(b.frozen),
+                           borrowed: cashOnly(b.borrowed), total: b.available.cny + b.frozen.cny, net: b.available.cny },
+        lending_account: { available: { cny: 0, btc: 0, ltc: 0 }, frozen: { cny: 0, btc: 0, ltc: 0 },
+                           lent: { cny: 0, btc: 0, ltc: 0 }, binterest: { btc: 0, eth: 0, ltc: 0, cny: 0 } } },
+      info: { tradePasswordRequired: u.tradePasswordRequired, nickName: u.nickName, uuid: num(u.userId),
+              isSubUser: false, isBindIdentity: true, isUserDetail: true, isFuture: true, isVerifyEmail: true,
+              isBindPhone: true, isSetTradePwd: true, authTrade: 0 },
+      maxBalance: { btcFutureMaxBalance: u.futures.btc, ltcFutureMaxBalance: u.futures.ltc,
+                    cnyMaxBalance: b.available.cny, btcMaxBalance: b.available.btc, ltcMaxBalance: b.available.ltc } };
+  }],
+  'api/getAdvertisementList.do': [null, () => ({ result: true, advertisementList: [
+    { url: 'https://localhost/activity', imagePath: 'https://localhost/activity.jpg' }] })],
+  'future/api/autoConvert.do': ['futures', (p, u) => { u.futures.autoConvert = num(p.flag); return { result: true }; }],
+  'api/checkVersion.do': [null, () => ({ resultCode: 0, context: '新版本', version: '2.1.0',
+                                         path: 'https://localhost/velmor-2.1.0.exe', md5: '0'.repeat(32) })],
+  'future/api/allTicker.do': [null, () => ({ usdCnyRate: 6.8351 })],
+
+  // Futures trading and orders
+  'future/api/trade.do': ['futures', (p, u) => {
+    const amount = num(p.amount);
+    if (!(amount > 0) || !['1', '2', '3', '4'].includes(p.type)) return { result: false, errorCode: 20008 };
+    const o = { orderId: nextId++, contractId: p.contractId, type: num(p.type), price: num(p.price), amount,
+                leverRate: num(p.leverRate, 10), symbol: p.symbol === '1' ? 'ltc_usd' : 'btc_usd',
+                status: 0, dealAmount: 0, priceAvg: 0, bond: 0, unitAmount: p.symbol === '1' ? 10 : 100,
+                createdDate: now() };
+    if (p.matchPrice === '1') {
+      o.status = 2; o.dealAmount = amount; o.priceAvg = o.price;
+      if (o.type === 1 || o.type === 2) {
+        u.positions.push({ contractId: p.contractId, symbol: num(p.symbol), side: o.type, amount,
+                           leverRate: o.leverRate, price: o.price, unitAmount: o.unitAmount });
+      }
+    }
+    u.futuresOrders.push(o);
+    return { result: true, order_id: o.orderId };
+  }],
+  'future/api/cancelorder.do': ['futures', (p, u) => {
+    const o = u.futuresOrders.find((x) => String(x.orderId) === p.orderId && x.status === 0);
+    if (!o) return { result: false, errorCode: 20015 };
+    o.status = -1;
+    return { result: true };
+  }],
+  'future/api/batchcancelorder.do': ['futures', (p, u) => {
+    const ids = String(p.orderId || '').split(',');
+    let n = 0;
+    for (const o of u.futuresOrders) {
+      if (ids.includes(String(o.orderId)) && o.status === 0 && o.contractId === p.contractId) { o.status = -1; n++; }
+    }
+    return n > 0 ? { result: true } : { result: false, errorCode: 20015 };
+  }],
+  'future/api/futureDealAll.do': ['futures', (p, u) => {
+    const side = p.type === '3' ? 1 : 2;
+    const before = u.positions.length;
+    u.positions = u.positions.filter((x) => !(x.contractId === p.contractId && x.side === side));
+    return before !== u.positions.length ? { result: true } : { result: false, errorCode: 20011 };
+  }],
+  'future/api/getorder.do': ['futures', (p, u) => {
+    const pending = p.status === '1';
+    const sym = p.symbol === '1' ? 'ltc_usd' : 'btc_usd';
+    return { result: true, orders: u.futuresOrders.filter((o) => o.symbol === sym &&
+      (p.contractId === '-1' || o.contractId === p.contractId) &&
+      (pending ? o.status === 0 || o.status === 1 : o.status !== 0 && o.status !== 1)).map(futuresOrderJson) };
+  }],
+  'future/api/entrustDetail.do': ['futures', (p, u) => {
+    const o = u.futuresOrders.find((x) => String(x.orderId) === p.orderId);
+    if (!o || !o.dealAmount) return { result: true, fCOList: [] };
+    return { result: true, fCOList: [{ createDate: o.createdDate, price: o.priceAvg, amount: o.dealAmount,
+                                      fee: 0.0001, unitAmount: o.unitAmount, symbol: o.symbol === 'ltc_usd' ? 1 : 0 }] };
+  }],
+  'future/api/tradeTrack.do': ['strategyFutures', (p, u) => {
+    if (!(num(p.amount) > 0)) return { errorCode: '20008' };
+    u.futuresTrail.push({ id: nextId++, contractId: p.contractId, type: num(p.type), amount: num(p.amount),
+                          range: num(p.range), price: num(p.price), leverRate: num(p.leverRate, 10),
+                          symbol: num(p.symbol), status: 0, createdDate: now() });
+    return { errorCode: '0' };
+  }],
+  'future/api/cancelTrack.do': ['strategyFutures', (p, u) => {
+    const o = u.futuresTrail.find((x) => String(x.id) === p.orderId && x.status === 0);
+    if (!o) return { errorCode: '20015' };
+    o.status = -1;
+    return { errorCode: '0' };
+  }],
+  'future/api/listTrack.do': ['futures', (p, u) => ({ result: true,
+    trackList: u.futuresTrail.filter((o) => o.symbol === num(p.symbol) &&
+      (p.status === '0' ? o.status === 0 : o.status !== 0)) })],
+
+  // Futures account and margin
+  'future/api/userinfo.do': ['futures', (p, u) => ({ result: true, info: {
+    availableBtc: u.futures.btc, availableLtc: u.futures.ltc, availableOpenBtc: u.futures.btc,
+    availableOpenLtc: u.futures.ltc, bondType: u.futures.bondType,
+    btc: { balance: u.futures.btc, rights: u.futures.btc, keepDeposit: 0, profitReal: 0, profitUnreal: 0,
+           riskRate: 0, contracts: [] },
+    ltc: { balance: u.futures.ltc, rights: u.futures.ltc, keepDeposit: 0, profitReal: 0, profitUnreal: 0,
+           riskRate: 0, contracts: [] },
+    btc_leverRate: u.futures.btcLever, ltc_leverRate: u.futures.ltcLever, contractSymbol: 0, currencySymbol: 0,
+    isAutoConvert: u.futures.autoConvert, masterAccountId: 0, nickname: u.nickName } })],
+  'future/api/holding.do': ['futures', (p, u) => ({ result: true, holding: u.positions.map((x) => {
+    const buy = x.side === 1, sell = x.side === 2;
+    return { positionid: 1, contractId: Number(x.contractId) || 0, create_date: now(), fixed_balance: 0,
+             lever_rate: x.leverRate, status: 1, symbol: x.symbol, unit_amount: x.unitAmount,
+             buy_amount: buy ? x.amount : 0, buy_available_amount: buy ? x.amount : 0, buy_bond: 0,
+             buy_price_avg: buy ? x.price : 0, buy_price_cost: buy ? x.price : 0, buy_profit: 0,
+             buy_profit_rate: 0, buy_profit_real: 0, buy_unprofit_real: 0,
+             sell_amount: sell ? x.amount : 0, sell_available_amount: sell ? x.amount : 0, sell_bond: 0,
+             sell_price_avg: sell ? x.price : 0, sell_price_cost: sell ? x.price : 0, sell_profit: 0,
+             sell_profit_rate: 0, sell_profit_real: 0, sell_unprofit_real: 0 };
+  }) })],
+  'future/api/switchPosition.do': ['futures', (p, u) => {
+    if (p.direction !== '1' && p.direction !== '2') return { result: false, errorCode: 20008 };
+    if (u.positions.length > 0 || u.futuresOrders.some((o) => o.status === 0)) return { result: false, errorCode: 20049 };
+    u.futures.bondType = num(p.direction);
+    return { result: true };
+  }],
+  'future/api/changeLeverRate.do': ['futures', (p, u) => {
+    const lever = Math.round(num(p.leverRate));
+    if (lever !== 10 && lever !== 20) return { result: false, errorCode: 20024 };
+    if (p.symbol === '1') u.futures.ltcLever = lever; else u.futures.btcLever = lever;
+    return { result: true };
+  }],
+  'future/api/addFixedBond.do': ['futures', (p) => (num(p.amount) > 0 ? { result: true } : { result: false, errorCode: 20008 })],
+  'future/api/subtractFixedBond.do': ['futures', (p) => (num(p.amount) > 0 ? { result: true } : { result: false, errorCode: 20008 })],
+  'future/api/devolveFutureMoney.do': ['futures', (p, u) => {
+    const coin = p.symbol === '1' ? 'ltc' : 'btc';
+    const amount = num(p.amount);
+    if (!(amount > 0)) return { result: false, errorCode: 20008 };
+    if (p.type === '1') {
+      if (u.balances.available[coin] < amount) return { result: false, errorCode: 20010 };
+      u.balances.available[coin] -= amount; u.futures[coin] += amount;
+    } else {
+      if (u.futures[coin] < amount) return { result: false, errorCode: 20010 };
+      u.futures[coin] -= amount; u.balances.available[coin] += amount;
+    }
+    return { result: true };
+  }],
+  'future/api/deliveryTimer.do': [null, () => ({ result: true, timer: 3 * 86400000 })],
+
+  // Strategy orders
+  'api/submitContinuousEntrust.do': ['strategy', strategySubmit('iceberg', ['depthRange', 'tradeValue', 'singleAvg', 'protePrice'])],
+  'api/showContinuousEntrust.do': ['spot', strategyShow('iceberg', 'continuousEntrustList')],
+  'api/cancelContinuousEntrust.do': ['strategy', strategyCancel('iceberg')],
+  'api/strategy/submitOCOEntrust.do': ['strategy', strategySubmit('oco', ['openAmount', 'spTriggerPrice', 'spPrice', 'slTriggerPrice', 'slPrice'])],
+  'api/strategy/showOCOEntrust.do': ['spot', strategyShow('oco', 'ocoList')],
+  'api/strategy/cancelOCOEntrust.do': ['strategy', strategyCancel('oco')],
+  'api/strategy/submitTraceEntrust.do': ['strategy', strategySubmit('trail', ['tradeValue', 'range', 'protePrice'])],
+  'api/strategy/showTraceEntrust.do': ['spot', strategyShow('trail', 'trackList')],
+  'api/strategy/cancelTraceEntrust.do': ['strategy', strategyCancel('trail')],
+  'api/strategy/submitPlanEntrust.do': ['strategy', (p, u) => {
+    u.strategy.trigger.push({ id: nextId++, symbol: num(p.symbol), status: 1, marketed: num(p.marketed),
+                              createdDate: now(), tradeType: num(p.type), tradeBtcAmount: num(p.amount),
+                              tradeCnyPrice: num(p.price), tradeTriggerPrice: num(p.triggerPrice) });
+    return { errorCode: '0' };
+  }],
+  'api/strategy/getPlanEntrust.do': ['spot', strategyShow('trigger', 'planList')],
+  'api/strategy/cancelPlanEntrust.do': ['strategy', strategyCancel('trigger')],
+  'api/submitInitiativeEntrust.do': ['strategy', strategySubmit('twap', ['priceRange', 'tradeValue', 'orderRatio', 'singleMax', 'protePrice', 'orderInterval'])],
+  'api/showInitiativeEntrust.do': ['spot', strategyShow('twap', 'initiativeEntrustList')],
+  'api/cancelInitiativeEntrust.do': ['strategy', strategyCancel('twap')],
+
+  // Login and user information
+  'api/userLogin.do': [null, (p, u, ctx) => {
+    if (!p.loginName || p.password === 'wrong') return { resultCode: -2, errorNum: 4 };
+    const userId = String(100000 + [...p.loginName].reduce((a, c) => (a * 31 + c.charCodeAt(0)) % 900000, 7));
+    const token = openSession(userId);
+    ctx.cookies = sessionCookies(token, userId);
+    if (p.loginName.startsWith('totp')) return { resultCode: -5, errorNum: 5 };
+    return { resultCode: 0, errorNum: 5, userSessionBean: { isSetTradePwd: true, isFuture: true } };
+  }],
+  'api/submitTotpCode.do': [null, (p, u, ctx) => {
+    if (!/^[0-9]{6}$/.test(p.totpCode || '')) return { resultCode: -1, errorNum: 5 };
+    if (p.totpCode === '000000') return { resultCode: -2, errorNum: 2 };
+    const userId = ctx.userId || '100001';
+    const token = openSession(userId);
+    ctx.cookies = sessionCookies(token, userId);
+    return { resultCode: 0, errorNum: 5, userSessionBean: { authTrade: 1, realName: '测试', isSubUser: false,
+      isBindIdentity: true, isUserDetail: true, isFuture: true, isVerifyEmail: true, isBindPhone: true,
+      isSetTradePwd: true } };
+  }],
+  'api/userinfo.do': [null, (p, u, ctx) => {
+    if (!ctx.userId) return { result: false, errorCode: 10216 };
+    const v = user(ctx.userId);
+    return { result: true, info: { config: { nickName: v.nickName, tradePasswordRequired: v.tradePasswordRequired,
+                                             settingFlag: v.settingFlag } } };
+  }],
+  'api/userConfig.do': ['spot', () => ({ result: true, config: { tradePasswordEnabled: 1 } })],
+
+  // K-line data: a JSON array of rows, oldest first.
+  'api/klineData.do': [null, (p) => {
+    const since = num(p.since, -1);
+    const step = 60000;
+    const start = since > 0 ? since : Math.floor(now() / step) * step - 9 * step;
+    const rows = [];
+    for (let i = 0; i < 10; i++) rows.push([start + i * step, 700 + i, 702 + i, 699 + i, 701 + i, 10 + i]);
+    return rows;
+  }],
+};
+
+function sessionCookies(token, userId) {
+  return [`coin_session_id=${token}; Path=/; Secure; HttpOnly`,
+          `coin_session_user_id=${userId}; Path=/; Secure`];
+}
+
+const sessionFailure = {
+  spot: { result: false, errorCode: 10216 },
+  futures: { result: false, errorCode: 20000 },
+  strategy: { errorCode: '10000' },
+  strategyFutures: { errorCode: '10000' },
+};
+
+// ---------------------------------------------------------------------------------------------
+
+function handler(req, res, shared) {
+  const chunks = [];
+  req.on('data', (c) => chunks.push(c));
+  req.on('end', () => {
+    const body = Buffer.concat(chunks).toString('latin1');
+    const u = new URL(req.url, 'https://localhost');
+    const path = u.pathname.replace(/^\/+/, '');
+    const rawQuery = req.url.includes('?') ? req.url.slice(req.url.indexOf('?') + 1) : null;
+    const entry = { method: req.method, path, query: rawQuery, body,
+                    cookie: req.headers.cookie || '', referer: req.headers.referer || '',
+                    userAgent: req.headers['user-agent'] || '', contentType: req.headers['content-type'] || '' };
+    requests.push(entry);
+
+    const params = parseForm(req.method === 'GET' ? (rawQuery || '') : body);
+    const cookies = parseCookies(req.headers.cookie);
+    const ctx = { userId: sessions.get(cookies.coin_session_id), cookies: null };
+
+    const normal = () => {
+      const known = catalogue[path];
+      if (!known) return { status: 404, json: { result: false, errorCode: 404 } };
+      const [sessionKind, answer] = known;
+      if (sessionKind && !ctx.userId) return { json: sessionFailure[sessionKind] };
+      const json = answer(params, ctx.userId ? user(ctx.userId) : null, ctx);
+      return { json, headers: ctx.cookies ? { 'Set-Cookie': ctx.cookies } : {} };
+    };
+
+    const script = takeScript(path);
+    if (script) { answerScripted(script, res, normal); return; }
+    let n;
+    try {
+      n = normal();
+    } catch (e) {
+      sendJson(res, 500, { result: false, errorCode: 500, message: String(e && e.message) });
+      return;
+    }
+    sendJson(res, n.status || 200, n.json, n.headers);
+  });
+}
+
+handler.control = function control(name, body) {
+  body = body || {};
+  switch (name) {
+    case 'reset': reset(); return { status: 200, json: { ok: true } };
+    case 'requests': return { status: 200, json: requests };
+    case 'script':
+      scripts.push(Object.assign({ times: 1 }, body));
+      return { status: 200, json: { ok: true } };
+    case 'session': {
+      const userId = String(body.userId || '100001');
+      user(userId);
+      const token = openSession(userId);
+      return { status: 200, json: { userId, token } };
+    }
+    case 'state': {
+      const v = user(String(body.userId || '100001'));
+      for (const k of Object.keys(body)) if (k !== 'userId') v[k] = body[k];
+      return { status: 200, json: { ok: true } };
+    }
+    default: return { status: 404, json: { error: 'unknown control ' + name } };
+  }
+};
+
+handler.reset = reset;
+handler.paths = Object.keys(catalogue);
+
+module.exports = handler;
