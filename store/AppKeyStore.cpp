@@ -1,0 +1,169 @@
+#include "store/AppKeyStore.h"
+
+namespace Velmor {
+namespace DB {
+
+namespace {
+const char kTable[] = "appkey";
+const char kTableExists[] = "select count(*) from sqlite_master where type='table' and name=?";
+
+SqlFieldList keyConditions(const std::string& key, const std::string& keysub) {
+    SqlFieldList c;
+    c.emplace_back("key", key);
+    if (!keysub.empty()) c.emplace_back("keysub", keysub);
+    return c;
+}
+}  // namespace
+
+AppKeyStore::AppKeyStore() {
+    tables_[kTable] = {{"dataindex", "integer primary key"},
+                       {"key", "varchar(128)"},
+                       {"keysub", "varchar(128)"},
+                       {"keyvalue", "text"}};
+}
+
+AppKeyStore::~AppKeyStore() { close(); }
+
+AppKeyStore* AppKeyStore::getInstance() {
+    static AppKeyStore store;
+    return &store;
+}
+
+std::string AppKeyStore::templateConfigKey(int slot) {
+    if (slot == 0) return "TEMPLATE_CONFIG";
+    return "TEMPLATE_CONFIG_" + std::to_string(slot);
+}
+
+int AppKeyStore::setDataPath(const std::wstring& path) {
+    // Paths are UTF-8 on this platform; the wide form carries code points.
+    std::string utf8;
+    for (wchar_t wc : path) {
+        const auto c = static_cast<char32_t>(wc);
+        if (c < 0x80) {
+            utf8 += static_cast<char>(c);
+        } else if (c < 0x800) {
+            utf8 += static_cast<char>(0xC0 | (c >> 6));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            utf8 += static_cast<char>(0xE0 | (c >> 12));
+            utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            utf8 += static_cast<char>(0xF0 | (c >> 18));
+            utf8 += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return setDataPath(utf8);
+}
+
+int AppKeyStore::setDataPath(const std::string& utf8Path) {
+    std::lock_guard<CppSQLite3DB> lock(db_);
+    if (utf8Path == dataPath_) return 0;
+    cache_.clear();
+    db_.close();  // a connection to the previous file must not serve the new one
+    dataPath_ = utf8Path;
+    if (ensureOpen() == 0) loadRows(SqlFieldList());
+    db_.close();
+    return 0;
+}
+
+int AppKeyStore::ensureOpen() {
+    if (dataPath_.empty()) return kNoDataPath;
+    if (db_.isOpen()) return 0;
+    if (db_.open(dataPath_) != 0) return CppSQLite3DB::kCannotOpen;
+    for (const auto& table : tables_) {
+        int count = 0;
+        if (!db_.queryScalar(kTableExists, {table.first}, count)) return CppSQLite3DB::kCannotOpen;
+        if (count <= 0 && createTable(table.first, table.second) != 0)
+            return CppSQLite3DB::kCannotOpen;
+    }
+    return 0;
+}
+
+int AppKeyStore::createTable(const std::string& name, const Columns& columns) {
+    if (columns.empty()) return kNoDataPath;
+    std::string sql = "create table " + name + "(";
+    bool first = true;
+    for (const auto& c : columns) {
+        if (!first) sql += ',';
+        first = false;
+        sql += c.first + ' ' + c.second;
+    }
+    sql += ");";
+    return db_.execute(sql) < 0 ? CppSQLite3DB::kCannotOpen : 0;
+}
+
+bool AppKeyStore::countRows(const std::string& key, const std::string& keysub, int& count) {
+    SqlStatement where = buildWhereClause(" and ", keyConditions(key, keysub));
+    return db_.queryScalar(std::string("select count(*) from ") + kTable + where.text,
+                           where.params, count);
+}
+
+bool AppKeyStore::loadRows(SqlFieldList conditions) {
+    SqlStatement where = buildWhereClause(" and ", std::move(conditions));
+    CppSQLite3Query q =
+        db_.query(std::string("select key,keysub,keyvalue from ") + kTable + where.text, where.params);
+    const int keyColumn = q.columnIndex("key");
+    const int valueColumn = q.columnIndex("keyvalue");
+    while (q.hasStatement() && !q.atEnd()) {
+        cache_[q.columnText(keyColumn)] = q.columnText(valueColumn);
+        q.advance();
+    }
+    const bool ok = !q.failed();
+    db_.finishQuery(q);
+    return ok;
+}
+
+bool AppKeyStore::insertRow(const std::string& key, const std::string& keysub,
+                            const std::string& value) {
+    SqlStatement s = buildFieldStatement(
+        kTable, {SqlField("key", key), SqlField("keysub", keysub), SqlField("keyvalue", value)}, 0,
+        std::string(), SqlFieldList());
+    return db_.execute(s.text, s.params) >= 0;
+}
+
+bool AppKeyStore::updateRow(const std::string& key, const std::string& keysub,
+                            const std::string& value) {
+    if (key.empty()) return false;
+    SqlStatement s = buildFieldStatement(kTable, {SqlField("keyvalue", value)}, 1, " and ",
+                                         keyConditions(key, keysub));
+    return db_.execute(s.text, s.params) >= 0;
+}
+
+std::string AppKeyStore::getValue(const std::string& key, const std::string& keysub) {
+    std::lock_guard<CppSQLite3DB> lock(db_);
+    auto it = cache_.find(key);
+    if (it != cache_.end()) return it->second;
+    if (ensureOpen() == 0 && loadRows(keyConditions(key, keysub))) {
+        it = cache_.find(key);
+        if (it != cache_.end()) return it->second;
+        cache_.emplace(key, std::string());
+        return std::string();
+    }
+    // Before a data path is set there is nothing to look up, and the answer stands.
+    if (dataPath_.empty()) cache_.emplace(key, std::string());
+    return std::string();
+}
+
+void AppKeyStore::setValue(const std::string& key, const std::string& keysub,
+                           const std::string& value) {
+    std::lock_guard<CppSQLite3DB> lock(db_);
+    cache_[key] = value;
+    if (ensureOpen() != 0) return;
+    if (db_.beginTransaction() != 0) return;
+    int count = 0;
+    bool ok = countRows(key, keysub, count);
+    if (ok) ok = count > 0 ? updateRow(key, keysub, value) : insertRow(key, keysub, value);
+    if (ok) ok = db_.commitTransaction() == 0;
+    if (!ok && db_.inTransaction()) db_.rollbackTransaction();
+}
+
+void AppKeyStore::close() {
+    std::lock_guard<CppSQLite3DB> lock(db_);
+    db_.close();
+}
+
+}  // namespace DB
+}  // namespace Velmor

@@ -1,0 +1,78 @@
+#pragma once
+// Named text values (the chart's template slots) in the table appkey of config.db, with a
+// write-through cache.
+//
+// Threading: used from the UI thread and from the serial executor (template saves). Every
+// operation, the cache included, runs under the connection's lock, so a write from one
+// thread waits for a read or write in progress on the other.
+//
+// Values are stored verbatim (bound, UTF-8 in the file and in the cache). A value that could
+// not be written stays in the cache for the rest of the run; the failure is reported on the
+// standard error stream.
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "store/CppSQLite3DB.h"
+#include "store/SqlField.h"
+
+namespace Velmor {
+namespace DB {
+
+class AppKeyStore {
+public:
+    static constexpr int kNoDataPath = 16;
+
+    // The one store, a function-local static: it outlives the exit registry and is closed
+    // by the entry point after the message loop.
+    static AppKeyStore* getInstance();
+
+    // "TEMPLATE_CONFIG" for slot 0, "TEMPLATE_CONFIG_<n>" for slots 1 to 5.
+    static std::string templateConfigKey(int slot);
+
+    // Sets the database file, loads every row into the cache and closes the file again. The
+    // same path a second time does nothing. Returns 0.
+    int setDataPath(const std::wstring& path);
+    int setDataPath(const std::string& utf8Path);
+
+    // The value of key (keysub narrows the file lookup; the cache is keyed by key alone).
+    // A key without a row reads as the empty text and is not looked up again this run; a
+    // lookup that failed is tried again next time.
+    std::string getValue(const std::string& key, const std::string& keysub);
+    // Caches the value and writes its row (update when one exists, else insert) in one
+    // transaction.
+    void setValue(const std::string& key, const std::string& keysub, const std::string& value);
+
+    // Closes the connection under its lock (exit); a later write opens it again.
+    void close();
+    bool isOpen() const { return db_.isOpen(); }
+
+    AppKeyStore(const AppKeyStore&) = delete;
+    AppKeyStore& operator=(const AppKeyStore&) = delete;
+
+    // Tests make their own stores; the program uses getInstance.
+    AppKeyStore();
+    ~AppKeyStore();
+
+private:
+    using Columns = std::vector<std::pair<std::string, std::string>>;
+
+    int ensureOpen();
+    int createTable(const std::string& name, const Columns& columns);
+    // Count of matching rows; false when the count could not be read.
+    bool countRows(const std::string& key, const std::string& keysub, int& count);
+    // Reads matching rows into the cache; false when the read failed.
+    bool loadRows(SqlFieldList conditions);
+    bool insertRow(const std::string& key, const std::string& keysub, const std::string& value);
+    bool updateRow(const std::string& key, const std::string& keysub, const std::string& value);
+
+    std::string dataPath_;
+    std::map<std::string, std::string> cache_;
+    std::map<std::string, Columns> tables_;
+    CppSQLite3DB db_;
+};
+
+}  // namespace DB
+}  // namespace Velmor
