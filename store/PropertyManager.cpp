@@ -1,0 +1,180 @@
+#include "store/PropertyManager.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
+#include "store/RawPropertyList.h"
+
+namespace Velmor {
+namespace NData {
+
+namespace {
+const char kUsdCnyRate[] = "usdCnyRate";
+const char kShowCurrencyType[] = "showCurrencyType";
+const char kShowContractType[] = "showContractType";
+const char kAppId[] = "appid";
+const char kActivityImage[] = "activity_image";
+
+std::string sixDecimals(double value) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.6f", value);
+    return buf;
+}
+}  // namespace
+
+bool PropertyManager::loadProperties(const std::shared_ptr<Rows>& rows) {
+    RawPropertyList* list = RawPropertyList::getInstance();
+    list->loaded = true;
+    if (!rows) return false;
+    for (int i = 0; i < rows->size(); ++i) {
+        const std::shared_ptr<RawProperty> row = rows->get(i);
+        if (!row || list->contains(row->name)) {
+            list->clear();
+            return false;
+        }
+        list->add(row);
+        {
+            std::lock_guard<std::mutex> g(cacheLock_);
+            texts_.put(row->name, row->value);
+        }
+        if (row->name == kActivityImage) notify(kActivityImageSet);
+    }
+    std::string rate, currency, contract;
+    bool hasRate, hasCurrency, hasContract;
+    {
+        std::lock_guard<std::mutex> g(cacheLock_);
+        if ((hasRate = texts_.containsKey(kUsdCnyRate))) rate = texts_.get(kUsdCnyRate);
+        if ((hasCurrency = texts_.containsKey(kShowCurrencyType))) currency = texts_.get(kShowCurrencyType);
+        if ((hasContract = texts_.containsKey(kShowContractType))) contract = texts_.get(kShowContractType);
+    }
+    if (hasRate) setDouble(kUsdCnyRate, std::atof(rate.c_str()));
+    if (hasCurrency) setInt64(kShowCurrencyType, std::atoi(currency.c_str()));
+    if (hasContract) setInt64(kShowContractType, std::atoi(contract.c_str()));
+    return true;
+}
+
+double PropertyManager::getDouble(const std::string& name) {
+    {
+        std::lock_guard<std::mutex> g(cacheLock_);
+        if (doubles_.containsKey(name)) return doubles_.get(name);
+        if (name != kUsdCnyRate) return 0.0;
+        doubles_.put(name, 1.0);
+    }
+    postSave(name, sixDecimals(1.0));
+    return 1.0;
+}
+
+int64_t PropertyManager::getInt64(const std::string& name) {
+    {
+        std::lock_guard<std::mutex> g(cacheLock_);
+        if (integers_.containsKey(name)) return integers_.get(name);
+        if (name != kShowCurrencyType && name != kShowContractType) return 0;
+        integers_.put(name, 0);
+    }
+    postSave(name, "0");
+    return 0;
+}
+
+std::string PropertyManager::getString(const std::string& name) {
+    std::string id;
+    {
+        std::lock_guard<std::mutex> g(cacheLock_);
+        if (texts_.containsKey(name)) return texts_.get(name);
+        if (name != kAppId) return std::string();
+        id = createClientId();
+        texts_.put(name, id);
+    }
+    postSave(name, id);
+    return id;
+}
+
+void PropertyManager::setDouble(const std::string& name, double value) {
+    double old;
+    {
+        std::lock_guard<std::mutex> g(cacheLock_);
+        old = doubles_.containsKey(name) ? doubles_.get(name) : 1.0;
+        doubles_.put(name, value);
+    }
+    if (std::fabs(old - value) > 1e-7 && name == kUsdCnyRate) {
+        postSave(name, sixDecimals(value));
+        notify(kUsdCnyRateChanged);
+    }
+}
+
+void PropertyManager::setInt64(const std::string& name, int64_t value) {
+    int64_t old;
+    {
+        std::lock_guard<std::mutex> g(cacheLock_);
+        old = integers_.containsKey(name) ? integers_.get(name) : 0;
+        integers_.put(name, value);
+    }
+    if (value == old) return;
+    const std::string text = std::to_string(static_cast<int32_t>(static_cast<uint32_t>(value)));
+    if (name == kShowCurrencyType) {
+        postSave(name, text);
+        notify(kShowCurrencyTypeChanged);
+    } else if (name == kShowContractType) {
+        postSave(name, text);
+        notify(kShowContractTypeChanged);
+    }
+}
+
+void PropertyManager::setString(const std::string& name, const std::string& value) {
+    {
+        std::lock_guard<std::mutex> g(cacheLock_);
+        texts_.put(name, value);
+    }
+    if (name == kActivityImage) notify(kActivityImageSet);
+}
+
+void PropertyManager::postSave(const std::string& name, const std::string& text) {
+    handler_.post([this, name, text] { save(name, text); });
+}
+
+void PropertyManager::save(const std::string& name, const std::string& text) {
+    RawPropertyList* list = RawPropertyList::getInstance();
+    if (list->contains(name)) {
+        const std::shared_ptr<RawProperty> row = list->get(name);
+        if (row->value != text) {
+            row->value = text;
+            RawProperty::updateRow(row);
+        }
+    } else if (list->loaded) {
+        // Only a row that reached the file joins the list: a refused insert is tried again
+        // by the next save instead of turning into updates of a row that does not exist.
+        if (std::shared_ptr<RawProperty> row = RawProperty::insertRow(name, text)) list->add(row);
+    }
+    {
+        std::lock_guard<std::mutex> g(cacheLock_);
+        texts_.put(name, text);
+    }
+    if (name == kActivityImage) notify(kActivityImageSet);
+}
+
+std::string PropertyManager::createClientId() {
+    unsigned char b[16];
+    try {
+        std::random_device rd;
+        for (int i = 0; i < 16; i += 4) {
+            const unsigned v = rd();
+            for (int k = 0; k < 4; ++k) b[i + k] = static_cast<unsigned char>(v >> (8 * k));
+        }
+    } catch (...) {
+        return std::string();
+    }
+    // A random (version 4, RFC 4122 variant) identifier.
+    b[6] = static_cast<unsigned char>((b[6] & 0x0F) | 0x40);
+    b[8] = static_cast<unsigned char>((b[8] & 0x3F) | 0x80);
+    const unsigned data1 = (unsigned(b[0]) << 24) | (unsigned(b[1]) << 16) | (unsigned(b[2]) << 8) | b[3];
+    const unsigned data2 = (unsigned(b[4]) << 8) | b[5];
+    const unsigned data3 = (unsigned(b[6]) << 8) | b[7];
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%08X-%04X-%04x-%02X%02X-%02X%02X%02X%02X%02X%02X", data1, data2,
+                  data3, b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
+    return buf;
+}
+
+}  // namespace NData
+}  // namespace Velmor

@@ -1,0 +1,95 @@
+#pragma once
+// The client's settings while it runs: typed caches with built-in defaults, change codes
+// for listeners, and deferred saves into property.db.
+//
+// Settings with rules: "usdCnyRate" (double, default 1.0, code 2), "showCurrencyType" and
+// "showContractType" (64-bit integers, default 0, codes 0 and 1), "appid" (text, made once),
+// "activity_image" (text, code 3 on every set, never saved) and "activity_url" (text, never
+// saved). Other names are only cached.
+//
+// Threading: made on the UI thread, where setters, loading, saves and change notices run.
+// The getters may also be called from other threads (push decoders read the rate): the
+// caches are guarded by a lock that is never held while listeners run. A default created
+// by such a read is saved on the UI thread like any other.
+//
+// The four display helpers at the end need the site table and the coin signs of the market
+// model; they are defined with it (model/PropertyManagerSigns.cpp), so their callers link
+// the model library.
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "core/ArrayList.h"
+#include "core/Handler.h"
+#include "core/HashMap.h"
+#include "core/ListenerList.h"
+#include "core/Object.h"
+#include "core/Singleton.h"
+#include "store/RawProperty.h"
+
+namespace Velmor {
+namespace NData {
+
+enum PropertyChange {
+    kShowCurrencyTypeChanged = 0,
+    kShowContractTypeChanged = 1,
+    kUsdCnyRateChanged = 2,
+    kActivityImageSet = 3,
+};
+
+class PropertyManager : public OS::Object, public OS::Singleton<PropertyManager> {
+public:
+    // The program uses getInstance(); tests make their own.
+    PropertyManager() = default;
+    using ChangeListeners = OS::ListenerList<void(int)>;
+    using ChangeCallback = ChangeListeners::Callback;
+    using Rows = Util::ArrayList<std::shared_ptr<RawProperty>>;
+
+    // Takes the rows of property.db. A name met twice empties the rows list and gives
+    // false; so does a read that failed (null rows).
+    bool loadProperties(const std::shared_ptr<Rows>& rows);
+
+    double getDouble(const std::string& name);
+    int64_t getInt64(const std::string& name);
+    std::string getString(const std::string& name);
+
+    void setDouble(const std::string& name, double value);
+    void setInt64(const std::string& name, int64_t value);
+    void setString(const std::string& name, const std::string& value);
+
+    // Runs save(name, text) at a later turn of the UI thread's message loop, in order.
+    void postSave(const std::string& name, const std::string& text);
+    // Writes the setting's row when its text changed (a new row only once the rows were
+    // loaded) and caches the text.
+    void save(const std::string& name, const std::string& text);
+
+    // The currency sign of "cn" for a non-zero flag, else of "com".
+    std::wstring getCurrencySign(int flag);
+    // The sign futures prices are shown in, by "showCurrencyType".
+    std::wstring getDisplayCurrencySign();
+    // The unit of futures amounts of a contract, by "showContractType".
+    std::wstring getContractLabel(const std::string& contractKey);
+    // type 1: the coin's sign; anything else: "张".
+    static std::wstring makeContractLabel(int type, const std::string& coinKey);
+
+    // A new installation identifier: five groups of 8, 4, 4, 4 and 12 hexadecimal digits,
+    // upper-case but for the third group; empty when no randomness could be had.
+    static std::string createClientId();
+
+    // Called with a PropertyChange code.
+    ChangeListeners changeListeners;
+
+private:
+    void notify(int code) { changeListeners.notify(code); }
+
+    std::mutex cacheLock_;
+    Util::HashMap<std::string, double> doubles_;
+    Util::HashMap<std::string, int64_t> integers_;
+    Util::HashMap<std::string, std::string> texts_;
+    OS::Handler handler_;
+};
+
+}  // namespace NData
+}  // namespace Velmor

@@ -1,0 +1,44 @@
+#pragma once
+// What the record-table writers and readers share, independent of the record type: the
+// table check, the statement texts and the parsing of numeric column texts.
+
+#include <string>
+#include <vector>
+
+#include "store/CppSQLite3DB.h"
+#include "store/RawObject.h"
+#include "store/SqlField.h"
+
+namespace Velmor {
+namespace DB {
+namespace RecordTable {
+
+enum class Write { Insert, Update, Delete };
+
+// Creates the table ("CREATE TABLE <table> (<schema>);") when the file lacks it. False
+// when the check or the creation failed.
+bool ensureTable(CppSQLite3DB& db, const std::string& table, const std::string& schema);
+
+// INSERT INTO t (id,c1,c2)  VALUES(?,? ,? );
+SqlStatement buildInsert(const std::string& table, const RawObject& record);
+// UPDATE t set c1= ?,c2= ? WHERE id = ?;
+SqlStatement buildUpdate(const std::string& table, const RawObject& record);
+// DELETE FROM t WHERE id=?;
+SqlStatement buildDelete(const std::string& table, const RawObject& record);
+SqlStatement build(Write kind, const std::string& table, const RawObject& record);
+
+// Opens the file, makes sure of the table and runs the statements as one transaction,
+// then closes. True when all of it succeeded; on failure nothing of it stays in the file.
+bool runWrites(CppSQLite3DB& db, const std::string& path, const std::string& table,
+               const std::string& schema, const std::vector<SqlStatement>& statements);
+
+// Reads an int the way an input stream does: leading white space, an optional sign and
+// the digits up to the first other character ("1.5" gives 1). Text without digits gives
+// 0; a value out of range gives the nearest limit.
+int parseInt(const std::string& text);
+// Reads the leading number of a text the same way (a double); none gives 0.
+double parseDouble(const std::string& text);
+
+}  // namespace RecordTable
+}  // namespace DB
+}  // namespace Velmor

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <filesystem>
+
+#include "store/RawAccount.h"
+#include "store/RawVersion.h"
+#include "store/RecordTable.h"
+#include "store/StorePaths.h"
+#include "tests/store/StoreTestSupport.h"
+
+using namespace Velmor;
+using namespace Velmor::NData;
+using namespace Velmor::StoreTest;
+using Rows = std::vector<std::vector<std::string>>;
+
+namespace {
+
+std::shared_ptr<RawAccount> account(const std::string& name, const std::string& login, int time,
+                                    int count = 1) {
+    auto a = std::make_shared<RawAccount>();
+    a->name = name;
+    a->exchange_name = name.substr(0, name.find('.'));
+    a->login_name = login;
+    a->login_count = count;
+    a->last_login_time = time;
+    return a;
+}
+
+class RecordTableTest : public ::testing::Test {
+protected:
+    void SetUp() override { resetDataFolder(); }
+};
+
+TEST_F(RecordTableTest, DatabasesLiveInTheDataFolderOfTheApplicationFolder) {
+    EXPECT_EQ(dataFolder(), DB::dataFolderPath());
+    EXPECT_EQ(dataFile("default.db"), RawAccount::Update().getPath());
+    EXPECT_EQ(dataFile("version.db"), RawVersion::Query().getPath());
+}
+
+TEST_F(RecordTableTest, StatementTextsBindEveryValueInColumnOrder) {
+    RawVersion v("t_rawAccount", 1);
+    auto a = account("cn.0123", "u1", 1700000000, 2);
+    struct Case {
+        DB::SqlStatement s;
+        std::string text;
+        std::vector<std::string> params;
+    } cases[] = {
+        {DB::RecordTable::buildInsert("t_rawVersion", v),
+         "INSERT INTO t_rawVersion (id,name,version)  VALUES(?,? ,? );",
+         {"t_rawAccount", "t_rawAccount", "1"}},
+        {DB::RecordTable::buildUpdate("t_rawVersion", v),
+         "UPDATE t_rawVersion set name= ?,version= ? WHERE id = ?;",
+         {"t_rawAccount", "1", "t_rawAccount"}},
+        {DB::RecordTable::buildDelete("t_rawAccount", *a), "DELETE FROM t_rawAccount WHERE id=?;",
+         {"cn.0123"}},
+        {DB::RecordTable::buildInsert("t_rawAccount", *a),
+         "INSERT INTO t_rawAccount (id,exchange_name,last_login_time,login_count,login_name,name)"
+         "  VALUES(?,? ,? ,? ,? ,? );",
+         {"cn.0123", "cn", "1700000000", "2", "u1", "cn.0123"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.text, c.s.text);
+        std::vector<std::string> values;
+        for (const auto& p : c.s.params) values.push_back(p.value);
+        EXPECT_EQ(c.params, values) << c.text;
+    }
+}
+
+TEST_F(RecordTableTest, ReadingAMissingFileCreatesTheTableAndGivesNoRows) {
+    auto rows = RawAccount::Query().query();
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(0, rows->size());
+    RawDb raw(dataFile("default.db"));
+    EXPECT_EQ("CREATE TABLE t_rawAccount ( id TEXT,name TEXT PRIMARY KEY,exchange_name TEXT,"
+              "login_name TEXT,login_count INTEGER,last_login_time INTEGER)",
+              raw.scalar("select sql from sqlite_master where name='t_rawAccount'"));
+}
+
+TEST_F(RecordTableTest, RecordsRoundTripVerbatimInInsertionOrder) {
+    const auto& names = awkwardTexts();
+    auto list = std::make_shared<Util::ArrayList<std::shared_ptr<RawAccount>>>();
+    for (size_t i = 0; i < names.size(); ++i)
+        list->add(account("com.k" + std::to_string(i), names[i], 1000 + static_cast<int>(i)));
+    EXPECT_EQ(list->size(), RawAccount::Update().insertList(list));
+
+    auto rows = RawAccount::Query().query();
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(list->size(), rows->size());
+    for (int i = 0; i < rows->size(); ++i) {
+        EXPECT_EQ(list->get(i)->name, rows->get(i)->name);
+        EXPECT_EQ("com", rows->get(i)->exchange_name);
+        EXPECT_EQ(list->get(i)->login_name, rows->get(i)->login_name);
+        EXPECT_EQ(1, rows->get(i)->login_count);
+        EXPECT_EQ(1000 + i, rows->get(i)->last_login_time);
+    }
+    // Integers are stored as integers, ids as the key text.
+    RawDb raw(dataFile("default.db"));
+    EXPECT_EQ((Rows{{"com.k0", "integer", "integer"}}),
+              raw.rows("select id, typeof(login_count), typeof(last_login_time) from t_rawAccount "
+                       "where name='com.k0'"));
+}
+
+TEST_F(RecordTableTest, UpdateAndDeleteWorkByIdAndAMissingIdChangesNothing) {
+    RawAccount::Update().insertList(DB::makeRecordList(account("cn.a", "alice", 10)));
+    auto changed = account("cn.a", "alice", 20, 5);
+    EXPECT_EQ(1, RawAccount::Update().updateList(DB::makeRecordList(changed)));
+    EXPECT_EQ(1, RawAccount::Update().updateList(DB::makeRecordList(account("cn.zzz", "x", 1))));
+    RawDb raw(dataFile("default.db"));
+    EXPECT_EQ((Rows{{"cn.a", "alice", "5", "20"}}),
+              raw.rows("select id, login_name, login_count, last_login_time from t_rawAccount"));
+
+    EXPECT_EQ(1, RawAccount::Update().deleteById(DB::makeRecordList(changed)));
+    EXPECT_EQ("0", raw.scalar("select count(*) from t_rawAccount"));
+}
+
+TEST_F(RecordTableTest, EmptyListsWriteNothing) {
+    auto empty = std::make_shared<Util::ArrayList<std::shared_ptr<RawAccount>>>();
+    EXPECT_EQ(0, RawAccount::Update().insertList(empty));
+    EXPECT_EQ(0, RawAccount::Update().deleteById(empty));
+}
+
+TEST_F(RecordTableTest, ARefusedWriteIsReportedAndLeavesTheOldRow) {
+    RawVersion::Update().insertList(DB::makeRecordList(std::make_shared<RawVersion>("t_priceAlert", 1)));
+    // The second row with the same primary key name is refused.
+    EXPECT_EQ(-1, RawVersion::Update().insertList(
+                      DB::makeRecordList(std::make_shared<RawVersion>("t_priceAlert", 7))));
+    RawDb raw(dataFile("version.db"));
+    EXPECT_EQ((Rows{{"t_priceAlert", "1"}}), raw.rows("select name, version from t_rawVersion"));
+}
+
+TEST_F(RecordTableTest, AListIsWrittenWhollyOrNotAtAll) {
+    ASSERT_TRUE(RawVersion::Query().query());  // the table exists
+    auto list = std::make_shared<Util::ArrayList<std::shared_ptr<RawVersion>>>();
+    list->add(std::make_shared<RawVersion>("t_a", 1));
+    list->add(std::make_shared<RawVersion>("t_b", 1));
+    list->add(std::make_shared<RawVersion>("t_a", 2));  // clashes with the first
+    EXPECT_EQ(-1, RawVersion::Update().insertList(list));
+    RawDb raw(dataFile("version.db"));
+    EXPECT_EQ("0", raw.scalar("select count(*) from t_rawVersion"));
+}
+
+TEST_F(RecordTableTest, DeleteAllEmptiesAnExistingTableAndLeavesTheFileFree) {
+    auto none = std::make_shared<Util::ArrayList<std::shared_ptr<RawVersion>>>();
+    EXPECT_EQ(0, RawVersion::Update().deleteAll(none));
+    RawVersion::Update().insertList(DB::makeRecordList(std::make_shared<RawVersion>("t_x", 1)));
+    EXPECT_EQ(1, RawVersion::Update().deleteAll(none));
+    RawDb raw(dataFile("version.db"));
+    EXPECT_EQ("0", raw.scalar("select count(*) from t_rawVersion"));
+    raw.exec("insert into t_rawVersion (id, name, version) values ('a', 'a', 1)");  // not locked
+}
+
+TEST_F(RecordTableTest, NullAndGarbageNumbersReadAsFixedValuesWithoutStoppingTheRow) {
+    {
+        RawDb raw(dataFile("version.db"));
+        raw.exec("CREATE TABLE t_rawVersion ( id TEXT,name TEXT PRIMARY KEY,version INTEGER);");
+        raw.exec("insert into t_rawVersion values ('t_a', 't_a', NULL)");
+        raw.exec("insert into t_rawVersion values ('t_b', 't_b', ' 12abc')");
+        raw.exec("insert into t_rawVersion (name) values ('t_c')");
+    }
+    auto rows = RawVersion::Query().query();
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(3, rows->size());
+    EXPECT_EQ("t_a", rows->get(0)->name);
+    EXPECT_EQ(0, rows->get(0)->version);
+    EXPECT_EQ(12, rows->get(1)->version);
+    EXPECT_EQ("t_c", rows->get(2)->name);
+}
+
+TEST_F(RecordTableTest, AFileThatCannotBeReadGivesNoListInsteadOfAnEmptyOne) {
+    FILE* f = fopen(dataFile("default.db").c_str(), "wb");
+    ASSERT_NE(nullptr, f);
+    const std::string junk(8192, 'j');
+    fwrite(junk.data(), 1, junk.size(), f);
+    fclose(f);
+    EXPECT_FALSE(RawAccount::Query().query());
+    EXPECT_EQ(-1, RawAccount::Update().insertList(DB::makeRecordList(account("cn.a", "a", 1))));
+
+    resetDataFolder();
+    std::filesystem::remove_all(dataFolder());  // no data folder at all
+    EXPECT_FALSE(RawAccount::Query().query());
+    resetDataFolder();
+}
+
+TEST(RecordTableParse, NumbersAreReadAsAStreamReadsThem) {
+    const struct {
+        const char* text;
+        int value;
+    } ints[] = {{"1", 1},          {"1.5", 1},       {"  42x", 42},    {"-7", -7},
+                {"+8", 8},         {"", 0},          {"abc", 0},       {"-", 0},
+                {"99999999999", INT_MAX}, {"-99999999999", INT_MIN}};
+    for (const auto& c : ints) EXPECT_EQ(c.value, DB::RecordTable::parseInt(c.text)) << c.text;
+
+    const struct {
+        const char* text;
+        double value;
+    } doubles[] = {{"4500", 4500}, {"4500.0", 4500}, {"12345.7", 12345.7}, {"1.23457e+06", 1234570},
+                   {"", 0},        {"x1", 0},        {" 2.5kg", 2.5}};
+    for (const auto& c : doubles) EXPECT_DOUBLE_EQ(c.value, DB::RecordTable::parseDouble(c.text)) << c.text;
+}
+
+}  // namespace
