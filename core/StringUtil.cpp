@@ -1,0 +1,351 @@
+#include "core/StringUtil.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <cwchar>
+#include <mutex>
+
+namespace Velmor {
+namespace Util {
+
+namespace {
+
+// ---- UTF-8 <-> UTF-32 ----
+
+// Decodes bytes [p, end) as strict UTF-8 into out. False on any malformed input.
+bool decodeUtf8(const unsigned char* p, const unsigned char* end, std::wstring& out) {
+    out.reserve(static_cast<size_t>(end - p));
+    while (p < end) {
+        const unsigned char b = *p;
+        if (b < 0x80) {
+            out.push_back(static_cast<wchar_t>(b));
+            ++p;
+            continue;
+        }
+        int extra;
+        uint32_t cp;
+        uint32_t min;
+        if (b >= 0xC2 && b <= 0xDF) {
+            extra = 1, cp = b & 0x1Fu, min = 0x80;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            extra = 2, cp = b & 0x0Fu, min = 0x800;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            extra = 3, cp = b & 0x07u, min = 0x10000;
+        } else {
+            return false;  // continuation byte, overlong lead (C0, C1) or past F4
+        }
+        if (end - p <= extra) return false;  // cut-off sequence
+        for (int i = 1; i <= extra; ++i) {
+            const unsigned char c = p[i];
+            if ((c & 0xC0u) != 0x80u) return false;
+            cp = (cp << 6) | (c & 0x3Fu);
+        }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        out.push_back(static_cast<wchar_t>(cp));
+        p += extra + 1;
+    }
+    return true;
+}
+
+void encodeUtf8(const wchar_t* p, const wchar_t* end, std::string& out) {
+    out.reserve(static_cast<size_t>(end - p));
+    for (; p < end; ++p) {
+        uint32_t cp = static_cast<uint32_t>(*p);
+        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
+        if (cp < 0x80) {
+            out.push_back(static_cast<char>(cp));
+        } else if (cp < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
+    }
+}
+
+std::wstring toWide(const char* text, size_t length) {
+    std::wstring out;
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    if (!decodeUtf8(p, p + length, out)) return std::wstring();
+    return out;
+}
+
+// Length up to the first NUL, as the NUL-terminated forms see the text.
+size_t cutAtNul(const std::string& s) { return std::strlen(s.c_str()); }
+size_t cutAtNul(const std::wstring& s) { return std::wcslen(s.c_str()); }
+
+std::string toNarrow(const wchar_t* text, size_t length) {
+    std::string out;
+    encodeUtf8(text, text + length, out);
+    return out;
+}
+
+// Valid UTF-8 passes unchanged (up to the first NUL); anything else gives an empty text.
+std::string validated(const char* text, size_t length) {
+    std::wstring scratch;
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    if (!decodeUtf8(p, p + length, scratch)) return std::string();
+    return std::string(text, length);
+}
+
+std::wstring widenAscii(const char* p, size_t n) { return std::wstring(p, p + n); }
+
+// ---- numbers ----
+
+// Decimals beyond this are zeros for every double; it keeps the buffer bounded.
+constexpr int kMaxPrecision = 1100;
+
+std::string fixed(double value, int precision, bool trimZeros) {
+    if (precision < 0) precision = 6;
+    if (precision > kMaxPrecision) precision = kMaxPrecision;
+    // 309 integer digits at most, a sign, a point and the decimals.
+    std::string s(static_cast<size_t>(precision) + 320, '\0');
+    auto r = std::to_chars(&s[0], &s[0] + s.size(), value, std::chars_format::fixed, precision);
+    s.resize(static_cast<size_t>(r.ptr - s.data()));
+    if (trimZeros && s.find('.') != std::string::npos) {
+        size_t n = s.size();
+        while (n > 0 && s[n - 1] == '0') --n;
+        if (n > 0 && s[n - 1] == '.') --n;
+        s.resize(n);
+    }
+    return s;
+}
+
+double power10(int k) {
+    static const double table[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (k >= 0 && k <= 22) return table[k];
+    return std::pow(10.0, k);
+}
+
+// True when x, cut to an integer, fits a signed 64-bit integer.
+bool fitsInt64(double x) { return x > -9223372036854775808.0 && x < 9223372036854775808.0; }
+
+// An integral double as a signed 64-bit integer would hold it: a zero is +0.
+double asWhole(double x) { return x == 0 ? 0.0 : x; }
+
+// floor/ceil at k decimals, computed in double precision. The result equals converting
+// floor(value * 10^k) to a 64-bit integer and dividing by 10^k, without that conversion's
+// undefined behaviour for values out of its range.
+std::wstring rounded(double value, int k, double (*fn)(double)) {
+    const double scale = power10(k);
+    const double n = asWhole(fn(value * scale));
+    const std::string s = fixed(n / scale, k, false);
+    return widenAscii(s.data(), s.size());
+}
+
+std::wstring truncated(double value, int decimals, bool trimZeros) {
+    double result;
+    if (std::isfinite(value) && fitsInt64(value)) {
+        result = asWhole(std::trunc(value));
+        // Use as many of the decimals as value * 10^k leaves room for in 64 bits.
+        for (int k = decimals; k > 0; --k) {
+            const double scaled = value * power10(k);
+            if (fitsInt64(scaled)) {
+                result = asWhole(std::trunc(scaled)) / power10(k);
+                break;
+            }
+        }
+    } else {
+        result = std::isfinite(value) ? std::trunc(value) : value;
+    }
+    const std::string s = fixed(result, decimals, trimZeros);
+    return widenAscii(s.data(), s.size());
+}
+
+double floorOf(double x) { return std::floor(x); }
+double ceilOf(double x) { return std::ceil(x); }
+
+template <typename S>
+S replaceAllImpl(const S& text, const S& from, const S& to) {
+    if (from.empty()) return text;
+    S s = text;
+    if (to.find(from) != S::npos) {
+        // Restarting would never end: replace each occurrence of the original text once.
+        size_t pos = s.find(from);
+        while (pos != S::npos) {
+            s.replace(pos, from.size(), to);
+            pos = s.find(from, pos + to.size());
+        }
+        return s;
+    }
+    size_t pos = s.find(from);
+    while (pos != S::npos) {
+        s.replace(pos, from.size(), to);
+        // Nothing before pos matched, so the next occurrence can start at most
+        // from.size() - 1 characters before the replacement.
+        const size_t back = from.size() - 1;
+        pos = s.find(from, pos > back ? pos - back : 0);
+    }
+    return s;
+}
+
+std::once_flag tzOnce;
+
+}  // namespace
+
+// ---- encodings ----
+
+std::wstring ansiToWide(const char* text) { return utf8ToWide(text); }
+std::wstring ansiToWide(const std::string& text) { return utf8ToWide(text); }
+
+std::string wideToAnsi(const wchar_t* text) {
+    if (text == nullptr) return std::string();
+    return toNarrow(text, std::wcslen(text));
+}
+std::string wideToAnsi(const std::wstring& text) { return toNarrow(text.c_str(), cutAtNul(text)); }
+
+std::wstring utf8ToWide(const char* text) {
+    if (text == nullptr) return std::wstring();
+    return toWide(text, std::strlen(text));
+}
+std::wstring utf8ToWide(const std::string& text) { return toWide(text.c_str(), cutAtNul(text)); }
+
+std::string ansiToUtf8(const char* text) {
+    if (text == nullptr) return std::string();
+    return validated(text, std::strlen(text));
+}
+std::string ansiToUtf8(const std::string& text) { return validated(text.c_str(), cutAtNul(text)); }
+
+std::string utf8ToAnsi(const char* text) { return ansiToUtf8(text); }
+std::string utf8ToAnsi(const std::string& text) { return ansiToUtf8(text); }
+
+// ---- integers ----
+
+std::string intToString(int32_t value) { return int64ToString(value); }
+std::wstring intToWString(int32_t value) { return int64ToWString(value); }
+
+std::string int64ToString(int64_t value) {
+    char buf[24];
+    auto r = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, r.ptr);
+}
+
+std::wstring int64ToWString(int64_t value) {
+    char buf[24];
+    auto r = std::to_chars(buf, buf + sizeof buf, value);
+    return widenAscii(buf, static_cast<size_t>(r.ptr - buf));
+}
+
+// ---- fixed-point texts ----
+
+std::string doubleToString(double value, int precision, bool trimZeros) {
+    return fixed(value, precision, trimZeros);
+}
+
+std::wstring doubleToWString(double value, int precision, bool trimZeros) {
+    const std::string s = fixed(value, precision, trimZeros);
+    return widenAscii(s.data(), s.size());
+}
+
+std::wstring doubleToWStringTruncated(double value, int decimals, bool trimZeros) {
+    return truncated(value, decimals, trimZeros);
+}
+
+std::string doubleToString(bool trimZeros, double value, int precision) {
+    return fixed(value, precision, trimZeros);
+}
+std::wstring doubleToWString(bool trimZeros, double value, int precision) {
+    return doubleToWString(value, precision, trimZeros);
+}
+std::wstring doubleToWStringTruncated(bool trimZeros, double value, int decimals) {
+    return truncated(value, decimals, trimZeros);
+}
+
+std::wstring floorToWString4(double value) { return rounded(value, 4, floorOf); }
+std::wstring floorToWString3(double value) { return rounded(value, 3, floorOf); }
+std::wstring floorToWString2(double value) { return rounded(value, 2, floorOf); }
+std::wstring ceilToWString4(double value) { return rounded(value, 4, ceilOf); }
+std::wstring ceilToWString3(double value) { return rounded(value, 3, ceilOf); }
+std::wstring ceilToWString2(double value) { return rounded(value, 2, ceilOf); }
+std::wstring ceilToWString1(double value) { return rounded(value, 1, ceilOf); }
+
+// ---- texts ----
+
+std::string replaceAll(const std::string& text, const std::string& from, const std::string& to) {
+    return replaceAllImpl(text, from, to);
+}
+
+std::wstring replaceAll(const std::wstring& text, const std::wstring& from,
+                        const std::wstring& to) {
+    if (from == to) return text;
+    return replaceAllImpl(text, from, to);
+}
+
+std::vector<std::string> splitByDelimiter(const std::string& text, const std::string& delimiters,
+                                          bool skipEmpty, const std::string& emptyValue) {
+    std::vector<std::string> pieces;
+    if (text.empty() || delimiters.empty()) return pieces;
+    size_t pos = 0;
+    for (;;) {
+        const size_t at = text.find_first_of(delimiters, pos);
+        if (at == std::string::npos) break;
+        if (at == pos) {
+            if (!skipEmpty) pieces.push_back(emptyValue);
+        } else {
+            pieces.push_back(text.substr(pos, at - pos));
+        }
+        pos = at + 1;
+    }
+    if (pos < text.size())
+        pieces.push_back(text.substr(pos));
+    else if (!skipEmpty)
+        pieces.push_back(emptyValue);
+    return pieces;
+}
+
+void splitInto(const std::string& text, char separator, std::vector<std::string>& pieces) {
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const size_t at = text.find(separator, pos);
+        if (at == std::string::npos) {
+            pieces.push_back(text.substr(pos));
+            return;
+        }
+        pieces.push_back(text.substr(pos, at - pos));
+        pos = at + 1;
+    }
+}
+
+std::string urlEncode(const std::string& text) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size() * 3);
+    for (unsigned char c : text) {
+        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out.push_back('%');
+            out.push_back(hex[c >> 4]);
+            out.push_back(hex[c & 0x0F]);
+        }
+    }
+    return out;
+}
+
+std::string formatLocalTime(int64_t seconds) {
+    // localtime_r need not read TZ itself; read it once for the process.
+    std::call_once(tzOnce, [] { tzset(); });
+    const time_t t = static_cast<time_t>(seconds);
+    struct tm tm;
+    if (static_cast<int64_t>(t) != seconds || localtime_r(&t, &tm) == nullptr) return std::string();
+    char buf[128];
+    const int n = std::snprintf(buf, sizeof buf, "%04lld-%02d-%02d %02d:%02d:%02d",
+                                static_cast<long long>(tm.tm_year) + 1900, tm.tm_mon + 1,
+                                tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    if (n < 0 || static_cast<size_t>(n) >= sizeof buf) return std::string();
+    return std::string(buf, static_cast<size_t>(n));
+}
+
+}  // namespace Util
+}  // namespace Velmor

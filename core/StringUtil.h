@@ -1,0 +1,94 @@
+#pragma once
+// Text and number utilities shared by every layer.
+//
+// Encodings: model and wire texts are 8-bit (UTF-8); on-screen texts are wide (wchar_t,
+// UTF-32 here). The "ANSI" code page of file and database paths is UTF-8 on this platform,
+// so ANSI and UTF-8 conversions are the same. None of this depends on the C locale.
+// Conversions of 8-bit text stop at the first NUL; text that is not valid UTF-8 (bad or
+// overlong sequences, encoded surrogates, code points past U+10FFFF, cut-off sequences)
+// is a failed conversion and gives an empty text. Wide characters that are not Unicode
+// scalar values become U+FFFD in 8-bit text.
+//
+// Numbers: fixed-point texts rounded to nearest (as printf's "%.Nf" rounds the exact binary
+// value), rounded down, rounded up or cut toward zero.
+//
+// Threading: every function is reentrant and may be called from any thread.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Velmor {
+namespace Util {
+
+// ---- encodings ----
+std::wstring ansiToWide(const char* text);
+std::wstring ansiToWide(const std::string& text);
+std::string wideToAnsi(const wchar_t* text);
+std::string wideToAnsi(const std::wstring& text);
+std::wstring utf8ToWide(const char* text);
+std::wstring utf8ToWide(const std::string& text);
+std::string ansiToUtf8(const char* text);
+std::string ansiToUtf8(const std::string& text);
+std::string utf8ToAnsi(const char* text);
+std::string utf8ToAnsi(const std::string& text);
+
+// ---- integers (decimal, "-" for negative values) ----
+std::string intToString(int32_t value);
+std::wstring intToWString(int32_t value);
+std::string int64ToString(int64_t value);
+std::wstring int64ToWString(int64_t value);
+
+// ---- fixed-point texts ----
+// The value with `precision` decimals, rounded to nearest; a negative precision means 6.
+// With trimZeros, when the text has a ".", trailing "0"s and then a trailing "." go.
+std::string doubleToString(double value, int precision, bool trimZeros);
+std::wstring doubleToWString(double value, int precision, bool trimZeros);
+// The value cut toward zero at `decimals` places (at fewer places when value * 10^decimals
+// does not fit a signed 64-bit integer), then printed as doubleToWString does.
+std::wstring doubleToWStringTruncated(double value, int decimals, bool trimZeros = false);
+
+// The same three with the trim flag first, the order in which some callers pass it. The
+// argument types differ, so either order picks the right function.
+std::string doubleToString(bool trimZeros, double value, int precision);
+std::wstring doubleToWString(bool trimZeros, double value, int precision);
+std::wstring doubleToWStringTruncated(bool trimZeros, double value, int decimals);
+
+// Rounded down, resp. up, at 4, 3, 2 (or 1) decimals and printed with exactly that many.
+std::wstring floorToWString4(double value);
+std::wstring floorToWString3(double value);
+std::wstring floorToWString2(double value);
+std::wstring ceilToWString4(double value);
+std::wstring ceilToWString3(double value);
+std::wstring ceilToWString2(double value);
+std::wstring ceilToWString1(double value);
+
+// ---- texts ----
+// Replaces occurrences of `from` until none is left: a replacement that forms a new
+// occurrence is replaced too, so replacing two backslashes by one collapses any run of
+// backslashes to one. An empty `from` changes nothing; when `to` contains `from`, which
+// would never end, every occurrence in the original text is replaced once instead.
+std::string replaceAll(const std::string& text, const std::string& from, const std::string& to);
+std::wstring replaceAll(const std::wstring& text, const std::wstring& from,
+                        const std::wstring& to);
+
+// Splits at every character that occurs in `delimiters`. An empty piece is kept as
+// `emptyValue` unless skipEmpty. An empty text or empty delimiter set gives no pieces.
+std::vector<std::string> splitByDelimiter(const std::string& text, const std::string& delimiters,
+                                          bool skipEmpty = false,
+                                          const std::string& emptyValue = std::string());
+
+// Appends to `pieces` the parts between separators, as reading lines ending in `separator`
+// does: empty parts are kept, but an empty text gives nothing and a separator at the very
+// end adds no empty part. `pieces` is not emptied first.
+void splitInto(const std::string& text, char separator, std::vector<std::string>& pieces);
+
+// Every byte that is not an ASCII letter or digit becomes "%" and two upper-case hex digits.
+std::string urlEncode(const std::string& text);
+
+// Seconds since 1970-01-01 00:00 UTC as local time "%Y-%m-%d %H:%M:%S"; empty when the
+// system cannot convert the time.
+std::string formatLocalTime(int64_t seconds);
+
+}  // namespace Util
+}  // namespace Velmor

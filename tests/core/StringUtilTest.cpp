@@ -1,0 +1,256 @@
+#include <clocale>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/StringUtil.h"
+
+using namespace Velmor::Util;
+
+namespace {
+
+TEST(Encodings, Utf8RoundTripsThroughWideText) {
+    // ASCII, two-, three- and four-byte sequences, and the largest code point.
+    const std::string utf8 = "a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF";
+    const std::wstring wide = {L'a', 0xE9, 0x4E2D, 0x1F600, 0x10FFFF};
+    EXPECT_EQ(utf8ToWide(utf8), wide);
+    EXPECT_EQ(ansiToWide(utf8.c_str()), wide);
+    EXPECT_EQ(wideToAnsi(wide), utf8);
+    EXPECT_EQ(wideToAnsi(wide.c_str()), utf8);
+    EXPECT_EQ(ansiToUtf8(utf8), utf8);
+    EXPECT_EQ(utf8ToAnsi(utf8.c_str()), utf8);
+    EXPECT_EQ(utf8ToWide("\xE6\xAD\xA3\xE5\x9C\xA8"), L"\u6B63\u5728");
+}
+
+TEST(Encodings, InvalidUtf8IsAFailedConversion) {
+    const std::vector<std::string> bad = {
+        "\x80",                  // stray continuation byte
+        "ab\xC3",                // cut-off two-byte sequence
+        "\xE4\xB8",              // cut-off three-byte sequence
+        "\xC0\xAF",              // overlong "/"
+        "\xE0\x80\xAF",          // overlong, three bytes
+        "\xED\xA0\x80",          // encoded surrogate U+D800
+        "\xF4\x90\x80\x80",      // past U+10FFFF
+        "\xF5\x80\x80\x80",      // lead byte past F4
+        "\xC3\x28",              // lead without continuation
+        "\xFF",
+    };
+    for (const std::string& s : bad) {
+        EXPECT_EQ(utf8ToWide(s), L"") << testing::PrintToString(s);
+        EXPECT_EQ(ansiToWide(s.c_str()), L"") << testing::PrintToString(s);
+        EXPECT_EQ(ansiToUtf8(s), "") << testing::PrintToString(s);
+        EXPECT_EQ(utf8ToAnsi(s.c_str()), "") << testing::PrintToString(s);
+    }
+}
+
+TEST(Encodings, NullPointersEmptyTextsAndEmbeddedNuls) {
+    EXPECT_EQ(ansiToWide(static_cast<const char*>(nullptr)), L"");
+    EXPECT_EQ(utf8ToWide(static_cast<const char*>(nullptr)), L"");
+    EXPECT_EQ(wideToAnsi(static_cast<const wchar_t*>(nullptr)), "");
+    EXPECT_EQ(ansiToUtf8(static_cast<const char*>(nullptr)), "");
+    EXPECT_EQ(utf8ToAnsi(static_cast<const char*>(nullptr)), "");
+    EXPECT_EQ(utf8ToAnsi(""), "");
+    EXPECT_EQ(ansiToWide(std::string()), L"");
+    // Conversions stop at the first NUL, whatever follows it.
+    EXPECT_EQ(ansiToWide(std::string("ab\0\xFF", 4)), L"ab");
+    EXPECT_EQ(wideToAnsi(std::wstring(L"ab\0cd", 5)), "ab");
+}
+
+TEST(Encodings, WideCharactersThatAreNotUnicodeBecomeReplacementCharacters) {
+    const std::wstring wide = {L'a', static_cast<wchar_t>(0xD800), static_cast<wchar_t>(0x110000),
+                               static_cast<wchar_t>(-1), L'b'};
+    EXPECT_EQ(wideToAnsi(wide), "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" "b");
+}
+
+TEST(Encodings, DoNotDependOnTheCLocale) {
+    const char* old = std::setlocale(LC_ALL, nullptr);
+    const std::string saved = old ? old : "C";
+    std::setlocale(LC_ALL, "C");  // the C locale knows no multi-byte characters
+    EXPECT_EQ(utf8ToWide("\xC3\xA9"), L"\u00E9");
+    EXPECT_EQ(wideToAnsi(L"\u00E9"), "\xC3\xA9");
+    EXPECT_EQ(doubleToString(1.5, 1, false), "1.5");
+    std::setlocale(LC_ALL, saved.c_str());
+}
+
+TEST(Integers, DecimalTextsWithSign) {
+    EXPECT_EQ(intToString(0), "0");
+    EXPECT_EQ(intToString(-42), "-42");
+    EXPECT_EQ(intToString(std::numeric_limits<int32_t>::min()), "-2147483648");
+    EXPECT_EQ(intToWString(2147483647), L"2147483647");
+    EXPECT_EQ(int64ToString(std::numeric_limits<int64_t>::min()), "-9223372036854775808");
+    EXPECT_EQ(int64ToWString(1500000000123LL), L"1500000000123");
+}
+
+struct FixedCase {
+    double value;
+    int precision;
+    bool trim;
+    const char* expected;
+};
+
+TEST(FixedPoint, DoubleToStringRoundsToNearestAndTrims) {
+    const FixedCase cases[] = {
+        {1.0, -1, false, "1.000000"},  // negative precision: six decimals
+        {2.50, 4, true, "2.5"},
+        {100.0, 2, true, "100"},
+        {100.0, 0, true, "100"},       // no point: nothing removed
+        {4000.5, 4, false, "4000.5000"},
+        {12.0, 4, true, "12"},
+        {0.125, 2, false, "0.12"},     // exact binary tie: to even, as printf
+        {0.375, 2, false, "0.38"},
+        {2.5, 0, false, "2"},
+        {1.005, 2, false, "1.00"},     // 1.005 is slightly below in binary
+        {-0.001, 2, false, "-0.00"},
+        {-1.23456, 3, false, "-1.235"},
+        {1e15, 2, false, "1000000000000000.00"},
+        {0.1, 20, false, "0.10000000000000000555"},
+        {100.5, 8, true, "100.5"},
+        {3.0, 8, true, "3"},
+        {0.0, 8, true, "0"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(doubleToString(c.value, c.precision, c.trim), c.expected)
+            << c.value << " " << c.precision << " " << c.trim;
+        EXPECT_EQ(doubleToWString(c.value, c.precision, c.trim), ansiToWide(c.expected));
+    }
+    // Non-finite values print as printf prints them and survive trimming.
+    EXPECT_EQ(doubleToString(std::numeric_limits<double>::infinity(), 2, true), "inf");
+    EXPECT_EQ(doubleToString(std::nan(""), 2, false), "nan");
+    // A huge precision stays bounded instead of exhausting memory.
+    EXPECT_LE(doubleToString(1.0, 1 << 30, false).size(), 1200u);
+}
+
+TEST(FixedPoint, TrimFlagFirstCallsTheSameFunctions) {
+    EXPECT_EQ(doubleToString(true, 4000.5, 4), "4000.5");
+    EXPECT_EQ(doubleToString(false, 12.0, 4), "12.0000");
+    EXPECT_EQ(doubleToWString(true, 100.5, 8), L"100.5");
+    EXPECT_EQ(doubleToWStringTruncated(false, 0.0, 4), L"0.0000");
+    EXPECT_EQ(doubleToWStringTruncated(true, 1.23456, 3), L"1.234");
+}
+
+struct WideCase {
+    std::wstring (*fn)(double);
+    const char* name;
+    double value;
+    const wchar_t* expected;
+};
+
+TEST(FixedPoint, FloorAndCeilAtFixedDecimals) {
+    const WideCase cases[] = {
+        {floorToWString2, "floor2", 0.29, L"0.28"},  // 0.29 * 100 is just below 29
+        {floorToWString2, "floor2", 0.5, L"0.50"},
+        {floorToWString3, "floor3", 1.23456, L"1.234"},
+        {floorToWString4, "floor4", -1.23456, L"-1.2346"},
+        {floorToWString4, "floor4", 2.0, L"2.0000"},
+        {floorToWString4, "floor4", 0.00001, L"0.0000"},
+        {ceilToWString2, "ceil2", 0.281, L"0.29"},
+        {ceilToWString1, "ceil1", 0.11, L"0.2"},
+        {ceilToWString3, "ceil3", 1.0001, L"1.001"},
+        {ceilToWString4, "ceil4", -0.00001, L"0.0000"},  // a zero result has no sign
+        {ceilToWString4, "ceil4", 12.3, L"12.3000"},
+        // Beyond what a 64-bit integer holds: no overflow, the value is already whole.
+        {floorToWString2, "floor2", 1e17, L"100000000000000000.00"},
+        {ceilToWString2, "ceil2", -1e18, L"-1000000000000000000.00"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.fn(c.value), c.expected) << c.name << " " << c.value;
+}
+
+TEST(FixedPoint, TruncatedCutsTowardZero) {
+    const struct {
+        double value;
+        int decimals;
+        bool trim;
+        const wchar_t* expected;
+    } cases[] = {
+        {1.23456, 2, false, L"1.23"},
+        {-1.23456, 2, false, L"-1.23"},
+        {0.0, 4, false, L"0.0000"},
+        {-0.0, 2, false, L"0.00"},
+        {-1e-20, 2, false, L"0.00"},
+        {12.3456, 2, false, L"12.34"},
+        {12.345, 0, false, L"12"},
+        {12.999, 0, false, L"12"},
+        {5.1, 4, true, L"5.1"},
+        {0.29, 2, false, L"0.28"},  // the product is just below 29
+        // 1e15 * 10^4 does not fit 64 bits; 10^3 does.
+        {1e15 + 0.5, 4, false, L"1000000000000000.5000"},
+        {123.456, -3, false, L"123.000000"},  // whole, printed with the default six
+        // Not representable as a 64-bit integer at all: cut, not garbage.
+        {1e20 + 0.5, 2, false, L"100000000000000000000.00"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(doubleToWStringTruncated(c.value, c.decimals, c.trim), c.expected)
+            << c.value << " " << c.decimals;
+    EXPECT_EQ(doubleToWStringTruncated(std::nan(""), 2), L"nan");
+}
+
+TEST(Texts, ReplaceAll) {
+    EXPECT_EQ(replaceAll("a'b'", "'", "\xE2\x80"), "a\xE2\x80" "b\xE2\x80");
+    // Restarts after each replacement: runs collapse completely.
+    EXPECT_EQ(replaceAll("a\\\\\\\\\\b\\\\c", "\\\\", "\\"), "a\\b\\c");
+    EXPECT_EQ(replaceAll("aaa", "aa", "a"), "a");
+    EXPECT_EQ(replaceAll("xabcx", "abc", ""), "xx");
+    EXPECT_EQ(replaceAll("aabb", "ab", ""), "");  // a replacement forms a new occurrence
+    EXPECT_EQ(replaceAll("", "a", "b"), "");
+    // Limits that would freeze: an empty `from`, or a `to` holding `from`.
+    EXPECT_EQ(replaceAll("abc", "", "x"), "abc");
+    EXPECT_EQ(replaceAll("it's", "'", "''"), "it''s");
+    EXPECT_EQ(replaceAll("a'b'", "'", "'"), "a'b'");
+    EXPECT_EQ(replaceAll(std::wstring(L"a/b//c"), std::wstring(L"/"), std::wstring(L"\\")),
+              L"a\\b\\\\c");
+    EXPECT_EQ(replaceAll(std::wstring(L"x"), std::wstring(L"x"), std::wstring(L"x")), L"x");
+    EXPECT_EQ(replaceAll(std::wstring(L"x"), std::wstring(L"x"), std::wstring(L"xx")), L"xx");
+}
+
+TEST(Texts, SplitByDelimiter) {
+    using V = std::vector<std::string>;
+    EXPECT_EQ(splitByDelimiter("a,,b", ",", true), (V{"a", "b"}));
+    EXPECT_EQ(splitByDelimiter("a,,b", ",", false, ""), (V{"a", "", "b"}));
+    EXPECT_EQ(splitByDelimiter("a,,b", ",", false, "-"), (V{"a", "-", "b"}));
+    EXPECT_EQ(splitByDelimiter("a;b,c", ",;"), (V{"a", "b", "c"}));
+    // A cookie line ending in a TAB gives an empty last piece.
+    EXPECT_EQ(splitByDelimiter("host\tTRUE\t", "\t", false, ""), (V{"host", "TRUE", ""}));
+    EXPECT_EQ(splitByDelimiter(",a", ","), (V{"", "a"}));
+    EXPECT_EQ(splitByDelimiter(",a,", ",", true), (V{"a"}));
+    EXPECT_EQ(splitByDelimiter("abc", ","), (V{"abc"}));
+    EXPECT_TRUE(splitByDelimiter("", ",").empty());
+    EXPECT_TRUE(splitByDelimiter("abc", "").empty());
+}
+
+TEST(Texts, SplitIntoReadsLikeLines) {
+    using V = std::vector<std::string>;
+    V pieces{"kept"};
+    splitInto("a.b.", '.', pieces);
+    EXPECT_EQ(pieces, (V{"kept", "a", "b"}));
+    pieces.clear();
+    splitInto("a..b", '.', pieces);
+    EXPECT_EQ(pieces, (V{"a", "", "b"}));
+    pieces.clear();
+    splitInto("", '.', pieces);
+    EXPECT_TRUE(pieces.empty());
+    splitInto(".", '.', pieces);
+    EXPECT_EQ(pieces, (V{""}));
+}
+
+TEST(Texts, UrlEncodeKeepsOnlyLettersAndDigits) {
+    EXPECT_EQ(urlEncode("a b-c"), "a%20b%2Dc");
+    EXPECT_EQ(urlEncode("\xE4Z9"), "%E4Z9");
+    EXPECT_EQ(urlEncode("_.~*"), "%5F%2E%7E%2A");
+    EXPECT_EQ(urlEncode(std::string("\0\xFF", 2)), "%00%FF");
+    EXPECT_EQ(urlEncode(""), "");
+}
+
+TEST(Texts, FormatLocalTimeUsesTheLocalZone) {
+    // The test run sets TZ=Asia/Shanghai (UTC+8, no daylight saving).
+    EXPECT_EQ(formatLocalTime(0), "1970-01-01 08:00:00");
+    EXPECT_EQ(formatLocalTime(1420041600), "2015-01-01 00:00:00");
+    EXPECT_EQ(formatLocalTime(32503651199LL), "2999-12-31 23:59:59");
+    // Beyond what the system converts: empty text, no crash.
+    EXPECT_EQ(formatLocalTime(std::numeric_limits<int64_t>::max()), "");
+}
+
+}  // namespace
