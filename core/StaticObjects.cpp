@@ -1,0 +1,55 @@
+// The static handlers and executors, in one place so that their order is fixed: the
+// handlers are made first and destroyed last, so a worker finishing while the pools are
+// joined still posts to a live handler.
+
+#include "core/ExitRegistry.h"
+#include "core/StaticExecutors.h"
+#include "core/StaticHandlers.h"
+
+namespace Velmor {
+namespace OS {
+
+namespace {
+
+void stopStaticJobs();
+
+struct StaticObjects {
+    Handler results;
+    Handler taskRemoval;
+    Handler pushData;
+    Handler pushEvent;
+    ThreadPoolExecutor sharedPool{10, 20};
+    SerialExecutor serial;
+
+    StaticObjects() {
+        // Registered before any singleton exists, so it runs first at exit.
+        registerExitCallback(&stopStaticJobs);
+    }
+};
+
+// Made on first use, and in any case during static initialisation (below), so that any
+// other static initialiser may already use it.
+StaticObjects& objects() {
+    static StaticObjects instance;
+    return instance;
+}
+
+void stopStaticJobs() {
+    objects().sharedPool.stopRunningJobs();
+    objects().serial.stopRunningJobs();
+}
+
+// Static initialisation runs on the main thread: that makes it the UI thread.
+[[maybe_unused]] const bool g_madeAtStart = (objects(), true);
+
+}  // namespace
+
+Handler& getResultsHandler() { return objects().results; }
+Handler& getTaskRemovalHandler() { return objects().taskRemoval; }
+Handler& getPushDataHandler() { return objects().pushData; }
+Handler& getPushEventHandler() { return objects().pushEvent; }
+ThreadPoolExecutor& getSharedPool() { return objects().sharedPool; }
+SerialExecutor& getSerialExecutor() { return objects().serial; }
+
+}  // namespace OS
+}  // namespace Velmor

@@ -1,0 +1,69 @@
+#include "core/TaskManager.h"
+
+#include "core/StaticHandlers.h"
+
+namespace Velmor {
+namespace OS {
+
+VELMOR_DEFINE_CLASS_ID(TaskManager);
+
+TaskManager::TaskManager()
+    : succeededCallback([this](const Task& t) { onTaskEnded(t); }),
+      failedCallback([this](const Task& t) { onTaskEnded(t); }),
+      cancelledCallback([this](const Task& t) { onTaskEnded(t); }),
+      alive_(std::make_shared<char>(0)) {}
+
+TaskManager::~TaskManager() {
+    for (int i = 0; i < tasks.size(); ++i) unsubscribe(*tasks.get(i));
+}
+
+void TaskManager::unsubscribe(Task& task) {
+    task.succeeded.remove(&succeededCallback);
+    task.failed.remove(&failedCallback);
+    task.cancelled.remove(&cancelledCallback);
+}
+
+bool TaskManager::hasRunningDuplicate(const std::shared_ptr<Task>& task) const {
+    if (tasks.contains(task)) return true;
+    const int newClass = task->getClassId();
+    for (int i = 0; i < tasks.size(); ++i) {
+        const std::shared_ptr<Task> held = tasks.get(i);
+        if (held->isInstanceOf(newClass) && held->isDuplicateOf(task)) return true;
+    }
+    return false;
+}
+
+void TaskManager::addTask(const std::shared_ptr<Task>& task) {
+    if (!task || hasRunningDuplicate(task)) return;
+    tasks.add(task);
+    task->succeeded.add(&succeededCallback);
+    task->failed.add(&failedCallback);
+    task->cancelled.add(&cancelledCallback);
+    task->start();
+}
+
+void TaskManager::onTaskEnded(const Task& task) {
+    int index = -1;
+    for (int i = 0; i < tasks.size(); ++i) {
+        if (tasks.get(i).get() == &task) {
+            index = i;
+            break;
+        }
+    }
+    // The callbacks are subscribed only while the task is held; get(-1) throws otherwise.
+    std::shared_ptr<Task> held = tasks.get(index);
+    std::weak_ptr<char> alive = alive_;
+    // The copy keeps the task alive until the removal has run.
+    getTaskRemovalHandler().post([this, alive, held] {
+        if (!alive.expired()) removeTask(held);
+    });
+}
+
+void TaskManager::removeTask(const std::shared_ptr<Task>& task) {
+    if (!tasks.contains(task)) return;  // a second removal of a restarted task
+    unsubscribe(*task);
+    tasks.remove(task);
+}
+
+}  // namespace OS
+}  // namespace Velmor

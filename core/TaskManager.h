@@ -1,0 +1,57 @@
+#pragma once
+// The one place where actions are started: it refuses a task that duplicates one it holds,
+// keeps each accepted task alive while it runs, starts it, and lets it go one message-loop
+// turn after it has ended, so that every listener of the ending notification still runs
+// while the task is held (and an ended task still counts as a duplicate until then).
+//
+// Callers create a task, subscribe to its listener lists, hand it to addTask and forget it.
+//
+// Threading: UI thread only, like the tasks. The removal is posted to the task-removal
+// handler of the UI thread; nothing is locked.
+
+#include <memory>
+
+#include "core/ArrayList.h"
+#include "core/Object.h"
+#include "core/Singleton.h"
+#include "core/Task.h"
+
+namespace Velmor {
+namespace OS {
+
+class TaskManager : public Object, public Singleton<TaskManager> {
+    VELMOR_CLASS_ID(TaskManager, Object)
+public:
+    TaskManager();
+    // Held tasks may outlive the manager; they stop calling it.
+    ~TaskManager() override;
+    TaskManager(const TaskManager&) = delete;
+    TaskManager& operator=(const TaskManager&) = delete;
+
+    // Drops the task silently when hasRunningDuplicate says so (it stays as it was, normally
+    // created, and its listeners hear nothing); otherwise holds, follows and starts it.
+    void addTask(const std::shared_ptr<Task>& task);
+    // True when this very task is held, or when a held task of the new task's class (or of
+    // a subclass) counts it as a duplicate by its own isDuplicateOf.
+    bool hasRunningDuplicate(const std::shared_ptr<Task>& task) const;
+
+    // The held tasks, in order of acceptance.
+    const Util::ArrayList<std::shared_ptr<Task>>& getTasks() const { return tasks; }
+
+private:
+    // Runs inside the task's succeeded, failed or cancelled notification: posts the removal.
+    void onTaskEnded(const Task& task);
+    void removeTask(const std::shared_ptr<Task>& task);
+    void unsubscribe(Task& task);
+
+    // Its own listener lists are not used.
+    Util::ArrayList<std::shared_ptr<Task>> tasks;
+    Task::Callback succeededCallback;
+    Task::Callback failedCallback;
+    Task::Callback cancelledCallback;
+    // Posted removals reach the manager only while this lives.
+    std::shared_ptr<char> alive_;
+};
+
+}  // namespace OS
+}  // namespace Velmor
