@@ -1,0 +1,101 @@
+#include "platform/gdiplus/Font.h"
+
+#include <pango/pangocairo.h>
+
+#include <cmath>
+
+#include "platform/gdiplus/TextEngine.h"
+
+using Velmor::Platform::TextEngine;
+
+namespace Gdiplus {
+
+namespace {
+
+REAL toPixels(REAL size, Unit unit) {
+    switch (unit) {
+        case UnitPoint: return size * REAL(TextEngine::kDpi) / 72.0f;
+        case UnitInch: return size * REAL(TextEngine::kDpi);
+        case UnitDocument: return size * REAL(TextEngine::kDpi) / 300.0f;
+        case UnitMillimeter: return size * REAL(TextEngine::kDpi) / 25.4f;
+        default: return size;  // world, display and pixel units are pixels at 96 DPI
+    }
+}
+
+}  // namespace
+
+Font::Font(const FontFamily* family, REAL emSize, INT style, Unit unit) {
+    if (family) family_ = family->name();
+    init(emSize, style, unit);
+}
+
+Font::Font(const WCHAR* familyName, REAL emSize, INT style, Unit unit) {
+    if (familyName) family_ = familyName;
+    init(emSize, style, unit);
+}
+
+void Font::init(REAL emSize, INT style, Unit unit) {
+    size_ = emSize;
+    style_ = style;
+    unit_ = unit;
+    if (!(emSize > 0) || !std::isfinite(emSize)) {
+        lastStatus_ = InvalidParameter;
+        emSize = 1;
+    }
+    pixelSize_ = toPixels(emSize, unit);
+    desc_ = TextEngine::describe(TextEngine::toUtf8(family_.c_str(), int(family_.size())),
+                                 pixelSize_, (style & FontStyleBold) != 0,
+                                 (style & FontStyleItalic) != 0);
+}
+
+Font::~Font() {
+    if (layout_) g_object_unref(layout_);
+    pango_font_description_free(desc_);
+}
+
+Status Font::GetFamily(FontFamily* family) const {
+    if (!family) return InvalidParameter;
+    *family = FontFamily(family_.c_str());
+    return Ok;
+}
+
+PangoLayout* Font::layoutFor(const std::string& utf8, REAL* width, REAL* height) const {
+    if (!layout_) layout_ = TextEngine::newLayout(desc_);
+    // Callers measure a text and then draw the same text: shape it once.
+    if (!layoutValid_ || layoutText_ != utf8) {
+        pango_layout_set_text(layout_, utf8.data(), int(utf8.size()));
+        PangoRectangle logical;
+        pango_layout_get_extents(layout_, nullptr, &logical);
+        layoutWidth_ = REAL(logical.width) / PANGO_SCALE;
+        layoutHeight_ = REAL(logical.height) / PANGO_SCALE;
+        layoutText_ = utf8;
+        layoutValid_ = true;
+    }
+    if (width) *width = layoutWidth_;
+    if (height) *height = layoutHeight_;
+    return layout_;
+}
+
+REAL Font::GetHeight(const Graphics*) const {
+    if (lineHeight_ < 0) {
+        // The height of a laid-out line; the same height MeasureString reports.
+        PangoLayout* probe = TextEngine::newLayout(desc_);
+        pango_layout_set_text(probe, "Ag", 2);
+        PangoRectangle logical;
+        pango_layout_get_extents(probe, nullptr, &logical);
+        lineHeight_ = REAL(logical.height) / PANGO_SCALE;
+        g_object_unref(probe);
+    }
+    return lineHeight_;
+}
+
+REAL Font::GetHeight(REAL dpi) const {
+    return GetHeight(static_cast<const Graphics*>(nullptr)) * dpi / REAL(TextEngine::kDpi);
+}
+
+int Font::missingGlyphs(const WCHAR* text, INT length) const {
+    layoutFor(TextEngine::toUtf8(text, length), nullptr, nullptr);
+    return pango_layout_get_unknown_glyphs_count(layout_);
+}
+
+}  // namespace Gdiplus

@@ -1,0 +1,66 @@
+#pragma once
+// A font: family, size and unit, style. Sizes in points are at 96 DPI (8 pt is 10.67 px).
+// The font keeps one single-line layout that measuring and drawing reuse, so drawing text
+// allocates nothing per call once a font has been used.
+
+#include <string>
+
+#include "platform/gdiplus/FontFamily.h"
+#include "platform/gdiplus/GdiplusTypes.h"
+
+typedef struct _PangoFontDescription PangoFontDescription;
+typedef struct _PangoLayout PangoLayout;
+
+namespace Gdiplus {
+
+class Graphics;
+
+class Font {
+public:
+    Font(const FontFamily* family, REAL emSize, INT style = FontStyleRegular,
+         Unit unit = UnitPoint);
+    Font(const WCHAR* familyName, REAL emSize, INT style = FontStyleRegular,
+         Unit unit = UnitPoint);
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+
+    // Line spacing in pixels.
+    REAL GetHeight(const Graphics* graphics) const;
+    REAL GetHeight(REAL dpi) const;
+    REAL GetSize() const { return size_; }
+    INT GetStyle() const { return style_; }
+    Unit GetUnit() const { return unit_; }
+    Status GetFamily(FontFamily* family) const;
+    BOOL IsAvailable() const { return TRUE; }
+    Status GetLastStatus() const { return lastStatus_; }
+
+    const std::wstring& familyName() const { return family_; }
+    // The em size in pixels.
+    REAL pixelSize() const { return pixelSize_; }
+
+    // Lays text out as one line; answers the layout (owned by the font) and its logical
+    // size in pixels. The layout stays valid until the next call on this font.
+    PangoLayout* layoutFor(const std::string& utf8, REAL* width, REAL* height) const;
+    // Glyphs of text that no font of the fallback chain has.
+    int missingGlyphs(const WCHAR* text, INT length) const;
+
+private:
+    void init(REAL emSize, INT style, Unit unit);
+
+    std::wstring family_;
+    REAL size_ = 0;
+    INT style_ = 0;
+    Unit unit_ = UnitPoint;
+    REAL pixelSize_ = 0;
+    Status lastStatus_ = Ok;
+    PangoFontDescription* desc_ = nullptr;
+    mutable PangoLayout* layout_ = nullptr;
+    mutable std::string layoutText_;
+    mutable bool layoutValid_ = false;
+    mutable REAL layoutWidth_ = 0;
+    mutable REAL layoutHeight_ = 0;
+    mutable REAL lineHeight_ = -1;
+};
+
+}  // namespace Gdiplus

@@ -1,0 +1,894 @@
+#include "platform/gdiplus/Graphics.h"
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/gdiplus/DrawingLog.h"
+#include "platform/gdiplus/TextEngine.h"
+#include "platform/gdiplus/gdi.h"
+
+using Velmor::Platform::DrawingLog;
+using Velmor::Platform::DrawOp;
+using Velmor::Platform::TextEngine;
+
+namespace Gdiplus {
+
+namespace {
+
+bool finite(std::initializer_list<REAL> values) {
+    for (REAL v : values)
+        if (!std::isfinite(v)) return false;
+    return true;
+}
+
+void pushPoints(DrawOp& op, const Point* points, INT count) {
+    for (INT i = 0; i < count; ++i) {
+        op.args.push_back(REAL(points[i].X));
+        op.args.push_back(REAL(points[i].Y));
+    }
+}
+
+void pushPoints(DrawOp& op, const PointF* points, INT count) {
+    for (INT i = 0; i < count; ++i) {
+        op.args.push_back(points[i].X);
+        op.args.push_back(points[i].Y);
+    }
+}
+
+std::string describePath(const GraphicsPath::Figure* figures, size_t count) {
+    std::string out;
+    char buf[64];
+    for (size_t i = 0; i < count; ++i) {
+        const GraphicsPath::Figure& f = figures[i];
+        if (!out.empty()) out += ' ';
+        if (f.kind == GraphicsPath::Figure::Ellipse) {
+            std::snprintf(buf, sizeof buf, "E %g,%g,%g,%g", double(f.points[0].X),
+                          double(f.points[0].Y), double(f.points[1].X), double(f.points[1].Y));
+            out += buf;
+            continue;
+        }
+        out += 'L';
+        for (const PointF& p : f.points) {
+            std::snprintf(buf, sizeof buf, " %g,%g", double(p.X), double(p.Y));
+            out += buf;
+        }
+        if (f.closed) out += " Z";
+    }
+    return out;
+}
+
+GraphicsPath::Figure polyline(const PointF* points, INT count, bool closed) {
+    GraphicsPath::Figure f;
+    f.points.assign(points, points + count);
+    f.closed = closed;
+    return f;
+}
+
+GraphicsPath::Figure polyline(const Point* points, INT count, bool closed) {
+    GraphicsPath::Figure f;
+    f.points.reserve(size_t(count));
+    for (INT i = 0; i < count; ++i) f.points.push_back(PointF(points[i]));
+    f.closed = closed;
+    return f;
+}
+
+GraphicsPath::Figure rectangle(REAL x, REAL y, REAL w, REAL h) {
+    GraphicsPath::Figure f;
+    f.points = {PointF(x, y), PointF(x + w, y), PointF(x + w, y + h), PointF(x, y + h)};
+    f.closed = true;
+    return f;
+}
+
+GraphicsPath::Figure ellipse(REAL x, REAL y, REAL w, REAL h) {
+    GraphicsPath::Figure f;
+    f.kind = GraphicsPath::Figure::Ellipse;
+    f.points = {PointF(x, y), PointF(w, h)};
+    f.closed = true;
+    return f;
+}
+
+}  // namespace
+
+Graphics::Graphics(HDC hdc) : hdc_(hdc) {
+    if (!Velmor::Platform::surfaceOfDC(hdc)) lastStatus_ = InvalidParameter;
+}
+
+Graphics::Graphics(Image* image) : image_(image) {
+    if (!image || !image->surface()) lastStatus_ = InvalidParameter;
+}
+
+Graphics::~Graphics() {
+    if (cr_) cairo_destroy(cr_);
+}
+
+cairo_t* Graphics::target() {
+    cairo_surface_t* surface = nullptr;
+    if (hdc_)
+        surface = Velmor::Platform::dcTarget(hdc_, &dcLog_);
+    else if (image_)
+        surface = image_->surface();
+    if (!surface) {
+        lastStatus_ = InvalidParameter;
+        return nullptr;
+    }
+    // A new target (the context got another bitmap), or a context that a bad argument put in
+    // an error state: start afresh and put the clip back.
+    if (!cr_ || surface != crSurface_ || cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
+        if (cr_) cairo_destroy(cr_);
+        cr_ = cairo_create(surface);
+        crSurface_ = surface;
+        if (clipped_) {
+            cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+            cairo_rectangle(cr_, clip_.X, clip_.Y, std::max(clip_.Width, 0.0f),
+                            std::max(clip_.Height, 0.0f));
+            cairo_clip(cr_);
+        }
+    }
+    return cr_;
+}
+
+DrawingLog* Graphics::activeLog() const {
+    if (log_) return log_;
+    if (dcLog_) return dcLog_;
+    return DrawingLog::global();
+}
+
+bool Graphics::antialias() const {
+    // HighQuality, AntiAlias and AntiAlias8x8 smooth; Default, HighSpeed and None do not.
+    return smoothing_ == SmoothingModeHighQuality || smoothing_ >= SmoothingModeAntiAlias;
+}
+
+// With offset "none" a whole coordinate is the centre of a pixel; Cairo puts pixel centres on
+// halves, so geometry moves by half a pixel. "Half" keeps Cairo's own convention.
+bool Graphics::halfOffset() const {
+    return pixelOffset_ != PixelOffsetModeHalf && pixelOffset_ != PixelOffsetModeHighQuality;
+}
+
+void Graphics::prepare(cairo_t* cr, bool forText) {
+    cairo_identity_matrix(cr);
+    if (!forText && halfOffset()) cairo_translate(cr, 0.5, 0.5);
+    cairo_set_antialias(cr, antialias() ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_new_path(cr);
+}
+
+void Graphics::setColor(cairo_t* cr, ARGB argb) {
+    cairo_set_source_rgba(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0,
+                          (argb & 0xFF) / 255.0, (argb >> 24) / 255.0);
+}
+
+void Graphics::strokeWith(cairo_t* cr, const Pen* pen) {
+    // Thin pens draw one pixel wide, as the original draws pens below one pixel.
+    double width = std::max(double(pen->GetWidth()), 1.0);
+    cairo_set_line_width(cr, width);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+    cairo_set_miter_limit(cr, 10.0);
+    const std::vector<REAL>& pattern = pen->pattern();
+    if (pattern.empty()) {
+        cairo_set_dash(cr, nullptr, 0, 0);
+    } else {
+        double dashes[16];
+        int n = int(std::min<size_t>(pattern.size(), 16));
+        for (int i = 0; i < n; ++i) dashes[i] = pattern[size_t(i)] * width;
+        cairo_set_dash(cr, dashes, n, 0);
+    }
+    Color c;
+    pen->GetColor(&c);
+    setColor(cr, c.GetValue());
+}
+
+DrawOp Graphics::opFor(const char* name, bool integer) const {
+    DrawOp op;
+    op.op = name;
+    op.integer = integer;
+    op.smoothing = smoothing_;
+    op.pixelOffset = pixelOffset_;
+    op.clipped = clipped_;
+    if (clipped_) {
+        op.clip[0] = clip_.X;
+        op.clip[1] = clip_.Y;
+        op.clip[2] = clip_.Width;
+        op.clip[3] = clip_.Height;
+    }
+    return op;
+}
+
+void Graphics::record(DrawOp& op) const {
+    if (DrawingLog* log = activeLog()) log->add(std::move(op));
+}
+
+// ---- state ----
+
+Status Graphics::SetSmoothingMode(SmoothingMode mode) {
+    if (mode < SmoothingModeDefault || mode > SmoothingModeAntiAlias + 1)
+        return lastStatus_ = InvalidParameter;
+    smoothing_ = mode;
+    return lastStatus_ = Ok;
+}
+
+Status Graphics::SetPixelOffsetMode(PixelOffsetMode mode) {
+    if (mode < PixelOffsetModeDefault || mode > PixelOffsetModeHalf)
+        return lastStatus_ = InvalidParameter;
+    pixelOffset_ = mode;
+    return lastStatus_ = Ok;
+}
+
+Status Graphics::SetClip(const Rect& rect, CombineMode mode) {
+    return SetClip(RectF(rect), mode);
+}
+
+Status Graphics::SetClip(const RectF& rect, CombineMode mode) {
+    if (!finite({rect.X, rect.Y, rect.Width, rect.Height})) return lastStatus_ = InvalidParameter;
+    if (mode != CombineModeReplace && mode != CombineModeIntersect)
+        return lastStatus_ = NotImplemented;
+    RectF r = rect;
+    if (mode == CombineModeIntersect && clipped_) {
+        REAL left = std::max(clip_.X, r.X), top = std::max(clip_.Y, r.Y);
+        REAL right = std::min(clip_.GetRight(), r.GetRight());
+        REAL bottom = std::min(clip_.GetBottom(), r.GetBottom());
+        r = RectF(left, top, std::max(0.0f, right - left), std::max(0.0f, bottom - top));
+    }
+    clipped_ = true;
+    clip_ = r;
+    if (cr_) {
+        cairo_reset_clip(cr_);
+        cairo_identity_matrix(cr_);
+        cairo_new_path(cr_);
+        cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+        cairo_rectangle(cr_, r.X, r.Y, std::max(r.Width, 0.0f), std::max(r.Height, 0.0f));
+        cairo_clip(cr_);
+    }
+    DrawOp op = opFor(mode == CombineModeIntersect ? "IntersectClip" : "SetClip", false);
+    op.args = {r.X, r.Y, r.Width, r.Height};
+    record(op);
+    return lastStatus_ = Ok;
+}
+
+Status Graphics::ResetClip() {
+    clipped_ = false;
+    if (cr_) cairo_reset_clip(cr_);
+    DrawOp op = opFor("ResetClip", false);
+    record(op);
+    return lastStatus_ = Ok;
+}
+
+Status Graphics::GetClipBounds(RectF* rect) const {
+    if (!rect) return InvalidParameter;
+    if (clipped_) {
+        *rect = clip_;
+    } else {
+        // No clip: the whole drawing surface.
+        cairo_surface_t* s = hdc_ ? Velmor::Platform::surfaceOfDC(hdc_)
+                                  : image_ ? image_->surface() : nullptr;
+        *rect = s ? RectF(0, 0, REAL(cairo_image_surface_get_width(s)),
+                          REAL(cairo_image_surface_get_height(s)))
+                  : RectF();
+    }
+    return Ok;
+}
+
+BOOL Graphics::IsClipEmpty() const { return clipped_ && (clip_.Width <= 0 || clip_.Height <= 0); }
+
+Status Graphics::Clear(const Color& color) {
+    cairo_t* cr = target();
+    if (!cr) return lastStatus_;
+    DrawOp op = opFor("Clear", false);
+    op.color = color.GetValue();
+    record(op);
+    cairo_identity_matrix(cr);
+    setColor(cr, color.GetValue());
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    return lastStatus_ = Ok;
+}
+
+// ---- lines and outlines ----
+
+void Graphics::addFigure(cairo_t* cr, const GraphicsPath::Figure& f, bool extendOpenEnds) {
+    if (f.kind == GraphicsPath::Figure::Ellipse) {
+        REAL x = f.points[0].X, y = f.points[0].Y, w = f.points[1].X, h = f.points[1].Y;
+        if (w == 0 || h == 0 || !finite({x, y, w, h})) return;
+        cairo_save(cr);
+        cairo_translate(cr, x + w / 2.0, y + h / 2.0);
+        cairo_scale(cr, std::fabs(w) / 2.0, std::fabs(h) / 2.0);
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+        cairo_close_path(cr);
+        cairo_restore(cr);
+        return;
+    }
+    size_t n = f.points.size();
+    if (n == 0) return;
+    double x0 = f.points[0].X, y0 = f.points[0].Y;
+    double xn = f.points[n - 1].X, yn = f.points[n - 1].Y;
+    if (!f.closed && extendOpenEnds && n >= 2) {
+        // Flat ends reach half a pixel past the end points, so that without anti-aliasing
+        // both end pixels are lit (the end points are pixel centres).
+        double dx = f.points[1].X - x0, dy = f.points[1].Y - y0, len = std::hypot(dx, dy);
+        if (len > 0) {
+            x0 -= dx / len * 0.5;
+            y0 -= dy / len * 0.5;
+        }
+        dx = xn - f.points[n - 2].X;
+        dy = yn - f.points[n - 2].Y;
+        len = std::hypot(dx, dy);
+        if (len > 0) {
+            xn += dx / len * 0.5;
+            yn += dy / len * 0.5;
+        }
+    }
+    cairo_move_to(cr, x0, y0);
+    for (size_t i = 1; i + 1 < n; ++i) cairo_line_to(cr, f.points[i].X, f.points[i].Y);
+    if (n >= 2) cairo_line_to(cr, xn, yn);
+    if (f.closed) cairo_close_path(cr);
+}
+
+namespace {
+
+// A one-pixel segment without anti-aliasing, as a parallelogram one pixel thick across its
+// minor axis and reaching half a pixel past each end along its major axis: it covers exactly
+// one pixel per column (or row) from end to end, the pixels a Bresenham line would light.
+// All segments are wound the same way so that their union fills without holes.
+void addPixelSegment(cairo_t* cr, double x1, double y1, double x2, double y2) {
+    double dx = x2 - x1, dy = y2 - y1;
+    if (dx == 0 && dy == 0) return;
+    if (std::fabs(dx) >= std::fabs(dy)) {
+        if (dx < 0) {
+            std::swap(x1, x2);
+            std::swap(y1, y2);
+            dx = -dx;
+            dy = -dy;
+        }
+        double ey = dy / dx * 0.5;
+        cairo_move_to(cr, x1 - 0.5, y1 - ey - 0.5);
+        cairo_line_to(cr, x2 + 0.5, y2 + ey - 0.5);
+        cairo_line_to(cr, x2 + 0.5, y2 + ey + 0.5);
+        cairo_line_to(cr, x1 - 0.5, y1 - ey + 0.5);
+    } else {
+        if (dy < 0) {
+            std::swap(x1, x2);
+            std::swap(y1, y2);
+            dx = -dx;
+            dy = -dy;
+        }
+        double ex = dx / dy * 0.5;
+        cairo_move_to(cr, x1 - ex - 0.5, y1 - 0.5);
+        cairo_line_to(cr, x1 - ex + 0.5, y1 - 0.5);
+        cairo_line_to(cr, x2 + ex + 0.5, y2 + 0.5);
+        cairo_line_to(cr, x2 + ex - 0.5, y2 + 0.5);
+    }
+    cairo_close_path(cr);
+}
+
+}  // namespace
+
+Status Graphics::strokeFigures(const Pen* pen, const GraphicsPath::Figure* figures, size_t count) {
+    cairo_t* cr = target();
+    if (!cr) return lastStatus_;
+    prepare(cr, false);
+    strokeWith(cr, pen);
+    if (!antialias() && pen->GetWidth() <= 1.0f && pen->pattern().empty()) {
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+        for (size_t i = 0; i < count; ++i) {
+            const GraphicsPath::Figure& f = figures[i];
+            std::vector<PointF> flat;
+            const std::vector<PointF>* pts = &f.points;
+            if (f.kind == GraphicsPath::Figure::Ellipse) {
+                // Ellipses are flattened into short segments first.
+                cairo_new_path(cr);
+                addFigure(cr, f, false);
+                cairo_path_t* path = cairo_copy_path_flat(cr);
+                cairo_new_path(cr);
+                for (int k = 0; k < path->num_data; k += path->data[k].header.length) {
+                    const cairo_path_data_t& d = path->data[k];
+                    if (d.header.type == CAIRO_PATH_MOVE_TO || d.header.type == CAIRO_PATH_LINE_TO)
+                        flat.push_back(PointF(REAL(path->data[k + 1].point.x),
+                                              REAL(path->data[k + 1].point.y)));
+                }
+                cairo_path_destroy(path);
+                pts = &flat;
+            }
+            size_t n = pts->size();
+            for (size_t k = 0; k + 1 < n; ++k)
+                addPixelSegment(cr, (*pts)[k].X, (*pts)[k].Y, (*pts)[k + 1].X, (*pts)[k + 1].Y);
+            if (f.closed && n > 2)
+                addPixelSegment(cr, (*pts)[n - 1].X, (*pts)[n - 1].Y, (*pts)[0].X, (*pts)[0].Y);
+        }
+        cairo_fill(cr);
+        return lastStatus_ = Ok;
+    }
+    bool extend = !antialias();
+    for (size_t i = 0; i < count; ++i) addFigure(cr, figures[i], extend);
+    cairo_stroke(cr);
+    return lastStatus_ = Ok;
+}
+
+Status Graphics::DrawLine(const Pen* pen, INT x1, INT y1, INT x2, INT y2) {
+    return DrawLine(pen, REAL(x1), REAL(y1), REAL(x2), REAL(y2));
+}
+
+Status Graphics::DrawLine(const Pen* pen, REAL x1, REAL y1, REAL x2, REAL y2) {
+    if (!pen || !finite({x1, y1, x2, y2})) return lastStatus_ = InvalidParameter;
+    DrawOp op = opFor("DrawLine", x1 == std::floor(x1) && y1 == std::floor(y1) &&
+                                      x2 == std::floor(x2) && y2 == std::floor(y2));
+    op.args = {x1, y1, x2, y2};
+    op.penWidth = std::max(pen->GetWidth(), 1.0f);
+    op.dash = pen->pattern();
+    Color c;
+    pen->GetColor(&c);
+    op.color = c.GetValue();
+    record(op);
+    if (x1 == x2 && y1 == y2) {
+        // A line of no length still lights its pixel, like a line whose ends are both lit.
+        cairo_t* cr = target();
+        if (!cr) return lastStatus_;
+        prepare(cr, false);
+        setColor(cr, c.GetValue());
+        double w = std::max(double(pen->GetWidth()), 1.0);
+        cairo_rectangle(cr, x1 - w / 2, y1 - w / 2, w, w);
+        cairo_fill(cr);
+        return lastStatus_ = Ok;
+    }
+    PointF pts[2] = {PointF(x1, y1), PointF(x2, y2)};
+    GraphicsPath::Figure f = polyline(pts, 2, false);
+    return strokeFigures(pen, &f, 1);
+}
+
+Status Graphics::DrawLines(const Pen* pen, const Point* points, INT count) {
+    if (!pen || !points || count < 2) return lastStatus_ = InvalidParameter;
+    DrawOp op = opFor("DrawLines", true);
+    pushPoints(op, points, count);
+    op.penWidth = std::max(pen->GetWidth(), 1.0f);
+    op.dash = pen->pattern();
+    Color c;
+    pen->GetColor(&c);
+    op.color = c.GetValue();
+    record(op);
+    GraphicsPath::Figure f = polyline(points, count, false);
+    return strokeFigures(pen, &f, 1);
+}
+
+Status Graphics::DrawLines(const Pen* pen, const PointF* points, INT count) {
+    if (!pen || !points || count < 2) return lastStatus_ = InvalidParameter;
+    DrawOp op = opFor("DrawLines", false);
+    pushPoints(op, points, count);
+    op.penWidth = std::max(pen->GetWidth(), 1.0f);
+    op.dash = pen->pattern();
+    Color c;
+    pen->GetColor(&c);
+    op.color = c.GetValue();
+    record(op);
+    GraphicsPath::Figure f = polyline(points, count, false);
+    return strokeFigures(pen, &f, 1);
+}
+
+Status Graphics::DrawRectangle(const Pen* pen, INT x, INT y, INT w, INT h) {
+    Rect r(x, y, w, h);
+    return DrawRectangles(pen, &r, 1);
+}
+
+Status Graphics::DrawRectangle(const Pen* pen, REAL x, REAL y, REAL w, REAL h) {
+    RectF r(x, y, w, h);
+    return DrawRectangles(pen, &r, 1);
+}
+
+Status Graphics::DrawRectangles(const Pen* pen, const Rect* rects, INT count) {
+    if (!pen || !rects || count < 1) return lastStatus_ = InvalidParameter;
+    std::vector<RectF> fr(rects, rects + count);
+    Status s = DrawRectangles(pen, fr.data(), count);
+    return s;
+}
+
+Status Graphics::DrawRectangles(const Pen* pen, const RectF* rects, INT count) {
+    if (!pen || !rects || count < 1) return lastStatus_ = InvalidParameter;
+    std::vector<GraphicsPath::Figure> figures;
+    Color c;
+    pen->GetColor(&c);
+    for (INT i = 0; i < count; ++i) {
+        const RectF& r = rects[i];
+        if (!finite({r.X, r.Y, r.Width, r.Height})) return lastStatus_ = InvalidParameter;
+        DrawOp op = opFor("DrawRectangle", r.X == std::floor(r.X) && r.Y == std::floor(r.Y) &&
+                                               r.Width == std::floor(r.Width) &&
+                                               r.Height == std::floor(r.Height));
+        op.args = {r.X, r.Y, r.Width, r.Height};
+        op.penWidth = std::max(pen->GetWidth(), 1.0f);
+        op.dash = pen->pattern();
+        op.color = c.GetValue();
+        record(op);
+        if (r.Width < 0 || r.Height < 0) continue;
+        figures.push_back(rectangle(r.X, r.Y, r.Width, r.Height));
+    }
+    if (figures.empty()) return lastStatus_ = Ok;
+    return strokeFigures(pen, figures.data(), figures.size());
+}
+
+Status Graphics::DrawEllipse(const Pen* pen, INT x, INT y, INT w, INT h) {
+    return DrawEllipse(pen, REAL(x), REAL(y), REAL(w), REAL(h));
+}
+
+Status Graphics::DrawEllipse(const Pen* pen, REAL x, REAL y, REAL w, REAL h) {
+    if (!pen || !finite({x, y, w, h})) return lastStatus_ = InvalidParameter;
+    DrawOp op = opFor("DrawEllipse", false);
+    op.args = {x, y, w, h};
+    op.penWidth = std::max(pen->GetWidth(), 1.0f);
+    op.dash = pen->pattern();
+    Color c;
+    pen->GetColor(&c);
+    op.color = c.GetValue();
+    record(op);
+    GraphicsPath::Figure f = ellipse(x, y, w, h);
+    return strokeFigures(pen, &f, 1);
+}
+
+Status Graphics::DrawPolygon(const Pen* pen, const Point* points, INT count) {
+    if (!pen || !points || count < 2) return lastStatus_ = InvalidParameter;
+    DrawOp op = opFor("DrawPolygon", true);
+    pushPoints(op, points, count);
+    op.penWidth = std::max(pen->GetWidth(), 1.0f);
+    op.dash = pen->pattern();
+    Color c;
+    pen->GetColor(&c);
+    op.color = c.GetValue();
+    record(op);
+    GraphicsPath::Figure f = polyline(points, count, true);
+    return strokeFigures(pen, &f, 1);
+}
+
+Status Graphics::DrawPolygon(const Pen* pen, const PointF* points, INT count) {
+    if (!pen || !points || count < 2) return lastStatus_ = InvalidParameter;
+    DrawOp op = opFor("DrawPolygon", false);
+    pushPoints(op, points, count);
+    op.penWidth = std::max(pen->GetWidth(), 1.0f);
+    op.dash = pen->pattern();
+    Color c;
+    pen->GetColor(&c);
+    op.color = c.GetValue();
+    record(op);
+    GraphicsPath::Figure f = polyline(points, count, true);
+    return strokeFigures(pen, &f, 1);
+}
+
+Status Graphics::DrawPath(const Pen* pen, const GraphicsPath* path) {
+    if (!pen || !path) return lastStatus_ = InvalidParameter;
+    const auto& figures = path->figures();
+    if (DrawingLog* log = activeLog()) {
+        DrawOp op = opFor("DrawPath", false);
+        op.path = describePath(figures.data(), figures.size());
+        op.penWidth = std::max(pen->GetWidth(), 1.0f);
+        op.dash = pen->pattern();
+        Color c;
+        pen->GetColor(&c);
+        op.color = c.GetValue();
+        log->add(std::move(op));
+    }
+    if (figures.empty()) return lastStatus_ = Ok;
+    return strokeFigures(pen, figures.data(), figures.size());
+}
+
+// ---- fills ----
+
+Status Graphics::fillFigures(const Brush* brush, const GraphicsPath::Figure* figures,
+                             size_t count, FillMode mode) {
+    cairo_t* cr = target();
+    if (!cr) return lastStatus_;
+    prepare(cr, false);
+    cairo_set_fill_rule(cr, mode == FillModeWinding ? CAIRO_FILL_RULE_WINDING
+                                                    : CAIRO_FILL_RULE_EVEN_ODD);
+    setColor(cr, brush->argb());
+    for (size_t i = 0; i < count; ++i) {
+        // Every figure of a fill is closed.
+        GraphicsPath::Figure const& f = figures[i];
+        if (f.kind == GraphicsPath::Figure::Lines && f.points.size() < 3) continue;
+        addFigure(cr, f, false);
+        cairo_close_path(cr);
+    }
+    cairo_fill(cr);
+    return lastStatus_ = Ok;
+}
+
+Status Graphics::FillRectangle(const Brush* brush, INT x, INT y, INT w, INT h) {
+    Rect r(x, y, w, h);
+    return FillRectangles(brush, &r, 1);
+}
+
+Status Graphics::FillRectangle(const Brush* brush, REAL x, REAL y, REAL w, REAL h) {
+    RectF r(x, y, w, h);
+    return FillRectangles(brush, &r, 1);
+}
+
+Status Graphics::FillRectangles(const Brush* brush, const Rect* rects, INT count) {
+    if (!brush || !rects || count < 1) return lastStatus_ = InvalidParameter;
+    std::vector<RectF> fr(rects, rects + count);
+    return FillRectangles(brush, fr.data(), count);
+}
+
+Status Graphics::FillRectangles(const Brush* brush, const RectF* rects, INT count) {
+    if (!brush || !rects || count < 1) return lastStatus_ = InvalidParameter;
+    cairo_t* cr = target();
+    if (!cr) return lastStatus_;
+    DrawingLog* log = activeLog();
+    prepare(cr, false);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    setColor(cr, brush->argb());
+    for (INT i = 0; i < count; ++i) {
+        const RectF& r = rects[i];
+        if (!finite({r.X, r.Y, r.Width, r.Height})) return lastStatus_ = InvalidParameter;
+        if (log) {
+            DrawOp op = opFor("FillRectangle", r.X == std::floor(r.X) && r.Y == std::floor(r.Y) &&
+                                                   r.Width == std::floor(r.Width) &&
+                                                   r.Height == std::floor(r.Height));
+            op.args = {r.X, r.Y, r.Width, r.Height};
+            op.color = brush->argb();
+            log->add(std::move(op));
+        }
+        if (r.Width <= 0 || r.Height <= 0) continue;
+        cairo_rectangle(cr, r.X, r.Y, r.Width, r.Height);
+    }
+    cairo_fill(cr);
+    return lastStatus_ = Ok;
+}
+
+Status Graphics::FillEllipse(const Brush* brush, INT x, INT y, INT w, INT h) {
+    return FillEllipse(brush, REAL(x), REAL(y), REAL(w), REAL(h));
+}
+
+Status Graphics::FillEllipse(const Brush* brush, REAL x, REAL y, REAL w, REAL h) {
+    if (!brush || !finite({x, y, w, h})) return lastStatus_ = InvalidParameter;
+    DrawOp op = opFor("FillEllipse", false);
+    op.args = {x, y, w, h};
+    op.color = brush->argb();
+    record(op);
+    GraphicsPath::Figure f = ellipse(x, y, w, h);
+    return fillFigures(brush, &f, 1, FillModeAlternate);
+}
+
+Status Graphics::FillPolygon(const Brush* brush, const Point* points, INT count, FillMode mode) {
+    if (!brush || !points || count < 1) return lastStatus_ = InvalidParameter;
+    DrawOp op = opFor("FillPolygon", true);
+    pushPoints(op, points, count);
+    op.color = brush->argb();
+    op.fillMode = mode;
+    record(op);
+    GraphicsPath::Figure f = polyline(points, count, true);
+    return fillFigures(brush, &f, 1, mode);
+}
+
+Status Graphics::FillPolygon(const Brush* brush, const PointF* points, INT count, FillMode mode) {
+    if (!brush || !points || count < 1) return lastStatus_ = InvalidParameter;
+    DrawOp op = opFor("FillPolygon", false);
+    pushPoints(op, points, count);
+    op.color = brush->argb();
+    op.fillMode = mode;
+    record(op);
+    GraphicsPath::Figure f = polyline(points, count, true);
+    return fillFigures(brush, &f, 1, mode);
+}
+
+Status Graphics::FillPath(const Brush* brush, const GraphicsPath* path) {
+    if (!brush || !path) return lastStatus_ = InvalidParameter;
+    const auto& figures = path->figures();
+    if (DrawingLog* log = activeLog()) {
+        DrawOp op = opFor("FillPath", false);
+        op.path = describePath(figures.data(), figures.size());
+        op.color = brush->argb();
+        op.fillMode = path->GetFillMode();
+        log->add(std::move(op));
+    }
+    if (figures.empty()) return lastStatus_ = Ok;
+    return fillFigures(brush, figures.data(), figures.size(), path->GetFillMode());
+}
+
+// ---- text ----
+
+RectF Graphics::layoutBox(REAL width, REAL height, const RectF& box,
+                          const StringFormat* format) const {
+    StringAlignment h = format ? format->GetAlignment() : StringAlignmentNear;
+    StringAlignment v = format ? format->GetLineAlignment() : StringAlignmentNear;
+    // A zero-width box is a point origin: centre and far alignment hang the text around and
+    // before it.
+    REAL x = box.X, y = box.Y;
+    if (h == StringAlignmentCenter) x = box.X + (box.Width - width) / 2;
+    if (h == StringAlignmentFar) x = box.X + box.Width - width;
+    if (v == StringAlignmentCenter) y = box.Y + (box.Height - height) / 2;
+    if (v == StringAlignmentFar) y = box.Y + box.Height - height;
+    return RectF(x, y, width, height);
+}
+
+Status Graphics::drawText(const char* name, const WCHAR* string, INT length, const Font* font,
+                          const RectF& box, bool clipToBox, const StringFormat* format,
+                          const Brush* brush) {
+    if (!string || !font || !brush || length < -1 || !finite({box.X, box.Y, box.Width, box.Height}))
+        return lastStatus_ = InvalidParameter;
+    cairo_t* cr = target();
+    if (!cr) return lastStatus_;
+    std::string utf8 = TextEngine::toUtf8(string, length);
+    REAL w = 0, h = 0;
+    PangoLayout* layout = font->layoutFor(utf8, &w, &h);
+    if (DrawingLog* log = activeLog()) {
+        DrawOp op = opFor(name, false);
+        op.text = length < 0 ? std::wstring(string) : std::wstring(string, size_t(length));
+        op.fontFamily = font->familyName();
+        op.fontSize = font->GetSize();
+        op.fontStyle = font->GetStyle();
+        op.fontUnit = font->GetUnit();
+        op.align = format ? format->GetAlignment() : 0;
+        op.lineAlign = format ? format->GetLineAlignment() : 0;
+        op.layout[0] = box.X;
+        op.layout[1] = box.Y;
+        op.layout[2] = box.Width;
+        op.layout[3] = box.Height;
+        op.color = brush->argb();
+        op.missingGlyphs = pango_layout_get_unknown_glyphs_count(layout);
+        log->add(std::move(op));
+    }
+    if (utf8.empty()) return lastStatus_ = Ok;
+    REAL pad = font->pixelSize() / 6;
+    RectF placed = layoutBox(w + 2 * pad, h, box, format);
+    cairo_save(cr);
+    prepare(cr, true);
+    if (clipToBox) {
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+        cairo_rectangle(cr, box.X, box.Y, box.Width, box.Height);
+        cairo_clip(cr);
+    }
+    setColor(cr, brush->argb());
+    // Whole-pixel origins keep hinted glyphs crisp and pictures stable.
+    cairo_move_to(cr, std::floor(placed.X + pad + 0.5f), std::floor(placed.Y + 0.5f));
+    pango_cairo_show_layout(cr, layout);
+    cairo_restore(cr);
+    return lastStatus_ = Ok;
+}
+
+Status Graphics::DrawString(const WCHAR* string, INT length, const Font* font,
+                            const RectF& layoutRect, const StringFormat* format,
+                            const Brush* brush) {
+    // A box without width or height is no limit: nothing to clip to.
+    bool clip = layoutRect.Width > 0 && layoutRect.Height > 0;
+    return drawText("DrawString", string, length, font, layoutRect, clip, format, brush);
+}
+
+Status Graphics::DrawString(const WCHAR* string, INT length, const Font* font,
+                            const PointF& origin, const Brush* brush) {
+    return drawText("DrawString", string, length, font, RectF(origin.X, origin.Y, 0, 0), false,
+                    nullptr, brush);
+}
+
+Status Graphics::DrawString(const WCHAR* string, INT length, const Font* font,
+                            const PointF& origin, const StringFormat* format,
+                            const Brush* brush) {
+    return drawText("DrawString", string, length, font, RectF(origin.X, origin.Y, 0, 0), false,
+                    format, brush);
+}
+
+Status Graphics::MeasureString(const WCHAR* string, INT length, const Font* font,
+                               const RectF& layoutRect, const StringFormat* format,
+                               RectF* boundingBox, INT* codepointsFitted,
+                               INT* linesFilled) const {
+    if (!string || !font || !boundingBox || length < -1) return lastStatus_ = InvalidParameter;
+    if (length < 0) {
+        length = 0;
+        while (string[length]) ++length;
+    }
+    if (codepointsFitted) *codepointsFitted = length;
+    if (linesFilled) *linesFilled = length ? 1 : 0;
+    if (length == 0) {
+        *boundingBox = RectF(layoutRect.X, layoutRect.Y, 0, 0);
+        return lastStatus_ = Ok;
+    }
+    REAL w = 0, h = 0;
+    font->layoutFor(TextEngine::toUtf8(string, length), &w, &h);
+    *boundingBox = layoutBox(w + 2 * (font->pixelSize() / 6), h, layoutRect, format);
+    return lastStatus_ = Ok;
+}
+
+Status Graphics::MeasureString(const WCHAR* string, INT length, const Font* font,
+                               const RectF& layoutRect, RectF* boundingBox) const {
+    return MeasureString(string, length, font, layoutRect, nullptr, boundingBox);
+}
+
+Status Graphics::MeasureString(const WCHAR* string, INT length, const Font* font,
+                               const PointF& origin, const StringFormat* format,
+                               RectF* boundingBox) const {
+    return MeasureString(string, length, font, RectF(origin.X, origin.Y, 0, 0), format,
+                         boundingBox);
+}
+
+Status Graphics::MeasureString(const WCHAR* string, INT length, const Font* font,
+                               const PointF& origin, RectF* boundingBox) const {
+    return MeasureString(string, length, font, RectF(origin.X, origin.Y, 0, 0), nullptr,
+                         boundingBox);
+}
+
+Status Graphics::MeasureString(const WCHAR* string, INT length, const Font* font,
+                               const SizeF& layoutArea, const StringFormat* format, SizeF* size,
+                               INT* codepointsFitted, INT* linesFilled) const {
+    if (!size) return lastStatus_ = InvalidParameter;
+    RectF box;
+    Status s = MeasureString(string, length, font, RectF(0, 0, layoutArea.Width, layoutArea.Height),
+                             format, &box, codepointsFitted, linesFilled);
+    if (s == Ok) *size = SizeF(box.Width, box.Height);
+    return s;
+}
+
+// ---- images ----
+
+Status Graphics::drawImage(const char* name, bool integer, Image* image, REAL dx, REAL dy,
+                           REAL dw, REAL dh, REAL sx, REAL sy, REAL sw, REAL sh) {
+    if (!image || !image->surface() || !finite({dx, dy, dw, dh, sx, sy, sw, sh}))
+        return lastStatus_ = InvalidParameter;
+    cairo_t* cr = target();
+    if (!cr) return lastStatus_;
+    if (DrawingLog* log = activeLog()) {
+        DrawOp op = opFor(name, integer);
+        op.args = {dx, dy, dw, dh, sx, sy, sw, sh};
+        log->add(std::move(op));
+    }
+    if (dw == 0 || dh == 0 || sw <= 0 || sh <= 0) return lastStatus_ = Ok;
+    cairo_save(cr);
+    prepare(cr, true);  // images cover pixel areas, like text: no half-pixel move
+    cairo_rectangle(cr, dx, dy, dw, dh);
+    cairo_clip(cr);
+    cairo_translate(cr, dx, dy);
+    cairo_scale(cr, dw / sw, dh / sh);
+    cairo_set_source_surface(cr, image->surface(), -sx, -sy);
+    cairo_pattern_t* pattern = cairo_get_source(cr);
+    bool unscaled = dw == sw && dh == sh && dx == std::floor(dx) && dy == std::floor(dy);
+    cairo_pattern_set_filter(pattern, unscaled ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    return lastStatus_ = Ok;
+}
+
+Status Graphics::DrawImage(Image* image, INT x, INT y) {
+    if (!image) return lastStatus_ = InvalidParameter;
+    REAL w = REAL(image->GetWidth()), h = REAL(image->GetHeight());
+    return drawImage("DrawImage", true, image, REAL(x), REAL(y), w, h, 0, 0, w, h);
+}
+
+Status Graphics::DrawImage(Image* image, REAL x, REAL y) {
+    if (!image) return lastStatus_ = InvalidParameter;
+    REAL w = REAL(image->GetWidth()), h = REAL(image->GetHeight());
+    return drawImage("DrawImage", false, image, x, y, w, h, 0, 0, w, h);
+}
+
+Status Graphics::DrawImage(Image* image, INT x, INT y, INT width, INT height) {
+    if (!image) return lastStatus_ = InvalidParameter;
+    return drawImage("DrawImage", true, image, REAL(x), REAL(y), REAL(width), REAL(height), 0, 0,
+                     REAL(image->GetWidth()), REAL(image->GetHeight()));
+}
+
+Status Graphics::DrawImage(Image* image, REAL x, REAL y, REAL width, REAL height) {
+    if (!image) return lastStatus_ = InvalidParameter;
+    return drawImage("DrawImage", false, image, x, y, width, height, 0, 0,
+                     REAL(image->GetWidth()), REAL(image->GetHeight()));
+}
+
+Status Graphics::DrawImage(Image* image, const Rect& d) {
+    return DrawImage(image, d.X, d.Y, d.Width, d.Height);
+}
+
+Status Graphics::DrawImage(Image* image, const RectF& d) {
+    return DrawImage(image, d.X, d.Y, d.Width, d.Height);
+}
+
+Status Graphics::DrawImage(Image* image, const Rect& d, INT srcx, INT srcy, INT srcwidth,
+                           INT srcheight, Unit srcUnit, const ImageAttributes*, void*, void*) {
+    if (srcUnit != UnitPixel) return lastStatus_ = NotImplemented;
+    return drawImage("DrawImage", true, image, REAL(d.X), REAL(d.Y), REAL(d.Width),
+                     REAL(d.Height), REAL(srcx), REAL(srcy), REAL(srcwidth), REAL(srcheight));
+}
+
+Status Graphics::DrawImage(Image* image, const RectF& d, REAL srcx, REAL srcy, REAL srcwidth,
+                           REAL srcheight, Unit srcUnit, const ImageAttributes*, void*, void*) {
+    if (srcUnit != UnitPixel) return lastStatus_ = NotImplemented;
+    return drawImage("DrawImage", false, image, d.X, d.Y, d.Width, d.Height, srcx, srcy,
+                     srcwidth, srcheight);
+}
+
+}  // namespace Gdiplus
