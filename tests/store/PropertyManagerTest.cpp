@@ -1,0 +1,224 @@
+#include "store/PropertyManager.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <regex>
+#include <thread>
+
+#include "platform/win32/MessageLoopClock.h"
+#include "store/RawPropertyList.h"
+#include "tests/store/StoreTestSupport.h"
+
+using namespace Velmor;
+using namespace Velmor::NData;
+using namespace Velmor::StoreTest;
+using Platform::TestLoop;
+using Rows = std::vector<std::vector<std::string>>;
+
+namespace {
+
+class PropertyManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Platform::MessageLoopClock::useVirtualTime();
+        resetDataFolder();
+        RawPropertyList::getInstance()->clear();
+        RawPropertyList::getInstance()->loaded = false;
+        pm = std::make_unique<PropertyManager>();
+        pm->changeListeners.add(&record);
+    }
+    void TearDown() override {
+        pm->changeListeners.remove(&record);
+        pm.reset();
+        TestLoop::runUntilIdle();
+    }
+
+    // Loads what property.db holds, as the start-up load task does.
+    bool load() { return pm->loadProperties(RawProperty::Query().query()); }
+
+    static Rows fileRows() {
+        if (!std::filesystem::exists(dataFile("property.db"))) return Rows{};
+        RawDb raw(dataFile("property.db"));
+        if (raw.scalar("select count(*) from sqlite_master where name='t_rawKeyValue'") != "1") return Rows{};
+        return raw.rows("select id, name, value from t_rawKeyValue order by rowid");
+    }
+    static void writeRows(const Rows& rows) {
+        RawDb raw(dataFile("property.db"));
+        raw.exec("CREATE TABLE IF NOT EXISTS t_rawKeyValue ( id TEXT,name TEXT,value TEXT);");
+        for (const auto& r : rows)
+            raw.exec("insert into t_rawKeyValue values ('" + r[0] + "','" + r[1] + "','" + r[2] + "')");
+    }
+
+    std::vector<int> codes;
+    PropertyManager::ChangeCallback record = [this](int code) { codes.push_back(code); };
+    std::unique_ptr<PropertyManager> pm;
+};
+
+TEST_F(PropertyManagerTest, DefaultsAreCachedAndSavedOneLoopTurnLater) {
+    ASSERT_TRUE(load());
+    EXPECT_DOUBLE_EQ(1.0, pm->getDouble("usdCnyRate"));
+    EXPECT_EQ(0, pm->getInt64("showCurrencyType"));
+    EXPECT_EQ(0, pm->getInt64("showContractType"));
+    EXPECT_TRUE(codes.empty());
+    EXPECT_EQ(Rows{}, fileRows());  // nothing inside the call
+
+    TestLoop::runUntilIdle();
+    EXPECT_EQ((Rows{{"usdCnyRate", "usdCnyRate", "1.000000"},
+                    {"showCurrencyType", "showCurrencyType", "0"},
+                    {"showContractType", "showContractType", "0"}}),
+              fileRows());
+
+    // Reads of names without a default cache nothing and save nothing.
+    EXPECT_DOUBLE_EQ(0.0, pm->getDouble("other"));
+    EXPECT_EQ(0, pm->getInt64("other"));
+    EXPECT_EQ("", pm->getString("activity_url"));
+    TestLoop::runUntilIdle();
+    EXPECT_EQ(3u, fileRows().size());
+}
+
+TEST_F(PropertyManagerTest, RateChangesAreSavedAndNotifiedOnlyAboveTheThreshold) {
+    ASSERT_TRUE(load());
+    pm->setDouble("usdCnyRate", 1.0);  // a missing rate counts as 1.0
+    EXPECT_TRUE(codes.empty());
+    pm->setDouble("usdCnyRate", 0.0);
+    EXPECT_EQ(std::vector<int>{kUsdCnyRateChanged}, codes);
+    pm->setDouble("usdCnyRate", 1e-7);  // exactly the threshold: no change
+    EXPECT_EQ(1u, codes.size());
+    pm->setDouble("usdCnyRate", 6.8351);
+    EXPECT_EQ((std::vector<int>{2, 2}), codes);
+    TestLoop::runUntilIdle();
+    EXPECT_EQ((Rows{{"usdCnyRate", "usdCnyRate", "6.835100"}}), fileRows());
+    EXPECT_DOUBLE_EQ(6.8351, pm->getDouble("usdCnyRate"));
+
+    pm->setDouble("somethingElse", 3.0);
+    pm->setInt64("somethingElse", 3);
+    pm->setString("somethingElse", "3");
+    EXPECT_EQ(2u, codes.size());
+    EXPECT_DOUBLE_EQ(3.0, pm->getDouble("somethingElse"));
+    EXPECT_EQ("3", pm->getString("somethingElse"));
+    TestLoop::runUntilIdle();
+    EXPECT_EQ(1u, fileRows().size());
+}
+
+TEST_F(PropertyManagerTest, DisplaySettingsNotifyTheirOwnCodes) {
+    ASSERT_TRUE(load());
+    pm->setInt64("showCurrencyType", 0);
+    EXPECT_TRUE(codes.empty());
+    pm->setInt64("showCurrencyType", 1);
+    pm->setInt64("showContractType", 1);
+    pm->setInt64("showContractType", 1);
+    EXPECT_EQ((std::vector<int>{kShowCurrencyTypeChanged, kShowContractTypeChanged}), codes);
+    // The low 32 bits are written as a signed number.
+    pm->setInt64("showContractType", (int64_t{1} << 32) | 0xFFFFFFFFu);
+    TestLoop::runUntilIdle();
+    EXPECT_EQ((Rows{{"showCurrencyType", "showCurrencyType", "1"},
+                    {"showContractType", "showContractType", "-1"}}),
+              fileRows());
+}
+
+TEST_F(PropertyManagerTest, ActivityImageNotifiesOnEverySetAndIsNeverSaved) {
+    ASSERT_TRUE(load());
+    pm->setString("activity_image", "/a/b.jpg");
+    pm->setString("activity_image", "/a/b.jpg");
+    pm->setString("activity_url", "https://x");
+    EXPECT_EQ((std::vector<int>{3, 3}), codes);
+    EXPECT_EQ("/a/b.jpg", pm->getString("activity_image"));
+    TestLoop::runUntilIdle();
+    EXPECT_EQ(Rows{}, fileRows());
+}
+
+TEST_F(PropertyManagerTest, LoadingTakesStoredValuesThroughTheSetters) {
+    writeRows({{"usdCnyRate", "usdCnyRate", "6.835100"},
+               {"showCurrencyType", "showCurrencyType", "1"},
+               {"showContractType", "showContractType", "0"},
+               {"activity_image", "activity_image", "/img.jpg"},
+               {"custom", "custom", "kept"}});
+    ASSERT_TRUE(load());
+    EXPECT_EQ((std::vector<int>{kActivityImageSet, kUsdCnyRateChanged, kShowCurrencyTypeChanged}), codes);
+    EXPECT_DOUBLE_EQ(6.8351, pm->getDouble("usdCnyRate"));
+    EXPECT_EQ(1, pm->getInt64("showCurrencyType"));
+    EXPECT_EQ("kept", pm->getString("custom"));
+    EXPECT_EQ(5, RawPropertyList::getInstance()->size());
+    // The saves the setters asked for find identical rows and write nothing.
+    RawDb raw(dataFile("property.db"));
+    raw.exec("update t_rawKeyValue set value='changed behind the back' where name='usdCnyRate'");
+    TestLoop::runUntilIdle();
+    EXPECT_EQ("changed behind the back", raw.scalar("select value from t_rawKeyValue where name='usdCnyRate'"));
+}
+
+TEST_F(PropertyManagerTest, DuplicateNamesFailTheLoad) {
+    writeRows({{"usdCnyRate", "usdCnyRate", "6.8"}, {"usdCnyRate", "usdCnyRate", "6.9"}});
+    EXPECT_FALSE(load());
+    EXPECT_EQ(0, RawPropertyList::getInstance()->size());
+    EXPECT_FALSE(pm->loadProperties(nullptr));  // neither does an unread table pass
+}
+
+TEST_F(PropertyManagerTest, NewRowsWaitForTheLoadAndEqualTextsWriteNothing) {
+    pm->save("early", "x");  // before loading: cache only
+    EXPECT_EQ("x", pm->getString("early"));
+    EXPECT_EQ(Rows{}, fileRows());
+    ASSERT_TRUE(load());
+    pm->save("later", "y");
+    EXPECT_EQ((Rows{{"later", "later", "y"}}), fileRows());
+    pm->save("later", "y");
+    pm->save("later", "z");
+    EXPECT_EQ((Rows{{"later", "later", "z"}}), fileRows());
+}
+
+TEST_F(PropertyManagerTest, AwkwardValuesComeBackAfterARestart) {
+    ASSERT_TRUE(load());
+    const auto& texts = awkwardTexts();
+    for (size_t i = 0; i < texts.size(); ++i) pm->save("k" + std::to_string(i), texts[i]);
+
+    RawPropertyList::getInstance()->clear();
+    PropertyManager restarted;
+    ASSERT_TRUE(restarted.loadProperties(RawProperty::Query().query()));
+    for (size_t i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(texts[i], restarted.getString("k" + std::to_string(i))) << i;
+}
+
+TEST_F(PropertyManagerTest, ARefusedInsertIsTriedAgainByTheNextSave) {
+    ASSERT_TRUE(load());
+    // property.db cannot be opened while a folder stands in its place.
+    std::filesystem::remove(dataFile("property.db"));
+    std::filesystem::create_directory(dataFile("property.db"));
+    pm->save("usdCnyRate", "6.800000");
+    EXPECT_FALSE(RawPropertyList::getInstance()->contains("usdCnyRate"));
+    EXPECT_EQ("6.800000", pm->getString("usdCnyRate"));  // the run keeps the value
+
+    std::filesystem::remove(dataFile("property.db"));
+    pm->save("usdCnyRate", "6.800000");
+    EXPECT_EQ((Rows{{"usdCnyRate", "usdCnyRate", "6.800000"}}), fileRows());
+}
+
+TEST_F(PropertyManagerTest, TheClientIdIsMadeOnceAndKept) {
+    ASSERT_TRUE(load());
+    const std::string id = pm->getString("appid");
+    EXPECT_TRUE(std::regex_match(id, std::regex("[0-9A-F]{8}-[0-9A-F]{4}-[0-9a-f]{4}-[0-9A-F]{4}-[0-9A-F]{12}")))
+        << id;
+    EXPECT_EQ(id, pm->getString("appid"));
+    EXPECT_NE(id, PropertyManager::createClientId());
+    TestLoop::runUntilIdle();
+    EXPECT_EQ((Rows{{"appid", "appid", id}}), fileRows());
+}
+
+TEST_F(PropertyManagerTest, OtherThreadsReadWhileTheUiThreadWrites) {
+    ASSERT_TRUE(load());
+    pm->setDouble("usdCnyRate", 6.5);
+    std::atomic<bool> stop{false};
+    std::atomic<int> bad{0};
+    std::thread reader([&] {
+        while (!stop) {
+            const double r = pm->getDouble("usdCnyRate");
+            if (r != 6.5 && r != 7.5) ++bad;
+        }
+    });
+    for (int i = 0; i < 2000; ++i) pm->setDouble("usdCnyRate", i % 2 ? 6.5 : 7.5);
+    stop = true;
+    reader.join();
+    EXPECT_EQ(0, bad);
+}
+
+}  // namespace
