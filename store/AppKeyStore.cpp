@@ -1,5 +1,7 @@
 #include "store/AppKeyStore.h"
 
+#include "core/FileUtil.h"
+
 namespace Velmor {
 namespace DB {
 
@@ -35,27 +37,8 @@ std::string AppKeyStore::templateConfigKey(int slot) {
 }
 
 int AppKeyStore::setDataPath(const std::wstring& path) {
-    // Paths are UTF-8 on this platform; the wide form carries code points.
-    std::string utf8;
-    for (wchar_t wc : path) {
-        const auto c = static_cast<char32_t>(wc);
-        if (c < 0x80) {
-            utf8 += static_cast<char>(c);
-        } else if (c < 0x800) {
-            utf8 += static_cast<char>(0xC0 | (c >> 6));
-            utf8 += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            utf8 += static_cast<char>(0xE0 | (c >> 12));
-            utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            utf8 += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            utf8 += static_cast<char>(0xF0 | (c >> 18));
-            utf8 += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            utf8 += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return setDataPath(utf8);
+    // The caller builds the path the Windows way; the file system wants UTF-8 with "/".
+    return setDataPath(Util::nativePath(path));
 }
 
 int AppKeyStore::setDataPath(const std::string& utf8Path) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "core/StringUtil.h"
 #include "store/RawPropertyList.h"
 
 namespace Velmor {
@@ -17,11 +18,7 @@ const char kShowContractType[] = "showContractType";
 const char kAppId[] = "appid";
 const char kActivityImage[] = "activity_image";
 
-std::string sixDecimals(double value) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.6f", value);
-    return buf;
-}
+std::string sixDecimals(double value) { return Util::doubleToString(value, -1, false); }
 }  // namespace
 
 bool PropertyManager::loadProperties(const std::shared_ptr<Rows>& rows) {
