@@ -59,7 +59,9 @@ Status Font::GetFamily(FontFamily* family) const {
     return Ok;
 }
 
-PangoLayout* Font::layoutFor(const std::string& utf8, REAL* width, REAL* height) const {
+PangoLayout* Font::layoutFor(const std::string& utf8, REAL* width, REAL* height,
+                             REAL* baselineShift) const {
+    measureLine();
     if (!layout_) layout_ = TextEngine::newLayout(desc_);
     // Callers measure a text and then draw the same text: shape it once.
     if (!layoutValid_ || layoutText_ != utf8) {
@@ -67,25 +69,30 @@ PangoLayout* Font::layoutFor(const std::string& utf8, REAL* width, REAL* height)
         PangoRectangle logical;
         pango_layout_get_extents(layout_, nullptr, &logical);
         layoutWidth_ = REAL(logical.width) / PANGO_SCALE;
-        layoutHeight_ = REAL(logical.height) / PANGO_SCALE;
+        layoutShift_ = std::round(baseline_ - REAL(pango_layout_get_baseline(layout_)) / PANGO_SCALE);
         layoutText_ = utf8;
         layoutValid_ = true;
     }
     if (width) *width = layoutWidth_;
-    if (height) *height = layoutHeight_;
+    if (height) *height = lineHeight_;
+    if (baselineShift) *baselineShift = layoutShift_;
     return layout_;
 }
 
+void Font::measureLine() const {
+    if (lineHeight_ >= 0) return;
+    // The line of this font alone: its height and baseline hold for every text drawn in it.
+    PangoLayout* probe = TextEngine::newLayout(desc_);
+    pango_layout_set_text(probe, "Ag", 2);
+    PangoRectangle logical;
+    pango_layout_get_extents(probe, nullptr, &logical);
+    lineHeight_ = REAL(logical.height) / PANGO_SCALE;
+    baseline_ = REAL(pango_layout_get_baseline(probe)) / PANGO_SCALE;
+    g_object_unref(probe);
+}
+
 REAL Font::GetHeight(const Graphics*) const {
-    if (lineHeight_ < 0) {
-        // The height of a laid-out line; the same height MeasureString reports.
-        PangoLayout* probe = TextEngine::newLayout(desc_);
-        pango_layout_set_text(probe, "Ag", 2);
-        PangoRectangle logical;
-        pango_layout_get_extents(probe, nullptr, &logical);
-        lineHeight_ = REAL(logical.height) / PANGO_SCALE;
-        g_object_unref(probe);
-    }
+    measureLine();
     return lineHeight_;
 }
 

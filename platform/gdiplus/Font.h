@@ -39,13 +39,18 @@ public:
     // The em size in pixels.
     REAL pixelSize() const { return pixelSize_; }
 
-    // Lays text out as one line; answers the layout (owned by the font) and its logical
-    // size in pixels. The layout stays valid until the next call on this font.
-    PangoLayout* layoutFor(const std::string& utf8, REAL* width, REAL* height) const;
+    // Lays text out as one line; answers the layout (owned by the font), its logical width
+    // and the font's line height in pixels, and how far down to move the layout so that its
+    // baseline sits where this font's own baseline does (a fallback face with a taller ascent,
+    // such as the CJK one, must not push a line down or make it taller).
+    // The layout stays valid until the next call on this font.
+    PangoLayout* layoutFor(const std::string& utf8, REAL* width, REAL* height,
+                           REAL* baselineShift = nullptr) const;
     // Glyphs of text that no font of the fallback chain has.
     int missingGlyphs(const WCHAR* text, INT length) const;
 
 private:
+    void measureLine() const;
     void init(REAL emSize, INT style, Unit unit);
 
     std::wstring family_;
@@ -59,8 +64,9 @@ private:
     mutable std::string layoutText_;
     mutable bool layoutValid_ = false;
     mutable REAL layoutWidth_ = 0;
-    mutable REAL layoutHeight_ = 0;
+    mutable REAL layoutShift_ = 0;
     mutable REAL lineHeight_ = -1;
+    mutable REAL baseline_ = 0;
 };
 
 }  // namespace Gdiplus

@@ -707,8 +707,8 @@ Status Graphics::drawText(const char* name, const WCHAR* string, INT length, con
     cairo_t* cr = target();
     if (!cr) return lastStatus_;
     std::string utf8 = TextEngine::toUtf8(string, length);
-    REAL w = 0, h = 0;
-    PangoLayout* layout = font->layoutFor(utf8, &w, &h);
+    REAL w = 0, h = 0, shift = 0;
+    PangoLayout* layout = font->layoutFor(utf8, &w, &h, &shift);
     if (DrawingLog* log = activeLog()) {
         DrawOp op = opFor(name, false);
         op.text = length < 0 ? std::wstring(string) : std::wstring(string, size_t(length));
@@ -738,7 +738,7 @@ Status Graphics::drawText(const char* name, const WCHAR* string, INT length, con
     }
     setColor(cr, brush->argb());
     // Whole-pixel origins keep hinted glyphs crisp and pictures stable.
-    cairo_move_to(cr, std::floor(placed.X + pad + 0.5f), std::floor(placed.Y + 0.5f));
+    cairo_move_to(cr, std::floor(placed.X + pad + 0.5f), std::floor(placed.Y + 0.5f) + shift);
     pango_cairo_show_layout(cr, layout);
     cairo_restore(cr);
     return lastStatus_ = Ok;

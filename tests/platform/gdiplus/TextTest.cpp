@@ -1,0 +1,247 @@
+// Text: fonts and their fallback, MeasureString's padding, alignment in a layout box,
+// clipping, and the glyph check for the chart's Chinese strings.
+
+#include <gtest/gtest.h>
+#include <pango/pangocairo.h>
+
+#include <cmath>
+#include <string>
+
+#include "Canvas.h"
+#include "platform/gdiplus/DrawingLog.h"
+#include "platform/gdiplus/TextEngine.h"
+
+using namespace Gdiplus;
+using namespace GdiplusTest;
+using Velmor::Platform::DrawingLog;
+using Velmor::Platform::TextEngine;
+
+namespace {
+
+const REAL kPointPixels = 8.0f * 96.0f / 72.0f;
+
+// The logical width Pango gives a single line, without any padding.
+REAL bareWidth(const Font& font, const wchar_t* text) {
+    REAL w = 0;
+    font.layoutFor(TextEngine::toUtf8(text, -1), &w, nullptr);
+    return w;
+}
+
+std::string resolvedFamily(const char* family, bool bold) {
+    PangoFontDescription* d = TextEngine::describe(family, 10.0, bold, false);
+    PangoFont* font = pango_context_load_font(TextEngine::context(), d);
+    std::string name;
+    if (font) {
+        PangoFontDescription* got = pango_font_describe(font);
+        name = pango_font_description_get_family(got);
+        pango_font_description_free(got);
+        g_object_unref(font);
+    }
+    pango_font_description_free(d);
+    return name;
+}
+
+}  // namespace
+
+TEST(Text, TahomaResolvesToTheTahomaMetricFaces) {
+    EXPECT_EQ("Tahoma", resolvedFamily("Tahoma", false));
+    EXPECT_EQ("Tahoma", resolvedFamily("Tahoma", true));
+}
+
+TEST(Text, FontSizesAndUnits) {
+    FontFamily tahoma(L"Tahoma");
+    Font points(&tahoma, 8, FontStyleRegular, UnitPoint);
+    Font pixels(&tahoma, 12, FontStyleBold, UnitPixel);
+    EXPECT_NEAR(kPointPixels, points.pixelSize(), 1e-4);
+    EXPECT_EQ(12.0f, pixels.pixelSize());
+    EXPECT_EQ(UnitPoint, points.GetUnit());
+    EXPECT_EQ(FontStyleBold, pixels.GetStyle());
+    // Line spacing of the chart font: a little above its em size, whole pixels.
+    REAL h = points.GetHeight(static_cast<const Graphics*>(nullptr));
+    EXPECT_GE(h, 11.0f);
+    EXPECT_LE(h, 14.0f);
+    EXPECT_GT(pixels.GetHeight(96.0f), h);
+
+    Font bad(&tahoma, -3);
+    EXPECT_EQ(InvalidParameter, bad.GetLastStatus());
+    EXPECT_GT(bad.GetHeight(96.0f), 0) << "a bad size still yields a usable font";
+}
+
+TEST(Text, ChartStringsHaveEveryGlyphInTheChartFonts) {
+    // Chinese texts the chart draws in Tahoma, the signs the lists use, and the window texts.
+    const wchar_t* texts[] = {
+        L"开高低收", L"涨幅", L"振幅", L"价格(", L"数量(", L"累积量(", L"最新成交价", L"指数",
+        L"交割倒计时", L"预估交割价", L"合并深度", L"时间", L"成交价(", L"成交量(",
+        L"月", L"日", L"年", L"张", L"天", L"时", L"分", L"秒", L"03月14日 09:30",
+        L"฿ Ł ￥ ¥ $", L"Velmor客户端", L"正在加载本地数据……", L"下单成功",
+    };
+    FontFamily tahoma(L"Tahoma");
+    Font regular(&tahoma, 8, FontStyleRegular, UnitPoint);
+    Font bold(&tahoma, 8, FontStyleBold, UnitPoint);
+    Font skin(L"Microsoft YaHei", 12, FontStyleRegular, UnitPixel);  // not installed: falls back
+    for (const wchar_t* t : texts) {
+        SCOPED_TRACE(TextEngine::toUtf8(t, -1));
+        EXPECT_EQ(0, regular.missingGlyphs(t, -1));
+        EXPECT_EQ(0, bold.missingGlyphs(t, -1));
+        EXPECT_EQ(0, skin.missingGlyphs(t, -1));
+    }
+    // The check is not vacuous: a private-use code point has no glyph anywhere.
+    EXPECT_GT(regular.missingGlyphs(L"\xE000", -1), 0);
+}
+
+TEST(Text, MeasureStringAddsASixthOfAnEmAtEachEnd) {
+    FontFamily tahoma(L"Tahoma");
+    Font font(&tahoma, 8, FontStyleRegular, UnitPoint);
+    Font px12(&tahoma, 12, FontStyleRegular, UnitPixel);
+    Bitmap bm(10, 10);
+    Graphics g(&bm);
+    struct Case {
+        const Font* font;
+        const wchar_t* text;
+    } cases[] = {{&font, L"123.45"}, {&font, L"开高低收"}, {&font, L"M"}, {&px12, L"12:00"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(TextEngine::toUtf8(c.text, -1));
+        RectF box;
+        ASSERT_EQ(Ok, g.MeasureString(c.text, -1, c.font, PointF(5, 7), &box));
+        REAL pad = c.font->pixelSize() / 6;
+        EXPECT_NEAR(bareWidth(*c.font, c.text) + 2 * pad, box.Width, 1e-3);
+        EXPECT_EQ(c.font->GetHeight(&g), box.Height);
+        EXPECT_EQ(5.0f, box.X);
+        EXPECT_EQ(7.0f, box.Y);
+    }
+    // Length counts characters; the rest of the string is ignored.
+    RectF part, whole;
+    g.MeasureString(L"123.45", 3, &font, PointF(0, 0), &part);
+    g.MeasureString(L"123", -1, &font, PointF(0, 0), &whole);
+    EXPECT_EQ(whole.Width, part.Width);
+    // Nothing to measure gives an empty box.
+    RectF empty;
+    EXPECT_EQ(Ok, g.MeasureString(L"", -1, &font, PointF(3, 4), &empty));
+    EXPECT_EQ(0.0f, empty.Width);
+    EXPECT_EQ(0.0f, empty.Height);
+    EXPECT_EQ(InvalidParameter, g.MeasureString(nullptr, -1, &font, PointF(0, 0), &empty));
+    EXPECT_EQ(InvalidParameter, g.MeasureString(L"x", -5, &font, PointF(0, 0), &empty));
+}
+
+TEST(Text, MeasureStringPlacesTheBoxByAlignment) {
+    FontFamily tahoma(L"Tahoma");
+    Font font(&tahoma, 8, FontStyleRegular, UnitPoint);
+    Bitmap bm(10, 10);
+    Graphics g(&bm);
+    RectF natural;
+    g.MeasureString(L"9876.5", -1, &font, PointF(0, 0), &natural);
+    struct Case {
+        StringAlignment h, v;
+        REAL x, y;  // expected box origin in layout (100, 50, 80, 30)
+    } cases[] = {
+        {StringAlignmentNear, StringAlignmentNear, 100, 50},
+        {StringAlignmentCenter, StringAlignmentCenter, 100 + (80 - natural.Width) / 2,
+         50 + (30 - natural.Height) / 2},
+        {StringAlignmentFar, StringAlignmentFar, 180 - natural.Width, 80 - natural.Height},
+    };
+    for (const Case& c : cases) {
+        StringFormat format;
+        format.SetAlignment(c.h);
+        format.SetLineAlignment(c.v);
+        RectF box;
+        g.MeasureString(L"9876.5", -1, &font, RectF(100, 50, 80, 30), &format, &box);
+        EXPECT_NEAR(c.x, box.X, 1e-3);
+        EXPECT_NEAR(c.y, box.Y, 1e-3);
+        EXPECT_EQ(natural.Width, box.Width);
+    }
+    // A point origin with far alignment ends the text at the point.
+    StringFormat far;
+    far.SetAlignment(StringAlignmentFar);
+    RectF box;
+    g.MeasureString(L"9876.5", -1, &font, PointF(200, 0), &far, &box);
+    EXPECT_NEAR(200.0f, box.X + box.Width, 1e-3);
+}
+
+TEST(Text, DrawStringStartsAtTheMeasuredPadding) {
+    FontFamily tahoma(L"Tahoma");
+    Font font(&tahoma, 12, FontStyleRegular, UnitPixel);  // padding 2 px
+    Canvas canvas(80, 30);
+    SolidBrush white{Color(kWhite)};
+    // 'H' has a small left bearing: its stem starts right after the padding.
+    canvas.g.DrawString(L"H", -1, &font, PointF(10, 5), &white);
+    Box ink = canvas.inkBox();
+    ASSERT_FALSE(ink.empty());
+    EXPECT_GE(ink.left, 12);
+    EXPECT_LE(ink.left, 14);
+    EXPECT_GE(ink.top, 5);
+    EXPECT_LE(ink.bottom, 5 + int(font.GetHeight(96.0f)));
+}
+
+TEST(Text, DrawStringAlignsInItsBox) {
+    FontFamily tahoma(L"Tahoma");
+    Font font(&tahoma, 8, FontStyleBold, UnitPoint);
+    SolidBrush white{Color(kWhite)};
+    const RectF box(20, 10, 100, 30);
+    const REAL pad = font.pixelSize() / 6;
+    for (StringAlignment a : {StringAlignmentNear, StringAlignmentCenter, StringAlignmentFar}) {
+        SCOPED_TRACE(int(a));
+        Canvas canvas(140, 50);
+        StringFormat format;
+        format.SetAlignment(a);
+        format.SetLineAlignment(StringAlignmentCenter);
+        canvas.g.DrawString(L"1234", -1, &font, box, &format, &white);
+        Box ink = canvas.inkBox();
+        ASSERT_FALSE(ink.empty());
+        double inkCentre = (ink.left + ink.right + 1) / 2.0;
+        if (a == StringAlignmentNear) {
+            EXPECT_NEAR(box.X + pad, ink.left, 2.0);
+        } else if (a == StringAlignmentCenter) {
+            EXPECT_NEAR(box.X + box.Width / 2, inkCentre, 2.0);
+        } else {
+            EXPECT_NEAR(box.GetRight() - pad, ink.right + 1, 2.0);
+        }
+        double inkMiddle = (ink.top + ink.bottom + 1) / 2.0;
+        EXPECT_NEAR(box.Y + box.Height / 2, inkMiddle, 3.0);
+    }
+}
+
+TEST(Text, DrawStringClipsToItsLayoutBoxButNotToAPoint) {
+    FontFamily tahoma(L"Tahoma");
+    Font font(&tahoma, 12, FontStyleRegular, UnitPixel);
+    SolidBrush white{Color(kWhite)};
+    const wchar_t* text = L"最新成交价 12345.678";
+    Canvas clipped(200, 30);
+    clipped.g.DrawString(text, -1, &font, RectF(10, 5, 40, 10), nullptr, &white);
+    Box ink = clipped.inkBox();
+    ASSERT_FALSE(ink.empty());
+    EXPECT_GE(ink.left, 10);
+    EXPECT_LE(ink.right, 49);
+    EXPECT_GE(ink.top, 5);
+    EXPECT_LE(ink.bottom, 14);
+
+    Canvas free(200, 30);
+    free.g.DrawString(text, -1, &font, PointF(10, 5), &white);
+    EXPECT_GT(free.inkBox().right, 100);
+    // One line whatever the text holds.
+    Canvas oneLine(200, 60);
+    oneLine.g.DrawString(L"line one\nline two", -1, &font, PointF(0, 0), &white);
+    EXPECT_LT(oneLine.inkBox().bottom, int(font.GetHeight(96.0f)) + 1);
+}
+
+TEST(Text, BoldIsHeavierThanRegularAlsoForChinese) {
+    FontFamily tahoma(L"Tahoma");
+    Font regular(&tahoma, 8, FontStyleRegular, UnitPoint);
+    Font bold(&tahoma, 8, FontStyleBold, UnitPoint);
+    SolidBrush white{Color(kWhite)};
+    for (const wchar_t* text : {L"123.45", L"交割倒计时"}) {
+        Canvas a(120, 20), b(120, 20);
+        a.g.DrawString(text, -1, &regular, PointF(0, 0), &white);
+        b.g.DrawString(text, -1, &bold, PointF(0, 0), &white);
+        int inkA = a.countNonBackground(), inkB = b.countNonBackground();
+        EXPECT_GT(inkA, 10);
+        EXPECT_GT(inkB, inkA) << TextEngine::toUtf8(text, -1);
+    }
+}
+
+TEST(Text, Utf8ConversionReplacesWhatIsNotUnicode) {
+    EXPECT_EQ("\xE4\xBB\xB7 A", TextEngine::toUtf8(L"价 A", -1));
+    const wchar_t bad[] = {0xD800, L'x', wchar_t(0x110000), 0};
+    EXPECT_EQ("\xEF\xBF\xBDx\xEF\xBF\xBD", TextEngine::toUtf8(bad, -1));
+    EXPECT_EQ(L"价x\uFFFD", TextEngine::fromUtf8("\xE4\xBB\xB7x\xE4\xBB"));
+    EXPECT_EQ(L"\uFFFDA", TextEngine::fromUtf8("\xFF" "A"));
+}
