@@ -1,0 +1,82 @@
+#include "model/Account.h"
+
+#include "core/StringUtil.h"
+#include "core/TaskManager.h"
+#include "model/ExchangeList.h"
+
+namespace Velmor {
+namespace NData {
+
+VELMOR_DEFINE_CLASS_ID(Account);
+
+namespace {
+std::wstring makeDisplayName(const std::string& loginName, const std::string& site) {
+    ExchangeList* sites = ExchangeList::getInstance();
+    if (!sites) throw OS::Exception();
+    return sites->get(site)->displayName + L" " + Util::ansiToWide(loginName);
+}
+}  // namespace
+
+Account::Account(const std::string& loginName, const std::string& site)
+    : AccountNamedObject(loginName, site),
+      displayName(makeDisplayName(loginName, site)),
+      cookieStore_(std::make_shared<API::CookieStore>()) {
+    refresh_ = [this] { refresh(); };
+    refreshSucceeded_ = [this](const OS::Task& t) { refreshSucceeded(t); };
+    refreshFailed_ = [this](const OS::Task& t) { refreshFailed(t); };
+}
+
+Account::~Account() {
+    handler_.removeCallbacks();
+    unsubscribeRefresh();
+}
+
+void Account::setCookieStore(const std::shared_ptr<API::CookieStore>& store) {
+    if (store) cookieStore_->copyFrom(*store);
+}
+
+void Account::setLoggedIn(bool flag) {
+    loggedIn = flag;
+    if (flag)
+        handler_.postDelayed(refresh_, REFRESH_INTERVAL_MS);
+    else
+        handler_.removeCallbacks();
+}
+
+void Account::refresh() {
+    if (!loggedIn) {
+        handler_.postDelayed(refresh_, REFRESH_INTERVAL_MS);
+        return;
+    }
+    std::shared_ptr<OS::Task> task;
+    if (userInfoTaskFactory()) task = userInfoTaskFactory()(shared_from_this());
+    if (!task) {
+        handler_.postDelayed(refresh_, REFRESH_INTERVAL_MS);
+        return;
+    }
+    unsubscribeRefresh();
+    refreshTask_ = task;
+    task->succeeded.add(&refreshSucceeded_);
+    task->failed.add(&refreshFailed_);
+    OS::TaskManager::getInstance()->addTask(task);
+}
+
+void Account::refreshSucceeded(const OS::Task&) {
+    unsubscribeRefresh();
+    handler_.postDelayed(refresh_, REFRESH_INTERVAL_MS);
+}
+
+void Account::refreshFailed(const OS::Task&) {
+    unsubscribeRefresh();
+    handler_.postDelayed(refresh_, REFRESH_RETRY_MS);
+}
+
+void Account::unsubscribeRefresh() {
+    if (!refreshTask_) return;
+    refreshTask_->succeeded.remove(&refreshSucceeded_);
+    refreshTask_->failed.remove(&refreshFailed_);
+    refreshTask_.reset();
+}
+
+}  // namespace NData
+}  // namespace Velmor

@@ -1,0 +1,22 @@
+#include "model/FrameNamedObject.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace Velmor {
+namespace NData {
+
+VELMOR_DEFINE_CLASS_ID(FrameNamedObject);
+
+FrameNamedObject::FrameNamedObject(const std::string& key) : NamedObject(key) {
+    if (namePath_.empty()) throw std::out_of_range("FrameNamedObject: empty name");
+    frameIndex_ = frameIndexOf(namePath_.getPart(0));
+}
+
+int FrameNamedObject::frameIndexOf(const std::string& firstPart) {
+    if (firstPart.compare(0, 5, "frame") != 0) return -1;
+    return std::atoi(firstPart.c_str() + 5);
+}
+
+}  // namespace NData
+}  // namespace Velmor

@@ -1,0 +1,54 @@
+#include "model/IndicatorNamedObject.h"
+
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+namespace Velmor {
+namespace NData {
+
+VELMOR_DEFINE_CLASS_ID(IndicatorNamedObject);
+
+IndicatorNamedObject::IndicatorNamedObject(const std::string& key) : OHLCDataNamedObject(key) {
+    if (namePath_.size() < 4) throw std::out_of_range("IndicatorNamedObject: fewer than four parts");
+    const std::string part = namePath_.getPart(3);
+    const size_t open = part.find('(');
+    if (open == std::string::npos) {
+        indicatorName_ = part;
+        return;
+    }
+    indicatorName_ = part.substr(0, open);
+    const size_t close = part.find(')');
+    // Nothing between the brackets, or ")" before "(": no parameters, key unchanged.
+    if (close == std::string::npos || close < open + 2) return;
+
+    std::vector<int> values;
+    const std::string inner = part.substr(open + 1, close - open - 1);
+    size_t start = 0;
+    while (start < inner.size()) {
+        size_t colon = inner.find(':', start);
+        if (colon == std::string::npos) colon = inner.size();
+        values.push_back(std::atoi(inner.substr(start, colon - start).c_str()));
+        start = colon + 1;
+    }
+    setParameters(values);
+}
+
+void IndicatorNamedObject::setParameters(const int* values, int count) {
+    parameters_.clear();
+    if (count < 1) {
+        namePath_.setFourthPart(indicatorName_);
+        return;
+    }
+    std::string text = indicatorName_ + "(";
+    for (int i = 0; i < count; ++i) {
+        if (i) text += ':';
+        text += std::to_string(values[i]);
+        parameters_.push_back(values[i]);
+    }
+    text += ')';
+    namePath_.setFourthPart(text);
+}
+
+}  // namespace NData
+}  // namespace Velmor

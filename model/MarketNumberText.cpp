@@ -1,0 +1,121 @@
+#include "model/MarketNumberText.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "core/StringUtil.h"
+
+namespace Velmor {
+namespace NData {
+
+using Util::doubleToWString;
+
+namespace {
+// Values whose integer part fits a 64-bit integer exactly enough for display.
+const double kInt64Limit = 9.2e18;
+
+// Splits a value into its integer part and its fractional part (computed in extended
+// precision, then stored as a double). Values that are not finite count as 0.
+struct Split {
+    bool fits = true;   // the integer part fits an int64
+    int64_t whole = 0;  // when it fits
+    double big = 0;     // the truncated value when it does not
+    double fraction = 0;
+};
+
+Split split(double value) {
+    Split s;
+    if (!std::isfinite(value)) return s;
+    if (std::fabs(value) >= kInt64Limit) {
+        s.fits = false;
+        s.big = std::trunc(value);
+        return s;
+    }
+    s.whole = static_cast<int64_t>(value);
+    const long double f = static_cast<long double>(value) - static_cast<long double>(s.whole);
+    s.fraction = static_cast<double>(f);
+    return s;
+}
+
+std::wstring wholeText(const Split& s, int carry) {
+    if (!s.fits) return doubleToWString(s.big, 0, false);
+    return Util::int64ToWString(s.whole + carry);
+}
+
+std::wstring stripZeros(std::wstring s) {
+    while (!s.empty() && s.back() == L'0') s.pop_back();
+    return s;
+}
+}  // namespace
+
+std::wstring integerPartText(double value) { return wholeText(split(value), 0); }
+
+std::wstring fractionPartText(bool strip, double value, int decimals) {
+    const std::wstring s = doubleToWString(split(value).fraction, decimals, strip);
+    if (strip && s == L"0") return L".";
+    return s.size() > 1 ? s.substr(1) : std::wstring(L".");
+}
+
+std::wstring truncatedFractionText(double value, int decimals) {
+    std::wstring s = doubleToWString(split(value).fraction, decimals + 6, false);
+    if (decimals > 0 && s.size() > static_cast<size_t>(decimals) + 2)
+        s.resize(static_cast<size_t>(decimals) + 2);
+    return stripZeros(s.substr(1));
+}
+
+std::wstring zeroPadding(int count) {
+    return count > 0 ? std::wstring(static_cast<size_t>(count), L'0') : std::wstring();
+}
+
+std::wstring formatTruncated(double value, int decimals) {
+    if (decimals < 0) decimals = 0;
+    const std::wstring s = doubleToWString(value, decimals + 6, false);
+    const size_t point = s.find(L'.');
+    if (point == std::wstring::npos) return s;
+    return s.substr(0, point + static_cast<size_t>(decimals) + 1);
+}
+
+std::wstring wideSubstring(const std::wstring& text, int index, int count) {
+    if (index < 0 || static_cast<size_t>(index) > text.size()) return std::wstring();
+    return count < 0 ? text.substr(static_cast<size_t>(index))
+                     : text.substr(static_cast<size_t>(index), static_cast<size_t>(count));
+}
+
+NumberTexts amountTexts(double amount) {
+    const Split s = split(amount);
+    // The fractional part is below 1; a leading "1" means it rounded up to a whole unit.
+    const std::wstring f = doubleToWString(s.fraction, 4, true);
+    const int carry = (!f.empty() && f[0] == L'1') ? 1 : 0;
+    NumberTexts t;
+    t.integer = wholeText(s, carry);
+    t.fraction = (carry || f.size() <= 1) ? std::wstring(L".") : f.substr(1);
+    t.padding = zeroPadding(AMOUNT_TEXT_WIDTH - static_cast<int>(t.fraction.size()));
+    return t;
+}
+
+NumberTexts priceTexts(double price, int decimals) {
+    const Split s = split(price);
+    const std::wstring f = doubleToWString(s.fraction, decimals, false);
+    const int carry = (!f.empty() && f[0] == L'1') ? 1 : 0;
+    NumberTexts t;
+    t.integer = wholeText(s, carry);
+    t.fraction = f.size() > 1 ? f.substr(1) : std::wstring(L".");
+    return t;
+}
+
+NumberTexts truncatedAmountTexts(double amount, int decimals) {
+    const Split s = split(amount);
+    // Six guard digits keep a binary value just below its decimal (2.5 stored as
+    // 2.4999...) from losing a digit; when the guard digits themselves round the fraction
+    // up to a whole unit, the unit belongs to the integer text.
+    const std::wstring guarded = doubleToWString(s.fraction, decimals + 6, false);
+    const int carry = (!guarded.empty() && guarded[0] == L'1') ? 1 : 0;
+    NumberTexts t;
+    t.integer = wholeText(s, carry);
+    t.fraction = carry ? std::wstring(L".") : truncatedFractionText(amount, decimals);
+    t.padding = zeroPadding(AMOUNT_TEXT_WIDTH - static_cast<int>(t.fraction.size()));
+    return t;
+}
+
+}  // namespace NData
+}  // namespace Velmor

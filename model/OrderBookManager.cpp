@@ -1,0 +1,96 @@
+#include "model/OrderBookManager.h"
+
+#include "core/NamePath.h"
+#include "model/CoinList.h"
+#include "model/MarketChannels.h"
+#include "model/OrderBookList.h"
+
+namespace Velmor {
+namespace NData {
+
+const char* const DEPTH_MERGE_LEVELS[9] = {"Dot001", "Dot01", "Dot1", "Dot2", "1",
+                                           "0usd",   "1usd",  "0cny", "1cny"};
+
+OrderBookManager::OrderBookManager(CoinList& coins, OrderBookList& books)
+    : coins_(coins), books_(books) {
+    coinRemoved_ = [this](Util::List<std::shared_ptr<Coin>>*, const int& index) {
+        onCoinRemoved(index);
+    };
+    coins_.removed.add(&coinRemoved_);
+}
+
+OrderBookManager::~OrderBookManager() {
+    // At exit the product's coin list is destroyed before this manager (it was created
+    // first); only a list that is still alive is told.
+    if (!usesProductLists_ || CoinList::isAlive()) coins_.removed.remove(&coinRemoved_);
+}
+
+OrderBookManager* OrderBookManager::createInstance() {
+    auto* m = new OrderBookManager(*CoinList::getInstance(), *OrderBookList::getInstance());
+    m->usesProductLists_ = true;
+    return m;
+}
+
+std::string OrderBookManager::makeBookKey(const std::string& coinKey,
+                                          const std::string& level) const {
+    return coins_.get(coinKey)->symbol + ".orderBook_" + level;
+}
+
+std::string OrderBookManager::makeNotifyKey(const std::string& bookKey) const {
+    NamePath path(bookKey);
+    const std::string coinKey = coins_.getKeyBySymbol(path.getPrefix(1));
+    return coinKey.empty() ? std::string() : coinKey + ".orderBook";
+}
+
+void OrderBookManager::acquire(const std::string& coinKey, const std::string& level) {
+    const std::string key = makeBookKey(coinKey, level);
+    std::shared_ptr<OrderBook> book = books_.find(key);
+    if (!book) {
+        book = std::make_shared<OrderBook>(key, &coins_);
+        books_.add(book);
+    }
+    if (++book->userCount == 1) {
+        if (MarketChannels* channels = MarketChannels::installed()) channels->subscribe(key);
+    }
+}
+
+void OrderBookManager::release(const std::string& coinKey, const std::string& level) {
+    // A view may let go of a book after its contract expired; its books were dropped and
+    // unsubscribed with the coin, so there is nothing left to release.
+    if (!coins_.contains(coinKey)) return;
+    const std::string key = makeBookKey(coinKey, level);
+    std::shared_ptr<OrderBook> book = books_.find(key);
+    if (!book || book->userCount <= 0) return;
+    if (--book->userCount == 0) {
+        unsubscribeBook(key);
+        book->getRing().clearOlder();
+    }
+}
+
+std::shared_ptr<OrderBook> OrderBookManager::getOrderBook(const std::string& coinKey,
+                                                          const std::string& level) {
+    return books_.find(makeBookKey(coinKey, level));
+}
+
+void OrderBookManager::notifyChanged(const std::string& bookKey) {
+    const std::string key = makeNotifyKey(bookKey);
+    if (!key.empty()) listeners.notify(key);
+}
+
+void OrderBookManager::unsubscribeBook(const std::string& bookKey) {
+    if (MarketChannels* channels = MarketChannels::installed()) channels->unsubscribe(bookKey);
+}
+
+void OrderBookManager::onCoinRemoved(int index) {
+    if (index < 0 || index >= coins_.size()) return;
+    const std::string coinKey = coins_.get(index)->getKey();
+    for (const char* level : DEPTH_MERGE_LEVELS) {
+        const std::string key = makeBookKey(coinKey, level);
+        if (!books_.contains(key)) continue;
+        unsubscribeBook(key);
+        books_.removeByName(key);
+    }
+}
+
+}  // namespace NData
+}  // namespace Velmor

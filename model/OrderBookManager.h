@@ -1,0 +1,75 @@
+#pragma once
+// Order books exist only while somebody looks at them. The manager makes a book on demand
+// for a coin and a merge level, counts its users, has the site connection subscribe the
+// book's channel for the first user and unsubscribe it after the last, tells its listeners
+// when a coin's book has a new snapshot, and drops a coin's books when the coin leaves the
+// coin list.
+//
+// Merge levels (the word that ends a book key) and the price step each stands for:
+//   "Dot001" com.LTC 0.001 | "Dot01" every spot coin 0.01 | "Dot1" cn.BTC, cn.LTC 0.1 |
+//   "Dot2" com.BTC 0.2 | "1" cn.BTC 1 | contracts: "0usd" own step in USD (BTC 0.01,
+//   LTC 0.001), "1usd" merged in USD (BTC 0.2, LTC 0.01), "0cny" own step in CNY (BTC 0.1,
+//   LTC 0.01), "1cny" merged in CNY (BTC 1, LTC 0.1).
+//
+// Threading: every operation, every user count and every listener call on the UI thread.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/ListenerList.h"
+#include "core/Object.h"
+#include "core/Singleton.h"
+#include "model/Coin.h"
+#include "model/OrderBook.h"
+
+namespace Velmor {
+namespace NData {
+
+class CoinList;
+class OrderBookList;
+
+// The nine level words, in the order a removed coin's books are dropped.
+extern const char* const DEPTH_MERGE_LEVELS[9];
+
+class OrderBookManager : public OS::Object, public OS::Singleton<OrderBookManager> {
+public:
+    using Listeners = OS::ListenerList<void(const std::string&)>;
+
+    // Works on the given lists; registers itself with the coin list's removals.
+    OrderBookManager(CoinList& coins, OrderBookList& books);
+    ~OrderBookManager() override;
+    static OrderBookManager* createInstance();
+
+    // The book of the coin at the level exists and counts one more user; the first user
+    // subscribes its channel. A coin key the coin list does not hold throws OS::Exception.
+    void acquire(const std::string& coinKey, const std::string& level);
+    // One user less; the last one unsubscribes the channel and frees all but the newest
+    // snapshot. A coin that has left the coin list has no books left: nothing happens.
+    void release(const std::string& coinKey, const std::string& level);
+    // The book, or empty; counts nothing. Unknown coin keys throw OS::Exception.
+    std::shared_ptr<OrderBook> getOrderBook(const std::string& coinKey, const std::string& level);
+    // After a snapshot was published into the book of that key: tells the listeners the
+    // coin key followed by ".orderBook" (nobody when the coin is gone).
+    void notifyChanged(const std::string& bookKey);
+
+    // The coin's symbol + ".orderBook_" + level; unknown coin keys throw OS::Exception.
+    std::string makeBookKey(const std::string& coinKey, const std::string& level) const;
+    // Coin key + ".orderBook" of a book key, "" when its symbol names no coin; a key of
+    // fewer than two parts throws std::out_of_range.
+    std::string makeNotifyKey(const std::string& bookKey) const;
+    void unsubscribeBook(const std::string& bookKey);
+
+    Listeners listeners;
+
+private:
+    void onCoinRemoved(int index);
+
+    CoinList& coins_;
+    OrderBookList& books_;
+    bool usesProductLists_ = false;
+    std::function<void(Util::List<std::shared_ptr<Coin>>*, const int&)> coinRemoved_;
+};
+
+}  // namespace NData
+}  // namespace Velmor

@@ -1,0 +1,81 @@
+#include "model/TradeHistoryManager.h"
+
+#include "core/NamePath.h"
+#include "model/CoinList.h"
+#include "model/MarketChannels.h"
+#include "model/TradeHistoryList.h"
+
+namespace Velmor {
+namespace NData {
+
+TradeHistoryManager::TradeHistoryManager(CoinList& coins, TradeHistoryList& histories)
+    : coins_(coins), histories_(histories) {
+    coinRemoved_ = [this](Util::List<std::shared_ptr<Coin>>*, const int& index) {
+        onCoinRemoved(index);
+    };
+    coins_.removed.add(&coinRemoved_);
+}
+
+TradeHistoryManager::~TradeHistoryManager() {
+    // At exit the product's coin list is destroyed before this manager.
+    if (!usesProductLists_ || CoinList::isAlive()) coins_.removed.remove(&coinRemoved_);
+}
+
+TradeHistoryManager* TradeHistoryManager::createInstance() {
+    auto* m = new TradeHistoryManager(*CoinList::getInstance(), *TradeHistoryList::getInstance());
+    m->usesProductLists_ = true;
+    return m;
+}
+
+std::string TradeHistoryManager::makeHistoryKey(const std::string& coinKey) const {
+    return coins_.get(coinKey)->symbol + ".tradeHistory";
+}
+
+void TradeHistoryManager::acquire(const std::string& coinKey) {
+    const std::string key = makeHistoryKey(coinKey);
+    std::shared_ptr<TradeHistory> history = histories_.find(key);
+    if (!history) {
+        history = std::make_shared<TradeHistory>(key);
+        histories_.add(history);
+    }
+    if (++history->userCount == 1) {
+        if (MarketChannels* channels = MarketChannels::installed()) channels->subscribe(key);
+    }
+}
+
+void TradeHistoryManager::release(const std::string& coinKey) {
+    if (!coins_.contains(coinKey)) return;
+    const std::string key = makeHistoryKey(coinKey);
+    std::shared_ptr<TradeHistory> history = histories_.find(key);
+    if (!history || history->userCount <= 0) return;
+    if (--history->userCount == 0) {
+        unsubscribeHistory(coinKey);
+        history->getRing().clearOlder();
+    }
+}
+
+std::shared_ptr<TradeHistory> TradeHistoryManager::getTradeHistory(const std::string& coinKey) {
+    return histories_.find(makeHistoryKey(coinKey));
+}
+
+void TradeHistoryManager::notifyChanged(const std::string& historyKey) {
+    NamePath path(historyKey);
+    const std::string coinKey = coins_.getKeyBySymbol(path.getPrefix(1));
+    if (!coinKey.empty()) listeners.notify(coinKey + ".tradeHistory");
+}
+
+void TradeHistoryManager::unsubscribeHistory(const std::string& coinKey) {
+    if (MarketChannels* channels = MarketChannels::installed())
+        channels->unsubscribe(makeHistoryKey(coinKey));
+}
+
+void TradeHistoryManager::onCoinRemoved(int index) {
+    if (index < 0 || index >= coins_.size()) return;
+    const std::string key = makeHistoryKey(coins_.get(index)->getKey());
+    if (!histories_.contains(key)) return;
+    if (MarketChannels* channels = MarketChannels::installed()) channels->unsubscribe(key);
+    histories_.removeByName(key);
+}
+
+}  // namespace NData
+}  // namespace Velmor

@@ -1,0 +1,61 @@
+#pragma once
+// Trade histories exist while somebody looks at them: the manager makes a coin's history
+// on demand, counts its users, subscribes the coin's trade channel for the first user and
+// unsubscribes it after the last, tells its listeners after each new snapshot, and drops a
+// history when its coin leaves the coin list.
+//
+// Threading: every operation, user count and listener call on the UI thread.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/ListenerList.h"
+#include "core/Object.h"
+#include "core/Singleton.h"
+#include "model/Coin.h"
+#include "model/TradeHistory.h"
+
+namespace Velmor {
+namespace NData {
+
+class CoinList;
+class TradeHistoryList;
+
+class TradeHistoryManager : public OS::Object, public OS::Singleton<TradeHistoryManager> {
+public:
+    using Listeners = OS::ListenerList<void(const std::string&)>;
+
+    TradeHistoryManager(CoinList& coins, TradeHistoryList& histories);
+    ~TradeHistoryManager() override;
+    static TradeHistoryManager* createInstance();
+
+    // The coin's history exists and counts one more user; the first subscribes the
+    // channel. A coin key the coin list does not hold throws OS::Exception.
+    void acquire(const std::string& coinKey);
+    // One user less; the last unsubscribes and frees all but the newest snapshot. A coin
+    // that has left the coin list has no history left: nothing happens.
+    void release(const std::string& coinKey);
+    // The history, or empty; unknown coin keys throw OS::Exception.
+    std::shared_ptr<TradeHistory> getTradeHistory(const std::string& coinKey);
+    // After a snapshot was published under that history key: tells the listeners the coin
+    // key followed by ".tradeHistory" (nobody when the coin is gone).
+    void notifyChanged(const std::string& historyKey);
+
+    // The coin's symbol + ".tradeHistory"; unknown coin keys throw OS::Exception.
+    std::string makeHistoryKey(const std::string& coinKey) const;
+    void unsubscribeHistory(const std::string& coinKey);
+
+    Listeners listeners;
+
+private:
+    void onCoinRemoved(int index);
+
+    CoinList& coins_;
+    TradeHistoryList& histories_;
+    bool usesProductLists_ = false;
+    std::function<void(Util::List<std::shared_ptr<Coin>>*, const int&)> coinRemoved_;
+};
+
+}  // namespace NData
+}  // namespace Velmor
