@@ -1,5 +1,5 @@
 #pragma once
-// Decision on exceptions at the dispatch boundary: an exception that escapes a hook, a
+// Exceptions at the dispatch boundary: an exception that escapes a hook, a
 // TimerProc or a window procedure is caught where the loop called it, written to stderr
 // (type and what() only, never data) and dropped, so one faulty callback cannot take the
 // program down. Tests switch on strict mode, in which the exception is rethrown to the

@@ -1,8 +1,113 @@
-// Key translation (TranslateMessage). The window half adds key state and the full map.
+// Key state as of the last retrieved message, and key translation.
 
-#include "platform/win32/win32.h"
+#include "platform/win32/ThreadQueue.h"
+#include "platform/win32/WindowTable.h"
 
-BOOL TranslateMessage(const MSG* lpMsg) {
-    (void)lpMsg;
-    return FALSE;
+#include <map>
+
+namespace Velmor {
+namespace Platform {
+namespace detail {
+
+// Characters the display back end reported for keys now down (its keyboard layout wins over
+// the built-in US map).
+std::map<UINT, wchar_t>& backEndChars() {
+    static std::map<UINT, wchar_t> m;
+    return m;
 }
+
+void onRetrieved(const MSG* msg) {
+    WindowState& st = state();
+    switch (msg->message) {
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN: {
+            BYTE& k = st.keys[msg->wParam & 0xFF];
+            if (!(k & 0x80)) k ^= 1;  // a fresh press toggles
+            k |= 0x80;
+            break;
+        }
+        case WM_KEYUP:
+        case WM_SYSKEYUP:
+            st.keys[msg->wParam & 0xFF] &= static_cast<BYTE>(~0x80);
+            break;
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP:
+        case WM_RBUTTONDBLCLK: {
+            auto set = [&](int vk, bool down) {
+                st.keys[vk] = static_cast<BYTE>(down ? (st.keys[vk] | 0x80) : (st.keys[vk] & ~0x80));
+            };
+            set(VK_LBUTTON, msg->wParam & MK_LBUTTON);
+            set(VK_RBUTTON, msg->wParam & MK_RBUTTON);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+namespace {
+wchar_t usChar(UINT vk, bool shift) {
+    if (vk >= 'A' && vk <= 'Z') return static_cast<wchar_t>(shift ? vk : vk - 'A' + 'a');
+    if (vk >= '0' && vk <= '9') {
+        static const wchar_t shifted[] = L")!@#$%^&*(";
+        return shift ? shifted[vk - '0'] : static_cast<wchar_t>(vk);
+    }
+    if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) return static_cast<wchar_t>('0' + (vk - VK_NUMPAD0));
+    switch (vk) {
+        case VK_SPACE: return L' ';
+        case VK_RETURN: return L'\r';
+        case VK_BACK: return L'\b';
+        case VK_TAB: return L'\t';
+        case VK_ESCAPE: return 0x1B;
+        case VK_DECIMAL: return L'.';
+        case VK_MULTIPLY: return L'*';
+        case VK_ADD: return L'+';
+        case VK_SUBTRACT: return L'-';
+        case VK_DIVIDE: return L'/';
+        case VK_OEM_PERIOD: return shift ? L'>' : L'.';
+        case VK_OEM_COMMA: return shift ? L'<' : L',';
+        case VK_OEM_MINUS: return shift ? L'_' : L'-';
+        case VK_OEM_PLUS: return shift ? L'+' : L'=';
+        case VK_OEM_1: return shift ? L':' : L';';
+        case VK_OEM_2: return shift ? L'?' : L'/';
+        default: return 0;
+    }
+}
+}  // namespace
+
+}  // namespace detail
+}  // namespace Platform
+}  // namespace Velmor
+
+using namespace Velmor::Platform::detail;
+
+BOOL TranslateMessage(const MSG* msg) {
+    if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
+    const UINT vk = static_cast<UINT>(msg->wParam);
+    WindowState& st = state();
+    wchar_t ch = 0;
+    auto it = backEndChars().find(vk);
+    if (it != backEndChars().end()) {
+        ch = it->second;
+    } else {
+        ch = usChar(vk, (st.keys[VK_SHIFT] & 0x80) != 0);
+        // Ctrl with a letter gives the control character, as Windows does.
+        if ((st.keys[VK_CONTROL] & 0x80) && vk >= 'A' && vk <= 'Z') ch = static_cast<wchar_t>(vk - 'A' + 1);
+    }
+    if (!ch) return TRUE;
+    MSG c{msg->hwnd, msg->message == WM_KEYDOWN ? static_cast<UINT>(WM_CHAR) : static_cast<UINT>(WM_SYSCHAR),
+          static_cast<WPARAM>(ch), msg->lParam, msg->time, msg->pt};
+    ThreadQueue::current().postInputFront(c);
+    return TRUE;
+}
+
+short GetKeyState(int vk) {
+    BYTE k = state().keys[vk & 0xFF];
+    return static_cast<short>(((k & 0x80) ? 0x8000 : 0) | (k & 1));
+}
+
+BOOL ImmDisableIME(DWORD) { return TRUE; }

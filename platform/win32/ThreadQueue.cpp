@@ -180,7 +180,7 @@ bool ThreadQueue::retrieve(MSG* out, HWND hwnd, UINT min, UINT max, bool remove)
     // 4. Paint.
     if (min == 0 && max == 0 ? true : (WM_PAINT >= min && WM_PAINT <= max)) {
         PaintProvider p = g_paintProvider.load();
-        if (p && p(tid_, hwnd, out)) return true;
+        if (p && p(tid_, hwnd, out, remove)) return true;
     }
     // 5. Timers.
     return retrieveTimer(out, hwnd, min, max, remove);

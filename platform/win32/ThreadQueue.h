@@ -39,8 +39,9 @@ struct HookEntry {
 };
 
 // Answers the paint lane: the window table fills *msg with a WM_PAINT for a window of this
-// thread that needs painting and matches the filter. Set by the window half.
-typedef bool (*PaintProvider)(DWORD threadId, HWND filter, MSG* msg);
+// thread that needs painting and matches the filter (and, when remove is true, counts it as
+// delivered). Set by the window half.
+typedef bool (*PaintProvider)(DWORD threadId, HWND filter, MSG* msg, bool remove);
 void setPaintProvider(PaintProvider provider);
 // Tells whether msg.hwnd passes a GetMessageW window filter (the window or a descendant;
 // (HWND)-1 selects thread messages). Set by the window half; exact match until then.
@@ -75,6 +76,7 @@ public:
 
     // ---- owner thread ----
     void postInput(const MSG& msg) { input_.push_back(msg); }
+    void postInputFront(const MSG& msg) { input_.push_front(msg); }
     void dropInputFor(HWND hwnd);
     void postQuit(int code) {
         quitPending_ = true;

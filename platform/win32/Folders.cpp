@@ -1,0 +1,169 @@
+#include "platform/win32/Folders.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+
+namespace Velmor {
+namespace Platform {
+
+namespace {
+std::string home() {
+    const char* h = std::getenv("HOME");
+    return h && *h ? h : "/tmp";
+}
+std::string stripSlash(std::string s) {
+    while (s.size() > 1 && s.back() == '/') s.pop_back();
+    return s;
+}
+// Reads XDG_DOCUMENTS_DIR="$HOME/..." from user-dirs.dirs.
+std::string documentsFromUserDirs() {
+    const char* cfg = std::getenv("XDG_CONFIG_HOME");
+    std::string file = (cfg && *cfg ? std::string(cfg) : home() + "/.config") + "/user-dirs.dirs";
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::string key = "XDG_DOCUMENTS_DIR=";
+        if (line.compare(0, key.size(), key) != 0) continue;
+        std::string v = line.substr(key.size());
+        if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+        if (v.compare(0, 5, "$HOME") == 0) v = home() + v.substr(5);
+        if (!v.empty() && v[0] == '/') return v;
+    }
+    return std::string();
+}
+}  // namespace
+
+std::string applicationFolder() {
+    if (const char* v = std::getenv("VELMOR_HOME"); v && *v) return stripSlash(v);
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return stripSlash(std::string(x) + "/Velmor");
+    return home() + "/.local/share/Velmor";
+}
+
+std::string documentsFolder() {
+    if (const char* v = std::getenv("XDG_DOCUMENTS_DIR"); v && *v) return stripSlash(v);
+    std::string d = documentsFromUserDirs();
+    return d.empty() ? home() + "/Documents" : stripSlash(d);
+}
+
+std::string executableFolder() {
+    char buf[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return ".";
+    std::string p(buf, static_cast<size_t>(n));
+    auto slash = p.rfind('/');
+    return slash == std::string::npos ? "." : (slash == 0 ? "/" : p.substr(0, slash));
+}
+
+bool widePathToUtf8(const wchar_t* path, char* out, size_t size) {
+    if (!out || size == 0) return false;
+    size_t n = 0;
+    for (const wchar_t* p = path; p && *p; ++p) {
+        uint32_t c = static_cast<uint32_t>(*p);
+        if (c == '\\') c = '/';
+        char tmp[4];
+        size_t len;
+        if (c < 0x80) {
+            tmp[0] = static_cast<char>(c);
+            len = 1;
+        } else if (c < 0x800) {
+            tmp[0] = static_cast<char>(0xC0 | (c >> 6));
+            tmp[1] = static_cast<char>(0x80 | (c & 0x3F));
+            len = 2;
+        } else if (c < 0x10000) {
+            if (c >= 0xD800 && c < 0xE000) c = 0xFFFD;
+            tmp[0] = static_cast<char>(0xE0 | (c >> 12));
+            tmp[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            tmp[2] = static_cast<char>(0x80 | (c & 0x3F));
+            len = 3;
+        } else if (c < 0x110000) {
+            tmp[0] = static_cast<char>(0xF0 | (c >> 18));
+            tmp[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            tmp[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            tmp[3] = static_cast<char>(0x80 | (c & 0x3F));
+            len = 4;
+        } else {
+            tmp[0] = '?';
+            len = 1;
+        }
+        if (n + len >= size) {
+            out[n] = 0;
+            return false;
+        }
+        for (size_t i = 0; i < len; ++i) out[n++] = tmp[i];
+    }
+    out[n] = 0;
+    return true;
+}
+
+std::string wideToUtf8(const std::wstring& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (wchar_t wc : text) {
+        uint32_t c = static_cast<uint32_t>(wc);
+        if (c >= 0xD800 && c < 0xE000) c = 0xFFFD;
+        if (c >= 0x110000) c = 0xFFFD;
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::wstring utf8ToWide(const std::string& s) {
+    std::wstring out;
+    size_t i = 0;
+    while (i < s.size()) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        uint32_t cp;
+        size_t len;
+        if (c < 0x80) cp = c, len = 1;
+        else if ((c >> 5) == 6) cp = c & 0x1F, len = 2;
+        else if ((c >> 4) == 14) cp = c & 0x0F, len = 3;
+        else if ((c >> 3) == 30) cp = c & 0x07, len = 4;
+        else {
+            out += L'\uFFFD';
+            ++i;
+            continue;
+        }
+        if (i + len > s.size()) {
+            out += L'\uFFFD';
+            break;
+        }
+        bool ok = true;
+        for (size_t k = 1; k < len; ++k) {
+            unsigned char cc = static_cast<unsigned char>(s[i + k]);
+            if ((cc >> 6) != 2) {
+                ok = false;
+                break;
+            }
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        if (!ok) {
+            out += L'\uFFFD';
+            ++i;
+            continue;
+        }
+        out += static_cast<wchar_t>(cp);
+        i += len;
+    }
+    return out;
+}
+
+}  // namespace Platform
+}  // namespace Velmor

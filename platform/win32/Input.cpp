@@ -1,0 +1,312 @@
+// Routing of mouse and keyboard input to windows, mouse tracking and window drags.
+
+#include "platform/win32/Input.h"
+
+#include "platform/win32/ThreadQueue.h"
+#include "platform/win32/WindowTable.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
+namespace Velmor {
+namespace Platform {
+namespace detail {
+std::map<UINT, wchar_t>& backEndChars();  // Keyboard.cpp
+}  // namespace detail
+
+namespace {
+using namespace detail;
+
+struct Tracking {
+    HWND hwnd = nullptr;
+    DWORD flags = 0;
+    DWORD hoverTime = 0;
+    UINT_PTR hoverTimer = 0;
+};
+struct Drag {
+    HWND hwnd = nullptr;
+    LRESULT kind = 0;
+    POINT start{};
+    RECT startRect{};  // in the coordinates MoveWindow takes
+};
+struct LastDown {
+    HWND hwnd = nullptr;
+    Input::Button button = Input::Left;
+    DWORD time = 0;
+    POINT pos{};
+    bool armed = false;  // a down and its up happened: the next down may be a double click
+};
+
+Tracking g_track;
+Drag g_drag;
+LastDown g_lastDown;
+
+const DWORD kDoubleClickMs = 500;
+const int kDoubleClickPx = 4;
+const DWORD kHoverDefaultMs = 400;
+
+bool contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+
+// The deepest visible window at the point, asking WM_NCHITTEST; HTTRANSPARENT passes the
+// point to the sibling beneath and then to the parent.
+HWND hitIn(HWND h, POINT pt, LRESULT* code) {
+    Window* w = win(h);
+    if (!w || !w->visible() || w->iconic || w->destroying) return nullptr;
+    if (!contains(screenRect(w), pt)) return nullptr;
+    std::vector<HWND> kids = w->children;
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+        if (HWND r = hitIn(*it, pt, code)) return r;
+    if (!win(h)) return nullptr;
+    LRESULT c = sendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y));
+    if (c == HTTRANSPARENT || !win(h)) return nullptr;
+    *code = c;
+    return h;
+}
+
+HWND hitTest(POINT pt, LRESULT* code) {
+    *code = HTNOWHERE;
+    std::vector<HWND> tops = WindowTable::instance().topLevels;
+    for (HWND t : tops)
+        if (HWND r = hitIn(t, pt, code)) return r;
+    return nullptr;
+}
+
+WPARAM mouseKeys() {
+    const BYTE* k = state().physical;
+    return ((k[VK_LBUTTON] & 0x80) ? MK_LBUTTON : 0) | ((k[VK_RBUTTON] & 0x80) ? MK_RBUTTON : 0) |
+           ((k[VK_SHIFT] & 0x80) ? MK_SHIFT : 0) | ((k[VK_CONTROL] & 0x80) ? MK_CONTROL : 0);
+}
+
+LPARAM clientPoint(HWND h, POINT screen) {
+    POINT p = screen;
+    ScreenToClient(h, &p);
+    return MAKELPARAM(static_cast<short>(p.x), static_cast<short>(p.y));
+}
+
+void queueInput(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+    ThreadQueue::current().postInput(MSG{h, msg, wParam, lParam, GetTickCount(), state().cursorPos});
+}
+
+bool acceptsInput(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+    Window* w = win(h);
+    if (w && enabledInTree(w)) return true;
+    logMessage(h, LoggedMessage::Dropped, msg, wParam, lParam, 0);
+    return false;
+}
+
+void CALLBACK hoverTimerProc(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    if (g_track.hoverTimer != id) return;
+    g_track.hoverTimer = 0;
+    if (!(g_track.flags & TME_HOVER) || state().underPointer != g_track.hwnd) return;
+    g_track.flags &= ~TME_HOVER;
+    queueInput(g_track.hwnd, WM_MOUSEHOVER, mouseKeys(), clientPoint(g_track.hwnd, state().cursorPos));
+}
+
+void startHoverTimer() {
+    if (g_track.hoverTimer) KillTimer(nullptr, g_track.hoverTimer);
+    g_track.hoverTimer = SetTimer(nullptr, 0, g_track.hoverTime, hoverTimerProc);
+}
+
+void leaveIfTracked(HWND nowUnder) {
+    if (!g_track.hwnd || nowUnder == g_track.hwnd) return;
+    HWND h = g_track.hwnd;
+    const bool leave = (g_track.flags & TME_LEAVE) != 0;
+    if (g_track.hoverTimer) KillTimer(nullptr, g_track.hoverTimer);
+    g_track = Tracking{};
+    if (leave) queueInput(h, WM_MOUSELEAVE, 0, 0);
+}
+
+}  // namespace
+
+namespace detail {
+void forgetWindowInput(HWND h) {
+    if (g_track.hwnd == h) {
+        if (g_track.hoverTimer) KillTimer(nullptr, g_track.hoverTimer);
+        g_track = Tracking{};
+    }
+    if (state().underPointer == h) state().underPointer = nullptr;
+    if (g_drag.hwnd == h) g_drag = Drag{};
+    if (g_lastDown.hwnd == h) g_lastDown = LastDown{};
+}
+}  // namespace detail
+
+namespace Input {
+
+void mouseMove(POINT screen) {
+    registerWindowHooks();
+    WindowState& st = state();
+    st.cursorPos = screen;
+    if (g_drag.hwnd) {
+        Window* w = win(g_drag.hwnd);
+        if (w) {
+            int dx = screen.x - g_drag.start.x, dy = screen.y - g_drag.start.y;
+            const RECT& r = g_drag.startRect;
+            if (g_drag.kind == HTCAPTION) {
+                MoveWindow(g_drag.hwnd, r.left + dx, r.top + dy, r.right - r.left, r.bottom - r.top, TRUE);
+            } else {
+                int top = std::min<int>(r.top + dy, r.bottom);
+                MoveWindow(g_drag.hwnd, r.left, top, r.right - r.left, r.bottom - top, TRUE);
+            }
+        }
+        return;
+    }
+    LRESULT code;
+    HWND hit = hitTest(screen, &code);
+    leaveIfTracked(hit);
+    if (g_track.hwnd == hit && (g_track.flags & TME_HOVER)) startHoverTimer();
+    st.underPointer = hit;
+    HWND target = st.capture ? st.capture : hit;
+    if (!target) return;
+    if (!acceptsInput(target, WM_MOUSEMOVE, mouseKeys(), clientPoint(target, screen))) return;
+    if (!st.capture) sendMessage(hit, WM_SETCURSOR, reinterpret_cast<WPARAM>(hit), MAKELPARAM(code, WM_MOUSEMOVE));
+    if (!win(target)) return;
+    queueInput(target, WM_MOUSEMOVE, mouseKeys(), clientPoint(target, screen));
+}
+
+void mouseButton(Button button, bool down, POINT screen) {
+    registerWindowHooks();
+    WindowState& st = state();
+    st.cursorPos = screen;
+    const int vk = button == Left ? VK_LBUTTON : VK_RBUTTON;
+    st.physical[vk] = static_cast<BYTE>(down ? (st.physical[vk] | 0x80) : (st.physical[vk] & ~0x80));
+    if (!down && button == Left && g_drag.hwnd) {
+        g_drag = Drag{};
+        return;
+    }
+    LRESULT code;
+    HWND hit = hitTest(screen, &code);
+    st.underPointer = hit;
+    HWND target = st.capture ? st.capture : hit;
+    if (!target) return;
+    const UINT downMsg = button == Left ? WM_LBUTTONDOWN : WM_RBUTTONDOWN;
+    if (down && !st.capture) {
+        // A click activates the top-level window under it.
+        HWND top = topLevelOf(hit);
+        Window* tw = win(top);
+        if (tw && enabledInTree(tw) && st.active != top) activate(top, true);
+        if (!win(target)) return;
+    }
+    if (!acceptsInput(target, down ? downMsg : downMsg + 1, mouseKeys(), clientPoint(target, screen))) return;
+    if (down && !st.capture && button == Left && (code == HTCAPTION || code == HTTOP)) {
+        Window* w = win(hit);
+        g_drag.hwnd = hit;
+        g_drag.kind = code;
+        g_drag.start = screen;
+        g_drag.startRect = w->rect;
+        return;
+    }
+    UINT msg = down ? downMsg : downMsg + 1;
+    if (down) {
+        Window* w = win(target);
+        DWORD now = GetTickCount();
+        bool dbl = g_lastDown.armed && g_lastDown.hwnd == target && g_lastDown.button == button &&
+                   now - g_lastDown.time <= kDoubleClickMs && std::abs(screen.x - g_lastDown.pos.x) <= kDoubleClickPx &&
+                   std::abs(screen.y - g_lastDown.pos.y) <= kDoubleClickPx && (w->classStyle & CS_DBLCLKS);
+        if (dbl) {
+            msg = button == Left ? WM_LBUTTONDBLCLK : WM_RBUTTONDBLCLK;
+            g_lastDown = LastDown{};
+        } else {
+            g_lastDown = LastDown{target, button, now, screen, false};
+        }
+    } else if (g_lastDown.hwnd == target && g_lastDown.button == button) {
+        g_lastDown.armed = true;
+    }
+    queueInput(target, msg, mouseKeys(), clientPoint(target, screen));
+}
+
+void mouseWheel(int delta, POINT screen) {
+    registerWindowHooks();
+    state().cursorPos = screen;
+    LRESULT code;
+    HWND hit = hitTest(screen, &code);
+    if (!hit) return;
+    WPARAM w = MAKEWPARAM(mouseKeys(), static_cast<short>(delta));
+    LPARAM l = MAKELPARAM(static_cast<short>(screen.x), static_cast<short>(screen.y));
+    if (!acceptsInput(hit, WM_MOUSEWHEEL, w, l)) return;
+    queueInput(hit, WM_MOUSEWHEEL, w, l);
+}
+
+void pointerLeft() {
+    leaveIfTracked(nullptr);
+    state().underPointer = nullptr;
+}
+
+void key(UINT vk, bool down, bool autoRepeat, wchar_t ch) {
+    registerWindowHooks();
+    WindowState& st = state();
+    vk &= 0xFF;
+    if (down && ch) backEndChars()[vk] = ch;
+    if (!down) backEndChars().erase(vk);
+    const bool wasDown = (st.physical[vk] & 0x80) != 0;
+    st.physical[vk] = static_cast<BYTE>(down ? (st.physical[vk] | 0x80) : (st.physical[vk] & ~0x80));
+    const bool alt = (st.physical[VK_MENU] & 0x80) != 0;
+    const bool sys = alt || vk == VK_F10 || vk == VK_MENU;
+    UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
+    LPARAM l = 1;
+    if (alt) l |= 1 << 29;
+    if (down && (autoRepeat || wasDown)) l |= 1 << 30;
+    if (!down) l |= (1L << 30) | (1L << 31);
+    HWND target = st.focus ? st.focus : st.active;
+    if (!target) return;
+    if (!acceptsInput(target, msg, vk, l)) return;
+    queueInput(target, msg, vk, l);
+}
+
+void focusLost() {
+    WindowState& st = state();
+    if (Window* a = win(st.active)) {
+        if (st.focus && (st.focus == st.active || IsChild(st.active, st.focus))) a->lastFocus = st.focus;
+    }
+    if (st.focus) setFocusInternal(nullptr);
+    if (HWND old = st.active) {
+        st.active = nullptr;
+        if (win(old)) sendMessage(old, WM_ACTIVATE, WA_INACTIVE, 0);
+    }
+}
+
+bool isKeyDown(UINT vk) { return (state().physical[vk & 0xFF] & 0x80) != 0; }
+
+}  // namespace Input
+}  // namespace Platform
+}  // namespace Velmor
+
+using namespace Velmor::Platform;
+using namespace Velmor::Platform::detail;
+
+BOOL TrackMouseEvent(LPTRACKMOUSEEVENT tme) {
+    if (!tme) return FALSE;
+    if (tme->dwFlags & TME_CANCEL) {
+        if (g_track.hwnd == tme->hwndTrack) {
+            g_track.flags &= ~(tme->dwFlags & (TME_HOVER | TME_LEAVE));
+            if (!(g_track.flags & TME_HOVER) && g_track.hoverTimer) {
+                KillTimer(nullptr, g_track.hoverTimer);
+                g_track.hoverTimer = 0;
+            }
+        }
+        return TRUE;
+    }
+    if (!win(tme->hwndTrack)) return FALSE;
+    if (state().underPointer != tme->hwndTrack) {
+        // Not under the pointer: the leave is due at once.
+        if (tme->dwFlags & TME_LEAVE) queueInput(tme->hwndTrack, WM_MOUSELEAVE, 0, 0);
+        return TRUE;
+    }
+    if (g_track.hwnd != tme->hwndTrack) {
+        if (g_track.hoverTimer) KillTimer(nullptr, g_track.hoverTimer);
+        g_track = Tracking{};
+        g_track.hwnd = tme->hwndTrack;
+    }
+    g_track.flags |= tme->dwFlags & (TME_HOVER | TME_LEAVE);
+    if (tme->dwFlags & TME_HOVER) {
+        g_track.hoverTime = tme->dwHoverTime == HOVER_DEFAULT ? kHoverDefaultMs : tme->dwHoverTime;
+        startHoverTimer();
+    }
+    return TRUE;
+}
+
+HWND WindowFromPoint(POINT pt) {
+    LRESULT code;
+    return hitTest(pt, &code);
+}

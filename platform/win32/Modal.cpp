@@ -1,0 +1,164 @@
+#include "platform/win32/Modal.h"
+
+#include "platform/win32/LoopEventSource.h"
+#include "platform/win32/WindowHost.h"
+#include "platform/win32/WindowTable.h"
+
+#include <cstdio>
+#include <deque>
+
+namespace Velmor {
+namespace Platform {
+
+namespace {
+std::deque<int> g_answers;
+bool g_interactive = false;
+MessageBoxPainter g_painter = nullptr;
+std::vector<MessageBoxRecord> g_boxLog;
+
+struct BoxData {
+    std::wstring text;
+    std::wstring caption;
+    UINT type;
+};
+
+const wchar_t* kBoxClass = L"VelmorMessageBox";
+const int kBoxWidth = 360, kBoxHeight = 150, kButtonRow = 44;
+
+int positiveAnswer(UINT type) { return (type & 0xF) == MB_YESNO ? IDYES : IDOK; }
+int negativeAnswer(UINT type) {
+    switch (type & 0xF) {
+        case MB_YESNO: return IDNO;
+        case MB_OKCANCEL: return IDCANCEL;
+        default: return IDOK;
+    }
+}
+
+LRESULT CALLBACK boxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+    BoxData* d = reinterpret_cast<BoxData*>(GetWindowLongPtrW(h, GWLP_USERDATA));
+    switch (msg) {
+        case WM_NCCREATE:
+            SetWindowLongPtrW(h, GWLP_USERDATA,
+                              reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
+            return TRUE;
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(h, &ps);
+            if (g_painter && d && dc) g_painter(h, dc, d->text.c_str(), d->caption.c_str(), d->type);
+            EndPaint(h, &ps);
+            return 0;
+        }
+        case WM_KEYDOWN:
+            if (!d) return 0;
+            if (wParam == 'Y' || wParam == VK_RETURN) PostMessageW(h, WM_CLOSE, positiveAnswer(d->type), 0);
+            if (wParam == 'N' || wParam == VK_ESCAPE) PostMessageW(h, WM_CLOSE, negativeAnswer(d->type), 0);
+            return 0;
+        case WM_LBUTTONUP: {
+            if (!d) return 0;
+            RECT rc;
+            GetClientRect(h, &rc);
+            int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+            if (y >= rc.bottom - kButtonRow && y < rc.bottom)
+                PostMessageW(h, WM_CLOSE, x < rc.right / 2 ? positiveAnswer(d->type) : negativeAnswer(d->type), 0);
+            return 0;
+        }
+        case WM_NCHITTEST: {
+            // The caption strip drags the box.
+            POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            ScreenToClient(h, &p);
+            return p.y < 28 ? HTCAPTION : HTCLIENT;
+        }
+        default:
+            return DefWindowProcW(h, msg, wParam, lParam);
+    }
+}
+
+void registerBoxClass() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = boxProc;
+    wc.lpszClassName = kBoxClass;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    RegisterClassExW(&wc);
+}
+}  // namespace
+
+INT_PTR runModalLoop(HWND hwnd) {
+    HWND owner = GetWindow(hwnd, GW_OWNER);
+    ShowWindow(hwnd, SW_SHOWNORMAL);
+    if (owner) EnableWindow(owner, FALSE);
+    INT_PTR result = 0;
+    bool quit = false;
+    int quitCode = 0;
+    MSG msg;
+    while (IsWindow(hwnd)) {
+        if (!GetMessageW(&msg, nullptr, 0, 0)) {
+            quit = true;
+            quitCode = static_cast<int>(msg.wParam);
+            break;
+        }
+        if (msg.message == WM_CLOSE && msg.hwnd == hwnd) {
+            result = static_cast<INT_PTR>(msg.wParam);
+            if (owner) {
+                EnableWindow(owner, TRUE);
+                SetFocus(owner);
+            }
+        }
+        handleRetrievedMessage(&msg);
+    }
+    if (owner && IsWindow(owner) && !IsWindowEnabled(owner)) {
+        EnableWindow(owner, TRUE);
+        SetFocus(owner);
+    }
+    if (quit) PostQuitMessage(quitCode);
+    return result;
+}
+
+void pushMessageBoxAnswer(int answer) { g_answers.push_back(answer); }
+void clearMessageBoxAnswers() { g_answers.clear(); }
+void setMessageBoxInteractive(bool interactive) { g_interactive = interactive; }
+void setMessageBoxPainter(MessageBoxPainter painter) { g_painter = painter; }
+const std::vector<MessageBoxRecord>& messageBoxLog() { return g_boxLog; }
+void clearMessageBoxLog() { g_boxLog.clear(); }
+
+}  // namespace Platform
+}  // namespace Velmor
+
+using namespace Velmor::Platform;
+
+int MessageBoxExW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type, WORD) {
+    registerBoxClass();
+    BoxData data{text ? text : L"", caption ? caption : L"", type};
+    // Centred over the owner when it shows, else in the primary work area.
+    RECT area = monitors().front().work;
+    if (owner && IsWindowVisible(owner) && !IsIconic(owner)) GetWindowRect(owner, &area);
+    int x = area.left + ((area.right - area.left) - kBoxWidth) / 2;
+    int y = area.top + ((area.bottom - area.top) - kBoxHeight) / 2;
+    HWND box = CreateWindowExW(WS_EX_TOPMOST, kBoxClass, data.caption.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU, x,
+                               y, kBoxWidth, kBoxHeight, owner, nullptr, nullptr, &data);
+    if (!box) return 0;
+    bool scripted = false;
+    int answer = negativeAnswer(type);
+    if (!g_answers.empty()) {
+        scripted = true;
+        answer = g_answers.front();
+        g_answers.pop_front();
+        PostMessageW(box, WM_CLOSE, static_cast<WPARAM>(answer), 0);
+    } else if (!g_interactive) {
+        std::fprintf(stderr, "velmor: message box without a display or a scripted answer; answering no\n");
+        PostMessageW(box, WM_CLOSE, static_cast<WPARAM>(answer), 0);
+    }
+    // A WM_QUIT that ends the loop leaves the negative answer.
+    INT_PTR got = runModalLoop(box);
+    if (IsWindow(box)) DestroyWindow(box);
+    if (got) answer = static_cast<int>(got);
+    g_boxLog.push_back(MessageBoxRecord{owner, data.text, data.caption, type, answer, scripted});
+    return answer;
+}
+
+int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
+    return MessageBoxExW(owner, text, caption, type, 0);
+}

@@ -1,0 +1,538 @@
+// Window messages in the orders the program's windows rely on.
+
+#include "WindowFixture.h"
+#include "platform/win32/Input.h"
+#include "platform/win32/LoopEventSource.h"
+#include "platform/win32/Modal.h"
+
+using namespace Velmor::Platform;
+
+namespace {
+const DWORD kPane = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;  // 0x56000000
+const DWORD kPopup = 0x96C80000;
+}  // namespace
+
+TEST_F(WindowTest, CreateVisibleSendsCreateSizeMoveThenShowBeforeReturning) {
+    HWND h = make(kPopup, 10, 20, 300, 200);
+    EXPECT_EQ(messagesOf(h, {WM_NCCREATE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW}),
+              (std::vector<UINT>{WM_NCCREATE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW}));
+    for (const Got& g : got()) {
+        if (g.hwnd != h) continue;
+        if (g.msg == WM_SIZE) {
+            EXPECT_EQ(g.lParam, MAKELPARAM(300, 200));
+        } else if (g.msg == WM_MOVE) {
+            EXPECT_EQ(g.lParam, MAKELPARAM(10, 20));
+        } else if (g.msg == WM_SHOWWINDOW) {
+            EXPECT_EQ(g.wParam, static_cast<WPARAM>(TRUE));
+        }
+    }
+    EXPECT_TRUE(IsWindowVisible(h));
+    EXPECT_EQ(GetFocus(), h) << "a visible top-level window is activated";
+
+    // Created hidden: no WM_SHOWWINDOW until shown.
+    got().clear();
+    HWND hidden = make(WS_POPUP, 0, 0, 10, 10);
+    EXPECT_EQ(messagesOf(hidden, {WM_SHOWWINDOW}).size(), 0u);
+    EXPECT_FALSE(IsWindowVisible(hidden));
+}
+
+TEST_F(WindowTest, LayoutSizeChosenInsideCreateIsTheOneReported) {
+    react() = [](HWND h, UINT m, WPARAM, LPARAM, LRESULT*) {
+        if (m == WM_CREATE) MoveWindow(h, 0, 0, 640, 480, TRUE);
+        return false;
+    };
+    HWND h = make(kPopup, 0, 0, 10, 10);
+    LPARAM lastSize = 0;
+    for (const Got& g : got())
+        if (g.hwnd == h && g.msg == WM_SIZE) lastSize = g.lParam;
+    EXPECT_EQ(lastSize, MAKELPARAM(640, 480));
+}
+
+TEST_F(WindowTest, ShowWindowSendsOnlyOnChangeAndHidingAParentTellsNoChild) {
+    HWND top = make(WS_POPUP, 0, 0, 100, 100);
+    HWND child = make(kPane, 0, 0, 50, 50, top);
+    got().clear();
+    EXPECT_FALSE(ShowWindow(top, SW_SHOWNOACTIVATE));  // was hidden
+    EXPECT_TRUE(ShowWindow(top, SW_SHOW));
+    EXPECT_EQ(messagesOf(top, {WM_SHOWWINDOW}).size(), 1u);
+    EXPECT_TRUE(IsWindowVisible(child));
+    got().clear();
+    ShowWindow(top, SW_HIDE);
+    EXPECT_EQ(messagesOf(top, {WM_SHOWWINDOW}).size(), 1u);
+    EXPECT_TRUE(messagesOf(child, {WM_SHOWWINDOW}).empty());
+    EXPECT_FALSE(IsWindowVisible(child)) << "hidden while an ancestor is hidden";
+    EXPECT_TRUE(GetWindowLongPtrW(child, GWL_STYLE) & WS_VISIBLE);
+    EXPECT_FALSE(ShowWindow(top, SW_HIDE));
+    EXPECT_EQ(messagesOf(top, {WM_SHOWWINDOW}).size(), 1u);
+}
+
+TEST_F(WindowTest, PaneCreatedVisibleAndHiddenAtOnceRunsShowThenHide) {
+    HWND top = make(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+    HWND pane = make(kPane, 0, 0, 10, 10, top);
+    ShowWindow(pane, SW_HIDE);
+    std::vector<WPARAM> shows;
+    for (const Got& g : got())
+        if (g.hwnd == pane && g.msg == WM_SHOWWINDOW) shows.push_back(g.wParam);
+    EXPECT_EQ(shows, (std::vector<WPARAM>{TRUE, FALSE}));
+}
+
+TEST_F(WindowTest, DestroyGoesOwnedFirstThenParentsBeforeChildrenAndFinalMessagesLast) {
+    HWND top = make(WS_POPUP | WS_VISIBLE, 0, 0, 200, 200);
+    HWND a = make(kPane, 0, 0, 50, 50, top);
+    HWND a1 = make(kPane, 0, 0, 10, 10, a);
+    HWND b = make(kPane, 60, 0, 50, 50, top);
+    HWND owned = make(kPopup, 0, 0, 30, 30, top);
+    EXPECT_EQ(GetWindow(owned, GW_OWNER), top);
+    PostMessageW(a1, WM_USER, 0, 0);
+    got().clear();
+    ASSERT_TRUE(DestroyWindow(top));
+    std::vector<std::pair<HWND, UINT>> want{
+        {owned, WM_DESTROY}, {owned, WM_NCDESTROY}, {top, WM_DESTROY}, {a, WM_DESTROY},    {a1, WM_DESTROY},
+        {b, WM_DESTROY},     {a1, WM_NCDESTROY},    {a, WM_NCDESTROY}, {b, WM_NCDESTROY}, {top, WM_NCDESTROY}};
+    EXPECT_EQ(sequence({WM_DESTROY, WM_NCDESTROY}), want);
+    EXPECT_TRUE(messagesOf(a, {WM_SHOWWINDOW}).empty()) << "children destroyed with the parent are not hidden";
+    for (HWND h : {top, a, a1, b, owned}) EXPECT_FALSE(IsWindow(h));
+    EXPECT_FALSE(PostMessageW(a1, WM_USER, 0, 0));
+    got().clear();
+    TestLoop::runUntilIdle();
+    EXPECT_TRUE(got().empty()) << "messages queued for a dead window are dropped";
+
+    // Handles are never reused.
+    HWND again = make(WS_POPUP, 0, 0, 1, 1);
+    for (HWND h : {top, a, a1, b, owned}) EXPECT_NE(again, h);
+}
+
+TEST_F(WindowTest, DestroyingAVisibleChildDirectlyHidesItFirst) {
+    HWND top = make(WS_POPUP | WS_VISIBLE, 0, 0, 200, 200);
+    HWND pane = make(kPane, 0, 0, 50, 50, top);
+    got().clear();
+    DestroyWindow(pane);
+    EXPECT_EQ(messagesOf(pane), (std::vector<UINT>{WM_SHOWWINDOW, WM_DESTROY, WM_NCDESTROY}));
+}
+
+TEST_F(WindowTest, SendRunsAtOncePostWaitsForTheLoop) {
+    HWND h = make(WS_POPUP, 0, 0, 10, 10);
+    got().clear();
+    EXPECT_EQ(SendMessageW(h, WM_USER + 1, 1, 2), 0);
+    EXPECT_EQ(messagesOf(h), (std::vector<UINT>{WM_USER + 1}));
+    EXPECT_TRUE(PostMessageW(h, WM_APP + 1, 0, 0));
+    EXPECT_EQ(messagesOf(h).size(), 1u);
+    TestLoop::runUntilIdle();
+    EXPECT_EQ(messagesOf(h), (std::vector<UINT>{WM_USER + 1, WM_APP + 1}));
+}
+
+TEST_F(WindowTest, CloseDestroysByDefaultAndSysCommandsChangeState) {
+    setMonitors({MonitorSpec{RECT{0, 0, 1280, 800}, RECT{0, 0, 1280, 760}}});
+    HWND h = make(WS_POPUP | WS_VISIBLE, 100, 100, 300, 200);
+    SendMessageW(h, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    EXPECT_TRUE(IsZoomed(h));
+    RECT r;
+    GetWindowRect(h, &r);
+    EXPECT_EQ(r.bottom, 760) << "maximised to the work area, never over the task bar";
+    EXPECT_EQ(r.right, 1280);
+    SendMessageW(h, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_TRUE(IsIconic(h));
+    SendMessageW(h, WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_TRUE(IsZoomed(h)) << "a maximised window comes back maximised";
+    SendMessageW(h, WM_SYSCOMMAND, SC_RESTORE, 0);
+    GetWindowRect(h, &r);
+    EXPECT_EQ(r.left, 100);
+    EXPECT_EQ(r.right, 400);
+    PostMessageW(h, WM_CLOSE, 0, 0);
+    TestLoop::runUntilIdle();
+    EXPECT_FALSE(IsWindow(h));
+    setMonitors({MonitorSpec{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1040}}});
+}
+
+TEST_F(WindowTest, MinimisingAnOwnerHidesAndRestoresItsOwnedWindows) {
+    HWND owner = make(WS_POPUP | WS_VISIBLE, 0, 0, 300, 300);
+    HWND owned = make(kPopup, 10, 10, 50, 50, owner);
+    got().clear();
+    ShowWindow(owner, SW_MINIMIZE);
+    EXPECT_FALSE(IsWindowVisible(owned));
+    ShowWindow(owner, SW_RESTORE);
+    EXPECT_TRUE(IsWindowVisible(owned));
+    std::vector<std::pair<WPARAM, LPARAM>> shows;
+    for (const Got& g : got())
+        if (g.hwnd == owned && g.msg == WM_SHOWWINDOW) shows.emplace_back(g.wParam, g.lParam);
+    EXPECT_EQ(shows, (std::vector<std::pair<WPARAM, LPARAM>>{{FALSE, SW_PARENTCLOSING}, {TRUE, SW_PARENTOPENING}}));
+}
+
+TEST_F(WindowTest, ModalLoopDisablesTheOwnerAndReturnsTheCloseCode) {
+    HWND owner = make(WS_POPUP | WS_VISIBLE, 0, 0, 300, 300);
+    HWND dlg = make(kPopup & ~WS_VISIBLE, 50, 50, 100, 100, owner);
+    bool ownerDisabledInside = false;
+    PostMessageW(dlg, WM_USER, 0, 0);
+    react() = [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT*) {
+        if (h == dlg && m == WM_USER) {
+            ownerDisabledInside = !IsWindowEnabled(owner);
+            PostMessageW(dlg, WM_CLOSE, 42, 0);
+        }
+        return false;
+    };
+    EXPECT_EQ(runModalLoop(dlg), 42);
+    EXPECT_TRUE(ownerDisabledInside);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    EXPECT_FALSE(IsWindow(dlg));
+    EXPECT_EQ(GetFocus(), owner);
+}
+
+TEST_F(WindowTest, QuitInsideAModalLoopEndsItAndReachesTheOuterLoop) {
+    HWND owner = make(WS_POPUP | WS_VISIBLE, 0, 0, 300, 300);
+    HWND dlg = make(WS_POPUP, 50, 50, 100, 100, owner);
+    PostQuitMessage(5);
+    runModalLoop(dlg);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    EXPECT_TRUE(IsWindow(dlg)) << "the window stays; only the loop ended";
+    TestLoop::runUntilIdle();
+    int code = 0;
+    EXPECT_TRUE(TestLoop::takeQuit(&code));
+    EXPECT_EQ(code, 5);
+}
+
+TEST_F(WindowTest, DisabledWindowGetsNoInputAndTheDropIsLogged) {
+    HWND h = make(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+    HWND pane = make(kPane, 0, 0, 50, 50, h);
+    EnableWindow(h, FALSE);
+    setMessageLogging(true);
+    clearMessageLog();
+    got().clear();
+    Input::mouseButton(Input::Left, true, POINT{10, 10});
+    Input::mouseButton(Input::Left, false, POINT{10, 10});
+    TestLoop::runUntilIdle();
+    EXPECT_TRUE(messagesOf(pane, {WM_LBUTTONDOWN, WM_LBUTTONUP}).empty());
+    bool dropped = false;
+    for (const LoggedMessage& m : messageLog())
+        if (m.kind == LoggedMessage::Dropped && m.hwnd == pane && m.message == WM_LBUTTONDOWN) dropped = true;
+    EXPECT_TRUE(dropped);
+    setMessageLogging(false);
+    EnableWindow(h, TRUE);
+    Input::mouseButton(Input::Left, true, POINT{10, 10});
+    TestLoop::runUntilIdle();
+    EXPECT_EQ(messagesOf(pane, {WM_LBUTTONDOWN}).size(), 1u);
+    Input::mouseButton(Input::Left, false, POINT{10, 10});
+}
+
+TEST_F(WindowTest, FocusMovesWithKillThenSetAndRefusesHiddenOrDisabledWindows) {
+    HWND top = make(WS_POPUP | WS_VISIBLE, 0, 0, 200, 200);
+    HWND a = make(kPane, 0, 0, 50, 50, top);
+    HWND b = make(kPane, 60, 0, 50, 50, top);
+    got().clear();
+    SetFocus(a);
+    EXPECT_EQ(SetFocus(b), a);
+    std::vector<Got> f;
+    for (const Got& g : got())
+        if (g.msg == WM_KILLFOCUS || g.msg == WM_SETFOCUS) f.push_back(g);
+    ASSERT_EQ(f.size(), 4u);  // top→a, then a→b
+    EXPECT_EQ(f[2].hwnd, a);
+    EXPECT_EQ(f[2].msg, static_cast<UINT>(WM_KILLFOCUS));
+    EXPECT_EQ(f[2].wParam, reinterpret_cast<WPARAM>(b));
+    EXPECT_EQ(f[3].hwnd, b);
+    EXPECT_EQ(f[3].msg, static_cast<UINT>(WM_SETFOCUS));
+    EXPECT_EQ(f[3].wParam, reinterpret_cast<WPARAM>(a));
+
+    ShowWindow(a, SW_HIDE);
+    EXPECT_EQ(SetFocus(a), nullptr);
+    EXPECT_EQ(GetFocus(), b);
+    EnableWindow(b, FALSE);
+    EXPECT_EQ(GetFocus(), nullptr) << "a disabled window keeps no focus";
+    EXPECT_EQ(SetFocus(b), nullptr);
+}
+
+TEST_F(WindowTest, LosingTheKeyboardToAnotherProgramSendsKillFocusNull) {
+    HWND top = make(WS_POPUP | WS_VISIBLE, 0, 0, 200, 200);
+    got().clear();
+    Input::focusLost();
+    ASSERT_EQ(messagesOf(top, {WM_KILLFOCUS}).size(), 1u);
+    for (const Got& g : got()) {
+        if (g.msg == WM_KILLFOCUS) {
+            EXPECT_EQ(g.wParam, 0u);
+        }
+    }
+    EXPECT_EQ(GetFocus(), nullptr);
+}
+
+TEST_F(WindowTest, CaptureSendsTheMouseToItsHolderEvenOutside) {
+    HWND top = make(WS_POPUP | WS_VISIBLE, 100, 100, 200, 200);
+    HWND pane = make(kPane, 0, 0, 50, 50, top);
+    SetCapture(pane);
+    EXPECT_EQ(GetCapture(), pane);
+    got().clear();
+    Input::mouseMove(POINT{90, 95});
+    TestLoop::runUntilIdle();
+    ASSERT_EQ(messagesOf(pane, {WM_MOUSEMOVE}).size(), 1u);
+    for (const Got& g : got())
+        if (g.msg == WM_MOUSEMOVE) {
+            EXPECT_EQ(GET_X_LPARAM(g.lParam), -10);
+            EXPECT_EQ(GET_Y_LPARAM(g.lParam), -5);
+        }
+    ReleaseCapture();
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(WindowTest, MouseGoesToTheDeepestChildAndTransparentHitsPassBelow) {
+    HWND top = make(WS_POPUP | WS_VISIBLE, 100, 100, 200, 200);
+    HWND under = make(kPane, 0, 0, 100, 100, top);
+    HWND over = make(kPane, 0, 0, 100, 100, top);
+    react() = [&](HWND h, UINT m, WPARAM, LPARAM l, LRESULT* r) {
+        if (h == over && m == WM_NCHITTEST && GET_X_LPARAM(l) < 104) {
+            *r = HTTRANSPARENT;  // its 4-px left edge lets the mouse through
+            return true;
+        }
+        return false;
+    };
+    got().clear();
+    Input::mouseMove(POINT{150, 150});
+    Input::mouseMove(POINT{102, 150});
+    TestLoop::runUntilIdle();
+    EXPECT_EQ(messagesOf(over, {WM_MOUSEMOVE}).size(), 1u);
+    EXPECT_EQ(messagesOf(under, {WM_MOUSEMOVE}).size(), 1u);
+    EXPECT_EQ(messagesOf(over, {WM_SETCURSOR}).size(), 1u) << "WM_SETCURSOR on every move";
+}
+
+TEST_F(WindowTest, TrackMouseEventLeaveComesOnceWhenThePointerMovesOntoAChild) {
+    HWND top = make(WS_POPUP | WS_VISIBLE, 0, 0, 200, 200);
+    HWND child = make(kPane, 100, 100, 50, 50, top);
+    Input::mouseMove(POINT{10, 10});
+    TRACKMOUSEEVENT t{sizeof t, TME_LEAVE, top, 0};
+    ASSERT_TRUE(TrackMouseEvent(&t));
+    got().clear();
+    Input::mouseMove(POINT{20, 20});
+    TestLoop::runUntilIdle();
+    EXPECT_TRUE(messagesOf(top, {WM_MOUSELEAVE}).empty());
+    Input::mouseMove(POINT{120, 120});
+    Input::mouseMove(POINT{10, 10});
+    Input::mouseMove(POINT{300, 300});
+    TestLoop::runUntilIdle();
+    EXPECT_EQ(messagesOf(top, {WM_MOUSELEAVE}).size(), 1u) << "one leave per request";
+    EXPECT_TRUE(messagesOf(child, {WM_MOUSELEAVE}).empty());
+
+    // A request for a window not under the pointer answers with a leave at once.
+    got().clear();
+    TRACKMOUSEEVENT t2{sizeof t2, TME_LEAVE, top, 0};
+    TrackMouseEvent(&t2);
+    TestLoop::runUntilIdle();
+    EXPECT_EQ(messagesOf(top, {WM_MOUSELEAVE}).size(), 1u);
+}
+
+TEST_F(WindowTest, HoverComesAfterThePointerRestsOnTheVirtualClock) {
+    HWND top = make(WS_POPUP | WS_VISIBLE, 0, 0, 200, 200);
+    Input::mouseMove(POINT{10, 10});
+    TRACKMOUSEEVENT t{sizeof t, TME_HOVER, top, 10};
+    TrackMouseEvent(&t);
+    got().clear();
+    TestLoop::advance(5);
+    Input::mouseMove(POINT{11, 10});  // moving starts the wait again
+    TestLoop::advance(9);
+    EXPECT_TRUE(messagesOf(top, {WM_MOUSEHOVER}).empty());
+    TestLoop::advance(1);
+    EXPECT_EQ(messagesOf(top, {WM_MOUSEHOVER}).size(), 1u);
+    TestLoop::advance(100);
+    EXPECT_EQ(messagesOf(top, {WM_MOUSEHOVER}).size(), 1u) << "one-shot";
+}
+
+TEST_F(WindowTest, DoubleClickOnlyForClassesThatAskForIt) {
+    HWND plain = make(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+    HWND dbl = make(WS_POPUP | WS_VISIBLE, 200, 0, 100, 100, nullptr, 0, L"TestDblWnd");
+    for (POINT p : {POINT{10, 10}, POINT{210, 10}}) {
+        Input::mouseButton(Input::Left, true, p);
+        Input::mouseButton(Input::Left, false, p);
+        TestLoop::advance(100);
+        Input::mouseButton(Input::Left, true, POINT{p.x + 2, p.y + 2});
+        Input::mouseButton(Input::Left, false, POINT{p.x + 2, p.y + 2});
+        TestLoop::runUntilIdle();
+    }
+    const std::vector<UINT> buttons{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK};
+    EXPECT_EQ(messagesOf(plain, buttons),
+              (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}));
+    EXPECT_EQ(messagesOf(dbl, buttons),
+              (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}));
+}
+
+TEST_F(WindowTest, CaptionDragMovesTheWindow) {
+    HWND h = make(WS_POPUP | WS_VISIBLE, 100, 100, 200, 200);
+    react() = [&](HWND w, UINT m, WPARAM, LPARAM, LRESULT* r) {
+        if (w == h && m == WM_NCHITTEST) {
+            *r = HTCAPTION;
+            return true;
+        }
+        return false;
+    };
+    Input::mouseButton(Input::Left, true, POINT{110, 110});
+    Input::mouseMove(POINT{150, 130});
+    Input::mouseButton(Input::Left, false, POINT{150, 130});
+    TestLoop::runUntilIdle();
+    RECT r;
+    GetWindowRect(h, &r);
+    EXPECT_EQ(r.left, 140);
+    EXPECT_EQ(r.top, 120);
+    EXPECT_TRUE(messagesOf(h, {WM_LBUTTONDOWN}).empty());
+}
+
+TEST_F(WindowTest, KeyStateFollowsRetrievedMessagesAndTranslateMakesCharacters) {
+    HWND h = make(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+    Input::key(VK_TAB, true);
+    EXPECT_GE(GetKeyState(VK_TAB), 0) << "not retrieved yet";
+    TestLoop::runUntilIdle();
+    EXPECT_LT(GetKeyState(VK_TAB), 0);
+    Input::key(VK_TAB, false);
+    TestLoop::runUntilIdle();
+    EXPECT_GE(GetKeyState(VK_TAB), 0);
+
+    got().clear();
+    Input::key(VK_SHIFT, true);
+    Input::key('A', true);
+    Input::key('A', false);
+    Input::key(VK_SHIFT, false);
+    Input::key(VK_OEM_PERIOD, true);
+    Input::key(VK_OEM_PERIOD, false);
+    TestLoop::runUntilIdle();
+    std::vector<WPARAM> chars;
+    for (const Got& g : got())
+        if (g.hwnd == h && g.msg == WM_CHAR) chars.push_back(g.wParam);
+    EXPECT_EQ(chars, (std::vector<WPARAM>{L'A', L'.'}));
+
+    // Alt turns keys into system keys; Alt+F4 closes by default.
+    Input::key(VK_MENU, true);
+    Input::key(VK_F4, true);
+    Input::key(VK_F4, false);
+    Input::key(VK_MENU, false);
+    TestLoop::runUntilIdle();
+    EXPECT_FALSE(IsWindow(h));
+}
+
+TEST_F(WindowTest, AutoRepeatSetsThePreviousStateBit) {
+    HWND h = make(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+    got().clear();
+    Input::key(VK_RIGHT, true);
+    Input::key(VK_RIGHT, true, true);
+    Input::key(VK_RIGHT, false);
+    TestLoop::runUntilIdle();
+    std::vector<std::pair<UINT, bool>> keys;
+    for (const Got& g : got())
+        if (g.hwnd == h && (g.msg == WM_KEYDOWN || g.msg == WM_KEYUP)) keys.emplace_back(g.msg, (g.lParam >> 30) & 1);
+    EXPECT_EQ(keys, (std::vector<std::pair<UINT, bool>>{{WM_KEYDOWN, false}, {WM_KEYDOWN, true}, {WM_KEYUP, true}}));
+}
+
+TEST_F(WindowTest, PaintComesAfterPostedMessagesOnceUntilValidatedOrInvalidatedAgain) {
+    HWND h = make(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+    bool validate = false;
+    react() = [&](HWND w, UINT m, WPARAM, LPARAM, LRESULT*) {
+        if (w == h && m == WM_PAINT && !validate) return true;  // swallowed: never validated
+        return false;
+    };
+    TestLoop::runUntilIdle();
+    got().clear();
+    PostMessageW(h, WM_USER, 0, 0);
+    InvalidateRect(h, nullptr, FALSE);
+    TestLoop::runUntilIdle();
+    EXPECT_EQ(messagesOf(h, {WM_USER, WM_PAINT}), (std::vector<UINT>{WM_USER, WM_PAINT}));
+    TestLoop::runUntilIdle();
+    EXPECT_EQ(messagesOf(h, {WM_PAINT}).size(), 1u) << "a swallowed paint does not come back by itself";
+    RECT r{10, 10, 20, 20};
+    InvalidateRect(h, &r, FALSE);
+    validate = true;
+    TestLoop::runUntilIdle();
+    EXPECT_EQ(messagesOf(h, {WM_PAINT}).size(), 2u);
+    EXPECT_FALSE(GetUpdateRect(h, nullptr, FALSE));
+}
+
+TEST_F(WindowTest, CoordinatesConvertThroughTheParents) {
+    HWND top = make(WS_POPUP | WS_VISIBLE, 100, 50, 400, 300);
+    HWND pane = make(kPane, 10, 20, 100, 100, top);
+    HWND inner = make(kPane, 5, 5, 20, 20, pane);
+    RECT r;
+    GetWindowRect(inner, &r);
+    EXPECT_EQ(r.left, 115);
+    EXPECT_EQ(r.top, 75);
+    GetClientRect(inner, &r);
+    EXPECT_EQ(r.right, 20);
+    EXPECT_EQ(r.left, 0);
+    POINT p{1, 2};
+    ClientToScreen(inner, &p);
+    EXPECT_EQ(p.x, 116);
+    EXPECT_EQ(p.y, 77);
+    ScreenToClient(pane, &p);
+    EXPECT_EQ(p.x, 6);
+    EXPECT_EQ(p.y, 7);
+}
+
+TEST_F(WindowTest, MonitorsAnswerTheNearestAndTheirWorkAreas) {
+    setMonitors({MonitorSpec{RECT{0, 0, 1280, 800}, RECT{0, 0, 1280, 760}},
+                 MonitorSpec{RECT{1280, 0, 2560, 1024}, RECT{1280, 0, 2560, 1024}}});
+    RECT onSecond{2000, 100, 2100, 200};
+    HMONITOR m = MonitorFromRect(&onSecond, MONITOR_DEFAULTTONEAREST);
+    MONITORINFO mi{sizeof mi, {}, {}, 0};
+    ASSERT_TRUE(GetMonitorInfoW(m, &mi));
+    EXPECT_EQ(mi.rcWork.left, 1280);
+    EXPECT_EQ(mi.dwFlags, 0u);
+    RECT far{5000, 5000, 5010, 5010};
+    EXPECT_EQ(MonitorFromRect(&far, MONITOR_DEFAULTTONULL), nullptr);
+    EXPECT_EQ(MonitorFromRect(&far, MONITOR_DEFAULTTONEAREST), m);
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromPoint(POINT{5, 5}, MONITOR_DEFAULTTONEAREST), &mi));
+    EXPECT_EQ(mi.rcWork.bottom, 760);
+    EXPECT_EQ(mi.dwFlags, static_cast<DWORD>(MONITORINFOF_PRIMARY));
+    setMonitors({MonitorSpec{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1040}}});
+}
+
+TEST_F(WindowTest, TopmostWindowsStayAboveAndOwnedWindowsAboveTheirOwner) {
+    HWND a = make(WS_POPUP | WS_VISIBLE, 0, 0, 10, 10);
+    HWND topmost = make(WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, WS_EX_TOPMOST);
+    HWND b = make(WS_POPUP | WS_VISIBLE, 0, 0, 10, 10);
+    HWND owned = make(WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, a);
+    SetForegroundWindow(a);
+    std::vector<HWND> z = topLevelWindows();
+    ASSERT_EQ(z.size(), 4u);
+    EXPECT_EQ(z[0], topmost);
+    EXPECT_EQ(z[1], owned);
+    EXPECT_EQ(z[2], a);
+    EXPECT_EQ(z[3], b);
+    EXPECT_EQ(GetForegroundWindow(), a);
+}
+
+TEST_F(WindowTest, TextFlashingAndFindWindow) {
+    HWND h = make(WS_POPUP, 0, 0, 10, 10);
+    SetWindowTextW(h, L"Velmor客户端");
+    wchar_t buf[32];
+    EXPECT_EQ(GetWindowTextW(h, buf, 32), 9);
+    EXPECT_EQ(std::wstring(buf), L"Velmor客户端");
+    EXPECT_EQ(GetWindowTextW(h, buf, 4), 3);
+    EXPECT_EQ(FindWindowW(L"TestWnd", nullptr), h);
+    EXPECT_EQ(FindWindowW(L"NoSuchClass", nullptr), nullptr);
+    FLASHWINFO f{sizeof f, h, FLASHW_ALL | FLASHW_TIMER, 0, 0};
+    FlashWindowEx(&f);
+    WindowInfo info;
+    ASSERT_TRUE(getWindowInfo(h, &info));
+    EXPECT_TRUE(info.urgent);
+    f.dwFlags = FLASHW_STOP;
+    FlashWindowEx(&f);
+    getWindowInfo(h, &info);
+    EXPECT_FALSE(info.urgent);
+}
+
+TEST_F(WindowTest, MessageBoxIsModalOverItsOwnerWithScriptedAnswers) {
+    HWND owner = make(WS_POPUP | WS_VISIBLE, 0, 0, 300, 300);
+    clearMessageBoxLog();
+    pushMessageBoxAnswer(IDYES);
+    bool disabledDuringBox = false;
+    HHOOK hook = nullptr;
+    static bool* flag;
+    static HWND ownerWnd;
+    flag = &disabledDuringBox;
+    ownerWnd = owner;
+    hook = SetWindowsHookExW(WH_GETMESSAGE, [](int c, WPARAM w, LPARAM l) -> LRESULT {
+        if (!IsWindowEnabled(ownerWnd)) *flag = true;
+        return CallNextHookEx(nullptr, c, w, l);
+    }, nullptr, 0);
+    EXPECT_EQ(MessageBoxExW(owner, L"有新版本", L"升级提示", MB_YESNO, 0), IDYES);
+    UnhookWindowsHookEx(hook);
+    EXPECT_TRUE(disabledDuringBox) << "the box's loop runs the hooks while the owner is disabled";
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(MessageBoxExW(owner, L"x", L"升级提示", MB_YESNO, 0), IDNO);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("message box"), std::string::npos);
+    ASSERT_EQ(messageBoxLog().size(), 2u);
+    EXPECT_TRUE(messageBoxLog()[0].scripted);
+    EXPECT_EQ(messageBoxLog()[0].caption, L"升级提示");
+    EXPECT_FALSE(messageBoxLog()[1].scripted);
+}
