@@ -101,17 +101,8 @@ public:
 
 private:
     void run(std::shared_ptr<Pcm> pcm, bool loop, std::string device) {
-        snd_lib_error_set_handler(quietAlsa);
-        snd_pcm_t* h = nullptr;
-        if (snd_pcm_open(&h, device.c_str(), SND_PCM_STREAM_PLAYBACK, 0) < 0 ||
-            snd_pcm_set_params(h, pcm->bits == 8 ? SND_PCM_FORMAT_U8 : SND_PCM_FORMAT_S16_LE,
-                               SND_PCM_ACCESS_RW_INTERLEAVED, pcm->channels, pcm->rate, 1, 200000) < 0) {
-            if (h) snd_pcm_close(h);
-            static std::atomic<bool> told{false};
-            if (!told.exchange(true))
-                std::fprintf(stderr, "velmor: no audio device (%s); the alert sound stays silent\n", device.c_str());
-            return;  // silent: a loop without a device just waits for stop
-        }
+        snd_pcm_t* h = openDevice(*pcm, device);
+        if (!h) return;  // checked before starting; the device went away meanwhile
         const size_t frameBytes = pcm->channels * (pcm->bits / 8);
         const size_t frames = pcm->data.size() / frameBytes;
         do {
@@ -128,6 +119,20 @@ private:
         snd_pcm_close(h);
     }
 
+public:
+    static snd_pcm_t* openDevice(const Pcm& pcm, const std::string& device) {
+        snd_lib_error_set_handler(quietAlsa);
+        snd_pcm_t* h = nullptr;
+        if (snd_pcm_open(&h, device.c_str(), SND_PCM_STREAM_PLAYBACK, 0) < 0 ||
+            snd_pcm_set_params(h, pcm.bits == 8 ? SND_PCM_FORMAT_U8 : SND_PCM_FORMAT_S16_LE,
+                               SND_PCM_ACCESS_RW_INTERLEAVED, pcm.channels, pcm.rate, 1, 200000) < 0) {
+            if (h) snd_pcm_close(h);
+            return nullptr;
+        }
+        return h;
+    }
+
+private:
     bool stopping() {
         std::lock_guard<std::mutex> g(lock_);
         return stopping_;
@@ -183,7 +188,14 @@ BOOL PlaySoundW(LPCWSTR sound, HMODULE, DWORD flags) {
         std::lock_guard<std::mutex> g(g_lock);
         device = g_device;
     }
-    player().start(pcm, (flags & SND_LOOP) != 0, device);
+    // Probe the device here, so a machine without one says so at once and starts no thread.
+    if (snd_pcm_t* probe = Player::openDevice(*pcm, device)) {
+        snd_pcm_close(probe);
+        player().start(pcm, (flags & SND_LOOP) != 0, device);
+    } else {
+        player().stop();
+        std::fprintf(stderr, "velmor: no audio device (%s); the alert sound stays silent\n", device.c_str());
+    }
     if (!(flags & SND_ASYNC) && !(flags & SND_LOOP)) player().wait();
     g_log.push_back(SoundRecord{path, static_cast<unsigned>(flags), true});
     return TRUE;

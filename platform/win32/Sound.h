@@ -21,7 +21,7 @@ struct SoundRecord {
 };
 const std::vector<SoundRecord>& soundLog();
 void clearSoundLog();
-// True while a sound is being played (or would be, without a device).
+// True while a sound is being played on a device.
 bool soundActive();
 
 }  // namespace Platform

@@ -155,8 +155,8 @@ TEST(Sound, WithoutADeviceItIsSilentSaysSoAndStillSucceeds) {
     std::wstring wav = utf8ToWide(writeWave(dir, 800));
     testing::internal::CaptureStderr();
     EXPECT_TRUE(PlaySoundW(wav.c_str(), nullptr, SND_FILENAME | SND_ASYNC | SND_LOOP));
-    EXPECT_TRUE(soundActive());
-    EXPECT_TRUE(PlaySoundW(nullptr, nullptr, 0));  // stop returns at once, no hang
+    EXPECT_FALSE(soundActive()) << "nothing plays without a device";
+    EXPECT_TRUE(PlaySoundW(nullptr, nullptr, 0));  // stopping a silent sound is fine too
     EXPECT_FALSE(soundActive());
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("no audio device"), std::string::npos) << err;
