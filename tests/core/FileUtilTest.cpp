@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
@@ -25,13 +26,14 @@ protected:
     void SetUp() override {
         const char* home = std::getenv("VELMOR_HOME");
         std::string base = home && *home ? home : "/tmp";
-        ::mkdir(base.c_str(), 0700);
+        std::filesystem::create_directories(base);
         std::string templ = base + "/fileutil-XXXXXX";
         ASSERT_NE(::mkdtemp(&templ[0]), nullptr);
         root = templ;
     }
     void TearDown() override {
-        if (!root.empty()) std::system(("rm -rf '" + root + "'").c_str());
+        std::error_code ignored;
+        if (!root.empty()) std::filesystem::remove_all(root, ignored);
     }
     void write(const std::string& rel, const std::string& content) {
         std::ofstream(root + "/" + rel, std::ios::binary) << content;
