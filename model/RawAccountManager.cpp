@@ -1,0 +1,145 @@
+#include "model/RawAccountManager.h"
+
+#include <cstdint>
+
+#include "model/AccountList.h"
+#include "model/AccountManager.h"
+#include "platform/win32/MessageLoopClock.h"
+#include "store/DBUpdate.h"
+
+namespace Velmor {
+namespace NData {
+
+RawAccountManager::RawAccountManager(AccountList& accounts, RawAccountList& rows)
+    : accounts_(accounts), rows_(rows) {
+    currentChanged_ = [this](Util::List<std::shared_ptr<Account>>* list, const int& index) {
+        onCurrentAccountChanged(list, index);
+    };
+    accounts_.currentChanged.add(&currentChanged_);
+}
+
+RawAccountManager::~RawAccountManager() {
+    // At exit the account list may have been destroyed before this manager.
+    if (onAccountSingleton_ && !AccountList::isAlive()) return;
+    accounts_.currentChanged.remove(&currentChanged_);
+}
+
+RawAccountManager* RawAccountManager::createInstance() {
+    auto* manager = new RawAccountManager(*AccountList::getInstance(), *RawAccountList::getInstance());
+    manager->onAccountSingleton_ = true;
+    if (AccountManager* accounts = AccountManager::getInstance()) {
+        accounts->services.forgetRememberedLogin = [](const std::string& key) {
+            if (RawAccountManager* m = RawAccountManager::peekInstance()) m->removeAccount(key);
+        };
+    }
+    return manager;
+}
+
+bool RawAccountManager::loadAccounts(const std::shared_ptr<Rows>& rows) {
+    if (!rows) return false;
+    for (int i = 0; i < rows->size(); ++i) {
+        const std::shared_ptr<RawAccount> row = rows->get(i);
+        if (!row || rows_.contains(row->name)) {
+            rows_.clear();
+            return false;
+        }
+        rows_.add(row);
+    }
+    if (!rows_.isEmpty() && rows_.getCurrentIndex() == -1) selectDefaultAccount();
+    return true;
+}
+
+void RawAccountManager::onCurrentAccountChanged(Util::List<std::shared_ptr<Account>>* list,
+                                                const int& index) {
+    if (index >= 0) saveLogin(list->get(index));
+    rows_.setCurrentIndex(-1);
+    selectDefaultAccount();
+}
+
+void RawAccountManager::saveLogin(const std::shared_ptr<Account>& account) {
+    if (!account) return;
+    const std::string& key = account->getName();
+    // Seconds since 1970, the low 32 bits as the file has always kept them.
+    const int now = static_cast<int32_t>(
+        static_cast<uint32_t>(Platform::MessageLoopClock::wallTime()));
+    if (const std::shared_ptr<RawAccount> row = rows_.find(key)) {
+        if (account->remember) {
+            ++row->login_count;
+            row->last_login_time = now;  // keeps its place until the next start
+            RawAccount::Update().updateList(DB::makeRecordList(row));
+        } else {
+            removeAccount(key);
+        }
+        return;
+    }
+    if (!account->remember) return;
+    auto row = std::make_shared<RawAccount>();
+    row->name = key;
+    row->exchange_name = account->getFirstNamePart();
+    row->login_name = account->loginName;
+    row->login_count = 1;
+    row->last_login_time = now;
+    rows_.add(row);
+    RawAccount::Update().insertList(DB::makeRecordList(row));
+}
+
+void RawAccountManager::selectDefaultAccount() {
+    selectFirstOfSite("cn");
+    selectFirstOfSite("com");
+}
+
+void RawAccountManager::selectFirstOfSite(const std::string& site) {
+    if (rows_.getCurrentIndex() != -1) return;
+    for (int i = 0; i < rows_.size(); ++i) {
+        const std::shared_ptr<RawAccount> row = rows_.get(i);
+        if (row->exchange_name == site && !isLoggedIn(*row)) {
+            rows_.setCurrentIndex(i);
+            return;
+        }
+    }
+}
+
+void RawAccountManager::removeAccount(const std::string& key) {
+    const std::shared_ptr<RawAccount> removed = rows_.find(key);
+    if (!removed) return;
+    RawAccount::Update().deleteById(DB::makeRecordList(removed));
+    const std::string site = siteOf(*removed);
+    rows_.removeByName(key);
+    // Every match is selected in turn, so the least recently used one ends up selected.
+    for (int i = 0; i < rows_.size(); ++i) {
+        const std::shared_ptr<RawAccount> row = rows_.get(i);
+        if (siteOf(*row) == site && !isLoggedIn(*row)) rows_.setCurrentIndex(i);
+    }
+}
+
+void RawAccountManager::selectAccount(const std::string& key) {
+    const std::shared_ptr<RawAccount> row = rows_.find(key);
+    if (!row) {
+        rows_.setCurrentIndex(-1);
+        return;
+    }
+    const int index = rows_.indexOf(row);
+    if (index == rows_.getCurrentIndex())
+        rows_.currentChanged.notify(&rows_, index);
+    else
+        rows_.setCurrentIndex(index);
+}
+
+bool RawAccountManager::hasAccountNotLoggedIn() const {
+    for (int i = 0; i < rows_.size(); ++i)
+        if (!isLoggedIn(*rows_.get(i))) return true;
+    return false;
+}
+
+bool RawAccountManager::isLoggedIn(const RawAccount& row) const {
+    const std::shared_ptr<Account> account = accounts_.find(row.name);
+    return account && account->loggedIn;
+}
+
+std::string RawAccountManager::siteOf(const RawAccount& row) const {
+    const std::shared_ptr<Account> account = accounts_.find(row.name);
+    return account ? account->getFirstNamePart() : row.exchange_name;
+}
+
+}  // namespace NData
+}  // namespace Velmor

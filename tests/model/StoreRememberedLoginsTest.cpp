@@ -1,0 +1,202 @@
+// Remembered logins: their order, the selection offered to the login window, and their
+// rows in default.db as accounts log in, switch and log out.
+
+#include <gtest/gtest.h>
+
+#include "model/AccountList.h"
+#include "model/RawAccountManager.h"
+#include "platform/win32/MessageLoopClock.h"
+#include "store/RawAccountList.h"
+#include "tests/model/StoreModelTestSupport.h"
+
+using namespace Velmor;
+using namespace Velmor::NData;
+using namespace Velmor::StoreModelTest;
+using Platform::MessageLoopClock;
+using Rows = std::vector<std::vector<std::string>>;
+
+namespace {
+
+class StoreRememberedLoginsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        MessageLoopClock::useVirtualTime();
+        MessageLoopClock::setWallTime(1700000000);
+        resetDataFolder();
+        rows.currentChanged.add(&recordSelection);
+    }
+    void TearDown() override {
+        rows.currentChanged.remove(&recordSelection);
+        Platform::TestLoop::runUntilIdle();
+    }
+
+    // Rows in default.db as an earlier run left them.
+    void storeRow(const std::string& site, const std::string& login, int time, int count = 1) {
+        const std::string key = makeAccountKey(site, login);
+        fileExec("default.db",
+                 "CREATE TABLE IF NOT EXISTS t_rawAccount ( id TEXT,name TEXT PRIMARY KEY,exchange_name "
+                 "TEXT,login_name TEXT,login_count INTEGER,last_login_time INTEGER);"
+                 "insert into t_rawAccount values ('" + key + "','" + key + "','" + site + "','" + login +
+                     "'," + std::to_string(count) + "," + std::to_string(time) + ");");
+    }
+    // What start-up does: load the rows, then an account (not logged in, remembered) each.
+    void startUp() {
+        auto read = RawAccount::Query().query();
+        ASSERT_TRUE(read);
+        if (read->size() > 0) {
+            ASSERT_TRUE(manager.loadAccounts(read));
+        }
+        for (int i = 0; i < rows.size(); ++i) {
+            auto row = rows.get(i);
+            auto account = std::make_shared<Account>(row->login_name, row->exchange_name);
+            account->setRemember(true);
+            accounts.add(account);
+        }
+    }
+    std::shared_ptr<Account> account(const std::string& site, const std::string& login) {
+        auto a = accounts.find(makeAccountKey(site, login));
+        if (!a) {
+            a = std::make_shared<Account>(login, site);
+            accounts.add(a);
+        }
+        return a;
+    }
+    // A login that makes the account current, as the login window does.
+    void logIn(const std::string& site, const std::string& login, bool remember) {
+        auto a = account(site, login);
+        a->loggedIn = true;
+        a->remember = remember;
+        accounts.setCurrentIndex(-1);
+        accounts.setCurrentIndex(accounts.indexOf(a));
+    }
+    std::string selected() const {
+        return rows.getCurrentIndex() < 0 ? std::string("-") : rows.getCurrent()->login_name;
+    }
+    std::vector<std::string> order() const {
+        std::vector<std::string> out;
+        for (int i = 0; i < rows.size(); ++i) out.push_back(rows.get(i)->login_name);
+        return out;
+    }
+    static Rows stored() {
+        return fileRows("default.db",
+                        "select exchange_name, login_name, login_count, last_login_time from t_rawAccount "
+                        "order by login_name");
+    }
+
+    AccountList accounts;
+    RawAccountList rows;
+    RawAccountManager manager{accounts, rows};
+    std::vector<int> selections;
+    std::function<void(Util::List<std::shared_ptr<RawAccount>>*, const int&)> recordSelection =
+        [this](Util::List<std::shared_ptr<RawAccount>>*, const int& i) { selections.push_back(i); };
+};
+
+TEST_F(StoreRememberedLoginsTest, AnEmptyFileSelectsNothing) {
+    startUp();
+    EXPECT_EQ(0, rows.size());
+    EXPECT_EQ("-", selected());
+    EXPECT_FALSE(manager.hasAccountNotLoggedIn());
+}
+
+TEST_F(StoreRememberedLoginsTest, RowsLoadNewestFirstAndTheNewestCnRowIsOffered) {
+    storeRow("com", "c1", 400);
+    storeRow("cn", "a", 100);
+    storeRow("cn", "b", 300);
+    storeRow("cn", "c", 200);
+    startUp();
+    EXPECT_EQ((std::vector<std::string>{"c1", "b", "c", "a"}), order());
+    EXPECT_EQ("b", selected());
+    EXPECT_TRUE(manager.hasAccountNotLoggedIn());
+}
+
+TEST_F(StoreRememberedLoginsTest, WithEveryCnAccountLoggedInTheNewestComRowIsOffered) {
+    storeRow("cn", "a", 500);
+    storeRow("com", "old", 100);
+    storeRow("com", "new", 300);
+    startUp();
+    logIn("cn", "a", true);
+    EXPECT_EQ("new", selected());
+}
+
+TEST_F(StoreRememberedLoginsTest, ANewRememberedLoginIsStoredVerbatim) {
+    const std::string name = "it's; DROP TABLE t_rawAccount; -- \\ 用户 \xF0\x9F\x90\xB1";
+    startUp();
+    logIn("cn", name, true);
+    EXPECT_EQ((Rows{{"cn", name, "1", "1700000000"}}), stored());
+    EXPECT_EQ(makeAccountKey("cn", name),
+              fileRows("default.db", "select id from t_rawAccount")[0][0]);
+
+    RawAccountList again;
+    AccountList accounts2;
+    RawAccountManager restarted(accounts2, again);
+    ASSERT_TRUE(restarted.loadAccounts(RawAccount::Query().query()));
+    ASSERT_EQ(1, again.size());
+    EXPECT_EQ(name, again.get(0)->login_name);
+}
+
+TEST_F(StoreRememberedLoginsTest, SwitchingBetweenRememberedAccountsCountsEachSwitch) {
+    startUp();
+    logIn("cn", "u1", true);
+    MessageLoopClock::setWallTime(1700000100);
+    logIn("com", "u2", true);
+    MessageLoopClock::setWallTime(1700000200);
+    accounts.setCurrentIndex(accounts.indexOf(account("cn", "u1")));
+    MessageLoopClock::setWallTime(1700000300);
+    accounts.setCurrentIndex(accounts.indexOf(account("com", "u2")));
+    EXPECT_EQ((Rows{{"cn", "u1", "2", "1700000200"}, {"com", "u2", "2", "1700000300"}}), stored());
+    // Refreshed rows keep their place until the next start.
+    EXPECT_EQ((std::vector<std::string>{"u2", "u1"}), order());
+}
+
+TEST_F(StoreRememberedLoginsTest, ALoginWithoutRememberDeletesTheRowAndMovesTheSelection) {
+    storeRow("cn", "keep", 100);
+    storeRow("cn", "drop", 300);
+    startUp();
+    EXPECT_EQ("drop", selected());
+    logIn("cn", "drop", false);
+    EXPECT_EQ((Rows{{"cn", "keep", "1", "100"}}), stored());
+    EXPECT_EQ((std::vector<std::string>{"keep"}), order());
+    EXPECT_EQ("keep", selected());
+}
+
+TEST_F(StoreRememberedLoginsTest, DeletingARowSelectsTheLastNotLoggedInRowOfItsSite) {
+    storeRow("cn", "first", 500);
+    storeRow("cn", "second", 400);
+    storeRow("cn", "third", 300);
+    storeRow("com", "other", 200);
+    startUp();
+    EXPECT_EQ("first", selected());
+    selections.clear();
+    manager.removeAccount(makeAccountKey("cn", "first"));
+    EXPECT_EQ("third", selected());
+    EXPECT_EQ((std::vector<int>{-1, 0, 1}), selections);  // cleared, then each match in turn
+    EXPECT_EQ(3u, stored().size());
+    manager.removeAccount("cn.unknown");  // nothing
+    EXPECT_EQ(3, rows.size());
+}
+
+TEST_F(StoreRememberedLoginsTest, PickingTheSelectedRowAgainNotifiesAgain) {
+    storeRow("cn", "a", 100);
+    storeRow("cn", "b", 50);
+    startUp();
+    selections.clear();
+    manager.selectAccount(makeAccountKey("cn", "a"));
+    manager.selectAccount(makeAccountKey("cn", "b"));
+    manager.selectAccount("cn.nobody");
+    EXPECT_EQ((std::vector<int>{0, 1, -1}), selections);
+}
+
+TEST_F(StoreRememberedLoginsTest, DuplicateKeysFailTheLoad) {
+    auto read = std::make_shared<RawAccountManager::Rows>();
+    for (int i = 0; i < 2; ++i) {
+        auto r = std::make_shared<RawAccount>();
+        r->name = "cn.same";
+        r->exchange_name = "cn";
+        read->add(r);
+    }
+    EXPECT_FALSE(manager.loadAccounts(read));
+    EXPECT_EQ(0, rows.size());
+    EXPECT_FALSE(manager.loadAccounts(nullptr));
+}
+
+}  // namespace
