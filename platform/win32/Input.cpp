@@ -7,12 +7,13 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <map>
+#include <deque>
+#include <utility>
 
 namespace Velmor {
 namespace Platform {
 namespace detail {
-std::map<UINT, wchar_t>& backEndChars();  // Keyboard.cpp
+std::deque<std::pair<UINT, wchar_t>>& pendingKeyChars();  // Keyboard.cpp
 }  // namespace detail
 
 namespace {
@@ -237,8 +238,6 @@ void key(UINT vk, bool down, bool autoRepeat, wchar_t ch) {
     registerWindowHooks();
     WindowState& st = state();
     vk &= 0xFF;
-    if (down && ch) backEndChars()[vk] = ch;
-    if (!down) backEndChars().erase(vk);
     const bool wasDown = (st.physical[vk] & 0x80) != 0;
     st.physical[vk] = static_cast<BYTE>(down ? (st.physical[vk] | 0x80) : (st.physical[vk] & ~0x80));
     const bool alt = (st.physical[VK_MENU] & 0x80) != 0;
@@ -251,6 +250,11 @@ void key(UINT vk, bool down, bool autoRepeat, wchar_t ch) {
     HWND target = st.focus ? st.focus : st.active;
     if (!target) return;
     if (!acceptsInput(target, msg, vk, l)) return;
+    if (down) {
+        auto& q = pendingKeyChars();
+        if (q.size() > 256) q.pop_front();  // presses whose key-down never got retrieved
+        q.emplace_back(vk, ch);
+    }
     queueInput(target, msg, vk, l);
 }
 

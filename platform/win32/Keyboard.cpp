@@ -3,18 +3,24 @@
 #include "platform/win32/ThreadQueue.h"
 #include "platform/win32/WindowTable.h"
 
-#include <map>
+#include <deque>
+#include <utility>
 
 namespace Velmor {
 namespace Platform {
 namespace detail {
 
-// Characters the display back end reported for keys now down (its keyboard layout wins over
-// the built-in US map).
-std::map<UINT, wchar_t>& backEndChars() {
-    static std::map<UINT, wchar_t> m;
-    return m;
+// Characters the display back end reported with key presses, in injection order (its
+// keyboard layout wins over the built-in US map). Each press is matched when its key-down
+// is retrieved, so a press injected together with its release still keeps its character.
+std::deque<std::pair<UINT, wchar_t>>& pendingKeyChars() {
+    static std::deque<std::pair<UINT, wchar_t>> q;
+    return q;
 }
+namespace {
+UINT g_lastKeyVk = 0;
+wchar_t g_lastKeyChar = 0;
+}  // namespace
 
 void onRetrieved(const MSG* msg) {
     WindowState& st = state();
@@ -24,6 +30,17 @@ void onRetrieved(const MSG* msg) {
             BYTE& k = st.keys[msg->wParam & 0xFF];
             if (!(k & 0x80)) k ^= 1;  // a fresh press toggles
             k |= 0x80;
+            auto& q = pendingKeyChars();
+            g_lastKeyVk = static_cast<UINT>(msg->wParam);
+            g_lastKeyChar = 0;
+            while (!q.empty()) {
+                auto front = q.front();
+                q.pop_front();
+                if (front.first == g_lastKeyVk) {
+                    g_lastKeyChar = front.second;
+                    break;
+                }
+            }
             break;
         }
         case WM_KEYUP:
@@ -90,9 +107,8 @@ BOOL TranslateMessage(const MSG* msg) {
     const UINT vk = static_cast<UINT>(msg->wParam);
     WindowState& st = state();
     wchar_t ch = 0;
-    auto it = backEndChars().find(vk);
-    if (it != backEndChars().end()) {
-        ch = it->second;
+    if (vk == g_lastKeyVk && g_lastKeyChar) {
+        ch = g_lastKeyChar;
     } else {
         ch = usChar(vk, (st.keys[VK_SHIFT] & 0x80) != 0);
         // Ctrl with a letter gives the control character, as Windows does.

@@ -455,6 +455,7 @@ HWND GetCapture();
 #define VK_OEM_MINUS 0xBD
 #define VK_OEM_PERIOD 0xBE
 #define VK_OEM_2 0xBF
+#define VK_PACKET 0xE7  // a key that only carries a character
 // Turns WM_KEYDOWN/WM_SYSKEYDOWN of a key with a character into WM_CHAR/WM_SYSCHAR, queued
 // as input right behind the key (the character honours Shift).
 BOOL TranslateMessage(const MSG* lpMsg);

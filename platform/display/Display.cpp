@@ -1,0 +1,134 @@
+#include "platform/display/DisplayBackend.h"
+
+#include "platform/display/HeadlessDisplay.h"
+#include "platform/display/X11Display.h"
+#include "platform/gdiplus/gdi.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace Velmor {
+namespace Platform {
+
+namespace {
+std::unique_ptr<DisplayBackend> g_display;
+
+bool readDCPixels(HDC hdc, const uint32_t** data, int* width, int* height, int* stride) {
+    DCPixels px;
+    if (!getDCPixels(hdc, &px)) return false;
+    *data = px.data;
+    *width = px.width;
+    *height = px.height;
+    *stride = px.strideBytes;
+    return true;
+}
+
+void wireDrawing() {
+    GdiBridge b;
+    b.createPixelDC = createPixelDC;
+    b.deleteDC = DeleteDC;
+    b.readPixels = readDCPixels;
+    setGdiBridge(b);
+}
+
+void install(std::unique_ptr<DisplayBackend> d) {
+    g_display = std::move(d);
+    setWindowHost(g_display.get());
+    addLoopEventSource(g_display.get());
+}
+
+// Copies src (a window's picture) into dst at (x, y), clipped to clip.
+void blit(std::vector<uint32_t>& dst, int dw, int dh, const PixelView& src, int x, int y, const RECT& clip) {
+    if (!src.data) return;
+    int x0 = std::max<int>({x, static_cast<int>(clip.left), 0});
+    int y0 = std::max<int>({y, static_cast<int>(clip.top), 0});
+    int x1 = std::min<int>({x + src.width, static_cast<int>(clip.right), dw});
+    int y1 = std::min<int>({y + src.height, static_cast<int>(clip.bottom), dh});
+    for (int row = y0; row < y1; ++row) {
+        const uint32_t* line =
+            reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(src.data) + static_cast<size_t>(row - y) * src.strideBytes);
+        if (x1 > x0)
+            std::memcpy(&dst[static_cast<size_t>(row) * dw + x0], line + (x0 - x), static_cast<size_t>(x1 - x0) * 4);
+    }
+}
+
+void composeChildren(HWND parent, int originX, int originY, const RECT& clip, std::vector<uint32_t>& out, int w, int h) {
+    for (HWND c : childWindows(parent)) {
+        WindowInfo ci;
+        if (!getWindowInfo(c, &ci) || !ci.visible) continue;
+        RECT pr;
+        GetWindowRect(parent, &pr);
+        int x = originX + (ci.rect.left - pr.left), y = originY + (ci.rect.top - pr.top);
+        RECT cclip{std::max<LONG>(clip.left, x), std::max<LONG>(clip.top, y),
+                   std::min<LONG>(clip.right, x + (ci.rect.right - ci.rect.left)),
+                   std::min<LONG>(clip.bottom, y + (ci.rect.bottom - ci.rect.top))};
+        if (cclip.right <= cclip.left || cclip.bottom <= cclip.top) continue;
+        PixelView v;
+        if (windowPixels(c, &v)) blit(out, w, h, v, x, y, cclip);
+        composeChildren(c, x, y, cclip, out, w, h);
+    }
+}
+}  // namespace
+
+DisplayBackend* startDisplay(DisplayKind kind) {
+    stopDisplay();
+    wireDrawing();
+    if (kind == DisplayKind::Auto) {
+        const char* forced = std::getenv("VELMOR_DISPLAY");
+        const char* display = std::getenv("DISPLAY");
+        if (forced && std::strcmp(forced, "headless") == 0)
+            kind = DisplayKind::Headless;
+        else if (display && *display)
+            kind = DisplayKind::X11;
+        else
+            kind = DisplayKind::Headless;
+        if (kind == DisplayKind::X11) {
+            auto x = createX11Display();
+            if (x && x->open()) {
+                install(std::move(x));
+                return g_display.get();
+            }
+            std::fprintf(stderr, "velmor: no X display available; running headless\n");
+            kind = DisplayKind::Headless;
+        }
+    }
+    std::unique_ptr<DisplayBackend> d;
+    if (kind == DisplayKind::X11) {
+        d = createX11Display();
+        if (!d || !d->open()) return nullptr;
+    } else {
+        d = std::make_unique<HeadlessDisplay>();
+        d->open();
+    }
+    install(std::move(d));
+    return g_display.get();
+}
+
+void stopDisplay() {
+    if (!g_display) return;
+    removeLoopEventSource(g_display.get());
+    setWindowHost(nullptr);
+    g_display->close();
+    g_display.reset();
+}
+
+DisplayBackend* currentDisplay() { return g_display.get(); }
+
+bool composeWindow(HWND hwnd, std::vector<uint32_t>* pixels, int* width, int* height) {
+    WindowInfo info;
+    if (!getWindowInfo(hwnd, &info)) return false;
+    int w = std::max<int>(0, info.rect.right - info.rect.left), h = std::max<int>(0, info.rect.bottom - info.rect.top);
+    pixels->assign(static_cast<size_t>(w) * h, 0u);
+    PixelView v;
+    RECT all{0, 0, w, h};
+    if (windowPixels(hwnd, &v)) blit(*pixels, w, h, v, 0, 0, all);
+    composeChildren(hwnd, 0, 0, all, *pixels, w, h);
+    *width = w;
+    *height = h;
+    return true;
+}
+
+}  // namespace Platform
+}  // namespace Velmor

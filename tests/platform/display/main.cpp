@@ -1,0 +1,9 @@
+#include "platform/win32/DispatchGuard.h"
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    Velmor::Platform::setStrictDispatchExceptions(true);
+    return RUN_ALL_TESTS();
+}
