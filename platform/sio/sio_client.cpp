@@ -1,0 +1,806 @@
+// The only file that sees websocketpp and asio: they are heavy to compile and their types
+// stay out of every header.
+
+#include "platform/sio/sio_client.h"
+
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <thread>
+
+#include <openssl/x509.h>
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/ssl/host_name_verification.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <websocketpp/client.hpp>
+#include <websocketpp/config/asio_client.hpp>
+
+#include "platform/sio/sio_backoff.h"
+#include "platform/sio/sio_packet.h"
+#include "platform/sio/sio_url.h"
+
+namespace sio {
+namespace detail {
+
+namespace {
+
+// websocketpp's error log, reduced to the first error since it was last cleared. The library
+// reports a failed connect only as "Underlying Transport Error" and writes the system's
+// reason ("Connection refused") to this log, followed by errors of its own clean-up; the
+// client keeps the first one instead of printing them.
+// Threading: written and read on the client's network thread only.
+class FirstErrorLog {
+public:
+    typedef websocketpp::log::level level;
+    typedef websocketpp::log::channel_type_hint::value hint;
+
+    explicit FirstErrorLog(hint = websocketpp::log::channel_type_hint::error) {}
+    FirstErrorLog(level, hint) {}
+    void set_ostream(std::ostream* = nullptr) {}
+    void set_channels(level) {}
+    void clear_channels(level) {}
+    void write(level, const std::string& msg) { keep(msg); }
+    void write(level, const char* msg) { keep(msg); }
+    bool static_test(level) const { return true; }
+    bool dynamic_test(level) { return true; }
+
+    // The system's words of the first error ("asio async_connect error: system:111
+    // (Connection refused)" gives "Connection refused"), or empty; then clears the log.
+    std::string takeReason() {
+        std::string reason;
+        const size_t open = first_.rfind(" (");
+        if (open != std::string::npos && first_.back() == ')')
+            reason = first_.substr(open + 2, first_.size() - open - 3);
+        first_.clear();
+        return reason;
+    }
+    void clear() { first_.clear(); }
+
+private:
+    void keep(const std::string& msg) {
+        if (first_.empty() && msg.find(" error: ") != std::string::npos) first_ = msg;
+    }
+    std::string first_;
+};
+
+// websocketpp's TLS client with shorter bounds on the steps that can stall, so that a close
+// or a destruction facing a silent peer ends in seconds.
+struct TlsConfig : public websocketpp::config::asio_tls_client {
+    typedef TlsConfig type;
+    typedef websocketpp::config::asio_tls_client base;
+    typedef FirstErrorLog elog_type;
+
+    struct transport_config : public base::transport_config {
+        typedef TlsConfig::elog_type elog_type;
+        static const long timeout_dns_resolve = 5000;
+        static const long timeout_connect = 5000;
+        static const long timeout_socket_pre_init = 5000;
+        static const long timeout_socket_post_init = 5000;
+        static const long timeout_socket_shutdown = 1000;
+    };
+    typedef websocketpp::transport::asio::endpoint<transport_config> transport_type;
+
+    static const long timeout_open_handshake = 10000;
+    static const long timeout_close_handshake = 2000;
+};
+
+typedef websocketpp::client<TlsConfig> WsClient;
+typedef WsClient::connection_ptr ConnectionPtr;
+typedef WsClient::message_ptr MessagePtr;
+namespace asio = boost::asio;
+typedef std::chrono::milliseconds Ms;
+
+// From the first byte of an attempt to the namespace being joined.
+constexpr long kConnectTimeoutMs = 15000;
+// From close() to the close being confirmed by the server.
+constexpr long kCloseTimeoutMs = 4000;
+// How long sync_close and destruction let a graceful close run before stopping everything.
+constexpr long kStopTimeoutMs = 1000;
+
+}  // namespace
+
+class client_impl : public std::enable_shared_from_this<client_impl> {
+public:
+    client_impl();
+    ~client_impl();
+
+    // Any thread.
+    void init();
+    void setOpenListener(const client::con_listener& l) { std::lock_guard<std::mutex> g(mutex_); openListener_ = l; }
+    void setFailListener(const client::con_listener& l) { std::lock_guard<std::mutex> g(mutex_); failListener_ = l; }
+    void setCloseListener(const client::close_listener& l) { std::lock_guard<std::mutex> g(mutex_); closeListener_ = l; }
+    void clearConListeners();
+    void setAttempts(int n) { std::lock_guard<std::mutex> g(mutex_); settings_.attempts = n < 0 ? 0 : n; }
+    void setDelay(unsigned ms) { std::lock_guard<std::mutex> g(mutex_); settings_.delay = ms; }
+    void setDelayMax(unsigned ms) { std::lock_guard<std::mutex> g(mutex_); settings_.delayMax = ms; }
+    void setCaFile(const std::string& path) { std::lock_guard<std::mutex> g(mutex_); settings_.caFile = path; }
+    void connect(const std::string& url);
+    void close();
+    void syncClose();
+    void detachListeners();
+    void shutdown();
+    bool opened() const { return opened_.load(); }
+    std::string sessionId() const { std::lock_guard<std::mutex> g(mutex_); return sid_; }
+    std::string lastError() const { std::lock_guard<std::mutex> g(mutex_); return lastError_; }
+    const socket::ptr& defaultSocket() const { return socket_; }
+
+    void setLastError(std::string reason) {
+        std::lock_guard<std::mutex> g(mutex_);
+        lastError_ = std::move(reason);
+    }
+    void postSend(std::string&& frame);
+
+private:
+    enum class Phase { idle, connecting, open, waiting, closing };
+    struct Settings {
+        int attempts = INT_MAX;
+        unsigned delay = 5000;
+        unsigned delayMax = 25000;
+        std::string caFile;
+    };
+
+    bool isNetworkThread() const { return std::this_thread::get_id() == netThread_.load(); }
+    void startThreadLocked();
+    template <typename F> void post(F&& f) { asio::post(io_, std::forward<F>(f)); }
+
+    // Network thread from here on.
+    void startSession(const std::string& url);
+    void startAttempt();
+    std::shared_ptr<asio::ssl::context> makeTlsContext();
+    void onWsOpen(uint64_t gen, websocketpp::connection_hdl hdl);
+    void onWsFail(uint64_t gen, websocketpp::connection_hdl hdl);
+    void onWsClose(uint64_t gen, websocketpp::connection_hdl hdl);
+    void onWsMessage(uint64_t gen, const MessagePtr& msg);
+    void onFrame(frame& f);
+    void armWatchdog(long ms, const char* reason);
+    void onWatchdog(const char* reason);
+    void abandonConnection(websocketpp::close::status::value code, const std::string& reason);
+    void attemptFailed(const std::string& reason);
+    void dropped(const std::string& reason);
+    void scheduleReconnect();
+    void userClose();
+    void stopLoop();
+    enum class End { closed, dropped, failed };
+    void endSession(End how);
+    void sendText(const std::string& text);
+    void sendNow(std::string&& frame);
+    void fireOpen();
+    void fireFail();
+    void fireClose(client::close_reason reason);
+    void dispatch(frame& f);
+
+    // Listeners, settings and the values read from other threads.
+    mutable std::mutex mutex_;
+    client::con_listener openListener_;
+    client::con_listener failListener_;
+    client::close_listener closeListener_;
+    Settings settings_;
+    std::string sid_;
+    std::string lastError_;
+    std::atomic<bool> opened_{false};
+
+    // Held while a listener or event callback runs, so that detaching the listeners waits for
+    // a running one; recursive because a listener may destroy its own client.
+    std::recursive_mutex callbackMutex_;
+
+    // Life of the network thread.
+    std::mutex joinMutex_;  // serialises connect and sync_close from outside the network thread
+    std::mutex lifeMutex_;  // thread_ and work_
+    std::thread thread_;
+    std::atomic<std::thread::id> netThread_{std::thread::id()};
+
+    // Declared before everything that uses it, so it is destroyed last.
+    asio::io_service io_;
+    std::optional<asio::executor_work_guard<asio::io_service::executor_type>> work_;
+    asio::steady_timer watchdog_{io_};
+    asio::steady_timer reconnectTimer_{io_};
+    asio::steady_timer stopTimer_{io_};
+    WsClient ws_;
+
+    socket::ptr socket_;
+
+    // Network thread only.
+    Phase phase_ = Phase::idle;
+    bool stopping_ = false;
+    uint64_t generation_ = 0;  // the current attempt; callbacks of older ones are ignored
+    ConnectionPtr con_;
+    bool engineOpen_ = false;
+    bool nsOpen_ = false;
+    handshake_info handshake_;
+    server_url url_;
+    Settings session_;
+    unsigned attempt_ = 0;
+    std::string tlsReason_;
+    std::mt19937 rng_{std::random_device{}()};
+};
+
+client_impl::client_impl() {
+    ws_.clear_access_channels(websocketpp::log::alevel::all);
+    ws_.init_asio(&io_);
+    ws_.set_tls_init_handler([this](websocketpp::connection_hdl) { return makeTlsContext(); });
+}
+
+void client_impl::init() {
+    std::weak_ptr<client_impl> weak = shared_from_this();
+    socket_.reset(new socket("/", [weak](std::string&& frame, const std::string& name) {
+        std::shared_ptr<client_impl> self = weak.lock();
+        if (!self) return;
+        if (frame.empty())
+            self->setLastError("event '" + name + "' not sent: its text is not valid UTF-8");
+        else
+            self->postSend(std::move(frame));
+    }));
+}
+
+client_impl::~client_impl() {
+    if (thread_.joinable()) {
+        if (thread_.get_id() == std::this_thread::get_id())
+            thread_.detach();
+        else
+            thread_.join();
+    }
+}
+
+void client_impl::clearConListeners() {
+    std::lock_guard<std::mutex> g(mutex_);
+    openListener_ = nullptr;
+    failListener_ = nullptr;
+    closeListener_ = nullptr;
+}
+
+void client_impl::startThreadLocked() {
+    // No network thread runs here, so the loop and its flags may be touched directly.
+    io_.restart();
+    stopping_ = false;
+    stopTimer_.cancel();
+    work_.emplace(asio::make_work_guard(io_));
+    std::shared_ptr<client_impl> self = shared_from_this();
+    thread_ = std::thread([self] {
+        self->netThread_.store(std::this_thread::get_id());
+        self->io_.run();
+        self->netThread_.store(std::thread::id());
+    });
+}
+
+void client_impl::connect(const std::string& url) {
+    if (isNetworkThread()) {
+        post([this, url] { startSession(url); });
+        return;
+    }
+    std::lock_guard<std::mutex> join(joinMutex_);
+    std::lock_guard<std::mutex> life(lifeMutex_);
+    if (!thread_.joinable()) startThreadLocked();
+    post([this, url] { startSession(url); });
+}
+
+void client_impl::close() {
+    std::lock_guard<std::mutex> life(lifeMutex_);
+    if (!work_) return;  // never connected, or already stopped
+    post([this] { userClose(); });
+}
+
+void client_impl::syncClose() {
+    if (isNetworkThread()) {
+        close();
+        return;
+    }
+    std::lock_guard<std::mutex> join(joinMutex_);
+    std::thread t;
+    {
+        std::lock_guard<std::mutex> life(lifeMutex_);
+        if (!thread_.joinable()) return;
+        t = std::move(thread_);
+    }
+    post([this] {
+        userClose();
+        stopLoop();
+    });
+    t.join();
+}
+
+void client_impl::detachListeners() {
+    std::lock_guard<std::recursive_mutex> cb(callbackMutex_);
+    clearConListeners();
+    socket_->detach();
+}
+
+void client_impl::shutdown() {
+    if (isNetworkThread()) {
+        // Destroyed from one of its own listeners: the thread cannot join itself. It finishes
+        // the close on its own and holds this object until its loop has ended.
+        post([this] {
+            userClose();
+            stopLoop();
+        });
+        std::lock_guard<std::mutex> life(lifeMutex_);
+        if (thread_.joinable()) thread_.detach();
+        return;
+    }
+    syncClose();
+}
+
+void client_impl::postSend(std::string&& frame) {
+    post([this, f = std::move(frame)]() mutable { sendNow(std::move(f)); });
+}
+
+// ---- network thread ------------------------------------------------------------------
+
+void client_impl::startSession(const std::string& url) {
+    if (stopping_ || phase_ != Phase::idle) return;
+    std::string error;
+    if (!parse_server_url(url, url_, &error)) {
+        setLastError("cannot connect to '" + url + "': " + error);
+        fireFail();
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> g(mutex_);
+        session_ = settings_;
+    }
+    attempt_ = 0;
+    phase_ = Phase::connecting;
+    startAttempt();
+}
+
+void client_impl::startAttempt() {
+    ++generation_;
+    const uint64_t gen = generation_;
+    engineOpen_ = false;
+    nsOpen_ = false;
+    tlsReason_.clear();
+    ws_.get_elog().clear();
+    {
+        // The CA bundle is read at every attempt, so a corrected setting takes effect.
+        std::lock_guard<std::mutex> g(mutex_);
+        session_.caFile = settings_.caFile;
+    }
+
+    websocketpp::lib::error_code ec;
+    ConnectionPtr con = ws_.get_connection(url_.websocket, ec);
+    if (ec || !con) {
+        attemptFailed(tlsReason_.empty() ? "cannot start a connection: " + ec.message() : tlsReason_);
+        return;
+    }
+    con->set_open_handler([this, gen](websocketpp::connection_hdl h) { onWsOpen(gen, h); });
+    con->set_fail_handler([this, gen](websocketpp::connection_hdl h) { onWsFail(gen, h); });
+    con->set_close_handler([this, gen](websocketpp::connection_hdl h) { onWsClose(gen, h); });
+    con->set_message_handler(
+        [this, gen](websocketpp::connection_hdl, MessagePtr msg) { onWsMessage(gen, msg); });
+    con_ = con;
+    armWatchdog(kConnectTimeoutMs, "connection timed out");
+    ws_.connect(con);
+}
+
+std::shared_ptr<asio::ssl::context> client_impl::makeTlsContext() {
+    // Called while the connection of the current attempt is being made.
+    const uint64_t gen = generation_;
+    auto ctx = std::make_shared<asio::ssl::context>(asio::ssl::context::tls_client);
+    boost::system::error_code ec;
+    ctx->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                         asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
+                         asio::ssl::context::no_tlsv1_1,
+                     ec);
+    ctx->set_verify_mode(asio::ssl::verify_peer, ec);
+    if (session_.caFile.empty()) {
+        tlsReason_ = "no CA bundle given: the server cannot be verified";
+        return nullptr;
+    }
+    ctx->load_verify_file(session_.caFile, ec);
+    if (ec) {
+        tlsReason_ = "cannot load CA bundle '" + session_.caFile + "': " + ec.message();
+        return nullptr;
+    }
+    // The library only reports "TLS handshake failed"; keep the verifier's own reason.
+    const std::string host = url_.host;
+    ctx->set_verify_callback(
+        [this, gen, host, verify = asio::ssl::host_name_verification(host)](
+            bool preverified, asio::ssl::verify_context& vc) {
+            const bool ok = verify(preverified, vc);
+            if (!ok && gen == generation_ && tlsReason_.empty()) {
+                const int err = X509_STORE_CTX_get_error(vc.native_handle());
+                if (!preverified && err != X509_V_OK)
+                    tlsReason_ = std::string("certificate verify failed: ") + X509_verify_cert_error_string(err);
+                else
+                    tlsReason_ = "certificate verify failed: certificate does not match host name '" + host + "'";
+            }
+            return ok;
+        },
+        ec);
+    return ctx;
+}
+
+void client_impl::onWsOpen(uint64_t gen, websocketpp::connection_hdl hdl) {
+    if (gen != generation_) {
+        // An attempt given up while it was still connecting has come through: end it politely.
+        websocketpp::lib::error_code ec;
+        ConnectionPtr stale = ws_.get_con_from_hdl(hdl, ec);
+        if (stale) stale->close(websocketpp::close::status::normal, "End by user", ec);
+        return;
+    }
+    // The Engine.IO open packet comes next; the watchdog armed by the attempt still runs.
+}
+
+void client_impl::onWsFail(uint64_t gen, websocketpp::connection_hdl hdl) {
+    if (gen != generation_) return;
+    std::string reason = tlsReason_;
+    if (reason.empty()) {
+        websocketpp::lib::error_code ec;
+        ConnectionPtr con = ws_.get_con_from_hdl(hdl, ec);
+        if (con) {
+            const int status = con->get_response_code();
+            if (status != 0 && status != 101) {
+                reason = "websocket upgrade refused: HTTP " + std::to_string(status);
+            } else {
+                const std::string system = ws_.get_elog().takeReason();
+                reason = system.empty() ? "connection failed: " + con->get_ec().message()
+                                        : "connection failed: " + system;
+            }
+        } else {
+            reason = "connection failed";
+        }
+    }
+    con_.reset();
+    if (phase_ == Phase::closing) {
+        endSession(End::closed);
+        return;
+    }
+    attemptFailed(reason);
+}
+
+void client_impl::onWsClose(uint64_t gen, websocketpp::connection_hdl hdl) {
+    if (gen != generation_) return;
+    websocketpp::lib::error_code ec;
+    ConnectionPtr con = ws_.get_con_from_hdl(hdl, ec);
+    const int remote = con ? con->get_remote_close_code() : 0;
+    con_.reset();
+    if (phase_ == Phase::closing) {
+        endSession(End::closed);
+        return;
+    }
+    if (remote == websocketpp::close::status::normal) {
+        // The server ended the session on purpose: nothing to reconnect to.
+        setLastError("connection closed by the server");
+        endSession(End::closed);
+        return;
+    }
+    std::string reason = "connection lost";
+    if (con) {
+        if (remote != websocketpp::close::status::abnormal_close && remote != websocketpp::close::status::blank)
+            reason += " (close status " + std::to_string(remote) + ")";
+    }
+    const std::string system = ws_.get_elog().takeReason();
+    if (!system.empty()) reason += ": " + system;
+    if (nsOpen_)
+        dropped(reason);
+    else
+        attemptFailed(reason);
+}
+
+void client_impl::onWsMessage(uint64_t gen, const MessagePtr& msg) {
+    if (gen != generation_ || !msg) return;
+    // Binary frames carry socket.io attachments, which this client does not take.
+    if (msg->get_opcode() != websocketpp::frame::opcode::text) return;
+    const std::string& payload = msg->get_payload();
+    frame f;
+    std::string error;
+    if (!decode_frame(payload, f, &error)) {
+        if (!engineOpen_) {
+            abandonConnection(websocketpp::close::status::protocol_error, "bad handshake");
+            attemptFailed("bad handshake from the server: " + error);
+        } else {
+            setLastError("dropped a malformed packet: " + error);
+        }
+        return;
+    }
+    onFrame(f);
+}
+
+void client_impl::onFrame(frame& f) {
+    if (!engineOpen_) {
+        if (f.kind != frame_kind::open) {
+            abandonConnection(websocketpp::close::status::protocol_error, "bad handshake");
+            attemptFailed("bad handshake from the server: first packet is not an open packet");
+            return;
+        }
+        engineOpen_ = true;
+        handshake_ = f.handshake;
+        sendText(encode_connect("/"));
+        return;
+    }
+    switch (f.kind) {
+    case frame_kind::ping:
+        sendText(encode_pong(f.text));
+        if (nsOpen_) armWatchdog(static_cast<long>(handshake_.ping_interval + handshake_.ping_timeout), "ping timeout");
+        break;
+    case frame_kind::close:
+        abandonConnection(websocketpp::close::status::normal, "");
+        if (nsOpen_)
+            dropped("the server closed the session");
+        else
+            attemptFailed("the server closed the session");
+        break;
+    case frame_kind::connect:
+        if (f.nsp != "/" || nsOpen_) break;
+        nsOpen_ = true;
+        phase_ = Phase::open;
+        attempt_ = 0;
+        opened_.store(true);
+        {
+            std::lock_guard<std::mutex> g(mutex_);
+            sid_ = handshake_.sid;
+        }
+        ws_.get_elog().clear();
+        // From here the server's pings keep the link alive.
+        armWatchdog(static_cast<long>(handshake_.ping_interval + handshake_.ping_timeout), "ping timeout");
+        fireOpen();
+        break;
+    case frame_kind::connect_error: {
+        if (f.nsp != "/") break;
+        std::string why = "refused";
+        if (f.data && f.data->get_flag() == message::flag_string) why = f.data->get_string();
+        if (f.data && f.data->get_flag() == message::flag_object) {
+            message::ptr m = static_cast<const object_message&>(*f.data).find("message");
+            if (m && m->get_flag() == message::flag_string) why = m->get_string();
+        }
+        abandonConnection(websocketpp::close::status::normal, "");
+        attemptFailed("the server refused the namespace: " + why);
+        break;
+    }
+    case frame_kind::disconnect:
+        if (f.nsp != "/" || !nsOpen_) break;
+        // The server ended the session on purpose.
+        abandonConnection(websocketpp::close::status::normal, "");
+        setLastError("the server ended the session");
+        endSession(End::closed);
+        break;
+    case frame_kind::event:
+        if (nsOpen_ && f.nsp == "/") dispatch(f);
+        break;
+    default:
+        // Pongs, noops, upgrades, acknowledgements and binary packets have nothing to do here.
+        break;
+    }
+}
+
+void client_impl::dispatch(frame& f) {
+    event ev("/", std::move(f.text), std::move(f.args));
+    std::lock_guard<std::recursive_mutex> cb(callbackMutex_);
+    try {
+        socket_->dispatch(ev);
+    } catch (const std::exception& e) {
+        setLastError(std::string("an event listener threw: ") + e.what());
+    } catch (...) {
+        setLastError("an event listener threw");
+    }
+}
+
+void client_impl::armWatchdog(long ms, const char* reason) {
+    watchdog_.expires_after(Ms(ms));
+    watchdog_.async_wait([this, gen = generation_, reason](const boost::system::error_code& ec) {
+        if (ec || gen != generation_) return;
+        onWatchdog(reason);
+    });
+}
+
+void client_impl::onWatchdog(const char* reason) {
+    switch (phase_) {
+    case Phase::open:
+        abandonConnection(websocketpp::close::status::going_away, reason);
+        dropped(reason);
+        break;
+    case Phase::connecting:
+        abandonConnection(websocketpp::close::status::going_away, reason);
+        attemptFailed(reason);
+        break;
+    case Phase::closing:
+        abandonConnection(websocketpp::close::status::normal, "End by user");
+        endSession(End::closed);
+        break;
+    default:
+        break;
+    }
+}
+
+void client_impl::abandonConnection(websocketpp::close::status::value code, const std::string& reason) {
+    // Later callbacks of this connection are ignored from now on.
+    ++generation_;
+    watchdog_.cancel();
+    if (con_ && con_->get_state() == websocketpp::session::state::open) {
+        // The close handshake and the socket shutdown are bounded by the library's timeouts;
+        // a connection that is still being made is closed when it opens (onWsOpen).
+        websocketpp::lib::error_code ec;
+        con_->close(code, reason, ec);
+    }
+    con_.reset();
+    engineOpen_ = false;
+    if (nsOpen_) {
+        nsOpen_ = false;
+        opened_.store(false);
+        std::lock_guard<std::mutex> g(mutex_);
+        sid_.clear();
+    }
+}
+
+void client_impl::attemptFailed(const std::string& reason) {
+    setLastError(reason);
+    abandonConnection(websocketpp::close::status::normal, "");
+    if (attempt_ < static_cast<unsigned>(session_.attempts))
+        scheduleReconnect();
+    else
+        endSession(End::failed);
+}
+
+void client_impl::dropped(const std::string& reason) {
+    setLastError(reason);
+    abandonConnection(websocketpp::close::status::going_away, reason);
+    if (attempt_ < static_cast<unsigned>(session_.attempts))
+        scheduleReconnect();
+    else
+        endSession(End::dropped);
+}
+
+void client_impl::scheduleReconnect() {
+    std::uniform_real_distribution<double> uniform(0.0, 1.0);
+    const unsigned delay = reconnect_delay(attempt_, session_.delay, session_.delayMax, uniform(rng_));
+    ++attempt_;
+    phase_ = Phase::waiting;
+    reconnectTimer_.expires_after(Ms(delay));
+    reconnectTimer_.async_wait([this, gen = generation_](const boost::system::error_code& ec) {
+        if (ec || gen != generation_ || phase_ != Phase::waiting) return;
+        phase_ = Phase::connecting;
+        startAttempt();
+    });
+}
+
+void client_impl::userClose() {
+    switch (phase_) {
+    case Phase::idle:
+    case Phase::closing:
+        return;
+    case Phase::waiting:
+        endSession(End::closed);
+        return;
+    case Phase::connecting:
+        abandonConnection(websocketpp::close::status::normal, "End by user");
+        endSession(End::closed);
+        return;
+    case Phase::open: {
+        phase_ = Phase::closing;
+        sendText(encode_disconnect("/"));
+        websocketpp::lib::error_code ec;
+        if (con_) con_->close(websocketpp::close::status::normal, "End by user", ec);
+        if (!con_ || ec) {
+            abandonConnection(websocketpp::close::status::normal, "End by user");
+            endSession(End::closed);
+            return;
+        }
+        armWatchdog(kCloseTimeoutMs, "close timed out");
+        return;
+    }
+    }
+}
+
+void client_impl::stopLoop() {
+    stopping_ = true;
+    {
+        std::lock_guard<std::mutex> life(lifeMutex_);
+        work_.reset();
+    }
+    if (phase_ == Phase::idle) {
+        io_.stop();
+        return;
+    }
+    // A graceful close is under way; give it a moment, then stop whatever is left.
+    stopTimer_.expires_after(Ms(kStopTimeoutMs));
+    stopTimer_.async_wait([this](const boost::system::error_code& ec) {
+        if (!ec) io_.stop();
+    });
+}
+
+void client_impl::endSession(End how) {
+    ++generation_;
+    phase_ = Phase::idle;
+    con_.reset();
+    engineOpen_ = false;
+    nsOpen_ = false;
+    opened_.store(false);
+    {
+        std::lock_guard<std::mutex> g(mutex_);
+        sid_.clear();
+    }
+    watchdog_.cancel();
+    reconnectTimer_.cancel();
+    switch (how) {
+    case End::closed: fireClose(client::close_reason_normal); break;
+    case End::dropped: fireClose(client::close_reason_drop); break;
+    case End::failed: fireFail(); break;
+    }
+    if (stopping_) io_.stop();
+}
+
+void client_impl::sendText(const std::string& text) {
+    if (!con_) return;
+    // A send error means the link is going down; the close or fail callback handles it.
+    (void)con_->send(text, websocketpp::frame::opcode::text);
+}
+
+void client_impl::sendNow(std::string&& frame) {
+    if (phase_ == Phase::open && nsOpen_) sendText(frame);
+}
+
+void client_impl::fireOpen() {
+    std::lock_guard<std::recursive_mutex> cb(callbackMutex_);
+    client::con_listener l;
+    {
+        std::lock_guard<std::mutex> g(mutex_);
+        l = openListener_;
+    }
+    if (!l) return;
+    try {
+        l();
+    } catch (...) {
+        // A listener's failure must not take the connection down with it.
+    }
+}
+
+void client_impl::fireFail() {
+    std::lock_guard<std::recursive_mutex> cb(callbackMutex_);
+    client::con_listener l;
+    {
+        std::lock_guard<std::mutex> g(mutex_);
+        l = failListener_;
+    }
+    if (!l) return;
+    try {
+        l();
+    } catch (...) {
+    }
+}
+
+void client_impl::fireClose(client::close_reason reason) {
+    std::lock_guard<std::recursive_mutex> cb(callbackMutex_);
+    client::close_listener l;
+    {
+        std::lock_guard<std::mutex> g(mutex_);
+        l = closeListener_;
+    }
+    if (!l) return;
+    try {
+        l(reason);
+    } catch (...) {
+    }
+}
+
+}  // namespace detail
+
+// ---- client ----------------------------------------------------------------------------
+
+client::client() : impl_(std::make_shared<detail::client_impl>()) { impl_->init(); }
+
+client::~client() {
+    impl_->detachListeners();
+    impl_->shutdown();
+}
+
+void client::set_open_listener(const con_listener& listener) { impl_->setOpenListener(listener); }
+void client::set_fail_listener(const con_listener& listener) { impl_->setFailListener(listener); }
+void client::set_close_listener(const close_listener& listener) { impl_->setCloseListener(listener); }
+void client::clear_con_listeners() { impl_->clearConListeners(); }
+void client::set_reconnect_attempts(int attempts) { impl_->setAttempts(attempts); }
+void client::set_reconnect_delay(unsigned millis) { impl_->setDelay(millis); }
+void client::set_reconnect_delay_max(unsigned millis) { impl_->setDelayMax(millis); }
+void client::set_ca_file(const std::string& path) { impl_->setCaFile(path); }
+void client::connect(const std::string& url) { impl_->connect(url); }
+const sio::socket::ptr& client::socket() const { return impl_->defaultSocket(); }
+void client::close() { impl_->close(); }
+void client::sync_close() { impl_->syncClose(); }
+bool client::opened() const { return impl_->opened(); }
+std::string client::get_sessionid() const { return impl_->sessionId(); }
+std::string client::last_error() const { return impl_->lastError(); }
+
+}  // namespace sio

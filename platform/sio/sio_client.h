@@ -1,0 +1,91 @@
+#pragma once
+// A socket.io 5 client (Engine.IO 4, websocket transport only) over TLS.
+//
+// Connects to wss://host:port/socket.io/?EIO=4&transport=websocket, joins the default
+// namespace, answers the server's heartbeat and reconnects after failures and drops with
+// growing, jittered delays. The server's certificate is always verified against the CA
+// bundle given with set_ca_file, host name included.
+//
+// Threading: every public member may be called from any thread, also from inside a
+// listener. Each client has one network thread, started by the first connect and ended by
+// sync_close or destruction; it runs every listener and event callback, one at a time.
+// Destroying the client stops the connection, waits for a listener that is running on
+// another thread to return, and guarantees that none runs afterwards; so do not destroy a
+// client from a thread that one of its listeners waits for.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/sio/sio_message.h"
+#include "platform/sio/sio_socket.h"
+
+namespace sio {
+
+namespace detail {
+class client_impl;
+}
+
+class client {
+public:
+    enum close_reason {
+        close_reason_normal,  // asked for by close(), or the server ended the session normally
+        close_reason_drop     // the link dropped and no reconnect attempt was left
+    };
+
+    typedef std::function<void()> con_listener;
+    typedef std::function<void(const close_reason& reason)> close_listener;
+
+    client();
+    ~client();
+    client(const client&) = delete;
+    client& operator=(const client&) = delete;
+
+    // Open: the namespace is connected, first time or after a reconnect.
+    void set_open_listener(const con_listener& listener);
+    // Fail: a connection attempt failed and no reconnect attempt is left.
+    void set_fail_listener(const con_listener& listener);
+    // Close: close() has finished, the server ended the session normally (status 1000 or a
+    // socket.io disconnect), or the link dropped and no reconnect attempt is left.
+    void set_close_listener(const close_listener& listener);
+    void clear_con_listeners();
+
+    // Reconnect policy, read when connect is called. Attempts counts the retries after a
+    // failure or a drop (reset by every successful open); delays are in ms.
+    void set_reconnect_attempts(int attempts);
+    void set_reconnect_delay(unsigned millis);
+    void set_reconnect_delay_max(unsigned millis);
+
+    // PEM bundle of the certificate authorities the server's certificate must chain to.
+    // Read at each connection attempt; without a readable bundle every attempt fails.
+    void set_ca_file(const std::string& path);
+
+    // Starts connecting to an https:// or wss:// address. Ignored while the client is
+    // connecting, open or waiting to reconnect; allowed again once it has closed or failed.
+    void connect(const std::string& url);
+
+    // The default namespace ("/").
+    const sio::socket::ptr& socket() const;
+
+    // Leaves the namespace and closes the link with status 1000, reason "End by user". Stops a
+    // connection attempt or a wait for a reconnect as well. The close listener runs once
+    // when the client is closed; nothing happens when it is already idle.
+    void close();
+    // close(), then waits until the network thread has ended (just close() when called from
+    // the network thread).
+    void sync_close();
+
+    // True while the namespace is connected.
+    bool opened() const;
+    // The Engine.IO session id of the current link; empty when not open.
+    std::string get_sessionid() const;
+    // Why the last attempt failed or the link last dropped, in words ("certificate verify
+    // failed: ...", "ping timeout", ...); empty before anything went wrong.
+    std::string last_error() const;
+
+private:
+    std::shared_ptr<detail::client_impl> impl_;
+};
+
+}  // namespace sio

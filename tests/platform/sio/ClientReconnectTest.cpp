@@ -1,0 +1,116 @@
+// Losing the link: server restarts, dead links found by the heartbeat, drops and the
+// server's own ends of a session.
+
+#include <gtest/gtest.h>
+
+#include "platform/sio/sio_client.h"
+#include "tests/platform/sio/SioTestHelpers.h"
+
+using namespace SioTest;
+
+namespace {
+
+class SioClientReconnect : public SimTest {};
+
+// Subscribes on every open, as the program does, so pushes flow again after a reconnect.
+void resubscribeOnOpen(sio::client& c, Probe& p, const std::string& channel) {
+    c.set_open_listener([&c, &p, channel] {
+        c.socket()->emit("addPushType", pushType(channel));
+        p.record("open");
+    });
+}
+
+}  // namespace
+
+TEST_F(SioClientReconnect, ServerRestartReconnectsAndOpensAgain) {
+    Probe p;
+    auto c = makeClient(p);
+    resubscribeOnOpen(*c, p, "vq_ltc_ticker");
+    p.listen(*c, "m");
+    c->connect(sim().url());
+    ASSERT_TRUE(p.waitFor("open")) << c->last_error();
+    control("push/wait", R"({"channel":"vq_ltc_ticker","subscribers":1})");
+
+    sim().restart();
+
+    ASSERT_TRUE(p.waitFor("open", 2)) << c->last_error() << " " << p.describe();
+    control("push/wait", R"({"channel":"vq_ltc_ticker","subscribers":1})");
+    control("push/send", R"({"channel":"vq_ltc_ticker","data":"after"})");
+    ASSERT_TRUE(p.waitFor(R"(m:[{"type":"vq_ltc_ticker","data":"after"}])")) << p.describe();
+    EXPECT_TRUE(c->opened());
+    EXPECT_EQ(p.count("close:normal") + p.count("close:drop") + p.count("fail"), 0) << p.describe();
+}
+
+TEST_F(SioClientReconnect, AnswersPingsAndFindsASilentServerDead) {
+    Probe p;
+    auto c = makeClient(p);
+    c->connect(sim().url());
+    ASSERT_TRUE(p.waitFor("open")) << c->last_error();
+    // The server pings every second; two answered pings show the link kept alive.
+    control("push/wait", R"({"connected":1,"pongs":2,"timeoutMs":10000})");
+    EXPECT_EQ(p.count("open"), 1);
+
+    // The server stops pinging but keeps the TCP link up: only the heartbeat can tell.
+    control("push/silence");
+    ASSERT_TRUE(p.waitFor("open", 2)) << c->last_error() << " " << p.describe();
+    EXPECT_EQ(c->last_error(), "ping timeout");
+    EXPECT_EQ(p.count("close:normal") + p.count("close:drop") + p.count("fail"), 0) << p.describe();
+}
+
+TEST_F(SioClientReconnect, DropsReconnectButTheServersOwnEndDoesNot) {
+    const struct {
+        const char* route;
+        const char* body;
+        bool reconnects;
+    } cases[] = {
+        {"push/drop", "{}", true},                  // TCP cut, no close handshake
+        {"push/close", R"({"code":1001})", true},   // going away
+        {"push/close", R"({"code":1000})", false},  // normal close by the server
+        {"push/disconnect", "{}", false},           // socket.io disconnect by the server
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.route) + " " + k.body);
+        control("push/reset");
+        Probe p;
+        auto c = makeClient(p);
+        c->connect(sim().url());
+        ASSERT_TRUE(p.waitFor("open")) << c->last_error();
+        control(k.route, k.body);
+        if (k.reconnects) {
+            ASSERT_TRUE(p.waitFor("open", 2)) << c->last_error() << " " << p.describe();
+            EXPECT_EQ(p.count("close:normal") + p.count("close:drop"), 0) << p.describe();
+        } else {
+            ASSERT_TRUE(p.waitFor("close:normal")) << p.describe();
+            EXPECT_FALSE(c->opened());
+            // With a 50 ms retry delay a reconnect would show well within this wait.
+            EXPECT_FALSE(p.waitFor("open", 2, 600)) << p.describe();
+            control("push/wait", R"({"connected":0})");
+        }
+        c.reset();
+        control("push/wait", R"({"connected":0})");
+    }
+}
+
+TEST_F(SioClientReconnect, DropWithNoAttemptLeftReportsADroppedClose) {
+    Probe p;
+    auto c = makeClient(p);
+    c->set_reconnect_attempts(0);
+    c->connect(sim().url());
+    ASSERT_TRUE(p.waitFor("open")) << c->last_error();
+    control("push/drop");
+    ASSERT_TRUE(p.waitFor("close:drop")) << p.describe();
+    EXPECT_NE(c->last_error().find("connection lost"), std::string::npos) << c->last_error();
+    EXPECT_EQ(p.count("fail"), 0);
+}
+
+TEST_F(SioClientReconnect, RefusedServerIsRetriedUntilItAcceptsAgain) {
+    control("push/refuse", R"({"ms":60000})");
+    Probe p;
+    auto c = makeClient(p);
+    c->connect(sim().url());
+    control("push/wait", R"({"refused":2})");
+    EXPECT_EQ(p.count("open"), 0);
+    control("push/refuse", R"({"ms":0})");
+    ASSERT_TRUE(p.waitFor("open")) << c->last_error();
+    EXPECT_EQ(p.count("fail"), 0);
+}

@@ -1,0 +1,251 @@
+'use strict';
+// Push side of the loopback exchange: the socket.io 4 server the client connects to.
+//
+// It takes what the client says: the announcements ("connect" with the application id and
+// version, "login" with a user id) and the channel subscriptions ("addPushType" and
+// "removePushType", whose argument is a JavaScript object literal such as
+// "{millInterval:300,type:'vq_btc_ticker',binary:false}"). It sends "m" events, whose one
+// argument is the JSON text of an array of {"type": channel, "data": payload}, to the
+// subscribers of a channel.
+//
+// Test-control routes (POST /__sim/push/<route>, JSON body):
+//   clients                       -> {clients: [{id, announce, channels}]}
+//   log {clear}                   -> {events: [{client, event, args}]} (what clients sent)
+//   reset                         forget the log and the refused count, stop refusing
+//   wait {connected | channel+subscribers | events[+event] | pongs | refused, timeoutMs}
+//                                 resolves once every condition given holds: connected and
+//                                 subscribers are exact counts; events (client events
+//                                 logged), pongs (heartbeat answers of every connected
+//                                 client) and refused (connections refused) are minimums
+//   send {channel, data} | {channel, items} | {text} [+ {event, all}]
+//                                 "m" (or event) to the channel's subscribers (or all)
+//   burst {channel, count, size, intervalMs}
+//                                 count "m" events of about size bytes, each stamped with
+//                                 the monotonic send time in ns (data.t) and a sequence
+//                                 number (data.seq); paced when intervalMs > 0
+//   frame {frame}                 a raw websocket text frame to every client
+//   drop                          cut every push connection (TCP, no close handshake)
+//   close {code}                  close every websocket with that status, no socket.io
+//                                 disconnect first (default 1000)
+//   disconnect                    socket.io disconnect of every client (the server ends it)
+//   silence                       current clients get no more pings and nothing else
+//   refuse {ms}                   refuse new connections (HTTP 403) for ms; 0 stops refusing
+
+const { EventEmitter } = require('events');
+const parser = require('socket.io-parser');
+const { Server } = require('socket.io');
+const state = require('./state');
+
+// A stock server drops a client that emits an event named like a reserved one; the trading
+// client announces itself with "connect", so accept any event name from clients.
+const stockIsPayloadValid = parser.Decoder.isPayloadValid;
+parser.Decoder.isPayloadValid = (type, payload) => {
+  if (type === parser.PacketType.EVENT || type === parser.PacketType.BINARY_EVENT)
+    return Array.isArray(payload) && (typeof payload[0] === 'string' || typeof payload[0] === 'number');
+  return stockIsPayloadValid(type, payload);
+};
+
+// The channel named by an addPushType/removePushType argument: a JavaScript object literal
+// with single quotes, or real JSON.
+function channelOf(arg) {
+  if (arg && typeof arg === 'object' && typeof arg.type === 'string') return arg.type;
+  if (typeof arg !== 'string') return null;
+  const m = /(?:^|[{,\s])["']?type["']?\s*:\s*(['"])([^'"]*)\1/.exec(arg);
+  return m ? m[2] : null;
+}
+
+function attach(httpsServer, opts) {
+  const changes = new EventEmitter();
+  changes.setMaxListeners(0);
+  const log = [];
+  let refuseUntil = 0;
+  let refused = 0;
+
+  const io = new Server(httpsServer, {
+    path: '/socket.io/',
+    pingInterval: opts.pingInterval || 1000,
+    pingTimeout: opts.pingTimeout || 1000,
+    maxHttpBufferSize: 1e6,
+    allowRequest: (req, callback) => {
+      if (Date.now() < refuseUntil) {
+        refused++;
+        callback('refused by the test', false);
+        changes.emit('change');
+      } else {
+        callback(null, true);
+      }
+    },
+  });
+
+  const sockets = () => [...io.of('/').sockets.values()];
+  const subscribers = (channel) => sockets().filter((s) => !s.data.silent && s.data.channels.has(channel));
+  const rawWs = (s) => s.conn && s.conn.transport && s.conn.transport.socket;
+
+  io.on('connection', (socket) => {
+    socket.data.channels = new Set();
+    socket.data.announce = null;
+    socket.data.pongs = 0;
+    socket.conn.on('heartbeat', () => {
+      socket.data.pongs++;
+      changes.emit('change');
+    });
+    socket.onAny((event, ...args) => {
+      if (socket.data.silent) return;
+      log.push({ client: socket.id, event, args });
+      if (event === 'connect' || event === 'login') {
+        socket.data.announce = { event, arg: args[0] };
+      } else if (event === 'addPushType' || event === 'removePushType') {
+        const channel = channelOf(args[0]);
+        if (channel !== null) {
+          if (event === 'addPushType') socket.data.channels.add(channel);
+          else socket.data.channels.delete(channel);
+        }
+      }
+      changes.emit('change');
+    });
+    socket.on('disconnect', () => changes.emit('change'));
+    changes.emit('change');
+  });
+
+  const describe = (s) => ({ id: s.id, announce: s.data.announce, channels: [...s.data.channels].sort(),
+                             pongs: s.data.pongs });
+
+  function conditionHolds(body) {
+    if (body.connected !== undefined && sockets().length !== body.connected) return false;
+    if (body.channel !== undefined && body.subscribers !== undefined &&
+        subscribers(body.channel).length !== body.subscribers) return false;
+    if (body.pongs !== undefined && !sockets().every((s) => s.data.pongs >= body.pongs)) return false;
+    if (body.refused !== undefined && refused < body.refused) return false;
+    if (body.events !== undefined) {
+      const n = body.event === undefined ? log.length : log.filter((e) => e.event === body.event).length;
+      if (n < body.events) return false;
+    }
+    return true;
+  }
+
+  function wait(body) {
+    const timeoutMs = body.timeoutMs || 10000;
+    return new Promise((resolve, reject) => {
+      if (conditionHolds(body)) return resolve({ ok: true });
+      const check = () => {
+        if (!conditionHolds(body)) return;
+        cleanup();
+        resolve({ ok: true });
+      };
+      const timer = setTimeout(() => {
+        cleanup();
+        reject(new Error(`timed out waiting for ${JSON.stringify(body)}; clients: ` +
+          JSON.stringify(sockets().map(describe))));
+      }, timeoutMs);
+      const cleanup = () => {
+        clearTimeout(timer);
+        changes.off('change', check);
+      };
+      changes.on('change', check);
+    });
+  }
+
+  function send(body) {
+    const event = body.event || 'm';
+    let text;
+    if (typeof body.text === 'string') text = body.text;
+    else if (Array.isArray(body.items)) text = JSON.stringify(body.items);
+    else text = JSON.stringify([{ type: body.channel, data: body.data }]);
+    const targets = body.all || body.channel === undefined ? sockets().filter((s) => !s.data.silent)
+                                                           : subscribers(body.channel);
+    for (const s of targets) s.emit(event, text);
+    return { sent: targets.length };
+  }
+
+  function burst(body) {
+    const channel = body.channel;
+    const count = body.count || 1000;
+    const size = body.size || 1024;
+    const intervalMs = body.intervalMs || 0;
+    const targets = subscribers(channel);
+    // Pads the payload so that the whole "m" argument is about size bytes.
+    const probe = JSON.stringify([{ type: channel, data: { seq: count, t: '00000000000000000000', pad: '' } }]);
+    const pad = 'x'.repeat(Math.max(0, size - probe.length));
+    const start = process.hrtime.bigint();
+    return new Promise((resolve) => {
+      let seq = 0;
+      const step = () => {
+        const batch = intervalMs > 0 ? 1 : 256;
+        for (let i = 0; i < batch && seq < count; i++, seq++) {
+          const text = JSON.stringify([{ type: channel, data: { seq, t: process.hrtime.bigint().toString(), pad } }]);
+          for (const s of targets) s.emit('m', text);
+        }
+        if (seq < count) {
+          if (intervalMs > 0) setTimeout(step, intervalMs);
+          else setImmediate(step);
+        } else {
+          resolve({ sent: count, clients: targets.length,
+                    elapsedMs: Number(process.hrtime.bigint() - start) / 1e6 });
+        }
+      };
+      step();
+    });
+  }
+
+  function silence() {
+    const list = sockets();
+    for (const s of list) {
+      s.data.silent = true;
+      const c = s.conn;
+      clearTimeout(c.pingIntervalTimer);
+      clearTimeout(c.pingTimeoutTimer);
+      c.pingIntervalTimer = null;
+      c.pingTimeoutTimer = null;
+      // Neither ping the client nor give up on it: the link stays up and says nothing.
+      c.schedulePing = () => {};
+      c.resetPingTimeout = () => {};
+    }
+    return { silenced: list.length };
+  }
+
+  state.registerControl('push/clients', () => ({ clients: sockets().map(describe) }));
+  state.registerControl('push/log', (body) => {
+    const events = log.slice();
+    if (body.clear) log.length = 0;
+    return { events };
+  });
+  state.registerControl('push/reset', () => {
+    log.length = 0;
+    refuseUntil = 0;
+    refused = 0;
+    return { ok: true };
+  });
+  state.registerControl('push/wait', wait);
+  state.registerControl('push/send', send);
+  state.registerControl('push/burst', burst);
+  state.registerControl('push/frame', (body) => {
+    if (typeof body.frame !== 'string') throw new Error('frame must be text');
+    const list = sockets();
+    for (const s of list) rawWs(s).send(body.frame);
+    return { sent: list.length };
+  });
+  state.registerControl('push/drop', () => {
+    const list = sockets();
+    for (const s of list) rawWs(s).terminate();
+    return { dropped: list.length };
+  });
+  state.registerControl('push/close', (body) => {
+    const list = sockets();
+    for (const s of list) rawWs(s).close(body.code || 1000, 'closed by the test');
+    return { closed: list.length };
+  });
+  state.registerControl('push/disconnect', () => {
+    const list = sockets();
+    for (const s of list) s.disconnect(true);
+    return { disconnected: list.length };
+  });
+  state.registerControl('push/silence', silence);
+  state.registerControl('push/refuse', (body) => {
+    refuseUntil = body.ms > 0 ? Date.now() + body.ms : 0;
+    return { ok: true };
+  });
+
+  return io;
+}
+
+module.exports = { attach, channelOf };
