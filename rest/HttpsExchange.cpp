@@ -1,6 +1,7 @@
 #include "rest/HttpsExchange.h"
 
 #include <curl/curl.h>
+#include <openssl/crypto.h>
 #include <unistd.h>
 
 #include <climits>
@@ -192,6 +193,9 @@ HttpsExchange::Result HttpsExchange::perform(const Request& request) {
     }
     curl_easy_cleanup(curl);
     curl_slist_free_all(resolve);
+    // Frees OpenSSL's per-thread state (its error queue) now: pool threads outlive OpenSSL's
+    // own clean-up at exit, which would otherwise strand it.
+    OPENSSL_thread_stop();
     return result;
 }
 

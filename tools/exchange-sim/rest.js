@@ -15,7 +15,8 @@
 //     state {userId, ...}       merge fields into a user's state
 //
 // Every request is logged with its raw bytes: method, path, raw query, raw body, the Cookie,
-// Referer, User-Agent and Content-Type headers. Tests compare the exact wire form.
+// Referer, User-Agent and Content-Type headers, and the number of the TLS connection it came
+// on (with whether that connection resumed a TLS session). Tests compare the exact wire form.
 
 const { URL } = require('url');
 
@@ -24,6 +25,7 @@ let scripts = [];         // {path, times, ...}; first match wins; times counts 
 let sessions = new Map(); // token -> userId
 let users = new Map();    // userId -> state
 let nextId = 1000;
+let nextConnection = 1;   // TLS connections seen, to show connection reuse
 
 function newUser(userId) {
   return {
@@ -522,7 +524,10 @@ function handler(req, res, shared) {
     const u = new URL(req.url, 'https://localhost');
     const path = u.pathname.replace(/^\/+/, '');
     const rawQuery = req.url.includes('?') ? req.url.slice(req.url.indexOf('?') + 1) : null;
+    if (!req.socket.velmorConnection) req.socket.velmorConnection = nextConnection++;
     const entry = { method: req.method, path, query: rawQuery, body,
+                    connection: req.socket.velmorConnection,
+                    tlsSessionReused: typeof req.socket.isSessionReused === 'function' && req.socket.isSessionReused(),
                     cookie: req.headers.cookie || '', referer: req.headers.referer || '',
                     userAgent: req.headers['user-agent'] || '', contentType: req.headers['content-type'] || '' };
     requests.push(entry);

@@ -1,0 +1,63 @@
+#pragma once
+// One plain (limit or market) spot order as the order lists show it: decoded from one element
+// of an orders reply, with its display texts. Numbers are kept as their display texts.
+//
+// Threading: decoded on the pool thread of the reply; afterwards owned by the UI thread (the
+// spot trading model changes cancelState and recomputes texts there).
+
+#include <memory>
+#include <string>
+
+#include <rapidjson/document.h>
+
+#include "core/ArrayList.h"
+#include "core/Object.h"
+
+namespace Velmor {
+namespace NData {
+
+class SpotOrder : public OS::Object {
+    VELMOR_CLASS_ID(SpotOrder, OS::Object)
+public:
+    SpotOrder() = default;
+
+    // A new order from one element, or null when any of "amount", "avg_rate", "createDate",
+    // "deal_amount", "orders_id", "rate", "status", "type" is missing (or not of its type).
+    // Throws when the site is unknown or "createDate" cannot be shown as a time.
+    static std::shared_ptr<SpotOrder> fromJson(const rapidjson::Value& object,
+                                               const std::string& siteCode);
+
+    // Takes the site's currency sign, resets cancelState and recomputes unfilledAmount and
+    // the display texts. Throws Exception for an unknown site.
+    void updateDisplayTexts(const std::string& siteCode);
+
+    const std::wstring& getType() const { return type; }
+
+    std::wstring orderId;
+    std::wstring type;  // "buy", "sell", "buy_market", "sell_market", "1" (buy), "2" (sell)
+    std::wstring amount;
+    std::wstring avgRate;
+    std::wstring dealAmount;
+    std::wstring unfilledAmount;
+    std::wstring rate;
+    std::wstring status;
+    std::wstring createDate;  // local time "%Y-%m-%d %H:%M:%S"
+    bool isMarketBuy = false;
+    int cancelState = 0;      // 0 none, 1 cancelling, 2 failed, 3 cancelled (spot model)
+    std::wstring currencySign;
+    std::wstring typeLabel;
+    std::wstring priceText;
+    std::wstring statusLabel;
+    std::wstring avgPriceText;
+    bool cancellable = true;  // false when status is "-1" or "2"
+
+    // The numbers behind the texts, kept for recomputing them.
+    double amountValue = 0, dealAmountValue = 0, rateValue = 0;
+};
+
+class SpotOrderList : public Util::ArrayList<std::shared_ptr<SpotOrder>> {
+    VELMOR_CLASS_ID(SpotOrderList, Util::ArrayList<std::shared_ptr<SpotOrder>>)
+};
+
+}  // namespace NData
+}  // namespace Velmor

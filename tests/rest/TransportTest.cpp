@@ -1,0 +1,279 @@
+// The HTTPS exchange and the request lifecycle against the loopback exchange over real TLS.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "rest/FuturesEntrustDetailRequest.h"
+#include "rest/GetAssetsRequest.h"
+#include "rest/HttpsExchange.h"
+#include "rest/TickerInfoRequest.h"
+#include "rest/TransportExceptions.h"
+#include "rest/UserInfoRequest.h"
+#include "tests/rest/RestTestSupport.h"
+#include "tests/support/SimEnvironment.h"
+#include "tests/support/TestCertificates.h"
+
+using namespace Velmor;
+using namespace Velmor::API;
+using namespace Velmor::Testing;
+
+namespace {
+
+class TransportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        HttpsExchange::setSettings(simSettings());
+        resetSim();
+    }
+    void TearDown() override { HttpsExchange::setSettings(simSettings()); }
+
+    static Delivery<UserInfoRequest> userInfo() {
+        return run(new UserInfoRequest(), UserInfoRequest::Url::create("cn"));
+    }
+};
+
+const char* className(const std::shared_ptr<OS::Exception>& e) {
+    if (!e) return "none";
+    if (e->isInstanceOf(ConnectionException::classId)) return "ConnectionException";
+    if (e->isInstanceOf(SocketTimeoutException::classId)) return "SocketTimeoutException";
+    if (e->isInstanceOf(HttpResponseException::classId)) return "HttpResponseException";
+    if (e->isInstanceOf(JSONException::classId)) return "JSONException";
+    return "Exception";
+}
+
+}  // namespace
+
+TEST_F(TransportTest, ScriptedFailuresReachTheFailureListenersAsTheirClass) {
+    struct Case {
+        const char* name;
+        const char* script;
+        const char* expected;  // exception class, or "none" for a success delivery
+    };
+    const Case cases[] = {
+        {"HTTP 500 with a JSON body", R"({"status":500,"json":{"result":true}})", "HttpResponseException"},
+        {"HTTP 404", R"({"status":404,"body":"nope"})", "HttpResponseException"},
+        // libcurl retries once on a fresh connection when a kept one dies: drop every try.
+        {"connection closed without an answer", R"({"close":true,"times":3})", "ConnectionException"},
+        {"reply one byte over the limit", R"({"oversize":1048576})", "ConnectionException"},
+        {"reply exactly at the limit", R"({"oversize":1048575})", "none"},
+        {"body that is not JSON", R"({"body":"<html>maintenance</html>"})", "none"},
+        {"truncated JSON", R"({"body":"{\"result\":fa"})", "none"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetSim();
+        script("api/userinfo.do", c.script);
+        auto d = userInfo();
+        EXPECT_EQ(d.successCount + d.failureCount, 1);
+        EXPECT_STREQ(className(d.failure), c.expected);
+        if (std::string(c.expected) == "none") {
+            ASSERT_TRUE(d.response);
+            // Whatever the body held, it reads as an object without usable members.
+            EXPECT_TRUE(d.response->success);
+            EXPECT_TRUE(d.response->nickName.empty());
+        }
+    }
+}
+
+TEST_F(TransportTest, TimeOutGivesSocketTimeoutException) {
+    auto s = simSettings();
+    s.totalTimeoutMs = 500;
+    HttpsExchange::setSettings(s);
+    script("api/userinfo.do", R"({"delayMs":3000})");
+    auto d = userInfo();
+    EXPECT_STREQ(className(d.failure), "SocketTimeoutException");
+}
+
+TEST_F(TransportTest, NoListenerGivesConnectionException) {
+    auto url = std::make_shared<Url>("https", "localhost:1", "api/userinfo.do");
+    auto d = run(new UserInfoRequest(), url);
+    EXPECT_STREQ(className(d.failure), "ConnectionException");
+}
+
+TEST_F(TransportTest, PeerAndHostAreVerified) {
+    TempDir dir;
+    auto otherCa = TestCertificates::makeCa(dir.path(), "other", "Some Other CA");
+
+    struct Case {
+        const char* name;
+        std::string caPath;
+        std::vector<std::string> resolve;
+        std::string host;
+    };
+    const std::string port = std::to_string(SimEnvironment::sim().port());
+    const Case cases[] = {
+        {"a CA that did not sign the server", otherCa.cert, {}, "localhost:" + port},
+        {"a host name the certificate does not name", SimEnvironment::sim().caFile(),
+         {"wrong.example:" + port + ":127.0.0.1"}, "wrong.example:" + port},
+        {"a CA file that is missing", dir.file("missing.pem"), {}, "localhost:" + port},
+        {"no CA file at all", "", {}, "localhost:" + port},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetSim();
+        auto s = simSettings();
+        s.caPath = c.caPath;
+        s.resolve = c.resolve;
+        HttpsExchange::setSettings(s);
+        auto d = run(new UserInfoRequest(), std::make_shared<Url>("https", c.host, "api/userinfo.do"));
+        EXPECT_STREQ(className(d.failure), "ConnectionException");
+        EXPECT_TRUE(receivedRequests().empty()) << "the request reached the server";
+    }
+    // The same resolve trick with a name the certificate holds works, so the cases above
+    // failed for the reason they name.
+    auto s = simSettings();
+    s.resolve = {"localhost:" + port + ":127.0.0.1"};
+    HttpsExchange::setSettings(s);
+    auto ok = run(new UserInfoRequest(), UserInfoRequest::Url::create("cn"));
+    EXPECT_EQ(ok.successCount, 1);
+}
+
+TEST_F(TransportTest, RedirectIsFollowedAndItsAnswerCounts) {
+    const std::string target = SimEnvironment::sim().url() + "/future/api/allTicker.do";
+    script("future/api/allTicker.do", R"({"redirect":")" + target + R"("})");
+    script("future/api/allTicker.do", R"({"json":{"usdCnyRate":7.25}})");
+    auto d = run(new TickerInfoRequest(), TickerInfoRequest::Url::create("cn"));
+    ASSERT_TRUE(d.response);
+    EXPECT_DOUBLE_EQ(d.response->usdCnyRate, 7.25);
+    EXPECT_EQ(receivedRequests().size(), 2u);
+}
+
+TEST_F(TransportTest, GetCarriesTheQueryInTheUrlAndPostInTheBody) {
+    FuturesOrderQuery q;
+    q.site = "com";
+    q.orderId = "77";
+    q.contractId = "201612300034";
+    auto account = makeAccount("com", "getter");
+    run(new FuturesEntrustDetailRequest(account), FuturesEntrustDetailRequest::Url::create(q));
+    run(new UserInfoRequest(), UserInfoRequest::Url::create("com"));
+    auto r = receivedRequests();
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].method, "GET");
+    EXPECT_EQ(r[0].query,
+              "isClient=5&orderId=77&contractId=201612300034&status=0&currentPage=1&pageSize=20");
+    EXPECT_EQ(r[0].body, "");
+    EXPECT_EQ(r[1].method, "POST");
+    EXPECT_FALSE(r[1].hasQuery);
+    EXPECT_EQ(r[1].body, "isClient=5");
+    EXPECT_EQ(r[1].contentType, "application/x-www-form-urlencoded");
+    EXPECT_EQ(r[1].referer, "https://localhost:" + std::to_string(SimEnvironment::sim().port()));
+    EXPECT_EQ(r[1].userAgent, HttpsExchange::userAgent());
+    EXPECT_EQ(std::string(HttpsExchange::userAgent()).size(), 47u);
+}
+
+TEST_F(TransportTest, CookiesSetByTheServerLandInTheRequestsOwnStoreOnly) {
+    auto account = makeAccount("cn", "cookies");
+    const int accountLines = account->getCookieStore()->lines.size();
+    script("api/getAssets.do",
+           R"({"setCookies":["extra=v1; Path=/"]})");
+    auto d = run(new GetAssetsRequest(account), GetAssetsRequest::Url::create("cn"));
+    ASSERT_EQ(d.successCount, 1);
+    auto r = receivedRequests();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_NE(r[0].cookie.find("coin_session_id="), std::string::npos);
+    // The request's store holds what libcurl knows after the reply: the sent cookie and the
+    // new one, as Netscape lines.
+    bool sawExtra = false;
+    for (const auto& line : d.cookieLines)
+        if (line.find("\textra\tv1") != std::string::npos) sawExtra = true;
+    EXPECT_TRUE(sawExtra);
+    EXPECT_EQ(account->getCookieStore()->lines.size(), accountLines);
+    EXPECT_FALSE(account->getCookieStore()->cookies.containsKey("extra"));
+}
+
+TEST_F(TransportTest, ErrorStatusLeavesTheStoreAsSent) {
+    script("api/userinfo.do", R"({"status":500,"setCookies":["late=x; Path=/"]})");
+    auto* request = new UserInfoRequest();
+    request->getCookieStore()->addCookieLine("localhost\tFALSE\t/\tFALSE\t0\tmine\t1");
+    std::vector<std::string> lines;
+    UserInfoRequest::FailureCallback onFailure = [&lines](const UserInfoRequest& rq, const auto&) {
+        for (int i = 0; i < rq.getCookieStore()->lines.size(); ++i)
+            lines.push_back(rq.getCookieStore()->lines.get(i));
+    };
+    request->failureListeners.add(&onFailure);
+    request->execute(UserInfoRequest::Url::create("cn"));
+    pumpUntil([&lines] { return !lines.empty(); });
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "localhost\tFALSE\t/\tFALSE\t0\tmine\t1");
+}
+
+TEST_F(TransportTest, PrivateRequestCopiesTheAccountsCookiesAtExecute) {
+    auto account = makeAccount("cn", "copier");
+    auto* request = new GetAssetsRequest(account);
+    int done = 0;
+    GetAssetsRequest::SuccessCallback onSuccess = [&done](const auto&, const auto&) { ++done; };
+    request->successListeners.add(&onSuccess);
+    request->execute(GetAssetsRequest::Url::create("cn"));
+    // Changed after execute: must not reach the request.
+    account->getCookieStore()->addCookieLine("localhost\tFALSE\t/\tFALSE\t0\tlater\t1");
+    pumpUntil([&done] { return done > 0; });
+    auto r = receivedRequests();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].cookie.find("later="), std::string::npos);
+    EXPECT_NE(r[0].cookie.find("coin_session_id="), std::string::npos);
+}
+
+TEST_F(TransportTest, PublicRequestWithEmptyStoreSendsNoCookie) {
+    userInfo();
+    auto r = receivedRequests();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].cookie, "");
+}
+
+TEST_F(TransportTest, SecondExecuteThrowsAndSendsOnce) {
+    auto* request = new UserInfoRequest();
+    int calls = 0;
+    UserInfoRequest::SuccessCallback onSuccess = [&calls](const auto&, const auto&) { ++calls; };
+    request->successListeners.add(&onSuccess);
+    request->successListeners.add(&onSuccess);  // a second subscription of one callback counts once
+    auto url = UserInfoRequest::Url::create("cn");
+    request->execute(url);
+    EXPECT_THROW(request->execute(url), OS::Exception);
+    pumpUntil([&calls] { return calls > 0; });
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(receivedRequests().size(), 1u);
+}
+
+namespace {
+// Tells when the request has deleted itself at the end of its delivery.
+class ObservedUserInfoRequest : public UserInfoRequest {
+public:
+    explicit ObservedUserInfoRequest(bool* gone) : gone_(gone) {}
+    ~ObservedUserInfoRequest() override { *gone_ = true; }
+
+private:
+    bool* gone_;
+};
+}  // namespace
+
+TEST_F(TransportTest, CancelledRequestDeliversNothing) {
+    script("api/userinfo.do", R"({"delayMs":200})");
+    bool gone = false;
+    auto* request = new ObservedUserInfoRequest(&gone);
+    int calls = 0;
+    UserInfoRequest::SuccessCallback onSuccess = [&calls](const auto&, const auto&) { ++calls; };
+    UserInfoRequest::FailureCallback onFailure = [&calls](const auto&, const auto&) { ++calls; };
+    request->successListeners.add(&onSuccess);
+    request->failureListeners.add(&onFailure);
+    request->execute(UserInfoRequest::Url::create("cn"));
+    request->cancel();
+    // The server answers; the delivery is dropped and the request still deletes itself.
+    pumpUntil([&gone] { return gone; });
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(receivedRequests().size(), 1u);
+}
+
+TEST_F(TransportTest, PrivateRequestWithoutAccountFailsWithoutSending) {
+    auto d = run(new GetAssetsRequest(nullptr), GetAssetsRequest::Url::create("cn"));
+    EXPECT_EQ(d.failureCount, 1);
+    EXPECT_STREQ(className(d.failure), "Exception");
+    EXPECT_TRUE(receivedRequests().empty());
+}
+
+TEST_F(TransportTest, SequentialRequestsReuseOneConnection) {
+    for (int i = 0; i < 5; ++i) userInfo();
+    auto r = receivedRequests();
+    ASSERT_EQ(r.size(), 5u);
+    for (const auto& x : r) EXPECT_EQ(x.connection, r[0].connection);
+}
