@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/gdiplus/DrawingLog.h"
+#include "platform/gdiplus/PixelWriter.h"
 #include "platform/gdiplus/TextEngine.h"
 #include "platform/gdiplus/gdi.h"
 
@@ -330,78 +331,267 @@ void Graphics::addFigure(cairo_t* cr, const GraphicsPath::Figure& f, bool extend
 
 namespace {
 
-// A one-pixel segment without anti-aliasing, as a parallelogram one pixel thick across its
-// minor axis and reaching half a pixel past each end along its major axis: it covers exactly
-// one pixel per column (or row) from end to end, the pixels a Bresenham line would light.
-// All segments are wound the same way so that their union fills without holes.
-void addPixelSegment(cairo_t* cr, double x1, double y1, double x2, double y2) {
-    double dx = x2 - x1, dy = y2 - y1;
-    if (dx == 0 && dy == 0) return;
-    if (std::fabs(dx) >= std::fabs(dy)) {
-        if (dx < 0) {
-            std::swap(x1, x2);
-            std::swap(y1, y2);
-            dx = -dx;
-            dy = -dy;
-        }
-        double ey = dy / dx * 0.5;
-        cairo_move_to(cr, x1 - 0.5, y1 - ey - 0.5);
-        cairo_line_to(cr, x2 + 0.5, y2 + ey - 0.5);
-        cairo_line_to(cr, x2 + 0.5, y2 + ey + 0.5);
-        cairo_line_to(cr, x1 - 0.5, y1 - ey + 0.5);
-    } else {
-        if (dy < 0) {
-            std::swap(x1, x2);
-            std::swap(y1, y2);
-            dx = -dx;
-            dy = -dy;
-        }
-        double ex = dx / dy * 0.5;
-        cairo_move_to(cr, x1 - ex - 0.5, y1 - 0.5);
-        cairo_line_to(cr, x1 - ex + 0.5, y1 - 0.5);
-        cairo_line_to(cr, x2 + ex + 0.5, y2 + 0.5);
-        cairo_line_to(cr, x2 + ex - 0.5, y2 + 0.5);
-    }
-    cairo_close_path(cr);
+// Pixel indices from coordinates far outside any surface stay representable.
+int toIndex(double v) {
+    if (!(v > -1e9)) return -1000000000;
+    if (!(v < 1e9)) return 1000000000;
+    return int(v);
 }
+
+// One-pixel lines without anti-aliasing, the way the original draws them: exactly one pixel
+// per column (or per row, for steep lines) from the first end pixel to the last, the pixel
+// whose centre lies within half a pixel of the line. Dashes are measured along the line, in
+// pixels, from half a pixel before the start (the line's flat end).
+class LineRaster {
+public:
+    LineRaster(Velmor::Platform::PixelWriter& writer, double centre,
+               const std::vector<REAL>& dash, int left, int top, int right, int bottom)
+        : w_(writer), c_(centre), dash_(dash), left_(left), top_(top), right_(right),
+          bottom_(bottom) {
+        for (REAL d : dash_) total_ += d;
+    }
+
+    void startFigure() {
+        havePrev_ = false;
+        haveFirst_ = false;
+        dist_ = 0.5;
+    }
+
+    // The end pixel of a closed figure is its first pixel: do not draw it twice.
+    void endClosedFigure() { closing_ = false; }
+    void beginClosingSegment() { closing_ = true; }
+
+    void dot(double x, double y) {
+        plot(toIndex(std::ceil(x - 0.5 - c_)), toIndex(std::ceil(y - 0.5 - c_)), total_ > 0 ? std::fmod(0.5, total_) : 0);
+    }
+
+    void segment(double x1, double y1, double x2, double y2) {
+        double dx = x2 - x1, dy = y2 - y1;
+        double len = std::hypot(dx, dy);
+        if (!(len > 0) || !std::isfinite(len)) return;
+        // Cut the segment to the clip (with a margin for the half-pixel ends) first, so that
+        // far-away points neither cost time nor lose precision.
+        double t0 = 0, t1 = 1;
+        if (clipTo(x1, y1, dx, dy, &t0, &t1)) {
+            double sx = x1 + t0 * dx, sy = y1 + t0 * dy, ex = x1 + t1 * dx, ey = y1 + t1 * dy;
+            double along = dist_ + t0 * len;
+            if (std::fabs(dx) >= std::fabs(dy))
+                run(sx, sy, ex - sx, ey - sy, along, len / std::fabs(dx), false);
+            else
+                run(sy, sx, ey - sy, ex - sx, along, len / std::fabs(dy), true);
+        }
+        dist_ += len;
+    }
+
+private:
+    static int ceilInt(double v) {
+        int i = int(v);
+        return i + (v > i);
+    }
+
+    // Liang-Barsky against the clip grown by two pixels.
+    bool clipTo(double x, double y, double dx, double dy, double* t0, double* t1) const {
+        const double p[4] = {-dx, dx, -dy, dy};
+        const double q[4] = {x - (left_ - 2.0), (right_ + 2.0) - x, y - (top_ - 2.0),
+                             (bottom_ + 2.0) - y};
+        for (int k = 0; k < 4; ++k) {
+            if (p[k] == 0) {
+                if (q[k] < 0) return false;
+                continue;
+            }
+            double r = q[k] / p[k];
+            if (p[k] < 0) {
+                if (r > *t1) return false;
+                if (r > *t0) *t0 = r;
+            } else {
+                if (r < *t0) return false;
+                if (r < *t1) *t1 = r;
+            }
+        }
+        return *t0 <= *t1;
+    }
+
+    // Steps along the major axis (a), computing the minor one (b). along: the dash distance
+    // at (a1, b1); step: the distance along the line per pixel of the major axis.
+    void run(double a1, double b1, double da, double db, double along, double step, bool steep) {
+        double lo = std::min(a1, a1 + da), hi = std::max(a1, a1 + da);
+        int first = ceilInt(lo - 0.5 - c_), last = ceilInt(hi + 0.5 - c_) - 1;
+        int lim0 = steep ? top_ : left_, lim1 = steep ? bottom_ - 1 : right_ - 1;
+        first = std::max(first, lim0);
+        last = std::min(last, lim1);
+        if (first > last) return;
+        double sign = da > 0 ? 1 : -1, slope = da != 0 ? db / da : 0;
+        int start = sign > 0 ? first : last;
+        if (db == 0 && total_ == 0 && !steep) {
+            // A plain horizontal run: one span.
+            int j = ceilInt(b1 - 0.5 - c_);
+            const int runStart = start, runEnd = sign > 0 ? last : first;
+            if (havePrev_ && prevY_ == j && (prevX_ == first || prevX_ == last)) {
+                if (prevX_ == first) ++first; else --last;
+            }
+            if (closing_ && haveFirst_ && firstY_ == j) {
+                if (firstX_ == first) ++first;
+                else if (firstX_ == last) --last;
+            }
+            if (first <= last) w_.span(first, last + 1, j);
+            havePrev_ = true;
+            prevX_ = runEnd;
+            prevY_ = j;
+            if (!haveFirst_) {
+                haveFirst_ = true;
+                firstX_ = runStart;
+                firstY_ = j;
+            }
+            return;
+        }
+        // The dash phase advances by one step per pixel.
+        double phase = 0;
+        if (total_ > 0) {
+            phase = std::fmod(along + (start + c_ - a1) * sign * step, total_);
+            if (phase < 0) phase += total_;
+        }
+        const double base = b1 - 0.5 - c_ - (a1 - c_) * slope;
+        const int n = last - first;
+        const int di = sign > 0 ? 1 : -1;
+        int i = start;
+        // The first and last pixels may be shared with the neighbouring segments: they go
+        // through the checks; the pixels between are written directly.
+        plot(steep, i, ceilInt(base + i * slope), phase);
+        if (n == 0) return;
+        for (int k = 1; k < n; ++k) {
+            i += di;
+            if (total_ > 0) {
+                phase += step;
+                while (phase >= total_) phase -= total_;
+                if (!on(phase)) continue;
+            }
+            int j = ceilInt(base + i * slope);
+            if (steep)
+                w_.plot(j, i);
+            else
+                w_.plot(i, j);
+        }
+        i += di;
+        if (total_ > 0) {
+            phase += step;
+            while (phase >= total_) phase -= total_;
+        }
+        int j = ceilInt(base + i * slope);
+        plot(steep, i, j, phase);
+        // The middle pixels are never the figure's first or the previous one, so only the
+        // last one needs remembering.
+        prevX_ = steep ? j : i;
+        prevY_ = steep ? i : j;
+    }
+
+    void plot(bool steep, int i, int j, double along) {
+        if (steep)
+            plot(j, i, along);
+        else
+            plot(i, j, along);
+    }
+
+    void plot(int x, int y, double along) {
+        if (havePrev_ && x == prevX_ && y == prevY_) return;
+        havePrev_ = true;
+        prevX_ = x;
+        prevY_ = y;
+        if (!haveFirst_) {
+            haveFirst_ = true;
+            firstX_ = x;
+            firstY_ = y;
+        } else if (closing_ && x == firstX_ && y == firstY_) {
+            return;
+        }
+        if (total_ > 0 && !on(along)) return;
+        w_.plot(x, y);
+    }
+
+    // p is the position within one repeat of the pattern.
+    bool on(double p) const {
+        for (size_t k = 0; k < dash_.size(); ++k) {
+            if (p < dash_[k]) return k % 2 == 0;
+            p -= dash_[k];
+        }
+        return false;
+    }
+
+    Velmor::Platform::PixelWriter& w_;
+    double c_;
+    const std::vector<REAL>& dash_;
+    double total_ = 0;
+    int left_, top_, right_, bottom_;
+    double dist_ = 0.5;
+    bool havePrev_ = false, haveFirst_ = false, closing_ = false;
+    int prevX_ = 0, prevY_ = 0, firstX_ = 0, firstY_ = 0;
+};
 
 }  // namespace
 
+double Graphics::pixelCentre() const { return halfOffset() ? 0.0 : 0.5; }
+
+void Graphics::pixelClip(int* left, int* top, int* right, int* bottom) const {
+    // The surface bounds the clip (call after target()).
+    *left = *top = 0;
+    *right = crSurface_ ? cairo_image_surface_get_width(crSurface_) : 0;
+    *bottom = crSurface_ ? cairo_image_surface_get_height(crSurface_) : 0;
+    if (!clipped_) return;
+    // Pixel i is inside when its centre (i + 0.5 on the surface) is.
+    *left = std::max(*left, toIndex(std::ceil(double(clip_.X) - 0.5)));
+    *top = std::max(*top, toIndex(std::ceil(double(clip_.Y) - 0.5)));
+    *right = std::min(*right, toIndex(std::ceil(double(clip_.X) + clip_.Width - 0.5)));
+    *bottom = std::min(*bottom, toIndex(std::ceil(double(clip_.Y) + clip_.Height - 0.5)));
+}
+
+Status Graphics::rasterFigures(const Pen* pen, const GraphicsPath::Figure* figures, size_t count) {
+    cairo_t* cr = target();
+    if (!cr) return lastStatus_;
+    int l, t, r, b;
+    pixelClip(&l, &t, &r, &b);
+    Color colour;
+    pen->GetColor(&colour);
+    Velmor::Platform::PixelWriter writer(crSurface_, l, t, r, b, colour.GetValue());
+    LineRaster raster(writer, pixelCentre(), pen->pattern(), l, t, r, b);
+    std::vector<PointF> flat;
+    for (size_t i = 0; i < count; ++i) {
+        const GraphicsPath::Figure& f = figures[i];
+        const std::vector<PointF>* pts = &f.points;
+        if (f.kind == GraphicsPath::Figure::Ellipse) {
+            // Ellipses are flattened into short segments first.
+            prepare(cr, false);
+            cairo_identity_matrix(cr);
+            addFigure(cr, f, false);
+            cairo_path_t* path = cairo_copy_path_flat(cr);
+            cairo_new_path(cr);
+            flat.clear();
+            for (int k = 0; k < path->num_data; k += path->data[k].header.length) {
+                const cairo_path_data_t& d = path->data[k];
+                if (d.header.type == CAIRO_PATH_MOVE_TO || d.header.type == CAIRO_PATH_LINE_TO)
+                    flat.push_back(
+                        PointF(REAL(path->data[k + 1].point.x), REAL(path->data[k + 1].point.y)));
+            }
+            cairo_path_destroy(path);
+            pts = &flat;
+        }
+        size_t n = pts->size();
+        raster.startFigure();
+        for (size_t k = 0; k + 1 < n; ++k)
+            raster.segment((*pts)[k].X, (*pts)[k].Y, (*pts)[k + 1].X, (*pts)[k + 1].Y);
+        if (f.closed && n > 2) {
+            raster.beginClosingSegment();
+            raster.segment((*pts)[n - 1].X, (*pts)[n - 1].Y, (*pts)[0].X, (*pts)[0].Y);
+            raster.endClosedFigure();
+        }
+    }
+    return lastStatus_ = Ok;
+}
+
 Status Graphics::strokeFigures(const Pen* pen, const GraphicsPath::Figure* figures, size_t count) {
+    if (!antialias() && pen->GetWidth() <= 1.0f) return rasterFigures(pen, figures, count);
     cairo_t* cr = target();
     if (!cr) return lastStatus_;
     prepare(cr, false);
     strokeWith(cr, pen);
-    if (!antialias() && pen->GetWidth() <= 1.0f && pen->pattern().empty()) {
-        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-        for (size_t i = 0; i < count; ++i) {
-            const GraphicsPath::Figure& f = figures[i];
-            std::vector<PointF> flat;
-            const std::vector<PointF>* pts = &f.points;
-            if (f.kind == GraphicsPath::Figure::Ellipse) {
-                // Ellipses are flattened into short segments first.
-                cairo_new_path(cr);
-                addFigure(cr, f, false);
-                cairo_path_t* path = cairo_copy_path_flat(cr);
-                cairo_new_path(cr);
-                for (int k = 0; k < path->num_data; k += path->data[k].header.length) {
-                    const cairo_path_data_t& d = path->data[k];
-                    if (d.header.type == CAIRO_PATH_MOVE_TO || d.header.type == CAIRO_PATH_LINE_TO)
-                        flat.push_back(PointF(REAL(path->data[k + 1].point.x),
-                                              REAL(path->data[k + 1].point.y)));
-                }
-                cairo_path_destroy(path);
-                pts = &flat;
-            }
-            size_t n = pts->size();
-            for (size_t k = 0; k + 1 < n; ++k)
-                addPixelSegment(cr, (*pts)[k].X, (*pts)[k].Y, (*pts)[k + 1].X, (*pts)[k + 1].Y);
-            if (f.closed && n > 2)
-                addPixelSegment(cr, (*pts)[n - 1].X, (*pts)[n - 1].Y, (*pts)[0].X, (*pts)[0].Y);
-        }
-        cairo_fill(cr);
-        return lastStatus_ = Ok;
-    }
     bool extend = !antialias();
     for (size_t i = 0; i < count; ++i) addFigure(cr, figures[i], extend);
     cairo_stroke(cr);
@@ -423,8 +613,22 @@ Status Graphics::DrawLine(const Pen* pen, REAL x1, REAL y1, REAL x2, REAL y2) {
     pen->GetColor(&c);
     op.color = c.GetValue();
     record(op);
-    if (x1 == x2 && y1 == y2) {
+    if (!antialias() && pen->GetWidth() <= 1.0f) {
+        cairo_t* cr = target();
+        if (!cr) return lastStatus_;
+        int l, t, r, b;
+        pixelClip(&l, &t, &r, &b);
+        Velmor::Platform::PixelWriter writer(crSurface_, l, t, r, b, c.GetValue());
+        LineRaster raster(writer, pixelCentre(), pen->pattern(), l, t, r, b);
+        raster.startFigure();
         // A line of no length still lights its pixel, like a line whose ends are both lit.
+        if (x1 == x2 && y1 == y2)
+            raster.dot(x1, y1);
+        else
+            raster.segment(x1, y1, x2, y2);
+        return lastStatus_ = Ok;
+    }
+    if (x1 == x2 && y1 == y2) {
         cairo_t* cr = target();
         if (!cr) return lastStatus_;
         prepare(cr, false);
@@ -612,24 +816,40 @@ Status Graphics::FillRectangles(const Brush* brush, const RectF* rects, INT coun
     cairo_t* cr = target();
     if (!cr) return lastStatus_;
     DrawingLog* log = activeLog();
-    prepare(cr, false);
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-    setColor(cr, brush->argb());
+    bool direct = !antialias();
+    int l = 0, t = 0, r = 0, b = 0;
+    if (direct) pixelClip(&l, &t, &r, &b);
+    // Without anti-aliasing a rectangle covers the pixels whose centres it holds: written
+    // straight into the surface. With it, Cairo blends the edges.
+    Velmor::Platform::PixelWriter writer(direct ? crSurface_ : nullptr, l, t, r, b, brush->argb());
+    if (!direct) {
+        prepare(cr, false);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+        setColor(cr, brush->argb());
+    }
+    double c = pixelCentre();
     for (INT i = 0; i < count; ++i) {
-        const RectF& r = rects[i];
-        if (!finite({r.X, r.Y, r.Width, r.Height})) return lastStatus_ = InvalidParameter;
+        const RectF& rc = rects[i];
+        if (!finite({rc.X, rc.Y, rc.Width, rc.Height})) return lastStatus_ = InvalidParameter;
         if (log) {
-            DrawOp op = opFor("FillRectangle", r.X == std::floor(r.X) && r.Y == std::floor(r.Y) &&
-                                                   r.Width == std::floor(r.Width) &&
-                                                   r.Height == std::floor(r.Height));
-            op.args = {r.X, r.Y, r.Width, r.Height};
+            DrawOp op = opFor("FillRectangle", rc.X == std::floor(rc.X) && rc.Y == std::floor(rc.Y) &&
+                                                   rc.Width == std::floor(rc.Width) &&
+                                                   rc.Height == std::floor(rc.Height));
+            op.args = {rc.X, rc.Y, rc.Width, rc.Height};
             op.color = brush->argb();
             log->add(std::move(op));
         }
-        if (r.Width <= 0 || r.Height <= 0) continue;
-        cairo_rectangle(cr, r.X, r.Y, r.Width, r.Height);
+        if (rc.Width <= 0 || rc.Height <= 0) continue;
+        if (direct) {
+            int x0 = toIndex(std::ceil(rc.X - c)), x1 = toIndex(std::ceil(double(rc.X) + rc.Width - c));
+            int y0 = std::max(toIndex(std::ceil(rc.Y - c)), t);
+            int y1 = std::min(toIndex(std::ceil(double(rc.Y) + rc.Height - c)), b);
+            for (int y = y0; y < y1; ++y) writer.span(x0, x1, y);
+        } else {
+            cairo_rectangle(cr, rc.X, rc.Y, rc.Width, rc.Height);
+        }
     }
-    cairo_fill(cr);
+    if (!direct) cairo_fill(cr);
     return lastStatus_ = Ok;
 }
 

@@ -171,6 +171,11 @@ private:
     void record(Velmor::Platform::DrawOp& op) const;
     Velmor::Platform::DrawOp opFor(const char* name, bool integer) const;
     Status strokeFigures(const Pen* pen, const GraphicsPath::Figure* figures, size_t count);
+    Status rasterFigures(const Pen* pen, const GraphicsPath::Figure* figures, size_t count);
+    // Where a pixel's centre lies in this graphics' coordinates (0 with offset "none").
+    double pixelCentre() const;
+    // The clip in pixel indices, half-open; unbounded without a clip.
+    void pixelClip(int* left, int* top, int* right, int* bottom) const;
     void addFigure(cairo_t* cr, const GraphicsPath::Figure& f, bool extendOpenEnds);
     Status fillFigures(const Brush* brush, const GraphicsPath::Figure* figures, size_t count,
                        FillMode mode);

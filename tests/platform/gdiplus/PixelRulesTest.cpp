@@ -308,3 +308,38 @@ TEST(PixelRules, GraphicsWithoutTargetRefusesQuietly) {
     Graphics onNothing(static_cast<HDC>(nullptr));
     EXPECT_EQ(InvalidParameter, onNothing.FillRectangle(&brush, 0, 0, 5, 5));
 }
+
+TEST(PixelRules, TranslucentOutlinesBlendEachPixelOnce) {
+    // Joints of a polyline and the corners of a rectangle belong to two segments; a
+    // translucent pen must still blend them once.
+    Canvas canvas(16, 16);
+    Pen pen{Color(0x80FFFFFFu)};
+    const Point pts[] = {{1, 1}, {10, 1}, {10, 10}, {3, 12}};
+    canvas.g.DrawLines(&pen, pts, 4);
+    canvas.g.DrawRectangle(&pen, 12, 2, 3, 3);
+    uint32_t once = canvas.at(5, 1);
+    EXPECT_NE(kBlack, once);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            uint32_t p = canvas.at(x, y);
+            EXPECT_TRUE(p == kBlack || p == once) << x << "," << y << canvas.ascii();
+        }
+    EXPECT_EQ(once, canvas.at(10, 1));
+    EXPECT_EQ(once, canvas.at(12, 2));
+}
+
+TEST(PixelRules, FarReachingLinesDrawOnlyTheirVisiblePart) {
+    // Drawing tools extend rays to far-away points: the visible row is exact and drawing
+    // such a line costs no more than its visible part.
+    Canvas canvas(20, 10);
+    Pen pen{Color(kWhite)};
+    canvas.g.DrawLine(&pen, -1.0e9f, 4.0f, 1.0e9f, 4.0f);
+    canvas.g.DrawLine(&pen, 7.0f, -3.0e8f, 7.0f, 3.0e8f);
+    EXPECT_EQ(20 + 9, canvas.count(kWhite)) << canvas.ascii();
+    const REAL dash[] = {2, 2};
+    pen.SetDashPattern(dash, 2);
+    canvas.g.Clear(Color(kBlack));
+    canvas.g.DrawLine(&pen, 1.0e9f, 8.0f, -1.0e9f, 1.0f);
+    EXPECT_GT(canvas.count(kWhite), 0);
+    EXPECT_LT(canvas.count(kWhite), 20);
+}

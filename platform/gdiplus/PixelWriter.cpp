@@ -1,0 +1,70 @@
+#include "platform/gdiplus/PixelWriter.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+
+namespace Velmor {
+namespace Platform {
+
+namespace {
+
+// a * b / 255, rounded, as pixman computes it.
+inline uint32_t mul255(uint32_t a, uint32_t b) {
+    uint32_t t = a * b + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+}  // namespace
+
+PixelWriter::PixelWriter(cairo_surface_t* surface, int clipLeft, int clipTop, int clipRight,
+                         int clipBottom, uint32_t argb)
+    : surface_(surface) {
+    alpha_ = argb >> 24;
+    opaque_ = alpha_ == 255;
+    premultiplied_ = (alpha_ << 24) | (mul255((argb >> 16) & 0xFF, alpha_) << 16) |
+                     (mul255((argb >> 8) & 0xFF, alpha_) << 8) | mul255(argb & 0xFF, alpha_);
+    left_ = std::max(clipLeft, 0);
+    top_ = std::max(clipTop, 0);
+    right_ = clipRight;
+    bottom_ = clipBottom;
+    if (!surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32 || alpha_ == 0)
+        return;
+    right_ = std::min(right_, cairo_image_surface_get_width(surface));
+    bottom_ = std::min(bottom_, cairo_image_surface_get_height(surface));
+    if (right_ <= left_ || bottom_ <= top_) return;
+    cairo_surface_flush(surface);
+    data_ = cairo_image_surface_get_data(surface);
+    stride_ = cairo_image_surface_get_stride(surface);
+}
+
+PixelWriter::~PixelWriter() {
+    if (data_ && wrote_)
+        cairo_surface_mark_dirty_rectangle(surface_, left_, top_, right_ - left_, bottom_ - top_);
+}
+
+void PixelWriter::blend(uint32_t* p, int n) const {
+    uint32_t inv = 255 - alpha_;
+    for (int i = 0; i < n; ++i) {
+        uint32_t d = p[i];
+        p[i] = premultiplied_ + ((mul255(d >> 24, inv) << 24) | (mul255((d >> 16) & 0xFF, inv) << 16) |
+                                 (mul255((d >> 8) & 0xFF, inv) << 8) | mul255(d & 0xFF, inv));
+    }
+}
+
+void PixelWriter::span(int x0, int x1, int y) {
+    if (!data_ || y < top_ || y >= bottom_) return;
+    x0 = std::max(x0, left_);
+    x1 = std::min(x1, right_);
+    if (x1 <= x0) return;
+    uint32_t* p = reinterpret_cast<uint32_t*>(data_ + size_t(y) * size_t(stride_)) + x0;
+    if (opaque_)
+        std::fill_n(p, x1 - x0, premultiplied_);
+    else
+        blend(p, x1 - x0);
+    wrote_ = true;
+}
+
+}  // namespace Platform
+}  // namespace Velmor
