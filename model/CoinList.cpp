@@ -102,6 +102,7 @@ void CoinList::addContract(const std::string& prefix, Util::ArrayList<std::strin
     coin->marketId = item.marketCode;
     coin->contractId = item.contractId;
     insert(insertionIndex(item.contractType, btc), coin);
+    hadFutures_ = true;
     if (deliveryTimerStarter) deliveryTimerStarter(key);
 }
 

@@ -1,0 +1,107 @@
+// Books made on demand, user counts, channel subscriptions and coin removal.
+#include <gtest/gtest.h>
+
+#include "core/Exception.h"
+#include "model/CoinList.h"
+#include "model/OrderBookList.h"
+#include "model/OrderBookManager.h"
+#include "tests/model/TestSupport.h"
+
+using namespace Velmor::NData;
+using Velmor::OS::Exception;
+using Calls = std::vector<std::string>;
+
+namespace {
+FuturesCoinSymbol contract(const char* id, const char* type) {
+    FuturesCoinSymbol l;
+    FuturesCoinSymbolItem item;
+    item.assign(id, type);
+    l.add(item);
+    return l;
+}
+}  // namespace
+
+TEST(OrderBookManager, TwoUsersOneSubscription) {
+    ModelTest::RecordingChannels channels;
+    CoinList coins;
+    OrderBookList books;
+    OrderBookManager m(coins, books);
+
+    m.acquire("cn.BTC", "Dot1");
+    m.acquire("cn.BTC", "Dot1");
+    auto book = m.getOrderBook("cn.BTC", "Dot1");
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->getName(), "cn.BTC.orderBook_Dot1");
+    EXPECT_EQ(book->userCount, 2);
+    EXPECT_EQ(books.size(), 1);
+    EXPECT_EQ(channels.calls, Calls{"+cn.BTC.orderBook_Dot1"});
+
+    OrderBookItemList depth;
+    auto r = std::make_shared<OrderBookSpotItem>();
+    r->setPrice(1);
+    r->setAmount(1);
+    depth.bids.add(r);
+    for (int i = 0; i < 3; ++i) book->publish(depth);
+    m.release("cn.BTC", "Dot1");
+    EXPECT_EQ(channels.calls.size(), 1u);
+    m.release("cn.BTC", "Dot1");
+    EXPECT_EQ(channels.calls, (Calls{"+cn.BTC.orderBook_Dot1", "-cn.BTC.orderBook_Dot1"}));
+    // Older snapshots freed, the newest kept for a view that comes back.
+    EXPECT_FALSE(book->getRing().slotHasValue(0));
+    EXPECT_TRUE(book->getRing().slotHasValue(2));
+
+    m.acquire("cn.BTC", "Dot1");
+    EXPECT_EQ(m.getOrderBook("cn.BTC", "Dot1"), book);
+    EXPECT_EQ(book->getLevel(1), r);
+    EXPECT_EQ(channels.calls.back(), "+cn.BTC.orderBook_Dot1");
+    EXPECT_EQ(m.getOrderBook("cn.LTC", "Dot1"), nullptr);
+    EXPECT_THROW(m.acquire("cn.XRP", "Dot1"), Exception);
+    EXPECT_THROW(m.getOrderBook("cn.XRP", "Dot1"), Exception);
+}
+
+TEST(OrderBookManager, NotificationsNameTheCoinKey) {
+    CoinList coins;
+    coins.updateLtcFuturesContracts(contract("2014122612403", "quarter"));
+    OrderBookList books;
+    OrderBookManager m(coins, books);
+    Calls told;
+    OrderBookManager::Listeners::Callback cb = [&](const std::string& k) { told.push_back(k); };
+    m.listeners.add(&cb);
+    m.notifyChanged("com.LTCQuarter.orderBook_0cny");
+    m.notifyChanged("cn.BTC.orderBook_Dot1");
+    m.notifyChanged("com.LTCThisWeek.orderBook_0cny");  // no such contract: nobody told
+    EXPECT_EQ(told, (Calls{"com.LTC1226.orderBook", "cn.BTC.orderBook"}));
+    EXPECT_THROW(m.notifyChanged("cn"), std::exception);
+    m.listeners.remove(&cb);
+}
+
+TEST(OrderBookManager, AnExpiredContractTakesItsBooksAlong) {
+    ModelTest::RecordingChannels channels;
+    CoinList coins;
+    coins.updateBtcFuturesContracts(contract("2014092603401", "this_week"));
+    OrderBookList books;
+    OrderBookManager m(coins, books);
+    m.acquire("com.BTC0926", "0usd");
+    m.acquire("com.BTC0926", "1usd");
+    m.acquire("cn.BTC", "Dot1");
+    auto held = m.getOrderBook("com.BTC0926", "0usd");
+    channels.calls.clear();
+
+    coins.updateBtcFuturesContracts(FuturesCoinSymbol());
+    EXPECT_EQ(channels.calls, (Calls{"-com.BTCThisWeek.orderBook_0usd", "-com.BTCThisWeek.orderBook_1usd"}));
+    EXPECT_EQ(books.size(), 1);
+    EXPECT_EQ(held->getName(), "com.BTCThisWeek.orderBook_0usd");  // still valid for its holder
+
+    // Views that let go after the expiry do not throw, and touch nothing.
+    EXPECT_NO_THROW(m.release("com.BTC0926", "0usd"));
+    EXPECT_NO_THROW(m.release("com.BTC0926", "1usd"));
+    EXPECT_THROW(m.acquire("com.BTC0926", "0usd"), Exception);
+
+    // The next contract with the same symbol gets a new book under the same key.
+    coins.updateBtcFuturesContracts(contract("2014100303402", "this_week"));
+    m.acquire("com.BTC1003", "0usd");
+    auto fresh = m.getOrderBook("com.BTC1003", "0usd");
+    EXPECT_EQ(fresh->getName(), "com.BTCThisWeek.orderBook_0usd");
+    EXPECT_NE(fresh, held);
+    EXPECT_EQ(fresh->userCount, 1);
+}

@@ -1,0 +1,229 @@
+// Depth parsing, merging, accumulation and reading of order books.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/Exception.h"
+#include "model/CoinList.h"
+#include "model/OrderBook.h"
+#include "model/OrderBookItemList.h"
+#include "tests/model/TestSupport.h"
+
+using namespace Velmor::NData;
+using Velmor::OS::Exception;
+
+namespace {
+using Prices = std::vector<double>;
+
+std::shared_ptr<OrderBookItem> row(double price, double amount) {
+    auto r = std::make_shared<OrderBookSpotItem>();
+    r->setPrice(price);
+    r->setAmount(amount);
+    return r;
+}
+Prices prices(const OrderBookSide& side) {
+    Prices out;
+    for (const auto& r : side.rows()) out.push_back(r->getPrice());
+    return out;
+}
+void fill(OrderBookSide& side, std::initializer_list<std::pair<double, double>> rows) {
+    for (const auto& p : rows) side.add(row(p.first, p.second));
+}
+}  // namespace
+
+TEST(OrderBookMerge, ReplaceInsertAndDeletionBelowTheLastLevel) {
+    OrderBookItemList depth;
+    fill(depth.bids, {{100, 1}, {99, 1}, {98, 1}});
+    OrderBookItemList update;
+    fill(update.bids, {{99.0000000001, 5}, {97, 1}, {96, 0}});
+    auto replacement = update.bids.get(0);
+    EXPECT_THROW(depth.mergeUpdate(update, false), Exception);
+    EXPECT_EQ(prices(depth.bids), (Prices{100, 99.0000000001, 98, 97}));
+    EXPECT_EQ(depth.bids.get(1), replacement);
+}
+
+TEST(OrderBookMerge, TableOfSingleSideUpdates) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<double, double>> before, update;
+        Prices after;
+        std::vector<double> amounts;
+    } cases[] = {
+        {"delete a level", {{100, 1}, {99, 2}, {98, 3}}, {{99, 0}}, {100, 98}, {1, 3}},
+        {"delete a missing level", {{100, 1}, {99, 2}}, {{99.5, 0}}, {100, 99}, {1, 2}},
+        {"insert on top", {{100, 1}}, {{101, 4}}, {101, 100}, {4, 1}},
+        {"append below", {{100, 1}}, {{90, 4}, {80, 5}}, {100, 90, 80}, {1, 4, 5}},
+        {"into empty", {}, {{10, 1}, {9, 2}}, {10, 9}, {1, 2}},
+        {"two new levels in a row", {{100, 1}, {90, 1}}, {{96, 2}, {95, 3}}, {100, 96, 95, 90},
+         {1, 2, 3, 1}},
+        {"insert then replace the same price", {{100, 1}}, {{99, 2}, {99, 3}}, {100, 99}, {1, 3}},
+        {"tiny amount deletes", {{100, 1}, {99, 1}}, {{99, 1e-10}}, {100}, {1}},
+    };
+    for (const auto& c : cases) {
+        OrderBookItemList depth, update;
+        for (const auto& p : c.before) depth.bids.add(row(p.first, p.second));
+        for (const auto& p : c.update) update.bids.add(row(p.first, p.second));
+        depth.mergeUpdate(update, false);
+        EXPECT_EQ(prices(depth.bids), c.after) << c.name;
+        std::vector<double> amounts;
+        for (const auto& r : depth.bids.rows()) amounts.push_back(r->getAmount());
+        EXPECT_EQ(amounts, c.amounts) << c.name;
+    }
+}
+
+TEST(OrderBookMerge, UnityReplacesBothSides) {
+    OrderBookItemList depth, update;
+    fill(depth.bids, {{100, 1}});
+    fill(depth.asks, {{102, 1}, {101, 1}});
+    fill(update.bids, {{50, 2}});
+    depth.mergeUpdate(update, true);
+    EXPECT_EQ(prices(depth.bids), Prices{50});
+    EXPECT_TRUE(depth.asks.isEmpty());
+}
+
+TEST(OrderBookMerge, AnOverfullSideThrowsButTheBookKeepsMoving) {
+    OrderBookItemList depth;
+    for (int i = 0; i < DEPTH_SIDE_LIMIT; ++i) depth.bids.add(row(1000 - i, 1));
+    fill(depth.asks, {{2000, 1}});
+    OrderBookItemList update;
+    fill(update.bids, {{1500, 1}});  // the 201st level
+    fill(update.asks, {{2001, 1}});
+    EXPECT_THROW(depth.mergeUpdate(update, false), Exception);
+    EXPECT_EQ(depth.asks.size(), 1);  // the asks of that update are not merged
+    // The farthest bid went; the new best bid stayed.
+    ASSERT_EQ(depth.bids.size(), DEPTH_SIDE_LIMIT);
+    EXPECT_EQ(depth.bids.get(0)->getPrice(), 1500);
+    EXPECT_EQ(depth.bids.get(DEPTH_SIDE_LIMIT - 1)->getPrice(), 1000 - (DEPTH_SIDE_LIMIT - 2));
+
+    // The next update merges and publishes again instead of failing for ever.
+    OrderBook book("cn.BTC.orderBook_Dot01");
+    OrderBookItemList next;
+    fill(next.bids, {{1500, 3}});
+    EXPECT_TRUE(book.mergeAndPublish(depth, next, false));
+    EXPECT_EQ(book.getLevel(1)->getAmount(), 3);
+
+    // Asks overflow at their far end (the highest prices, first in the list).
+    OrderBookItemList asks;
+    for (int i = 0; i < DEPTH_SIDE_LIMIT; ++i) asks.asks.add(row(3000 - i, 1));
+    OrderBookItemList up;
+    fill(up.asks, {{2500.5, 1}});
+    EXPECT_THROW(asks.mergeUpdate(up, false), Exception);
+    EXPECT_EQ(asks.asks.size(), DEPTH_SIDE_LIMIT);
+    EXPECT_EQ(asks.asks.get(0)->getPrice(), 2999);
+}
+
+TEST(OrderBookAccumulate, OutwardFromTheBestPriceIntoPrivateRows) {
+    OrderBookItemList depth;
+    fill(depth.asks, {{103, 1}, {102, 2}, {101, 3}});
+    fill(depth.bids, {{100, 4}, {99, 1}, {98, 7}});
+    OrderBookItemList snapshot(depth);
+    snapshot.accumulateAsks(3);
+    snapshot.accumulateBids(2);
+    EXPECT_EQ(snapshot.asks.get(0)->getCumulativeAmount(), 6);
+    EXPECT_EQ(snapshot.asks.get(1)->getCumulativeAmount(), 5);
+    EXPECT_EQ(snapshot.asks.get(2)->getCumulativeAmount(), 3);
+    EXPECT_EQ(snapshot.bids.get(0)->getCumulativeAmount(), 4);
+    EXPECT_EQ(snapshot.bids.get(1)->getCumulativeAmount(), 5);
+    EXPECT_EQ(snapshot.bids.get(1)->getCumulativeIntegerText(), L"5");
+    EXPECT_EQ(snapshot.bids.get(2)->getCumulativeAmount(), 0);  // not asked for
+
+    // The writer's rows and other snapshots of them are untouched.
+    for (const auto& r : depth.bids.rows()) EXPECT_EQ(r->getCumulativeAmount(), 0);
+    for (const auto& r : depth.asks.rows()) EXPECT_EQ(r->getCumulativeAmount(), 0);
+    EXPECT_NE(snapshot.bids.get(0), depth.bids.get(0));
+    EXPECT_EQ(snapshot.bids.get(2), depth.bids.get(2));
+
+    snapshot.accumulateBids(10);  // more levels later: cut to the depth
+    EXPECT_EQ(snapshot.bids.get(2)->getCumulativeAmount(), 12);
+}
+
+TEST(OrderBookParse, SpotAndFuturesRows) {
+    auto doc = ModelTest::json(R"({"buyDepthList":[[2500.5,1.25],[2500,3]],"sellDepthList":[[2502,0.1234]]})");
+    auto list = OrderBookItemList::parseSpot(doc, 2);
+    ASSERT_EQ(list->bids.size(), 2);
+    auto r = list->bids.get(0);
+    EXPECT_EQ(r->getPriceIntegerText(), L"2500");
+    EXPECT_EQ(r->getPriceFractionText(), L".50");
+    EXPECT_EQ(r->getAmountIntegerText(), L"1");
+    EXPECT_EQ(r->getAmountFractionText(), L".25");
+    EXPECT_EQ(r->getAmountPaddingText(), L"00");
+    EXPECT_EQ(list->asks.get(0)->getAmountPaddingText(), L"");
+
+    auto strings = OrderBookItemList::parseSpotStrings(
+        ModelTest::json(R"({"buyDepthList":[["2500.5","1.25"]]})"), 2);
+    EXPECT_EQ(strings->bids.get(0)->getPrice(), 2500.5);
+    EXPECT_TRUE(strings->asks.isEmpty());  // missing side: empty
+
+    ModelTest::Settings settings;
+    auto fut = OrderBookItemList::parseFutures(
+        ModelTest::json(R"({"buyDepthList":[[400.25,10,2.5],[399,0,0]]})"), 2);
+    auto f = fut->bids.get(0);
+    EXPECT_EQ(f->getAmountIntegerText(0), L"10");
+    EXPECT_EQ(f->getAmountFractionText(0), L".");
+    EXPECT_EQ(f->getAmountIntegerText(1), L"2");
+    EXPECT_EQ(f->getAmountFractionText(1), L".5");
+    EXPECT_EQ(f->getPriceFractionText(), L".25");
+    auto zero = fut->bids.get(1);  // no contracts: no coin amount, unit-1 texts untouched
+    EXPECT_EQ(zero->getCoinAmount(), 0);
+    EXPECT_EQ(zero->getAmountIntegerText(1), L"0");
+    EXPECT_EQ(zero->getAmountPaddingText(1), L"0000");
+
+    settings.currency(1);  // prices in CNY: one decimal less
+    auto cny = OrderBookItemList::parseFutures(ModelTest::json(R"({"buyDepthList":[[400.26,1,1]]})"), 2);
+    EXPECT_EQ(cny->bids.get(0)->getPriceFractionText(), L".3");
+}
+
+TEST(OrderBookParse, BadPayloadsThrowInsteadOfGuessing) {
+    const char* bad[] = {
+        R"({"buyDepthList":[["1","2"]]})",     // strings where numbers are expected
+        R"({"buyDepthList":[[1]]})",           // short row
+        R"({"buyDepthList":[1,2]})",           // rows that are not arrays
+        R"({"buyDepthList":{"a":1}})",         // a side that is not an array
+        R"([1,2])",                            // not an object
+    };
+    for (const char* text : bad) {
+        auto doc = ModelTest::json(text);
+        EXPECT_THROW(OrderBookItemList::parseSpot(doc, 2), Exception) << text;
+    }
+    EXPECT_THROW(OrderBookItemList::parseSpotStrings(ModelTest::json(R"({"sellDepthList":[[1,2]]})"), 2),
+                 Exception);
+    EXPECT_THROW(OrderBookItemList::parseFutures(ModelTest::json(R"({"sellDepthList":[[1,2]]})"), 2),
+                 Exception);
+}
+
+TEST(OrderBook, LevelsAndDecimals) {
+    OrderBook book("cn.BTC.orderBook_Dot01");
+    EXPECT_EQ(book.getLevel(1), nullptr);  // nothing published yet
+    OrderBookItemList depth;
+    fill(depth.bids, {{100, 1}, {99, 2}});
+    fill(depth.asks, {{103, 1}, {102, 2}, {101, 3}});
+    ASSERT_TRUE(book.publish(depth));
+    EXPECT_EQ(book.getLevel(1)->getPrice(), 100);
+    EXPECT_EQ(book.getLevel(2)->getPrice(), 99);
+    EXPECT_EQ(book.getLevel(-1)->getPrice(), 101);
+    EXPECT_EQ(book.getLevel(-3)->getPrice(), 103);
+    EXPECT_EQ(book.getLevel(0), nullptr);
+    EXPECT_EQ(book.getLevel(3), nullptr);
+    EXPECT_EQ(book.getLevel(-4), nullptr);
+
+    CoinList coins;
+    FuturesCoinSymbol q;
+    FuturesCoinSymbolItem item;
+    item.assign("2014122603403", "quarter");
+    q.add(item);
+    coins.updateBtcFuturesContracts(q);
+
+    EXPECT_EQ(OrderBook("com.LTC.orderBook_Dot001", &coins).getPriceDecimals(false), 3);
+    EXPECT_EQ(OrderBook("com.LTCThisWeek.orderBook_0usd", &coins).getPriceDecimals(false), 3);
+    EXPECT_EQ(OrderBook("cn.LTC.orderBook_Dot01", &coins).getPriceDecimals(false), 2);
+    OrderBook contract("com.BTCQuarter.orderBook_1cny", &coins);
+    ModelTest::Settings settings;
+    EXPECT_EQ(contract.getPriceDecimals(true), 2);
+    settings.currency(1);
+    EXPECT_EQ(contract.getPriceDecimals(true), 1);
+    EXPECT_EQ(OrderBook("cn.BTC.orderBook_1", &coins).getPriceDecimals(true), 2);
+    // A contract that left the list keeps its plain decimals.
+    coins.updateBtcFuturesContracts(FuturesCoinSymbol());
+    EXPECT_EQ(contract.getPriceDecimals(true), 2);
+}
