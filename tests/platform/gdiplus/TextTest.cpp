@@ -245,3 +245,24 @@ TEST(Text, Utf8ConversionReplacesWhatIsNotUnicode) {
     EXPECT_EQ(L"价x\uFFFD", TextEngine::fromUtf8("\xE4\xBB\xB7x\xE4\xBB"));
     EXPECT_EQ(L"\uFFFDA", TextEngine::fromUtf8("\xFF" "A"));
 }
+
+TEST(Text, OutsideTextIsDrawnWithoutHarm) {
+    // Server and user texts reach DrawString as they are: embedded NULs, code units that are
+    // not characters, very long lines, huge or tiny sizes.
+    FontFamily tahoma(L"Tahoma");
+    Font font(&tahoma, 8, FontStyleRegular, UnitPoint);
+    Font huge(&tahoma, 1.0e7f, FontStyleRegular, UnitPoint);
+    Font tiny(&tahoma, 1.0e-6f, FontStyleRegular, UnitPixel);
+    SolidBrush white{Color(kWhite)};
+    Canvas canvas(120, 20);
+    const wchar_t withNul[] = {L'a', 0, L'b', wchar_t(0xD800), wchar_t(0x7FFFFFFF), L'c'};
+    EXPECT_EQ(Ok, canvas.g.DrawString(withNul, 6, &font, RectF(0, 0, 120, 20), nullptr, &white));
+    std::wstring longLine(20000, L'价');
+    EXPECT_EQ(Ok, canvas.g.DrawString(longLine.c_str(), -1, &font, RectF(0, 0, 120, 20), nullptr,
+                                      &white));
+    EXPECT_EQ(Ok, canvas.g.DrawString(L"8", -1, &huge, PointF(0, 0), &white));
+    EXPECT_EQ(Ok, canvas.g.DrawString(L"8", -1, &tiny, PointF(0, 0), &white));
+    RectF box;
+    EXPECT_EQ(Ok, canvas.g.MeasureString(withNul, 6, &font, PointF(0, 0), &box));
+    EXPECT_GT(box.Width, 0);
+}
