@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/Process.h"
+
 namespace Velmor {
 namespace Testing {
 
@@ -24,11 +26,6 @@ public:
     static CertificateFiles makeServer(const std::string& dir, const std::string& stem, const CertificateFiles& ca,
                                        const std::vector<std::string>& names);
 };
-
-// Runs a program (looked up on PATH) with the given arguments and no shell, its standard
-// output discarded and its standard error appended to errorLog. Returns the exit status, or
-// -1 when it could not be started or was killed by a signal.
-int runProgram(const std::vector<std::string>& argv, const std::string& errorLog);
 
 // A fresh folder under $TMPDIR (or /tmp), removed with everything in it on destruction.
 class TempDir {

@@ -1,0 +1,101 @@
+'use strict';
+// The JavaScript reference client (npm socket.io-client) measured against the loopback
+// exchange, for comparison with the program's own client in the same benchmark run.
+//
+//   node bench-client.js --url https://localhost:PORT --ca root.pem --count N --size BYTES
+//                        [--rounds R] [--latency-count N --latency-interval MS]
+//
+// Subscribes the channel "bench", asks the exchange for bursts of "m" events over the
+// control endpoint and prints one JSON line: {eventsPerSecond, latencyMedianUs,
+// latencyP99Us}. Throughput is counted from the burst request to the last event received;
+// latency from the server's send (its monotonic clock, data.t in ns) to the event callback.
+// Throughput is the mean over the rounds after a warm-up, as in the C++ benchmark.
+
+const fs = require('fs');
+const https = require('https');
+const { io } = require('socket.io-client');
+
+function args() {
+  const o = { count: 20000, size: 1024, rounds: 3, latencyCount: 2000, latencyInterval: 1 };
+  const a = process.argv.slice(2);
+  for (let i = 0; i < a.length; i += 2) {
+    const key = a[i].replace(/^--/, '').replace(/-([a-z])/g, (_, c) => c.toUpperCase());
+    o[key] = ['url', 'ca'].includes(key) ? a[i + 1] : Number(a[i + 1]);
+  }
+  return o;
+}
+
+function control(opts, route, body) {
+  return new Promise((resolve, reject) => {
+    const u = new URL(`/__sim/${route}`, opts.url);
+    const data = JSON.stringify(body);
+    const req = https.request(u, {
+      method: 'POST', ca: opts.caPem,
+      headers: { 'Content-Type': 'application/json', 'Content-Length': Buffer.byteLength(data) },
+    }, (res) => {
+      let text = '';
+      res.on('data', (c) => { text += c; });
+      res.on('end', () => (res.statusCode === 200 ? resolve(JSON.parse(text))
+                                                 : reject(new Error(`${route}: ${res.statusCode} ${text}`))));
+    });
+    req.on('error', reject);
+    req.end(data);
+  });
+}
+
+async function main() {
+  const opts = args();
+  opts.caPem = fs.readFileSync(opts.ca);
+  const socket = io(opts.url, { transports: ['websocket'], ca: opts.caPem, reconnection: false });
+  await new Promise((resolve, reject) => {
+    socket.once('connect', resolve);
+    socket.once('connect_error', reject);
+  });
+
+  let received = 0;
+  let target = 0;
+  let done = null;
+  let latencies = null;
+  socket.on('m', (text) => {
+    const now = process.hrtime.bigint();
+    if (latencies) {
+      const t = BigInt(JSON.parse(text)[0].data.t);
+      latencies.push(Number(now - t) / 1000);
+    }
+    if (++received === target && done) done();
+  });
+  socket.emit('addPushType', "{millInterval:300,type:'bench',binary:false}");
+  await control(opts, 'push/wait', { channel: 'bench', subscribers: 1 });
+
+  const run = async (count, intervalMs) => {
+    received = 0;
+    target = count;
+    const finished = new Promise((resolve) => { done = resolve; });
+    const start = process.hrtime.bigint();
+    await control(opts, 'push/burst', { channel: 'bench', count, size: opts.size, intervalMs });
+    await finished;
+    return Number(process.hrtime.bigint() - start) / 1e9;
+  };
+
+  await run(1000, 0);  // warm-up
+  let seconds = 0;
+  for (let r = 0; r < opts.rounds; r++) seconds += await run(opts.count, 0);
+
+  latencies = [];
+  await run(200, opts.latencyInterval);  // warm-up
+  latencies = [];
+  await run(opts.latencyCount, opts.latencyInterval);
+  latencies.sort((a, b) => a - b);
+  const q = (p) => latencies[Math.min(latencies.length - 1, Math.floor(p * latencies.length))];
+
+  socket.emit('removePushType', "{millInterval:300,type:'bench',binary:false}");
+  await control(opts, 'push/wait', { channel: 'bench', subscribers: 0 });
+  socket.close();
+  process.stdout.write(JSON.stringify({ eventsPerSecond: Math.round((opts.rounds * opts.count) / seconds), latencyMedianUs: q(0.5),
+                                        latencyP99Us: q(0.99) }) + '\n');
+}
+
+main().catch((e) => {
+  process.stderr.write(`bench-client: ${e.stack || e}\n`);
+  process.exit(1);
+});
