@@ -1,0 +1,98 @@
+// A push-thread writer against UI-thread readers: merged depth and trades published at
+// about 10 kHz while the reader takes snapshots, fills cumulative sums and the UI thread
+// adds and removes books in the list the writer looks its book up in. Run under
+// ThreadSanitizer as well: the check is that it stays clean.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "model/OrderBookList.h"
+#include "model/TradeHistoryList.h"
+#include "tests/model/TestSupport.h"
+
+using namespace Velmor::NData;
+
+namespace {
+std::shared_ptr<OrderBookItem> row(double price, double amount) {
+    auto r = std::make_shared<OrderBookSpotItem>();
+    r->setPrice(price);
+    r->setAmount(amount);
+    r->setPriceDecimals(2);
+    r->formatAmount();
+    return r;
+}
+}  // namespace
+
+TEST(ModelConcurrency, WriterAtTenKilohertzAgainstAReader) {
+    OrderBookList books;
+    TradeHistoryList histories;
+    books.add(std::make_shared<OrderBook>("cn.BTC.orderBook_Dot01"));
+    histories.add(std::make_shared<TradeHistory>("cn.BTC.tradeHistory"));
+
+    const int kWrites = 3000;
+    std::atomic<bool> done{false};
+    std::atomic<int> published{0};
+    std::thread writer([&] {
+        OrderBookItemList depth;  // the channel's depth
+        TradeHistoryItemList trades;
+        auto next = std::chrono::steady_clock::now();
+        for (int i = 0; i < kWrites; ++i) {
+            auto book = books.find("cn.BTC.orderBook_Dot01");
+            auto history = histories.find("cn.BTC.tradeHistory");
+            OrderBookItemList update;
+            update.bids.add(row(100 - (i % 50), 1 + i % 7));
+            update.asks.add(row(200 + (i % 50), 1 + i % 5));
+            if (book && book->mergeAndPublish(depth, update, i % 500 == 0)) ++published;
+            rapidjson::Document batch;
+            batch.Parse(R"([["2500.5","1.25","10:00:00","1"]])");
+            trades.addFromJson(batch, true, true);
+            if (history) history->publish(trades);
+            next += std::chrono::microseconds(100);
+            std::this_thread::sleep_until(next);
+        }
+        done = true;
+    });
+
+    auto book = books.get("cn.BTC.orderBook_Dot01");
+    auto history = histories.get("cn.BTC.tradeHistory");
+    int reads = 0, churn = 0;
+    std::shared_ptr<OrderBookItemList> previous;
+    while (!done.load()) {
+        {
+            OrderBook::ScopedSnapshot s(*book);
+            if (s) {
+                s->accumulateBids(10);
+                s->accumulateAsks(10);
+                s->accumulatedLevels = 10;
+                const auto& bids = s->bids.rows();
+                for (size_t i = 1; i < bids.size(); ++i) {
+                    ASSERT_GT(bids[i - 1]->getPrice(), bids[i]->getPrice());
+                    if (i < 10)
+                        ASSERT_DOUBLE_EQ(bids[i]->getCumulativeAmount(),
+                                         bids[i - 1]->getCumulativeAmount() + bids[i]->getAmount());
+                }
+                ++reads;
+            }
+        }
+        (void)book->getLevel(1);
+        {
+            TradeHistory::ScopedSnapshot t(*history);
+            if (t) ASSERT_LE(t->rows.size(), TRADE_HISTORY_CAPACITY);
+        }
+        // The UI thread changes the lists the writer looks its targets up in.
+        const std::string key = "cn.LTC.orderBook_Dot" + std::to_string(churn++ % 3);
+        if (books.contains(key))
+            books.removeByName(key);
+        else
+            books.add(std::make_shared<OrderBook>(key));
+    }
+    writer.join();
+    EXPECT_GT(reads, 0);
+    EXPECT_GT(published.load(), kWrites / 2);  // a lagging reader costs snapshots, not all
+    // The newest snapshot is complete after the writer stopped.
+    OrderBook::ScopedSnapshot last(*book);
+    ASSERT_TRUE(last);
+    EXPECT_FALSE(last->bids.isEmpty());
+}
