@@ -11,12 +11,17 @@
 // Test-control routes (POST /__sim/push/<route>, JSON body):
 //   clients                       -> {clients: [{id, announce, channels}]}
 //   log {clear}                   -> {events: [{client, event, args}]} (what clients sent)
-//   reset                         forget the log and the refused count, stop refusing
-//   wait {connected | channel+subscribers | events[+event] | pongs | refused, timeoutMs}
+//   closes                        -> {disconnects: [{client, reason}], websocketCloses:
+//                                    [{client, code, reason}]} (how links ended)
+//   reset                         forget the log, the closes and the refused count, stop
+//                                 refusing
+//   wait {connected | channel+subscribers | events[+event] | pongs | refused |
+//         websocketCloses, timeoutMs}
 //                                 resolves once every condition given holds: connected and
 //                                 subscribers are exact counts; events (client events
 //                                 logged), pongs (heartbeat answers of every connected
-//                                 client) and refused (connections refused) are minimums
+//                                 client), refused (connections refused) and
+//                                 websocketCloses are minimums
 //   send {channel, data} | {channel, items} | {text} [+ {event, all}]
 //                                 "m" (or event) to the channel's subscribers (or all)
 //   burst {channel, count, size, intervalMs}
@@ -58,6 +63,8 @@ function attach(httpsServer, opts) {
   const changes = new EventEmitter();
   changes.setMaxListeners(0);
   const log = [];
+  const disconnects = [];
+  const websocketCloses = [];
   let refuseUntil = 0;
   let refused = 0;
 
@@ -103,7 +110,17 @@ function attach(httpsServer, opts) {
       }
       changes.emit('change');
     });
-    socket.on('disconnect', () => changes.emit('change'));
+    socket.on('disconnect', (reason) => {
+      disconnects.push({ client: socket.id, reason });
+      changes.emit('change');
+    });
+    const ws = rawWs(socket);
+    if (ws && typeof ws.on === 'function') {
+      ws.on('close', (code, reason) => {
+        websocketCloses.push({ client: socket.id, code, reason: reason ? reason.toString() : '' });
+        changes.emit('change');
+      });
+    }
     changes.emit('change');
   });
 
@@ -116,6 +133,7 @@ function attach(httpsServer, opts) {
         subscribers(body.channel).length !== body.subscribers) return false;
     if (body.pongs !== undefined && !sockets().every((s) => s.data.pongs >= body.pongs)) return false;
     if (body.refused !== undefined && refused < body.refused) return false;
+    if (body.websocketCloses !== undefined && websocketCloses.length < body.websocketCloses) return false;
     if (body.events !== undefined) {
       const n = body.event === undefined ? log.length : log.filter((e) => e.event === body.event).length;
       if (n < body.events) return false;
@@ -209,8 +227,12 @@ function attach(httpsServer, opts) {
     if (body.clear) log.length = 0;
     return { events };
   });
+  state.registerControl('push/closes', () => ({ disconnects: disconnects.slice(),
+                                                websocketCloses: websocketCloses.slice() }));
   state.registerControl('push/reset', () => {
     log.length = 0;
+    disconnects.length = 0;
+    websocketCloses.length = 0;
     refuseUntil = 0;
     refused = 0;
     return { ok: true };

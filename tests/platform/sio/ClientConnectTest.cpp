@@ -63,6 +63,15 @@ TEST_F(SioClientConnect, OpensSubscribesAndReceivesPushes) {
     for (const auto& e : log["events"].GetArray()) events.push_back(e["event"].GetString());
     EXPECT_EQ(events, (std::vector<std::string>{"addPushType", "removePushType"}));
     EXPECT_EQ(p.count("fail"), 0);
+
+    // The client left the namespace first, then closed the websocket normally.
+    control("push/wait", R"({"websocketCloses":1})");
+    const auto closes = control("push/closes");
+    ASSERT_EQ(closes["disconnects"].Size(), 1u);
+    EXPECT_STREQ(closes["disconnects"][0]["reason"].GetString(), "client namespace disconnect");
+    ASSERT_EQ(closes["websocketCloses"].Size(), 1u);
+    EXPECT_EQ(closes["websocketCloses"][0]["code"].GetInt(), 1000);
+    EXPECT_STREQ(closes["websocketCloses"][0]["reason"].GetString(), "End by user");
 }
 
 TEST_F(SioClientConnect, AnnouncementsReachTheServerAsSent) {
