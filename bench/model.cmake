@@ -1,0 +1,3 @@
+# Market model: merging a depth update and publishing its snapshot, taking the newest
+# snapshot on the reader side, parsing a pushed ticker.
+velmor_bench(model_market ${CMAKE_CURRENT_LIST_DIR}/model_market.cpp DEPS velmor_model)
