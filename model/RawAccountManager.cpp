@@ -1,6 +1,8 @@
 #include "model/RawAccountManager.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "model/AccountList.h"
 #include "model/AccountManager.h"
@@ -37,13 +39,38 @@ RawAccountManager* RawAccountManager::createInstance() {
 
 bool RawAccountManager::loadAccounts(const std::shared_ptr<Rows>& rows) {
     if (!rows) return false;
-    for (int i = 0; i < rows->size(); ++i) {
-        const std::shared_ptr<RawAccount> row = rows->get(i);
-        if (!row || rows_.contains(row->name)) {
+    const int n = rows->size();
+    std::vector<std::shared_ptr<RawAccount>> ordered;
+    ordered.reserve(static_cast<size_t>(n));
+    for (int i = n - 1; i >= 0; --i) {
+        std::shared_ptr<RawAccount> row = rows->get(i);
+        if (!row) {
             rows_.clear();
             return false;
         }
-        rows_.add(row);
+        ordered.push_back(std::move(row));
+    }
+    const bool intoEmptyList = rows_.isEmpty();
+    if (intoEmptyList) {
+        // Adding the rows one by one into an empty list gives them newest first, later rows
+        // first among equal times: a stable sort of the rows taken backwards. Sorting once
+        // and appending avoids a quadratic load of a long list.
+        std::stable_sort(ordered.begin(), ordered.end(),
+                         [](const std::shared_ptr<RawAccount>& a, const std::shared_ptr<RawAccount>& b) {
+                             return a->last_login_time > b->last_login_time;
+                         });
+    } else {
+        std::reverse(ordered.begin(), ordered.end());
+    }
+    for (const std::shared_ptr<RawAccount>& row : ordered) {
+        if (rows_.contains(row->name)) {
+            rows_.clear();
+            return false;
+        }
+        if (intoEmptyList)
+            rows_.Util::NamedObjectList<RawAccount>::add(row);
+        else
+            rows_.add(row);
     }
     if (!rows_.isEmpty() && rows_.getCurrentIndex() == -1) selectDefaultAccount();
     return true;

@@ -1,5 +1,9 @@
 #include "model/RawPriceAlertList.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "model/CoinList.h"
 #include "model/TickerList.h"
 #include "store/PropertyManager.h"
@@ -41,13 +45,40 @@ void RawPriceAlertList::add(const Element& alert) {
 
 bool RawPriceAlertList::loadAlerts(const std::shared_ptr<Rows>& rows) {
     if (!rows) return false;
-    for (int i = 0; i < rows->size(); ++i) {
-        const Element alert = rows->get(i);
-        if (!alert || contains(alert->getId())) {
+    const int n = rows->size();
+    std::vector<Element> ordered;
+    ordered.reserve(static_cast<size_t>(n));
+    bool comparable = true;
+    for (int i = n - 1; i >= 0; --i) {
+        Element alert = rows->get(i);
+        if (!alert) {
             clear();
             return false;
         }
-        add(alert);
+        comparable = comparable && !std::isnan(alert->price);
+        ordered.push_back(std::move(alert));
+    }
+    if (isEmpty() && comparable) {
+        // Adding the rows one by one into an empty list gives them in descending price,
+        // later rows first among equal prices: that is a stable sort of the rows taken
+        // backwards. Sorting once and appending avoids a quadratic load of a long list.
+        std::stable_sort(ordered.begin(), ordered.end(),
+                         [](const Element& a, const Element& b) { return a->price > b->price; });
+        for (const Element& alert : ordered) {
+            if (contains(alert->getId())) {
+                clear();
+                return false;
+            }
+            Util::NamedObjectList<RawPriceAlert>::add(alert);
+        }
+    } else {
+        for (auto it = ordered.rbegin(); it != ordered.rend(); ++it) {
+            if (contains((*it)->getId())) {
+                clear();
+                return false;
+            }
+            add(*it);
+        }
     }
     loaded = true;
     return true;

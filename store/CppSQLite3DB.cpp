@@ -77,8 +77,11 @@ int CppSQLite3DB::open(const std::string& path) {
         return kCannotOpen;
     }
     sqlite3* handle = nullptr;
+    // Our own lock serialises every use of the connection, so SQLite's per-call mutex is
+    // not needed.
     const int rc = sqlite3_open_v2(path.c_str(), &handle,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                   nullptr);
     if (rc != SQLITE_OK) {
         reportError(databaseName_, "open", rc, handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc));
         sqlite3_close_v2(handle);
@@ -192,8 +195,10 @@ CppSQLite3Query CppSQLite3DB::query(const std::string& sql, const SqlParams& par
         return q;
     }
     if (rc == SQLITE_DONE) {
-        q.statement_ = st;
+        // No rows: the statement has nothing more to give, and it must not be finalized
+        // later outside the lock.
         q.columnCount_ = sqlite3_column_count(st);
+        sqlite3_finalize(st);
         mutex_.unlock();
         return q;
     }

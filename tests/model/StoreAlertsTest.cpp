@@ -97,6 +97,30 @@ TEST_F(StoreAlertsTest, AlertsAreSortedByThresholdLaterOnesFirstAmongEquals) {
     EXPECT_THROW(alerts.add(makeAlert(3, "cn.LTC", 1)), OS::Exception);
 }
 
+TEST_F(StoreAlertsTest, LoadedAlertsTakeTheOrderOfAddingThemOneByOne) {
+    const double prices[] = {100, 300, 200, 300, 200};
+    auto rows = std::make_shared<RawPriceAlertList::Rows>();
+    for (int i = 0; i < 5; ++i) rows->add(makeAlert(i + 1, "cn.BTC", prices[i]));
+    ASSERT_TRUE(alerts.loadAlerts(rows));
+    std::vector<int> ids;
+    for (int i = 0; i < alerts.size(); ++i) ids.push_back(alerts.get(i)->id);
+    EXPECT_EQ((std::vector<int>{4, 2, 5, 3, 1}), ids);
+
+    // Into a list that holds alerts already, and with a threshold that is not a number.
+    CoinList coins2;
+    TickerList tickers2(coins2);
+    RawPriceAlertList other(tickers2, coins2);
+    other.add(makeAlert(9, "cn.BTC", 250));
+    auto more = std::make_shared<RawPriceAlertList::Rows>();
+    more->add(makeAlert(1, "cn.BTC", 100));
+    more->add(makeAlert(2, "cn.BTC", std::nan("")));
+    more->add(makeAlert(3, "cn.BTC", 300));
+    ASSERT_TRUE(other.loadAlerts(more));
+    ids.clear();
+    for (int i = 0; i < other.size(); ++i) ids.push_back(other.get(i)->id);
+    EXPECT_EQ((std::vector<int>{3, 9, 1, 2}), ids);
+}
+
 TEST_F(StoreAlertsTest, MaxIdOfAnEmptyOrNegativeListIsZero) {
     EXPECT_EQ(0, alerts.getMaxId());
     alerts.add(makeAlert(-4, "cn.BTC", 1));

@@ -103,8 +103,9 @@ TEST_F(StoreRememberedLoginsTest, RowsLoadNewestFirstAndTheNewestCnRowIsOffered)
     storeRow("cn", "a", 100);
     storeRow("cn", "b", 300);
     storeRow("cn", "c", 200);
+    storeRow("cn", "d", 200);  // the same time as an earlier row: goes before it
     startUp();
-    EXPECT_EQ((std::vector<std::string>{"c1", "b", "c", "a"}), order());
+    EXPECT_EQ((std::vector<std::string>{"c1", "b", "d", "c", "a"}), order());
     EXPECT_EQ("b", selected());
     EXPECT_TRUE(manager.hasAccountNotLoggedIn());
 }

@@ -1,0 +1,3 @@
+# Local store: the start-up load of every table, and price-alert evaluation on a ticker.
+velmor_bench(store_load ${CMAKE_CURRENT_LIST_DIR}/store_load.cpp DEPS velmor_model)
+velmor_bench(store_alerts ${CMAKE_CURRENT_LIST_DIR}/store_alerts.cpp DEPS velmor_model)
