@@ -231,7 +231,7 @@ void client_impl::init() {
         std::shared_ptr<client_impl> self = weak.lock();
         if (!self) return;
         if (frame.empty())
-            self->setLastError("event '" + name + "' not sent: its text is not valid UTF-8");
+            self->setLastError("event '" + name + "' not sent: text that is not UTF-8, or nesting too deep");
         else
             self->postSend(std::move(frame));
     }));

@@ -63,7 +63,7 @@ bool write_json(const message::ptr& value, std::string& out);
 std::string encode_connect(const std::string& nsp);
 std::string encode_disconnect(const std::string& nsp);
 // An event without acknowledgement: 42["name",args...]. Empty when it cannot be encoded
-// (invalid UTF-8 in the name or a string argument).
+// (invalid UTF-8 in the name or a string argument, or nesting deeper than kMaxJsonDepth).
 std::string encode_event(const std::string& nsp, const std::string& name, const message::list& args);
 inline std::string encode_pong(const std::string& payload) { return "3" + payload; }
 

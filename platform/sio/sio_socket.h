@@ -58,7 +58,8 @@ public:
     void off_all();
 
     // Sends an event without acknowledgement. An event that cannot be encoded (text that is
-    // not valid UTF-8) is dropped and noted in the client's last_error().
+    // not valid UTF-8, or values nested more deeply than the client accepts from servers)
+    // is dropped and noted in the client's last_error().
     void emit(const std::string& name, const message::list& args = nullptr);
 
     const std::string& get_namespace() const { return nsp_; }
