@@ -22,9 +22,11 @@ std::string sixDecimals(double value) { return Util::doubleToString(value, -1, f
 }  // namespace
 
 bool PropertyManager::loadProperties(const std::shared_ptr<Rows>& rows) {
+    // A table that could not be read does not count as loaded: inserting rows the file
+    // may already hold would leave it with two rows of a name.
+    if (!rows) return false;
     RawPropertyList* list = RawPropertyList::getInstance();
     list->loaded = true;
-    if (!rows) return false;
     for (int i = 0; i < rows->size(); ++i) {
         const std::shared_ptr<RawProperty> row = rows->get(i);
         if (!row || list->contains(row->name)) {

@@ -152,7 +152,9 @@ TEST_F(PropertyManagerTest, DuplicateNamesFailTheLoad) {
     writeRows({{"usdCnyRate", "usdCnyRate", "6.8"}, {"usdCnyRate", "usdCnyRate", "6.9"}});
     EXPECT_FALSE(load());
     EXPECT_EQ(0, RawPropertyList::getInstance()->size());
+    RawPropertyList::getInstance()->loaded = false;
     EXPECT_FALSE(pm->loadProperties(nullptr));  // neither does an unread table pass
+    EXPECT_FALSE(RawPropertyList::getInstance()->loaded);
 }
 
 TEST_F(PropertyManagerTest, NewRowsWaitForTheLoadAndEqualTextsWriteNothing) {
