@@ -1,0 +1,183 @@
+// Feeds one reply body to the decoder of every request kind. A decoder may refuse a body by
+// throwing (the exchange then reports JSONException); it must never crash, hang or touch
+// memory it does not own.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "model/ExchangeList.h"
+#include "rest/ActivityRequest.h"
+#include "rest/AutoConvertRequest.h"
+#include "rest/BorrowCancelRequest.h"
+#include "rest/BorrowDetailRequest.h"
+#include "rest/BorrowRecordRequest.h"
+#include "rest/BorrowSubmitRequest.h"
+#include "rest/BorrowsRequest.h"
+#include "rest/CancelSpotOrderRequest.h"
+#include "rest/CheckVersionRequest.h"
+#include "rest/DeliveryTimerRequest.h"
+#include "rest/FuturesAddFixedBondRequest.h"
+#include "rest/FuturesBatchCancelRequest.h"
+#include "rest/FuturesCrossLeverRequest.h"
+#include "rest/FuturesDealAllRequest.h"
+#include "rest/FuturesEntrustDetailRequest.h"
+#include "rest/FuturesMarginModeRequest.h"
+#include "rest/FuturesOrderCancelRequest.h"
+#include "rest/FuturesOrderRequest.h"
+#include "rest/FuturesPositionRequest.h"
+#include "rest/FuturesSubFixedBondRequest.h"
+#include "rest/FuturesTradeRequest.h"
+#include "rest/FuturesTrailCancelRequest.h"
+#include "rest/FuturesTrailOrdersRequest.h"
+#include "rest/FuturesTrailTradeRequest.h"
+#include "rest/FuturesTransferRequest.h"
+#include "rest/GetAssetsRequest.h"
+#include "rest/GoogleAuthRequest.h"
+#include "rest/LoginRequest.h"
+#include "rest/RepayInfoRequest.h"
+#include "rest/RepayRecordRequest.h"
+#include "rest/RepaySubmitRequest.h"
+#include "rest/SpotIcebergCancelRequest.h"
+#include "rest/SpotIcebergOrdersRequest.h"
+#include "rest/SpotIcebergTradeRequest.h"
+#include "rest/SpotOcoCancelRequest.h"
+#include "rest/SpotOcoOrdersRequest.h"
+#include "rest/SpotOcoTradeRequest.h"
+#include "rest/SpotOrdersRequest.h"
+#include "rest/SpotTWAPCancelRequest.h"
+#include "rest/SpotTWAPOrdersRequest.h"
+#include "rest/SpotTWAPTradeRequest.h"
+#include "rest/SpotTradeRequest.h"
+#include "rest/SpotTrailCancelRequest.h"
+#include "rest/SpotTrailOrdersRequest.h"
+#include "rest/SpotTrailTradeRequest.h"
+#include "rest/SpotTriggerCancelRequest.h"
+#include "rest/SpotTriggerOrdersRequest.h"
+#include "rest/SpotTriggerTradeRequest.h"
+#include "rest/TickerInfoRequest.h"
+#include "rest/Json.h"
+#include "rest/SpotOrder.h"
+#include "rest/TradingRecordDecoders.h"
+#include "rest/UserConfigRequest.h"
+#include "rest/UserInfoFuturesRequest.h"
+#include "rest/UserInfoRequest.h"
+
+using namespace Velmor;
+using namespace Velmor::API;
+
+namespace {
+
+// Walks what the trading models' decoders would get, touching every value.
+size_t walk(const rapidjson::Value* v) {
+    if (!v) return 0;
+    size_t n = 1;
+    if (v->IsArray())
+        for (const auto& e : v->GetArray()) n += e.IsObject() ? e.MemberCount() : 1;
+    else if (v->IsObject())
+        n += v->MemberCount();
+    return n;
+}
+
+void installDecoders() {
+    TradingRecordDecoders d;
+    auto list = [](const rapidjson::Value* a) -> std::shared_ptr<OS::Object> {
+        walk(a);
+        return std::make_shared<OS::Object>();
+    };
+    d.spotIcebergOrders = d.spotOcoOrders = d.spotTrailOrders = d.spotTriggerOrders = d.spotTWAPOrders = list;
+    d.futuresOrders = d.futuresTrailOrders = d.borrows = d.borrowDetails = d.repayRecords = list;
+    d.futuresAccount = list;
+    d.futuresPositions = [list](const rapidjson::Value* a, const std::string&) { return list(a); };
+    d.borrowInfo = [list](int, const rapidjson::Value* root) { return list(root); };
+    setTradingRecordDecoders(d);
+}
+
+struct Setup {
+    Setup() {
+        installDecoders();
+        // Sites only (no account: its refresh needs the UI thread's handler).
+        NData::ExchangeList::getInstance();
+    }
+};
+
+template <typename F>
+void guarded(F f) {
+    try {
+        f();
+    } catch (...) {
+        // A refusal; the exchange turns it into JSONException.
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static Setup setup;
+    const std::string body(reinterpret_cast<const char*>(data), size);
+    const std::shared_ptr<NData::Account> noAccount;
+
+    // The order elements of an orders reply, as they are decoded for an account of each site.
+    guarded([&] {
+        rapidjson::Document doc;
+        Json::parse(doc, body);
+        if (const rapidjson::Value* orders = Json::findArray(doc, "orders"))
+            for (const auto& e : orders->GetArray()) {
+                guarded([&] { NData::SpotOrder::fromJson(e, "cn"); });
+                guarded([&] { NData::SpotOrder::fromJson(e, "com"); });
+            }
+    });
+    guarded([&] { ActivityRequest::decode(body); });
+    guarded([&] { AutoConvertRequest::decode(body); });
+    guarded([&] { BorrowCancelRequest::decode(body); });
+    guarded([&] { BorrowDetailRequest::decode(body); });
+    guarded([&] { BorrowRecordRequest::decode(body); });
+    guarded([&] { BorrowSubmitRequest::decode(body); });
+    guarded([&] { BorrowsRequest::decode(body); });
+    guarded([&] { CancelSpotOrderRequest::decode(body, noAccount); });
+    guarded([&] { CheckVersionRequest::decode(body); });
+    guarded([&] { DeliveryTimerRequest::decode(body); });
+    guarded([&] { FuturesAddFixedBondRequest::decode(body); });
+    guarded([&] { FuturesBatchCancelRequest::decode(body); });
+    guarded([&] { FuturesCrossLeverRequest::decode(body); });
+    guarded([&] { FuturesDealAllRequest::decode(body); });
+    guarded([&] { FuturesEntrustDetailRequest::decode(body); });
+    guarded([&] { FuturesMarginModeRequest::decode(body); });
+    guarded([&] { FuturesOrderCancelRequest::decode(body); });
+    guarded([&] { FuturesOrderRequest::decode(body); });
+    guarded([&] { FuturesPositionRequest::decode(body, "BTC"); });
+    guarded([&] { FuturesSubFixedBondRequest::decode(body); });
+    guarded([&] { FuturesTradeRequest::decode(body); });
+    guarded([&] { FuturesTrailCancelRequest::decode(body); });
+    guarded([&] { FuturesTrailOrdersRequest::decode(body); });
+    guarded([&] { FuturesTrailTradeRequest::decode(body); });
+    guarded([&] { FuturesTransferRequest::decode(body); });
+    guarded([&] { GetAssetsRequest::decode(body); });
+    guarded([&] { GoogleAuthRequest::decode(body); });
+    guarded([&] { LoginRequest::decode(body); });
+    guarded([&] { RepayInfoRequest::decode(body); });
+    guarded([&] { RepayRecordRequest::decode(body); });
+    guarded([&] { RepaySubmitRequest::decode(body); });
+    guarded([&] { SpotIcebergCancelRequest::decode(body); });
+    guarded([&] { SpotIcebergOrdersRequest::decode(body); });
+    guarded([&] { SpotIcebergTradeRequest::decode(body); });
+    guarded([&] { SpotOcoCancelRequest::decode(body); });
+    guarded([&] { SpotOcoOrdersRequest::decode(body); });
+    guarded([&] { SpotOcoTradeRequest::decode(body); });
+    guarded([&] { SpotTWAPCancelRequest::decode(body); });
+    guarded([&] { SpotTWAPOrdersRequest::decode(body); });
+    guarded([&] { SpotTWAPTradeRequest::decode(body); });
+    guarded([&] { SpotTradeRequest::decode(body); });
+    guarded([&] { SpotTrailCancelRequest::decode(body); });
+    guarded([&] { SpotTrailOrdersRequest::decode(body); });
+    guarded([&] { SpotTrailTradeRequest::decode(body); });
+    guarded([&] { SpotTriggerCancelRequest::decode(body); });
+    guarded([&] { SpotTriggerOrdersRequest::decode(body); });
+    guarded([&] { SpotTriggerTradeRequest::decode(body); });
+    guarded([&] { TickerInfoRequest::decode(body); });
+    guarded([&] { UserConfigRequest::decode(body); });
+    guarded([&] { UserInfoFuturesRequest::decode(body); });
+    guarded([&] { UserInfoRequest::decode(body); });
+    return 0;
+}
