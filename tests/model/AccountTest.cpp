@@ -1,6 +1,7 @@
 // Accounts, their hourly refresh on the virtual clock, the account manager and settings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "model/AccountManager.h"
 #include "model/AccountSettingsList.h"
 #include "model/AccountSettingsManager.h"
+#include "store/RawAccountList.h"
 #include "platform/win32/MessageLoopClock.h"
 #include "tests/model/TestSupport.h"
 
@@ -294,4 +296,34 @@ TEST(AccountSettingsManager, SettersAndNotifications) {
     EXPECT_EQ(list.get(list.size() - 1)->getName(), "com.new");
     m.marginModeChanged.remove(&onMode);
     m.autoMarginChanged.remove(&onAuto);
+}
+
+TEST_F(ManagerFixture, RememberedLoginsBecomeAccountsOnce) {
+    auto* rows = RawAccountList::getInstance();
+    auto row = [](const char* site, const char* name) {
+        auto r = std::make_shared<RawAccount>();
+        r->exchange_name = site;
+        r->login_name = name;
+        r->name = makeAccountKey(site, name);
+        return r;
+    };
+    auto present = logIn("cn", "kept", false);
+    rows->add(row("cn", "kept"));
+    rows->add(row("com", "memo"));
+    manager.loadRememberedAccounts();
+    rows->clear();
+
+    auto memo = list.get(makeAccountKey("com", "memo"));
+    EXPECT_TRUE(memo->remember);
+    EXPECT_FALSE(memo->loggedIn);
+    EXPECT_EQ(list.get(makeAccountKey("cn", "kept")), present);  // skipped: already there
+    EXPECT_FALSE(present->remember);
+    EXPECT_EQ(list.size(), 2);
+
+    // Logging a remembered account in with remember off, then out, forgets its row.
+    EXPECT_EQ(logIn("com", "memo", false), memo);
+    EXPECT_FALSE(memo->remember);
+    log.clear();
+    manager.logout(memo->getName());
+    EXPECT_EQ(log.back(), "forget memo");
 }
