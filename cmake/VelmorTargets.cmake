@@ -33,6 +33,8 @@ function(velmor_test name)
   add_executable(test_${name} ${srcs})
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock Threads::Threads)
   add_test(NAME ${name} COMMAND test_${name} --gtest_brief=1)
+  # The suite's application folder exists before it runs, as a user's would after set-up.
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/testhome/${name})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 600)
   endif()
