@@ -15,6 +15,9 @@ namespace API {
 
 namespace {
 
+// At least the request pool's largest thread count.
+const long kKeptConnections = 32;
+
 // 47 characters, in the form of a browser user agent.
 const char kUserAgent[] = "Mozilla/5.0 (velmor.com; rv:2.1) VelmorClient/2";
 static_assert(sizeof(kUserAgent) - 1 == 47, "the user agent has a fixed length");
@@ -137,6 +140,9 @@ HttpsExchange::Result HttpsExchange::perform(const Request& request) {
     for (const std::string& r : s.resolve) resolve = curl_slist_append(resolve, r.c_str());
 
     curl_easy_setopt(curl, CURLOPT_SHARE, SharedCaches::get());
+    // How many idle connections the shared cache keeps (libcurl's default for an easy handle
+    // is 4, too few for the request pool's threads, so bursts would reconnect).
+    curl_easy_setopt(curl, CURLOPT_MAXCONNECTS, kKeptConnections);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
     // Cookie engine on, with only this request's cookies in it.
