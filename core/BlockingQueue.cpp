@@ -21,6 +21,13 @@ Executor::Job BlockingQueue::take() {
     return job;
 }
 
+std::deque<Executor::Job> BlockingQueue::takeAll() {
+    std::deque<Executor::Job> all;
+    std::lock_guard<std::mutex> guard(lock_);
+    all.swap(items_);
+    return all;
+}
+
 int BlockingQueue::size() {
     std::lock_guard<std::mutex> guard(lock_);
     return static_cast<int>(items_.size());

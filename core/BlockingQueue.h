@@ -19,6 +19,8 @@ public:
     // Waits while the queue is empty, then takes the first job out.
     Executor::Job take();
     int size();
+    // Takes every waiting job out, first first, without waiting.
+    std::deque<Executor::Job> takeAll();
 
 private:
     std::deque<Executor::Job> items_;  // guarded by lock_

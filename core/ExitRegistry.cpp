@@ -40,6 +40,15 @@ ExitRegistry& ExitRegistry::process() {
     return *registry;
 }
 
+void keepUntilExit(const void* object) {
+    if (object == nullptr) return;
+    // Never destroyed: what it holds must stay reachable to the very end.
+    static auto* lock = new std::mutex();
+    static auto* kept = new std::vector<const void*>();
+    std::lock_guard<std::mutex> guard(*lock);
+    kept->push_back(object);
+}
+
 void registerExitCallback(ExitCallback callback) { ExitRegistry::process().add(callback); }
 
 void runExitCallbacks() { ExitRegistry::process().run(); }

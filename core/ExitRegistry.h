@@ -49,5 +49,13 @@ void registerExitCallback(ExitCallback callback);
 void runExitCallbacks();
 bool exitCallbacksRunning();
 
+// Keeps an object that will never be used again and must not be destroyed either until the
+// process ends: a call that can no longer run because the UI thread's loop is gone, a job a
+// pool dropped on its way down. Destroying such a thing at exit would run the destructors
+// of what it captured (tasks, requests, models) on whatever thread dropped it, in the middle
+// of the teardown; keeping it costs nothing, and keeps it reachable, so leak checkers see
+// nothing lost. Any thread.
+void keepUntilExit(const void* object);
+
 }  // namespace OS
 }  // namespace Velmor

@@ -4,8 +4,10 @@
 #include <mutex>
 
 #include "core/Exception.h"
+#include "core/ExitRegistry.h"
 #include "core/HashMap.h"
 #include "core/LinkedList.h"
+#include "platform/win32/MessageDisposal.h"
 
 namespace Velmor {
 namespace OS {
@@ -69,7 +71,18 @@ struct HandlerHooks {
         if (!map.containsKey(timerId)) return;
         Message* m = map.get(timerId);
         map.remove(timerId);
-        if (m->cancelled || !Handler::sendMessage(m)) delete m;
+        if (m->cancelled) {
+            delete m;
+            return;
+        }
+        const Handler::Sent sent = Handler::sendMessage(m);
+        if (sent != Handler::Sent::Queued) Handler::discardUnsent(m, sent);
+    }
+
+    // The UI thread's queue closed (main has returned) with calls still in it: they will
+    // never run. See discardUnsent for why they are kept rather than destroyed.
+    static void disposeProc(const MSG& msg) {
+        if (msg.lParam) keepUntilExit(reinterpret_cast<Message*>(msg.lParam));
     }
 };
 
@@ -89,6 +102,7 @@ ThreadRecord* prepareMainThread() {
     TlsSetValue(slot, record);
     record->hook = SetWindowsHookExW(WH_GETMESSAGE, &HandlerHooks::hookProc, nullptr,
                                      record->threadId);
+    Platform::setPostedMessageDisposer(kHandlerMessageId, &HandlerHooks::disposeProc);
     g_mainRecord.store(record, std::memory_order_release);
     return record;
 }
@@ -112,18 +126,25 @@ Handler::~Handler() {
     queue_->messages.clear();
 }
 
-bool Handler::sendMessage(Message* message) {
+Handler::Sent Handler::sendMessage(Message* message) {
     HandlerQueue& q = *message->queue;
     std::lock_guard<std::mutex> guard(q.lock);
-    if (q.owner == nullptr) return false;
+    if (q.owner == nullptr) return Sent::HandlerGone;
     q.messages.add(message);
     if (!PostThreadMessageW(q.threadId, kHandlerMessageId, 0, reinterpret_cast<LPARAM>(message))) {
         // The UI thread has no queue any more (process exit). A message left in our queue
         // would put every later dispatch out of step; take it back.
         q.messages.removeAt(q.messages.size() - 1);
-        return false;
+        return Sent::ThreadGone;
     }
-    return true;
+    return Sent::Queued;
+}
+
+void Handler::discardUnsent(Message* message, Sent why) {
+    if (why == Sent::ThreadGone)
+        keepUntilExit(message);
+    else
+        delete message;
 }
 
 void Handler::dispatchMessage(Message* message) {
@@ -147,7 +168,8 @@ void Handler::post(std::function<void()> callback) {
     auto* m = new Message(true, std::move(callback));
     m->handler = this;
     m->queue = queue_;
-    if (!sendMessage(m)) delete m;
+    const Sent sent = sendMessage(m);
+    if (sent != Sent::Queued) discardUnsent(m, sent);
 }
 
 void Handler::postDelayed(std::function<void()> callback, unsigned delayMs) {

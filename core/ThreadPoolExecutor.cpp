@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/Exception.h"
+#include "core/ExitRegistry.h"
 
 namespace Velmor {
 namespace OS {
@@ -15,14 +16,27 @@ ThreadPoolExecutor::ThreadPoolExecutor(int coreSize, int maxSize)
     for (int i = 0; i < coreSize; ++i) startWorker();
 }
 
-ThreadPoolExecutor::~ThreadPoolExecutor() { shutdown(); }
+ThreadPoolExecutor::~ThreadPoolExecutor() {
+    shutdown();
+    // What is left behind the wake-ups never runs.
+    for (Job& job : queue_.takeAll()) dropJob(std::move(job));
+}
+
+void ThreadPoolExecutor::dropJob(Job job) const {
+    // The pool's own wake-ups carry nothing worth keeping.
+    if (!job || job.target_type() == noOpJob_.target_type()) return;
+    keepUntilExit(new Job(std::move(job)));
+}
 
 void ThreadPoolExecutor::startWorker() { workers_.emplace_back([this] { workerLoop(); }); }
 
 void ThreadPoolExecutor::execute(Job job) {
     {
         std::lock_guard<std::mutex> guard(workersLock_);
-        if (isShutdown_.load(std::memory_order_relaxed)) return;
+        if (isShutdown_.load(std::memory_order_relaxed)) {
+            dropJob(std::move(job));
+            return;
+        }
         // The count is taken before this job is queued: the (core + 1)-th waiting job is
         // what makes the pool grow.
         if (queue_.size() > coreSize_ && static_cast<int>(workers_.size()) < maxSize_)
@@ -74,6 +88,8 @@ void ThreadPoolExecutor::workerLoop() {
             job();
             std::lock_guard<std::mutex> guard(activeLock_);
             if (--activeJobs_ == 0) idle_.notify_all();
+        } else {
+            dropJob(std::move(job));
         }
     } while (!isShutdown_.load(std::memory_order_acquire));
 }

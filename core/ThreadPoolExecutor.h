@@ -35,6 +35,10 @@ public:
     // from the front of the queue; jobs further back never run. Waits for every worker.
     // Calling it again does nothing more.
     void shutdown() override;
+    // A job that never runs is not destroyed either: it is kept until the process ends
+    // (keepUntilExit). Pools stop at exit, while the program is torn down, and a job's
+    // captures (a request that owns itself, shared models) must not be destroyed on a worker
+    // then.
 
     // For process exit: from now on the workers drop every job they take instead of running
     // it, and this call returns once the jobs already running have returned. The threads
@@ -53,6 +57,7 @@ public:
 private:
     void startWorker();  // workersLock_ held
     void workerLoop();
+    void dropJob(Job job) const;
 
     // Written under workersLock_; workers read it without a lock.
     std::atomic<bool> isShutdown_{false};

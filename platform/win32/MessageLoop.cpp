@@ -43,8 +43,7 @@ DWORD GetCurrentThreadId() {
 BOOL PostThreadMessageW(DWORD idThread, UINT Msg, WPARAM wParam, LPARAM lParam) {
     std::shared_ptr<ThreadQueue> q = ThreadQueue::find(idThread);
     if (!q) return FALSE;
-    q->post(MSG{nullptr, Msg, wParam, lParam, GetTickCount(), POINT{0, 0}});
-    return TRUE;
+    return q->post(MSG{nullptr, Msg, wParam, lParam, GetTickCount(), POINT{0, 0}}) ? TRUE : FALSE;
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "platform/win32/ThreadQueue.h"
 
 #include "platform/win32/DispatchGuard.h"
+#include "platform/win32/MessageDisposal.h"
 #include "platform/win32/MessageLoopClock.h"
 
 #include <poll.h>
@@ -32,15 +33,40 @@ Registry& registry() {
     return *r;
 }
 
-// Owns the calling thread's queue; unregisters it when the thread ends so posts to a dead
-// thread fail instead of piling up.
+// Disposers of posted messages that no loop will retrieve, by message id.
+struct Disposers {
+    std::mutex lock;
+    std::unordered_map<UINT, PostedMessageDisposer> byMessage;
+};
+Disposers& disposers() {
+    static Disposers* d = new Disposers;  // never destroyed, like the registry
+    return *d;
+}
+
+PostedMessageDisposer disposerOf(UINT message) {
+    Disposers& d = disposers();
+    std::lock_guard<std::mutex> g(d.lock);
+    auto it = d.byMessage.find(message);
+    return it == d.byMessage.end() ? nullptr : it->second;
+}
+
+// Owns the calling thread's queue; unregisters and closes it when the thread ends, so that
+// posts to a dead thread fail instead of piling up, and hands what was left in it to the
+// disposers.
 struct QueueHolder {
     std::shared_ptr<ThreadQueue> queue;
     ~QueueHolder() {
         if (!queue) return;
-        Registry& r = registry();
-        std::lock_guard<std::mutex> g(r.lock);
-        r.queues.erase(queue->threadId());
+        {
+            Registry& r = registry();
+            std::lock_guard<std::mutex> g(r.lock);
+            r.queues.erase(queue->threadId());
+        }
+        // A sender that found the queue just before it was unregistered is refused by the
+        // closed queue and keeps its message.
+        for (const MSG& m : queue->close()) {
+            if (PostedMessageDisposer d = disposerOf(m.message)) d(m);
+        }
     }
 };
 thread_local QueueHolder t_holder;
@@ -53,6 +79,20 @@ std::atomic<UINT_PTR> g_nextThreadTimer{1};
 }  // namespace
 
 void setPaintProvider(PaintProvider provider) { g_paintProvider.store(provider); }
+
+}  // namespace detail
+
+void setPostedMessageDisposer(UINT message, PostedMessageDisposer disposer) {
+    detail::Disposers& d = detail::disposers();
+    std::lock_guard<std::mutex> g(d.lock);
+    if (disposer)
+        d.byMessage[message] = disposer;
+    else
+        d.byMessage.erase(message);
+}
+
+namespace detail {
+
 void setWindowFilter(WindowFilter filter) { g_windowFilter.store(filter); }
 
 bool passesFilter(const MSG& msg, HWND hwnd, UINT min, UINT max) {
@@ -107,10 +147,11 @@ ThreadQueue::~ThreadQueue() {
     if (eventFd_ >= 0) ::close(eventFd_);
 }
 
-void ThreadQueue::post(const MSG& msg) {
+bool ThreadQueue::post(const MSG& msg) {
     bool needWake;
     {
         std::lock_guard<std::mutex> g(lock_);
+        if (closed_) return false;
         posted_.push_back(msg);
         // One eventfd write per sleep is enough; later posts ride on it.
         needWake = !wakePending_;
@@ -121,6 +162,15 @@ void ThreadQueue::post(const MSG& msg) {
         ssize_t n = ::write(eventFd_, &one, sizeof one);
         (void)n;  // EAGAIN only when the counter is already huge: the loop is awake anyway
     }
+    return true;
+}
+
+std::deque<MSG> ThreadQueue::close() {
+    std::deque<MSG> left;
+    std::lock_guard<std::mutex> g(lock_);
+    closed_ = true;
+    left.swap(posted_);
+    return left;
 }
 
 void ThreadQueue::wake() {

@@ -7,6 +7,10 @@
 //
 // Threads: post(), wake() and hasPosted() may be called from any thread (the posted lane is
 // under `lock_`, the wake-up is an eventfd). Everything else belongs to the owner thread.
+//
+// Life: the queue is made on the thread's first use and closed when the thread ends. A
+// closed queue refuses posts (the sender keeps what it posted) and hands what was posted and
+// never retrieved to the disposers of MessageDisposal.h.
 
 #include "platform/win32/LoopEventSource.h"
 #include "platform/win32/win32.h"
@@ -68,7 +72,8 @@ public:
     DWORD threadId() const { return tid_; }
 
     // ---- any thread ----
-    void post(const MSG& msg);
+    // False when the queue is closed: the message was not queued.
+    bool post(const MSG& msg);
     void wake();
     bool hasPosted();
     // Drops every posted message for hwnd (the window died).
@@ -84,6 +89,9 @@ public:
     }
     // Non-blocking: takes (or with remove false, copies) the next message by lane order.
     bool retrieve(MSG* out, HWND hwnd, UINT min, UINT max, bool remove);
+    // The thread ends: refuses every later post and hands back, in posting order, what was
+    // posted and never retrieved.
+    std::deque<MSG> close();
     // Blocks until something may be retrievable (a post, a source event, a due timer).
     void waitForWork();
     void pumpSources();
@@ -125,6 +133,7 @@ private:
     std::mutex lock_;
     std::deque<MSG> posted_;  // guarded by lock_
     bool wakePending_ = false;  // guarded by lock_: an eventfd write is under way
+    bool closed_ = false;       // guarded by lock_
 
     std::deque<MSG> input_;
     bool quitPending_ = false;

@@ -1,4 +1,6 @@
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -236,6 +238,54 @@ void exitWhileAJobRuns() {
 
 TEST(StaticExecutorsExit, NoJobRunsAgainstADestroyedSingleton) {
     EXPECT_EXIT(exitWhileAJobRuns(), ::testing::ExitedWithCode(0), "");
+}
+
+// When main returns, calls still queued for the UI thread can never run: not the callback of
+// a handler, not the delivery of a job's result, not a post a worker makes afterwards. They
+// must not be destroyed either (their destructors would run in the middle of the teardown,
+// some on a worker), and they must not be lost: AddressSanitizer's leak check at the end of
+// the child turns anything unreachable into a failing exit.
+std::string* exitEvents = nullptr;
+struct Witness {
+    explicit Witness(std::string n) : name(std::move(n)) {}
+    ~Witness() { *exitEvents += "destroyed:" + name + ";"; }
+    std::string name;
+};
+
+class UndeliveredJob : public AbstractAsyncTask<int, int, std::shared_ptr<Object>> {
+public:
+    explicit UndeliveredJob(Executor& ex) : AbstractAsyncTask(ex) {}
+    ~UndeliveredJob() override { *exitEvents += "destroyed:job;"; }
+
+protected:
+    std::shared_ptr<Object> doInBackground(const int&) override { return std::make_shared<Integer>(1); }
+    void onPostExecute(const std::shared_ptr<Object>&) override { *exitEvents += "ran:job;"; }
+};
+
+void postAfterTheLoopHasGone() {
+    // Runs from the exit list, after the UI thread's queue closed.
+    std::thread([] {
+        auto late = std::make_shared<Witness>("late");
+        getResultsHandler().post([late] { *exitEvents += "ran:late;"; });
+    }).join();
+    std::fprintf(stderr, "events=%s\n", exitEvents->c_str());
+}
+
+void exitWithCallsInFlight() {
+    exitEvents = new std::string;
+    std::atexit(postAfterTheLoopHasGone);
+    auto queued = std::make_shared<Witness>("queued");
+    getResultsHandler().post([queued] { *exitEvents += "ran:queued;"; });
+    getPushDataHandler().postDelayed([queued] { *exitEvents += "ran:delayed;"; }, 100);
+    queued.reset();
+    static ManualExecutor ex;
+    (new UndeliveredJob(ex))->execute(0);
+    ex.runJob(0);  // its result now waits in the UI thread's queue
+    std::exit(0);
+}
+
+TEST(StaticHandlersExit, CallsThatCanNeverRunAreKeptNotDestroyedNorLeaked) {
+    EXPECT_EXIT(exitWithCallsInFlight(), ::testing::ExitedWithCode(0), "events=\n");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <atomic>
+#include <memory>
 #include <condition_variable>
 #include <mutex>
 #include <set>
@@ -157,29 +158,37 @@ TEST(ThreadPoolExecutorTest, JobsAfterShutdownNeverRun) {
     pool.shutdown();  // idle workers: returns once every thread has ended
     EXPECT_TRUE(pool.isShutdown());
     bool ran = false;
+    auto token = std::make_shared<int>(0);
     const int queuedBefore = pool.getQueueSize();  // wake-ups nobody needed may remain
-    pool.execute([&] { ran = true; });
+    pool.execute([&ran, token] { ran = true; });
     EXPECT_EQ(pool.getQueueSize(), queuedBefore);  // dropped, not parked
     pool.shutdown();                    // a second call is harmless, and so is the destructor
     EXPECT_FALSE(ran);
+    // Dropped without being destroyed: what a job captured is never released on the way
+    // down (it is kept until the process ends).
+    EXPECT_EQ(token.use_count(), 2);
 }
 
 // A worker busy when shutdown starts finishes that job and ends; the jobs queued behind it
 // never run.
 TEST(ThreadPoolExecutorTest, ShutdownLeavesJobsFurtherBackUnrun) {
-    ThreadPoolExecutor pool(1, 1);
-    Gate gate;
+    auto token = std::make_shared<int>(0);
     std::atomic<int> laterRuns{0};
-    pool.execute([&] { gate.arriveAndWait(); });
-    gate.waitForArrivals(1);
-    pool.execute([&] { ++laterRuns; });
-    pool.execute([&] { ++laterRuns; });
+    {
+        ThreadPoolExecutor pool(1, 1);
+        Gate gate;
+        pool.execute([&] { gate.arriveAndWait(); });
+        gate.waitForArrivals(1);
+        pool.execute([&laterRuns, token] { ++laterRuns; });
+        pool.execute([&laterRuns, token] { ++laterRuns; });
 
-    std::thread stopper([&] { pool.shutdown(); });
-    while (!pool.isShutdown()) std::this_thread::yield();
-    gate.open();
-    stopper.join();
+        std::thread stopper([&] { pool.shutdown(); });
+        while (!pool.isShutdown()) std::this_thread::yield();
+        gate.open();
+        stopper.join();
+    }
     EXPECT_EQ(laterRuns.load(), 0);
+    EXPECT_EQ(token.use_count(), 3);  // both kept, unrun, past the pool's end
 }
 
 // At process exit the models that jobs use are destroyed while the pool's threads still
@@ -204,9 +213,11 @@ TEST(ThreadPoolExecutorTest, StopRunningJobsWaitsForRunningJobsAndDropsTheRest) 
     stopper.join();
     EXPECT_TRUE(firstDoneWhenStopped);
 
-    for (int i = 0; i < 5; ++i) pool.execute([&] { ++laterRuns; });
+    auto token = std::make_shared<int>(0);
+    for (int i = 0; i < 5; ++i) pool.execute([&laterRuns, token] { ++laterRuns; });
     pool.shutdown();
     EXPECT_EQ(laterRuns.load(), 0);
+    EXPECT_EQ(token.use_count(), 6);  // taken by the workers, dropped, kept
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 
 #include "LoopFixture.h"
 #include "platform/win32/LoopEventSource.h"
+#include "platform/win32/MessageDisposal.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,6 +54,52 @@ TEST_F(LoopTest, PostToThreadWithoutQueueFails) {
     });
     t2.join();
     EXPECT_FALSE(PostThreadMessageW(tid, WM_USER, 0, 0));
+}
+
+namespace {
+std::vector<MSG>* g_disposed = nullptr;
+void recordDisposed(const MSG& m) { g_disposed->push_back(m); }
+}  // namespace
+
+// A thread that ends with posted messages left hands each to the disposer of its id, in
+// posting order, on that thread; ids without a disposer are dropped. Later posts fail.
+TEST_F(LoopTest, EndingThreadHandsUnretrievedPostsToTheirDisposer) {
+    const UINT kOwning = WM_APP + 40, kPlain = WM_APP + 41;
+    std::vector<MSG> disposed;
+    g_disposed = &disposed;
+    setPostedMessageDisposer(kOwning, &recordDisposed);
+
+    std::mutex lock;
+    std::condition_variable cv;
+    DWORD tid = 0;
+    bool posted = false;
+    std::thread owner([&] {
+        MSG m;
+        PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE);  // make the queue
+        std::unique_lock<std::mutex> g(lock);
+        tid = GetCurrentThreadId();
+        cv.notify_all();
+        cv.wait(g, [&] { return posted; });  // ends without retrieving anything
+    });
+    {
+        std::unique_lock<std::mutex> g(lock);
+        cv.wait(g, [&] { return tid != 0; });
+        EXPECT_TRUE(PostThreadMessageW(tid, kOwning, 1, 101));
+        EXPECT_TRUE(PostThreadMessageW(tid, kPlain, 2, 102));
+        EXPECT_TRUE(PostThreadMessageW(tid, kOwning, 3, 103));
+        posted = true;
+        cv.notify_all();
+    }
+    owner.join();
+    setPostedMessageDisposer(kOwning, nullptr);
+    g_disposed = nullptr;
+
+    ASSERT_EQ(disposed.size(), 2u);
+    EXPECT_EQ(disposed[0].wParam, 1u);
+    EXPECT_EQ(disposed[0].lParam, 101);
+    EXPECT_EQ(disposed[1].wParam, 3u);
+    EXPECT_EQ(disposed[1].lParam, 103);
+    EXPECT_FALSE(PostThreadMessageW(tid, kOwning, 4, 104));  // the sender keeps it
 }
 
 TEST_F(LoopTest, PostsFromSeveralThreadsKeepEachSendersOrder) {
