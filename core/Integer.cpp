@@ -1,5 +1,7 @@
 #include "core/Integer.h"
 
+#include "core/Exception.h"
+
 namespace Velmor {
 namespace OS {
 
@@ -15,6 +17,16 @@ std::shared_ptr<Integer> Integer::postDecrement() {
     auto old = std::make_shared<Integer>(value);
     --value;
     return old;
+}
+
+std::shared_ptr<Integer> Integer::postIncrement(const std::shared_ptr<Integer>& counter) {
+    if (!counter) throw Exception();
+    return counter->postIncrement();
+}
+
+std::shared_ptr<Integer> Integer::postDecrement(const std::shared_ptr<Integer>& counter) {
+    if (!counter) throw Exception();
+    return counter->postDecrement();
 }
 
 }  // namespace OS

@@ -68,6 +68,8 @@ protected:
     // A checked change (see the table in Task.cpp); an illegal one throws Exception and
     // leaves the state and the listeners untouched.
     void setState(TaskState newState);
+    // The same with the state as a number; a number that is no state is never allowed.
+    void setState(int newState) { setState(static_cast<TaskState>(newState)); }
     // Ends as succeeded, or as cancelled when cancellation was requested.
     void finish();
     // Stores the failure, then ends as failed, or as cancelled when cancellation was

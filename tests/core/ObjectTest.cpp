@@ -92,4 +92,16 @@ TEST(Integer, PostIncrementAndDecrementReturnTheOldValueInANewObject) {
     EXPECT_TRUE(zero.isInstanceOf(Object::classId));
 }
 
+// Use counts kept in maps are shared Integers, counted through the shared pointer.
+TEST(Integer, CountersHeldElsewhereCountThroughTheSharedPointer) {
+    auto counter = std::make_shared<Integer>(5);
+    auto old = Integer::postIncrement(counter);
+    EXPECT_EQ(old->value, 5);
+    EXPECT_EQ(counter->value, 6);
+    EXPECT_NE(old, counter);
+    EXPECT_EQ(Integer::postDecrement(counter)->value, 6);
+    EXPECT_EQ(counter->value, 5);
+    EXPECT_THROW(Integer::postIncrement(nullptr), Exception);
+}
+
 }  // namespace

@@ -176,6 +176,21 @@ TEST(TaskTest, EndingOutsideRunningThrows) {
     }
 }
 
+// Subclasses also end a task by number; a number that is no state is never a legal change.
+TEST(TaskTest, SetStateByNumber) {
+    ProbeTask t;
+    t.start();
+    Recorder rec(t);
+    for (int bad : {-1, 6, 100}) {
+        EXPECT_THROW(t.doSetStateNumber(bad), Exception) << bad;
+        EXPECT_EQ(t.getState(), TASK_RUNNING);
+    }
+    EXPECT_TRUE(rec.events.empty());
+    t.doSetStateNumber(2);
+    EXPECT_EQ(t.getState(), TASK_SUCCEEDED);
+    EXPECT_EQ(rec.events, (Events{"state:2", "succeeded"}));
+}
+
 TEST(TaskTest, StateChangedIsNotifiedBeforeTheEndList) {
     ProbeTask t;
     t.start();

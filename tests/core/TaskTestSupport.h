@@ -31,6 +31,7 @@ public:
     void doFinish() { finish(); }
     void doFail(std::shared_ptr<Exception> e = std::make_shared<Exception>()) { fail(std::move(e)); }
     void doSetState(TaskState s) { setState(s); }
+    void doSetStateNumber(int s) { setState(s); }
     void doCompleteCancel() { completeCancel(); }
 
 protected:
