@@ -1,11 +1,1030 @@
-// Placeholder until the x11 back end lands: without it the program runs headless.
+// The x11 back end. Only top-level windows get an X window; children are regions of their
+// top-level window's picture, composed here from the windows' back buffers (bottom to top,
+// clipped to each parent) and put to the X window with MIT-SHM where the server shares
+// memory with us, else with XPutImage.
+//
+// There may be no window manager (Xvfb): the layer's rectangles are the truth, and the X
+// windows are moved, sized, stacked and focused from them. Geometry, mapping and focus
+// events that only echo an older request of ours are recognised by their serial and
+// ignored, so a late echo never undoes a newer move.
+//
+// Threads: UI thread only. Xlib is used from this thread alone (no XInitThreads).
 
 #include "platform/display/X11Display.h"
+
+#include "platform/display/X11Keys.h"
+#include "platform/display/X11MessageBox.h"
+#include "platform/win32/Folders.h"
+#include "platform/win32/Input.h"
+#include "platform/win32/Modal.h"
+#include "platform/win32/WindowHost.h"
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+// Xlib last: its macros (Status, None, Bool) must not leak into the headers above.
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+#include <X11/extensions/XShm.h>
+#include <X11/extensions/Xrandr.h>
 
 namespace Velmor {
 namespace Platform {
 
-std::unique_ptr<DisplayBackend> createX11Display() { return nullptr; }
+namespace {
+
+// Xlib's default error handler ends the process; a request that fails because a window
+// went away between two events must not. The code is kept for the calls that check it.
+int g_xError = 0;
+int onXError(Display*, XErrorEvent* e) {
+    g_xError = e->error_code;
+    return 0;
+}
+
+// X coordinates are 16-bit on the wire, and a window has at least one pixel.
+int clampCoord(long v) { return static_cast<int>(std::min<long>(std::max<long>(v, SHRT_MIN), SHRT_MAX)); }
+int clampSize(long v) { return static_cast<int>(std::min<long>(std::max<long>(v, 1), SHRT_MAX)); }
+
+struct MotifHints {
+    unsigned long flags, functions, decorations;
+    long inputMode;
+    unsigned long status;
+};
+
+enum AtomId {
+    A_WM_PROTOCOLS,
+    A_WM_DELETE_WINDOW,
+    A_NET_WM_NAME,
+    A_UTF8_STRING,
+    A_NET_WM_PID,
+    A_MOTIF_WM_HINTS,
+    A_NET_WM_STATE,
+    A_NET_WM_STATE_ABOVE,
+    A_NET_WM_STATE_SKIP_TASKBAR,
+    A_NET_WM_STATE_DEMANDS_ATTENTION,
+    A_NET_WORKAREA,
+    A_NET_CURRENT_DESKTOP,
+    A_NET_SUPPORTING_WM_CHECK,
+    A_NET_ACTIVE_WINDOW,
+    A_COUNT
+};
+const char* kAtomNames[A_COUNT] = {"WM_PROTOCOLS",
+                                   "WM_DELETE_WINDOW",
+                                   "_NET_WM_NAME",
+                                   "UTF8_STRING",
+                                   "_NET_WM_PID",
+                                   "_MOTIF_WM_HINTS",
+                                   "_NET_WM_STATE",
+                                   "_NET_WM_STATE_ABOVE",
+                                   "_NET_WM_STATE_SKIP_TASKBAR",
+                                   "_NET_WM_STATE_DEMANDS_ATTENTION",
+                                   "_NET_WORKAREA",
+                                   "_NET_CURRENT_DESKTOP",
+                                   "_NET_SUPPORTING_WM_CHECK",
+                                   "_NET_ACTIVE_WINDOW"};
+
+// One top-level window's X side.
+struct XWin {
+    HWND hwnd = nullptr;
+    ::Window xid = 0;
+    Visual* visual = nullptr;
+    int depth = 0;
+    Colormap colormap = 0;  // ours to free (ARGB windows)
+    GC gc = nullptr;
+    // Geometry and map state as last asked of the server.
+    int x = 0, y = 0, w = 1, h = 1;
+    bool mapped = false;
+    unsigned long geometrySerial = 0;
+    unsigned long mapSerial = 0;
+    bool reparented = false;  // a window manager put a frame around it
+    // The picture.
+    bool dirty = false;
+    XImage* image = nullptr;
+    XShmSegmentInfo shm{};
+    bool shmAttached = false;
+    bool shmBusy = false;  // the server may still read the segment
+    bool nativeFormat = false;
+    // Hints as last written.
+    bool topmost = false, toolWindow = false, urgent = false;
+};
+
+class X11Display : public DisplayBackend {
+public:
+    ~X11Display() override { close(); }
+
+    const char* name() const override { return "x11"; }
+    bool open() override;
+    void close() override;
+    int waitFd() const override { return dpy_ ? ConnectionNumber(dpy_) : -1; }
+    void pump() override;
+
+    void windowCreated(HWND h) override;
+    void windowDestroyed(HWND h) override;
+    void windowShown(HWND h, bool visible) override;
+    void windowMoved(HWND h) override;
+    void windowPresented(HWND h) override;
+    void windowTitleChanged(HWND h) override;
+    void windowRaised(HWND h) override;
+    void windowActivated(HWND h) override;
+    void windowStateChanged(HWND h) override;
+    void urgencyChanged(HWND h, bool urgent) override;
+    void cursorChanged(HCURSOR c) override;
+    bool keyboardSnapshot(BYTE down[256]) override;
+
+    unsigned long xidOf(HWND h) const {
+        auto it = windows_.find(h);
+        return it == windows_.end() ? 0 : it->second.xid;
+    }
+
+private:
+    XWin* find(HWND h) {
+        auto it = windows_.find(h);
+        return it == windows_.end() ? nullptr : &it->second;
+    }
+    XWin* findX(::Window xid) {
+        auto it = byXid_.find(xid);
+        return it == byXid_.end() ? nullptr : find(it->second);
+    }
+    HWND topOf(HWND h) const { return GetAncestor(h, GA_ROOT); }
+    void markDirty(HWND anyWindow) {
+        if (XWin* w = find(topOf(anyWindow))) w->dirty = true;
+    }
+
+    void createFor(HWND h);
+    void destroyFor(XWin& w);
+    void syncGeometry(XWin& w);
+    void syncMapState(XWin& w);
+    void writeTitle(XWin& w);
+    void writeNetState(XWin& w, Atom changed, bool on);
+    void restack(HWND raised);
+
+    bool ensureImage(XWin& w);
+    void freeImage(XWin& w);
+    void waitForServer(XWin& w);
+    void present(XWin& w);
+    void flushPresents();
+
+    void handle(XEvent& ev);
+    void handleKey(XKeyEvent& ev, bool down);
+    void handleConfigure(const XConfigureEvent& ev);
+    void handleMapChange(XWin& w, bool mappedNow, unsigned long serial);
+    void readMonitors();
+    void detectWindowManager();
+    Cursor cursorFor(HCURSOR c);
+
+    Display* dpy_ = nullptr;
+    int screen_ = 0;
+    ::Window root_ = 0;
+    Atom atoms_[A_COUNT] = {};
+    bool shmAvailable_ = false;
+    int shmCompletion_ = -1;
+    bool randr_ = false;
+    int randrEvent_ = 0;
+    XVisualInfo argb_{};
+    bool haveArgb_ = false;
+    bool windowManager_ = false;
+    XErrorHandler previousHandler_ = nullptr;
+
+    std::map<HWND, XWin> windows_;
+    std::map<::Window, HWND> byXid_;
+    std::map<uintptr_t, Cursor> cursors_;
+    ::Window pointerWindow_ = 0;
+    unsigned long focusSerial_ = 0;
+    bool pumping_ = false;
+    // Crossing and focus changes between two of our own windows come as a leave and an
+    // enter (an out and an in) in one batch; they count as leaving only when no enter
+    // followed by the end of the batch.
+    bool leavePending_ = false;
+    bool focusOutPending_ = false;
+};
+
+X11Display* current() { return dynamic_cast<X11Display*>(currentDisplay()); }
+
+bool X11Display::open() {
+    if (dpy_) return true;
+    dpy_ = XOpenDisplay(nullptr);
+    if (!dpy_) return false;
+    previousHandler_ = XSetErrorHandler(onXError);
+    screen_ = DefaultScreen(dpy_);
+    root_ = RootWindow(dpy_, screen_);
+    XInternAtoms(dpy_, const_cast<char**>(kAtomNames), A_COUNT, False, atoms_);
+
+    // Auto-repeat then comes as presses without releases in between, as the windows expect.
+    Bool detectable = False;
+    XkbSetDetectableAutoRepeat(dpy_, True, &detectable);
+
+    int major = 0, minor = 0;
+    Bool pixmaps = False;
+    shmAvailable_ = XShmQueryVersion(dpy_, &major, &minor, &pixmaps) == True;
+    if (shmAvailable_) shmCompletion_ = XShmGetEventBase(dpy_) + ShmCompletion;
+    haveArgb_ = XMatchVisualInfo(dpy_, screen_, 32, TrueColor, &argb_) != 0;
+
+    int randrError = 0;
+    randr_ = XRRQueryExtension(dpy_, &randrEvent_, &randrError) == True;
+    if (randr_) XRRSelectInput(dpy_, root_, RRScreenChangeNotifyMask);
+    XSelectInput(dpy_, root_, PropertyChangeMask | StructureNotifyMask);
+    detectWindowManager();
+    readMonitors();
+
+    setMessageBoxPainter(paintX11MessageBox);
+    setMessageBoxInteractive(true);
+
+    // Windows made before the back end started get their X side now, bottom first.
+    std::vector<HWND> tops = topLevelWindows();
+    for (auto it = tops.rbegin(); it != tops.rend(); ++it) createFor(*it);
+    XFlush(dpy_);
+    return true;
+}
+
+void X11Display::close() {
+    if (!dpy_) return;
+    setMessageBoxPainter(nullptr);
+    setMessageBoxInteractive(false);
+    for (auto& entry : windows_) destroyFor(entry.second);
+    windows_.clear();
+    byXid_.clear();
+    for (auto& c : cursors_) XFreeCursor(dpy_, c.second);
+    cursors_.clear();
+    XCloseDisplay(dpy_);
+    dpy_ = nullptr;
+    XSetErrorHandler(previousHandler_);
+}
+
+// ---- windows ----------------------------------------------------------------------------
+
+void X11Display::windowCreated(HWND h) {
+    createFor(h);  // children stay regions of their top-level window's picture
+}
+
+void X11Display::createFor(HWND h) {
+    if (!dpy_ || find(h)) return;
+    WindowInfo info;
+    if (!getWindowInfo(h, &info) || (info.style & WS_CHILD)) return;
+    XWin w;
+    w.hwnd = h;
+    const bool layered = (info.exStyle & WS_EX_LAYERED) && haveArgb_;
+    XSetWindowAttributes a{};
+    unsigned long mask = CWEventMask | CWBackPixmap | CWBorderPixel | CWBitGravity;
+    a.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+                   PointerMotionMask | EnterWindowMask | LeaveWindowMask | FocusChangeMask | StructureNotifyMask;
+    a.background_pixmap = None;  // we paint every pixel: no flash of background on expose
+    a.border_pixel = 0;
+    a.bit_gravity = NorthWestGravity;
+    if (layered) {
+        w.visual = argb_.visual;
+        w.depth = argb_.depth;
+        w.colormap = XCreateColormap(dpy_, root_, w.visual, AllocNone);
+        a.colormap = w.colormap;
+        mask |= CWColormap;
+    } else {
+        w.visual = DefaultVisual(dpy_, screen_);
+        w.depth = DefaultDepth(dpy_, screen_);
+    }
+    w.x = clampCoord(info.rect.left);
+    w.y = clampCoord(info.rect.top);
+    w.w = clampSize(info.rect.right - info.rect.left);
+    w.h = clampSize(info.rect.bottom - info.rect.top);
+    w.xid = XCreateWindow(dpy_, root_, w.x, w.y, static_cast<unsigned>(w.w), static_cast<unsigned>(w.h), 0, w.depth,
+                          InputOutput, w.visual, mask, &a);
+    w.gc = XCreateGC(dpy_, w.xid, 0, nullptr);
+
+    Atom protocols[] = {atoms_[A_WM_DELETE_WINDOW]};
+    XSetWMProtocols(dpy_, w.xid, protocols, 1);
+    XClassHint cls{const_cast<char*>("velmor"), const_cast<char*>("Velmor")};
+    XSetClassHint(dpy_, w.xid, &cls);
+    long pid = static_cast<long>(getpid());
+    XChangeProperty(dpy_, w.xid, atoms_[A_NET_WM_PID], XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&pid), 1);
+    // Every caption is drawn by the skin: no decorations.
+    MotifHints motif{2 /*decorations*/, 0, 0, 0, 0};
+    XChangeProperty(dpy_, w.xid, atoms_[A_MOTIF_WM_HINTS], atoms_[A_MOTIF_WM_HINTS], 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&motif), 5);
+    // The layer places windows; a window manager should keep the place it was given.
+    XSizeHints size{};
+    size.flags = USPosition | USSize | PPosition | PSize;
+    size.x = w.x;
+    size.y = w.y;
+    size.width = w.w;
+    size.height = w.h;
+    XSetWMNormalHints(dpy_, w.xid, &size);
+    XWMHints hints{};
+    hints.flags = InputHint | StateHint;
+    hints.input = True;
+    hints.initial_state = NormalState;
+    XSetWMHints(dpy_, w.xid, &hints);
+    if (info.owner)
+        if (XWin* o = find(topOf(info.owner))) XSetTransientForHint(dpy_, w.xid, o->xid);
+
+    byXid_[w.xid] = h;
+    XWin& stored = windows_[h] = w;
+    writeTitle(stored);
+    stored.topmost = (info.exStyle & WS_EX_TOPMOST) != 0;
+    stored.toolWindow = (info.exStyle & WS_EX_TOOLWINDOW) != 0;
+    stored.urgent = info.urgent;
+    writeNetState(stored, 0, false);
+    if (stored.urgent) urgencyChanged(h, true);
+    syncMapState(stored);
+}
+
+void X11Display::destroyFor(XWin& w) {
+    if (pointerWindow_ == w.xid) pointerWindow_ = 0;
+    freeImage(w);
+    if (w.gc) XFreeGC(dpy_, w.gc);
+    w.gc = nullptr;
+    XDestroyWindow(dpy_, w.xid);
+    if (w.colormap) XFreeColormap(dpy_, w.colormap);
+    w.colormap = 0;
+}
+
+void X11Display::windowDestroyed(HWND h) {
+    XWin* w = find(h);
+    if (!w) {
+        markDirty(h);  // a child: its top-level window loses that region
+        return;
+    }
+    destroyFor(*w);
+    byXid_.erase(w->xid);
+    windows_.erase(h);
+}
+
+void X11Display::windowShown(HWND h, bool) {
+    if (XWin* w = find(h))
+        syncMapState(*w);
+    else
+        markDirty(h);
+}
+
+void X11Display::windowMoved(HWND h) {
+    if (XWin* w = find(h))
+        syncGeometry(*w);
+    else
+        markDirty(h);
+}
+
+void X11Display::windowPresented(HWND h) { markDirty(h); }
+
+void X11Display::windowTitleChanged(HWND h) {
+    if (XWin* w = find(h)) writeTitle(*w);
+}
+
+void X11Display::windowStateChanged(HWND h) {
+    if (XWin* w = find(h)) {
+        syncGeometry(*w);
+        syncMapState(*w);
+    }
+}
+
+void X11Display::syncGeometry(XWin& w) {
+    RECT r;
+    if (!GetWindowRect(w.hwnd, &r)) return;
+    const int x = clampCoord(r.left), y = clampCoord(r.top);
+    const int cw = clampSize(r.right - r.left), ch = clampSize(r.bottom - r.top);
+    if (x == w.x && y == w.y && cw == w.w && ch == w.h) return;
+    if (cw != w.w || ch != w.h) w.dirty = true;
+    w.x = x;
+    w.y = y;
+    w.w = cw;
+    w.h = ch;
+    w.geometrySerial = NextRequest(dpy_);
+    XMoveResizeWindow(dpy_, w.xid, x, y, static_cast<unsigned>(cw), static_cast<unsigned>(ch));
+    // Keep a window manager's idea of the place in step (it reads the hints on map).
+    XSizeHints size{};
+    size.flags = USPosition | USSize | PPosition | PSize;
+    size.x = x;
+    size.y = y;
+    size.width = cw;
+    size.height = ch;
+    XSetWMNormalHints(dpy_, w.xid, &size);
+    syncMapState(w);  // a window that became empty is unmapped, and the other way round
+}
+
+void X11Display::syncMapState(XWin& w) {
+    WindowInfo info;
+    if (!getWindowInfo(w.hwnd, &info)) return;
+    const bool want = info.visible && !info.iconic && info.rect.right > info.rect.left && info.rect.bottom > info.rect.top;
+    if (want == w.mapped) return;
+    w.mapped = want;
+    w.mapSerial = NextRequest(dpy_);
+    if (want) {
+        XMapWindow(dpy_, w.xid);
+        restack(nullptr);
+        w.dirty = true;
+    } else if (info.iconic && windowManager_) {
+        XIconifyWindow(dpy_, w.xid, screen_);
+    } else {
+        XUnmapWindow(dpy_, w.xid);
+    }
+}
+
+void X11Display::writeTitle(XWin& w) {
+    WindowInfo info;
+    if (!getWindowInfo(w.hwnd, &info)) return;
+    const std::string utf8 = wideToUtf8(info.title);
+    const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return (c & 0x80) == 0; });
+    const auto* data = reinterpret_cast<const unsigned char*>(utf8.data());
+    const int n = static_cast<int>(utf8.size());
+    XChangeProperty(dpy_, w.xid, atoms_[A_NET_WM_NAME], atoms_[A_UTF8_STRING], 8, PropModeReplace, data, n);
+    XChangeProperty(dpy_, w.xid, XA_WM_NAME, ascii ? XA_STRING : atoms_[A_UTF8_STRING], 8, PropModeReplace, data, n);
+}
+
+// _NET_WM_STATE belongs to the window manager while a window is mapped: then a change is
+// asked of it by a client message; otherwise (and always without one) the property is ours.
+void X11Display::writeNetState(XWin& w, Atom changed, bool on) {
+    if (windowManager_ && w.mapped && changed) {
+        XEvent ev{};
+        ev.xclient.type = ClientMessage;
+        ev.xclient.window = w.xid;
+        ev.xclient.message_type = atoms_[A_NET_WM_STATE];
+        ev.xclient.format = 32;
+        ev.xclient.data.l[0] = on ? 1 : 0;
+        ev.xclient.data.l[1] = static_cast<long>(changed);
+        ev.xclient.data.l[3] = 1;  // a normal application
+        XSendEvent(dpy_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+        return;
+    }
+    Atom states[3];
+    int n = 0;
+    if (w.topmost) states[n++] = atoms_[A_NET_WM_STATE_ABOVE];
+    if (w.toolWindow) states[n++] = atoms_[A_NET_WM_STATE_SKIP_TASKBAR];
+    if (w.urgent) states[n++] = atoms_[A_NET_WM_STATE_DEMANDS_ATTENTION];
+    XChangeProperty(dpy_, w.xid, atoms_[A_NET_WM_STATE], XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(states), n);
+}
+
+void X11Display::restack(HWND raised) {
+    if (windowManager_) {
+        // Frames are the window manager's: ask it to raise, it keeps the order.
+        if (XWin* w = find(raised); w && w->mapped) XRaiseWindow(dpy_, w->xid);
+        return;
+    }
+    std::vector<::Window> order;  // front first, as XRestackWindows takes them
+    for (HWND h : topLevelWindows())
+        if (XWin* w = find(h)) order.push_back(w->xid);
+    if (order.size() > 1) XRestackWindows(dpy_, order.data(), static_cast<int>(order.size()));
+}
+
+void X11Display::windowRaised(HWND h) {
+    if (XWin* w = find(h)) {
+        // Topmost can change with the order (SetWindowPos HWND_TOPMOST).
+        const bool topmost = (GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+        if (topmost != w->topmost) {
+            w->topmost = topmost;
+            writeNetState(*w, atoms_[A_NET_WM_STATE_ABOVE], topmost);
+        }
+    }
+    restack(h);
+}
+
+void X11Display::windowActivated(HWND h) {
+    XWin* w = find(h);
+    if (!w || !w->mapped) return;
+    focusSerial_ = NextRequest(dpy_);
+    if (windowManager_) {
+        XEvent ev{};
+        ev.xclient.type = ClientMessage;
+        ev.xclient.window = w->xid;
+        ev.xclient.message_type = atoms_[A_NET_ACTIVE_WINDOW];
+        ev.xclient.format = 32;
+        ev.xclient.data.l[0] = 1;  // a normal application
+        ev.xclient.data.l[1] = CurrentTime;
+        XSendEvent(dpy_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    } else {
+        XSetInputFocus(dpy_, w->xid, RevertToParent, CurrentTime);
+    }
+}
+
+void X11Display::urgencyChanged(HWND h, bool urgent) {
+    XWin* w = find(h);
+    if (!w) return;
+    XWMHints* old = XGetWMHints(dpy_, w->xid);
+    XWMHints hints{};
+    if (old) {
+        hints = *old;
+        XFree(old);
+    }
+    hints.flags = urgent ? (hints.flags | XUrgencyHint) : (hints.flags & ~XUrgencyHint);
+    XSetWMHints(dpy_, w->xid, &hints);
+    w->urgent = urgent;
+    writeNetState(*w, atoms_[A_NET_WM_STATE_DEMANDS_ATTENTION], urgent);
+}
+
+Cursor X11Display::cursorFor(HCURSOR c) {
+    const uintptr_t id = reinterpret_cast<uintptr_t>(c);
+    auto it = cursors_.find(id);
+    if (it != cursors_.end()) return it->second;
+    unsigned shape;
+    switch (id) {
+        case 32649: shape = XC_hand2; break;                // IDC_HAND
+        case 32645: shape = XC_sb_v_double_arrow; break;    // IDC_SIZENS
+        case 32644: shape = XC_sb_h_double_arrow; break;    // IDC_SIZEWE
+        case 32513: shape = XC_xterm; break;                // IDC_IBEAM
+        case 32514: shape = XC_watch; break;                // IDC_WAIT
+        default: shape = XC_left_ptr; break;                // IDC_ARROW and anything else
+    }
+    Cursor x = XCreateFontCursor(dpy_, shape);
+    cursors_[id] = x;
+    return x;
+}
+
+void X11Display::cursorChanged(HCURSOR c) {
+    if (!dpy_) return;
+    Cursor x = cursorFor(c);
+    if (XWin* w = findX(pointerWindow_)) {
+        XDefineCursor(dpy_, w->xid, x);
+        return;
+    }
+    for (auto& entry : windows_) XDefineCursor(dpy_, entry.second.xid, x);
+}
+
+bool X11Display::keyboardSnapshot(BYTE down[256]) {
+    if (!dpy_) return false;
+    std::memset(down, 0, 256);
+    char keys[32];
+    XQueryKeymap(dpy_, keys);
+    for (int kc = 8; kc < 256; ++kc) {
+        if (!(keys[kc / 8] & (1 << (kc % 8)))) continue;
+        const UINT vk = X11Keys::vkFromKeysym(XkbKeycodeToKeysym(dpy_, static_cast<KeyCode>(kc), 0, 0));
+        if (vk) down[vk & 0xFF] = 1;
+    }
+    // Buttons are not in the key map; the layer's own record of them is current.
+    down[VK_LBUTTON] = Input::isKeyDown(VK_LBUTTON) ? 1 : 0;
+    down[VK_RBUTTON] = Input::isKeyDown(VK_RBUTTON) ? 1 : 0;
+    return true;
+}
+
+// ---- pictures ---------------------------------------------------------------------------
+
+namespace {
+
+void blitInto(uint8_t* dst, int dstStride, int dw, int dh, const PixelView& src, int x, int y, const RECT& clip) {
+    if (!src.data) return;
+    const int x0 = std::max<int>({x, static_cast<int>(clip.left), 0});
+    const int y0 = std::max<int>({y, static_cast<int>(clip.top), 0});
+    const int x1 = std::min<int>({x + src.width, static_cast<int>(clip.right), dw});
+    const int y1 = std::min<int>({y + src.height, static_cast<int>(clip.bottom), dh});
+    if (x1 <= x0) return;
+    const size_t bytes = static_cast<size_t>(x1 - x0) * 4;
+    for (int row = y0; row < y1; ++row) {
+        const uint8_t* line = reinterpret_cast<const uint8_t*>(src.data) + static_cast<size_t>(row - y) * src.strideBytes +
+                              static_cast<size_t>(x0 - x) * 4;
+        std::memcpy(dst + static_cast<size_t>(row) * dstStride + static_cast<size_t>(x0) * 4, line, bytes);
+    }
+}
+
+// Visible children over their parent, bottom to top, each clipped to its parent.
+void composeChildren(HWND parent, int originX, int originY, const RECT& clip, uint8_t* dst, int stride, int w, int h) {
+    RECT pr;
+    if (!GetWindowRect(parent, &pr)) return;
+    for (HWND c : childWindows(parent)) {
+        if (!(GetWindowLongW(c, GWL_STYLE) & WS_VISIBLE)) continue;
+        RECT cr;
+        if (!GetWindowRect(c, &cr)) continue;
+        const int x = originX + (cr.left - pr.left), y = originY + (cr.top - pr.top);
+        RECT cclip{std::max<LONG>(clip.left, x), std::max<LONG>(clip.top, y),
+                   std::min<LONG>(clip.right, x + (cr.right - cr.left)), std::min<LONG>(clip.bottom, y + (cr.bottom - cr.top))};
+        if (cclip.right <= cclip.left || cclip.bottom <= cclip.top) continue;
+        PixelView v;
+        if (windowPixels(c, &v)) blitInto(dst, stride, w, h, v, x, y, cclip);
+        composeChildren(c, x, y, cclip, dst, stride, w, h);
+    }
+}
+
+// The composed picture of a top-level window into dst (premultiplied ARGB32 rows).
+void composeTopLevel(HWND top, uint8_t* dst, int stride, int w, int h) {
+    PixelView v;
+    const bool own = windowPixels(top, &v) && v.data;
+    if (!own || v.width < w || v.height < h)
+        for (int row = 0; row < h; ++row) std::memset(dst + static_cast<size_t>(row) * stride, 0, static_cast<size_t>(w) * 4);
+    RECT all{0, 0, w, h};
+    if (own) blitInto(dst, stride, w, h, v, 0, 0, all);
+    composeChildren(top, 0, 0, all, dst, stride, w, h);
+}
+
+Bool shmCompletionFor(Display*, XEvent* ev, XPointer arg) {
+    const auto* pair = reinterpret_cast<const std::pair<int, ::Window>*>(arg);
+    return ev->type == pair->first && reinterpret_cast<XShmCompletionEvent*>(ev)->drawable == pair->second;
+}
+
+}  // namespace
+
+bool X11Display::ensureImage(XWin& w) {
+    if (w.image && w.image->width == w.w && w.image->height == w.h) return true;
+    freeImage(w);
+    if (shmAvailable_) {
+        XImage* img = XShmCreateImage(dpy_, w.visual, static_cast<unsigned>(w.depth), ZPixmap, nullptr, &w.shm,
+                                      static_cast<unsigned>(w.w), static_cast<unsigned>(w.h));
+        if (img) {
+            const size_t bytes = static_cast<size_t>(img->bytes_per_line) * static_cast<size_t>(img->height);
+            w.shm.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+            void* addr = w.shm.shmid >= 0 ? shmat(w.shm.shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
+            bool ok = addr != reinterpret_cast<void*>(-1);
+            if (ok) {
+                w.shm.shmaddr = img->data = static_cast<char*>(addr);
+                w.shm.readOnly = False;
+                g_xError = 0;
+                ok = XShmAttach(dpy_, &w.shm) && (XSync(dpy_, False), g_xError == 0);
+            }
+            // Removed now, the segment lives only as long as both sides keep it attached.
+            if (w.shm.shmid >= 0) shmctl(w.shm.shmid, IPC_RMID, nullptr);
+            if (ok) {
+                w.image = img;
+                w.shmAttached = true;
+            } else {
+                // A remote server, or no room for segments: plain requests from here on.
+                if (addr != reinterpret_cast<void*>(-1)) shmdt(addr);
+                img->data = nullptr;
+                XDestroyImage(img);
+                w.shm = XShmSegmentInfo{};
+                shmAvailable_ = false;
+            }
+        }
+    }
+    if (!w.image) {
+        XImage* img = XCreateImage(dpy_, w.visual, static_cast<unsigned>(w.depth), ZPixmap, 0, nullptr,
+                                   static_cast<unsigned>(w.w), static_cast<unsigned>(w.h), 32, 0);
+        if (!img) return false;
+        img->data = static_cast<char*>(std::calloc(static_cast<size_t>(img->bytes_per_line), static_cast<size_t>(img->height)));
+        if (!img->data) {
+            XDestroyImage(img);
+            return false;
+        }
+        w.image = img;
+    }
+    // Our pixels are ARGB32 words in host order; most servers take them as they are.
+    const uint16_t probe = 1;
+    const bool hostLsb = *reinterpret_cast<const uint8_t*>(&probe) == 1;
+    w.nativeFormat = w.image->bits_per_pixel == 32 && (w.image->byte_order == LSBFirst) == hostLsb &&
+                     w.image->red_mask == 0xFF0000 && w.image->green_mask == 0xFF00 && w.image->blue_mask == 0xFF;
+    return true;
+}
+
+void X11Display::freeImage(XWin& w) {
+    if (!w.image) return;
+    if (w.shmAttached) {
+        waitForServer(w);
+        XShmDetach(dpy_, &w.shm);
+        XSync(dpy_, False);  // the server lets go before we do
+        shmdt(w.shm.shmaddr);
+        w.image->data = nullptr;
+        w.shm = XShmSegmentInfo{};
+        w.shmAttached = false;
+    }
+    XDestroyImage(w.image);  // frees a plain image's calloc'ed pixels
+    w.image = nullptr;
+}
+
+// Before the segment is written again, the server must have finished reading it. The
+// completion event usually has arrived by then; if not, one round trip settles it (also
+// when the put failed and no completion will ever come).
+void X11Display::waitForServer(XWin& w) {
+    if (!w.shmBusy) return;
+    std::pair<int, ::Window> key{shmCompletion_, w.xid};
+    XEvent ev;
+    if (!XCheckIfEvent(dpy_, &ev, shmCompletionFor, reinterpret_cast<XPointer>(&key))) {
+        XSync(dpy_, False);
+        XCheckIfEvent(dpy_, &ev, shmCompletionFor, reinterpret_cast<XPointer>(&key));
+    }
+    w.shmBusy = false;
+}
+
+void X11Display::present(XWin& w) {
+    w.dirty = false;
+    if (!w.mapped || !ensureImage(w)) return;
+    waitForServer(w);
+    XImage* img = w.image;
+    if (w.nativeFormat) {
+        composeTopLevel(w.hwnd, reinterpret_cast<uint8_t*>(img->data), img->bytes_per_line, w.w, w.h);
+    } else {
+        // An unusual visual: compose aside, then let Xlib convert pixel by pixel.
+        std::vector<uint32_t> tmp(static_cast<size_t>(w.w) * static_cast<size_t>(w.h));
+        composeTopLevel(w.hwnd, reinterpret_cast<uint8_t*>(tmp.data()), w.w * 4, w.w, w.h);
+        for (int y = 0; y < w.h; ++y)
+            for (int x = 0; x < w.w; ++x) {
+                const uint32_t p = tmp[static_cast<size_t>(y) * w.w + x];
+                const unsigned long r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+                auto scale = [](unsigned long v, unsigned long m) -> unsigned long {
+                    if (!m) return 0;
+                    int shift = 0;
+                    while (!((m >> shift) & 1)) ++shift;
+                    const unsigned long max = m >> shift;
+                    return ((v * max + 127) / 255) << shift;
+                };
+                XPutPixel(img, x, y, scale(r, img->red_mask) | scale(g, img->green_mask) | scale(b, img->blue_mask));
+            }
+    }
+    if (w.shmAttached) {
+        XShmPutImage(dpy_, w.xid, w.gc, img, 0, 0, 0, 0, static_cast<unsigned>(w.w), static_cast<unsigned>(w.h), True);
+        w.shmBusy = true;
+    } else {
+        XPutImage(dpy_, w.xid, w.gc, img, 0, 0, 0, 0, static_cast<unsigned>(w.w), static_cast<unsigned>(w.h));
+    }
+}
+
+void X11Display::flushPresents() {
+    for (auto& entry : windows_)
+        if (entry.second.dirty) present(entry.second);
+}
+
+// ---- events -----------------------------------------------------------------------------
+
+void X11Display::pump() {
+    if (!dpy_) return;
+    if (pumping_) {
+        // A nested loop inside an event's handling: the outer pump reads the rest.
+        flushPresents();
+        XFlush(dpy_);
+        return;
+    }
+    pumping_ = true;
+    flushPresents();
+    while (XPending(dpy_) > 0) {
+        XEvent ev;
+        XNextEvent(dpy_, &ev);
+        if (ev.type == MotionNotify && XPending(dpy_) > 0) {
+            // Only the newest position of a run of moves matters.
+            XEvent next;
+            XPeekEvent(dpy_, &next);
+            if (next.type == MotionNotify && next.xmotion.window == ev.xmotion.window) continue;
+        }
+        handle(ev);
+    }
+    if (leavePending_) {
+        leavePending_ = false;
+        pointerWindow_ = 0;
+        Input::pointerLeft();
+    }
+    if (focusOutPending_) {
+        focusOutPending_ = false;
+        if (GetActiveWindow()) Input::focusLost();
+    }
+    flushPresents();
+    XFlush(dpy_);
+    pumping_ = false;
+}
+
+void X11Display::handle(XEvent& ev) {
+    if (ev.type == shmCompletion_ && shmAvailable_) {
+        if (XWin* w = findX(reinterpret_cast<XShmCompletionEvent&>(ev).drawable)) w->shmBusy = false;
+        return;
+    }
+    if (randr_ && ev.type == randrEvent_ + RRScreenChangeNotify) {
+        XRRUpdateConfiguration(&ev);
+        readMonitors();
+        return;
+    }
+    switch (ev.type) {
+        case Expose: {
+            XWin* w = findX(ev.xexpose.window);
+            if (!w) return;
+            // The picture we hold is shown at once; the window also repaints the area, as
+            // an uncovered window does.
+            w->dirty = true;
+            RECT r{ev.xexpose.x, ev.xexpose.y, ev.xexpose.x + ev.xexpose.width, ev.xexpose.y + ev.xexpose.height};
+            InvalidateRect(w->hwnd, &r, FALSE);
+            return;
+        }
+        case ConfigureNotify:
+            if (ev.xconfigure.window == root_) {
+                readMonitors();
+                return;
+            }
+            handleConfigure(ev.xconfigure);
+            return;
+        case ReparentNotify:
+            if (XWin* w = findX(ev.xreparent.window)) w->reparented = ev.xreparent.parent != root_;
+            return;
+        case MapNotify:
+            if (XWin* w = findX(ev.xmap.window)) handleMapChange(*w, true, ev.xmap.serial);
+            return;
+        case UnmapNotify:
+            if (XWin* w = findX(ev.xunmap.window)) handleMapChange(*w, false, ev.xunmap.serial);
+            return;
+        case MotionNotify:
+            pointerWindow_ = ev.xmotion.window;
+            Input::mouseMove(POINT{ev.xmotion.x_root, ev.xmotion.y_root});
+            return;
+        case ButtonPress:
+        case ButtonRelease: {
+            const bool down = ev.type == ButtonPress;
+            const POINT p{ev.xbutton.x_root, ev.xbutton.y_root};
+            pointerWindow_ = ev.xbutton.window;
+            switch (ev.xbutton.button) {
+                case Button1: Input::mouseButton(Input::Left, down, p); break;
+                case Button3: Input::mouseButton(Input::Right, down, p); break;
+                case Button4:
+                    if (down) Input::mouseWheel(WHEEL_DELTA, p);
+                    break;
+                case Button5:
+                    if (down) Input::mouseWheel(-WHEEL_DELTA, p);
+                    break;
+                default: break;  // middle and horizontal wheel: the windows use neither
+            }
+            return;
+        }
+        case EnterNotify:
+            if (!findX(ev.xcrossing.window)) return;
+            leavePending_ = false;
+            pointerWindow_ = ev.xcrossing.window;
+            if (ev.xcrossing.mode == NotifyNormal) Input::mouseMove(POINT{ev.xcrossing.x_root, ev.xcrossing.y_root});
+            return;
+        case LeaveNotify:
+            if (!findX(ev.xcrossing.window) || ev.xcrossing.detail == NotifyInferior) return;
+            if (ev.xcrossing.mode != NotifyNormal && ev.xcrossing.mode != NotifyUngrab) return;
+            // While a button is held the window keeps the pointer (an implicit grab).
+            if (ev.xcrossing.state & (Button1Mask | Button3Mask)) return;
+            leavePending_ = true;
+            return;
+        case KeyPress:
+        case KeyRelease:
+            handleKey(ev.xkey, ev.type == KeyPress);
+            return;
+        case FocusIn: {
+            XWin* w = findX(ev.xfocus.window);
+            if (!w || ev.xfocus.serial < focusSerial_) return;
+            if (ev.xfocus.detail == NotifyInferior || ev.xfocus.detail == NotifyPointer) return;
+            focusOutPending_ = false;
+            // Focus given from outside (a window manager, a click under one): the layer
+            // activates the window, unless it already is the active one.
+            if (GetActiveWindow() != w->hwnd && IsWindowVisible(w->hwnd) && IsWindowEnabled(w->hwnd))
+                SetForegroundWindow(w->hwnd);
+            return;
+        }
+        case FocusOut:
+            if (!findX(ev.xfocus.window) || ev.xfocus.serial < focusSerial_) return;
+            if (ev.xfocus.detail == NotifyInferior || ev.xfocus.detail == NotifyPointer) return;
+            if (ev.xfocus.mode == NotifyGrab || ev.xfocus.mode == NotifyUngrab) return;  // a menu or a drag elsewhere
+            focusOutPending_ = true;
+            return;
+        case ClientMessage: {
+            XWin* w = findX(ev.xclient.window);
+            if (!w || ev.xclient.message_type != atoms_[A_WM_PROTOCOLS] || ev.xclient.format != 32) return;
+            if (static_cast<Atom>(ev.xclient.data.l[0]) != atoms_[A_WM_DELETE_WINDOW]) return;
+            // A window disabled under a modal one does not close behind its back.
+            if (IsWindowEnabled(w->hwnd)) PostMessageW(w->hwnd, WM_CLOSE, 0, 0);
+            return;
+        }
+        case PropertyNotify:
+            if (ev.xproperty.window != root_) return;
+            if (ev.xproperty.atom == atoms_[A_NET_SUPPORTING_WM_CHECK]) {
+                detectWindowManager();
+                readMonitors();
+            } else if (ev.xproperty.atom == atoms_[A_NET_WORKAREA] || ev.xproperty.atom == atoms_[A_NET_CURRENT_DESKTOP]) {
+                readMonitors();
+            }
+            return;
+        case MappingNotify:
+            // A changed key map (xdotool binds spare keycodes this way) must be re-read.
+            if (ev.xmapping.request == MappingKeyboard || ev.xmapping.request == MappingModifier)
+                XRefreshKeyboardMapping(&ev.xmapping);
+            return;
+        default:
+            return;
+    }
+}
+
+void X11Display::handleKey(XKeyEvent& ev, bool down) {
+    char buf[32];
+    KeySym ks = NoSymbol;
+    const int n = XLookupString(&ev, buf, sizeof buf, &ks, nullptr);
+    const KeySym base = XkbKeycodeToKeysym(dpy_, static_cast<KeyCode>(ev.keycode), 0, 0);
+    wchar_t ch = 0;
+    if (ev.state & ControlMask) {
+        // Ctrl with a letter types its control character; Ctrl with anything else, nothing.
+        if (n == 1 && static_cast<unsigned char>(buf[0]) < 0x20) ch = static_cast<wchar_t>(buf[0]);
+    } else {
+        ch = X11Keys::charFromKeysym(ks);
+    }
+    const UINT vk = X11Keys::vkForPress(base, ks, ch);
+    if (!vk) return;
+    Input::key(vk, down, false, down ? ch : 0);
+}
+
+void X11Display::handleConfigure(const XConfigureEvent& ev) {
+    XWin* w = findX(ev.window);
+    // An echo of a move that a newer request of ours has overtaken.
+    if (!w || ev.serial < w->geometrySerial) return;
+    int x = ev.x, y = ev.y;
+    if (w->reparented && !ev.send_event) {
+        // Relative to a window manager's frame: ask where that is on the screen.
+        ::Window child;
+        if (!XTranslateCoordinates(dpy_, w->xid, root_, 0, 0, &x, &y, &child)) return;
+    }
+    if (x == w->x && y == w->y && ev.width == w->w && ev.height == w->h) return;
+    if (ev.width != w->w || ev.height != w->h) w->dirty = true;
+    w->x = x;
+    w->y = y;
+    w->w = ev.width;
+    w->h = ev.height;
+    // Someone else (a window manager) moved or sized it: the layer follows.
+    MoveWindow(w->hwnd, x, y, ev.width, ev.height, TRUE);
+}
+
+void X11Display::handleMapChange(XWin& w, bool mappedNow, unsigned long serial) {
+    if (serial < w.mapSerial || mappedNow == w.mapped) return;
+    w.mapped = mappedNow;
+    // Only a window manager maps or unmaps our windows behind our back: that is an
+    // iconify or a restore from the taskbar.
+    if (!mappedNow && IsWindowVisible(w.hwnd) && !IsIconic(w.hwnd))
+        ShowWindow(w.hwnd, SW_MINIMIZE);
+    else if (mappedNow && IsIconic(w.hwnd))
+        ShowWindow(w.hwnd, SW_RESTORE);
+    if (mappedNow) w.dirty = true;
+}
+
+void X11Display::detectWindowManager() {
+    windowManager_ = false;
+    Atom type;
+    int format;
+    unsigned long count = 0, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(dpy_, root_, atoms_[A_NET_SUPPORTING_WM_CHECK], 0, 1, False, XA_WINDOW, &type, &format,
+                           &count, &after, &data) == Success &&
+        data && count == 1 && format == 32) {
+        // The check window must exist and point to itself, else the property is stale.
+        const ::Window check = *reinterpret_cast<::Window*>(data);
+        unsigned char* self = nullptr;
+        unsigned long n2 = 0;
+        g_xError = 0;
+        if (XGetWindowProperty(dpy_, check, atoms_[A_NET_SUPPORTING_WM_CHECK], 0, 1, False, XA_WINDOW, &type, &format,
+                               &n2, &after, &self) == Success &&
+            g_xError == 0 && self && n2 == 1 && *reinterpret_cast<::Window*>(self) == check)
+            windowManager_ = true;
+        if (self) XFree(self);
+    }
+    if (data) XFree(data);
+}
+
+void X11Display::readMonitors() {
+    std::vector<MonitorSpec> list;
+    if (randr_) {
+        int n = 0;
+        XRRMonitorInfo* m = XRRGetMonitors(dpy_, root_, True, &n);
+        for (int i = 0; m && i < n; ++i) {
+            RECT r{m[i].x, m[i].y, m[i].x + m[i].width, m[i].y + m[i].height};
+            if (r.right <= r.left || r.bottom <= r.top) continue;
+            if (m[i].primary)
+                list.insert(list.begin(), MonitorSpec{r, r});
+            else
+                list.push_back(MonitorSpec{r, r});
+        }
+        if (m) XRRFreeMonitors(m);
+    }
+    if (list.empty()) {
+        RECT r{0, 0, DisplayWidth(dpy_, screen_), DisplayHeight(dpy_, screen_)};
+        list.push_back(MonitorSpec{r, r});
+    }
+    if (windowManager_) {
+        // Panels and docks are outside the work area the window manager publishes.
+        Atom type;
+        int format;
+        unsigned long count = 0, after;
+        unsigned char* data = nullptr;
+        long desktop = 0;
+        if (XGetWindowProperty(dpy_, root_, atoms_[A_NET_CURRENT_DESKTOP], 0, 1, False, XA_CARDINAL, &type, &format,
+                               &count, &after, &data) == Success &&
+            data && count == 1)
+            desktop = *reinterpret_cast<long*>(data);
+        if (data) XFree(data);
+        data = nullptr;
+        if (XGetWindowProperty(dpy_, root_, atoms_[A_NET_WORKAREA], 0, 4 * 64, False, XA_CARDINAL, &type, &format,
+                               &count, &after, &data) == Success &&
+            data && format == 32 && count >= 4) {
+            if (desktop < 0 || static_cast<unsigned long>(desktop) * 4 + 4 > count) desktop = 0;
+            const long* a = reinterpret_cast<long*>(data) + desktop * 4;
+            const RECT work{static_cast<LONG>(a[0]), static_cast<LONG>(a[1]), static_cast<LONG>(a[0] + a[2]),
+                            static_cast<LONG>(a[1] + a[3])};
+            for (MonitorSpec& s : list) {
+                RECT r{std::max(s.monitor.left, work.left), std::max(s.monitor.top, work.top),
+                       std::min(s.monitor.right, work.right), std::min(s.monitor.bottom, work.bottom)};
+                if (r.right > r.left && r.bottom > r.top) s.work = r;
+            }
+        }
+        if (data) XFree(data);
+    }
+    setMonitors(list);
+}
+
+}  // namespace
+
+std::unique_ptr<DisplayBackend> createX11Display() { return std::make_unique<X11Display>(); }
+
+unsigned long x11WindowOf(HWND hwnd) {
+    X11Display* d = current();
+    return d ? d->xidOf(hwnd) : 0;
+}
 
 }  // namespace Platform
 }  // namespace Velmor
