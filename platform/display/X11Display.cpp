@@ -203,7 +203,6 @@ private:
     std::map<uintptr_t, Cursor> cursors_;
     ::Window pointerWindow_ = 0;
     unsigned long focusSerial_ = 0;
-    bool pumping_ = false;
     // Crossing and focus changes between two of our own windows come as a leave and an
     // enter (an out and an in) in one batch; they count as leaving only when no enter
     // followed by the end of the batch.
@@ -742,13 +741,8 @@ void X11Display::flushPresents() {
 
 void X11Display::pump() {
     if (!dpy_) return;
-    if (pumping_) {
-        // A nested loop inside an event's handling: the outer pump reads the rest.
-        flushPresents();
-        XFlush(dpy_);
-        return;
-    }
-    pumping_ = true;
+    // A modal loop started from an event's handling pumps from inside this one: it reads on
+    // where the outer pump stopped, so the modal window gets its input.
     flushPresents();
     while (XPending(dpy_) > 0) {
         XEvent ev;
@@ -772,7 +766,6 @@ void X11Display::pump() {
     }
     flushPresents();
     XFlush(dpy_);
-    pumping_ = false;
 }
 
 void X11Display::handle(XEvent& ev) {
@@ -935,13 +928,14 @@ void X11Display::handleConfigure(const XConfigureEvent& ev) {
 void X11Display::handleMapChange(XWin& w, bool mappedNow, unsigned long serial) {
     if (serial < w.mapSerial || mappedNow == w.mapped) return;
     w.mapped = mappedNow;
-    // Only a window manager maps or unmaps our windows behind our back: that is an
-    // iconify or a restore from the taskbar.
-    if (!mappedNow && IsWindowVisible(w.hwnd) && !IsIconic(w.hwnd))
-        ShowWindow(w.hwnd, SW_MINIMIZE);
-    else if (mappedNow && IsIconic(w.hwnd))
-        ShowWindow(w.hwnd, SW_RESTORE);
     if (mappedNow) w.dirty = true;
+    // Only a window manager maps or unmaps our windows behind our back: that is an
+    // iconify or a restore from the taskbar. (The window may be gone after this.)
+    const HWND h = w.hwnd;
+    if (!mappedNow && IsWindowVisible(h) && !IsIconic(h))
+        ShowWindow(h, SW_MINIMIZE);
+    else if (mappedNow && IsIconic(h))
+        ShowWindow(h, SW_RESTORE);
 }
 
 void X11Display::detectWindowManager() {

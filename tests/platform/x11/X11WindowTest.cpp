@@ -5,6 +5,7 @@
 #include "platform/display/DisplayBackend.h"
 #include "platform/gdiplus/PngCodec.h"
 #include "platform/gdiplus/gdi.h"
+#include "platform/win32/MessageLoopClock.h"
 #include "platform/win32/Modal.h"
 
 #include <cairo.h>
@@ -73,6 +74,16 @@ TEST_F(X11Test, TopLevelWindowsBecomeXWindowsPlacedAndDescribedByTheLayer) {
     // to the X windows directly.
     MoveWindow(popup, 500, 400, 100, 80, TRUE);
     EXPECT_TRUE(pumpUntil([&] { return rectText(xGeometry(xp)) == "500,400,600,480"; }));
+    // Two quick moves: the server's echo of the first must not pull the window back.
+    clearReceived();
+    MoveWindow(popup, 20, 30, 100, 80, TRUE);
+    MoveWindow(popup, 40, 60, 120, 90, TRUE);
+    EXPECT_TRUE(pumpUntil([&] { return rectText(xGeometry(xp)) == "40,60,160,150"; }));
+    TestLoop::runUntilIdle();
+    RECT now;
+    GetWindowRect(popup, &now);
+    EXPECT_EQ(rectText(now), "40,60,160,150");
+    EXPECT_EQ(received(popup, WM_MOVE).size(), 2u) << "one per move, no echo";
     ShowWindow(popup, SW_HIDE);
     EXPECT_TRUE(pumpUntil([&] { return !viewable(xp); }));
     ShowWindow(popup, SW_SHOWNOACTIVATE);
@@ -298,6 +309,29 @@ TEST_F(X11Test, MovesAndCloseRequestsFromOutsideReachTheLayer) {
         XWindowAttributes a;
         return !XGetWindowAttributes(inspect_, xw, &a);
     }));
+}
+
+TEST_F(X11Test, AWindowManagersIconifyAndRestoreReachTheLayer) {
+    HWND w = make(WS_POPUP | WS_VISIBLE, 100, 100, 200, 150, 0xFF405060);
+    const unsigned long xw = x11WindowOf(w);
+    ASSERT_TRUE(pumpUntil([&] { return viewable(xw); }));
+    // Our own hide and show are not taken for someone else's.
+    clearReceived();
+    ShowWindow(w, SW_HIDE);
+    ShowWindow(w, SW_SHOWNOACTIVATE);
+    ASSERT_TRUE(pumpUntil([&] { return viewable(xw); }));
+    TestLoop::runUntilIdle();
+    EXPECT_FALSE(IsIconic(w));
+    EXPECT_TRUE(IsWindowVisible(w));
+    for (const Got& g : received(w, WM_SIZE)) EXPECT_NE(g.wParam, static_cast<WPARAM>(SIZE_MINIMIZED));
+
+    XUnmapWindow(inspect_, xw);
+    XFlush(inspect_);
+    ASSERT_TRUE(pumpUntil([&] { return IsIconic(w) != FALSE; }));
+    XMapWindow(inspect_, xw);
+    XFlush(inspect_);
+    ASSERT_TRUE(pumpUntil([&] { return !IsIconic(w); }));
+    EXPECT_TRUE(waitForPixel(110, 110, 0xFF405060)) << "shown again";
 }
 
 TEST_F(X11Test, FocusTakenByAnotherClientKillsFocusAndAClickBringsItBack) {

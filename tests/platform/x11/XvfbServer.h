@@ -1,6 +1,7 @@
 #pragma once
 // A private X server for tests and benchmarks: when DISPLAY is not set, Xvfb is started on a
-// display number it picks itself (-displayfd) and DISPLAY points at it until stop().
+// display number it picks itself (-displayfd) and DISPLAY points at it until stop(). It does
+// not reset when its last client leaves, so the next test can connect at once.
 
 #include <sys/types.h>
 
