@@ -1,13 +1,13 @@
 #include "store/AppKeyStore.h"
 
 #include "core/FileUtil.h"
+#include "store/RecordTable.h"
 
 namespace Velmor {
 namespace DB {
 
 namespace {
 const char kTable[] = "appkey";
-const char kTableExists[] = "select count(*) from sqlite_master where type='table' and name=?";
 
 SqlFieldList keyConditions(const std::string& key, const std::string& keysub) {
     SqlFieldList c;
@@ -57,9 +57,9 @@ int AppKeyStore::ensureOpen() {
     if (db_.isOpen()) return 0;
     if (db_.open(dataPath_) != 0) return CppSQLite3DB::kCannotOpen;
     for (const auto& table : tables_) {
-        int count = 0;
-        if (!db_.queryScalar(kTableExists, {table.first}, count)) return CppSQLite3DB::kCannotOpen;
-        if (count <= 0 && createTable(table.first, table.second) != 0)
+        bool exists = false;
+        if (!RecordTable::tableExists(db_, table.first, exists)) return CppSQLite3DB::kCannotOpen;
+        if (!exists && createTable(table.first, table.second) != 0)
             return CppSQLite3DB::kCannotOpen;
     }
     return 0;

@@ -71,11 +71,11 @@ int CppSQLite3DB::open(const std::string& path) {
         reportError(databaseName_, "open", kCannotOpen, "empty path");
         return kCannotOpen;
     }
-    databaseName_ = baseName(path);
     if (handle_) {
-        reportError(databaseName_, "open", kCannotOpen, "connection is already open");
+        reportError(baseName(path), "open", kCannotOpen, "connection is already open");
         return kCannotOpen;
     }
+    databaseName_ = baseName(path);
     sqlite3* handle = nullptr;
     // Our own lock serialises every use of the connection, so SQLite's per-call mutex is
     // not needed.

@@ -13,8 +13,9 @@ CppSQLite3Query::CppSQLite3Query(CppSQLite3Query&& other) noexcept { *this = std
 
 CppSQLite3Query& CppSQLite3Query::operator=(CppSQLite3Query&& other) noexcept {
     if (this != &other) {
-        release();
+        // Finalize while this query may still hold the lock, then let go of it.
         finalize();
+        release();
         connection_ = other.connection_;
         statement_ = other.statement_;
         atEnd_ = other.atEnd_;

@@ -1,6 +1,7 @@
 #include "store/DbVersionList.h"
 
 #include "store/CppSQLite3DB.h"
+#include "store/RecordTable.h"
 #include "store/StorePaths.h"
 
 namespace Velmor {
@@ -59,14 +60,13 @@ bool migratePriceAlertTable() {
     if (db.open(DB::storeFilePath(kPriceAlertFile)) != 0) return false;
     // Look before altering: a table that does not exist yet is created later with the
     // column, and one that has it needs nothing; neither is a failure.
-    int tables = 0;
+    bool exists = false;
     int columns = 0;
-    bool ok = db.queryScalar("select count(*) from sqlite_master where type='table' and name=?",
-                             {kPriceAlertTable}, tables);
-    if (ok && tables > 0)
+    bool ok = DB::RecordTable::tableExists(db, kPriceAlertTable, exists);
+    if (ok && exists)
         ok = db.queryScalar("select count(*) from pragma_table_info(?) where name='price_unit'",
                             {kPriceAlertTable}, columns);
-    if (ok && tables > 0 && columns == 0)
+    if (ok && exists && columns == 0)
         ok = db.execute(std::string("ALTER TABLE ") + kPriceAlertTable +
                         " ADD COLUMN price_unit INTEGER DEFAULT 2;") >= 0;
     db.close();

@@ -9,12 +9,18 @@ namespace Velmor {
 namespace DB {
 namespace RecordTable {
 
-bool ensureTable(CppSQLite3DB& db, const std::string& table, const std::string& schema) {
+bool tableExists(CppSQLite3DB& db, const std::string& table, bool& exists) {
     int count = 0;
-    if (!db.queryScalar("select count(*) from sqlite_master where type='table' and name=?",
-                        {table}, count))
-        return false;
-    if (count >= 1) return true;
+    const bool ok = db.queryScalar(
+        "select count(*) from sqlite_master where type='table' and name=?", {table}, count);
+    exists = ok && count >= 1;
+    return ok;
+}
+
+bool ensureTable(CppSQLite3DB& db, const std::string& table, const std::string& schema) {
+    bool exists = false;
+    if (!tableExists(db, table, exists)) return false;
+    if (exists) return true;
     return db.execute("CREATE TABLE " + table + " (" + schema + ");") >= 0;
 }
 

@@ -15,6 +15,9 @@ namespace RecordTable {
 
 enum class Write { Insert, Update, Delete };
 
+// Whether the file has a table of that name; false when the check itself failed.
+bool tableExists(CppSQLite3DB& db, const std::string& table, bool& exists);
+
 // Creates the table ("CREATE TABLE <table> (<schema>);") when the file lacks it. False
 // when the check or the creation failed.
 bool ensureTable(CppSQLite3DB& db, const std::string& table, const std::string& schema);

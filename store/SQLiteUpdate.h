@@ -30,11 +30,10 @@ public:
 
     int deleteAll(RecordListPtr) override {
         if (db_.open(path_) != 0) return -1;
-        int count = 0;
+        bool exists = false;
         int result = -1;
-        if (db_.queryScalar("select count(*) from sqlite_master where type='table' and name=?",
-                            {T::tableName()}, count))
-            result = count < 1 ? 0 : (db_.execute("DELETE FROM " + T::tableName() + ";") >= 0 ? 1 : -1);
+        if (RecordTable::tableExists(db_, T::tableName(), exists))
+            result = !exists ? 0 : (db_.execute("DELETE FROM " + T::tableName() + ";") >= 0 ? 1 : -1);
         db_.close();
         return result;
     }

@@ -37,7 +37,10 @@ TEST(CppSQLite3DBOpen, EmptyOrUnusablePathFailsAndLeavesTheObjectClosed) {
     EXPECT_TRUE(q.atEnd());
     db.finishQuery(q);
 
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(26, db.open(dataFolder() + "/no/such/folder/x.db"));
+    const std::string report = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, report.find("x.db: open failed")) << report;
     EXPECT_FALSE(db.isOpen());
     EXPECT_EQ(0, db.close());  // closing a closed object does nothing
 }

@@ -79,11 +79,12 @@ TEST_F(DbVersionListTest, AnOldAlertFileWithoutVersionRowGetsPriceUnit) {
 TEST_F(DbVersionListTest, VersionZeroMigratesAndUpdatesTheRow) {
     writeOldAlertFile();
     writeVersion("t_priceAlert", 0);
-    writeVersion("t_rawAccount", 1);
+    writeVersion("t_rawAccount", 0);
     DbVersionList list;
     ASSERT_TRUE(startUp(list));
     EXPECT_TRUE(alertTableHasPriceUnit());
     EXPECT_EQ(1, list.get("t_priceAlert")->version);
+    EXPECT_EQ(1, list.get("t_rawAccount")->version);
     EXPECT_EQ((Rows{{"t_priceAlert", "t_priceAlert", "1"}, {"t_rawAccount", "t_rawAccount", "1"}}),
               versions());
 }

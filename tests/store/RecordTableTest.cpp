@@ -130,6 +130,31 @@ TEST_F(RecordTableTest, ARefusedWriteIsReportedAndLeavesTheOldRow) {
     EXPECT_EQ((Rows{{"t_priceAlert", "1"}}), raw.rows("select name, version from t_rawVersion"));
 }
 
+TEST_F(RecordTableTest, FailuresAreReportedWithTheFileAndStatementButNeverTheValues) {
+    const std::string login = "private-login-\xE7\x94\xA8\xE6\x88\xB7";
+    ASSERT_EQ(1, RawAccount::Update().insertList(DB::makeRecordList(account("cn.k1", login, 1))));
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(-1, RawAccount::Update().insertList(DB::makeRecordList(account("cn.k1", login, 2))));
+    std::string report = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, report.find("default.db")) << report;
+    EXPECT_NE(std::string::npos, report.find("INSERT INTO t_rawAccount")) << report;
+    EXPECT_EQ(std::string::npos, report.find(login)) << report;
+    EXPECT_EQ(std::string::npos, report.find("cn.k1")) << report;
+
+    // A read of a file that is not a database is reported as well.
+    FILE* f = fopen(dataFile("version.db").c_str(), "wb");
+    ASSERT_NE(nullptr, f);
+    const std::string junk(4096, 'q');
+    fwrite(junk.data(), 1, junk.size(), f);
+    fclose(f);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(RawVersion::Query().query());
+    report = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, report.find("version.db")) << report;
+    EXPECT_NE(std::string::npos, report.find("failed")) << report;
+}
+
 TEST_F(RecordTableTest, AListIsWrittenWhollyOrNotAtAll) {
     ASSERT_TRUE(RawVersion::Query().query());  // the table exists
     auto list = std::make_shared<Util::ArrayList<std::shared_ptr<RawVersion>>>();
