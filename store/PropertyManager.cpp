@@ -89,6 +89,11 @@ std::string PropertyManager::getString(const std::string& name) {
     return id;
 }
 
+bool PropertyManager::hasString(const std::string& name) {
+    std::lock_guard<std::mutex> g(cacheLock_);
+    return texts_.containsKey(name);
+}
+
 void PropertyManager::setDouble(const std::string& name, double value) {
     double old;
     {
@@ -136,9 +141,12 @@ void PropertyManager::save(const std::string& name, const std::string& text) {
     RawPropertyList* list = RawPropertyList::getInstance();
     if (list->contains(name)) {
         const std::shared_ptr<RawProperty> row = list->get(name);
+        // The row mirrors the file: it takes the text only once the file has it, so a
+        // refused update is tried again by the next save of the same text.
         if (row->value != text) {
+            std::string previous = std::move(row->value);
             row->value = text;
-            RawProperty::updateRow(row);
+            if (!RawProperty::updateRow(row)) row->value = std::move(previous);
         }
     } else if (list->loaded) {
         // Only a row that reached the file joins the list: a refused insert is tried again

@@ -54,6 +54,9 @@ public:
     double getDouble(const std::string& name);
     int64_t getInt64(const std::string& name);
     std::string getString(const std::string& name);
+    // Whether the text cache holds the name (a loaded row, a saved or set value), even
+    // with the empty text; never makes a default.
+    bool hasString(const std::string& name);
 
     void setDouble(const std::string& name, double value);
     void setInt64(const std::string& name, int64_t value);
@@ -90,6 +93,11 @@ private:
     Util::HashMap<std::string, std::string> texts_;
     OS::Handler handler_;
 };
+
+// The unit label of futures amounts, for callers that hold no manager (the futures editors).
+inline std::wstring makeContractLabel(int type, const std::string& coinKey) {
+    return PropertyManager::makeContractLabel(type, coinKey);
+}
 
 }  // namespace NData
 }  // namespace Velmor

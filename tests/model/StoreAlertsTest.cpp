@@ -205,7 +205,7 @@ TEST_F(StoreAlertsTest, LoadingWritesNothingAndLaterChangesAreStored) {
 
     setStatus(a, RawPriceAlert::kStopped);
     EXPECT_EQ((Rows{{"6", "1"}}), storedStatus());
-    EXPECT_TRUE(alarm.size() == 2 && alarm[0] == kSoundOff && alarm[1] == kFlashOff);
+    EXPECT_EQ((std::vector<int>{kSoundOff, kFlashOff}), alarm);
 
     // Starting a stopped alert writes it active and signals nothing.
     alarm.clear();

@@ -120,8 +120,12 @@ TEST_F(PropertyManagerTest, DisplaySettingsNotifyTheirOwnCodes) {
 
 TEST_F(PropertyManagerTest, ActivityImageNotifiesOnEverySetAndIsNeverSaved) {
     ASSERT_TRUE(load());
+    EXPECT_FALSE(pm->hasString("activity_url"));
+    EXPECT_FALSE(pm->hasString("appid"));  // asking makes no identifier
     pm->setString("activity_image", "/a/b.jpg");
     pm->setString("activity_image", "/a/b.jpg");
+    pm->setString("activity_url", "");
+    EXPECT_TRUE(pm->hasString("activity_url"));  // present, though empty
     pm->setString("activity_url", "https://x");
     EXPECT_EQ((std::vector<int>{3, 3}), codes);
     EXPECT_EQ("/a/b.jpg", pm->getString("activity_image"));
@@ -193,6 +197,26 @@ TEST_F(PropertyManagerTest, ARefusedInsertIsTriedAgainByTheNextSave) {
     std::filesystem::remove(dataFile("property.db"));
     pm->save("usdCnyRate", "6.800000");
     EXPECT_EQ((Rows{{"usdCnyRate", "usdCnyRate", "6.800000"}}), fileRows());
+}
+
+TEST_F(PropertyManagerTest, ARefusedUpdateIsTriedAgainByTheNextSave) {
+    writeRows({{"usdCnyRate", "usdCnyRate", "6.800000"}});
+    ASSERT_TRUE(load());
+    {
+        RawDb raw(dataFile("property.db"));
+        raw.exec("CREATE TRIGGER refuse BEFORE UPDATE ON t_rawKeyValue "
+                 "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    }
+    pm->save("usdCnyRate", "6.900000");
+    EXPECT_EQ("6.900000", pm->getString("usdCnyRate"));  // the run keeps the value
+    EXPECT_EQ((Rows{{"usdCnyRate", "usdCnyRate", "6.800000"}}), fileRows());
+    {
+        RawDb raw(dataFile("property.db"));
+        raw.exec("DROP TRIGGER refuse;");
+    }
+    // The same text again: the file does not have it yet, so it is written now.
+    pm->save("usdCnyRate", "6.900000");
+    EXPECT_EQ((Rows{{"usdCnyRate", "usdCnyRate", "6.900000"}}), fileRows());
 }
 
 TEST_F(PropertyManagerTest, TheClientIdIsMadeOnceAndKept) {
