@@ -37,10 +37,14 @@ void Account::setCookieStore(const std::shared_ptr<API::CookieStore>& store) {
 
 void Account::setLoggedIn(bool flag) {
     loggedIn = flag;
-    if (flag)
+    // A logged-out account can still hold a refresh: the retry that its failed refresh
+    // posted re-arms itself hourly, and a refresh request of the previous login may still
+    // be under way. Logging in again must not leave a second chain beside the new one.
+    handler_.removeCallbacks();
+    if (flag) {
+        unsubscribeRefresh();
         handler_.postDelayed(refresh_, REFRESH_INTERVAL_MS);
-    else
-        handler_.removeCallbacks();
+    }
 }
 
 void Account::refresh() {

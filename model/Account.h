@@ -39,7 +39,8 @@ public:
     std::shared_ptr<API::CookieStore> getCookieStore() const { return cookieStore_; }
     // The account's own store takes copies of the given store's cookies.
     void setCookieStore(const std::shared_ptr<API::CookieStore>& store);
-    // true arms the hourly refresh; false removes every pending refresh.
+    // true arms the hourly refresh (replacing any refresh still pending, so a logged-in
+    // account always has exactly one); false removes every pending refresh.
     void setLoggedIn(bool flag);
     void setRemember(bool flag) { remember = flag; }
     bool isLoggedIn() const { return loggedIn; }

@@ -160,6 +160,38 @@ TEST_F(AccountFixture, LoggedOutRefreshSendsNothingAndReArms) {
     a->setLoggedIn(false);
 }
 
+// Logging in again must leave one refresh chain, whatever the last login left behind: the
+// hourly re-arming of a failed refresh, or a refresh request still under way.
+TEST_F(AccountFixture, LoggingInAgainKeepsOneRefreshPerHour) {
+    auto a = std::make_shared<Account>("again", "cn");
+    a->setLoggedIn(true);
+    TestLoop::advance(Account::REFRESH_INTERVAL_MS);
+    ASSERT_EQ(tasksMade, 1);
+    // The request fails in transport: the task logs the account out, then fails.
+    a->setLoggedIn(false);
+    FakeUserInfoTask::running.back()->failNow();
+    TestLoop::advance(Account::REFRESH_RETRY_MS);  // the retry finds it logged out, re-arms
+    EXPECT_EQ(tasksMade, 1);
+    TestLoop::advance(Account::REFRESH_INTERVAL_MS / 2);
+    a->setLoggedIn(true);
+    TestLoop::advance(Account::REFRESH_INTERVAL_MS - 1);
+    EXPECT_EQ(tasksMade, 1);  // the old chain's turn came and went without a request
+    TestLoop::advance(1);
+    ASSERT_EQ(tasksMade, 2);
+
+    // Logged out and in again while that request is under way: its answer arms nothing.
+    a->setLoggedIn(false);
+    a->setLoggedIn(true);
+    FakeUserInfoTask::running.back()->succeed();
+    TestLoop::advance(Account::REFRESH_INTERVAL_MS);
+    EXPECT_EQ(tasksMade, 3);  // one request for the hour, not two
+    FakeUserInfoTask::running.back()->succeed();
+    TestLoop::advance(Account::REFRESH_INTERVAL_MS);
+    EXPECT_EQ(tasksMade, 4);
+    FakeUserInfoTask::running.back()->succeed();
+    a->setLoggedIn(false);
+}
+
 TEST_F(ManagerFixture, LoginTwiceAndAgainAfterLogout) {
     auto a = logIn("cn", "alice");
     ASSERT_TRUE(a);
@@ -169,6 +201,12 @@ TEST_F(ManagerFixture, LoginTwiceAndAgainAfterLogout) {
     manager.logout(a->getName());
     EXPECT_FALSE(a->loggedIn);
     EXPECT_EQ(logIn("cn", "alice"), a);  // the same object again
+    // Callers that pass the cookies before the remember flag reach the same login.
+    EXPECT_EQ(manager.login("cn", "alice", std::make_shared<Velmor::API::CookieStore>(), true), "");
+    manager.logout(a->getName());
+    EXPECT_EQ(manager.login("cn", "alice", std::make_shared<Velmor::API::CookieStore>(), true),
+              a->getName());
+    EXPECT_TRUE(a->remember);
     EXPECT_EQ(currentChanged, 0);  // login alone selects nothing
     EXPECT_THROW(manager.login("us", "x", false, nullptr), Exception);
 }
@@ -248,11 +286,13 @@ TEST_F(ManagerFixture, ListIsOrderedByKey) {
 TEST(AccountSettingsManager, SettersAndNotifications) {
     AccountSettingsList list;
     AccountSettingsManager m(list);
-    Log modes, autos;
+    Log modes, autos, any;
     AccountSettingsManager::Listeners::Callback onMode = [&](const std::string& k) { modes.push_back(k); };
     AccountSettingsManager::Listeners::Callback onAuto = [&](const std::string& k) { autos.push_back(k); };
+    AccountSettingsManager::Listeners::Callback onAny = [&](const std::string& k) { any.push_back(k); };
     m.marginModeChanged.add(&onMode);
     m.autoMarginChanged.add(&onAuto);
+    m.changed.add(&onAny);
 
     auto fresh = m.getSettings("com.k");
     EXPECT_EQ(fresh->tradePasswordEnabled, 0);
@@ -267,6 +307,7 @@ TEST(AccountSettingsManager, SettersAndNotifications) {
     m.setFuturesAutoMargin(1, "com.k");
     m.setFuturesAutoMargin(1, "com.k");
     EXPECT_EQ(autos, Log{"com.k"});
+    EXPECT_EQ(any, (Log{"com.k", "com.k"}));  // one per real change, of either setting
 
     struct {
         int required, enabled;
@@ -294,8 +335,10 @@ TEST(AccountSettingsManager, SettersAndNotifications) {
     // Ordered by key whatever the order of creation.
     EXPECT_EQ(list.get(0)->getName(), "cn.a");
     EXPECT_EQ(list.get(list.size() - 1)->getName(), "com.new");
+    EXPECT_EQ(any.size(), 2u);  // the other setters tell nobody
     m.marginModeChanged.remove(&onMode);
     m.autoMarginChanged.remove(&onAuto);
+    m.changed.remove(&onAny);
 }
 
 TEST_F(ManagerFixture, RememberedLoginsBecomeAccountsOnce) {
