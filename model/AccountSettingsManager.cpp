@@ -44,6 +44,7 @@ void AccountSettingsManager::setFuturesMarginMode(int mode, const std::string& k
     if (s->futuresMarginMode == mode) return;
     s->futuresMarginMode = mode;
     marginModeChanged.notify(key);
+    changed.notify(key);
 }
 
 void AccountSettingsManager::setFuturesAutoMargin(int flag, const std::string& key) {
@@ -51,6 +52,7 @@ void AccountSettingsManager::setFuturesAutoMargin(int flag, const std::string& k
     if (s->futuresAutoMargin == flag) return;
     s->futuresAutoMargin = flag;
     autoMarginChanged.notify(key);
+    changed.notify(key);
 }
 
 }  // namespace NData

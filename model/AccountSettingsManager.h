@@ -38,6 +38,9 @@ public:
 
     Listeners marginModeChanged;
     Listeners autoMarginChanged;
+    // Any futures setting of the account changed (after the list of that setting was told);
+    // for windows that redraw from the whole record.
+    Listeners changed;
 
 private:
     AccountSettingsList& list_;

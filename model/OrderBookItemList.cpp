@@ -107,6 +107,11 @@ void OrderBookItemList::mergeUpdate(const OrderBookItemList& update, bool unity)
     mergeSide(asks, update.asks, unity, true);
 }
 
+void OrderBookItemList::mergeUpdate(OrderBookItemList& accumulated, const OrderBookItemList& update,
+                                    bool unity) {
+    accumulated.mergeUpdate(update, unity);
+}
+
 // One pass over the update with a single moving position in the target. The target is
 // rebuilt as: `done` (the levels before the position), `head` (update rows inserted at the
 // position, the newest first) and the rest of the old target from `r` on. This gives the
@@ -187,13 +192,17 @@ void OrderBookItemList::mergeSide(OrderBookSide& target, const OrderBookSide& up
     }
 }
 
-void OrderBookItemList::accumulateBids(int n) {
-    auto& rows = bids.rows();
-    if (n > static_cast<int>(rows.size())) n = static_cast<int>(rows.size());
+namespace {
+// Fills the cumulative fields of the first n rows a cursor walks (from the best price
+// outward). Rows at or beyond `own` are still shared with the writer's depth or with other
+// snapshots: each is replaced by a private copy before it is written. Returns the new
+// number of private rows.
+template <typename RowAt>
+int accumulate(int n, int own, RowAt rowAt) {
     double sum = 0, coinSum = 0;
-    for (int i = 0; i < n; ++i) {
-        Row& row = rows[static_cast<size_t>(i)];
-        if (i >= ownBids_) row = row->clone();
+    for (int k = 0; k < n; ++k) {
+        Row& row = rowAt(k);
+        if (k >= own) row = row->clone();
         sum += row->getAmount();
         coinSum += row->getCoinAmount();
         row->setCumulativeAmount(sum);
@@ -201,25 +210,23 @@ void OrderBookItemList::accumulateBids(int n) {
         row->formatCumulative();
         row->formatCumulativeCoinAmount();
     }
-    if (n > ownBids_) ownBids_ = n;
+    return n > own ? n : own;
+}
+}  // namespace
+
+void OrderBookItemList::accumulateBids(int n) {
+    auto& rows = bids.rows();
+    if (n > static_cast<int>(rows.size())) n = static_cast<int>(rows.size());
+    ownBids_ = accumulate(n, ownBids_, [&](int k) -> Row& { return rows[static_cast<size_t>(k)]; });
 }
 
 void OrderBookItemList::accumulateAsks(int n) {
     auto& rows = asks.rows();
     const int size = static_cast<int>(rows.size());
     if (n > size) n = size;
-    double sum = 0, coinSum = 0;
-    for (int k = 0; k < n; ++k) {
-        Row& row = rows[static_cast<size_t>(size - 1 - k)];
-        if (k >= ownAsks_) row = row->clone();
-        sum += row->getAmount();
-        coinSum += row->getCoinAmount();
-        row->setCumulativeAmount(sum);
-        row->setCumulativeCoinAmount(coinSum);
-        row->formatCumulative();
-        row->formatCumulativeCoinAmount();
-    }
-    if (n > ownAsks_) ownAsks_ = n;
+    // The best ask is the last row.
+    ownAsks_ = accumulate(n, ownAsks_,
+                          [&](int k) -> Row& { return rows[static_cast<size_t>(size - 1 - k)]; });
 }
 
 }  // namespace NData

@@ -60,6 +60,9 @@ public:
     // merged before stay, and an overfull side is cut back to the limit (its farthest
     // levels go) so that the next update merges normally.
     void mergeUpdate(const OrderBookItemList& update, bool unity);
+    // The same, for callers that name the channel's depth as the first argument.
+    static void mergeUpdate(OrderBookItemList& accumulated, const OrderBookItemList& update,
+                            bool unity);
     static void mergeSide(OrderBookSide& target, const OrderBookSide& update, bool unity,
                           bool asks);
 

@@ -42,7 +42,8 @@ std::string OrderBookManager::makeNotifyKey(const std::string& bookKey) const {
     return coinKey.empty() ? std::string() : coinKey + ".orderBook";
 }
 
-void OrderBookManager::acquire(const std::string& coinKey, const std::string& level) {
+std::shared_ptr<OrderBook> OrderBookManager::acquire(const std::string& coinKey,
+                                                     const std::string& level) {
     const std::string key = makeBookKey(coinKey, level);
     std::shared_ptr<OrderBook> book = books_.find(key);
     if (!book) {
@@ -52,6 +53,7 @@ void OrderBookManager::acquire(const std::string& coinKey, const std::string& le
     if (++book->userCount == 1) {
         if (MarketChannels* channels = MarketChannels::installed()) channels->subscribe(key);
     }
+    return book;
 }
 
 void OrderBookManager::release(const std::string& coinKey, const std::string& level) {

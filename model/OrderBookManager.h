@@ -42,8 +42,9 @@ public:
     static OrderBookManager* createInstance();
 
     // The book of the coin at the level exists and counts one more user; the first user
-    // subscribes its channel. A coin key the coin list does not hold throws OS::Exception.
-    void acquire(const std::string& coinKey, const std::string& level);
+    // subscribes its channel. Returns the book (callers that hold it later may ignore it and
+    // ask getOrderBook). A coin key the coin list does not hold throws OS::Exception.
+    std::shared_ptr<OrderBook> acquire(const std::string& coinKey, const std::string& level);
     // One user less; the last one unsubscribes the channel and frees all but the newest
     // snapshot. A coin that has left the coin list has no books left: nothing happens.
     void release(const std::string& coinKey, const std::string& level);

@@ -31,7 +31,7 @@ std::string TradeHistoryManager::makeHistoryKey(const std::string& coinKey) cons
     return coins_.get(coinKey)->symbol + ".tradeHistory";
 }
 
-void TradeHistoryManager::acquire(const std::string& coinKey) {
+std::shared_ptr<TradeHistory> TradeHistoryManager::acquire(const std::string& coinKey) {
     const std::string key = makeHistoryKey(coinKey);
     std::shared_ptr<TradeHistory> history = histories_.find(key);
     if (!history) {
@@ -41,6 +41,7 @@ void TradeHistoryManager::acquire(const std::string& coinKey) {
     if (++history->userCount == 1) {
         if (MarketChannels* channels = MarketChannels::installed()) channels->subscribe(key);
     }
+    return history;
 }
 
 void TradeHistoryManager::release(const std::string& coinKey) {

@@ -31,8 +31,9 @@ public:
     static TradeHistoryManager* createInstance();
 
     // The coin's history exists and counts one more user; the first subscribes the
-    // channel. A coin key the coin list does not hold throws OS::Exception.
-    void acquire(const std::string& coinKey);
+    // channel. Returns the history. A coin key the coin list does not hold throws
+    // OS::Exception.
+    std::shared_ptr<TradeHistory> acquire(const std::string& coinKey);
     // One user less; the last unsubscribes and frees all but the newest snapshot. A coin
     // that has left the coin list has no history left: nothing happens.
     void release(const std::string& coinKey);

@@ -27,10 +27,11 @@ TEST(OrderBookManager, TwoUsersOneSubscription) {
     OrderBookList books;
     OrderBookManager m(coins, books);
 
-    m.acquire("cn.BTC", "Dot1");
+    auto acquired = m.acquire("cn.BTC", "Dot1");
     m.acquire("cn.BTC", "Dot1");
     auto book = m.getOrderBook("cn.BTC", "Dot1");
     ASSERT_TRUE(book);
+    EXPECT_EQ(acquired, book);
     EXPECT_EQ(book->getName(), "cn.BTC.orderBook_Dot1");
     EXPECT_EQ(book->userCount, 2);
     EXPECT_EQ(books.size(), 1);

@@ -192,6 +192,46 @@ TEST(OrderBookParse, BadPayloadsThrowInsteadOfGuessing) {
                  Exception);
 }
 
+// The merged-depth channels: a whole depth parsed with the book's decimals and published.
+TEST(OrderBook, MergedDepthIsPublishedWithTheBooksDecimals) {
+    ModelTest::Settings settings;
+    OrderBook ltc("com.LTC.orderBook_Dot001");
+    ASSERT_TRUE(ltc.publishSpotDepth(
+        ModelTest::json(R"({"buyDepthList":[["4.1236","2"]],"sellDepthList":[["4.2","1.5"]]})")));
+    EXPECT_EQ(ltc.getLevel(1)->getPriceFractionText(), L".124");
+    EXPECT_EQ(ltc.getLevel(-1)->getAmountFractionText(), L".5");
+
+    settings.currency(1);  // contracts shown in CNY: one decimal less
+    OrderBook contract("com.BTCQuarter.orderBook_1cny");
+    ASSERT_TRUE(contract.publishFuturesDepth(ModelTest::json(R"({"sellDepthList":[[2600.26,4,1.5]]})")));
+    EXPECT_EQ(contract.getLevel(-1)->getPriceFractionText(), L".3");
+    EXPECT_EQ(contract.getLevel(-1)->getAmountFractionText(1), L".5");
+
+    // A payload that does not decode publishes nothing: readers keep the last depth.
+    EXPECT_THROW(ltc.publishSpotDepth(ModelTest::json(R"({"buyDepthList":[[4.1,2]]})")), Exception);
+    EXPECT_EQ(ltc.getRing().getWriteCount(), 1);
+    EXPECT_EQ(ltc.getLevel(1)->getPrice(), 4.1236);
+}
+
+// The incremental channels merge into the depth they keep; a failed merge publishes nothing
+// and the next update goes through.
+TEST(OrderBook, IncrementalDepthAfterAFailedMerge) {
+    OrderBook book("cn.BTC.orderBook_Dot01");
+    OrderBookItemList depth;
+    OrderBookItemList first;
+    fill(first.bids, {{100, 1}, {99, 1}});
+    OrderBookItemList::mergeUpdate(depth, first, true);
+    ASSERT_TRUE(book.publish(depth));
+    OrderBookItemList bad;
+    fill(bad.bids, {{98, 0}});  // a deletion below the last level
+    EXPECT_THROW(book.mergeAndPublish(depth, bad, false), Exception);
+    EXPECT_EQ(book.getRing().getWriteCount(), 1);
+    OrderBookItemList good;
+    fill(good.bids, {{99, 0}, {97, 2}});
+    ASSERT_TRUE(book.mergeAndPublish(depth, good, false));
+    EXPECT_EQ(book.getLevel(2)->getPrice(), 97);
+}
+
 TEST(OrderBook, LevelsAndDecimals) {
     OrderBook book("cn.BTC.orderBook_Dot01");
     EXPECT_EQ(book.getLevel(1), nullptr);  // nothing published yet

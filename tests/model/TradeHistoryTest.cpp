@@ -118,10 +118,11 @@ TEST(TradeHistoryManager, CountsUsersSubscribesOnceAndFollowsTheCoinList) {
     TradeHistoryManager::Listeners::Callback cb = [&](const std::string& k) { told.push_back(k); };
     m.listeners.add(&cb);
 
-    m.acquire("com.BTC");
+    auto acquired = m.acquire("com.BTC");
     m.acquire("com.BTC");
     auto h = m.getTradeHistory("com.BTC");
     ASSERT_TRUE(h);
+    EXPECT_EQ(acquired, h);
     EXPECT_EQ(h->getName(), "com.BTC.tradeHistory");
     EXPECT_TRUE(h->isBtc);
     EXPECT_EQ(h->userCount, 2);
