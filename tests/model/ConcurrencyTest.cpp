@@ -8,7 +8,10 @@
 #include <chrono>
 #include <thread>
 
+#include "core/Exception.h"
+#include "model/CoinList.h"
 #include "model/OrderBookList.h"
+#include "model/Ticker.h"
 #include "model/TradeHistoryList.h"
 #include "tests/model/TestSupport.h"
 
@@ -69,9 +72,10 @@ TEST(ModelConcurrency, WriterAtTenKilohertzAgainstAReader) {
                 const auto& bids = s->bids.rows();
                 for (size_t i = 1; i < bids.size(); ++i) {
                     ASSERT_GT(bids[i - 1]->getPrice(), bids[i]->getPrice());
-                    if (i < 10)
+                    if (i < 10) {
                         ASSERT_DOUBLE_EQ(bids[i]->getCumulativeAmount(),
                                          bids[i - 1]->getCumulativeAmount() + bids[i]->getAmount());
+                    }
                 }
                 ++reads;
             }
@@ -79,7 +83,9 @@ TEST(ModelConcurrency, WriterAtTenKilohertzAgainstAReader) {
         (void)book->getLevel(1);
         {
             TradeHistory::ScopedSnapshot t(*history);
-            if (t) ASSERT_LE(t->rows.size(), TRADE_HISTORY_CAPACITY);
+            if (t) {
+                ASSERT_LE(t->rows.size(), TRADE_HISTORY_CAPACITY);
+            }
         }
         // The UI thread changes the lists the writer looks its targets up in.
         const std::string key = "cn.LTC.orderBook_Dot" + std::to_string(churn++ % 3);
@@ -97,4 +103,54 @@ TEST(ModelConcurrency, WriterAtTenKilohertzAgainstAReader) {
     OrderBook::ScopedSnapshot last(*book);
     ASSERT_TRUE(last);
     EXPECT_FALSE(last->bids.isEmpty());
+}
+
+// Push decoders read the coin list and the display settings while the UI thread changes
+// both: contracts come and go, the rate and the currency switch. Every decode sees one
+// consistent value of each, and ThreadSanitizer stays clean.
+TEST(ModelConcurrency, DecodersReadCoinsAndSettingsWhileTheUiThreadChangesThem) {
+    ModelTest::Settings settings;
+    CoinList coins;
+    FuturesCoinSymbol quarter;
+    FuturesCoinSymbolItem item;
+    item.assign("2014122603403", "quarter");
+    quarter.add(item);
+
+    const int kDecodes = 2000;
+    std::atomic<bool> done{false};
+    std::atomic<int> wrongText{0};
+    std::thread decoder([&] {
+        auto ticker = ModelTest::json(R"({"buy":1,"sell":1,"high":1,"low":1,"last":"10.0"})");
+        auto depth = ModelTest::json(R"({"buyDepthList":[[400.26,2,0.5]]})");
+        auto trades = ModelTest::json(R"([["400.00","10","t","1"]])");
+        for (int i = 0; i < kDecodes; ++i) {
+            SpotTicker spot("cn.BTC");
+            spot.parse(ticker, coins);
+            if (spot.lastConvertedText != L"65.00" && spot.lastConvertedText != L"70.00") ++wrongText;
+            try {
+                FuturesTicker contract("com.BTC1226");
+                contract.parse(ticker, coins);
+            } catch (const Velmor::OS::Exception&) {
+                // the contract was out of the list at that moment
+            }
+            auto rows = OrderBookItemList::parseFutures(depth, 2);
+            const std::wstring f = rows->bids.get(0)->getPriceFractionText();
+            if (f != L".26" && f != L".3") ++wrongText;
+            TradeHistoryItemList list;
+            list.addFromJson(trades, true, false);
+            const std::wstring cny = list.rows.get(0)->getPriceText(1);
+            if (cny != L"2600.0" && cny != L"2800.0") ++wrongText;
+        }
+        done = true;
+    });
+    for (int round = 0; !done.load(); ++round) {
+        if (round % 2)
+            coins.updateBtcFuturesContracts(quarter);
+        else
+            coins.updateBtcFuturesContracts(FuturesCoinSymbol());
+        settings.rate(round % 3 ? 6.5 : 7.0);
+        settings.currency(round % 2);
+    }
+    decoder.join();
+    EXPECT_EQ(wrongText.load(), 0);
 }
