@@ -1,23 +1,12 @@
 #pragma once
-// Fixture for suites that run the test thread's message loop: virtual time, and an empty
-// queue before and after each test.
+// Fixture for suites that run the test thread's message loop: the messaging suite's loop
+// fixture (virtual time, an empty queue before and after each test) with short names for
+// driving the loop.
 
-#include <gtest/gtest.h>
+#include "tests/platform/win32/LoopFixture.h"
 
-#include "platform/win32/MessageLoopClock.h"
-
-class CoreLoopTest : public ::testing::Test {
+class CoreLoopTest : public LoopTest {
 protected:
-    void SetUp() override {
-        Velmor::Platform::MessageLoopClock::useVirtualTime(1000000);
-        Velmor::Platform::TestLoop::runUntilIdle();
-        Velmor::Platform::TestLoop::takeQuit();
-    }
-    void TearDown() override {
-        Velmor::Platform::TestLoop::runUntilIdle();
-        Velmor::Platform::TestLoop::takeQuit();
-    }
-
     static int runUntilIdle() { return Velmor::Platform::TestLoop::runUntilIdle(); }
     static int advance(uint64_t ms) { return Velmor::Platform::TestLoop::advance(ms); }
 };
