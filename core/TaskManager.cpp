@@ -35,6 +35,11 @@ bool TaskManager::hasRunningDuplicate(const std::shared_ptr<Task>& task) const {
 
 void TaskManager::addTask(const std::shared_ptr<Task>& task) {
     if (!task || hasRunningDuplicate(task)) return;
+    // A task cancelled before it got here cannot start: refuse it as start() would, before
+    // holding it. Held, it would never end, and would count as a duplicate for good, blocking
+    // every later task of its class.
+    const TaskState state = task->getState();
+    if (state == TASK_CANCELLING || state == TASK_CANCELLED) throw Exception();
     tasks.add(task);
     task->succeeded.add(&succeededCallback);
     task->failed.add(&failedCallback);

@@ -29,7 +29,8 @@ public:
     TaskManager& operator=(const TaskManager&) = delete;
 
     // Drops the task silently when hasRunningDuplicate says so (it stays as it was, normally
-    // created, and its listeners hear nothing); otherwise holds, follows and starts it.
+    // created, and its listeners hear nothing); otherwise holds, follows and starts it. A
+    // task already cancelled is refused with Exception, as its start() would, and not held.
     void addTask(const std::shared_ptr<Task>& task);
     // True when this very task is held, or when a held task of the new task's class (or of
     // a subclass) counts it as a duplicate by its own isDuplicateOf.

@@ -51,6 +51,21 @@ TEST_F(TaskManagerTest, AddingAHeldTaskAgainIsIgnored) {
     EXPECT_EQ(manager.getTasks().size(), 1);
 }
 
+// A task cancelled before it is handed over cannot start. The manager refuses it without
+// holding it: held, it would never end and would block every later task of its class.
+TEST_F(TaskManagerTest, CancelledTaskIsRefusedAndNotHeld) {
+    TaskManager manager;
+    auto cancelled = std::make_shared<AccountTask>("cn:alice");
+    cancelled->cancel();
+    EXPECT_THROW(manager.addTask(cancelled), Exception);
+    EXPECT_EQ(manager.getTasks().size(), 0);
+    EXPECT_EQ(cancelled->runs, 0);
+
+    auto next = std::make_shared<AccountTask>("cn:alice");
+    manager.addTask(next);
+    EXPECT_EQ(next->runs, 1);
+}
+
 TEST_F(TaskManagerTest, DuplicateForTheSameAccountIsDroppedUntouched) {
     TaskManager manager;
     auto first = std::make_shared<AccountTask>("cn:alice");
