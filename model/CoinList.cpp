@@ -57,12 +57,12 @@ void CoinList::updateLtcFuturesContracts(const FuturesCoinSymbol& list) {
 
 void CoinList::updateContracts(const std::string& prefix, Util::ArrayList<std::string>& keys,
                                const FuturesCoinSymbol& list, bool btc) {
-    // Only items whose code has its four characters make a key: anything else would give
-    // a key that names no contract (or the spot coin itself).
+    // Only items whose code is four letters or digits make a key: anything else would give
+    // a key that names no contract, the spot coin itself, or a key of other parts.
     std::vector<FuturesCoinSymbolItem> pushed;
     for (int i = 0; i < list.size(); ++i) {
         FuturesCoinSymbolItem item = list.get(i);
-        if (item.contractCode.size() == 4) pushed.push_back(std::move(item));
+        if (FuturesCoinSymbolItem::isContractCode(item.contractCode)) pushed.push_back(std::move(item));
     }
 
     for (int i = keys.size() - 1; i >= 0; --i) {

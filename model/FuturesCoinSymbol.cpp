@@ -3,8 +3,18 @@
 namespace Velmor {
 namespace NData {
 
+bool FuturesCoinSymbolItem::isContractCode(const std::string& code) {
+    if (code.size() != 4) return false;
+    for (char c : code) {
+        const bool alnum = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        if (!alnum) return false;
+    }
+    return true;
+}
+
 bool FuturesCoinSymbolItem::assign(const std::string& id, const std::string& type) {
     if (id.size() < FuturesCoinSymbol::MIN_CONTRACT_ID_LENGTH) return false;
+    if (!isContractCode(id.substr(4, 4))) return false;
     contractId = id;
     contractType = type;
     contractCode = id.substr(4, 4);

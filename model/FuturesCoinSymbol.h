@@ -19,8 +19,12 @@ struct FuturesCoinSymbolItem {
     std::string marketCode;    // the two characters of contractId from offset 9
 
     // An item of the id and type; false (and nothing set) when the id is too short to
-    // hold its contract and market codes.
+    // hold its contract and market codes, or when its contract code is not four letters or
+    // digits (a dot there would make a key of other parts).
     bool assign(const std::string& id, const std::string& type);
+
+    // Four ASCII letters or digits: a code that extends "com.BTC" to one more coin key.
+    static bool isContractCode(const std::string& code);
 
     bool operator==(const FuturesCoinSymbolItem& o) const {
         return contractId == o.contractId && contractType == o.contractType;

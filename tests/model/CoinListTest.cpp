@@ -180,6 +180,8 @@ TEST(FuturesCoinSymbol, BadPushedItemsAreDroppedNotTurnedIntoKeys) {
     auto doc = ModelTest::json(R"([
         {"contractId": "2014092603401", "contractType": "this_week"},
         {"contractId": "20140926", "contractType": "next_week"},
+        {"contractId": "2014.9260340", "contractType": "next_week"},
+        {"contractId": "2014 92603402", "contractType": "next_week"},
         {"contractId": 2014122603403, "contractType": "quarter"},
         {"contractType": "quarter"},
         "junk",
@@ -199,6 +201,8 @@ TEST(FuturesCoinSymbol, BadPushedItemsAreDroppedNotTurnedIntoKeys) {
     item.contractId = "x";
     item.contractType = "this_week";
     item.contractCode = "09";
+    bad.add(item);
+    item.contractCode = ".LTC";  // would make "com.BTC.LTC", a key of three parts
     bad.add(item);
     l.updateBtcFuturesContracts(bad);
     EXPECT_EQ(l.size(), 4);
