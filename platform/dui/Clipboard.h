@@ -1,0 +1,22 @@
+#pragma once
+// The text clipboard the edits cut, copy and paste with. By default it lives in the
+// process; a display back end with a real clipboard (X CLIPBOARD) installs its own.
+//
+// Threads: UI thread only.
+
+#include <functional>
+#include <string>
+
+namespace Velmor {
+namespace Dui {
+
+class Clipboard {
+public:
+    static std::wstring text();
+    static void setText(const std::wstring& text);
+    // Replaces the process-local clipboard (empty functions restore it).
+    static void setProvider(std::function<std::wstring()> get, std::function<void(const std::wstring&)> set);
+};
+
+}  // namespace Dui
+}  // namespace Velmor

@@ -1,0 +1,74 @@
+#pragma once
+// A one-line text field.
+//
+// Focusing it (a click, or SetFocus from code) starts typing mode, which does not move the
+// window focus: the window gets no WM_KILLFOCUS. Typing (characters, Backspace, Delete,
+// paste, cut) sends "textchanged" synchronously after each change; SetText from code never
+// does. Typing beyond the maximum number of characters is refused. The edit applies no key
+// filtering of its own.
+//
+// While typing, GetNativeEditHWND() answers a hidden child window that answers EM_GETSEL
+// (MAKELONG(start, end)) and EM_SETSEL; it never takes the window focus.
+//
+// Threads: UI thread only.
+
+#include "platform/dui/LabelUI.h"
+
+class CEditUI : public CLabelUI {
+public:
+    CEditUI();
+    ~CEditUI() override;
+
+    LPCTSTR GetClass() const override;
+    LPVOID GetInterface(LPCTSTR pstrName) override;
+    UINT GetControlFlags() const override;
+    void SetManager(CPaintManagerUI* pManager, CControlUI* pParent, bool bInit = true) override;
+
+    void SetText(LPCTSTR pstrText) override;
+    void SetEnabled(bool bEnable = true) override;
+    void SetMaxChar(UINT uMax);
+    UINT GetMaxChar() const;
+    void SetReadOnly(bool bReadOnly);
+    bool IsReadOnly() const;
+    void SetPasswordMode(bool bPasswordMode);
+    bool IsPasswordMode() const;
+    void SetPasswordChar(TCHAR cPasswordChar);
+    TCHAR GetPasswordChar() const;
+    // Selects [nStartChar, nEndChar); SetSel(n, n) puts the caret at n. A negative end means
+    // the end of the text; a negative start removes the selection.
+    void SetSel(long nStartChar, long nEndChar);
+    void SetSelAll();
+    // The selection, start <= end (the caret is at one of them).
+    void GetSel(long& nStartChar, long& nEndChar) const;
+    long GetCaret() const { return m_nCaret; }
+    HWND GetNativeEditHWND() const;
+    bool IsTyping() const { return m_hNative != nullptr; }
+
+    void DoEvent(TEventUI& event) override;
+    void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
+    void PaintText(HDC hDC) override;
+
+private:
+    void StartTyping();
+    void EndTyping();
+    CDuiString DisplayText() const;
+    RECT TextRect() const;
+    int CharAt(int x) const;
+    void ScrollToCaret();
+    // Replaces the selection with text (clipped to the maximum); false when nothing changed
+    // or the change was refused.
+    bool ReplaceSelection(const CDuiString& text, bool clipToMax);
+    bool DeleteSelection();
+    void MoveCaret(long pos, bool extend);
+    void Changed();
+
+    UINT m_uMaxChar = 255;
+    bool m_bReadOnly = false;
+    bool m_bPasswordMode = false;
+    TCHAR m_cPasswordChar = L'*';
+    long m_nAnchor = 0;  // the fixed end of the selection
+    long m_nCaret = 0;   // the moving end
+    int m_nScrollX = 0;
+    bool m_bDragging = false;
+    HWND m_hNative = nullptr;
+};

@@ -1,0 +1,186 @@
+#include "platform/dui/ListElementUI.h"
+
+#include "platform/dui/PaintManagerUI.h"
+#include "platform/dui/RenderEngine.h"
+#include "platform/dui/UIAttribute.h"
+
+#include <algorithm>
+
+using namespace Velmor::Dui;
+
+LPCTSTR CListElementUI::GetClass() const { return _T("ListElementUI"); }
+
+LPVOID CListElementUI::GetInterface(LPCTSTR pstrName) {
+    if (equalsNoCase(pstrName, _T("ListItem"))) return static_cast<IListItemUI*>(this);
+    if (equalsNoCase(pstrName, _T("ListElement"))) return this;
+    return CControlUI::GetInterface(pstrName);
+}
+
+UINT CListElementUI::GetControlFlags() const { return UIFLAG_WANTRETURN; }
+
+void CListElementUI::SetVisible(bool bVisible) {
+    CControlUI::SetVisible(bVisible);
+    if (!IsVisible() && m_bSelected) {
+        m_bSelected = false;
+        if (m_pOwner) m_pOwner->SelectItem(-1);
+    }
+}
+
+void CListElementUI::SetEnabled(bool bEnable) {
+    CControlUI::SetEnabled(bEnable);
+    if (!IsEnabled()) m_uButtonState = 0;
+}
+
+int CListElementUI::GetIndex() const { return m_iIndex; }
+void CListElementUI::SetIndex(int iIndex) { m_iIndex = iIndex; }
+IListOwnerUI* CListElementUI::GetOwner() { return m_pOwner; }
+
+void CListElementUI::SetOwner(CControlUI* pOwner) {
+    m_pOwner = pOwner ? static_cast<IListOwnerUI*>(pOwner->GetInterface(_T("IListOwner"))) : nullptr;
+}
+
+bool CListElementUI::IsSelected() const { return m_bSelected; }
+
+bool CListElementUI::Select(bool bSelect) {
+    if (!IsEnabled()) return false;
+    if (bSelect == m_bSelected) return true;
+    m_bSelected = bSelect;
+    if (bSelect && m_pOwner) m_pOwner->SelectItem(m_iIndex);
+    Invalidate();
+    return true;
+}
+
+SIZE CListElementUI::EstimateSize(SIZE) {
+    if (m_cxyFixed.cy > 0) return m_cxyFixed;
+    TListInfoUI* info = m_pOwner ? m_pOwner->GetListInfo() : nullptr;
+    if (info && info->nItemHeight > 0) return SIZE{m_cxyFixed.cx, info->nItemHeight};
+    SIZE text = CRenderEngine::GetTextSize(m_pManager, L"X", info ? info->nFont : -1);
+    return SIZE{m_cxyFixed.cx, text.cy + 8};
+}
+
+void CListElementUI::DoEvent(TEventUI& event) {
+    if (!IsMouseEnabled() && event.Type > UIEVENT__MOUSEBEGIN && event.Type < UIEVENT__MOUSEEND) {
+        if (m_pParent) m_pParent->DoEvent(event);
+        return;
+    }
+    switch (event.Type) {
+        case UIEVENT_BUTTONDOWN:
+            if (IsEnabled()) {
+                if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMCLICK);
+                Select();
+                Invalidate();
+            }
+            return;
+        case UIEVENT_MOUSEENTER:
+            if (IsEnabled()) {
+                m_uButtonState |= UISTATE_HOT;
+                Invalidate();
+            }
+            return;
+        case UIEVENT_MOUSELEAVE:
+            if (m_uButtonState & UISTATE_HOT) {
+                m_uButtonState &= ~UISTATE_HOT;
+                Invalidate();
+            }
+            return;
+        case UIEVENT_KEYDOWN:
+            if (m_pOwner) {
+                m_pOwner->DoEvent(event);
+                return;
+            }
+            break;
+        default:
+            break;
+    }
+    CControlUI::DoEvent(event);
+}
+
+DWORD CListElementUI::TextColor() const {
+    TListInfoUI* info = m_pOwner ? m_pOwner->GetListInfo() : nullptr;
+    DWORD normal = info && info->dwTextColor ? info->dwTextColor
+                                             : (m_pManager ? m_pManager->GetDefaultFontColor() : 0xFF000000);
+    if (!info) return normal;
+    if (!IsEnabled()) return info->dwDisabledTextColor;
+    if (m_bSelected && info->dwSelectedTextColor) return info->dwSelectedTextColor;
+    if ((m_uButtonState & UISTATE_HOT) && info->dwHotTextColor) return info->dwHotTextColor;
+    return normal;
+}
+
+void CListElementUI::PaintBkColor(HDC hDC) {
+    TListInfoUI* info = m_pOwner ? m_pOwner->GetListInfo() : nullptr;
+    DWORD color = m_dwBackColor;
+    if (info) {
+        if (m_bSelected && info->dwSelectedBkColor) {
+            color = info->dwSelectedBkColor;
+        } else if ((m_uButtonState & UISTATE_HOT) && info->dwHotBkColor && IsEnabled()) {
+            color = info->dwHotBkColor;
+        } else if (!color) {
+            color = info->dwBkColor;
+        }
+    }
+    if (color >> 24) CRenderEngine::DrawColor(hDC, m_rcPaint, color);
+    if (info && (info->dwLineColor >> 24))
+        CRenderEngine::DrawColor(hDC, RECT{m_rcItem.left, m_rcItem.bottom - 1, m_rcItem.right, m_rcItem.bottom},
+                                 info->dwLineColor);
+}
+
+LPCTSTR CListLabelElementUI::GetClass() const { return _T("ListLabelElementUI"); }
+
+LPVOID CListLabelElementUI::GetInterface(LPCTSTR pstrName) {
+    if (equalsNoCase(pstrName, _T("ListLabelElement"))) return this;
+    return CListElementUI::GetInterface(pstrName);
+}
+
+void CListLabelElementUI::PaintText(HDC hDC) {
+    if (m_sText.empty()) return;
+    TListInfoUI* info = m_pOwner ? m_pOwner->GetListInfo() : nullptr;
+    RECT pad = info ? info->rcTextPadding : RECT{4, 0, 4, 0};
+    RECT rc{m_rcItem.left + pad.left, m_rcItem.top + pad.top, m_rcItem.right - pad.right, m_rcItem.bottom - pad.bottom};
+    int font = info ? info->nFont : -1;
+    UINT style = info ? info->uTextStyle : (DT_VCENTER | DT_SINGLELINE);
+    if (info && info->bShowHtml) {
+        CRenderEngine::DrawHtmlText(hDC, m_pManager, rc, m_sText.c_str(), TextColor(), font, style);
+    } else {
+        CRenderEngine::DrawText(hDC, m_pManager, rc, m_sText.c_str(), TextColor(), font, style);
+    }
+}
+
+LPCTSTR CListTextElementUI::GetClass() const { return _T("ListTextElementUI"); }
+
+LPVOID CListTextElementUI::GetInterface(LPCTSTR pstrName) {
+    if (equalsNoCase(pstrName, _T("ListTextElement"))) return this;
+    return CListLabelElementUI::GetInterface(pstrName);
+}
+
+CDuiString CListTextElementUI::GetText(int iIndex) const {
+    if (iIndex < 0 || iIndex >= static_cast<int>(m_aTexts.size())) return CDuiString();
+    return m_aTexts[static_cast<size_t>(iIndex)];
+}
+
+void CListTextElementUI::SetText(int iIndex, LPCTSTR pstrText) {
+    if (iIndex < 0 || iIndex >= UILIST_MAX_COLUMNS) return;
+    if (static_cast<int>(m_aTexts.size()) <= iIndex) m_aTexts.resize(static_cast<size_t>(iIndex) + 1);
+    CDuiString text = pstrText ? pstrText : L"";
+    if (m_aTexts[static_cast<size_t>(iIndex)] == text) return;
+    m_aTexts[static_cast<size_t>(iIndex)] = std::move(text);
+    Invalidate();
+}
+
+void CListTextElementUI::PaintText(HDC hDC) {
+    TListInfoUI* info = m_pOwner ? m_pOwner->GetListInfo() : nullptr;
+    if (!info) return;
+    DWORD color = TextColor();
+    int columns = std::min<int>(info->nColumns, static_cast<int>(m_aTexts.size()));
+    for (int i = 0; i < columns; ++i) {
+        const CDuiString& text = m_aTexts[static_cast<size_t>(i)];
+        if (text.empty()) continue;
+        RECT rc{info->rcColumn[i].left + info->rcTextPadding.left, m_rcItem.top + info->rcTextPadding.top,
+                info->rcColumn[i].right - info->rcTextPadding.right, m_rcItem.bottom - info->rcTextPadding.bottom};
+        if (rc.right <= rc.left) continue;
+        if (info->bShowHtml) {
+            CRenderEngine::DrawHtmlText(hDC, m_pManager, rc, text.c_str(), color, info->nFont, info->uTextStyle);
+        } else {
+            CRenderEngine::DrawText(hDC, m_pManager, rc, text.c_str(), color, info->nFont, info->uTextStyle);
+        }
+    }
+}
