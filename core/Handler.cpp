@@ -4,10 +4,8 @@
 #include <mutex>
 
 #include "core/Exception.h"
-#include "core/ExitRegistry.h"
 #include "core/HashMap.h"
 #include "core/LinkedList.h"
-#include "platform/win32/MessageDisposal.h"
 
 namespace Velmor {
 namespace OS {
@@ -71,18 +69,7 @@ struct HandlerHooks {
         if (!map.containsKey(timerId)) return;
         Message* m = map.get(timerId);
         map.remove(timerId);
-        if (m->cancelled) {
-            delete m;
-            return;
-        }
-        const Handler::Sent sent = Handler::sendMessage(m);
-        if (sent != Handler::Sent::Queued) Handler::discardUnsent(m, sent);
-    }
-
-    // The UI thread's queue closed (main has returned) with calls still in it: they will
-    // never run. See discardUnsent for why they are kept rather than destroyed.
-    static void disposeProc(const MSG& msg) {
-        if (msg.lParam) keepUntilExit(reinterpret_cast<Message*>(msg.lParam));
+        if (m->cancelled || !Handler::sendMessage(m)) delete m;
     }
 };
 
@@ -102,7 +89,6 @@ ThreadRecord* prepareMainThread() {
     TlsSetValue(slot, record);
     record->hook = SetWindowsHookExW(WH_GETMESSAGE, &HandlerHooks::hookProc, nullptr,
                                      record->threadId);
-    Platform::setPostedMessageDisposer(kHandlerMessageId, &HandlerHooks::disposeProc);
     g_mainRecord.store(record, std::memory_order_release);
     return record;
 }
@@ -126,25 +112,18 @@ Handler::~Handler() {
     queue_->messages.clear();
 }
 
-Handler::Sent Handler::sendMessage(Message* message) {
+bool Handler::sendMessage(Message* message) {
     HandlerQueue& q = *message->queue;
     std::lock_guard<std::mutex> guard(q.lock);
-    if (q.owner == nullptr) return Sent::HandlerGone;
+    if (q.owner == nullptr) return false;
     q.messages.add(message);
     if (!PostThreadMessageW(q.threadId, kHandlerMessageId, 0, reinterpret_cast<LPARAM>(message))) {
         // The UI thread has no queue any more (process exit). A message left in our queue
         // would put every later dispatch out of step; take it back.
         q.messages.removeAt(q.messages.size() - 1);
-        return Sent::ThreadGone;
+        return false;
     }
-    return Sent::Queued;
-}
-
-void Handler::discardUnsent(Message* message, Sent why) {
-    if (why == Sent::ThreadGone)
-        keepUntilExit(message);
-    else
-        delete message;
+    return true;
 }
 
 void Handler::dispatchMessage(Message* message) {
@@ -168,8 +147,7 @@ void Handler::post(std::function<void()> callback) {
     auto* m = new Message(true, std::move(callback));
     m->handler = this;
     m->queue = queue_;
-    const Sent sent = sendMessage(m);
-    if (sent != Sent::Queued) discardUnsent(m, sent);
+    if (!sendMessage(m)) delete m;
 }
 
 void Handler::postDelayed(std::function<void()> callback, unsigned delayMs) {

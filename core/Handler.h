@@ -12,8 +12,8 @@
 // order.
 //
 // Destruction: calls still pending when a handler is destroyed are dropped, never run, and
-// never touch the destroyed handler. Calls that can never run because the UI thread's loop
-// has gone (the process is ending) are kept, unrun and undestroyed, until the process ends.
+// never touch the destroyed handler. Calls still queued when the process ends stay in the UI
+// thread's queue, which outlives main: they are neither run nor destroyed.
 //
 // Threading: handlers are made and destroyed on the UI thread. post() may be called from
 // any thread; postDelayed() and removeCallbacks() only on the UI thread (the timer map has
@@ -62,15 +62,10 @@ public:
 private:
     friend struct HandlerHooks;
 
-    enum class Sent { Queued, HandlerGone, ThreadGone };
     // Any thread: appends to the queue and posts the thread message, both under the queue's
-    // lock so that queue order and thread-message order agree. Unless Queued, the caller
-    // still owns the message.
-    static Sent sendMessage(Message* message);
-    // What becomes of a message that was not queued: dropped when its handler is gone; kept
-    // until exit when its thread's loop is gone (destroying it would run destructors of what
-    // it captured in the middle of the teardown).
-    static void discardUnsent(Message* message, Sent why);
+    // lock so that queue order and thread-message order agree. False when the handler is
+    // gone or the post failed; the caller then still owns the message.
+    static bool sendMessage(Message* message);
     // UI thread, from the hook: runs (or drops) the message taken from the thread message.
     static void dispatchMessage(Message* message);
 

@@ -1,7 +1,6 @@
 #include "platform/win32/ThreadQueue.h"
 
 #include "platform/win32/DispatchGuard.h"
-#include "platform/win32/MessageDisposal.h"
 #include "platform/win32/MessageLoopClock.h"
 
 #include <poll.h>
@@ -33,40 +32,34 @@ Registry& registry() {
     return *r;
 }
 
-// Disposers of posted messages that no loop will retrieve, by message id.
-struct Disposers {
-    std::mutex lock;
-    std::unordered_map<UINT, PostedMessageDisposer> byMessage;
-};
-Disposers& disposers() {
-    static Disposers* d = new Disposers;  // never destroyed, like the registry
-    return *d;
-}
+// The calling thread's queue. A plain pointer, so that it can still be read while (and
+// after) the holder below is destroyed at the thread's end.
+thread_local ThreadQueue* t_queue = nullptr;
+// Set when the holder has been destroyed: the thread is ending.
+thread_local bool t_ended = false;
 
-PostedMessageDisposer disposerOf(UINT message) {
-    Disposers& d = disposers();
-    std::lock_guard<std::mutex> g(d.lock);
-    auto it = d.byMessage.find(message);
-    return it == d.byMessage.end() ? nullptr : it->second;
-}
+bool isMainThread() { return GetCurrentThreadId() == static_cast<DWORD>(::getpid()); }
 
-// Owns the calling thread's queue; unregisters and closes it when the thread ends, so that
-// posts to a dead thread fail instead of piling up, and hands what was left in it to the
-// disposers.
+// Owns the calling thread's queue until the thread ends. Then the queue of any thread but
+// the main one is unregistered and closed, so that posts to a dead thread fail instead of
+// piling up. The main thread's queue lives as long as the process: after main returns, the
+// exit list (singleton destructors, static objects) still runs on that thread and may use
+// its queue and timers, and workers finishing their last jobs may still post to it. What
+// is left in it then stays there, unrun and undestroyed, reachable to the end.
 struct QueueHolder {
     std::shared_ptr<ThreadQueue> queue;
     ~QueueHolder() {
-        if (!queue) return;
+        t_ended = true;
+        if (!queue || isMainThread()) return;  // the registry keeps the main queue alive
         {
             Registry& r = registry();
             std::lock_guard<std::mutex> g(r.lock);
             r.queues.erase(queue->threadId());
         }
         // A sender that found the queue just before it was unregistered is refused by the
-        // closed queue and keeps its message.
-        for (const MSG& m : queue->close()) {
-            if (PostedMessageDisposer d = disposerOf(m.message)) d(m);
-        }
+        // closed queue.
+        queue->close();
+        t_queue = nullptr;
     }
 };
 thread_local QueueHolder t_holder;
@@ -79,19 +72,6 @@ std::atomic<UINT_PTR> g_nextThreadTimer{1};
 }  // namespace
 
 void setPaintProvider(PaintProvider provider) { g_paintProvider.store(provider); }
-
-}  // namespace detail
-
-void setPostedMessageDisposer(UINT message, PostedMessageDisposer disposer) {
-    detail::Disposers& d = detail::disposers();
-    std::lock_guard<std::mutex> g(d.lock);
-    if (disposer)
-        d.byMessage[message] = disposer;
-    else
-        d.byMessage.erase(message);
-}
-
-namespace detail {
 
 void setWindowFilter(WindowFilter filter) { g_windowFilter.store(filter); }
 
@@ -106,20 +86,34 @@ bool passesFilter(const MSG& msg, HWND hwnd, UINT min, UINT max) {
 }
 
 ThreadQueue& ThreadQueue::current() {
-    if (!t_holder.queue) {
-        DWORD tid = GetCurrentThreadId();
+    if (t_queue) return *t_queue;
+    const DWORD tid = GetCurrentThreadId();
+    if (t_ended) {
+        // Asked for by a destructor that runs after the thread's queue was closed: a closed
+        // queue of its own, which nothing can post to. Kept until the process ends, since
+        // nothing tells when the thread is done with it (this happens rarely, at most once
+        // per thread).
+        static std::mutex* lateLock = new std::mutex;
+        static auto* late = new std::vector<std::shared_ptr<ThreadQueue>>;
         auto q = std::make_shared<ThreadQueue>(tid);
-        {
-            Registry& r = registry();
-            std::lock_guard<std::mutex> g(r.lock);
-            r.queues[tid] = q;
-        }
-        t_holder.queue = std::move(q);
+        q->close();
+        std::lock_guard<std::mutex> g(*lateLock);
+        late->push_back(q);
+        t_queue = q.get();
+        return *t_queue;
     }
-    return *t_holder.queue;
+    auto q = std::make_shared<ThreadQueue>(tid);
+    {
+        Registry& r = registry();
+        std::lock_guard<std::mutex> g(r.lock);
+        r.queues[tid] = q;
+    }
+    t_queue = q.get();
+    t_holder.queue = std::move(q);
+    return *t_queue;
 }
 
-ThreadQueue* ThreadQueue::currentIfAny() { return t_holder.queue.get(); }
+ThreadQueue* ThreadQueue::currentIfAny() { return t_queue; }
 
 std::shared_ptr<ThreadQueue> ThreadQueue::find(DWORD tid) {
     Registry& r = registry();
@@ -165,12 +159,10 @@ bool ThreadQueue::post(const MSG& msg) {
     return true;
 }
 
-std::deque<MSG> ThreadQueue::close() {
-    std::deque<MSG> left;
+void ThreadQueue::close() {
     std::lock_guard<std::mutex> g(lock_);
     closed_ = true;
-    left.swap(posted_);
-    return left;
+    posted_.clear();
 }
 
 void ThreadQueue::wake() {

@@ -8,9 +8,10 @@
 // Threads: post(), wake() and hasPosted() may be called from any thread (the posted lane is
 // under `lock_`, the wake-up is an eventfd). Everything else belongs to the owner thread.
 //
-// Life: the queue is made on the thread's first use and closed when the thread ends. A
-// closed queue refuses posts (the sender keeps what it posted) and hands what was posted and
-// never retrieved to the disposers of MessageDisposal.h.
+// Life: the queue is made on the thread's first use. When a thread other than the main one
+// ends, its queue is closed: it refuses posts (the sender keeps what it posted) and what was
+// left in it is dropped. The main thread's queue lives as long as the process (see
+// QueueHolder in ThreadQueue.cpp).
 
 #include "platform/win32/LoopEventSource.h"
 #include "platform/win32/win32.h"
@@ -89,9 +90,9 @@ public:
     }
     // Non-blocking: takes (or with remove false, copies) the next message by lane order.
     bool retrieve(MSG* out, HWND hwnd, UINT min, UINT max, bool remove);
-    // The thread ends: refuses every later post and hands back, in posting order, what was
-    // posted and never retrieved.
-    std::deque<MSG> close();
+    // The thread ends: refuses every later post and drops what was posted and never
+    // retrieved.
+    void close();
     // Blocks until something may be retrievable (a post, a source event, a due timer).
     void waitForWork();
     void pumpSources();

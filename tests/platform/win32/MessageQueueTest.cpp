@@ -2,15 +2,14 @@
 
 #include "LoopFixture.h"
 #include "platform/win32/LoopEventSource.h"
-#include "platform/win32/MessageDisposal.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,49 +56,47 @@ TEST_F(LoopTest, PostToThreadWithoutQueueFails) {
 }
 
 namespace {
-std::vector<MSG>* g_disposed = nullptr;
-void recordDisposed(const MSG& m) { g_disposed->push_back(m); }
+// Runs from the exit list, after main returned: what a singleton's destructor may do.
+void useTheQueueAfterMain() {
+    const DWORD ui = GetCurrentThreadId();
+    bool ok = SetTimer(nullptr, 0, 10, nullptr) != 0;
+    ok = KillTimer(nullptr, 777) == FALSE && ok;  // no such timer: refused, nothing touched
+    std::thread worker([&] { ok = PostThreadMessageW(ui, WM_APP + 7, 5, 0) == TRUE && ok; });
+    worker.join();
+    MSG m;
+    ok = PeekMessageW(&m, nullptr, WM_APP + 7, WM_APP + 7, PM_REMOVE) && m.wParam == 5 && ok;
+    // Left for nobody: it stays queued, unrun.
+    ok = PostThreadMessageW(ui, WM_APP + 8, 0, 0) == TRUE && ok;
+    std::fprintf(stderr, "after-main=%s\n", ok ? "ok" : "broken");
+}
+
+void exitWithTheQueueInUse() {
+    MSG m;
+    PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE);  // the main thread has a queue
+    std::atexit(useTheQueueAfterMain);
+    std::exit(0);  // thread-local objects of the main thread go before the exit list runs
+}
 }  // namespace
 
-// A thread that ends with posted messages left hands each to the disposer of its id, in
-// posting order, on that thread; ids without a disposer are dropped. Later posts fail.
-TEST_F(LoopTest, EndingThreadHandsUnretrievedPostsToTheirDisposer) {
-    const UINT kOwning = WM_APP + 40, kPlain = WM_APP + 41;
-    std::vector<MSG> disposed;
-    g_disposed = &disposed;
-    setPostedMessageDisposer(kOwning, &recordDisposed);
+// The main thread's queue outlives main: the exit list still uses it (and, under the
+// sanitizers, any use of a freed queue fails the child).
+TEST(LoopDeathTest, MainThreadQueueServesTheExitList) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(exitWithTheQueueInUse(), ::testing::ExitedWithCode(0), "after-main=ok\n");
+}
 
-    std::mutex lock;
-    std::condition_variable cv;
+// Another thread's queue closes when the thread ends (dropping what it still held): later
+// posts fail.
+TEST_F(LoopTest, EndedThreadsQueueIsClosed) {
     DWORD tid = 0;
-    bool posted = false;
     std::thread owner([&] {
         MSG m;
-        PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE);  // make the queue
-        std::unique_lock<std::mutex> g(lock);
+        PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE);
         tid = GetCurrentThreadId();
-        cv.notify_all();
-        cv.wait(g, [&] { return posted; });  // ends without retrieving anything
+        EXPECT_TRUE(PostThreadMessageW(tid, WM_USER, 0, 0));  // left unretrieved
     });
-    {
-        std::unique_lock<std::mutex> g(lock);
-        cv.wait(g, [&] { return tid != 0; });
-        EXPECT_TRUE(PostThreadMessageW(tid, kOwning, 1, 101));
-        EXPECT_TRUE(PostThreadMessageW(tid, kPlain, 2, 102));
-        EXPECT_TRUE(PostThreadMessageW(tid, kOwning, 3, 103));
-        posted = true;
-        cv.notify_all();
-    }
     owner.join();
-    setPostedMessageDisposer(kOwning, nullptr);
-    g_disposed = nullptr;
-
-    ASSERT_EQ(disposed.size(), 2u);
-    EXPECT_EQ(disposed[0].wParam, 1u);
-    EXPECT_EQ(disposed[0].lParam, 101);
-    EXPECT_EQ(disposed[1].wParam, 3u);
-    EXPECT_EQ(disposed[1].lParam, 103);
-    EXPECT_FALSE(PostThreadMessageW(tid, kOwning, 4, 104));  // the sender keeps it
+    EXPECT_FALSE(PostThreadMessageW(tid, WM_USER, 0, 0));
 }
 
 TEST_F(LoopTest, PostsFromSeveralThreadsKeepEachSendersOrder) {
