@@ -72,7 +72,6 @@ std::atomic<UINT_PTR> g_nextThreadTimer{1};
 }  // namespace
 
 void setPaintProvider(PaintProvider provider) { g_paintProvider.store(provider); }
-
 void setWindowFilter(WindowFilter filter) { g_windowFilter.store(filter); }
 
 bool passesFilter(const MSG& msg, HWND hwnd, UINT min, UINT max) {
