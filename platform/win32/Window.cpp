@@ -775,8 +775,11 @@ BOOL ShowWindow(HWND h, int cmd) {
 BOOL IsWindow(HWND h) { return win(h) ? TRUE : FALSE; }
 
 BOOL IsWindowVisible(HWND h) {
-    Window* w = win(h);
-    return w && visibleInTree(w) ? TRUE : FALSE;
+    // Only the visible flags count: a minimised window (and its children) is still visible,
+    // as callers that test IsIconic separately expect.
+    for (Window* w = win(h); w; w = w->isChild() ? win(w->parent) : nullptr)
+        if (!w->visible()) return FALSE;
+    return h && win(h) ? TRUE : FALSE;
 }
 
 BOOL IsWindowEnabled(HWND h) {

@@ -7,6 +7,7 @@
 // and the critical-section functions. Everything else belongs to the thread that owns the
 // queue it works on (the UI thread).
 
+#include <cstddef>
 #include <cstdint>
 
 typedef int BOOL;
@@ -478,10 +479,12 @@ BOOL TrackMouseEvent(LPTRACKMOUSEEVENT lpEventTrack);
 
 // Cursors: the ids of the stock cursors stand for themselves.
 HCURSOR LoadCursorW(HINSTANCE hInstance, LPCWSTR lpCursorName);
+#define LoadCursor LoadCursorW
 HCURSOR SetCursor(HCURSOR hCursor);
 HCURSOR GetCursor();
 // Icons from resource ids: the handle carries the id (the display back end resolves it).
 HICON LoadIconW(HINSTANCE hInstance, LPCWSTR lpIconName);
+#define LoadIcon LoadIconW
 
 // Painting. A window's device context draws into its 32-bit ARGB back buffer; EndPaint and
 // ReleaseDC present it. A WM_PAINT that was not validated comes again only after the next
@@ -578,6 +581,9 @@ void SetLastError(DWORD dwErrCode);
 BOOL CloseHandle(HANDLE hObject);
 HANDLE GetCurrentProcess();
 DWORD GetCurrentProcessId();
+// Ends the process at once with the code: no exit handlers, no static destructors, no
+// flushing (the quit fallback relies on nothing of the program running any more).
+[[noreturn]] void ExitProcess(UINT uExitCode);
 
 // Named mutex: a lock file in the application folder; the first owner also answers a second
 // start's request to raise its window.
@@ -669,6 +675,80 @@ struct MINIDUMP_EXCEPTION_INFORMATION {
 typedef MINIDUMP_EXCEPTION_INFORMATION* PMINIDUMP_EXCEPTION_INFORMATION;
 BOOL MiniDumpWriteDump(HANDLE hProcess, DWORD ProcessId, HANDLE hFile, MINIDUMP_TYPE DumpType,
                        PMINIDUMP_EXCEPTION_INFORMATION ExceptionParam, void* UserStreamParam, void* CallbackParam);
+
+// ---- resources, global memory, streams ----
+// Resources are compiled into the executable (see velmor_add_resources in this folder's
+// CMakeLists.txt) and found by numeric id and type name, e.g. FindResourceW(NULL,
+// MAKEINTRESOURCE(136), L"PNG"). Their bytes are read-only and live as long as the process.
+typedef int32_t HRESULT;
+typedef uint32_t ULONG;
+typedef size_t SIZE_T;
+#define S_OK ((HRESULT)0)
+#define S_FALSE ((HRESULT)1)
+#define E_POINTER ((HRESULT)0x80004003)
+#define E_OUTOFMEMORY ((HRESULT)0x8007000E)
+#define E_INVALIDARG ((HRESULT)0x80070057)
+#define STG_E_INVALIDFUNCTION ((HRESULT)0x80030001)
+#define SUCCEEDED(hr) (((HRESULT)(hr)) >= 0)
+#define FAILED(hr) (((HRESULT)(hr)) < 0)
+#define ERROR_NOT_ENOUGH_MEMORY 8L
+#define ERROR_RESOURCE_TYPE_NOT_FOUND 1813L
+#define ERROR_RESOURCE_NAME_NOT_FOUND 1814L
+
+struct HRSRC__;
+typedef HRSRC__* HRSRC;
+typedef HANDLE HGLOBAL;
+HRSRC FindResourceW(HMODULE hModule, LPCWSTR lpName, LPCWSTR lpType);
+HGLOBAL LoadResource(HMODULE hModule, HRSRC hResInfo);
+DWORD SizeofResource(HMODULE hModule, HRSRC hResInfo);
+LPVOID LockResource(HGLOBAL hResData);
+BOOL FreeResource(HGLOBAL hResData);  // nothing to free: FALSE, as on Windows
+
+// Global memory. The handle is the address of the block whatever the flags, so both the
+// GMEM_FIXED and the GMEM_MOVEABLE idioms work; handles are checked against the live
+// blocks, so a freed or foreign handle fails instead of touching memory.
+#define GMEM_FIXED 0x0000
+#define GMEM_MOVEABLE 0x0002
+#define GMEM_ZEROINIT 0x0040
+#define GHND (GMEM_MOVEABLE | GMEM_ZEROINIT)
+#define GPTR (GMEM_FIXED | GMEM_ZEROINIT)
+HGLOBAL GlobalAlloc(UINT uFlags, SIZE_T dwBytes);
+LPVOID GlobalLock(HGLOBAL hMem);
+BOOL GlobalUnlock(HGLOBAL hMem);  // FALSE once the lock count is back at 0
+SIZE_T GlobalSize(HGLOBAL hMem);
+HGLOBAL GlobalFree(HGLOBAL hMem);  // NULL on success, the handle on failure
+
+// A read-only COM-style stream over global memory (what the drawing layer's
+// Image::FromStream reads). The stream does not own the memory unless fDeleteOnRelease.
+struct LARGE_INTEGER {
+    int64_t QuadPart;
+};
+struct ULARGE_INTEGER {
+    uint64_t QuadPart;
+};
+#define STREAM_SEEK_SET 0
+#define STREAM_SEEK_CUR 1
+#define STREAM_SEEK_END 2
+#define STATFLAG_DEFAULT 0
+#define STATFLAG_NONAME 1
+#define STGTY_STREAM 2
+struct STATSTG {
+    LPWSTR pwcsName;  // always NULL: the stream has no name
+    DWORD type;
+    ULARGE_INTEGER cbSize;
+};
+struct IStream {
+    virtual HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) = 0;
+    virtual HRESULT Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULARGE_INTEGER* plibNewPosition) = 0;
+    virtual HRESULT Stat(STATSTG* pstatstg, DWORD grfStatFlag) = 0;
+    virtual ULONG AddRef() = 0;
+    virtual ULONG Release() = 0;
+
+protected:
+    ~IStream() = default;  // ends through Release only
+};
+// A NULL hGlobal gives a stream over a new empty block.
+HRESULT CreateStreamOnHGlobal(HGLOBAL hGlobal, BOOL fDeleteOnRelease, IStream** ppstm);
 
 // ---- thread-local storage ----
 #define TLS_OUT_OF_INDEXES ((DWORD)0xFFFFFFFF)

@@ -12,6 +12,7 @@
 
 #include "Canvas.h"
 #include "platform/gdiplus/PngCodec.h"
+#include "platform/win32/win32.h"
 
 using namespace Gdiplus;
 using namespace GdiplusTest;
@@ -175,4 +176,39 @@ TEST(Images, PngRoundTripKeepsPixels) {
     std::vector<uint8_t> out;
     Bitmap none(0, 0);
     EXPECT_FALSE(PngCodec::encode(none.surface(), &out));
+}
+
+// The program's own pictures: a compiled-in resource copied into global memory and read
+// through a stream on it, then drawn.
+TEST(Images, CompiledInResourceLoadsThroughAGlobalMemoryStream) {
+    HRSRC res = FindResourceW(nullptr, MAKEINTRESOURCE(136), L"PNG");
+    ASSERT_NE(nullptr, res);
+    const DWORD size = SizeofResource(nullptr, res);
+    const void* bytes = LockResource(LoadResource(nullptr, res));
+    ASSERT_NE(nullptr, bytes);
+    HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, size);
+    std::memcpy(GlobalLock(mem), bytes, size);
+    GlobalUnlock(mem);
+    IStream* stream = nullptr;
+    ASSERT_EQ(S_OK, CreateStreamOnHGlobal(mem, FALSE, &stream));
+    std::unique_ptr<Image> image(Image::FromStream(stream));
+    stream->Release();
+    GlobalFree(mem);
+
+    ASSERT_EQ(Ok, image->GetLastStatus());
+    ASSERT_EQ(3u, image->GetWidth());
+    ASSERT_EQ(2u, image->GetHeight());
+    const uint32_t expected[2][3] = {{kRed, kGreen, kBlue}, {kWhite, 0x00000000u, 0x80808080u}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) {
+            Color c;
+            static_cast<Bitmap*>(image.get())->GetPixel(x, y, &c);
+            EXPECT_EQ(expected[y][x], c.GetValue()) << x << "," << y;
+        }
+
+    Canvas canvas(3, 2);
+    ASSERT_EQ(Ok, canvas.g.DrawImage(image.get(), Rect(0, 0, 3, 2)));
+    EXPECT_EQ(kRed, canvas.at(0, 0));
+    EXPECT_EQ(kBlue, canvas.at(2, 0));
+    EXPECT_EQ(kBlack, canvas.at(1, 1)) << "the transparent pixel leaves the background";
 }

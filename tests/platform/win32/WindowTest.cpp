@@ -150,6 +150,8 @@ TEST_F(WindowTest, MinimisingAnOwnerHidesAndRestoresItsOwnedWindows) {
     got().clear();
     ShowWindow(owner, SW_MINIMIZE);
     EXPECT_FALSE(IsWindowVisible(owned));
+    EXPECT_TRUE(IsIconic(owner));
+    EXPECT_TRUE(IsWindowVisible(owner)) << "a minimised window is still a visible one";
     ShowWindow(owner, SW_RESTORE);
     EXPECT_TRUE(IsWindowVisible(owned));
     std::vector<std::pair<WPARAM, LPARAM>> shows;
