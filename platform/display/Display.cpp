@@ -40,34 +40,36 @@ void install(std::unique_ptr<DisplayBackend> d) {
 }
 
 // Copies src (a window's picture) into dst at (x, y), clipped to clip.
-void blit(std::vector<uint32_t>& dst, int dw, int dh, const PixelView& src, int x, int y, const RECT& clip) {
+void blitInto(uint8_t* dst, int dstStride, int dw, int dh, const PixelView& src, int x, int y, const RECT& clip) {
     if (!src.data) return;
-    int x0 = std::max<int>({x, static_cast<int>(clip.left), 0});
-    int y0 = std::max<int>({y, static_cast<int>(clip.top), 0});
-    int x1 = std::min<int>({x + src.width, static_cast<int>(clip.right), dw});
-    int y1 = std::min<int>({y + src.height, static_cast<int>(clip.bottom), dh});
+    const int x0 = std::max<int>({x, static_cast<int>(clip.left), 0});
+    const int y0 = std::max<int>({y, static_cast<int>(clip.top), 0});
+    const int x1 = std::min<int>({x + src.width, static_cast<int>(clip.right), dw});
+    const int y1 = std::min<int>({y + src.height, static_cast<int>(clip.bottom), dh});
+    if (x1 <= x0) return;
+    const size_t bytes = static_cast<size_t>(x1 - x0) * 4;
     for (int row = y0; row < y1; ++row) {
-        const uint32_t* line =
-            reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(src.data) + static_cast<size_t>(row - y) * src.strideBytes);
-        if (x1 > x0)
-            std::memcpy(&dst[static_cast<size_t>(row) * dw + x0], line + (x0 - x), static_cast<size_t>(x1 - x0) * 4);
+        const uint8_t* line = reinterpret_cast<const uint8_t*>(src.data) + static_cast<size_t>(row - y) * src.strideBytes +
+                              static_cast<size_t>(x0 - x) * 4;
+        std::memcpy(dst + static_cast<size_t>(row) * dstStride + static_cast<size_t>(x0) * 4, line, bytes);
     }
 }
 
-void composeChildren(HWND parent, int originX, int originY, const RECT& clip, std::vector<uint32_t>& out, int w, int h) {
+// Visible children over their parent, bottom to top, each clipped to its parent.
+void composeChildren(HWND parent, int originX, int originY, const RECT& clip, uint8_t* dst, int stride, int w, int h) {
+    RECT pr;
+    if (!GetWindowRect(parent, &pr)) return;
     for (HWND c : childWindows(parent)) {
-        WindowInfo ci;
-        if (!getWindowInfo(c, &ci) || !ci.visible) continue;
-        RECT pr;
-        GetWindowRect(parent, &pr);
-        int x = originX + (ci.rect.left - pr.left), y = originY + (ci.rect.top - pr.top);
+        if (!(GetWindowLongW(c, GWL_STYLE) & WS_VISIBLE)) continue;
+        RECT cr;
+        if (!GetWindowRect(c, &cr)) continue;
+        const int x = originX + (cr.left - pr.left), y = originY + (cr.top - pr.top);
         RECT cclip{std::max<LONG>(clip.left, x), std::max<LONG>(clip.top, y),
-                   std::min<LONG>(clip.right, x + (ci.rect.right - ci.rect.left)),
-                   std::min<LONG>(clip.bottom, y + (ci.rect.bottom - ci.rect.top))};
+                   std::min<LONG>(clip.right, x + (cr.right - cr.left)), std::min<LONG>(clip.bottom, y + (cr.bottom - cr.top))};
         if (cclip.right <= cclip.left || cclip.bottom <= cclip.top) continue;
         PixelView v;
-        if (windowPixels(c, &v)) blit(out, w, h, v, x, y, cclip);
-        composeChildren(c, x, y, cclip, out, w, h);
+        if (windowPixels(c, &v)) blitInto(dst, stride, w, h, v, x, y, cclip);
+        composeChildren(c, x, y, cclip, dst, stride, w, h);
     }
 }
 }  // namespace
@@ -116,15 +118,22 @@ void stopDisplay() {
 
 DisplayBackend* currentDisplay() { return g_display.get(); }
 
+void composeWindowInto(HWND hwnd, uint8_t* dst, int stride, int w, int h) {
+    PixelView v;
+    const bool own = windowPixels(hwnd, &v) && v.data;
+    if (!own || v.width < w || v.height < h)
+        for (int row = 0; row < h; ++row) std::memset(dst + static_cast<size_t>(row) * stride, 0, static_cast<size_t>(w) * 4);
+    RECT all{0, 0, w, h};
+    if (own) blitInto(dst, stride, w, h, v, 0, 0, all);
+    composeChildren(hwnd, 0, 0, all, dst, stride, w, h);
+}
+
 bool composeWindow(HWND hwnd, std::vector<uint32_t>* pixels, int* width, int* height) {
     WindowInfo info;
     if (!getWindowInfo(hwnd, &info)) return false;
     int w = std::max<int>(0, info.rect.right - info.rect.left), h = std::max<int>(0, info.rect.bottom - info.rect.top);
     pixels->assign(static_cast<size_t>(w) * h, 0u);
-    PixelView v;
-    RECT all{0, 0, w, h};
-    if (windowPixels(hwnd, &v)) blit(*pixels, w, h, v, 0, 0, all);
-    composeChildren(hwnd, 0, 0, all, *pixels, w, h);
+    composeWindowInto(hwnd, reinterpret_cast<uint8_t*>(pixels->data()), w * 4, w, h);
     *width = w;
     *height = h;
     return true;

@@ -13,7 +13,9 @@
 #include "platform/win32/LoopEventSource.h"
 #include "platform/win32/WindowHost.h"
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace Velmor {
 namespace Platform {
@@ -41,6 +43,9 @@ DisplayBackend* currentDisplay();
 // Composes a window with its visible children, bottom to top, clipped to each parent, from
 // their last pictures; premultiplied ARGB32, width*height pixels. False for a dead window.
 bool composeWindow(HWND hwnd, std::vector<uint32_t>* pixels, int* width, int* height);
+// The same into rows the caller owns (an X image, say): w x h pixels of stride bytes each.
+// What the window's own picture does not cover is cleared.
+void composeWindowInto(HWND hwnd, uint8_t* dst, int stride, int w, int h);
 
 }  // namespace Platform
 }  // namespace Velmor

@@ -568,50 +568,6 @@ bool X11Display::keyboardSnapshot(BYTE down[256]) {
 
 namespace {
 
-void blitInto(uint8_t* dst, int dstStride, int dw, int dh, const PixelView& src, int x, int y, const RECT& clip) {
-    if (!src.data) return;
-    const int x0 = std::max<int>({x, static_cast<int>(clip.left), 0});
-    const int y0 = std::max<int>({y, static_cast<int>(clip.top), 0});
-    const int x1 = std::min<int>({x + src.width, static_cast<int>(clip.right), dw});
-    const int y1 = std::min<int>({y + src.height, static_cast<int>(clip.bottom), dh});
-    if (x1 <= x0) return;
-    const size_t bytes = static_cast<size_t>(x1 - x0) * 4;
-    for (int row = y0; row < y1; ++row) {
-        const uint8_t* line = reinterpret_cast<const uint8_t*>(src.data) + static_cast<size_t>(row - y) * src.strideBytes +
-                              static_cast<size_t>(x0 - x) * 4;
-        std::memcpy(dst + static_cast<size_t>(row) * dstStride + static_cast<size_t>(x0) * 4, line, bytes);
-    }
-}
-
-// Visible children over their parent, bottom to top, each clipped to its parent.
-void composeChildren(HWND parent, int originX, int originY, const RECT& clip, uint8_t* dst, int stride, int w, int h) {
-    RECT pr;
-    if (!GetWindowRect(parent, &pr)) return;
-    for (HWND c : childWindows(parent)) {
-        if (!(GetWindowLongW(c, GWL_STYLE) & WS_VISIBLE)) continue;
-        RECT cr;
-        if (!GetWindowRect(c, &cr)) continue;
-        const int x = originX + (cr.left - pr.left), y = originY + (cr.top - pr.top);
-        RECT cclip{std::max<LONG>(clip.left, x), std::max<LONG>(clip.top, y),
-                   std::min<LONG>(clip.right, x + (cr.right - cr.left)), std::min<LONG>(clip.bottom, y + (cr.bottom - cr.top))};
-        if (cclip.right <= cclip.left || cclip.bottom <= cclip.top) continue;
-        PixelView v;
-        if (windowPixels(c, &v)) blitInto(dst, stride, w, h, v, x, y, cclip);
-        composeChildren(c, x, y, cclip, dst, stride, w, h);
-    }
-}
-
-// The composed picture of a top-level window into dst (premultiplied ARGB32 rows).
-void composeTopLevel(HWND top, uint8_t* dst, int stride, int w, int h) {
-    PixelView v;
-    const bool own = windowPixels(top, &v) && v.data;
-    if (!own || v.width < w || v.height < h)
-        for (int row = 0; row < h; ++row) std::memset(dst + static_cast<size_t>(row) * stride, 0, static_cast<size_t>(w) * 4);
-    RECT all{0, 0, w, h};
-    if (own) blitInto(dst, stride, w, h, v, 0, 0, all);
-    composeChildren(top, 0, 0, all, dst, stride, w, h);
-}
-
 Bool shmCompletionFor(Display*, XEvent* ev, XPointer arg) {
     const auto* pair = reinterpret_cast<const std::pair<int, ::Window>*>(arg);
     return ev->type == pair->first && reinterpret_cast<XShmCompletionEvent*>(ev)->drawable == pair->second;
@@ -705,11 +661,11 @@ void X11Display::present(XWin& w) {
     waitForServer(w);
     XImage* img = w.image;
     if (w.nativeFormat) {
-        composeTopLevel(w.hwnd, reinterpret_cast<uint8_t*>(img->data), img->bytes_per_line, w.w, w.h);
+        composeWindowInto(w.hwnd, reinterpret_cast<uint8_t*>(img->data), img->bytes_per_line, w.w, w.h);
     } else {
         // An unusual visual: compose aside, then let Xlib convert pixel by pixel.
         std::vector<uint32_t> tmp(static_cast<size_t>(w.w) * static_cast<size_t>(w.h));
-        composeTopLevel(w.hwnd, reinterpret_cast<uint8_t*>(tmp.data()), w.w * 4, w.w, w.h);
+        composeWindowInto(w.hwnd, reinterpret_cast<uint8_t*>(tmp.data()), w.w * 4, w.w, w.h);
         for (int y = 0; y < w.h; ++y)
             for (int x = 0; x < w.w; ++x) {
                 const uint32_t p = tmp[static_cast<size_t>(y) * w.w + x];

@@ -202,6 +202,17 @@ void Graphics::record(DrawOp& op) const {
     if (DrawingLog* log = activeLog()) log->add(std::move(op));
 }
 
+// Every outline call logs its pen the same way: width (at least one pixel), dash, colour.
+void Graphics::recordStroke(DrawOp& op, const Pen* pen) const {
+    if (!activeLog()) return;
+    op.penWidth = std::max(pen->GetWidth(), 1.0f);
+    op.dash = pen->pattern();
+    Color c;
+    pen->GetColor(&c);
+    op.color = c.GetValue();
+    record(op);
+}
+
 // ---- state ----
 
 Status Graphics::SetSmoothingMode(SmoothingMode mode) {
@@ -607,12 +618,9 @@ Status Graphics::DrawLine(const Pen* pen, REAL x1, REAL y1, REAL x2, REAL y2) {
     DrawOp op = opFor("DrawLine", x1 == std::floor(x1) && y1 == std::floor(y1) &&
                                       x2 == std::floor(x2) && y2 == std::floor(y2));
     op.args = {x1, y1, x2, y2};
-    op.penWidth = std::max(pen->GetWidth(), 1.0f);
-    op.dash = pen->pattern();
+    recordStroke(op, pen);
     Color c;
     pen->GetColor(&c);
-    op.color = c.GetValue();
-    record(op);
     if (!antialias() && pen->GetWidth() <= 1.0f) {
         cairo_t* cr = target();
         if (!cr) return lastStatus_;
@@ -647,12 +655,7 @@ Status Graphics::DrawLines(const Pen* pen, const Point* points, INT count) {
     if (!pen || !points || count < 2) return lastStatus_ = InvalidParameter;
     DrawOp op = opFor("DrawLines", true);
     pushPoints(op, points, count);
-    op.penWidth = std::max(pen->GetWidth(), 1.0f);
-    op.dash = pen->pattern();
-    Color c;
-    pen->GetColor(&c);
-    op.color = c.GetValue();
-    record(op);
+    recordStroke(op, pen);
     GraphicsPath::Figure f = polyline(points, count, false);
     return strokeFigures(pen, &f, 1);
 }
@@ -661,12 +664,7 @@ Status Graphics::DrawLines(const Pen* pen, const PointF* points, INT count) {
     if (!pen || !points || count < 2) return lastStatus_ = InvalidParameter;
     DrawOp op = opFor("DrawLines", false);
     pushPoints(op, points, count);
-    op.penWidth = std::max(pen->GetWidth(), 1.0f);
-    op.dash = pen->pattern();
-    Color c;
-    pen->GetColor(&c);
-    op.color = c.GetValue();
-    record(op);
+    recordStroke(op, pen);
     GraphicsPath::Figure f = polyline(points, count, false);
     return strokeFigures(pen, &f, 1);
 }
@@ -691,8 +689,6 @@ Status Graphics::DrawRectangles(const Pen* pen, const Rect* rects, INT count) {
 Status Graphics::DrawRectangles(const Pen* pen, const RectF* rects, INT count) {
     if (!pen || !rects || count < 1) return lastStatus_ = InvalidParameter;
     std::vector<GraphicsPath::Figure> figures;
-    Color c;
-    pen->GetColor(&c);
     for (INT i = 0; i < count; ++i) {
         const RectF& r = rects[i];
         if (!finite({r.X, r.Y, r.Width, r.Height})) return lastStatus_ = InvalidParameter;
@@ -700,10 +696,7 @@ Status Graphics::DrawRectangles(const Pen* pen, const RectF* rects, INT count) {
                                                r.Width == std::floor(r.Width) &&
                                                r.Height == std::floor(r.Height));
         op.args = {r.X, r.Y, r.Width, r.Height};
-        op.penWidth = std::max(pen->GetWidth(), 1.0f);
-        op.dash = pen->pattern();
-        op.color = c.GetValue();
-        record(op);
+        recordStroke(op, pen);
         if (r.Width < 0 || r.Height < 0) continue;
         figures.push_back(rectangle(r.X, r.Y, r.Width, r.Height));
     }
@@ -719,12 +712,7 @@ Status Graphics::DrawEllipse(const Pen* pen, REAL x, REAL y, REAL w, REAL h) {
     if (!pen || !finite({x, y, w, h})) return lastStatus_ = InvalidParameter;
     DrawOp op = opFor("DrawEllipse", false);
     op.args = {x, y, w, h};
-    op.penWidth = std::max(pen->GetWidth(), 1.0f);
-    op.dash = pen->pattern();
-    Color c;
-    pen->GetColor(&c);
-    op.color = c.GetValue();
-    record(op);
+    recordStroke(op, pen);
     GraphicsPath::Figure f = ellipse(x, y, w, h);
     return strokeFigures(pen, &f, 1);
 }
@@ -733,12 +721,7 @@ Status Graphics::DrawPolygon(const Pen* pen, const Point* points, INT count) {
     if (!pen || !points || count < 2) return lastStatus_ = InvalidParameter;
     DrawOp op = opFor("DrawPolygon", true);
     pushPoints(op, points, count);
-    op.penWidth = std::max(pen->GetWidth(), 1.0f);
-    op.dash = pen->pattern();
-    Color c;
-    pen->GetColor(&c);
-    op.color = c.GetValue();
-    record(op);
+    recordStroke(op, pen);
     GraphicsPath::Figure f = polyline(points, count, true);
     return strokeFigures(pen, &f, 1);
 }
@@ -747,12 +730,7 @@ Status Graphics::DrawPolygon(const Pen* pen, const PointF* points, INT count) {
     if (!pen || !points || count < 2) return lastStatus_ = InvalidParameter;
     DrawOp op = opFor("DrawPolygon", false);
     pushPoints(op, points, count);
-    op.penWidth = std::max(pen->GetWidth(), 1.0f);
-    op.dash = pen->pattern();
-    Color c;
-    pen->GetColor(&c);
-    op.color = c.GetValue();
-    record(op);
+    recordStroke(op, pen);
     GraphicsPath::Figure f = polyline(points, count, true);
     return strokeFigures(pen, &f, 1);
 }
@@ -760,15 +738,10 @@ Status Graphics::DrawPolygon(const Pen* pen, const PointF* points, INT count) {
 Status Graphics::DrawPath(const Pen* pen, const GraphicsPath* path) {
     if (!pen || !path) return lastStatus_ = InvalidParameter;
     const auto& figures = path->figures();
-    if (DrawingLog* log = activeLog()) {
+    if (activeLog()) {
         DrawOp op = opFor("DrawPath", false);
         op.path = describePath(figures.data(), figures.size());
-        op.penWidth = std::max(pen->GetWidth(), 1.0f);
-        op.dash = pen->pattern();
-        Color c;
-        pen->GetColor(&c);
-        op.color = c.GetValue();
-        log->add(std::move(op));
+        recordStroke(op, pen);
     }
     if (figures.empty()) return lastStatus_ = Ok;
     return strokeFigures(pen, figures.data(), figures.size());

@@ -169,6 +169,7 @@ private:
     void setColor(cairo_t* cr, ARGB argb);
     void strokeWith(cairo_t* cr, const Pen* pen);
     void record(Velmor::Platform::DrawOp& op) const;
+    void recordStroke(Velmor::Platform::DrawOp& op, const Pen* pen) const;
     Velmor::Platform::DrawOp opFor(const char* name, bool integer) const;
     Status strokeFigures(const Pen* pen, const GraphicsPath::Figure* figures, size_t count);
     Status rasterFigures(const Pen* pen, const GraphicsPath::Figure* figures, size_t count);

@@ -8,6 +8,7 @@
 #include "platform/gdiplus/PngCodec.h"
 #include "platform/gdiplus/TextEngine.h"
 #include "platform/gdiplus/gdi.h"
+#include "platform/win32/Utf8.h"
 
 using Velmor::Platform::PngCodec;
 
@@ -16,12 +17,7 @@ namespace Gdiplus {
 namespace {
 
 // Windows paths in callers' texts: a '\' is a folder separator here too.
-std::string filePath(const WCHAR* filename) {
-    std::string path = Velmor::Platform::TextEngine::toUtf8(filename, -1);
-    for (char& c : path)
-        if (c == '\\') c = '/';
-    return path;
-}
+std::string filePath(const WCHAR* filename) { return Velmor::Platform::utf8Path(filename); }
 
 bool readFile(const std::string& path, std::vector<uint8_t>* out) {
     FILE* f = std::fopen(path.c_str(), "rb");

@@ -6,6 +6,8 @@
 
 #include <mutex>
 
+#include "platform/win32/Utf8.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 #define VELMOR_LSAN_HOOK 1
 #elif defined(__has_feature)
@@ -42,24 +44,6 @@ void addFontDirs() {
     }
 }
 
-void appendUtf8(std::string& out, uint32_t c) {
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 }  // namespace
 
@@ -119,7 +103,7 @@ std::string TextEngine::toUtf8(const wchar_t* text, int len) {
         while (text[len]) ++len;
     }
     out.reserve(static_cast<size_t>(len));
-    for (int i = 0; i < len; ++i) appendUtf8(out, static_cast<uint32_t>(text[i]));
+    for (int i = 0; i < len; ++i) Velmor::Platform::appendUtf8(out, static_cast<uint32_t>(text[i]));
     return out;
 }
 

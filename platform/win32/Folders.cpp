@@ -1,5 +1,7 @@
 #include "platform/win32/Folders.h"
 
+#include "platform/win32/Utf8.h"
+
 #include <unistd.h>
 
 #include <climits>
@@ -62,38 +64,13 @@ bool widePathToUtf8(const wchar_t* path, char* out, size_t size) {
     if (!out || size == 0) return false;
     size_t n = 0;
     for (const wchar_t* p = path; p && *p; ++p) {
-        uint32_t c = static_cast<uint32_t>(*p);
-        if (c == '\\') c = '/';
-        char tmp[4];
-        size_t len;
-        if (c < 0x80) {
-            tmp[0] = static_cast<char>(c);
-            len = 1;
-        } else if (c < 0x800) {
-            tmp[0] = static_cast<char>(0xC0 | (c >> 6));
-            tmp[1] = static_cast<char>(0x80 | (c & 0x3F));
-            len = 2;
-        } else if (c < 0x10000) {
-            if (c >= 0xD800 && c < 0xE000) c = 0xFFFD;
-            tmp[0] = static_cast<char>(0xE0 | (c >> 12));
-            tmp[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            tmp[2] = static_cast<char>(0x80 | (c & 0x3F));
-            len = 3;
-        } else if (c < 0x110000) {
-            tmp[0] = static_cast<char>(0xF0 | (c >> 18));
-            tmp[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            tmp[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            tmp[3] = static_cast<char>(0x80 | (c & 0x3F));
-            len = 4;
-        } else {
-            tmp[0] = '?';
-            len = 1;
-        }
+        char bytes[4];
+        const size_t len = encodeUtf8(*p == L'\\' ? uint32_t('/') : static_cast<uint32_t>(*p), bytes);
         if (n + len >= size) {
             out[n] = 0;
             return false;
         }
-        for (size_t i = 0; i < len; ++i) out[n++] = tmp[i];
+        for (size_t i = 0; i < len; ++i) out[n++] = bytes[i];
     }
     out[n] = 0;
     return true;
@@ -102,26 +79,7 @@ bool widePathToUtf8(const wchar_t* path, char* out, size_t size) {
 std::string wideToUtf8(const std::wstring& text) {
     std::string out;
     out.reserve(text.size());
-    for (wchar_t wc : text) {
-        uint32_t c = static_cast<uint32_t>(wc);
-        if (c >= 0xD800 && c < 0xE000) c = 0xFFFD;
-        if (c >= 0x110000) c = 0xFFFD;
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
+    for (wchar_t wc : text) appendUtf8(out, static_cast<uint32_t>(wc));
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/win32/ShellPolicy.h"
 
 #include "platform/win32/Folders.h"
+#include "platform/win32/Utf8.h"
 #include "platform/win32/win32.h"
 
 #include <spawn.h>
@@ -126,9 +127,7 @@ HINSTANCE ShellExecuteW(HWND, LPCWSTR operation, LPCWSTR file, LPCWSTR, LPCWSTR,
 BOOL ShellExecuteExW(SHELLEXECUTEINFOW* info) {
     if (!info || !info->lpFile) return FALSE;
     std::string verb = info->lpVerb ? wideToUtf8(info->lpVerb) : "open";
-    std::string path = wideToUtf8(info->lpFile);
-    for (char& c : path)
-        if (c == '\\') c = '/';
+    std::string path = utf8Path(info->lpFile);
     ShellRecord rec{verb, path, std::string(), info->nShow};
     bool allowed;
     ShellLauncher launcher;

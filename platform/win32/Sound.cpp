@@ -1,6 +1,7 @@
 #include "platform/win32/Sound.h"
 
 #include "platform/win32/Folders.h"
+#include "platform/win32/Utf8.h"
 #include "platform/win32/win32.h"
 
 #include <alsa/asoundlib.h>
@@ -173,9 +174,7 @@ BOOL PlaySoundW(LPCWSTR sound, HMODULE, DWORD flags) {
         g_log.push_back(SoundRecord{std::string(), static_cast<unsigned>(flags), true});
         return TRUE;
     }
-    std::string path = wideToUtf8(sound);
-    for (char& c : path)
-        if (c == '\\') c = '/';
+    std::string path = utf8Path(sound);
     // A relative name comes from the executable's folder, never the current directory.
     if (path.empty() || path[0] != '/') path = executableFolder() + "/" + path;
     auto pcm = std::make_shared<Pcm>();
