@@ -83,45 +83,7 @@ std::string wideToUtf8(const std::wstring& text) {
     return out;
 }
 
-std::wstring utf8ToWide(const std::string& s) {
-    std::wstring out;
-    size_t i = 0;
-    while (i < s.size()) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        uint32_t cp;
-        size_t len;
-        if (c < 0x80) cp = c, len = 1;
-        else if ((c >> 5) == 6) cp = c & 0x1F, len = 2;
-        else if ((c >> 4) == 14) cp = c & 0x0F, len = 3;
-        else if ((c >> 3) == 30) cp = c & 0x07, len = 4;
-        else {
-            out += L'\uFFFD';
-            ++i;
-            continue;
-        }
-        if (i + len > s.size()) {
-            out += L'\uFFFD';
-            break;
-        }
-        bool ok = true;
-        for (size_t k = 1; k < len; ++k) {
-            unsigned char cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc >> 6) != 2) {
-                ok = false;
-                break;
-            }
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        if (!ok) {
-            out += L'\uFFFD';
-            ++i;
-            continue;
-        }
-        out += static_cast<wchar_t>(cp);
-        i += len;
-    }
-    return out;
-}
+std::wstring utf8ToWide(const std::string& text) { return decodeUtf8(text); }
 
 }  // namespace Platform
 }  // namespace Velmor
