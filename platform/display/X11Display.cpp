@@ -14,6 +14,7 @@
 
 #include "platform/display/X11Keys.h"
 #include "platform/display/X11MessageBox.h"
+#include "platform/gdiplus/PngCodec.h"
 #include "platform/win32/Folders.h"
 #include "platform/win32/Input.h"
 #include "platform/win32/Modal.h"
@@ -22,6 +23,8 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <unistd.h>
+
+#include <cairo.h>
 
 #include <algorithm>
 #include <climits>
@@ -54,6 +57,15 @@ int onXError(Display*, XErrorEvent* e) {
     return 0;
 }
 
+// Cairo keeps colours multiplied by alpha; icons want them straight.
+unsigned long straightArgb(uint32_t p) {
+    const uint32_t a = p >> 24;
+    if (a == 0) return 0;
+    if (a == 255) return p;
+    auto channel = [a](uint32_t v) { return std::min<uint32_t>(255, (v * 255 + a / 2) / a); };
+    return (a << 24) | (channel((p >> 16) & 0xFF) << 16) | (channel((p >> 8) & 0xFF) << 8) | channel(p & 0xFF);
+}
+
 // X coordinates are 16-bit on the wire, and a window has at least one pixel.
 int clampCoord(long v) { return static_cast<int>(std::min<long>(std::max<long>(v, SHRT_MIN), SHRT_MAX)); }
 int clampSize(long v) { return static_cast<int>(std::min<long>(std::max<long>(v, 1), SHRT_MAX)); }
@@ -79,6 +91,7 @@ enum AtomId {
     A_NET_CURRENT_DESKTOP,
     A_NET_SUPPORTING_WM_CHECK,
     A_NET_ACTIVE_WINDOW,
+    A_NET_WM_ICON,
     A_COUNT
 };
 const char* kAtomNames[A_COUNT] = {"WM_PROTOCOLS",
@@ -94,7 +107,8 @@ const char* kAtomNames[A_COUNT] = {"WM_PROTOCOLS",
                                    "_NET_WORKAREA",
                                    "_NET_CURRENT_DESKTOP",
                                    "_NET_SUPPORTING_WM_CHECK",
-                                   "_NET_ACTIVE_WINDOW"};
+                                   "_NET_ACTIVE_WINDOW",
+                                   "_NET_WM_ICON"};
 
 // One top-level window's X side.
 struct XWin {
@@ -137,6 +151,7 @@ public:
     void windowMoved(HWND h) override;
     void windowPresented(HWND h) override;
     void windowTitleChanged(HWND h) override;
+    void windowIconChanged(HWND h) override;
     void windowRaised(HWND h) override;
     void windowActivated(HWND h) override;
     void windowStateChanged(HWND h) override;
@@ -168,6 +183,7 @@ private:
     void syncGeometry(XWin& w);
     void syncMapState(XWin& w);
     void writeTitle(XWin& w);
+    void writeIcon(XWin& w);
     void writeNetState(XWin& w, Atom changed, bool on);
     void restack(HWND raised);
 
@@ -330,6 +346,7 @@ void X11Display::createFor(HWND h) {
     byXid_[w.xid] = h;
     XWin& stored = windows_[h] = w;
     writeTitle(stored);
+    writeIcon(stored);
     stored.topmost = (info.exStyle & WS_EX_TOPMOST) != 0;
     stored.toolWindow = (info.exStyle & WS_EX_TOOLWINDOW) != 0;
     stored.urgent = info.urgent;
@@ -377,6 +394,10 @@ void X11Display::windowPresented(HWND h) { markDirty(h); }
 
 void X11Display::windowTitleChanged(HWND h) {
     if (XWin* w = find(h)) writeTitle(*w);
+}
+
+void X11Display::windowIconChanged(HWND h) {
+    if (XWin* w = find(h)) writeIcon(*w);
 }
 
 void X11Display::windowStateChanged(HWND h) {
@@ -437,6 +458,42 @@ void X11Display::writeTitle(XWin& w) {
     const int n = static_cast<int>(utf8.size());
     XChangeProperty(dpy_, w.xid, atoms_[A_NET_WM_NAME], atoms_[A_UTF8_STRING], 8, PropModeReplace, data, n);
     XChangeProperty(dpy_, w.xid, XA_WM_NAME, ascii ? XA_STRING : atoms_[A_UTF8_STRING], 8, PropModeReplace, data, n);
+}
+
+// The window's icon is a compiled-in PNG resource named by the icon handle's id; it becomes
+// _NET_WM_ICON (width, height, then straight ARGB rows, one pixel per long as Xlib wants
+// format 32). No icon, or one that cannot be read, removes the property.
+void X11Display::writeIcon(XWin& w) {
+    WindowInfo info;
+    if (!getWindowInfo(w.hwnd, &info)) return;
+    cairo_surface_t* picture = nullptr;
+    if (info.icon && IS_INTRESOURCE(info.icon)) {
+        HRSRC res = FindResourceW(nullptr, reinterpret_cast<LPCWSTR>(info.icon), L"PNG");
+        const void* bytes = res ? LockResource(LoadResource(nullptr, res)) : nullptr;
+        if (bytes) picture = PngCodec::decode(bytes, SizeofResource(nullptr, res));
+    }
+    const int kMaxSide = 256;  // what a window manager shows; a larger picture is refused
+    if (!picture || cairo_image_surface_get_width(picture) > kMaxSide ||
+        cairo_image_surface_get_height(picture) > kMaxSide) {
+        if (picture) cairo_surface_destroy(picture);
+        XDeleteProperty(dpy_, w.xid, atoms_[A_NET_WM_ICON]);
+        return;
+    }
+    cairo_surface_flush(picture);
+    const int iw = cairo_image_surface_get_width(picture), ih = cairo_image_surface_get_height(picture);
+    const int stride = cairo_image_surface_get_stride(picture);
+    const unsigned char* data = cairo_image_surface_get_data(picture);
+    std::vector<unsigned long> icon;
+    icon.reserve(2 + static_cast<size_t>(iw) * ih);
+    icon.push_back(static_cast<unsigned long>(iw));
+    icon.push_back(static_cast<unsigned long>(ih));
+    for (int y = 0; y < ih; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+        for (int x = 0; x < iw; ++x) icon.push_back(straightArgb(row[x]));
+    }
+    cairo_surface_destroy(picture);
+    XChangeProperty(dpy_, w.xid, atoms_[A_NET_WM_ICON], XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(icon.data()), static_cast<int>(icon.size()));
 }
 
 // _NET_WM_STATE belongs to the window manager while a window is mapped: then a change is

@@ -408,6 +408,28 @@ TEST_F(X11Test, FlashingSetsTheUrgencyHintUntilStopped) {
     EXPECT_TRUE(pumpUntil(calm)) << "cleared, and the other hints kept";
 }
 
+TEST_F(X11Test, TheWindowIconIsTheCompiledInPictureOfItsId) {
+    HWND w = make(WS_POPUP | WS_VISIBLE, 100, 100, 100, 100, 0xFF707070);
+    const unsigned long xw = x11WindowOf(w);
+    auto icon = [&] {
+        std::vector<unsigned long> v = propertyLongs(xw, "_NET_WM_ICON");
+        for (unsigned long& x : v) x &= 0xFFFFFFFFul;
+        return v;
+    };
+    SendMessageW(w, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(LoadIconW(nullptr, MAKEINTRESOURCEW(107))));
+    // Width and height, then straight ARGB rows: the half-transparent grey is not darkened.
+    const std::vector<unsigned long> expected{3,          2,          0xFFFF0000, 0xFF00FF00,
+                                              0xFF0000FF, 0xFFFFFFFF, 0x00000000, 0x80808080};
+    EXPECT_TRUE(pumpUntil([&] { return icon() == expected; }));
+
+    for (HICON gone : {static_cast<HICON>(nullptr), LoadIconW(nullptr, MAKEINTRESOURCEW(999))}) {
+        SendMessageW(w, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(LoadIconW(nullptr, MAKEINTRESOURCEW(107))));
+        ASSERT_TRUE(pumpUntil([&] { return !icon().empty(); }));
+        SendMessageW(w, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(gone));
+        EXPECT_TRUE(pumpUntil([&] { return icon().empty(); })) << "no picture for the id: no icon";
+    }
+}
+
 namespace {
 std::function<void()> g_whileBoxShows;
 }
