@@ -4,10 +4,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <rapidjson/document.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "model/ExchangeList.h"
@@ -96,6 +99,33 @@ void BM_DecodeOrderHistory100(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeOrderHistory100)->Unit(benchmark::kMicrosecond);
 
+// How the last `burst` requests the exchange logged came: on how many connections, how many
+// of those were opened for them, and how many TLS handshakes were full ones.
+void reportConnections(benchmark::State& state, int burst) {
+    rapidjson::Document log;
+    log.Parse(sim->control("rest/requests").c_str());
+    if (!log.IsArray() || log.Size() < static_cast<rapidjson::SizeType>(burst)) return;
+    const rapidjson::SizeType first = log.Size() - static_cast<rapidjson::SizeType>(burst);
+    std::set<int> before, used, fullHandshakes;
+    for (rapidjson::SizeType i = 0; i < log.Size(); ++i) {
+        const auto& e = log[i];
+        if (!e.IsObject() || !e.HasMember("connection") || !e["connection"].IsInt()) continue;
+        const int c = e["connection"].GetInt();
+        if (i < first) {
+            before.insert(c);
+            continue;
+        }
+        used.insert(c);
+        const bool resumed = e.HasMember("tlsSessionReused") && e["tlsSessionReused"].IsTrue();
+        if (!before.count(c) && !resumed) fullHandshakes.insert(c);
+    }
+    int opened = 0;
+    for (int c : used) opened += before.count(c) ? 0 : 1;
+    state.counters["connections"] = static_cast<double>(used.size());
+    state.counters["opened"] = opened;
+    state.counters["fullHandshakes"] = static_cast<double>(fullHandshakes.size());
+}
+
 // Whole private requests, `burst` at a time, waiting for every delivery.
 void BM_AssetsRequests(benchmark::State& state) {
     const int burst = static_cast<int>(state.range(0));
@@ -117,8 +147,39 @@ void BM_AssetsRequests(benchmark::State& state) {
         pumpUntil(delivered, burst);
     }
     state.SetItemsProcessed(state.iterations() * burst);
+    reportConnections(state, burst);
 }
 BENCHMARK(BM_AssetsRequests)->Arg(1)->Arg(20)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The same after the exchange has closed every connection (as servers do with idle ones):
+// each request needs a new connection, and a burst pays a handshake per connection it opens.
+// The handshakes stay cheap when the new connections resume TLS sessions.
+void BM_AssetsRequestsOnNewConnections(benchmark::State& state) {
+    const int burst = static_cast<int>(state.range(0));
+    auto a = account();
+    int delivered = 0;
+    GetAssetsRequest::SuccessCallback ok = [&delivered](const auto&, const auto&) { ++delivered; };
+    GetAssetsRequest::FailureCallback failed = [&delivered, &state](const auto&, const auto&) {
+        ++delivered;
+        state.SkipWithError("request failed");
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        sim->control("rest/drop");
+        state.ResumeTiming();
+        delivered = 0;
+        for (int i = 0; i < burst; ++i) {
+            auto* rq = new GetAssetsRequest(a);
+            rq->successListeners.add(&ok);
+            rq->failureListeners.add(&failed);
+            rq->execute(GetAssetsRequest::Url::create("cn"));
+        }
+        pumpUntil(delivered, burst);
+    }
+    state.SetItemsProcessed(state.iterations() * burst);
+    reportConnections(state, burst);
+}
+BENCHMARK(BM_AssetsRequestsOnNewConnections)->Arg(1)->Arg(20)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,10 +1,11 @@
 #pragma once
 // One HTTP exchange over libcurl, as every REST request performs it on a pool thread.
 //
-// Connections: every exchange uses a fresh easy handle (its cookie engine holds only the
-// request's own cookies), but all handles share one connection cache, TLS session cache and
-// DNS cache, so a burst of requests to one host reuses connections and TLS sessions instead of
-// paying a handshake each.
+// Connections: easy handles are kept between exchanges (options reset and cookies erased each
+// time, so an exchange sends only its request's own cookies) and share one connection cache
+// and DNS cache, so a burst of requests to one host reuses connections instead of paying a
+// handshake each. A new connection resumes a TLS session ticket of its own when one is kept,
+// and the CA bundle is parsed once per handle, not once per connection.
 //
 // Peer and host verification are always on, against the CA bundle of the settings ("root.pem"
 // beside the executable). Without a CA bundle no exchange is attempted.

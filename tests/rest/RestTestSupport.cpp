@@ -74,12 +74,16 @@ std::vector<ReceivedRequest> receivedRequests() {
         r.contentType = member(v, "contentType");
         auto c = v.FindMember("connection");
         if (c != v.MemberEnd() && c->value.IsInt()) r.connection = c->value.GetInt();
+        auto t = v.FindMember("tlsSessionReused");
+        r.tlsSessionReused = t != v.MemberEnd() && t->value.IsTrue();
         out.push_back(r);
     }
     return out;
 }
 
 void resetSim() { SimEnvironment::sim().control("rest/reset"); }
+
+void dropConnections() { SimEnvironment::sim().control("rest/drop"); }
 
 void script(const std::string& path, const std::string& fieldsJson) {
     std::string body = "{\"path\":\"" + path + "\"";

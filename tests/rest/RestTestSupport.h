@@ -35,12 +35,16 @@ void pumpUntil(const std::function<bool()>& done, int timeoutMs = 20000);
 struct ReceivedRequest {
     std::string method, path, query, body, cookie, referer, userAgent, contentType;
     bool hasQuery = false;
-    int connection = 0;
+    int connection = 0;             // the exchange's number of the TLS connection it came on
+    bool tlsSessionReused = false;  // that connection resumed a TLS session
 };
 std::vector<ReceivedRequest> receivedRequests();
 void resetSim();
 // Scripts the next answer for a path (JSON object text of the script, without "path").
 void script(const std::string& path, const std::string& fieldsJson);
+// Makes the sim close every connection that carried a REST request (as a server closes idle
+// ones), so that the next requests need new connections.
+void dropConnections();
 // A session of the sim for a user; answers the cookie line that carries it.
 std::string sessionCookieLine(const std::string& userId = "100001");
 

@@ -277,3 +277,69 @@ TEST_F(TransportTest, SequentialRequestsReuseOneConnection) {
     ASSERT_EQ(r.size(), 5u);
     for (const auto& x : r) EXPECT_EQ(x.connection, r[0].connection);
 }
+
+TEST_F(TransportTest, KeptHandlesSendOnlyTheirOwnRequestsCookies) {
+    // Exchanges run one after another on the same pool thread and kept handle: cookies sent
+    // or set in one exchange must not ride along with the next.
+    auto account = makeAccount("cn", "kept");
+    script("api/getAssets.do", R"({"setCookies":["extra=v1; Path=/"]})");
+    run(new GetAssetsRequest(account), GetAssetsRequest::Url::create("cn"));
+    userInfo();
+    auto r = receivedRequests();
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_NE(r[0].cookie.find("coin_session_id="), std::string::npos);
+    EXPECT_EQ(r[1].cookie, "");
+    EXPECT_EQ(r[1].connection, r[0].connection);
+}
+
+namespace {
+// Sends `count` user-info requests at once to the url and waits for all of them.
+void burst(int count, const std::string& host) {
+    int delivered = 0;
+    UserInfoRequest::SuccessCallback ok = [&delivered](const auto&, const auto&) { ++delivered; };
+    UserInfoRequest::FailureCallback failed = [&delivered](const auto&, const auto&) {
+        ++delivered;
+        ADD_FAILURE() << "a request of the burst failed";
+    };
+    for (int i = 0; i < count; ++i) {
+        auto* rq = new UserInfoRequest();
+        rq->successListeners.add(&ok);
+        rq->failureListeners.add(&failed);
+        rq->execute(std::make_shared<Url>("https", host, "api/userinfo.do"));
+    }
+    pumpUntil([&] { return delivered == count; });
+}
+}  // namespace
+
+TEST_F(TransportTest, NewConnectionsResumeTlsSessionsWithTicketsOfTheirOwn) {
+    // The exchange accepts a TLS 1.3 ticket once and hands out two after a full handshake.
+    // Offering one ticket to every new connection (one cached session per host) would let
+    // only one of two parallel connections resume; each must get a ticket of its own. The
+    // address form of the host keeps this peer's tickets apart from the other tests'.
+    const std::string host = "127.0.0.1:" + std::to_string(SimEnvironment::sim().port());
+    dropConnections();
+    burst(1, host);
+    auto first = receivedRequests();
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_FALSE(first[0].tlsSessionReused) << "a ticket for this peer existed before";
+
+    resetSim();
+    dropConnections();
+    burst(2, host);
+    auto r = receivedRequests();
+    ASSERT_EQ(r.size(), 2u);
+    for (const auto& x : r) EXPECT_TRUE(x.tlsSessionReused) << "connection " << x.connection;
+
+    // Tickets are kept per trust setting: under another CA bundle none is offered, so the
+    // server is verified again and refused.
+    TempDir dir;
+    auto otherCa = TestCertificates::makeCa(dir.path(), "other", "Some Other CA");
+    auto s = simSettings();
+    s.caPath = otherCa.cert;
+    HttpsExchange::setSettings(s);
+    resetSim();
+    dropConnections();
+    auto d = userInfo();
+    EXPECT_STREQ(className(d.failure), "ConnectionException");
+    EXPECT_TRUE(receivedRequests().empty());
+}

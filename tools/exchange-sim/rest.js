@@ -13,6 +13,8 @@
 //     script {path, ...}        queue a scripted answer for a path (see `answerScripted`)
 //     session {userId}          open a session; answers {userId, token, cookie}
 //     state {userId, ...}       merge fields into a user's state
+//     drop                      close every connection that carried a REST request, as a
+//                               server does with idle connections; answers {dropped}
 //
 // Every request is logged with its raw bytes: method, path, raw query, raw body, the Cookie,
 // Referer, User-Agent and Content-Type headers, and the number of the TLS connection it came
@@ -26,6 +28,7 @@ let sessions = new Map(); // token -> userId
 let users = new Map();    // userId -> state
 let nextId = 1000;
 let nextConnection = 1;   // TLS connections seen, to show connection reuse
+const liveSockets = new Set(); // connections that carried a REST request and are still open
 
 function newUser(userId) {
   return {
@@ -524,7 +527,11 @@ function handler(req, res, shared) {
     const u = new URL(req.url, 'https://localhost');
     const path = u.pathname.replace(/^\/+/, '');
     const rawQuery = req.url.includes('?') ? req.url.slice(req.url.indexOf('?') + 1) : null;
-    if (!req.socket.velmorConnection) req.socket.velmorConnection = nextConnection++;
+    if (!req.socket.velmorConnection) {
+      req.socket.velmorConnection = nextConnection++;
+      liveSockets.add(req.socket);
+      req.socket.once('close', () => liveSockets.delete(req.socket));
+    }
     const entry = { method: req.method, path, query: rawQuery, body,
                     connection: req.socket.velmorConnection,
                     tlsSessionReused: typeof req.socket.isSessionReused === 'function' && req.socket.isSessionReused(),
@@ -571,6 +578,12 @@ handler.control = function control(name, body) {
       user(userId);
       const token = openSession(userId);
       return { status: 200, json: { userId, token } };
+    }
+    case 'drop': {
+      const dropped = liveSockets.size;
+      for (const socket of liveSockets) socket.destroy();
+      liveSockets.clear();
+      return { status: 200, json: { dropped } };
     }
     case 'state': {
       const v = user(String(body.userId || '100001'));
