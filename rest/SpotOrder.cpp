@@ -1,11 +1,15 @@
 #include "rest/SpotOrder.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
 
 #include "core/StringUtil.h"
 #include "model/ExchangeList.h"
 #include "rest/Json.h"
-#include "rest/WideNumbers.h"
 
 namespace Velmor {
 namespace NData {
@@ -15,14 +19,81 @@ VELMOR_DEFINE_CLASS_ID(SpotOrderList);
 
 namespace {
 
-std::wstring number4(double v) { return Util::doubleToWString(v, 4, true); }
+// A number with 4 decimals, trailing zeros and point removed, as doubleToWString(v, 4, true)
+// writes it, without its scratch allocations: decoding a page of orders formats five of these
+// per order.
+std::wstring number4(double v) {
+    char buf[340];  // 309 integer digits at most, a sign, a point and 4 decimals
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 4);
+    size_t n = static_cast<size_t>(r.ptr - buf);
+    if (std::memchr(buf, '.', n)) {
+        while (n > 0 && buf[n - 1] == '0') --n;
+        if (n > 0 && buf[n - 1] == '.') --n;
+    }
+    return std::wstring(buf, buf + n);
+}
+
+// Reply text as wide text: ASCII (every type code) is widened directly, anything else takes
+// the full conversion.
+std::wstring toWide(const std::string& text) {
+    for (unsigned char c : text)
+        if (c >= 0x80) return Util::ansiToWide(text);
+    return std::wstring(text.begin(), text.end());
+}
+
+// The status text read as std::stoi reads it (leading blanks, a sign, digits up to the first
+// other character); false when it holds no number or one beyond 32 bits. The status is shown
+// for every order, so this avoids the narrow copy and the exception of the general reader.
+bool statusCode(const std::wstring& text, int& out) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == L' ' || (text[i] >= L'\t' && text[i] <= L'\r'))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) negative = text[i++] == L'-';
+    int64_t value = 0;
+    size_t digits = 0;
+    for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i, ++digits) {
+        value = value * 10 + (text[i] - L'0');
+        if (value > static_cast<int64_t>(INT32_MAX) + 1) return false;
+    }
+    if (digits == 0) return false;
+    if (negative) value = -value;
+    if (value > INT32_MAX || value < INT32_MIN) return false;
+    out = static_cast<int>(value);
+    return true;
+}
+
+// The local time of a createDate: its decimal text cut to 10 characters (milliseconds to
+// seconds for 13-digit values) read as seconds. Throws std::out_of_range when those ten
+// characters do not fit 32 bits, as the wide-text reader does.
+std::wstring createDateText(int64_t createDate) {
+    char digits[24];
+    auto r = std::to_chars(digits, digits + sizeof digits, createDate);
+    const size_t n = std::min<size_t>(static_cast<size_t>(r.ptr - digits), 10);
+    int32_t seconds = 0;
+    auto p = std::from_chars(digits, digits + n, seconds);
+    if (p.ec == std::errc::result_out_of_range) throw std::out_of_range("stoi argument out of range");
+    if (p.ec != std::errc()) throw std::invalid_argument("invalid stoi argument");
+    const std::string local = Util::formatLocalTime(seconds);
+    return std::wstring(local.begin(), local.end());  // digits, dashes, blank and colons
+}
 
 bool near(double a, double b) { return std::fabs(a - b) < 0.00001; }
 
 }  // namespace
 
+std::wstring SpotOrder::currencySignOf(const std::string& siteCode) {
+    ExchangeList* sites = ExchangeList::getInstance();
+    if (!sites) throw OS::Exception();
+    return sites->get(siteCode)->getCurrencySign();
+}
+
 std::shared_ptr<SpotOrder> SpotOrder::fromJson(const rapidjson::Value& object,
                                                const std::string& siteCode) {
+    return fromJson(object, currencySignOf(siteCode));
+}
+
+std::shared_ptr<SpotOrder> SpotOrder::fromJson(const rapidjson::Value& object,
+                                               const std::wstring& currencySign) {
     using namespace API::Json;
     double amount, avgRate, dealAmount, rate;
     int64_t createDate, ordersId;
@@ -37,7 +108,7 @@ std::shared_ptr<SpotOrder> SpotOrder::fromJson(const rapidjson::Value& object,
     }
     auto order = std::make_shared<SpotOrder>();
     order->orderId = Util::int64ToWString(ordersId);
-    order->type = Util::ansiToWide(type);
+    order->type = toWide(type);
     order->amountValue = amount;
     order->dealAmountValue = dealAmount;
     order->rateValue = rate;
@@ -46,17 +117,17 @@ std::shared_ptr<SpotOrder> SpotOrder::fromJson(const rapidjson::Value& object,
     order->dealAmount = number4(dealAmount);
     order->rate = number4(rate);
     order->status = Util::intToWString(status);
-    // Milliseconds shown as seconds: the first ten digits of the decimal text.
-    std::wstring date = Util::int64ToWString(createDate).substr(0, 10);
-    order->createDate = Util::ansiToWide(Util::formatLocalTime(API::wstringToInt(date)));
-    order->updateDisplayTexts(siteCode);
+    order->createDate = createDateText(createDate);
+    order->updateDisplayTexts(currencySign);
     return order;
 }
 
 void SpotOrder::updateDisplayTexts(const std::string& siteCode) {
-    ExchangeList* sites = ExchangeList::getInstance();
-    if (!sites) throw OS::Exception();
-    currencySign = sites->get(siteCode)->getCurrencySign();
+    updateDisplayTexts(currencySignOf(siteCode));
+}
+
+void SpotOrder::updateDisplayTexts(const std::wstring& sign) {
+    currencySign = sign;
     cancelState = 0;
     unfilledAmount = number4(amountValue - dealAmountValue);
 
@@ -90,11 +161,7 @@ void SpotOrder::updateDisplayTexts(const std::string& siteCode) {
     avgPriceText = currencySign + avgRate;
 
     int code = 99;
-    try {
-        code = API::wstringToInt(status);
-    } catch (...) {
-        code = 99;
-    }
+    if (!statusCode(status, code)) code = 99;
     switch (code) {
         case -1: statusLabel = L"已撤销"; break;
         case 0: statusLabel = L"未成交"; break;

@@ -26,10 +26,19 @@ public:
     // Throws when the site is unknown or "createDate" cannot be shown as a time.
     static std::shared_ptr<SpotOrder> fromJson(const rapidjson::Value& object,
                                                const std::string& siteCode);
+    // The same with the site's currency sign already looked up (a reply decodes many orders
+    // of one site).
+    static std::shared_ptr<SpotOrder> fromJson(const rapidjson::Value& object,
+                                               const std::wstring& currencySign);
 
     // Takes the site's currency sign, resets cancelState and recomputes unfilledAmount and
     // the display texts. Throws Exception for an unknown site.
     void updateDisplayTexts(const std::string& siteCode);
+    // The same with the sign given.
+    void updateDisplayTexts(const std::wstring& currencySign);
+
+    // The currency sign of a site; throws Exception for an unknown site.
+    static std::wstring currencySignOf(const std::string& siteCode);
 
     const std::wstring& getType() const { return type; }
 

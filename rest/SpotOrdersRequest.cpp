@@ -41,9 +41,9 @@ std::shared_ptr<SpotOrdersResponse> SpotOrdersRequest::decode(
     ApiResponse::parse(doc, *r);
     if (r->success) {
         if (const rapidjson::Value* orders = Json::findArray(doc, "orders")) {
-            const std::string site = accountSite(account);
+            const std::wstring sign = NData::SpotOrder::currencySignOf(accountSite(account));
             for (const auto& element : orders->GetArray()) {
-                if (auto order = NData::SpotOrder::fromJson(element, site)) r->orders->add(order);
+                if (auto order = NData::SpotOrder::fromJson(element, sign)) r->orders->add(order);
             }
         }
     }
