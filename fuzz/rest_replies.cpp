@@ -36,6 +36,7 @@
 #include "rest/GetAssetsRequest.h"
 #include "rest/GoogleAuthRequest.h"
 #include "rest/LoginRequest.h"
+#include "rest/OHLCDataRequest.h"
 #include "rest/RepayInfoRequest.h"
 #include "rest/RepayRecordRequest.h"
 #include "rest/RepaySubmitRequest.h"
@@ -156,6 +157,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     guarded([&] { GetAssetsRequest::decode(body); });
     guarded([&] { GoogleAuthRequest::decode(body); });
     guarded([&] { LoginRequest::decode(body); });
+    guarded([&] {
+        auto rows = OHLCDataRequest::decode(body);
+        for (int i = 0; i < rows->items->size(); ++i) rows->items->get(i)->toBar(6.5, i % 2 == 0);
+    });
     guarded([&] { RepayInfoRequest::decode(body); });
     guarded([&] { RepayRecordRequest::decode(body); });
     guarded([&] { RepaySubmitRequest::decode(body); });

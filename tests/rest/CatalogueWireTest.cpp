@@ -35,6 +35,7 @@
 #include "rest/GetAssetsRequest.h"
 #include "rest/GoogleAuthRequest.h"
 #include "rest/LoginRequest.h"
+#include "rest/OHLCDataRequest.h"
 #include "rest/RepayInfoRequest.h"
 #include "rest/RepayRecordRequest.h"
 #include "rest/RepaySubmitRequest.h"
@@ -345,6 +346,10 @@ const std::vector<WireCase>& cases() {
                      "api/userinfo.do", "isClient=5", false});
         v.push_back({"UserConfigRequest", privateKind<UserConfigRequest>(std::string("cn")), "POST",
                      "api/userConfig.do", "isClient=5", true});
+
+        // K-line data: a plain URL of the site's host, without isClient; "since" unencoded.
+        v.push_back({"OHLCDataRequest", publicKind<OHLCDataRequest>(std::string("cn.BTC.15m"), int64_t(-1)),
+                     "GET", "api/klineData.do", "marketFrom=0&type=2&since=-1&limit=1000", false});
         return v;
     }();
     return all;
@@ -380,11 +385,10 @@ TEST(CatalogueWireTest, EveryKindSendsItsExactRequest) {
 }
 
 TEST(CatalogueWireTest, CatalogueCoversEveryPathOfTheExchange) {
-    // The exchange knows the 53 paths of the client; the table above sends every one but the
-    // K-line data.
+    // The 53 request kinds have 53 distinct paths; the table above sends every one.
     std::vector<std::string> paths;
     for (const auto& c : cases()) paths.push_back(c.path);
     std::sort(paths.begin(), paths.end());
     paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
-    EXPECT_EQ(paths.size(), 52u);
+    EXPECT_EQ(paths.size(), 53u);
 }
