@@ -1,0 +1,104 @@
+#include "rest/UserInfoRequestTask.h"
+
+#include <stdexcept>
+
+#include "model/AccountManager.h"
+#include "model/AccountSettingsManager.h"
+
+namespace Velmor {
+namespace TASK {
+
+VELMOR_DEFINE_CLASS_ID(UserInfoRequestTask);
+
+UserInfoRequestTask::UserInfoRequestTask(const std::string& s, std::shared_ptr<API::CookieStore> store)
+    : site(s), cookieStore(store ? std::move(store) : std::make_shared<API::CookieStore>()) {
+    successCallback = [this](const API::UserInfoRequest& rq,
+                             const std::shared_ptr<API::UserInfoResponse>& r) { onResponse(rq, r); };
+    failureCallback = [this](const API::UserInfoRequest& rq,
+                             const std::shared_ptr<OS::Exception>& e) { onError(rq, e); };
+}
+
+namespace {
+const NData::Account& existing(const std::shared_ptr<NData::Account>& a) {
+    if (!a) throw std::out_of_range("no account");
+    return *a;
+}
+}  // namespace
+
+UserInfoRequestTask::UserInfoRequestTask(const std::shared_ptr<NData::Account>& a)
+    : UserInfoRequestTask(existing(a).getFirstNamePart(), existing(a).getCookieStore()) {
+    hasAccount = true;
+    account = a;
+}
+
+UserInfoRequestTask::~UserInfoRequestTask() { detach(); }
+
+void UserInfoRequestTask::installAsAccountRefresh() {
+    NData::Account::userInfoTaskFactory() = [](const std::shared_ptr<NData::Account>& a) {
+        return std::static_pointer_cast<OS::Task>(std::make_shared<UserInfoRequestTask>(a));
+    };
+}
+
+void UserInfoRequestTask::detach() {
+    if (!request) return;
+    request->successListeners.remove(&successCallback);
+    request->failureListeners.remove(&failureCallback);
+    request->cancel();
+    request = nullptr;
+}
+
+void UserInfoRequestTask::run() {
+    auto url = API::UserInfoRequest::Url::create(site);
+    auto* rq = new API::UserInfoRequest();
+    rq->successListeners.add(&successCallback);
+    rq->failureListeners.add(&failureCallback);
+    rq->setCookieStore(cookieStore);
+    request = rq;
+    rq->execute(url);
+}
+
+void UserInfoRequestTask::onCancel() {
+    if (!request) completeCancel();
+}
+
+void UserInfoRequestTask::logOut() {
+    if (!hasAccount) return;
+    std::shared_ptr<NData::Account> a = account.lock();
+    if (!a) return;
+    if (auto* manager = NData::AccountManager::getInstance()) manager->logout(a->getName());
+}
+
+void UserInfoRequestTask::onResponse(const API::UserInfoRequest& rq,
+                                     const std::shared_ptr<API::UserInfoResponse>& r) {
+    request = nullptr;
+    response = r;
+    // The answer's cookies, in a store of the task's own.
+    auto answered = std::make_shared<API::CookieStore>();
+    answered->copyFrom(*rq.getCookieStore());
+    cookieStore = answered;
+    if (getState() != OS::TASK_RUNNING && getState() != OS::TASK_CANCELLING) return;
+    if (!r->success) {
+        logOut();
+        fail(std::make_shared<OS::Exception>());
+        return;
+    }
+    if (hasAccount) {
+        if (std::shared_ptr<NData::Account> a = account.lock()) {
+            if (auto* settings = NData::AccountSettingsManager::getInstance()) {
+                settings->setTradePasswordRequired(a->getName(), r->tradePasswordRequired);
+                settings->setSettingFlags(a->getName(), r->settingFlag);
+            }
+        }
+    }
+    finish();
+}
+
+void UserInfoRequestTask::onError(const API::UserInfoRequest&, const std::shared_ptr<OS::Exception>& e) {
+    request = nullptr;
+    if (getState() != OS::TASK_RUNNING && getState() != OS::TASK_CANCELLING) return;
+    logOut();
+    fail(e);
+}
+
+}  // namespace TASK
+}  // namespace Velmor
