@@ -539,9 +539,15 @@ BOOL DestroyWindow(HWND h) {
         if (!(w = win(h)) || w->destroying) return TRUE;
     }
     w->destroying = true;
-    // Owned windows go first.
+    // Owned windows go first. By handle: destroying one may destroy others (its own owned
+    // windows), so pointers taken before would dangle.
+    std::vector<HWND> owned;
     for (Window* o : WindowTable::instance().all())
-        if (o->owner == h && !o->destroying) DestroyWindow(o->handle);
+        if (o->owner == h && !o->destroying) owned.push_back(o->handle);
+    for (HWND o : owned)
+        if (Window* ow = win(o)) {
+            if (!ow->destroying) DestroyWindow(o);
+        }
     w = win(h);
     if (!w) return TRUE;
     if (!w->isChild() && w->visible()) {
