@@ -65,7 +65,8 @@ std::string ordersReply(int rows) {
         body += "{\"orders_id\":" + std::to_string(100000 + i) +
                 ",\"type\":\"" + (i % 2 ? "buy" : "sell") + "\",\"amount\":1.5,\"avg_rate\":4001.25," +
                 "\"deal_amount\":0.25,\"rate\":4000.5,\"status\":" + std::to_string(i % 4) +
-                ",\"createDate\":1480000000123,\"symbol\":\"btc_cny\"}";
+                ",\"createDate\":" + std::to_string(1480000000123 - i * 2820000LL) +  // 47 min apart
+                ",\"symbol\":\"btc_cny\"}";
     }
     return body + "]}";
 }

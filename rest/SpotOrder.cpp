@@ -10,6 +10,7 @@
 #include "core/StringUtil.h"
 #include "model/ExchangeList.h"
 #include "rest/Json.h"
+#include "rest/LocalTimeText.h"
 
 namespace Velmor {
 namespace NData {
@@ -73,8 +74,7 @@ std::wstring createDateText(int64_t createDate) {
     auto p = std::from_chars(digits, digits + n, seconds);
     if (p.ec == std::errc::result_out_of_range) throw std::out_of_range("stoi argument out of range");
     if (p.ec != std::errc()) throw std::invalid_argument("invalid stoi argument");
-    const std::string local = Util::formatLocalTime(seconds);
-    return std::wstring(local.begin(), local.end());  // digits, dashes, blank and colons
+    return API::localTimeText(seconds);
 }
 
 bool near(double a, double b) { return std::fabs(a - b) < 0.00001; }
