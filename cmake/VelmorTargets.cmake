@@ -23,15 +23,18 @@ endfunction()
 # velmor_test(<name> [DEPS <targets...>] [TIMEOUT <s>] [TSAN])
 # One test program of every .cpp file in the calling folder, run by CTest as one test.
 # Each test program runs with its own VELMOR_HOME so that no test touches the user's files.
-# TSAN marks a suite that exercises threads: the ThreadSanitizer flavour builds only those.
+# TSAN marks a suite that exercises threads: the ThreadSanitizer flavour runs only those. The
+# other suites still exist there as targets (so a folder may add sources or definitions to its
+# suite) but are left out of the default build and of CTest.
 function(velmor_test name)
   cmake_parse_arguments(ARG "TSAN" "TIMEOUT" "DEPS" ${ARGN})
-  if(VELMOR_TSAN AND NOT ARG_TSAN)
-    return()
-  endif()
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(test_${name} ${srcs})
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock Threads::Threads)
+  if(VELMOR_TSAN AND NOT ARG_TSAN)
+    set_target_properties(test_${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+    return()
+  endif()
   add_test(NAME ${name} COMMAND test_${name} --gtest_brief=1)
   # The suite's application folder exists before it runs, as a user's would after set-up.
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/testhome/${name})
