@@ -4,6 +4,7 @@
 
 #include "platform/dui/UIAttribute.h"
 #include "platform/dui/UIlib.h"
+#include "platform/win32/Utf8.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     (void)quiet;
     std::string utf8(reinterpret_cast<const char*>(data), size);
-    std::wstring text = Velmor::Dui::fromUtf8(utf8);
+    std::wstring text = Velmor::Platform::decodeUtf8(utf8);
     if (text.empty() || text[0] != L'<') text.insert(text.begin(), L'<');
     Callback callback;
     CPaintManagerUI pm;

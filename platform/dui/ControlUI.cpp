@@ -264,6 +264,25 @@ void CControlUI::DoInit() {}
 
 void CControlUI::Event(TEventUI& event) { DoEvent(event); }
 
+bool CControlUI::ForwardIfMouseDisabled(TEventUI& event) {
+    if (m_bMouseEnabled || event.Type <= UIEVENT__MOUSEBEGIN || event.Type >= UIEVENT__MOUSEEND) return false;
+    if (m_pParent) m_pParent->DoEvent(event);
+    return true;
+}
+
+bool CControlUI::TrackHot(const TEventUI& event, UINT& state) {
+    UINT before = state;
+    if (event.Type == UIEVENT_MOUSEENTER) {
+        if (IsEnabled()) state |= UISTATE_HOT;
+    } else if (event.Type == UIEVENT_MOUSELEAVE) {
+        state &= ~UISTATE_HOT;
+    } else {
+        return false;
+    }
+    if (state != before) Invalidate();
+    return true;
+}
+
 void CControlUI::DoEvent(TEventUI& event) {
     switch (event.Type) {
         case UIEVENT_SETCURSOR:

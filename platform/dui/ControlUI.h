@@ -134,6 +134,12 @@ public:
     static int LiveCount();
 
 protected:
+    // A control that ignores the mouse passes mouse events to its parent: true when it did.
+    bool ForwardIfMouseDisabled(TEventUI& event);
+    // Sets UISTATE_HOT in state on MOUSEENTER (when enabled) and clears it on MOUSELEAVE,
+    // repainting on a change; false for any other event.
+    bool TrackHot(const TEventUI& event, UINT& state);
+
     CPaintManagerUI* m_pManager = nullptr;
     CControlUI* m_pParent = nullptr;
     CDuiString m_sName;

@@ -16,6 +16,7 @@
 #include "platform/dui/TextUI.h"
 #include "platform/dui/UIAttribute.h"
 #include "platform/dui/VerticalLayoutUI.h"
+#include "platform/win32/Utf8.h"
 
 #include <pugixml.hpp>
 
@@ -23,6 +24,7 @@
 #include <memory>
 
 using namespace Velmor::Dui;
+using Velmor::Platform::decodeUtf8;
 
 namespace {
 
@@ -54,7 +56,7 @@ public:
     void applyWindow(const pugi::xml_node& node) {
         for (pugi::xml_attribute a : node.attributes()) {
             std::string name = a.name();
-            std::wstring value = fromUtf8(a.value());
+            std::wstring value = decodeUtf8(a.value());
             SIZE sz;
             RECT rc;
             if (name == "size") {
@@ -88,7 +90,7 @@ public:
         bool ok = true;
         for (pugi::xml_attribute a : node.attributes()) {
             std::string name = a.name();
-            std::wstring value = fromUtf8(a.value());
+            std::wstring value = decodeUtf8(a.value());
             bool parsed = true;
             if (name == "id") {
                 parsed = parseInt(value.c_str(), &id) && id >= 0;
@@ -123,9 +125,9 @@ public:
         std::wstring name, value;
         for (pugi::xml_attribute a : node.attributes()) {
             if (std::strcmp(a.name(), "name") == 0) {
-                name = fromUtf8(a.value());
+                name = decodeUtf8(a.value());
             } else if (std::strcmp(a.name(), "value") == 0) {
-                value = fromUtf8(a.value());
+                value = decodeUtf8(a.value());
             } else {
                 error(node, "unknown attribute '" + std::string(a.name()) + "' on <Default>");
             }
@@ -154,7 +156,7 @@ public:
             error(node, "layout nested too deeply");
             return nullptr;
         }
-        std::wstring tag = fromUtf8(node.name());
+        std::wstring tag = decodeUtf8(node.name());
         CControlUI* control = CDialogBuilder::CreateBuiltinControl(tag.c_str());
         if (!control && m_callback) control = m_callback->CreateControl(tag.c_str());
         if (!control) {
@@ -180,28 +182,26 @@ public:
                 delete built;
             }
         }
-        const size_t before = m_errors->size();
         {
             AttributeErrorScope scope([this, &node](const std::string& what) { error(node, what); });
             if (LPCTSTR defaults = defaultsFor(tag)) control->ApplyAttributeList(defaults);
             for (pugi::xml_attribute a : node.attributes()) {
-                std::wstring name = fromUtf8(a.name());
-                std::wstring value = fromUtf8(a.value());
+                std::wstring name = decodeUtf8(a.name());
+                std::wstring value = decodeUtf8(a.value());
                 control->SetAttribute(name.c_str(), value.c_str());
             }
         }
-        (void)before;
         return owner.release();
     }
 
     std::vector<CControlUI*> run(const pugi::xml_node& top) {
         std::vector<CControlUI*> roots;
         pugi::xml_node first = top;
-        if (std::strcmp(top.name(), "Window") == 0 || equalsNoCase(fromUtf8(top.name()).c_str(), L"Window")) {
+        if (std::strcmp(top.name(), "Window") == 0 || equalsNoCase(decodeUtf8(top.name()).c_str(), L"Window")) {
             applyWindow(top);
             for (pugi::xml_node child : top.children()) {
                 if (child.type() != pugi::node_element) continue;
-                std::wstring tag = fromUtf8(child.name());
+                std::wstring tag = decodeUtf8(child.name());
                 if (equalsNoCase(tag.c_str(), L"Font")) {
                     applyFont(child);
                 } else if (equalsNoCase(tag.c_str(), L"Default")) {

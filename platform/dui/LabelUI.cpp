@@ -62,29 +62,12 @@ void CLabelUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     RECT rc;
     int n;
     bool b;
+    UINT style = m_uTextStyle;
     if (is(L"align")) {
-        UINT style = m_uTextStyle & ~(DT_LEFT | DT_CENTER | DT_RIGHT);
-        if (equalsNoCase(pstrValue, L"left")) {
-            style |= DT_LEFT;
-        } else if (equalsNoCase(pstrValue, L"center")) {
-            style |= DT_CENTER;
-        } else if (equalsNoCase(pstrValue, L"right")) {
-            style |= DT_RIGHT;
-        } else {
-            return bad("left, center or right");
-        }
+        if (!parseAlign(pstrValue, &style)) return bad("left, center or right");
         SetTextStyle(style);
     } else if (is(L"valign")) {
-        UINT style = m_uTextStyle & ~(DT_TOP | DT_VCENTER | DT_BOTTOM);
-        if (equalsNoCase(pstrValue, L"top")) {
-            style |= DT_TOP;
-        } else if (equalsNoCase(pstrValue, L"vcenter")) {
-            style |= DT_VCENTER;
-        } else if (equalsNoCase(pstrValue, L"bottom")) {
-            style |= DT_BOTTOM;
-        } else {
-            return bad("top, vcenter or bottom");
-        }
+        if (!parseVAlign(pstrValue, &style)) return bad("top, vcenter or bottom");
         SetTextStyle(style);
     } else if (is(L"endellipsis")) {
         if (!parseBool(pstrValue, &b)) return bad("true or false");

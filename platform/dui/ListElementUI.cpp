@@ -11,43 +11,9 @@ using namespace Velmor::Dui;
 LPCTSTR CListElementUI::GetClass() const { return _T("ListElementUI"); }
 
 LPVOID CListElementUI::GetInterface(LPCTSTR pstrName) {
-    if (equalsNoCase(pstrName, _T("ListItem"))) return static_cast<IListItemUI*>(this);
+    if (LPVOID item = ListItemInterface(pstrName)) return item;
     if (equalsNoCase(pstrName, _T("ListElement"))) return this;
     return CControlUI::GetInterface(pstrName);
-}
-
-UINT CListElementUI::GetControlFlags() const { return UIFLAG_WANTRETURN; }
-
-void CListElementUI::SetVisible(bool bVisible) {
-    CControlUI::SetVisible(bVisible);
-    if (!IsVisible() && m_bSelected) {
-        m_bSelected = false;
-        if (m_pOwner) m_pOwner->SelectItem(-1);
-    }
-}
-
-void CListElementUI::SetEnabled(bool bEnable) {
-    CControlUI::SetEnabled(bEnable);
-    if (!IsEnabled()) m_uButtonState = 0;
-}
-
-int CListElementUI::GetIndex() const { return m_iIndex; }
-void CListElementUI::SetIndex(int iIndex) { m_iIndex = iIndex; }
-IListOwnerUI* CListElementUI::GetOwner() { return m_pOwner; }
-
-void CListElementUI::SetOwner(CControlUI* pOwner) {
-    m_pOwner = pOwner ? static_cast<IListOwnerUI*>(pOwner->GetInterface(_T("IListOwner"))) : nullptr;
-}
-
-bool CListElementUI::IsSelected() const { return m_bSelected; }
-
-bool CListElementUI::Select(bool bSelect) {
-    if (!IsEnabled()) return false;
-    if (bSelect == m_bSelected) return true;
-    m_bSelected = bSelect;
-    if (bSelect && m_pOwner) m_pOwner->SelectItem(m_iIndex);
-    Invalidate();
-    return true;
 }
 
 SIZE CListElementUI::EstimateSize(SIZE) {
@@ -56,43 +22,6 @@ SIZE CListElementUI::EstimateSize(SIZE) {
     if (info && info->nItemHeight > 0) return SIZE{m_cxyFixed.cx, info->nItemHeight};
     SIZE text = CRenderEngine::GetTextSize(m_pManager, L"X", info ? info->nFont : -1);
     return SIZE{m_cxyFixed.cx, text.cy + 8};
-}
-
-void CListElementUI::DoEvent(TEventUI& event) {
-    if (!IsMouseEnabled() && event.Type > UIEVENT__MOUSEBEGIN && event.Type < UIEVENT__MOUSEEND) {
-        if (m_pParent) m_pParent->DoEvent(event);
-        return;
-    }
-    switch (event.Type) {
-        case UIEVENT_BUTTONDOWN:
-            if (IsEnabled()) {
-                if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMCLICK);
-                Select();
-                Invalidate();
-            }
-            return;
-        case UIEVENT_MOUSEENTER:
-            if (IsEnabled()) {
-                m_uButtonState |= UISTATE_HOT;
-                Invalidate();
-            }
-            return;
-        case UIEVENT_MOUSELEAVE:
-            if (m_uButtonState & UISTATE_HOT) {
-                m_uButtonState &= ~UISTATE_HOT;
-                Invalidate();
-            }
-            return;
-        case UIEVENT_KEYDOWN:
-            if (m_pOwner) {
-                m_pOwner->DoEvent(event);
-                return;
-            }
-            break;
-        default:
-            break;
-    }
-    CControlUI::DoEvent(event);
 }
 
 DWORD CListElementUI::TextColor() const {
@@ -104,24 +33,6 @@ DWORD CListElementUI::TextColor() const {
     if (m_bSelected && info->dwSelectedTextColor) return info->dwSelectedTextColor;
     if ((m_uButtonState & UISTATE_HOT) && info->dwHotTextColor) return info->dwHotTextColor;
     return normal;
-}
-
-void CListElementUI::PaintBkColor(HDC hDC) {
-    TListInfoUI* info = m_pOwner ? m_pOwner->GetListInfo() : nullptr;
-    DWORD color = m_dwBackColor;
-    if (info) {
-        if (m_bSelected && info->dwSelectedBkColor) {
-            color = info->dwSelectedBkColor;
-        } else if ((m_uButtonState & UISTATE_HOT) && info->dwHotBkColor && IsEnabled()) {
-            color = info->dwHotBkColor;
-        } else if (!color) {
-            color = info->dwBkColor;
-        }
-    }
-    if (color >> 24) CRenderEngine::DrawColor(hDC, m_rcPaint, color);
-    if (info && (info->dwLineColor >> 24))
-        CRenderEngine::DrawColor(hDC, RECT{m_rcItem.left, m_rcItem.bottom - 1, m_rcItem.right, m_rcItem.bottom},
-                                 info->dwLineColor);
 }
 
 LPCTSTR CListLabelElementUI::GetClass() const { return _T("ListLabelElementUI"); }

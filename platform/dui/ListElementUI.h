@@ -6,36 +6,18 @@
 // Threads: UI thread only.
 
 #include "platform/dui/ControlUI.h"
-#include "platform/dui/ListInfo.h"
+#include "platform/dui/ListItemT.h"
 
 #include <vector>
 
-class CListElementUI : public CControlUI, public IListItemUI {
+class CListElementUI : public CListItemT<CControlUI> {
 public:
     LPCTSTR GetClass() const override;
     LPVOID GetInterface(LPCTSTR pstrName) override;
-    UINT GetControlFlags() const override;
-    void SetVisible(bool bVisible = true) override;
-    void SetEnabled(bool bEnable = true) override;
-
-    int GetIndex() const override;
-    void SetIndex(int iIndex) override;
-    IListOwnerUI* GetOwner() override;
-    void SetOwner(CControlUI* pOwner) override;
-    bool IsSelected() const override;
-    bool Select(bool bSelect = true) override;
-
     SIZE EstimateSize(SIZE szAvailable) override;
-    void DoEvent(TEventUI& event) override;
-    void PaintBkColor(HDC hDC) override;
 
 protected:
     DWORD TextColor() const;
-
-    int m_iIndex = -1;
-    IListOwnerUI* m_pOwner = nullptr;
-    bool m_bSelected = false;
-    UINT m_uButtonState = 0;
 };
 
 class CListLabelElementUI : public CListElementUI {

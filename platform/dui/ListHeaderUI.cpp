@@ -27,18 +27,21 @@ SIZE CListHeaderUI::EstimateSize(SIZE) {
     return SIZE{m_cxyFixed.cx, 24};
 }
 
-CListHeaderItemUI::CListHeaderItemUI() = default;
+CListHeaderItemUI::CListHeaderItemUI() { m_rcTextPadding = RECT{2, 0, 2, 0}; }
 
 LPCTSTR CListHeaderItemUI::GetClass() const { return _T("ListHeaderItemUI"); }
 
 LPVOID CListHeaderItemUI::GetInterface(LPCTSTR pstrName) {
     if (equalsNoCase(pstrName, _T("ListHeaderItem"))) return this;
-    return CControlUI::GetInterface(pstrName);
+    return CButtonUI::GetInterface(pstrName);
 }
 
 UINT CListHeaderItemUI::GetControlFlags() const {
     return (IsEnabled() && m_bDragable && m_iSepWidth != 0) ? UIFLAG_SETCURSOR : 0;
 }
+
+// A column title is not a command: pressing it only changes its look.
+bool CListHeaderItemUI::Activate() { return CControlUI::Activate(); }
 
 bool CListHeaderItemUI::IsDragable() const { return m_bDragable; }
 void CListHeaderItemUI::SetDragable(bool bDragable) {
@@ -47,39 +50,13 @@ void CListHeaderItemUI::SetDragable(bool bDragable) {
 }
 int CListHeaderItemUI::GetSepWidth() const { return m_iSepWidth; }
 void CListHeaderItemUI::SetSepWidth(int iWidth) { m_iSepWidth = std::max(0, iWidth); }
-void CListHeaderItemUI::SetTextStyle(UINT uStyle) {
-    m_uTextStyle = uStyle | DT_SINGLELINE;
-    Invalidate();
-}
-UINT CListHeaderItemUI::GetTextStyle() const { return m_uTextStyle; }
-void CListHeaderItemUI::SetTextColor(DWORD dwTextColor) {
-    m_dwTextColor = dwTextColor;
-    Invalidate();
-}
-DWORD CListHeaderItemUI::GetTextColor() const { return m_dwTextColor; }
-void CListHeaderItemUI::SetFont(int index) {
-    m_iFont = index;
-    Invalidate();
-}
-int CListHeaderItemUI::GetFont() const { return m_iFont; }
-RECT CListHeaderItemUI::GetTextPadding() const { return m_rcTextPadding; }
-void CListHeaderItemUI::SetTextPadding(RECT rc) {
-    m_rcTextPadding = rc;
-    Invalidate();
-}
-void CListHeaderItemUI::SetNormalImage(LPCTSTR pStrImage) { m_sNormalImage = pStrImage ? pStrImage : L""; }
-void CListHeaderItemUI::SetHotImage(LPCTSTR pStrImage) { m_sHotImage = pStrImage ? pStrImage : L""; }
-void CListHeaderItemUI::SetPushedImage(LPCTSTR pStrImage) { m_sPushedImage = pStrImage ? pStrImage : L""; }
 
 RECT CListHeaderItemUI::SeparatorRect() const {
     return RECT{m_rcItem.right - m_iSepWidth, m_rcItem.top, m_rcItem.right, m_rcItem.bottom};
 }
 
 void CListHeaderItemUI::DoEvent(TEventUI& event) {
-    if (!IsMouseEnabled() && event.Type > UIEVENT__MOUSEBEGIN && event.Type < UIEVENT__MOUSEEND) {
-        if (m_pParent) m_pParent->DoEvent(event);
-        return;
-    }
+    if (ForwardIfMouseDisabled(event)) return;
     switch (event.Type) {
         case UIEVENT_BUTTONDOWN:
         case UIEVENT_DBLCLICK:
@@ -126,82 +103,32 @@ void CListHeaderItemUI::DoEvent(TEventUI& event) {
             }
             return;
         case UIEVENT_MOUSEENTER:
-            if (IsEnabled()) {
-                m_uButtonState |= UISTATE_HOT;
-                Invalidate();
-            }
-            return;
         case UIEVENT_MOUSELEAVE:
-            m_uButtonState &= ~UISTATE_HOT;
-            Invalidate();
+            TrackHot(event, m_uButtonState);
             return;
         default:
             break;
     }
-    CControlUI::DoEvent(event);
+    CLabelUI::DoEvent(event);
 }
 
 void CListHeaderItemUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-    auto is = [&](const wchar_t* n) { return std::wcscmp(pstrName, n) == 0; };
-    auto bad = [&](const char* e) { reportBadValue(GetClass(), pstrName, pstrValue, e); };
     bool b;
     int n;
-    DWORD color;
-    RECT rc;
-    if (is(L"dragable")) {
-        if (!parseBool(pstrValue, &b)) return bad("true or false");
+    if (std::wcscmp(pstrName, L"dragable") == 0) {
+        if (!parseBool(pstrValue, &b)) return reportBadValue(GetClass(), pstrName, pstrValue, "true or false");
         SetDragable(b);
-    } else if (is(L"sepwidth")) {
-        if (!parseInt(pstrValue, &n) || n < 0) return bad("a size");
+    } else if (std::wcscmp(pstrName, L"sepwidth") == 0) {
+        if (!parseInt(pstrValue, &n) || n < 0) return reportBadValue(GetClass(), pstrName, pstrValue, "a size");
         SetSepWidth(n);
-    } else if (is(L"align")) {
-        UINT style = m_uTextStyle & ~(DT_LEFT | DT_CENTER | DT_RIGHT);
-        if (equalsNoCase(pstrValue, L"left")) {
-            style |= DT_LEFT;
-        } else if (equalsNoCase(pstrValue, L"center")) {
-            style |= DT_CENTER;
-        } else if (equalsNoCase(pstrValue, L"right")) {
-            style |= DT_RIGHT;
-        } else {
-            return bad("left, center or right");
-        }
-        SetTextStyle(style);
-    } else if (is(L"font")) {
-        if (!parseInt(pstrValue, &n) || n < -1) return bad("a font index");
-        SetFont(n);
-    } else if (is(L"textcolor")) {
-        if (!parseColor(pstrValue, &color)) return bad("#AARRGGBB");
-        SetTextColor(color);
-    } else if (is(L"textpadding")) {
-        if (!parseRect(pstrValue, &rc)) return bad("l,t,r,b");
-        SetTextPadding(rc);
-    } else if (is(L"normalimage") || is(L"hotimage") || is(L"pushedimage")) {
-        TImageSpec spec;
-        std::string why;
-        if (!CRenderEngine::ParseImageString(pstrValue, &spec, &why)) return bad("an image");
-        if (is(L"normalimage")) SetNormalImage(pstrValue);
-        if (is(L"hotimage")) SetHotImage(pstrValue);
-        if (is(L"pushedimage")) SetPushedImage(pstrValue);
     } else {
-        CControlUI::SetAttribute(pstrName, pstrValue);
+        CButtonUI::SetAttribute(pstrName, pstrValue);
     }
 }
 
 void CListHeaderItemUI::PaintStatusImage(HDC hDC) {
-    if ((m_uButtonState & UISTATE_PUSHED) && !m_sPushedImage.empty() && DrawImage(hDC, m_sPushedImage.c_str())) {
-    } else if ((m_uButtonState & UISTATE_HOT) && !m_sHotImage.empty() && DrawImage(hDC, m_sHotImage.c_str())) {
-    } else if (!m_sNormalImage.empty()) {
-        DrawImage(hDC, m_sNormalImage.c_str());
-    }
+    CButtonUI::PaintStatusImage(hDC);
     if (m_iSepWidth > 0)
         CRenderEngine::DrawColor(hDC, RECT{m_rcItem.right - 1, m_rcItem.top + 3, m_rcItem.right, m_rcItem.bottom - 3},
                                  0xFFD0D0D0);
-}
-
-void CListHeaderItemUI::PaintText(HDC hDC) {
-    if (m_sText.empty()) return;
-    RECT rc{m_rcItem.left + m_rcTextPadding.left, m_rcItem.top + m_rcTextPadding.top,
-            m_rcItem.right - m_rcTextPadding.right, m_rcItem.bottom - m_rcTextPadding.bottom};
-    DWORD color = m_dwTextColor ? m_dwTextColor : (m_pManager ? m_pManager->GetDefaultFontColor() : 0xFF000000);
-    CRenderEngine::DrawText(hDC, m_pManager, rc, m_sText.c_str(), color, m_iFont, m_uTextStyle);
 }

@@ -5,6 +5,7 @@
 //
 // Threads: UI thread only.
 
+#include "platform/dui/ButtonUI.h"
 #include "platform/dui/HorizontalLayoutUI.h"
 
 class CListHeaderUI : public CHorizontalLayoutUI {
@@ -14,47 +15,30 @@ public:
     SIZE EstimateSize(SIZE szAvailable) override;
 };
 
-class CListHeaderItemUI : public CControlUI {
+// A column title. It looks like a button (text, normal, hot and pushed images and colours)
+// but sends no "click"; its right edge drags when it is draggable.
+class CListHeaderItemUI : public CButtonUI {
 public:
     CListHeaderItemUI();
 
     LPCTSTR GetClass() const override;
     LPVOID GetInterface(LPCTSTR pstrName) override;
     UINT GetControlFlags() const override;
+    bool Activate() override;
 
     bool IsDragable() const;
     void SetDragable(bool bDragable);
     int GetSepWidth() const;
     void SetSepWidth(int iWidth);
-    void SetTextStyle(UINT uStyle);
-    UINT GetTextStyle() const;
-    void SetTextColor(DWORD dwTextColor);
-    DWORD GetTextColor() const;
-    void SetFont(int index);
-    int GetFont() const;
-    RECT GetTextPadding() const;
-    void SetTextPadding(RECT rc);
-    void SetNormalImage(LPCTSTR pStrImage);
-    void SetHotImage(LPCTSTR pStrImage);
-    void SetPushedImage(LPCTSTR pStrImage);
 
     void DoEvent(TEventUI& event) override;
     void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
     void PaintStatusImage(HDC hDC) override;
-    void PaintText(HDC hDC) override;
 
 private:
     RECT SeparatorRect() const;
 
     bool m_bDragable = true;
     int m_iSepWidth = 4;
-    UINT m_uTextStyle = DT_VCENTER | DT_CENTER | DT_SINGLELINE;
-    DWORD m_dwTextColor = 0;
-    int m_iFont = -1;
-    RECT m_rcTextPadding{2, 0, 2, 0};
-    UINT m_uButtonState = 0;
     POINT m_ptLastMouse{0, 0};
-    CDuiString m_sNormalImage;
-    CDuiString m_sHotImage;
-    CDuiString m_sPushedImage;
 };

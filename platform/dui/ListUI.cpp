@@ -256,17 +256,7 @@ void CListUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
         if (!parseInt(pstrValue, &n) || n < -1) return bad("a font index");
         m_ListInfo.nFont = n;
     } else if (is(L"itemalign")) {
-        UINT style = m_ListInfo.uTextStyle & ~(DT_LEFT | DT_CENTER | DT_RIGHT);
-        if (equalsNoCase(pstrValue, L"left")) {
-            style |= DT_LEFT;
-        } else if (equalsNoCase(pstrValue, L"center")) {
-            style |= DT_CENTER;
-        } else if (equalsNoCase(pstrValue, L"right")) {
-            style |= DT_RIGHT;
-        } else {
-            return bad("left, center or right");
-        }
-        m_ListInfo.uTextStyle = style;
+        if (!parseAlign(pstrValue, &m_ListInfo.uTextStyle)) return bad("left, center or right");
     } else if (is(L"itemtextpadding")) {
         if (!parseRect(pstrValue, &rc)) return bad("l,t,r,b");
         m_ListInfo.rcTextPadding = rc;

@@ -76,7 +76,7 @@ TFontInfo* fontOf(CPaintManagerUI* pm, int id) {
 }
 
 PangoLayout* layoutFor(TFontInfo* font, const std::wstring& text, int ellipsizeWidth) {
-    std::string utf8 = TextEngine::toUtf8(text.c_str(), static_cast<int>(text.size()));
+    std::string utf8 = toUtf8(text);
     std::string key = std::to_string(font->serial) + '\x01' + std::to_string(ellipsizeWidth) + '\x01' + utf8;
     LayoutCache& cache = layoutCache();
     auto it = cache.map.find(key);
@@ -518,7 +518,7 @@ int CRenderEngine::HitTestText(CPaintManagerUI* pManager, LPCTSTR pstrText, int 
     PangoLayout* layout = layoutFor(font, text, -1);
     int index = 0, trailing = 0;
     pango_layout_xy_to_index(layout, x * PANGO_SCALE, 0, &index, &trailing);
-    std::string utf8 = TextEngine::toUtf8(text.c_str(), static_cast<int>(text.size()));
+    std::string utf8 = toUtf8(text);
     // Byte index to character index.
     int chars = static_cast<int>(g_utf8_pointer_to_offset(utf8.c_str(), utf8.c_str() + std::min<size_t>(index, utf8.size())));
     chars += trailing;

@@ -1,6 +1,6 @@
 #include "platform/dui/UIAttribute.h"
 
-#include "platform/gdiplus/TextEngine.h"
+#include "platform/win32/Utf8.h"
 
 #include <cstdio>
 #include <cwctype>
@@ -136,6 +136,36 @@ bool parseBool(LPCTSTR text, bool* out) {
     return false;
 }
 
+bool parseAlign(LPCTSTR text, UINT* style) {
+    UINT align;
+    if (equalsNoCase(text, L"left")) {
+        align = DT_LEFT;
+    } else if (equalsNoCase(text, L"center")) {
+        align = DT_CENTER;
+    } else if (equalsNoCase(text, L"right")) {
+        align = DT_RIGHT;
+    } else {
+        return false;
+    }
+    *style = (*style & ~(DT_LEFT | DT_CENTER | DT_RIGHT)) | align;
+    return true;
+}
+
+bool parseVAlign(LPCTSTR text, UINT* style) {
+    UINT align;
+    if (equalsNoCase(text, L"top")) {
+        align = DT_TOP;
+    } else if (equalsNoCase(text, L"vcenter")) {
+        align = DT_VCENTER;
+    } else if (equalsNoCase(text, L"bottom")) {
+        align = DT_BOTTOM;
+    } else {
+        return false;
+    }
+    *style = (*style & ~(DT_TOP | DT_VCENTER | DT_BOTTOM)) | align;
+    return true;
+}
+
 bool parseAttributeList(LPCTSTR text,
                         const std::function<void(const std::wstring&, const std::wstring&)>& each) {
     if (!text) return true;
@@ -199,10 +229,11 @@ void debugLog(const std::string& line) {
 void setDebugLogSink(std::function<void(const std::string&)> sink) { logSink() = std::move(sink); }
 
 std::string toUtf8(const std::wstring& text) {
-    return Velmor::Platform::TextEngine::toUtf8(text.c_str(), static_cast<int>(text.size()));
+    std::string out;
+    out.reserve(text.size());
+    for (wchar_t c : text) Velmor::Platform::appendUtf8(out, static_cast<uint32_t>(c));
+    return out;
 }
-
-std::wstring fromUtf8(const std::string& text) { return Velmor::Platform::TextEngine::fromUtf8(text); }
 
 }  // namespace Dui
 }  // namespace Velmor

@@ -28,6 +28,10 @@ bool parseSize(LPCTSTR text, SIZE* out);
 bool parseColor(LPCTSTR text, DWORD* out);
 // "true" or "false".
 bool parseBool(LPCTSTR text, bool* out);
+// "left", "center" or "right" (horizontal), "top", "vcenter" or "bottom" (vertical): the
+// DT_* style with that alignment in place of the old one.
+bool parseAlign(LPCTSTR text, UINT* style);
+bool parseVAlign(LPCTSTR text, UINT* style);
 
 // Splits a default-attribute list such as `name="a" text='b'` into pairs; false when the
 // text is malformed.
@@ -53,8 +57,9 @@ private:
 void debugLog(const std::string& line);
 void setDebugLogSink(std::function<void(const std::string&)> sink);
 
+// Wide text as UTF-8 for logs and file names (the platform layer's one encoder; decoding
+// is Velmor::Platform::decodeUtf8).
 std::string toUtf8(const std::wstring& text);
-std::wstring fromUtf8(const std::string& text);
 
 }  // namespace Dui
 }  // namespace Velmor

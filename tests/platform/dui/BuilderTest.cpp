@@ -5,6 +5,7 @@
 
 #include "platform/dui/SkinArchive.h"
 #include "platform/dui/UIAttribute.h"
+#include "platform/win32/Utf8.h"
 
 #include <memory>
 
@@ -50,7 +51,7 @@ TEST_F(DuiTest, GalleryBuildsFromTheArchiveAndFromTheFolder) {
             CPaintManagerUI::SetResourceZip(L"");
             const char* src = std::getenv("VELMOR_SOURCE_DIR");
             ASSERT_NE(src, nullptr);
-            CPaintManagerUI::SetResourcePath((Velmor::Dui::fromUtf8(src) + L"\\skin").c_str());
+            CPaintManagerUI::SetResourcePath((Velmor::Platform::decodeUtf8(src) + L"\\skin").c_str());
         }
         CPaintManagerUI pm;
         CDialogBuilder builder;
