@@ -2,105 +2,34 @@
 
 #include <dirent.h>
 #include <errno.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/types.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
 #include <mutex>
 
 #include "core/StringUtil.h"
+#include "platform/win32/Folders.h"
 
 namespace Velmor {
 namespace Util {
 
 namespace {
 
-// "\" and "/" both separate; runs of them count as one.
-template <typename S>
-S unifySeparators(const S& path) {
-    S out;
-    out.reserve(path.size());
-    for (auto c : path) {
-        const bool sep = c == '\\' || c == '/';
-        if (sep && !out.empty() && out.back() == '/') continue;
-        out.push_back(sep ? '/' : c);
-    }
-    return out;
-}
-
-std::string env(const char* name) {
-    const char* v = std::getenv(name);
-    return v != nullptr ? std::string(v) : std::string();
-}
-
-std::string homeDirectory() {
-    std::string home = env("HOME");
-    if (!home.empty()) return home;
-    struct passwd pw;
-    struct passwd* result = nullptr;
-    std::vector<char> buf(16384);
-    if (getpwuid_r(getuid(), &pw, buf.data(), buf.size(), &result) == 0 && result != nullptr &&
-        result->pw_dir != nullptr)
-        return result->pw_dir;
-    return std::string();
-}
-
-// An XDG base folder: the variable when it holds an absolute path, else home + fallback.
-std::string xdgBase(const char* variable, const char* fallback) {
-    const std::string v = env(variable);
-    if (!v.empty() && v[0] == '/') return v;
-    const std::string home = homeDirectory();
-    return home.empty() ? std::string() : home + fallback;
-}
-
-std::string stripTrailingSeparators(std::string s) {
-    while (s.size() > 1 && s.back() == '/') s.pop_back();
-    return s;
-}
+using Platform::stripTrailingSeparators;
+using Platform::unifySeparators;
 
 bool isDirectory(const std::string& nativePath) {
     struct stat st;
     return stat(nativePath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The documents folder as user-dirs.dirs names it: "$HOME/..." or an absolute path.
-std::string documentsFromUserDirs(const std::string& home) {
-    const std::string config = xdgBase("XDG_CONFIG_HOME", "/.config");
-    if (config.empty()) return std::string();
-    std::ifstream in(config + "/user-dirs.dirs");
-    std::string line;
-    std::string found;
-    const std::string key = "XDG_DOCUMENTS_DIR=";
-    while (std::getline(in, line)) {
-        const size_t start = line.find_first_not_of(" \t");
-        if (start == std::string::npos || line.compare(start, key.size(), key) != 0) continue;
-        std::string value = line.substr(start + key.size());
-        if (value.size() < 2 || value.front() != '"') continue;
-        const size_t close = value.find('"', 1);
-        if (close == std::string::npos) continue;
-        value = value.substr(1, close - 1);
-        if (value.compare(0, 5, "$HOME") == 0 && (value.size() == 5 || value[5] == '/')) {
-            if (home.empty()) continue;
-            found = home + value.substr(5);
-        } else if (!value.empty() && value[0] == '/') {
-            found = value;
-        }
-    }
-    return found;
-}
-
+// The folders themselves are decided in the platform layer, so that its own files (lock,
+// crash report) and the program's databases agree; here they are cached and made wide.
 std::mutex folderLock;
-std::wstring roamingCache;  // guarded by folderLock
-std::wstring appDataCache;  // guarded by folderLock
+std::wstring roamingCache;   // guarded by folderLock
+std::wstring appDataCache;   // guarded by folderLock
 bool appDataCached = false;  // guarded by folderLock
-
-std::wstring computeRoaming() {
-    return utf8ToWide(stripTrailingSeparators(xdgBase("XDG_DATA_HOME", "/.local/share")));
-}
 
 void listInto(const std::string& dir, const std::wstring& folderText,
               std::vector<FileEntry>& entries) {
@@ -138,46 +67,30 @@ std::string nativePath(const std::string& path) { return unifySeparators(path); 
 
 std::wstring getExecutableDirectory() {
     static const std::wstring cached = [] {
-        std::vector<char> buf(4096);
-        const ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
-        if (n <= 0) return std::wstring();
-        const std::string exe(buf.data(), static_cast<size_t>(n));
-        const size_t slash = exe.rfind('/');
-        if (slash == std::string::npos) return std::wstring();
-        return utf8ToWide(exe.substr(0, slash + 1));
+        const std::string dir = Platform::executableFolder();
+        if (dir.empty()) return std::wstring();
+        return utf8ToWide(dir.back() == '/' ? dir : dir + "/");
     }();
     return cached;
 }
 
 std::wstring getRoamingDirectory() {
     std::lock_guard<std::mutex> guard(folderLock);
-    if (roamingCache.empty()) roamingCache = computeRoaming();
+    // An unknown folder is asked for again next time.
+    if (roamingCache.empty()) roamingCache = utf8ToWide(Platform::dataHomeFolder());
     return roamingCache;
 }
 
 std::wstring getAppDataDirectory() {
-    {
-        std::lock_guard<std::mutex> guard(folderLock);
-        if (appDataCached) return appDataCache;
-    }
-    const std::string moved = env("VELMOR_HOME");
-    std::wstring folder = !moved.empty()
-                              ? utf8ToWide(stripTrailingSeparators(unifySeparators(moved)))
-                              : getRoamingDirectory() + L"/Velmor";
     std::lock_guard<std::mutex> guard(folderLock);
     if (!appDataCached) {
-        appDataCache = folder;
+        appDataCache = utf8ToWide(Platform::applicationFolder());
         appDataCached = true;
     }
     return appDataCache;
 }
 
-std::wstring getDocumentsDirectory() {
-    const std::string home = homeDirectory();
-    std::string docs = documentsFromUserDirs(home);
-    if (docs.empty() && !home.empty()) docs = home + "/Documents";
-    return utf8ToWide(stripTrailingSeparators(unifySeparators(docs)));
-}
+std::wstring getDocumentsDirectory() { return utf8ToWide(Platform::documentsFolder()); }
 
 std::wstring normalizeFolderPath(const std::wstring& path) {
     std::wstring p = unifySeparators(path);

@@ -7,7 +7,9 @@
 // "/" where a trailing separator is part of the contract.
 //
 // Folders: the application folder is $XDG_DATA_HOME/Velmor (default ~/.local/share/Velmor);
-// VELMOR_HOME, when set, replaces it. Documents is the XDG documents folder.
+// VELMOR_HOME, when set, replaces it. Documents is the XDG documents folder. The edge rules
+// are decided once, in platform/win32/Folders.h; these functions give the same folders as
+// wide texts, with the trailing separators and caching described below.
 //
 // None of these functions throws: failures give empty texts or false.
 // Threading: reentrant; the cached folders are filled once under a lock.

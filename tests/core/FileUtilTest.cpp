@@ -15,6 +15,7 @@
 #include "core/Md5.h"
 #include "core/StringUtil.h"
 #include "core/SystemInfo.h"
+#include "platform/win32/Folders.h"
 
 using namespace Velmor::Util;
 
@@ -53,70 +54,60 @@ void setOrUnset(const char* name, const char* value) {
         ::unsetenv(name);
 }
 
-// ---- folders: the caches are per process, so each case runs in a child of its own ----
+// ---- folders ----
+// Where the folders are is decided (and tested, rule by rule) in the platform layer; here:
+// the same folders as wide texts, the caches, and the trailing separators.
 
+// The caches are per process, so each case runs in a child of its own.
 struct FolderCase {
     const char* velmorHome;
     const char* xdgDataHome;
-    const char* home;
-    const char* roaming;
-    const char* app;
+    const wchar_t* roaming;
+    const wchar_t* app;
 };
 
 void folderChild(const FolderCase& c) {
     setOrUnset("VELMOR_HOME", c.velmorHome);
     setOrUnset("XDG_DATA_HOME", c.xdgDataHome);
-    setOrUnset("HOME", c.home);
-    const std::string roaming = wideToAnsi(getRoamingDirectory());
-    const std::string app = wideToAnsi(getAppDataDirectory());
+    const std::wstring roaming = getRoamingDirectory();
+    const std::wstring app = getAppDataDirectory();
+    const bool same = app == utf8ToWide(Velmor::Platform::applicationFolder()) &&
+                      roaming == utf8ToWide(Velmor::Platform::dataHomeFolder());
     // Cached from the first use on.
     ::setenv("VELMOR_HOME", "/elsewhere", 1);
-    const std::string again = wideToAnsi(getAppDataDirectory());
-    std::fprintf(stderr, "roaming=%s app=%s again=%s\n", roaming.c_str(), app.c_str(),
-                 again.c_str());
-    std::exit(roaming == c.roaming && app == c.app && again == app ? 0 : 1);
+    ::setenv("XDG_DATA_HOME", "/elsewhere", 1);
+    const bool cached = getAppDataDirectory() == app && getRoamingDirectory() == roaming;
+    std::fprintf(stderr, "roaming=%s app=%s same=%d cached=%d\n", wideToAnsi(roaming).c_str(),
+                 wideToAnsi(app).c_str(), same, cached);
+    std::exit(roaming == c.roaming && app == c.app && same && cached ? 0 : 1);
 }
 
-TEST(Folders, ApplicationFolderFollowsVelmorHomeThenXdg) {
+TEST(Folders, ApplicationFolderIsThePlatformsWideAndCached) {
     const FolderCase cases[] = {
-        {nullptr, "/x/data", "/home/u", "/x/data", "/x/data/Velmor"},
-        {nullptr, "/x/data/", "/home/u", "/x/data", "/x/data/Velmor"},
-        {nullptr, nullptr, "/home/u", "/home/u/.local/share", "/home/u/.local/share/Velmor"},
-        // A relative XDG_DATA_HOME is invalid and ignored.
-        {nullptr, "rel/data", "/home/u", "/home/u/.local/share", "/home/u/.local/share/Velmor"},
-        {"/srv/velmor-test//", "/x/data", "/home/u", "/x/data", "/srv/velmor-test"},
-        {"", "/x/data", "/home/u", "/x/data", "/x/data/Velmor"},
+        {nullptr, "/x/\xE6\x95\xB0\xE6\x8D\xAE/", L"/x/\u6570\u636E", L"/x/\u6570\u636E/Velmor"},
+        {"\\srv\\velmor-test\\", "/x/data", L"/x/data", L"/srv/velmor-test"},
     };
     for (const auto& c : cases)
-        EXPECT_EXIT(folderChild(c), ::testing::ExitedWithCode(0), "") << c.app;
+        EXPECT_EXIT(folderChild(c), ::testing::ExitedWithCode(0), "") << wideToAnsi(c.app);
 }
 
 TEST(Folders, ExecutableFolderEndsWithASeparator) {
     const std::wstring dir = getExecutableDirectory();
     ASSERT_FALSE(dir.empty());
-    EXPECT_EQ(dir.back(), L'/');
+    EXPECT_EQ(dir, utf8ToWide(Velmor::Platform::executableFolder()) + L"/");
     EXPECT_TRUE(directoryExists(dir));
     EXPECT_EQ(getExecutableDirectory(), dir);
 }
 
-TEST_F(TempFolder, DocumentsFolderComesFromUserDirs) {
-    const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
-    const char* savedConfig = std::getenv("XDG_CONFIG_HOME");
-    const std::string savedConfigValue = savedConfig ? savedConfig : "";
-    ::setenv("HOME", "/home/u", 1);
-    ::setenv("XDG_CONFIG_HOME", root.c_str(), 1);
-
-    EXPECT_EQ(getDocumentsDirectory(), L"/home/u/Documents");  // no user-dirs.dirs
-    write("user-dirs.dirs",
-          "# comment\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOCUMENTS_DIR=\"$HOME/Papiere\"\n");
-    EXPECT_EQ(getDocumentsDirectory(), L"/home/u/Papiere");
-    write("user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"/data/\xE6\x96\x87\xE6\xA1\xA3\"\n");
+TEST(Folders, DocumentsFolderIsThePlatformsAndNotCached) {
+    const char* saved = std::getenv("XDG_DOCUMENTS_DIR");
+    const std::string savedValue = saved ? saved : "";
+    ::setenv("XDG_DOCUMENTS_DIR", "/data/\xE6\x96\x87\xE6\xA1\xA3/", 1);
     EXPECT_EQ(getDocumentsDirectory(), L"/data/\u6587\u6863");
-    write("user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"relative/docs\"\n");  // invalid: ignored
-    EXPECT_EQ(getDocumentsDirectory(), L"/home/u/Documents");
-
-    ::setenv("HOME", savedHome.c_str(), 1);
-    setOrUnset("XDG_CONFIG_HOME", savedConfig ? savedConfigValue.c_str() : nullptr);
+    ::setenv("XDG_DOCUMENTS_DIR", "/srv/reports", 1);
+    EXPECT_EQ(getDocumentsDirectory(), L"/srv/reports");
+    setOrUnset("XDG_DOCUMENTS_DIR", saved ? savedValue.c_str() : nullptr);
+    EXPECT_EQ(getDocumentsDirectory(), utf8ToWide(Velmor::Platform::documentsFolder()));
 }
 
 // ---- paths ----
