@@ -582,8 +582,9 @@ BOOL PostMessageW(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     auto q = ThreadQueue::find(tid);
     if (!q) return FALSE;
-    q->post(MSG{h, msg, wParam, lParam, GetTickCount(), state().cursorPos});
-    return TRUE;
+    // The window's thread may end between the look-up and the post: its closed queue
+    // refuses the message, and the sender must hear that it was not queued.
+    return q->post(MSG{h, msg, wParam, lParam, GetTickCount(), state().cursorPos}) ? TRUE : FALSE;
 }
 
 LRESULT CallWindowProcW(WNDPROC proc, HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {

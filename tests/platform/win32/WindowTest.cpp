@@ -4,6 +4,11 @@
 #include "platform/win32/Input.h"
 #include "platform/win32/LoopEventSource.h"
 #include "platform/win32/Modal.h"
+#include "platform/win32/ThreadQueue.h"
+
+#include <future>
+#include <thread>
+#include <utility>
 
 using namespace Velmor::Platform;
 
@@ -119,6 +124,41 @@ TEST_F(WindowTest, SendRunsAtOncePostWaitsForTheLoop) {
     EXPECT_EQ(messagesOf(h).size(), 1u);
     TestLoop::runUntilIdle();
     EXPECT_EQ(messagesOf(h), (std::vector<UINT>{WM_USER + 1, WM_APP + 1}));
+}
+
+namespace {
+LRESULT CALLBACK quietProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
+}  // namespace
+
+TEST_F(WindowTest, PostToAWindowWhoseThreadEndedReportsFailure) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = quietProc;
+    wc.lpszClassName = L"WorkerWnd";
+    RegisterClassExW(&wc);
+    std::promise<std::pair<HWND, DWORD>> made;
+    std::promise<void> release;
+    std::thread worker([&] {
+        HWND h = CreateWindowExW(0, L"WorkerWnd", L"w", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+        made.set_value({h, GetCurrentThreadId()});
+        release.get_future().wait();
+        DestroyWindow(h);
+    });
+    const auto [h, tid] = made.get_future().get();
+    ASSERT_NE(h, nullptr);
+    EXPECT_TRUE(PostMessageW(h, WM_APP, 0, 0));
+
+    // The worker's end closes its queue; a sender that found the queue just before is
+    // refused by it, and must be told so rather than believe the message was queued.
+    std::shared_ptr<detail::ThreadQueue> queue = detail::ThreadQueue::find(tid);
+    ASSERT_NE(queue, nullptr);
+    queue->close();
+    EXPECT_FALSE(PostMessageW(h, WM_APP, 0, 0));
+
+    release.set_value();
+    worker.join();
+    EXPECT_FALSE(IsWindow(h));
+    EXPECT_FALSE(PostMessageW(h, WM_APP, 0, 0));
 }
 
 TEST_F(WindowTest, CloseDestroysByDefaultAndSysCommandsChangeState) {
