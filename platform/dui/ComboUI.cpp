@@ -182,6 +182,9 @@ TListInfoUI* CComboUI::GetListInfo() { return &m_ListInfo; }
 int CComboUI::GetCurSel() const { return m_iCurSel; }
 
 bool CComboUI::SelectItem(int iIndex, bool bTakeFocus) {
+    // An index past the end means the last item; clamp before comparing, so asking for it
+    // again while it is selected changes nothing and reports nothing.
+    if (iIndex >= GetCount() && GetCount() > 0) iIndex = GetCount() - 1;
     if (iIndex == m_iCurSel) return true;
     int oldSel = m_iCurSel;
     if (m_iCurSel >= 0) {
@@ -191,7 +194,6 @@ bool CComboUI::SelectItem(int iIndex, bool bTakeFocus) {
         m_iCurSel = -1;
     }
     if (iIndex < 0 || GetCount() == 0) return false;
-    if (iIndex >= GetCount()) iIndex = GetCount() - 1;
     CControlUI* control = GetItemAt(iIndex);
     if (!control || !control->IsVisible() || !control->IsEnabled()) return false;
     IListItemUI* item = listItem(control);

@@ -157,7 +157,8 @@ TEST_F(DuiTest, DraggingAHeaderEdgeResizesTheColumnAndUpdatesTheList) {
     writeSkinFile(L"header.xml",
                   "<Window size='300,200'><CountingList name='l'><ListHeader height='20'>"
                   "<ListHeaderItem name='a' width='100' sepwidth='4'/>"
-                  "<ListHeaderItem name='b' width='100' dragable='false'/><ListHeaderItem name='c'/>"
+                  "<ListHeaderItem name='b' width='100' dragable='false'/>"
+                  "<ListHeaderItem name='c' text='Price' align='left' textcolor='#FF333333' pushedtextcolor='#FF0000FF'/>"
                   "</ListHeader></CountingList></Window>");
     struct Wnd : TestWindow {
         using TestWindow::TestWindow;
@@ -189,4 +190,10 @@ TEST_F(DuiTest, DraggingAHeaderEdgeResizesTheColumnAndUpdatesTheList) {
     moveTo(POINT{bEdge.x + 30, bEdge.y});
     press(h, POINT{bEdge.x + 30, bEdge.y}, false);
     EXPECT_EQ(b->GetFixedWidth(), 100);
+    // A title looks pressed while held but is not a command.
+    auto* c = static_cast<CListHeaderItemUI*>(w->find(L"c"));
+    EXPECT_EQ(c->GetTextStyle() & (DT_CENTER | DT_RIGHT), 0u) << "align='left'";
+    w->notes.clear();
+    click(h, c);
+    EXPECT_EQ(w->notes, std::vector<std::wstring>{L"killfocus:b"}) << "focus moves from b, and c sends no click";
 }

@@ -109,6 +109,10 @@ TEST_F(DuiTest, ComboSelectionReportsNewAndOldIndexOnlyOnChangeAndKeepsFocus) {
     EXPECT_EQ(notifyLog()[1].lParam, 1);
     EXPECT_EQ(w->GetPaintManager()->GetFocus(), edit) << "without takeFocus the focus stays";
     EXPECT_EQ(combo->GetText(), L"计划委托 Trigger");
+    // An index past the end means the last item, which is already selected: no change.
+    EXPECT_TRUE(combo->SelectItem(7));
+    EXPECT_EQ(combo->GetCurSel(), 2);
+    EXPECT_EQ(notifyLog().size(), 2u) << "asking again for the selected last item reports nothing";
     EXPECT_FALSE(combo->SelectItem(-1));
     EXPECT_EQ(combo->GetCurSel(), -1);
     EXPECT_EQ(notifyLog().size(), 2u) << "clearing the selection is silent";
