@@ -1,6 +1,7 @@
 #pragma once
 // The text clipboard the edits cut, copy and paste with. By default it lives in the
-// process; a display back end with a real clipboard (X CLIPBOARD) installs its own.
+// process (so paste sees only what this program copied); a display back end with a system
+// clipboard can install itself with setProvider.
 //
 // Threads: UI thread only.
 
