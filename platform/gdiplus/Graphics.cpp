@@ -25,17 +25,10 @@ bool finite(std::initializer_list<REAL> values) {
     return true;
 }
 
-void pushPoints(DrawOp& op, const Point* points, INT count) {
-    for (INT i = 0; i < count; ++i) {
-        op.args.push_back(REAL(points[i].X));
-        op.args.push_back(REAL(points[i].Y));
-    }
-}
-
-void pushPoints(DrawOp& op, const PointF* points, INT count) {
-    for (INT i = 0; i < count; ++i) {
-        op.args.push_back(points[i].X);
-        op.args.push_back(points[i].Y);
+void pushPoints(DrawOp& op, const GraphicsPath::Figure& f) {
+    for (const PointF& p : f.points) {
+        op.args.push_back(p.X);
+        op.args.push_back(p.Y);
     }
 }
 
@@ -651,22 +644,22 @@ Status Graphics::DrawLine(const Pen* pen, REAL x1, REAL y1, REAL x2, REAL y2) {
     return strokeFigures(pen, &f, 1);
 }
 
+Status Graphics::strokeFigure(const Pen* pen, const char* name, bool integer,
+                              const GraphicsPath::Figure& figure) {
+    DrawOp op = opFor(name, integer);
+    pushPoints(op, figure);
+    recordStroke(op, pen);
+    return strokeFigures(pen, &figure, 1);
+}
+
 Status Graphics::DrawLines(const Pen* pen, const Point* points, INT count) {
     if (!pen || !points || count < 2) return lastStatus_ = InvalidParameter;
-    DrawOp op = opFor("DrawLines", true);
-    pushPoints(op, points, count);
-    recordStroke(op, pen);
-    GraphicsPath::Figure f = polyline(points, count, false);
-    return strokeFigures(pen, &f, 1);
+    return strokeFigure(pen, "DrawLines", true, polyline(points, count, false));
 }
 
 Status Graphics::DrawLines(const Pen* pen, const PointF* points, INT count) {
     if (!pen || !points || count < 2) return lastStatus_ = InvalidParameter;
-    DrawOp op = opFor("DrawLines", false);
-    pushPoints(op, points, count);
-    recordStroke(op, pen);
-    GraphicsPath::Figure f = polyline(points, count, false);
-    return strokeFigures(pen, &f, 1);
+    return strokeFigure(pen, "DrawLines", false, polyline(points, count, false));
 }
 
 Status Graphics::DrawRectangle(const Pen* pen, INT x, INT y, INT w, INT h) {
@@ -719,20 +712,12 @@ Status Graphics::DrawEllipse(const Pen* pen, REAL x, REAL y, REAL w, REAL h) {
 
 Status Graphics::DrawPolygon(const Pen* pen, const Point* points, INT count) {
     if (!pen || !points || count < 2) return lastStatus_ = InvalidParameter;
-    DrawOp op = opFor("DrawPolygon", true);
-    pushPoints(op, points, count);
-    recordStroke(op, pen);
-    GraphicsPath::Figure f = polyline(points, count, true);
-    return strokeFigures(pen, &f, 1);
+    return strokeFigure(pen, "DrawPolygon", true, polyline(points, count, true));
 }
 
 Status Graphics::DrawPolygon(const Pen* pen, const PointF* points, INT count) {
     if (!pen || !points || count < 2) return lastStatus_ = InvalidParameter;
-    DrawOp op = opFor("DrawPolygon", false);
-    pushPoints(op, points, count);
-    recordStroke(op, pen);
-    GraphicsPath::Figure f = polyline(points, count, true);
-    return strokeFigures(pen, &f, 1);
+    return strokeFigure(pen, "DrawPolygon", false, polyline(points, count, true));
 }
 
 Status Graphics::DrawPath(const Pen* pen, const GraphicsPath* path) {
@@ -842,23 +827,23 @@ Status Graphics::FillEllipse(const Brush* brush, REAL x, REAL y, REAL w, REAL h)
 
 Status Graphics::FillPolygon(const Brush* brush, const Point* points, INT count, FillMode mode) {
     if (!brush || !points || count < 1) return lastStatus_ = InvalidParameter;
+    const GraphicsPath::Figure f = polyline(points, count, true);
     DrawOp op = opFor("FillPolygon", true);
-    pushPoints(op, points, count);
+    pushPoints(op, f);
     op.color = brush->argb();
     op.fillMode = mode;
     record(op);
-    GraphicsPath::Figure f = polyline(points, count, true);
     return fillFigures(brush, &f, 1, mode);
 }
 
 Status Graphics::FillPolygon(const Brush* brush, const PointF* points, INT count, FillMode mode) {
     if (!brush || !points || count < 1) return lastStatus_ = InvalidParameter;
+    const GraphicsPath::Figure f = polyline(points, count, true);
     DrawOp op = opFor("FillPolygon", false);
-    pushPoints(op, points, count);
+    pushPoints(op, f);
     op.color = brush->argb();
     op.fillMode = mode;
     record(op);
-    GraphicsPath::Figure f = polyline(points, count, true);
     return fillFigures(brush, &f, 1, mode);
 }
 

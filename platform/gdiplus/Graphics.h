@@ -172,6 +172,9 @@ private:
     void recordStroke(Velmor::Platform::DrawOp& op, const Pen* pen) const;
     Velmor::Platform::DrawOp opFor(const char* name, bool integer) const;
     Status strokeFigures(const Pen* pen, const GraphicsPath::Figure* figures, size_t count);
+    // Logs one figure's points under the operation's name, then strokes it.
+    Status strokeFigure(const Pen* pen, const char* name, bool integer,
+                        const GraphicsPath::Figure& figure);
     Status rasterFigures(const Pen* pen, const GraphicsPath::Figure* figures, size_t count);
     // Where a pixel's centre lies in this graphics' coordinates (0 with offset "none").
     double pixelCentre() const;
