@@ -12,6 +12,7 @@
 
 #include "platform/display/X11Display.h"
 
+#include "platform/display/X11Clipboard.h"
 #include "platform/display/X11Keys.h"
 #include "platform/display/X11MessageBox.h"
 #include "platform/gdiplus/PngCodec.h"
@@ -32,6 +33,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -213,6 +215,7 @@ private:
     bool haveArgb_ = false;
     bool windowManager_ = false;
     XErrorHandler previousHandler_ = nullptr;
+    std::unique_ptr<X11Clipboard> clipboard_;
 
     std::map<HWND, XWin> windows_;
     std::map<::Window, HWND> byXid_;
@@ -253,6 +256,7 @@ bool X11Display::open() {
     XSelectInput(dpy_, root_, PropertyChangeMask | StructureNotifyMask);
     detectWindowManager();
     readMonitors();
+    clipboard_ = std::make_unique<X11Clipboard>(dpy_, root_);
 
     setMessageBoxPainter(paintX11MessageBox);
     setMessageBoxInteractive(true);
@@ -273,6 +277,7 @@ void X11Display::close() {
     byXid_.clear();
     for (auto& c : cursors_) XFreeCursor(dpy_, c.second);
     cursors_.clear();
+    clipboard_.reset();
     XCloseDisplay(dpy_);
     dpy_ = nullptr;
     XSetErrorHandler(previousHandler_);
@@ -791,6 +796,7 @@ void X11Display::handle(XEvent& ev) {
         readMonitors();
         return;
     }
+    if (clipboard_ && clipboard_->handle(ev)) return;
     switch (ev.type) {
         case Expose: {
             XWin* w = findX(ev.xexpose.window);
