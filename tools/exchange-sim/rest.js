@@ -74,6 +74,15 @@ function reset() {
 // ---------------------------------------------------------------------------------------------
 // Wire helpers
 
+// The catalogue path of a request target's path part, without its leading slashes, as the
+// WHATWG URL parser reads it. Plain paths (the client's) are taken as they stand; only a path
+// the parser could rewrite (dot segments, escapes, backslashes, other characters) goes to it.
+const plainPath = /^[A-Za-z0-9_\-/]*(?:\.[A-Za-z0-9_\-]+)*$/;
+function pathOf(target) {
+  if (plainPath.test(target) && target.indexOf('/.') < 0 && !target.startsWith('//')) return target.replace(/^\/+/, '');
+  return new URL(target, 'https://localhost').pathname.replace(/^\/+/, '');
+}
+
 function parseCookies(header) {
   const out = {};
   if (!header) return out;
@@ -92,8 +101,10 @@ function parseForm(text) {
     const i = pair.indexOf('=');
     const k = i < 0 ? pair : pair.slice(0, i);
     const v = i < 0 ? '' : pair.slice(i + 1);
-    let dv;
-    try { dv = decodeURIComponent(v); } catch (e) { dv = v; }
+    let dv = v;
+    if (v.indexOf('%') >= 0) {
+      try { dv = decodeURIComponent(v); } catch (e) { dv = v; }
+    }
     if (!(k in out)) out[k] = dv; // the first of a repeated key counts
   }
   return out;
@@ -101,8 +112,9 @@ function parseForm(text) {
 
 function sendJson(res, status, obj, headers) {
   const body = typeof obj === 'string' ? obj : JSON.stringify(obj);
-  res.writeHead(status, Object.assign({ 'Content-Type': 'application/json;charset=UTF-8',
-                                        'Content-Length': Buffer.byteLength(body) }, headers || {}));
+  // Most answers carry no extra headers: skip merging them into a fresh object each time.
+  const common = { 'Content-Type': 'application/json;charset=UTF-8', 'Content-Length': Buffer.byteLength(body) };
+  res.writeHead(status, headers ? Object.assign(common, headers) : common);
   res.end(body);
 }
 
@@ -523,24 +535,28 @@ function handler(req, res, shared) {
   const chunks = [];
   req.on('data', (c) => chunks.push(c));
   req.on('end', () => {
-    const body = Buffer.concat(chunks).toString('latin1');
-    const u = new URL(req.url, 'https://localhost');
-    const path = u.pathname.replace(/^\/+/, '');
-    const rawQuery = req.url.includes('?') ? req.url.slice(req.url.indexOf('?') + 1) : null;
-    if (!req.socket.velmorConnection) {
-      req.socket.velmorConnection = nextConnection++;
-      liveSockets.add(req.socket);
-      req.socket.once('close', () => liveSockets.delete(req.socket));
+    const body = chunks.length === 0 ? '' : Buffer.concat(chunks).toString('latin1');
+    const q = req.url.indexOf('?');
+    const path = pathOf(q < 0 ? req.url : req.url.slice(0, q));
+    const rawQuery = q < 0 ? null : req.url.slice(q + 1);
+    const socket = req.socket;
+    if (!socket.velmorConnection) {
+      socket.velmorConnection = nextConnection++;
+      // Whether the handshake resumed a session is fixed for the connection: ask once.
+      socket.velmorSessionReused = typeof socket.isSessionReused === 'function' && socket.isSessionReused();
+      liveSockets.add(socket);
+      socket.once('close', () => liveSockets.delete(socket));
     }
+    const headers = req.headers;
     const entry = { method: req.method, path, query: rawQuery, body,
-                    connection: req.socket.velmorConnection,
-                    tlsSessionReused: typeof req.socket.isSessionReused === 'function' && req.socket.isSessionReused(),
-                    cookie: req.headers.cookie || '', referer: req.headers.referer || '',
-                    userAgent: req.headers['user-agent'] || '', contentType: req.headers['content-type'] || '' };
+                    connection: socket.velmorConnection,
+                    tlsSessionReused: socket.velmorSessionReused,
+                    cookie: headers.cookie || '', referer: headers.referer || '',
+                    userAgent: headers['user-agent'] || '', contentType: headers['content-type'] || '' };
     requests.push(entry);
 
     const params = parseForm(req.method === 'GET' ? (rawQuery || '') : body);
-    const cookies = parseCookies(req.headers.cookie);
+    const cookies = parseCookies(headers.cookie);
     const ctx = { userId: sessions.get(cookies.coin_session_id), cookies: null };
 
     const normal = () => {

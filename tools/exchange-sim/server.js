@@ -136,12 +136,18 @@ function main() {
       return;
     }
     if (rest) {
-      Promise.resolve()
-        .then(() => rest(req, res, state))
-        .catch((e) => {
-          process.stderr.write(`rest: ${e.stack || e}\n`);
-          if (!res.headersSent) sendJson(res, 500, { error: 'internal error' });
-        });
+      // Called directly rather than through a promise: a microtask per request is measurable
+      // in the benchmarks, and the handler is synchronous (it may still return a promise).
+      const failed = (e) => {
+        process.stderr.write(`rest: ${e.stack || e}\n`);
+        if (!res.headersSent) sendJson(res, 500, { error: 'internal error' });
+      };
+      try {
+        const r = rest(req, res, state);
+        if (r && typeof r.then === 'function') r.then(undefined, failed);
+      } catch (e) {
+        failed(e);
+      }
       return;
     }
     sendJson(res, 404, { error: 'not found' });
