@@ -110,6 +110,7 @@ TEST(ModelConcurrency, WriterAtTenKilohertzAgainstAReader) {
 // consistent value of each, and ThreadSanitizer stays clean.
 TEST(ModelConcurrency, DecodersReadCoinsAndSettingsWhileTheUiThreadChangesThem) {
     ModelTest::Settings settings;
+    settings.rate(7.0);  // one of the two rates the UI thread switches between, from the start
     CoinList coins;
     FuturesCoinSymbol quarter;
     FuturesCoinSymbolItem item;
