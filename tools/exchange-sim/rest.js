@@ -6,7 +6,8 @@
 // Contract with server.js:
 //   handler(req, res, shared)  answers one plain HTTP request (the body is read here);
 //                              `shared` is the server's shared state (unused here).
-//   handler.control(name, body) -> {status, json}: the test-control routes
+//   handler.control(name, body) -> {status, json} or {status, text} (JSON already encoded):
+//                              the test-control routes
 //                              "/__sim/rest/<name>" (JSON POST bodies):
 //     reset                     forget requests, scripts, sessions and state
 //     requests                  the requests received so far, oldest first
@@ -23,6 +24,7 @@
 const { URL } = require('url');
 
 let requests = [];
+let requestsText = [];    // JSON text of requests[i], made when the log is first asked for
 let scripts = [];         // {path, times, ...}; first match wins; times counts down
 let sessions = new Map(); // token -> userId
 let users = new Map();    // userId -> state
@@ -65,6 +67,7 @@ function openSession(userId) {
 
 function reset() {
   requests = [];
+  requestsText = [];
   scripts = [];
   sessions = new Map();
   users = new Map();
@@ -585,7 +588,12 @@ handler.control = function control(name, body) {
   body = body || {};
   switch (name) {
     case 'reset': reset(); return { status: 200, json: { ok: true } };
-    case 'requests': return { status: 200, json: requests };
+    case 'requests': {
+      // Tests ask for the log after every few requests and it only grows: encode each entry
+      // once (entries never change once logged) and join the texts.
+      for (let i = requestsText.length; i < requests.length; i++) requestsText.push(JSON.stringify(requests[i]));
+      return { status: 200, text: '[' + requestsText.join(',') + ']' };
+    }
     case 'script':
       scripts.push(Object.assign({ times: 1 }, body));
       return { status: 200, json: { ok: true } };

@@ -5,7 +5,8 @@
 //
 // Contract with the parts:
 //   rest.js exports handler(req, res, shared) for every request outside /__sim/ and
-//     /socket.io/, and may give handler.control(name, body) -> {status, json}, which answers
+//     /socket.io/, and may give handler.control(name, body) -> {status, json} (or {status,
+//     text} with the JSON already encoded), which answers
 //     /__sim/rest/<name>. `shared` is ./state.js.
 //   push.js exports attach(httpsServer, options) and registers its routes "push/<name>"
 //     through state.registerControl; other parts may register routes the same way.
@@ -73,7 +74,10 @@ function loadTls(opts) {
 }
 
 function sendJson(res, status, value) {
-  const body = JSON.stringify(value);
+  sendJsonText(res, status, JSON.stringify(value));
+}
+
+function sendJsonText(res, status, body) {
   res.writeHead(status, { 'Content-Type': 'application/json', 'Content-Length': Buffer.byteLength(body) });
   res.end(body);
 }
@@ -109,6 +113,7 @@ async function handleControl(req, res, rest) {
   try {
     if (restControl) {
       const r = (await rest.control(name.slice('rest/'.length), body)) || {};
+      if (typeof r.text === 'string') return sendJsonText(res, r.status || 200, r.text);
       return sendJson(res, r.status || 200, r.json === undefined ? { ok: true } : r.json);
     }
     const result = await handler(body);
