@@ -26,6 +26,11 @@ private:
     std::string error_;
 };
 
+// The main of an X11 test program: runs every test on the given display, or on a private
+// Xvfb when none is set, holding one connection for the whole run (a server started by
+// xvfb-run resets whenever its last client leaves and refuses connections meanwhile).
+int runTestsOnXDisplay(int argc, char** argv, const char* suiteName);
+
 // Runs a program found on PATH with the given arguments and waits for it; true when it
 // exited with status 0.
 bool runProgram(const std::vector<std::string>& argv);
