@@ -429,13 +429,6 @@ ATOM RegisterClassExW(const WNDCLASSEXW* wc) {
     return static_cast<ATOM>(0xC000 + (t.classes.size() & 0x3FFF));
 }
 
-ATOM RegisterClassW(const WNDCLASSW* wc) {
-    if (!wc) return 0;
-    WNDCLASSEXW ex{sizeof(WNDCLASSEXW), wc->style, wc->lpfnWndProc, wc->cbClsExtra, wc->cbWndExtra, wc->hInstance,
-                   wc->hIcon, wc->hCursor, wc->hbrBackground, wc->lpszMenuName, wc->lpszClassName, nullptr};
-    return RegisterClassExW(&ex);
-}
-
 BOOL GetClassInfoExW(HINSTANCE, LPCWSTR name, WNDCLASSEXW* wc) {
     if (!name || IS_INTRESOURCE(name) || !wc) return FALSE;
     WindowTable& t = WindowTable::instance();

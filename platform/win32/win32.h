@@ -338,23 +338,10 @@ struct WNDCLASSEXW {
     LPCWSTR lpszClassName;
     HICON hIconSm;
 };
-struct WNDCLASSW {
-    UINT style;
-    WNDPROC lpfnWndProc;
-    int cbClsExtra;
-    int cbWndExtra;
-    HINSTANCE hInstance;
-    HICON hIcon;
-    HCURSOR hCursor;
-    HBRUSH hbrBackground;
-    LPCWSTR lpszMenuName;
-    LPCWSTR lpszClassName;
-};
 
 // Registering a name that exists is not an error: class names are labels here, and several
 // of the program's classes share one. The last registration's procedure and style win.
 ATOM RegisterClassExW(const WNDCLASSEXW* wc);
-ATOM RegisterClassW(const WNDCLASSW* wc);
 BOOL GetClassInfoExW(HINSTANCE hInstance, LPCWSTR lpszClass, WNDCLASSEXW* wc);
 BOOL UnregisterClassW(LPCWSTR lpClassName, HINSTANCE hInstance);
 
