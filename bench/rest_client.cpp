@@ -127,8 +127,9 @@ void reportConnections(benchmark::State& state, int burst) {
     state.counters["fullHandshakes"] = static_cast<double>(fullHandshakes.size());
 }
 
-// Whole private requests, `burst` at a time, waiting for every delivery.
-void BM_AssetsRequests(benchmark::State& state) {
+// Whole private requests, `burst` at a time, waiting for every delivery. With
+// dropConnectionsFirst the exchange closes every connection before each round (untimed).
+void runAssetsBursts(benchmark::State& state, bool dropConnectionsFirst) {
     const int burst = static_cast<int>(state.range(0));
     auto a = account();
     int delivered = 0;
@@ -138,6 +139,11 @@ void BM_AssetsRequests(benchmark::State& state) {
         state.SkipWithError("request failed");
     };
     for (auto _ : state) {
+        if (dropConnectionsFirst) {
+            state.PauseTiming();
+            sim->control("rest/drop");
+            state.ResumeTiming();
+        }
         delivered = 0;
         for (int i = 0; i < burst; ++i) {
             auto* rq = new GetAssetsRequest(a);
@@ -150,36 +156,14 @@ void BM_AssetsRequests(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * burst);
     reportConnections(state, burst);
 }
+
+void BM_AssetsRequests(benchmark::State& state) { runAssetsBursts(state, false); }
 BENCHMARK(BM_AssetsRequests)->Arg(1)->Arg(20)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The same after the exchange has closed every connection (as servers do with idle ones):
 // each request needs a new connection, and a burst pays a handshake per connection it opens.
 // The handshakes stay cheap when the new connections resume TLS sessions.
-void BM_AssetsRequestsOnNewConnections(benchmark::State& state) {
-    const int burst = static_cast<int>(state.range(0));
-    auto a = account();
-    int delivered = 0;
-    GetAssetsRequest::SuccessCallback ok = [&delivered](const auto&, const auto&) { ++delivered; };
-    GetAssetsRequest::FailureCallback failed = [&delivered, &state](const auto&, const auto&) {
-        ++delivered;
-        state.SkipWithError("request failed");
-    };
-    for (auto _ : state) {
-        state.PauseTiming();
-        sim->control("rest/drop");
-        state.ResumeTiming();
-        delivered = 0;
-        for (int i = 0; i < burst; ++i) {
-            auto* rq = new GetAssetsRequest(a);
-            rq->successListeners.add(&ok);
-            rq->failureListeners.add(&failed);
-            rq->execute(GetAssetsRequest::Url::create("cn"));
-        }
-        pumpUntil(delivered, burst);
-    }
-    state.SetItemsProcessed(state.iterations() * burst);
-    reportConnections(state, burst);
-}
+void BM_AssetsRequestsOnNewConnections(benchmark::State& state) { runAssetsBursts(state, true); }
 BENCHMARK(BM_AssetsRequestsOnNewConnections)->Arg(1)->Arg(20)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
