@@ -6,6 +6,7 @@
 #include "core/Exception.h"
 #include "core/HashMap.h"
 #include "core/LinkedList.h"
+#include "platform/win32/ThreadCheck.h"
 
 namespace Velmor {
 namespace OS {
@@ -86,6 +87,7 @@ ThreadRecord* prepareMainThread() {
     if (TlsGetValue(slot) != nullptr) throw Exception();
     if (g_mainRecord.load(std::memory_order_relaxed) != nullptr) throw Exception();
     auto* record = new ThreadRecord{GetCurrentThreadId(), nullptr};
+    Platform::markUiThread();
     TlsSetValue(slot, record);
     record->hook = SetWindowsHookExW(WH_GETMESSAGE, &HandlerHooks::hookProc, nullptr,
                                      record->threadId);

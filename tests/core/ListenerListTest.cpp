@@ -2,6 +2,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -69,7 +70,9 @@ TEST(ListenerList, CallsInSubscriptionOrderWithTheSameArguments) {
     EXPECT_EQ(counter, 3);  // passed by reference to every callback
 }
 
-TEST(ListenerList, RemovalDuringNotificationDoesNotShortenIt) {
+// A callback removed during a notification is not reached by it any more: its owner may
+// already be gone. The one running finishes.
+TEST(ListenerList, CallbackRemovedDuringNotificationIsSkipped) {
     Signal list;
     std::vector<std::string> log;
     Cb second;
@@ -82,10 +85,39 @@ TEST(ListenerList, RemovalDuringNotificationDoesNotShortenIt) {
     list.add(&first);
     list.add(&second);
     list.notify(0);
-    EXPECT_EQ(log, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"first"}));
     log.clear();
     list.notify(0);
     EXPECT_TRUE(log.empty());
+}
+
+// A subscriber that unsubscribes in its destructor, deleted by an earlier subscriber of the
+// same notification: calling it from the snapshot would use freed memory (AddressSanitizer
+// reports a heap use-after-free when removed callbacks are not skipped).
+TEST(ListenerList, SubscriberDeletedByAnEarlierCallbackIsNotCalled) {
+    struct Subscriber {
+        Subscriber(Signal& list, int& calls) : list(list), calls(calls) {
+            cb = [this](int) { ++this->calls; };
+            list.add(&cb);
+        }
+        ~Subscriber() { list.remove(&cb); }
+        Signal& list;
+        int& calls;
+        Cb cb;
+    };
+    for (int extra : {0, 10}) {  // inline and heap snapshots
+        Signal list;
+        int calls = 0;
+        std::unique_ptr<Subscriber> victim;
+        Cb killer = [&](int) { victim.reset(); };
+        list.add(&killer);
+        victim = std::make_unique<Subscriber>(list, calls);
+        std::vector<std::unique_ptr<Subscriber>> others;
+        for (int i = 0; i < extra; ++i) others.push_back(std::make_unique<Subscriber>(list, calls));
+        list.notify(0);
+        EXPECT_EQ(victim, nullptr);
+        EXPECT_EQ(calls, extra);
+    }
 }
 
 TEST(ListenerList, CallbackAddedDuringNotificationRunsFromTheNextOne) {
@@ -134,8 +166,8 @@ TEST(ListenerList, SnapshotRulesHoldBeyondTheInlineSize) {
         list.add(cbs.back().get());
     }
     list.notify(0);
-    ASSERT_EQ(calls.size(), 20u);
-    for (int i = 0; i < 20; ++i) EXPECT_EQ(calls[static_cast<size_t>(i)], i);
+    ASSERT_EQ(calls.size(), 19u);
+    for (int i = 0; i < 19; ++i) EXPECT_EQ(calls[static_cast<size_t>(i)], i);
     calls.clear();
     list.notify(0);
     EXPECT_EQ(calls.size(), 19u);
@@ -167,5 +199,80 @@ TEST(ListenerList, CopyStartsWithoutSubscribers) {
     EXPECT_TRUE(copy.empty());
     EXPECT_EQ(list.size(), 1);
 }
+
+TEST(ListenerListSubscription, EndsWhenDestroyedOrReset) {
+    Signal list;
+    int calls = 0;
+    {
+        Velmor::OS::Subscription sub = list.subscribe([&](int v) { calls += v; });
+        list.notify(1);
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(list.size(), 1);
+        Velmor::OS::Subscription moved = std::move(sub);
+        EXPECT_FALSE(sub.active());
+        list.notify(2);
+        EXPECT_EQ(calls, 3);
+        moved.reset();
+        EXPECT_TRUE(list.empty());
+        list.notify(4);
+        EXPECT_EQ(calls, 3);
+        moved = list.subscribe([&](int v) { calls += 10 * v; });
+    }
+    EXPECT_TRUE(list.empty());
+    list.notify(1);
+    EXPECT_EQ(calls, 3);
+}
+
+TEST(ListenerListSubscription, OutlivingItsListIsHarmless) {
+    auto list = std::make_unique<Signal>();
+    Velmor::OS::Subscription sub = list->subscribe([](int) {});
+    list.reset();
+    sub.reset();  // the list is gone: nothing to remove from
+    EXPECT_FALSE(sub.active());
+}
+
+// A callback that ends its own subscription (and so frees its own captures if done
+// carelessly) runs to its end; later callbacks of the same notification still run.
+TEST(ListenerListSubscription, EndingItselfFromItsOwnCallbackIsSafe) {
+    Signal list;
+    std::vector<std::string> log;
+    Velmor::OS::Subscription self;
+    std::string tag = "self";
+    self = list.subscribe([&, tag](int) {
+        self.reset();
+        log.push_back(tag);  // the capture is still alive here
+    });
+    Velmor::OS::Subscription other = list.subscribe([&](int) { log.push_back("other"); });
+    list.notify(0);
+    list.notify(0);
+    EXPECT_EQ(log, (std::vector<std::string>{"self", "other", "other"}));
+}
+
+// The owner may go away inside a notification while a subscription to it still exists.
+TEST(ListenerListSubscription, OwnerDestroyedDuringNotification) {
+    auto list = std::make_unique<Signal>();
+    int calls = 0;
+    Velmor::OS::Subscription a = list->subscribe([&](int) {
+        ++calls;
+        list.reset();
+    });
+    Velmor::OS::Subscription b = list->subscribe([&](int) {
+        ++calls;
+        a.reset();
+    });
+    list->notify(0);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(list, nullptr);
+}
+
+#ifndef NDEBUG
+// Lists belong to the UI thread; a call from another thread stops a debug build at once.
+TEST(ListenerListDeathTest, AddFromAnotherThreadStopsADebugBuild) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Signal list;
+    Cb cb = [](int) {};
+    EXPECT_DEATH(std::thread([&] { list.add(&cb); }).join(), "not on the UI thread");
+}
+#endif
 
 }  // namespace
