@@ -85,9 +85,14 @@ TEST(Formulas, IncrementallyOverTheWholeHistory) {
 }
 
 TEST(Formulas, IncrementalEqualsFullRecomputationAfterEveryChange) {
-    // 150 bars that run into the flat stretch and out of it; after every append and every
-    // rewrite of the newest bar, each indicator kept up to date equals one computed afresh.
-    const std::vector<Bar> bars = slice(fixture(), 260, 410);
+    // 150 bars that run into the flat stretch and out of it, from a bar after which the close
+    // rises (so the first valid bar of PSY counts a rise); each new bar arrives at its open
+    // and is then rewritten. After every append and every rewrite, each indicator kept up to
+    // date equals one computed afresh.
+    const std::vector<Bar> all = fixture();
+    int start = 260;
+    while (all[static_cast<size_t>(start) + 1].close <= all[static_cast<size_t>(start)].close) ++start;
+    const std::vector<Bar> bars = slice(all, start, start + 150);
     std::vector<std::shared_ptr<Indicator>> live;
     for (const Defaults& d : allIndicators()) live.push_back(IndicatorManager::createIndicator(IndicatorNamedObject("cn.BTC.15m." + keyPart(d))));
     auto series = std::make_shared<OHLCDataBuffer>();
@@ -108,7 +113,7 @@ TEST(Formulas, IncrementalEqualsFullRecomputationAfterEveryChange) {
         }
     };
     for (const Bar& bar : bars) {
-        append(*series, {bar.close, bar.close, bar.close, bar.close, bar.volume + 3});
+        append(*series, {bar.open, bar.open, bar.open, bar.open, bar.volume + 3});
         check();
         rewriteLast(*series, bar);
         check();
