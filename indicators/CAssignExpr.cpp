@@ -6,6 +6,7 @@
 
 #include "core/Exception.h"
 #include "indicators/CRangeExpr.h"
+#include "indicators/RingSpan.h"
 #include "indicators/SpanScratch.h"
 
 namespace Velmor {
@@ -24,32 +25,35 @@ void CAssignExpr::evaluateSpan(int from, int count, double* out) {
 
 void CAssignExpr::reset() {
     a_->reset();
-    cache.clear();
+    forget(cache);
 }
 
 const std::wstring& CAssignExpr::getName() { return name; }
 
 void CAssignExpr::computeAt(int bar) {
-    cache.appendUpTo(bar);
+    holdUpTo(cache, bar);
     if (cache.isEmpty()) throw OS::Exception();
     // The bar's own entry: the newest one, or an older one that is computed again.
     const double value = a_->evaluate(bar);
     cache.at(bar).value = value;
 }
 
+void CAssignExpr::holdFailed(int bar) { holdUpTo(cache, bar); }
+
 void CAssignExpr::computeSpan(int from, int count) {
     if (count <= 0) return;
-    cache.appendUpTo(from + count - 1);
-    if (cache.isEmpty() || !cache.holds(from)) throw OS::Exception();
+    if (from < 0) throw OS::Exception();
     SpanScratch::Frame values;
     a_->evaluateSpan(from, count, values.data());
+    // Held only once the values exist: a run that throws leaves the cache as it was.
+    holdRun(cache, from, count);
     ASSIGNBUF* data = cache.data.data();
     for (int k = 0; k < count; ++k) data[(from + k) & cache.mask].value = values[k];
 }
 
 void CAssignExpr::markUncomputed(int from, int to) {
     if (to <= from) return;
-    cache.appendUpTo(to - 1);
+    holdUpTo(cache, to - 1);
     for (int bar = std::max(from, cache.oldest()); bar < to; ++bar)
         cache.at(bar).value = std::numeric_limits<double>::quiet_NaN();
 }

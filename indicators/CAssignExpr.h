@@ -29,8 +29,11 @@ public:
     // Resets A and empties the cache.
     void reset() override;
     void evaluateSpan(int from, int count, double* out) override;
-    // Reading the cache leaves no trace, whatever A does.
+    // Reading the cache leaves no trace and reaches no other bar, whatever A does.
     bool leavesNoTrace() const override { return true; }
+    int certainReach() const override { return 0; }
+    // The reach of the series' own formula.
+    int formulaReach() const { return a_->certainReach(); }
 
     virtual const std::wstring& getName();
 
@@ -40,6 +43,8 @@ public:
     void computeAt(int bar);
     // computeAt over bars [from, from + count), count at most SpanScratch::kBars.
     void computeSpan(int from, int count);
+    // What computeAt leaves when A throws at the bar: the bar held, its value unchanged.
+    void holdFailed(int bar);
     // Makes the bars [from, to) read NaN (they could not be computed).
     void markUncomputed(int from, int to);
 

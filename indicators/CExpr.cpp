@@ -1,5 +1,6 @@
 #include "indicators/CExpr.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -30,6 +31,7 @@ void COpABExpr::reset() {
     b_->reset();
 }
 bool COpABExpr::leavesNoTrace() const { return a_->leavesNoTrace() && b_->leavesNoTrace(); }
+int COpABExpr::certainReach() const { return std::max(a_->certainReach(), b_->certainReach()); }
 
 COpABCExpr::COpABCExpr(CExprPtr a, CExprPtr b, CExprPtr c)
     : a_(std::move(a)), b_(std::move(b)), c_(std::move(c)) {}
@@ -40,6 +42,9 @@ void COpABCExpr::reset() {
 }
 bool COpABCExpr::leavesNoTrace() const {
     return a_->leavesNoTrace() && b_->leavesNoTrace() && c_->leavesNoTrace();
+}
+int COpABCExpr::certainReach() const {
+    return std::max({a_->certainReach(), b_->certainReach(), c_->certainReach()});
 }
 
 COpABCDExpr::COpABCDExpr(CExprPtr a, CExprPtr b, CExprPtr c, CExprPtr d)
@@ -53,6 +58,9 @@ void COpABCDExpr::reset() {
 bool COpABCDExpr::leavesNoTrace() const {
     return a_->leavesNoTrace() && b_->leavesNoTrace() && c_->leavesNoTrace() &&
            d_->leavesNoTrace();
+}
+int COpABCDExpr::certainReach() const {
+    return std::max({a_->certainReach(), b_->certainReach(), c_->certainReach(), d_->certainReach()});
 }
 
 }  // namespace NData

@@ -37,6 +37,14 @@ public:
     // True when evaluating the node leaves nothing behind (no cache or window entry written),
     // so that it may be evaluated at bars where a condition would not have chosen it.
     virtual bool leavesNoTrace() const { return true; }
+
+    // How many bars before the evaluated one the node certainly reads through REFs of fixed
+    // shift: evaluating it at a bar closer than that to the oldest held bar throws. Operands
+    // that a condition may skip do not count. Lets the first valid bar be found without
+    // throwing at every bar before it.
+    virtual int certainReach() const { return 0; }
+    // The node's value when it is the same at every bar (a constant or a parameter).
+    virtual bool isConstant(double* value) const { return false; }
 };
 
 using CExprPtr = std::shared_ptr<CExpr>;
@@ -51,6 +59,7 @@ public:
     explicit COpAExpr(CExprPtr a);
     void reset() override;
     bool leavesNoTrace() const override;
+    int certainReach() const override { return a_->certainReach(); }
 
 protected:
     const CExprPtr a_;
@@ -61,6 +70,7 @@ public:
     COpABExpr(CExprPtr a, CExprPtr b);
     void reset() override;
     bool leavesNoTrace() const override;
+    int certainReach() const override;
 
 protected:
     // out = op(A, B) over a run; A is evaluated first.
@@ -75,6 +85,7 @@ public:
     COpABCExpr(CExprPtr a, CExprPtr b, CExprPtr c);
     void reset() override;
     bool leavesNoTrace() const override;
+    int certainReach() const override;
 
 protected:
     const CExprPtr a_, b_, c_;
@@ -85,6 +96,7 @@ public:
     COpABCDExpr(CExprPtr a, CExprPtr b, CExprPtr c, CExprPtr d);
     void reset() override;
     bool leavesNoTrace() const override;
+    int certainReach() const override;
 
 protected:
     const CExprPtr a_, b_, c_, d_;

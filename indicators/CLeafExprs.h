@@ -45,6 +45,10 @@ public:
     double evaluate(int) override { return value; }
     void reset() override {}
     void evaluateSpan(int from, int count, double* out) override;
+    bool isConstant(double* v) const override {
+        *v = value;
+        return true;
+    }
 
     const double value;
 };

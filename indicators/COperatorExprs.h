@@ -49,10 +49,16 @@ VELMOR_BINARY_EXPR(CLtExpr);
 VELMOR_BINARY_EXPR(CEqExpr);
 // A when A > B, else B.
 VELMOR_BINARY_EXPR(CMaxExpr);
-// 0 when A is 0, without evaluating B; else 0 when B is 0, else 1.
-VELMOR_BINARY_EXPR(CAndExpr);
-
 #undef VELMOR_BINARY_EXPR
+
+// 0 when A is 0, without evaluating B; else 0 when B is 0, else 1.
+class CAndExpr : public COpABExpr {
+public:
+    using COpABExpr::COpABExpr;
+    double evaluate(int bar) override;
+    void evaluateSpan(int from, int count, double* out) override;
+    int certainReach() const override { return a_->certainReach(); }
+};
 
 // B when A is non-zero, else C; only the chosen branch is evaluated.
 class CIfExpr : public COpABCExpr {
@@ -60,6 +66,7 @@ public:
     using COpABCExpr::COpABCExpr;
     double evaluate(int bar) override;
     void evaluateSpan(int from, int count, double* out) override;
+    int certainReach() const override { return a_->certainReach(); }
 };
 
 }  // namespace NData

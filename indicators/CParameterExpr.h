@@ -21,6 +21,10 @@ public:
     double evaluate(int) override { return value; }
     void reset() override {}
     void evaluateSpan(int from, int count, double* out) override;
+    bool isConstant(double* v) const override {
+        *v = value;
+        return true;
+    }
 
     std::wstring name;
     std::wstring leadingText;   // shown before the value in the editor; may be empty

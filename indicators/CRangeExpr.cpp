@@ -4,16 +4,15 @@
 
 #include "core/Exception.h"
 #include "indicators/EvaluationContext.h"
+#include "indicators/RingSpan.h"
 
 namespace Velmor {
 namespace NData {
 
 CRangeExpr::CRangeExpr(CExprPtr x, CExprPtr n) : COpABExpr(std::move(x), std::move(n)) {}
 
-int CRangeExpr::firstBar() { return evaluationContext().firstValidBar; }
-
 void CRangeExpr::holdEntry(int bar) {
-    entries.appendUpTo(bar);
+    holdUpTo(entries, bar);
     if (entries.isEmpty()) throw OS::Exception();
 }
 
@@ -31,7 +30,7 @@ double CRangeExpr::evaluate(int bar) {
 void CRangeExpr::reset() {
     COpABExpr::reset();
     windowLength = -1;
-    entries.clear();
+    forget(entries);
 }
 
 void CRangeExpr::updateWindow() { windowLength = truncateToInt(b_->evaluate(0)); }

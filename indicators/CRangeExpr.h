@@ -9,6 +9,8 @@
 
 #include "core/SequentialBuffer.h"
 #include "indicators/CExpr.h"
+#include "indicators/EvaluationContext.h"
+#include "indicators/RingSpan.h"
 
 namespace Velmor {
 namespace NData {
@@ -40,14 +42,15 @@ public:
 
 protected:
     // The first valid bar of the running evaluation (-1 while unknown).
-    static int firstBar();
+    static int firstBar() { return evaluationContext().firstValidBar; }
     double inputAt(int bar) const { return entries.at(bar).value; }
     double resultAt(int bar) const { return entries.at(bar).result; }
     // Makes the entries hold the bar; an empty ring after that (a negative bar) throws.
     void holdEntry(int bar);
 
-    // evaluateSpan of a concrete window node: X over the run, then the node's own
-    // aggregate (called directly, so the compiler can inline it) bar after bar.
+    // evaluateSpan of a concrete window node: X over the run, then the node's own step
+    // (called directly, so the compiler can inline it) bar after bar, with the first valid
+    // bar read once and the previous result carried from bar to bar.
     template <typename Node>
     static void spanOf(Node& node, int from, int count, double* out);
 };
@@ -56,15 +59,20 @@ template <typename Node>
 void CRangeExpr::spanOf(Node& node, int from, int count, double* out) {
     if (count <= 0) return;
     if (node.windowLength < 0) node.updateWindow();
-    node.holdEntry(from + count - 1);
-    if (!node.entries.holds(from)) return node.CExpr::evaluateSpan(from, count, out);
+    // Without the previous bar's entry the bar-by-bar rules decide what to throw.
+    if (from < 1 || !node.entries.holds(from - 1)) return node.CExpr::evaluateSpan(from, count, out);
     node.a_->evaluateSpan(from, count, out);
+    holdRun(node.entries, from, count);
+    const int first = firstBar();
+    RANGEBUF* entries = node.entries.data.data();
+    const int mask = node.entries.mask;
+    double prev = entries[(from - 1) & mask].result;
     for (int k = 0; k < count; ++k) {
         const int bar = from + k;
-        RANGEBUF& entry = node.entries.data[static_cast<size_t>(bar & node.entries.mask)];
+        RANGEBUF& entry = entries[bar & mask];
         entry.value = out[k];
-        entry.result = node.Node::aggregate(bar, out[k]);
-        out[k] = entry.result;
+        prev = entry.result = node.Node::step(bar, out[k], first, prev);
+        out[k] = prev;
     }
 }
 

@@ -19,6 +19,8 @@ public:
     // OS::Exception.
     double evaluate(int bar) override;
     void evaluateSpan(int from, int count, double* out) override;
+    // The shift (when fixed and not negative) plus A's reach.
+    int certainReach() const override;
 
     int shift = -1;  // -1 until first read
 

@@ -4,6 +4,7 @@
 
 #include "core/Exception.h"
 #include "indicators/EvaluationContext.h"
+#include "indicators/RingSpan.h"
 #include "indicators/SpanScratch.h"
 
 namespace Velmor {
@@ -30,7 +31,7 @@ double CSarExpr::compute(int bar, double h, double l) {
         step = c_->evaluate(0) / 100;
         maxStep = d_->evaluate(0) / 100;
     }
-    entries.appendUpTo(bar);
+    holdUpTo(entries, bar);
     if (entries.isEmpty()) throw OS::Exception();
     const EvaluationContext& context = evaluationContext();
     const int first = context.firstValidBar;

@@ -5,6 +5,8 @@
 #include <limits>
 #include <utility>
 
+#include "indicators/RingSpan.h"
+
 namespace Velmor {
 namespace NData {
 
@@ -15,10 +17,17 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 inline bool warmingUp(int first, int bar) { return first == -1 || bar <= first; }
 }  // namespace
 
+// The previous result, read (with the bounds check) only after the warm-up, as the rules do.
+#define PREVIOUS(bar, first) (warmingUp(first, bar) ? 0.0 : resultAt((bar) - 1))
+
 double CMaExpr::aggregate(int bar, double x) {
+    const int first = firstBar();
+    return step(bar, x, first, PREVIOUS(bar, first));
+}
+
+double CMaExpr::step(int bar, double x, int first, double prev) {
     const int N = windowLength;
     if (N == 0) return kNaN;
-    const int first = firstBar();
     if (warmingUp(first, bar)) return x;
     const int n = bar - first + 1;
     // A window of equal inputs has that value as its mean. The running formula would keep
@@ -28,26 +37,29 @@ double CMaExpr::aggregate(int bar, double x) {
     int j = bar - 1;
     while (j >= windowStart && inputAt(j) == x) --j;
     if (j < windowStart) return x;
-    const double prev = resultAt(bar - 1);
     if (n <= N) return prev * (1.0 - 1.0 / n) + x / n;
     return prev + (x - inputAt(bar - N)) / N;
 }
 
 double CSumExpr::aggregate(int bar, double x) {
-    const int N = windowLength;
     const int first = firstBar();
+    return step(bar, x, first, PREVIOUS(bar, first));
+}
+
+double CSumExpr::step(int bar, double x, int first, double prev) {
+    const int N = windowLength;
     if (warmingUp(first, bar)) return x;
-    const double prev = resultAt(bar - 1);
     if (N == 0) return prev + x;
     const int n = bar - first + 1;
     if (N < n) return prev + x - inputAt(bar - N);
     return prev + x;
 }
 
-double CHhvExpr::aggregate(int bar, double x) {
+double CHhvExpr::aggregate(int bar, double x) { return step(bar, x, firstBar(), 0); }
+
+double CHhvExpr::step(int bar, double x, int first, double) {
     const int N = windowLength;
     if (N == 0) return kNaN;
-    const int first = firstBar();
     if (warmingUp(first, bar)) return x;
     double highest = x;
     for (int j = std::max(first, bar - N + 1); j < bar; ++j) {
@@ -57,10 +69,11 @@ double CHhvExpr::aggregate(int bar, double x) {
     return highest;
 }
 
-double CLlvExpr::aggregate(int bar, double x) {
+double CLlvExpr::aggregate(int bar, double x) { return step(bar, x, firstBar(), 0); }
+
+double CLlvExpr::step(int bar, double x, int first, double) {
     const int N = windowLength;
     if (N == 0) return kNaN;
-    const int first = firstBar();
     if (warmingUp(first, bar)) return x;
     double lowest = x;
     for (int j = std::max(first, bar - N + 1); j < bar; ++j) {
@@ -70,10 +83,11 @@ double CLlvExpr::aggregate(int bar, double x) {
     return lowest;
 }
 
-double CCountExpr::aggregate(int bar, double x) {
+double CCountExpr::aggregate(int bar, double x) { return step(bar, x, firstBar(), 0); }
+
+double CCountExpr::step(int bar, double x, int first, double) {
     const int N = windowLength;
     if (N == 0) return kNaN;
-    const int first = firstBar();
     // The warm-up bar counts itself alone, whether or not the first valid bar is known yet:
     // the bar's value must not depend on whether it was computed once or again.
     if (first != -1 && bar < first) return 0;
@@ -90,18 +104,25 @@ void CEmaExpr::updateWindow() {
 }
 
 double CEmaExpr::aggregate(int bar, double x) {
+    const int first = firstBar();
+    return step(bar, x, first, PREVIOUS(bar, first));
+}
+
+double CEmaExpr::step(int bar, double x, int first, double prev) {
     if (windowLength == 0) return kNaN;
-    if (warmingUp(firstBar(), bar)) return x;
-    const double prev = resultAt(bar - 1);
+    if (warmingUp(first, bar)) return x;
     return prev + (x - prev) * alpha;
 }
 
 double CExpmemaExpr::aggregate(int bar, double x) {
-    const int N = windowLength;
     const int first = firstBar();
+    return step(bar, x, first, PREVIOUS(bar, first));
+}
+
+double CExpmemaExpr::step(int bar, double x, int first, double prev) {
+    const int N = windowLength;
     if (warmingUp(first, bar)) return x;
     const int n = bar - first + 1;
-    const double prev = resultAt(bar - 1);
     if (n <= N) return prev * (1.0 - 1.0 / n) + x / n;
     return prev + (x - prev) * alpha;
 }
@@ -120,24 +141,29 @@ void CSmaExpr::reset() {
 }
 
 double CSmaExpr::aggregate(int bar, double x) {
+    const int first = firstBar();
+    return step(bar, x, first, PREVIOUS(bar, first));
+}
+
+double CSmaExpr::step(int bar, double x, int first, double prev) {
     const int N = windowLength;
     if (N == 0) return kNaN;
-    const int first = firstBar();
     if (warmingUp(first, bar)) return x;
     const double k = std::min(N, bar - first + 1);
-    return ((k - 1) * resultAt(bar - 1) + weight * x) / k;
+    return ((k - 1) * prev + weight * x) / k;
 }
 
 void CStdExpr::reset() {
     CRangeExpr::reset();
-    meanSeries.clear();
+    forget(meanSeries);
 }
 
-double CStdExpr::aggregate(int bar, double x) {
+double CStdExpr::aggregate(int bar, double x) { return step(bar, x, firstBar(), 0); }
+
+double CStdExpr::step(int bar, double x, int first, double) {
     const int N = windowLength;
     if (N == 0) return kNaN;
-    meanSeries.appendUpTo(bar);
-    const int first = firstBar();
+    holdUpTo(meanSeries, bar);
     if (warmingUp(first, bar)) {
         meanSeries.at(bar).mean = x;
         return 0;
@@ -164,14 +190,15 @@ double CStdExpr::aggregate(int bar, double x) {
 
 void CAvedevExpr::reset() {
     CRangeExpr::reset();
-    meanSeries.clear();
+    forget(meanSeries);
 }
 
-double CAvedevExpr::aggregate(int bar, double x) {
+double CAvedevExpr::aggregate(int bar, double x) { return step(bar, x, firstBar(), 0); }
+
+double CAvedevExpr::step(int bar, double x, int first, double) {
     const int N = windowLength;
     if (N == 0) return kNaN;
-    meanSeries.appendUpTo(bar);
-    const int first = firstBar();
+    holdUpTo(meanSeries, bar);
     // The mean starts at the warm-up bar's input, also when that bar is computed again.
     if (warmingUp(first, bar)) {
         meanSeries.at(bar).value = x;
@@ -194,7 +221,9 @@ double CAvedevExpr::aggregate(int bar, double x) {
     return sum / k;
 }
 
-// Each window node's run: X over the run, then its own aggregate bar after bar.
+#undef PREVIOUS
+
+// Each node's run: X over the run, then its own step bar after bar.
 void CMaExpr::evaluateSpan(int from, int count, double* out) { spanOf(*this, from, count, out); }
 void CSumExpr::evaluateSpan(int from, int count, double* out) { spanOf(*this, from, count, out); }
 void CHhvExpr::evaluateSpan(int from, int count, double* out) { spanOf(*this, from, count, out); }

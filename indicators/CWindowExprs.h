@@ -14,12 +14,16 @@
 namespace Velmor {
 namespace NData {
 
+// Each node computes its result in step(): from the input x at the bar, the first valid
+// bar and the node's result at the bar before (read only where the rules read it).
+// aggregate() calls it with the running evaluation's values; a run of bars calls it directly.
 #define VELMOR_WINDOW_EXPR(Name)                                        \
     class Name : public CRangeExpr {                                    \
     public:                                                             \
         using CRangeExpr::CRangeExpr;                                   \
         double aggregate(int bar, double x) override;                   \
         void evaluateSpan(int from, int count, double* out) override;   \
+        double step(int bar, double x, int first, double prev);         \
     }
 
 // Simple moving average: the mean of the bars since first while n <= N, then it slides.
@@ -41,6 +45,7 @@ public:
     void updateWindow() override;
     double aggregate(int bar, double x) override;
     void evaluateSpan(int from, int count, double* out) override;
+    double step(int bar, double x, int first, double prev);
 
     double alpha = 0;
 };
@@ -51,6 +56,7 @@ public:
     using CEmaExpr::CEmaExpr;
     double aggregate(int bar, double x) override;
     void evaluateSpan(int from, int count, double* out) override;
+    double step(int bar, double x, int first, double prev);
 };
 
 // Weighted moving average: ((k - 1) * prev + M * x) / k with k = min(N, n).
@@ -62,6 +68,7 @@ public:
     void reset() override;
     double aggregate(int bar, double x) override;
     void evaluateSpan(int from, int count, double* out) override;
+    double step(int bar, double x, int first, double prev);
 
     double weight = 0;
 
@@ -81,6 +88,7 @@ public:
     void reset() override;
     double aggregate(int bar, double x) override;
     void evaluateSpan(int from, int count, double* out) override;
+    double step(int bar, double x, int first, double prev);
 
     Util::SequentialBuffer<STDBUF> meanSeries;
 };
@@ -93,6 +101,7 @@ public:
     void reset() override;
     double aggregate(int bar, double x) override;
     void evaluateSpan(int from, int count, double* out) override;
+    double step(int bar, double x, int first, double prev);
 
     Util::SequentialBuffer<ASSIGNBUF> meanSeries;
 };

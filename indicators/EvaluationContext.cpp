@@ -7,11 +7,6 @@ namespace NData {
 
 EvaluationContext* currentEvaluationContext = nullptr;
 
-EvaluationContext& evaluationContext() {
-    if (currentEvaluationContext == nullptr) throw OS::Exception();
-    return *currentEvaluationContext;
-}
-
 void EvaluationContext::getPrices(PriceField field, int from, int count, double* out) const {
     for (int k = 0; k < count; ++k) {
         const int bar = from + k;

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "core/Exception.h"
 #include "core/SequentialBuffer.h"
 #include "model/OHLCDataItem.h"
 
@@ -62,8 +63,11 @@ private:
 extern EvaluationContext* currentEvaluationContext;
 
 // The current context; no evaluation running throws OS::Exception (a node evaluated on its
-// own has no prices to read).
-EvaluationContext& evaluationContext();
+// own has no prices to read). Inline: window nodes ask for it at every bar.
+inline EvaluationContext& evaluationContext() {
+    if (currentEvaluationContext == nullptr) throw OS::Exception();
+    return *currentEvaluationContext;
+}
 
 }  // namespace NData
 }  // namespace Velmor

@@ -108,12 +108,34 @@ int Indicator::evaluateBars(int end) {
 }
 
 bool Indicator::computeBar(int bar) {
-    try {
-        for (CAssignExpr* series : order_) series->computeAt(bar);
-    } catch (const OS::Exception&) {
-        return context.firstValidBar == -1;
+    if (context.firstValidBar >= 0) {
+        try {
+            for (CAssignExpr* series : order_) series->computeAt(bar);
+        } catch (const OS::Exception&) {
+            return false;
+        }
+        return true;
     }
-    if (context.firstValidBar == -1) context.firstValidBar = bar;
+    // Before the first valid bar a failing series skips the bar. One whose REFs certainly
+    // reach before the oldest held bar is skipped without being evaluated, leaving what its
+    // exception would have left.
+    if (reach_.size() != order_.size()) {
+        reach_.clear();
+        for (CAssignExpr* series : order_) reach_.push_back(series->formulaReach());
+    }
+    const int oldest = context.getFirstIndex();
+    for (size_t k = 0; k < order_.size(); ++k) {
+        if (bar - reach_[k] < oldest) {
+            order_[k]->holdFailed(bar);
+            return true;
+        }
+        try {
+            order_[k]->computeAt(bar);
+        } catch (const OS::Exception&) {
+            return true;
+        }
+    }
+    context.firstValidBar = bar;
     return true;
 }
 

@@ -91,6 +91,8 @@ private:
     // The series in evaluation order (assignments, then outputs), without reference counting
     // on the hot path.
     std::vector<CAssignExpr*> order_;
+    // Per series of order_: how far before a bar its formula certainly reaches.
+    std::vector<int> reach_;
     int assignmentCount_ = 0;
     int failedBar_ = -1;
     bool needsReset_ = false;

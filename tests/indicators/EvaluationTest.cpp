@@ -147,6 +147,14 @@ TEST(Evaluation, WarmUpFailuresSkipBarsAndLeaveTheSeriesBeforeTheFailingOne) {
     EXPECT_EQ(indicator.getAssignment(1)->evaluate(1), 0);    // the failing series reads 0
     EXPECT_EQ(valueAt(indicator, 0, 1), 0);                   // and the series after it
 
+    // Skipped as the last bar, the failing series holds it (reading 0), the later ones not.
+    FormulaIndicator last;
+    last.addAssignment(assign(L"R", ref(close(), num(3))));
+    last.addOutput(output(L"X", kLine, kAutoColor, close()));
+    last.evaluate(buffer(closes(ramp(3))));
+    EXPECT_EQ(last.getAssignment(0)->evaluate(2), 0);
+    EXPECT_THROW(last.getOutput(0)->evaluate(2), Exception);
+
     // A series too short for any bar: every bar skipped, no first valid bar, no failure.
     FormulaIndicator shortOne;
     shortOne.addOutput(output(L"R", kLine, kAutoColor, ref(close(), num(12))));
