@@ -7,17 +7,36 @@ namespace NData {
 
 EvaluationContext* currentEvaluationContext = nullptr;
 
-void EvaluationContext::getPrices(PriceField field, int from, int count, double* out) const {
-    for (int k = 0; k < count; ++k) {
-        const int bar = from + k;
-        switch (field) {
-            case PriceField::Open: out[k] = getOpen(bar); break;
-            case PriceField::High: out[k] = getHigh(bar); break;
-            case PriceField::Low: out[k] = getLow(bar); break;
-            case PriceField::Close: out[k] = getClose(bar); break;
-            case PriceField::Volume: out[k] = getVolume(bar); break;
-        }
+namespace {
+using Getter = double (EvaluationContext::*)(int) const;
+using Member = double OHLCDataItem::*;
+
+Getter getterOf(PriceField field) {
+    switch (field) {
+        case PriceField::Open: return &EvaluationContext::getOpen;
+        case PriceField::High: return &EvaluationContext::getHigh;
+        case PriceField::Low: return &EvaluationContext::getLow;
+        case PriceField::Close: return &EvaluationContext::getClose;
+        case PriceField::Volume: break;
     }
+    return &EvaluationContext::getVolume;
+}
+
+Member memberOf(PriceField field) {
+    switch (field) {
+        case PriceField::Open: return &OHLCDataItem::open;
+        case PriceField::High: return &OHLCDataItem::high;
+        case PriceField::Low: return &OHLCDataItem::low;
+        case PriceField::Close: return &OHLCDataItem::close;
+        case PriceField::Volume: break;
+    }
+    return &OHLCDataItem::volume;
+}
+}  // namespace
+
+void EvaluationContext::getPrices(PriceField field, int from, int count, double* out) const {
+    const Getter get = getterOf(field);
+    for (int k = 0; k < count; ++k) out[k] = (this->*get)(from + k);
 }
 
 int StandardEvaluationContext::getFirstIndex() const { return series ? series->oldest() : 0; }
@@ -32,24 +51,9 @@ void StandardEvaluationContext::getPrices(PriceField field, int from, int count,
     if (!series || !series->holds(from) || !series->holds(from + count - 1)) throw OS::Exception();
     const OHLCDataItem* data = series->data.data();
     const int mask = series->mask;
-    // One branch per span, not per bar: this is the inner loop of a full evaluation.
-    switch (field) {
-        case PriceField::Open:
-            for (int k = 0; k < count; ++k) out[k] = data[(from + k) & mask].open;
-            break;
-        case PriceField::High:
-            for (int k = 0; k < count; ++k) out[k] = data[(from + k) & mask].high;
-            break;
-        case PriceField::Low:
-            for (int k = 0; k < count; ++k) out[k] = data[(from + k) & mask].low;
-            break;
-        case PriceField::Close:
-            for (int k = 0; k < count; ++k) out[k] = data[(from + k) & mask].close;
-            break;
-        case PriceField::Volume:
-            for (int k = 0; k < count; ++k) out[k] = data[(from + k) & mask].volume;
-            break;
-    }
+    // The field is chosen once per run, not per bar: this is the inner loop of a full evaluation.
+    const Member member = memberOf(field);
+    for (int k = 0; k < count; ++k) out[k] = data[(from + k) & mask].*member;
 }
 
 }  // namespace NData

@@ -14,25 +14,27 @@ VELMOR_DEFINE_CLASS_ID(CHLCIndicator);
 VELMOR_DEFINE_CLASS_ID(CBOLLIndicator);
 
 namespace {
-const wchar_t* const kLineOrdinals[] = {L"K线的第一条", L"K线的第二条", L"K线的第三条", L"K线的第四条"};
-const wchar_t* const kLineNames[] = {L"M1", L"M2", L"M3", L"M4"};
-const double kLineDefaults[] = {5, 10, 20, 60};
+// Four averages of the close over M1..M4 (5, 10, 20, 60 bars; 0 switches one off), shown as
+// the output name followed by the window.
+void addFourAverages(Indicator& indicator, const wchar_t* trailing, const wchar_t* name,
+                     std::shared_ptr<CRangeExpr> (*average)(CExprPtr, CExprPtr)) {
+    const wchar_t* const ordinals[] = {L"K线的第一条", L"K线的第二条", L"K线的第三条", L"K线的第四条"};
+    const wchar_t* const names[] = {L"M1", L"M2", L"M3", L"M4"};
+    const double defaults[] = {5, 10, 20, 60};
+    std::shared_ptr<CParameterExpr> m[4];
+    for (int i = 0; i < 4; ++i) m[i] = indicator.addParameter(parameter(names[i], ordinals[i], trailing, 0, 1000, defaults[i]));
+    for (int i = 0; i < 4; ++i) indicator.addOutput(rangeOutput(name, kLine, kAutoColor, average(close(), m[i])));
+}
 }  // namespace
 
 CMAIndicator::CMAIndicator(const std::string& key) : Indicator(key) {
-    std::shared_ptr<CParameterExpr> m[4];
-    for (int i = 0; i < 4; ++i)
-        m[i] = addParameter(parameter(kLineNames[i], kLineOrdinals[i], L"周期移动平均线", 0, 1000, kLineDefaults[i]));
-    for (int i = 0; i < 4; ++i) addOutput(rangeOutput(L"MA", kLine, kAutoColor, ma(close(), m[i])));
+    addFourAverages(*this, L"周期移动平均线", L"MA", ma);
     IndicatorManager::applyParameters(this);
 }
 std::wstring CMAIndicator::getName() const { return L"MA"; }
 
 CEMAIndicator::CEMAIndicator(const std::string& key) : Indicator(key) {
-    std::shared_ptr<CParameterExpr> m[4];
-    for (int i = 0; i < 4; ++i)
-        m[i] = addParameter(parameter(kLineNames[i], kLineOrdinals[i], L"周期指数移动平均线", 0, 1000, kLineDefaults[i]));
-    for (int i = 0; i < 4; ++i) addOutput(rangeOutput(L"EMA", kLine, kAutoColor, ema(close(), m[i])));
+    addFourAverages(*this, L"周期指数移动平均线", L"EMA", ema);
     IndicatorManager::applyParameters(this);
 }
 std::wstring CEMAIndicator::getName() const { return L"EMA"; }

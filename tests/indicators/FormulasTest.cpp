@@ -24,6 +24,14 @@ std::string keyPart(const Defaults& d) {
     return part + ")";
 }
 
+// One indicator of each kind with its default parameters, not evaluated yet.
+std::vector<std::shared_ptr<Indicator>> buildAll() {
+    std::vector<std::shared_ptr<Indicator>> all;
+    for (const Defaults& d : allIndicators())
+        all.push_back(IndicatorManager::createIndicator(IndicatorNamedObject("cn.BTC.15m." + keyPart(d))));
+    return all;
+}
+
 // Compares every output at bars [from, to) with the reference computed over the bars from
 // `base` on; reports the first difference of each output.
 void expectMatches(Indicator& indicator, const Expected& expected, int base, int from, int to) {
@@ -68,8 +76,7 @@ TEST(Formulas, IncrementallyOverTheWholeHistory) {
     // then rewritten to its final values. After the ring wrapped, the values still carry the
     // history from the first bar on (OBV's level, the exponential averages).
     const std::vector<Bar> bars = fixture();
-    std::vector<std::shared_ptr<Indicator>> indicators;
-    for (const Defaults& d : allIndicators()) indicators.push_back(IndicatorManager::createIndicator(IndicatorNamedObject("cn.BTC.15m." + keyPart(d))));
+    std::vector<std::shared_ptr<Indicator>> indicators = buildAll();
     auto live = std::make_shared<OHLCDataBuffer>();
     for (const Bar& bar : bars) {
         append(*live, {bar.open, bar.open, bar.open, bar.open, 0});
@@ -93,8 +100,7 @@ TEST(Formulas, IncrementalEqualsFullRecomputationAfterEveryChange) {
     int start = 260;
     while (all[static_cast<size_t>(start) + 1].close <= all[static_cast<size_t>(start)].close) ++start;
     const std::vector<Bar> bars = slice(all, start, start + 150);
-    std::vector<std::shared_ptr<Indicator>> live;
-    for (const Defaults& d : allIndicators()) live.push_back(IndicatorManager::createIndicator(IndicatorNamedObject("cn.BTC.15m." + keyPart(d))));
+    std::vector<std::shared_ptr<Indicator>> live = buildAll();
     auto series = std::make_shared<OHLCDataBuffer>();
     int step = 0;
     auto check = [&] {
