@@ -24,12 +24,16 @@ std::set<std::string> g_verified;
 ShellLauncher g_launcher;
 std::vector<ShellRecord> g_log;
 
-bool spawnDetached(const std::vector<std::string>& argv) {
+// Runs argv detached. Only the launcher of links searches PATH (for xdg-open); a local file
+// is run by its own absolute path.
+bool spawnDetached(const std::vector<std::string>& argv, bool searchPath) {
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     pid_t pid;
-    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
+    const int rc = searchPath ? posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ)
+                              : posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ);
+    if (rc != 0) return false;
     std::thread([pid] {
         int status;
         waitpid(pid, &status, 0);
@@ -49,9 +53,13 @@ void setAllowedShellHosts(const std::vector<std::string>& hosts) {
     for (const auto& h : hosts) g_hosts.insert(lower(h));
 }
 
-void allowVerifiedFile(const std::string& path) {
+bool isAbsoluteFilePath(const std::string& path) { return !path.empty() && path.front() == '/'; }
+
+bool allowVerifiedFile(const std::string& path) {
+    if (!isAbsoluteFilePath(path)) return false;
     std::lock_guard<std::mutex> g(g_lock);
     g_verified.insert(path);
+    return true;
 }
 
 void setShellLauncher(ShellLauncher launcher) {
@@ -112,7 +120,7 @@ HINSTANCE ShellExecuteW(HWND, LPCWSTR operation, LPCWSTR file, LPCWSTR, LPCWSTR,
             launcher = g_launcher;
         }
         std::vector<std::string> argv{"xdg-open", url};
-        bool ok = launcher ? launcher(argv) : spawnDetached(argv);
+        bool ok = launcher ? launcher(argv) : spawnDetached(argv, true);
         if (ok) {
             rec.opened = url;
             result = 42;
@@ -133,13 +141,15 @@ BOOL ShellExecuteExW(SHELLEXECUTEINFOW* info) {
     ShellLauncher launcher;
     {
         std::lock_guard<std::mutex> g(g_lock);
-        allowed = verb == "open" && g_verified.erase(path) > 0;
+        // A bare or relative name would be found on PATH or in the current directory,
+        // which need not be the file that was checked.
+        allowed = verb == "open" && isAbsoluteFilePath(path) && g_verified.erase(path) > 0;
         launcher = g_launcher;
     }
     BOOL ok = FALSE;
     if (allowed) {
         std::vector<std::string> argv{path};
-        ok = (launcher ? launcher(argv) : spawnDetached(argv)) ? TRUE : FALSE;
+        ok = (launcher ? launcher(argv) : spawnDetached(argv, false)) ? TRUE : FALSE;
         if (ok) rec.opened = path;
     }
     g_log.push_back(rec);

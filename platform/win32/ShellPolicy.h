@@ -15,11 +15,15 @@ namespace Platform {
 
 // The site hosts of the deployment table (lower case, no port).
 void setAllowedShellHosts(const std::vector<std::string>& hosts);
-// Declares a local file fit to run once (absolute UTF-8 path).
-void allowVerifiedFile(const std::string& path);
+// Declares a local file fit to run once. The path must be absolute (UTF-8, starting with
+// "/"): a relative name is refused (false), and so is running one, so no file is ever
+// looked up on PATH or in the current directory.
+bool allowVerifiedFile(const std::string& path);
+bool isAbsoluteFilePath(const std::string& path);
 
-// Runs argv detached (default: posix_spawnp, the child reaped by a helper thread). Tests
-// replace it to record instead of launching.
+// Runs argv detached (default: xdg-open found on PATH for links, a local file by its
+// absolute path without a PATH search; the child reaped by a helper thread). Tests replace
+// it to record instead of launching.
 typedef std::function<bool(const std::vector<std::string>& argv)> ShellLauncher;
 void setShellLauncher(ShellLauncher launcher);
 

@@ -4,8 +4,12 @@
 #include "platform/win32/Folders.h"
 #include "platform/win32/ShellPolicy.h"
 #include "platform/win32/SingleInstance.h"
+#include "platform/win32/Utf8.h"
 #include "platform/win32/Sound.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -92,6 +96,7 @@ TEST(Shell, OpensOnlyHttpsOnSiteHostsAndUpgradesHttp) {
         {L"ftp://www.example-cn.test/", ""},
         {L"file:///etc/passwd", ""},
         {L"/usr/bin/xterm", ""},
+        {L"xterm", ""},
         {L"https://www.example-cn.test/a b", ""},
         {L"https://www.example-cn.test/\u4e2d", ""},
         {L"", ""},
@@ -123,6 +128,60 @@ TEST(Shell, OpensOnlyHttpsOnSiteHostsAndUpgradesHttp) {
     EXPECT_FALSE(ShellExecuteExW(&info)) << "a declaration is good for one run";
     EXPECT_EQ(launched.size(), 1u);
     setShellLauncher(nullptr);
+}
+
+TEST(Shell, ALocalFileRunsOnlyByItsAbsolutePathNeverFromPath) {
+    std::vector<std::vector<std::string>> launched;
+    setShellLauncher([&](const std::vector<std::string>& argv) {
+        launched.push_back(argv);
+        return true;
+    });
+    // Names that PATH or the current directory would resolve: never declared, never run.
+    const wchar_t* names[] = {L"setup.bin", L"./setup.bin", L"update/setup.bin", L"../update/setup.bin",
+                              L"C:\\update\\setup.bin", L""};
+    for (const wchar_t* name : names) {
+        const std::string utf8 = wideToUtf8(name);
+        EXPECT_FALSE(isAbsoluteFilePath(utf8)) << utf8;
+        EXPECT_FALSE(allowVerifiedFile(utf8)) << utf8;
+        SHELLEXECUTEINFOW info{};
+        info.cbSize = sizeof info;
+        info.lpVerb = L"open";
+        info.lpFile = name;
+        EXPECT_FALSE(ShellExecuteExW(&info)) << utf8;
+        EXPECT_EQ(static_cast<DWORD>(ERROR_ACCESS_DENIED), GetLastError()) << utf8;
+    }
+    EXPECT_TRUE(launched.empty());
+    setShellLauncher(nullptr);
+}
+
+TEST(Shell, AVerifiedFileIsRunByItsAbsolutePath) {
+    // The file tells that it ran through a FIFO: the test waits for its word, not for time.
+    const std::string dir = tempDir("run");
+    const std::string fifo = dir + "/ran";
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    const std::string path = dir + "/setup.bin";
+    {
+        std::ofstream script(path);
+        script << "#!/bin/sh\necho ran > '" << fifo << "'\n";
+    }
+    ASSERT_EQ(0, chmod(path.c_str(), 0700));
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+
+    ASSERT_TRUE(allowVerifiedFile(path));
+    const std::wstring wide = decodeUtf8(path);
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof info;
+    info.lpVerb = L"open";
+    info.lpFile = wide.c_str();
+    EXPECT_TRUE(ShellExecuteExW(&info));
+
+    pollfd p{reader, POLLIN, 0};
+    EXPECT_EQ(1, poll(&p, 1, 30000)) << "the file did not run";
+    char word[8] = {};
+    EXPECT_EQ(4, read(reader, word, sizeof word - 1));
+    EXPECT_STREQ("ran\n", word);
+    close(reader);
 }
 
 namespace {
