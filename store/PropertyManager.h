@@ -48,7 +48,9 @@ public:
     using Rows = Util::ArrayList<std::shared_ptr<RawProperty>>;
 
     // Takes the rows of property.db. A name met twice empties the rows list and gives
-    // false; so does a read that failed (null rows).
+    // false; so does a read that failed (null rows). A stored "usdCnyRate" that is not a
+    // finite number above zero is reported and read as the default 1.0, which replaces it
+    // in the file: a rate of 0 would turn every CNY price into 0.
     bool loadProperties(const std::shared_ptr<Rows>& rows);
 
     double getDouble(const std::string& name);
@@ -65,8 +67,10 @@ public:
     // Runs save(name, text) at a later turn of the UI thread's message loop, in order.
     void postSave(const std::string& name, const std::string& text);
     // Writes the setting's row when its text changed (a new row only once the rows were
-    // loaded) and caches the text.
-    void save(const std::string& name, const std::string& text);
+    // loaded) and caches the text. False when property.db refused the write (reported on
+    // the standard error stream): the rows list then keeps what the file holds, while the
+    // text stays the setting in use for this run.
+    bool save(const std::string& name, const std::string& text);
 
     // The currency sign of "cn" for a non-zero flag, else of "com".
     std::wstring getCurrencySign(int flag);

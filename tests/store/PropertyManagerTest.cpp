@@ -152,6 +152,51 @@ TEST_F(PropertyManagerTest, LoadingTakesStoredValuesThroughTheSetters) {
     EXPECT_EQ("changed behind the back", raw.scalar("select value from t_rawKeyValue where name='usdCnyRate'"));
 }
 
+TEST_F(PropertyManagerTest, AStoredRateThatIsNotAPositiveNumberReadsAsTheDefaultAndIsReplaced) {
+    // A rate of 0 would turn every CNY price into 0 and set off CNY alerts on the first tick.
+    const char* bad[] = {"0", "0.000000", "-6.835100", "rate", "nan", "NaN", "inf", "-inf", "1e999", "", " ",
+                         "6.8abc"};
+    for (const char* text : bad) {
+        SCOPED_TRACE(std::string("stored \"") + text + "\"");
+        resetDataFolder();
+        RawPropertyList::getInstance()->clear();
+        RawPropertyList::getInstance()->loaded = false;
+        codes.clear();
+        writeRows({{"usdCnyRate", "usdCnyRate", text}});
+        ::testing::internal::CaptureStderr();
+        EXPECT_TRUE(load());
+        const std::string report = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(std::string::npos, report.find("property.db: the stored usdCnyRate is not a positive number"))
+            << report;
+        EXPECT_EQ(1.0, pm->getDouble("usdCnyRate"));
+        EXPECT_EQ(std::vector<int>{}, codes);
+        TestLoop::runUntilIdle();
+        EXPECT_EQ((Rows{{"usdCnyRate", "usdCnyRate", "1.000000"}}), fileRows());
+    }
+    // A rate the run already has (the hourly rate came first) stays, and replaces the bad
+    // text; blanks around a good rate are no fault.
+    const struct {
+        const char* stored;
+        double cached;  // 0: none
+        double rate;
+        const char* saved;
+    } others[] = {{"0", 6.9, 6.9, "6.900000"}, {" 6.835100 ", 0, 6.8351, "6.835100"}};
+    for (const auto& c : others) {
+        SCOPED_TRACE(c.stored);
+        resetDataFolder();
+        RawPropertyList::getInstance()->clear();
+        RawPropertyList::getInstance()->loaded = false;
+        PropertyManager fresh;
+        if (c.cached != 0) fresh.setDouble("usdCnyRate", c.cached);
+        TestLoop::runUntilIdle();
+        writeRows({{"usdCnyRate", "usdCnyRate", c.stored}});
+        EXPECT_TRUE(fresh.loadProperties(RawProperty::Query().query()));
+        EXPECT_DOUBLE_EQ(c.rate, fresh.getDouble("usdCnyRate"));
+        TestLoop::runUntilIdle();
+        EXPECT_EQ((Rows{{"usdCnyRate", "usdCnyRate", c.saved}}), fileRows());
+    }
+}
+
 TEST_F(PropertyManagerTest, DuplicateNamesFailTheLoad) {
     writeRows({{"usdCnyRate", "usdCnyRate", "6.8"}, {"usdCnyRate", "usdCnyRate", "6.9"}});
     EXPECT_FALSE(load());
@@ -190,12 +235,15 @@ TEST_F(PropertyManagerTest, ARefusedInsertIsTriedAgainByTheNextSave) {
     // property.db cannot be opened while a folder stands in its place.
     std::filesystem::remove(dataFile("property.db"));
     std::filesystem::create_directory(dataFile("property.db"));
-    pm->save("usdCnyRate", "6.800000");
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(pm->save("usdCnyRate", "6.800000"));
+    const std::string report = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, report.find("property.db: the setting usdCnyRate was not saved")) << report;
     EXPECT_FALSE(RawPropertyList::getInstance()->contains("usdCnyRate"));
     EXPECT_EQ("6.800000", pm->getString("usdCnyRate"));  // the run keeps the value
 
     std::filesystem::remove(dataFile("property.db"));
-    pm->save("usdCnyRate", "6.800000");
+    EXPECT_TRUE(pm->save("usdCnyRate", "6.800000"));
     EXPECT_EQ((Rows{{"usdCnyRate", "usdCnyRate", "6.800000"}}), fileRows());
 }
 
@@ -207,8 +255,12 @@ TEST_F(PropertyManagerTest, ARefusedUpdateIsTriedAgainByTheNextSave) {
         raw.exec("CREATE TRIGGER refuse BEFORE UPDATE ON t_rawKeyValue "
                  "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
     }
-    pm->save("usdCnyRate", "6.900000");
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(pm->save("usdCnyRate", "6.900000"));
+    const std::string report = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, report.find("property.db: the setting usdCnyRate was not saved")) << report;
     EXPECT_EQ("6.900000", pm->getString("usdCnyRate"));  // the run keeps the value
+    EXPECT_EQ("6.800000", RawPropertyList::getInstance()->get("usdCnyRate")->value);
     EXPECT_EQ((Rows{{"usdCnyRate", "usdCnyRate", "6.800000"}}), fileRows());
     {
         RawDb raw(dataFile("property.db"));
