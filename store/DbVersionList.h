@@ -34,8 +34,9 @@ public:
 
     // Record the current versions in version.db (update the row, or insert one). The price
     // alert version is not recorded while its table could not be upgraded, so the upgrade
-    // is tried again at the next start. False when version.db refused the write (reported
-    // on the standard error stream); the list then keeps the version the file holds.
+    // is tried again at the next start. False when the version was not recorded: so, or
+    // because version.db refused the write (reported on the standard error stream, and the
+    // list then keeps the version the file holds).
     bool saveAccountTableVersion();
     bool savePriceAlertTableVersion();
 

@@ -71,8 +71,6 @@ bool PropertyManager::loadProperties(const std::shared_ptr<Rows>& rows) {
         if (parseRate(rate, value)) {
             setDouble(kUsdCnyRate, value);
         } else {
-            DB::CppSQLite3DB::report(RawProperty::fileName(),
-                                     "the stored usdCnyRate is not a positive number; 1.0 is used");
             // As if no rate were stored: the rate in use (the default when there is none
             // yet) takes the bad text's place in the file.
             double current;
@@ -81,6 +79,9 @@ bool PropertyManager::loadProperties(const std::shared_ptr<Rows>& rows) {
                 if (!doubles_.containsKey(kUsdCnyRate)) doubles_.put(kUsdCnyRate, 1.0);
                 current = doubles_.get(kUsdCnyRate);
             }
+            DB::CppSQLite3DB::report(RawProperty::fileName(),
+                                     "the stored usdCnyRate is not a positive number; " +
+                                         sixDecimals(current) + " is used instead");
             postSave(kUsdCnyRate, sixDecimals(current));
         }
     }

@@ -166,7 +166,8 @@ TEST_F(PropertyManagerTest, AStoredRateThatIsNotAPositiveNumberReadsAsTheDefault
         ::testing::internal::CaptureStderr();
         EXPECT_TRUE(load());
         const std::string report = ::testing::internal::GetCapturedStderr();
-        EXPECT_NE(std::string::npos, report.find("property.db: the stored usdCnyRate is not a positive number"))
+        EXPECT_NE(std::string::npos,
+                  report.find("property.db: the stored usdCnyRate is not a positive number; 1.000000 is used"))
             << report;
         EXPECT_EQ(1.0, pm->getDouble("usdCnyRate"));
         EXPECT_EQ(std::vector<int>{}, codes);
