@@ -50,12 +50,8 @@ locale_t cLocale() {
 // reads as the very double the server sent.
 class NumberText {
 public:
-    static bool isInteger(const char* s, size_t n) {
-        for (size_t i = 0; i < n; ++i)
-            if (s[i] == '.' || s[i] == 'e' || s[i] == 'E') return false;
-        return true;
-    }
-    // False when the integer does not fit an int64.
+    // False when the text is not a whole number (a fraction or an exponent follows its
+    // digits) or does not fit an int64.
     static bool toInt64(const char* s, size_t n, int64_t& out) {
         const std::from_chars_result r = std::from_chars(s, s + n, out);
         return r.ec == std::errc() && r.ptr == s + n;
@@ -81,7 +77,7 @@ public:
         // Parsed without in-place mode, rapidjson hands over a NUL-terminated copy.
         (void)copy;
         int64_t i = 0;
-        if (NumberText::isInteger(s, n) && NumberText::toInt64(s, n, i)) return add(int_message::create(i));
+        if (NumberText::toInt64(s, n, i)) return add(int_message::create(i));
         // Fractions, exponents and integers beyond int64: only a double can keep them, as
         // in JavaScript.
         double d = 0;
