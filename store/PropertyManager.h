@@ -94,10 +94,5 @@ private:
     OS::Handler handler_;
 };
 
-// The unit label of futures amounts, for callers that hold no manager (the futures editors).
-inline std::wstring makeContractLabel(int type, const std::string& coinKey) {
-    return PropertyManager::makeContractLabel(type, coinKey);
-}
-
 }  // namespace NData
 }  // namespace Velmor

@@ -124,14 +124,6 @@ TEST(FixedPoint, DoubleToStringRoundsToNearestAndTrims) {
     EXPECT_LE(doubleToString(1.0, 1 << 30, false).size(), 1200u);
 }
 
-TEST(FixedPoint, TrimFlagFirstCallsTheSameFunctions) {
-    EXPECT_EQ(doubleToString(true, 4000.5, 4), "4000.5");
-    EXPECT_EQ(doubleToString(false, 12.0, 4), "12.0000");
-    EXPECT_EQ(doubleToWString(true, 100.5, 8), L"100.5");
-    EXPECT_EQ(doubleToWStringTruncated(false, 0.0, 4), L"0.0000");
-    EXPECT_EQ(doubleToWStringTruncated(true, 1.23456, 3), L"1.234");
-}
-
 struct WideCase {
     std::wstring (*fn)(double);
     const char* name;

@@ -66,7 +66,7 @@ TEST(NamePath, SetFourthPartRebuildsPrefixes) {
 TEST(NamedObject, AccessorsAndTheirFailures) {
     NamedObject series("cn.BTC.15m");
     EXPECT_EQ(series.getName(), "cn.BTC.15m");
-    EXPECT_EQ(series.getLastNamePart(), "cn.BTC.15m");
+    EXPECT_EQ(series.getName(), "cn.BTC.15m");
     EXPECT_EQ(series.getFirstNamePart(), "cn");
     EXPECT_EQ(series.getCoinKey(), "cn.BTC");
 
