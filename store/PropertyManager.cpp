@@ -6,6 +6,7 @@
 #include <random>
 
 #include "core/StringUtil.h"
+#include "platform/win32/ThreadCheck.h"
 #include "store/RawPropertyList.h"
 
 namespace Velmor {
@@ -22,6 +23,7 @@ std::string sixDecimals(double value) { return Util::doubleToString(value, -1, f
 }  // namespace
 
 bool PropertyManager::loadProperties(const std::shared_ptr<Rows>& rows) {
+    VELMOR_DCHECK_UI_THREAD();
     // A table that could not be read does not count as loaded: inserting rows the file
     // may already hold would leave it with two rows of a name.
     if (!rows) return false;
@@ -95,6 +97,7 @@ bool PropertyManager::hasString(const std::string& name) {
 }
 
 void PropertyManager::setDouble(const std::string& name, double value) {
+    VELMOR_DCHECK_UI_THREAD();
     double old;
     {
         std::lock_guard<std::mutex> g(cacheLock_);
@@ -108,6 +111,7 @@ void PropertyManager::setDouble(const std::string& name, double value) {
 }
 
 void PropertyManager::setInt64(const std::string& name, int64_t value) {
+    VELMOR_DCHECK_UI_THREAD();
     int64_t old;
     {
         std::lock_guard<std::mutex> g(cacheLock_);
@@ -126,6 +130,7 @@ void PropertyManager::setInt64(const std::string& name, int64_t value) {
 }
 
 void PropertyManager::setString(const std::string& name, const std::string& value) {
+    VELMOR_DCHECK_UI_THREAD();
     {
         std::lock_guard<std::mutex> g(cacheLock_);
         texts_.put(name, value);
@@ -138,6 +143,7 @@ void PropertyManager::postSave(const std::string& name, const std::string& text)
 }
 
 void PropertyManager::save(const std::string& name, const std::string& text) {
+    VELMOR_DCHECK_UI_THREAD();
     RawPropertyList* list = RawPropertyList::getInstance();
     if (list->contains(name)) {
         const std::shared_ptr<RawProperty> row = list->get(name);
