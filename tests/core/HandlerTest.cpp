@@ -246,4 +246,15 @@ TEST_F(HandlerTest, HandleMessageIsTheDefaultNoOp) {
     EXPECT_EQ(h.handled, 0);  // a call with a callback never reaches handleMessage
 }
 
+#ifndef NDEBUG
+// post() is for every thread; delayed posts and cancelling work on the UI thread's timers,
+// which take no lock: a debug build stops at such a call from another thread.
+TEST(HandlerDeathTest, DelayedPostsAndCancelsFromAnotherThreadStopADebugBuild) {
+    Handler h;
+    EXPECT_DEATH(std::thread([&] { h.postDelayed([] {}, 10); }).join(),
+                 "postDelayed called on thread [0-9]+, not on the UI thread");
+    EXPECT_DEATH(std::thread([&] { h.removeCallbacks(); }).join(), "removeCallbacks called on thread");
+}
+#endif
+
 }  // namespace

@@ -282,3 +282,15 @@ TEST(NamedObjectList, LookupsFromAnotherThreadAreSafe) {
     EXPECT_EQ(l.size(), 0);
     EXPECT_EQ(wrong.load(), 0);
 }
+
+#ifndef NDEBUG
+// Push threads may look elements up, but changes belong to the UI thread: a debug build
+// stops at one made anywhere else.
+TEST(NamedObjectListDeathTest, ChangesFromAnotherThreadStopADebugBuild) {
+    ItemList l;
+    l.add(item("k"));
+    EXPECT_DEATH(std::thread([&] { l.add(item("j")); }).join(), "add called on thread [0-9]+, not on the UI thread");
+    EXPECT_DEATH(std::thread([&] { l.setCurrentIndex(0); }).join(), "setCurrentIndex called on thread");
+    EXPECT_DEATH(std::thread([&] { l.removeByName("k"); }).join(), "removeByName called on thread");
+}
+#endif

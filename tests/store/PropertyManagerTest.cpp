@@ -27,10 +27,9 @@ protected:
         RawPropertyList::getInstance()->clear();
         RawPropertyList::getInstance()->loaded = false;
         pm = std::make_unique<PropertyManager>();
-        pm->changeListeners.add(&record);
+        record = pm->changeListeners.subscribe([this](int code) { codes.push_back(code); });
     }
     void TearDown() override {
-        pm->changeListeners.remove(&record);
         pm.reset();
         TestLoop::runUntilIdle();
     }
@@ -52,7 +51,7 @@ protected:
     }
 
     std::vector<int> codes;
-    PropertyManager::ChangeCallback record = [this](int code) { codes.push_back(code); };
+    Velmor::OS::Subscription record;
     std::unique_ptr<PropertyManager> pm;
 };
 
@@ -246,5 +245,15 @@ TEST_F(PropertyManagerTest, OtherThreadsReadWhileTheUiThreadWrites) {
     reader.join();
     EXPECT_EQ(0, bad);
 }
+
+#ifndef NDEBUG
+// The getters serve push threads; the setters, which save and notify, belong to the UI
+// thread, and a debug build stops at a setter called anywhere else.
+TEST_F(PropertyManagerTest, SettersFromAnotherThreadStopADebugBuild) {
+    EXPECT_DEATH(std::thread([&] { pm->setDouble("usdCnyRate", 7.0); }).join(),
+                 "setDouble called on thread [0-9]+, not on the UI thread");
+    EXPECT_DEATH(std::thread([&] { pm->setInt64("showContractType", 1); }).join(), "setInt64 called on thread");
+}
+#endif
 
 }  // namespace
