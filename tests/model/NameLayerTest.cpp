@@ -94,6 +94,7 @@ TEST(NamedObject, ClassIdTest) {
 
 #include "core/Exception.h"
 #include "core/NamedObjectList.h"
+#include "tests/support/JoiningThread.h"
 
 using Velmor::OS::Exception;
 using Velmor::Util::List;
@@ -262,7 +263,7 @@ TEST(NamedObjectList, LookupsFromAnotherThreadAreSafe) {
     ItemList l;
     std::atomic<bool> stop{false};
     std::atomic<long> wrong{0};
-    std::thread reader([&] {
+    Velmor::Testing::JoiningThread reader([&] {
         while (!stop.load()) {
             if (auto e = l.find("k7")) {
                 if (e->getName() != "k7") ++wrong;
@@ -272,12 +273,11 @@ TEST(NamedObjectList, LookupsFromAnotherThreadAreSafe) {
             } catch (const Exception&) {
             }
         }
-    });
+    }, [&] { stop = true; });
     for (int round = 0; round < 300; ++round) {
         for (int i = 0; i < 10; ++i) l.add(item(("k" + std::to_string(i)).c_str()));
         for (int i = 0; i < 10; ++i) l.removeByName("k" + std::to_string(i));
     }
-    stop = true;
     reader.join();
     EXPECT_EQ(l.size(), 0);
     EXPECT_EQ(wrong.load(), 0);

@@ -10,6 +10,7 @@
 #include "platform/win32/MessageLoopClock.h"
 #include "store/RawPropertyList.h"
 #include "tests/store/StoreTestSupport.h"
+#include "tests/support/JoiningThread.h"
 
 using namespace Velmor;
 using namespace Velmor::NData;
@@ -234,14 +235,15 @@ TEST_F(PropertyManagerTest, OtherThreadsReadWhileTheUiThreadWrites) {
     pm->setDouble("usdCnyRate", 6.5);
     std::atomic<bool> stop{false};
     std::atomic<int> bad{0};
-    std::thread reader([&] {
-        while (!stop) {
-            const double r = pm->getDouble("usdCnyRate");
-            if (r != 6.5 && r != 7.5) ++bad;
-        }
-    });
+    Velmor::Testing::JoiningThread reader(
+        [&] {
+            while (!stop) {
+                const double r = pm->getDouble("usdCnyRate");
+                if (r != 6.5 && r != 7.5) ++bad;
+            }
+        },
+        [&] { stop = true; });
     for (int i = 0; i < 2000; ++i) pm->setDouble("usdCnyRate", i % 2 ? 6.5 : 7.5);
-    stop = true;
     reader.join();
     EXPECT_EQ(0, bad);
 }

@@ -74,13 +74,16 @@ TEST_F(SioClientReconnect, DropsReconnectButTheServersOwnEndDoesNot) {
         Probe p;
         auto c = makeClient(p);
         c->connect(sim().url());
-        ASSERT_TRUE(p.waitFor("open")) << c->last_error();
+        if (!p.waitFor("open")) {
+            ADD_FAILURE() << "not open: " << c->last_error();
+            continue;
+        }
         control(k.route, k.body);
         if (k.reconnects) {
-            ASSERT_TRUE(p.waitFor("open", 2)) << c->last_error() << " " << p.describe();
+            EXPECT_TRUE(p.waitFor("open", 2)) << c->last_error() << " " << p.describe();
             EXPECT_EQ(p.count("close:normal") + p.count("close:drop"), 0) << p.describe();
         } else {
-            ASSERT_TRUE(p.waitFor("close:normal")) << p.describe();
+            EXPECT_TRUE(p.waitFor("close:normal")) << p.describe();
             EXPECT_FALSE(c->opened());
             // With a 50 ms retry delay a reconnect would show well within this wait.
             EXPECT_FALSE(p.waitFor("open", 2, 600)) << p.describe();
