@@ -6,8 +6,8 @@
 //
 // Callers create a task, subscribe to its listener lists, hand it to addTask and forget it.
 //
-// Threading: UI thread only, like the tasks. The removal is posted to the task-removal
-// handler of the UI thread; nothing is locked.
+// Threading: UI thread only, like the tasks (debug builds check). The removal is posted to
+// the task-removal handler of the UI thread; nothing is locked.
 
 #include <array>
 #include <memory>
