@@ -3,35 +3,24 @@
 #include <string>
 
 #include "store/CppSQLite3DB.h"
+#include "platform/win32/ThreadCheck.h"
 #include "store/DBUpdate.h"
 
 namespace Velmor {
 namespace NData {
 
-PriceAlertManager::PriceAlertManager(RawPriceAlertList& alerts) : alerts_(alerts) {
-    added_ = [this](Util::List<std::shared_ptr<RawPriceAlert>>* l, const int& i) { onAlertAdded(l, i); };
-    replaced_ = [this](Util::List<std::shared_ptr<RawPriceAlert>>* l, const int& i) {
-        onAlertReplaced(l, i);
-    };
-    removed_ = [this](Util::List<std::shared_ptr<RawPriceAlert>>* l, const int& i) {
-        onAlertRemoved(l, i);
-    };
-    alerts_.added.add(&added_);
-    alerts_.replaced.add(&replaced_);
-    alerts_.removed.add(&removed_);
-}
-
-PriceAlertManager::~PriceAlertManager() {
-    if (onAlertSingleton_ && !RawPriceAlertList::isAlive()) return;
-    alerts_.added.remove(&added_);
-    alerts_.replaced.remove(&replaced_);
-    alerts_.removed.remove(&removed_);
-}
+PriceAlertManager::PriceAlertManager(RawPriceAlertList& alerts)
+    : alerts_(alerts),
+      added_(alerts.added.subscribe([this](Util::List<std::shared_ptr<RawPriceAlert>>* l, const int& i) {
+          onAlertAdded(l, i);
+      })),
+      replaced_(alerts.replaced.subscribe(
+          [this](Util::List<std::shared_ptr<RawPriceAlert>>* l, const int& i) { onAlertReplaced(l, i); })),
+      removed_(alerts.removed.subscribe(
+          [this](Util::List<std::shared_ptr<RawPriceAlert>>* l, const int& i) { onAlertRemoved(l, i); })) {}
 
 PriceAlertManager* PriceAlertManager::createInstance() {
-    auto* manager = new PriceAlertManager(*RawPriceAlertList::getInstance());
-    manager->onAlertSingleton_ = true;
-    return manager;
+    return new PriceAlertManager(*RawPriceAlertList::getInstance());
 }
 
 void PriceAlertManager::onAlertAdded(Util::List<std::shared_ptr<RawPriceAlert>>* list, const int& index) {
@@ -86,6 +75,7 @@ void PriceAlertManager::store(const std::shared_ptr<RawPriceAlert>& alert, bool 
 }
 
 void PriceAlertManager::updateAlarm(const std::shared_ptr<RawPriceAlert>& alert) {
+    VELMOR_DCHECK_UI_THREAD();
     if (alert->status == RawPriceAlert::kTriggered) {
         if (alert->sound && !soundOn) {
             soundOn = true;
@@ -101,6 +91,7 @@ void PriceAlertManager::updateAlarm(const std::shared_ptr<RawPriceAlert>& alert)
 }
 
 void PriceAlertManager::recomputeAlarm() {
+    VELMOR_DCHECK_UI_THREAD();
     bool needSound = false;
     bool needFlash = false;
     for (int i = 0; i < alerts_.size(); ++i) {

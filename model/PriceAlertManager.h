@@ -12,7 +12,6 @@
 // Threading: UI thread only; every write and signal happens inside the call that changed
 // the list.
 
-#include <functional>
 #include <map>
 #include <memory>
 
@@ -30,12 +29,9 @@ class PriceAlertManager : public OS::Object, public OS::Singleton<PriceAlertMana
 public:
     using AlarmListeners = OS::ListenerList<void(int)>;
     using AlarmCallback = AlarmListeners::Callback;
-    using ListCallback = std::function<void(Util::List<std::shared_ptr<RawPriceAlert>>*, const int&)>;
 
     explicit PriceAlertManager(RawPriceAlertList& alerts);
-    ~PriceAlertManager() override;
-    // The product's manager on the price-alert list singleton. The data-layer teardown
-    // destroys it (destroyInstance) before the list.
+    // The product's manager on the price-alert list singleton.
     static PriceAlertManager* createInstance();
 
     void onAlertAdded(Util::List<std::shared_ptr<RawPriceAlert>>* list, const int& index);
@@ -64,10 +60,10 @@ private:
     void store(const std::shared_ptr<RawPriceAlert>& alert, bool fileHasRow);
 
     RawPriceAlertList& alerts_;
-    bool onAlertSingleton_ = false;
-    ListCallback added_;
-    ListCallback replaced_;
-    ListCallback removed_;
+    // The list's added, replaced and removed lists; harmless when the list goes first.
+    OS::Subscription added_;
+    OS::Subscription replaced_;
+    OS::Subscription removed_;
     std::map<int, FileLag> fileLag_;
 };
 

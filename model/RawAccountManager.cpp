@@ -7,6 +7,7 @@
 #include "model/AccountList.h"
 #include "model/AccountManager.h"
 #include "platform/win32/MessageLoopClock.h"
+#include "platform/win32/ThreadCheck.h"
 #include "store/CppSQLite3DB.h"
 #include "store/DBUpdate.h"
 
@@ -14,22 +15,15 @@ namespace Velmor {
 namespace NData {
 
 RawAccountManager::RawAccountManager(AccountList& accounts, RawAccountList& rows)
-    : accounts_(accounts), rows_(rows) {
-    currentChanged_ = [this](Util::List<std::shared_ptr<Account>>* list, const int& index) {
-        onCurrentAccountChanged(list, index);
-    };
-    accounts_.currentChanged.add(&currentChanged_);
-}
-
-RawAccountManager::~RawAccountManager() {
-    // At exit the account list may have been destroyed before this manager.
-    if (onAccountSingleton_ && !AccountList::isAlive()) return;
-    accounts_.currentChanged.remove(&currentChanged_);
-}
+    : accounts_(accounts),
+      rows_(rows),
+      currentChanged_(accounts.currentChanged.subscribe(
+          [this](Util::List<std::shared_ptr<Account>>* list, const int& index) {
+              onCurrentAccountChanged(list, index);
+          })) {}
 
 RawAccountManager* RawAccountManager::createInstance() {
     auto* manager = new RawAccountManager(*AccountList::getInstance(), *RawAccountList::getInstance());
-    manager->onAccountSingleton_ = true;
     if (AccountManager* accounts = AccountManager::getInstance()) {
         accounts->services.forgetRememberedLogin = [](const std::string& key) {
             if (RawAccountManager* m = RawAccountManager::peekInstance()) m->removeAccount(key);
@@ -39,6 +33,7 @@ RawAccountManager* RawAccountManager::createInstance() {
 }
 
 bool RawAccountManager::loadAccounts(const std::shared_ptr<Rows>& rows) {
+    VELMOR_DCHECK_UI_THREAD();
     if (!rows) return false;
     const int n = rows->size();
     std::vector<std::shared_ptr<RawAccount>> ordered;
@@ -92,6 +87,7 @@ void reportRefused(const char* what) {
 }  // namespace
 
 bool RawAccountManager::saveLogin(const std::shared_ptr<Account>& account) {
+    VELMOR_DCHECK_UI_THREAD();
     if (!account) return true;
     const std::string& key = account->getName();
     // Seconds since 1970, the low 32 bits as the file has always kept them.
@@ -125,6 +121,7 @@ bool RawAccountManager::saveLogin(const std::shared_ptr<Account>& account) {
 }
 
 void RawAccountManager::selectDefaultAccount() {
+    VELMOR_DCHECK_UI_THREAD();
     selectFirstOfSite("cn");
     selectFirstOfSite("com");
 }
@@ -141,6 +138,7 @@ void RawAccountManager::selectFirstOfSite(const std::string& site) {
 }
 
 bool RawAccountManager::removeAccount(const std::string& key) {
+    VELMOR_DCHECK_UI_THREAD();
     const std::shared_ptr<RawAccount> removed = rows_.find(key);
     if (!removed) return true;
     if (RawAccount::Update().deleteById(DB::makeRecordList(removed)) < 0) {
@@ -158,6 +156,7 @@ bool RawAccountManager::removeAccount(const std::string& key) {
 }
 
 void RawAccountManager::selectAccount(const std::string& key) {
+    VELMOR_DCHECK_UI_THREAD();
     const std::shared_ptr<RawAccount> row = rows_.find(key);
     if (!row) {
         rows_.setCurrentIndex(-1);

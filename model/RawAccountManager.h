@@ -10,11 +10,11 @@
 //
 // Threading: UI thread only (the load task, account-list notices, the login window).
 
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "core/ArrayList.h"
+#include "core/ListenerList.h"
 #include "core/Object.h"
 #include "core/Singleton.h"
 #include "model/Account.h"
@@ -31,7 +31,6 @@ public:
 
     // Listens to the current account of `accounts` and keeps `rows` and default.db.
     RawAccountManager(AccountList& accounts, RawAccountList& rows);
-    ~RawAccountManager() override;
     // The product's manager on the singletons; it also becomes the account manager's way
     // to forget a login that is not to be remembered.
     static RawAccountManager* createInstance();
@@ -66,8 +65,8 @@ private:
 
     AccountList& accounts_;
     RawAccountList& rows_;
-    bool onAccountSingleton_ = false;
-    std::function<void(Util::List<std::shared_ptr<Account>>*, const int&)> currentChanged_;
+    // The account list's currentChanged; harmless when the list goes first at exit.
+    OS::Subscription currentChanged_;
 };
 
 }  // namespace NData

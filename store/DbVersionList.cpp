@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/ThreadCheck.h"
 #include "store/CppSQLite3DB.h"
 #include "store/RecordTable.h"
 #include "store/StorePaths.h"
@@ -20,6 +21,7 @@ const char kPriceAlertFile[] = "myPA.db";
 VELMOR_DEFINE_CLASS_ID(DbVersionList);
 
 bool DbVersionList::load(const std::shared_ptr<Util::ArrayList<std::shared_ptr<RawVersion>>>& rows) {
+    VELMOR_DCHECK_UI_THREAD();
     if (!rows) return false;
     for (int i = 0; i < rows->size(); ++i) {
         const std::shared_ptr<RawVersion> row = rows->get(i);
@@ -50,6 +52,7 @@ bool DbVersionList::savePriceAlertTableVersion() {
 }
 
 bool DbVersionList::saveTableVersion(const std::string& table, int version) {
+    VELMOR_DCHECK_UI_THREAD();
     const std::shared_ptr<RawVersion> row = find(table);
     bool saved;
     if (row) {

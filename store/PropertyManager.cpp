@@ -9,6 +9,7 @@
 
 #include "core/StringUtil.h"
 #include "store/CppSQLite3DB.h"
+#include "platform/win32/ThreadCheck.h"
 #include "store/RawPropertyList.h"
 
 namespace Velmor {
@@ -40,6 +41,7 @@ bool parseRate(const std::string& text, double& rate) {
 }  // namespace
 
 bool PropertyManager::loadProperties(const std::shared_ptr<Rows>& rows) {
+    VELMOR_DCHECK_UI_THREAD();
     // A table that could not be read does not count as loaded: inserting rows the file
     // may already hold would leave it with two rows of a name.
     if (!rows) return false;
@@ -131,6 +133,7 @@ bool PropertyManager::hasString(const std::string& name) {
 }
 
 void PropertyManager::setDouble(const std::string& name, double value) {
+    VELMOR_DCHECK_UI_THREAD();
     double old;
     {
         std::lock_guard<std::mutex> g(cacheLock_);
@@ -144,6 +147,7 @@ void PropertyManager::setDouble(const std::string& name, double value) {
 }
 
 void PropertyManager::setInt64(const std::string& name, int64_t value) {
+    VELMOR_DCHECK_UI_THREAD();
     int64_t old;
     {
         std::lock_guard<std::mutex> g(cacheLock_);
@@ -162,6 +166,7 @@ void PropertyManager::setInt64(const std::string& name, int64_t value) {
 }
 
 void PropertyManager::setString(const std::string& name, const std::string& value) {
+    VELMOR_DCHECK_UI_THREAD();
     {
         std::lock_guard<std::mutex> g(cacheLock_);
         texts_.put(name, value);
@@ -174,6 +179,7 @@ void PropertyManager::postSave(const std::string& name, const std::string& text)
 }
 
 bool PropertyManager::save(const std::string& name, const std::string& text) {
+    VELMOR_DCHECK_UI_THREAD();
     RawPropertyList* list = RawPropertyList::getInstance();
     bool saved = true;
     if (list->contains(name)) {

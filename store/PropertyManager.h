@@ -7,7 +7,8 @@
 // "activity_image" (text, code 3 on every set, never saved) and "activity_url" (text, never
 // saved). Other names are only cached.
 //
-// Threading: made on the UI thread, where setters, loading, saves and change notices run.
+// Threading: made on the UI thread, where setters, loading, saves and change notices run
+// (debug builds check).
 // The getters may also be called from other threads (push decoders read the rate): the
 // caches are guarded by a lock that is never held while listeners run. A default created
 // by such a read is saved on the UI thread like any other.
@@ -97,11 +98,6 @@ private:
     Util::HashMap<std::string, std::string> texts_;
     OS::Handler handler_;
 };
-
-// The unit label of futures amounts, for callers that hold no manager (the futures editors).
-inline std::wstring makeContractLabel(int type, const std::string& coinKey) {
-    return PropertyManager::makeContractLabel(type, coinKey);
-}
 
 }  // namespace NData
 }  // namespace Velmor

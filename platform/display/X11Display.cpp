@@ -19,6 +19,7 @@
 #include "platform/win32/Folders.h"
 #include "platform/win32/Input.h"
 #include "platform/win32/Modal.h"
+#include "platform/win32/ThreadCheck.h"
 #include "platform/win32/WindowHost.h"
 
 #include <sys/ipc.h>
@@ -241,6 +242,7 @@ private:
 X11Display* current() { return dynamic_cast<X11Display*>(currentDisplay()); }
 
 bool X11Display::open() {
+    VELMOR_DCHECK_UI_THREAD();
     if (dpy_) return true;
     dpy_ = XOpenDisplay(nullptr);
     if (!dpy_) return false;
@@ -278,6 +280,7 @@ bool X11Display::open() {
 }
 
 void X11Display::close() {
+    VELMOR_DCHECK_UI_THREAD();
     if (!dpy_) return;
     setMessageBoxPainter(nullptr);
     setMessageBoxInteractive(false);
@@ -295,6 +298,7 @@ void X11Display::close() {
 // ---- windows ----------------------------------------------------------------------------
 
 void X11Display::windowCreated(HWND h) {
+    VELMOR_DCHECK_UI_THREAD();
     createFor(h);  // children stay regions of their top-level window's picture
 }
 
@@ -380,6 +384,7 @@ void X11Display::destroyFor(XWin& w) {
 }
 
 void X11Display::windowDestroyed(HWND h) {
+    VELMOR_DCHECK_UI_THREAD();
     XWin* w = find(h);
     if (!w) {
         markDirty(h);  // a child: its top-level window loses that region
@@ -767,6 +772,7 @@ void X11Display::flushPresents() {
 // ---- events -----------------------------------------------------------------------------
 
 void X11Display::pump() {
+    VELMOR_DCHECK_UI_THREAD();
     if (!dpy_) return;
     // A modal loop started from an event's handling pumps from inside this one: it reads on
     // where the outer pump stopped, so the modal window gets its input.

@@ -1,6 +1,7 @@
 #include "platform/win32/Sound.h"
 
 #include "platform/win32/Folders.h"
+#include "platform/win32/ThreadCheck.h"
 #include "platform/win32/Utf8.h"
 #include "platform/win32/win32.h"
 
@@ -169,6 +170,7 @@ bool soundActive() { return player().active(); }
 using namespace Velmor::Platform;
 
 BOOL PlaySoundW(LPCWSTR sound, HMODULE, DWORD flags) {
+    VELMOR_DCHECK_UI_THREAD();
     if (!sound || (flags & SND_PURGE)) {
         player().stop();
         g_log.push_back(SoundRecord{std::string(), static_cast<unsigned>(flags), true});

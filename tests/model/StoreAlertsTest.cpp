@@ -40,12 +40,11 @@ protected:
         resetDataFolder();
         coins.add(std::make_shared<Coin>(COIN_FUTURES, kContract));
         PropertyManager::getInstance()->setDouble("usdCnyRate", 6.8);
-        alerts.replaced.add(&recordReplaced);
-        manager.alarmListeners.add(&recordAlarm);
+        recordReplaced = alerts.replaced.subscribe(
+            [this](Util::List<std::shared_ptr<RawPriceAlert>>*, const int& i) { replacedAt.push_back(i); });
+        recordAlarm = manager.alarmListeners.subscribe([this](int s) { alarm.push_back(s); });
     }
     void TearDown() override {
-        manager.alarmListeners.remove(&recordAlarm);
-        alerts.replaced.remove(&recordReplaced);
         Platform::TestLoop::runUntilIdle();
     }
 
@@ -79,9 +78,8 @@ protected:
     PriceAlertManager manager{alerts};
     std::vector<int> replacedAt;
     std::vector<int> alarm;
-    PriceAlertManager::ListCallback recordReplaced =
-        [this](Util::List<std::shared_ptr<RawPriceAlert>>*, const int& i) { replacedAt.push_back(i); };
-    PriceAlertManager::AlarmCallback recordAlarm = [this](int s) { alarm.push_back(s); };
+    OS::Subscription recordReplaced;
+    OS::Subscription recordAlarm;
 };
 
 TEST_F(StoreAlertsTest, AlertsAreSortedByThresholdLaterOnesFirstAmongEquals) {

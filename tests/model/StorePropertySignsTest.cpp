@@ -28,9 +28,8 @@ TEST(StorePropertySigns, SignsFollowTheDisplaySettings) {
     EXPECT_EQ(L"Ł", PropertyManager::makeContractLabel(1, "com.LTCThisWeek"));
     EXPECT_EQ(L"฿", PropertyManager::makeContractLabel(1, "cn.BTC"));
     EXPECT_EQ(L"张", PropertyManager::makeContractLabel(0, "cn.BTC"));
-    // The same rule for callers without a manager.
-    EXPECT_EQ(L"Ł", makeContractLabel(1, "com.LTC0929"));
-    EXPECT_EQ(L"张", makeContractLabel(-1, "com.BTC0929"));
+    EXPECT_EQ(L"Ł", PropertyManager::makeContractLabel(1, "com.LTC0929"));
+    EXPECT_EQ(L"张", PropertyManager::makeContractLabel(-1, "com.BTC0929"));
     // Lets the saves the setters queued run (into nothing: no rows were loaded).
     Velmor::Platform::TestLoop::runUntilIdle();
 }

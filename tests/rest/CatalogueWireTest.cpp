@@ -367,7 +367,8 @@ TEST(CatalogueWireTest, EveryKindSendsItsExactRequest) {
         auto account = makeAccount(std::string(c.path).rfind("future/", 0) == 0 ? "com" : "cn", "wire");
         EXPECT_TRUE(c.send(account));
         auto received = receivedRequests();
-        ASSERT_EQ(received.size(), 1u);
+        EXPECT_EQ(received.size(), 1u);
+        if (received.size() != 1) continue;
         const auto& r = received[0];
         EXPECT_EQ(r.method, c.method);
         EXPECT_EQ(r.path, c.path);

@@ -130,7 +130,8 @@ TEST_F(LoginTasksTest, UserInfoFailuresLogTheAccountOutAndKeepItsSettings) {
         EXPECT_EQ(task->getState(), OS::TASK_FAILED);
         EXPECT_FALSE(account->isLoggedIn());
         EXPECT_EQ(settingsOf(account)->tradePasswordEnabled, 0);
-        ASSERT_TRUE(task->getException());
+        EXPECT_TRUE(task->getException());
+        if (!task->getException()) continue;
         EXPECT_EQ(task->getException()->isInstanceOf(HttpResponseException::classId) ||
                       task->getException()->isInstanceOf(ConnectionException::classId),
                   c.transport);

@@ -134,7 +134,8 @@ TEST_F(ResponseDecodeTest, LendingReplies) {
         auto r = BorrowsRequest::decode(c.body);
         EXPECT_EQ(r->currency, c.currency);
         auto info = handed(r->info);
-        ASSERT_TRUE(info);
+        EXPECT_TRUE(info);
+        if (!info) continue;
         EXPECT_EQ(info->fromReply, c.handedReply);
         EXPECT_EQ(info->currency, c.currency);
     }

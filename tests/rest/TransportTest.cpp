@@ -68,7 +68,8 @@ TEST_F(TransportTest, ScriptedFailuresReachTheFailureListenersAsTheirClass) {
         EXPECT_EQ(d.successCount + d.failureCount, 1);
         EXPECT_STREQ(className(d.failure), c.expected);
         if (std::string(c.expected) == "none") {
-            ASSERT_TRUE(d.response);
+            EXPECT_TRUE(d.response);
+            if (!d.response) continue;
             // Whatever the body held, it reads as an object without usable members.
             EXPECT_TRUE(d.response->success);
             EXPECT_TRUE(d.response->nickName.empty());

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "tests/store/StoreTestSupport.h"
+#include "tests/support/JoiningThread.h"
 
 using namespace Velmor::DB;
 using namespace Velmor::StoreTest;
@@ -187,7 +188,7 @@ TEST_F(AppKeyStoreTest, ASavedValueSurvivesACrash) {
 TEST_F(AppKeyStoreTest, TwoThreadsWritingAndReadingKeepOneRowPerKey) {
     AppKeyStore store;
     store.setDataPath(path);
-    std::thread saver([&] {
+    Velmor::Testing::JoiningThread saver([&] {
         for (int i = 0; i < 200; ++i) store.setValue("TEMPLATE_CONFIG_1", "", "s" + std::to_string(i));
     });
     for (int i = 0; i < 200; ++i) {

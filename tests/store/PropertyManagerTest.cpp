@@ -10,6 +10,7 @@
 #include "platform/win32/MessageLoopClock.h"
 #include "store/RawPropertyList.h"
 #include "tests/store/StoreTestSupport.h"
+#include "tests/support/JoiningThread.h"
 
 using namespace Velmor;
 using namespace Velmor::NData;
@@ -27,10 +28,9 @@ protected:
         RawPropertyList::getInstance()->clear();
         RawPropertyList::getInstance()->loaded = false;
         pm = std::make_unique<PropertyManager>();
-        pm->changeListeners.add(&record);
+        record = pm->changeListeners.subscribe([this](int code) { codes.push_back(code); });
     }
     void TearDown() override {
-        pm->changeListeners.remove(&record);
         pm.reset();
         TestLoop::runUntilIdle();
     }
@@ -52,7 +52,7 @@ protected:
     }
 
     std::vector<int> codes;
-    PropertyManager::ChangeCallback record = [this](int code) { codes.push_back(code); };
+    Velmor::OS::Subscription record;
     std::unique_ptr<PropertyManager> pm;
 };
 
@@ -288,16 +288,27 @@ TEST_F(PropertyManagerTest, OtherThreadsReadWhileTheUiThreadWrites) {
     pm->setDouble("usdCnyRate", 6.5);
     std::atomic<bool> stop{false};
     std::atomic<int> bad{0};
-    std::thread reader([&] {
-        while (!stop) {
-            const double r = pm->getDouble("usdCnyRate");
-            if (r != 6.5 && r != 7.5) ++bad;
-        }
-    });
+    Velmor::Testing::JoiningThread reader(
+        [&] {
+            while (!stop) {
+                const double r = pm->getDouble("usdCnyRate");
+                if (r != 6.5 && r != 7.5) ++bad;
+            }
+        },
+        [&] { stop = true; });
     for (int i = 0; i < 2000; ++i) pm->setDouble("usdCnyRate", i % 2 ? 6.5 : 7.5);
-    stop = true;
     reader.join();
     EXPECT_EQ(0, bad);
 }
+
+#ifndef NDEBUG
+// The getters serve push threads; the setters, which save and notify, belong to the UI
+// thread, and a debug build stops at a setter called anywhere else.
+TEST_F(PropertyManagerTest, SettersFromAnotherThreadStopADebugBuild) {
+    EXPECT_DEATH(std::thread([&] { pm->setDouble("usdCnyRate", 7.0); }).join(),
+                 "setDouble called on thread [0-9]+, not on the UI thread");
+    EXPECT_DEATH(std::thread([&] { pm->setInt64("showContractType", 1); }).join(), "setInt64 called on thread");
+}
+#endif
 
 }  // namespace

@@ -50,13 +50,15 @@ TEST_F(DuiTest, GalleryBuildsFromTheArchiveAndFromTheFolder) {
         } else {
             CPaintManagerUI::SetResourceZip(L"");
             const char* src = std::getenv("VELMOR_SOURCE_DIR");
-            ASSERT_NE(src, nullptr);
+            EXPECT_NE(src, nullptr);
+            if (!src) continue;
             CPaintManagerUI::SetResourcePath((Velmor::Platform::decodeUtf8(src) + L"\\skin").c_str());
         }
         CPaintManagerUI pm;
         CDialogBuilder builder;
         std::unique_ptr<CControlUI> root(builder.Create(L"GALLERY.xml", STRINGorID(), nullptr, &pm));
-        ASSERT_NE(root, nullptr) << builder.GetLastErrorMessage();
+        EXPECT_NE(root, nullptr) << builder.GetLastErrorMessage();
+        if (!root) continue;
         EXPECT_EQ(pm.GetInitSize().cx, 640);
         EXPECT_EQ(pm.GetInitSize().cy, 480);
         EXPECT_EQ(pm.GetCaptionRect().bottom, 30);

@@ -79,13 +79,16 @@ TEST_F(SioClientReconnect, DropsReconnectButTheServersOwnEndDoesNot) {
         c->set_reconnect_delay(10);
         c->set_reconnect_delay_max(20);
         c->connect(sim().url());
-        ASSERT_TRUE(p.waitFor("open")) << c->last_error();
+        if (!p.waitFor("open")) {
+            ADD_FAILURE() << "not open: " << c->last_error();
+            continue;
+        }
         control(k.route, k.body);
         if (k.reconnects) {
-            ASSERT_TRUE(p.waitFor("open", 2)) << c->last_error() << " " << p.describe();
+            EXPECT_TRUE(p.waitFor("open", 2)) << c->last_error() << " " << p.describe();
             EXPECT_EQ(p.count("close:normal") + p.count("close:drop"), 0) << p.describe();
         } else {
-            ASSERT_TRUE(p.waitFor("close:normal")) << p.describe();
+            EXPECT_TRUE(p.waitFor("close:normal")) << p.describe();
             EXPECT_FALSE(c->opened());
             // With a retry delay of at most 20 ms a reconnect would show well within this wait.
             EXPECT_FALSE(p.waitFor("open", 2, 300)) << p.describe();

@@ -102,6 +102,7 @@ TEST(Shell, OpensOnlyHttpsOnSiteHostsAndUpgradesHttp) {
         {L"", ""},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(wideToUtf8(c.url));
         launched.clear();
         intptr_t r = reinterpret_cast<intptr_t>(ShellExecuteW(nullptr, L"open", c.url, nullptr, nullptr, SW_SHOWMAXIMIZED));
         if (c.opened.empty()) {
@@ -109,7 +110,8 @@ TEST(Shell, OpensOnlyHttpsOnSiteHostsAndUpgradesHttp) {
             EXPECT_TRUE(launched.empty()) << wideToUtf8(c.url);
         } else {
             EXPECT_GT(r, 32) << wideToUtf8(c.url);
-            ASSERT_EQ(launched.size(), 1u) << wideToUtf8(c.url);
+            EXPECT_EQ(launched.size(), 1u) << wideToUtf8(c.url);
+            if (launched.size() != 1) continue;
             EXPECT_EQ(launched[0], (std::vector<std::string>{"xdg-open", c.opened}));
         }
     }

@@ -22,32 +22,12 @@ using namespace Velmor::Platform;
 namespace Velmor {
 namespace Testing {
 
-std::vector<Got> g_got;
-std::map<HWND, uint32_t> g_fill;
-
 namespace {
 // Asking about a window that is gone is part of the tests: errors are not fatal here.
 int tolerateXErrors(Display*, XErrorEvent*) { return 0; }
 
 const wchar_t* kClass = L"VelmorX11TestWnd";
 
-LRESULT CALLBACK testProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-    g_got.push_back(Got{h, m, w, l});
-    if (m == WM_PAINT) {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(h, &ps);
-        if (dc) {
-            Gdiplus::Graphics g(dc);
-            Gdiplus::SolidBrush b(Gdiplus::Color(g_fill[h]));
-            RECT rc;
-            GetClientRect(h, &rc);
-            g.FillRectangle(&b, 0, 0, static_cast<int>(rc.right), static_cast<int>(rc.bottom));
-        }
-        EndPaint(h, &ps);
-        return 0;
-    }
-    return DefWindowProcW(h, m, w, l);
-}
 }  // namespace
 
 void X11Test::SetUp() {
@@ -64,7 +44,7 @@ void X11Test::SetUp() {
     std::filesystem::create_directories(home_, ec);
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = testProc;
+    wc.lpfnWndProc = recordingWindowProc;
     wc.lpszClassName = kClass;
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     RegisterClassExW(&wc);
@@ -107,12 +87,7 @@ bool X11Test::pumpUntil(const std::function<bool()>& pred, int ms) {
     }
 }
 
-std::vector<Got> X11Test::received(HWND h, UINT msg) const {
-    std::vector<Got> out;
-    for (const Got& g : g_got)
-        if (g.hwnd == h && g.msg == msg) out.push_back(g);
-    return out;
-}
+std::vector<Got> X11Test::received(HWND h, UINT msg) const { return receivedBy(h, msg); }
 
 void X11Test::clearReceived() { g_got.clear(); }
 

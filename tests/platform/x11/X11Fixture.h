@@ -4,6 +4,7 @@
 
 #include "platform/display/X11Display.h"
 #include "platform/win32/win32.h"
+#include "tests/support/RecordingWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -19,19 +20,12 @@ typedef struct _cairo_surface cairo_surface_t;
 namespace Velmor {
 namespace Testing {
 
-struct Got {
-    HWND hwnd;
-    UINT msg;
-    WPARAM wParam;
-    LPARAM lParam;
-};
-
 class X11Test : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    // A top-level (or, with a parent, child) window of the test class that fills itself
+    // A top-level (or, with a parent, child) window of the recording class that fills itself
     // with `fill` (opaque ARGB) on WM_PAINT.
     HWND make(DWORD style, int x, int y, int w, int h, uint32_t fill, HWND parent = nullptr, DWORD exStyle = 0,
               const wchar_t* title = L"");
@@ -62,10 +56,6 @@ protected:
     Display* inspect_ = nullptr;
     std::string home_;
 };
-
-// Every message the test windows got, in order.
-extern std::vector<Got> g_got;
-extern std::map<HWND, uint32_t> g_fill;
 
 }  // namespace Testing
 }  // namespace Velmor

@@ -206,7 +206,8 @@ TEST_F(ClipboardX11, PastesWhatAnotherProgramOwns) {
         SCOPED_TRACE(c.what);
         edit_->SetText(L"1");
         SelectionOwner owner(c.bytes, c.mode);
-        ASSERT_TRUE(owner.owning());
+        EXPECT_TRUE(owner.owning());
+        if (!owner.owning()) continue;
         EXPECT_EQ(pasteAtEnd(), c.pasted);
         EXPECT_GE(owner.requests(), 1);
     }
