@@ -12,9 +12,8 @@
 // caches are guarded by a lock that is never held while listeners run. A default created
 // by such a read is saved on the UI thread like any other.
 //
-// The four display helpers at the end need the site table and the coin signs of the market
-// model; they are defined with it (model/PropertyManagerSigns.cpp), so their callers link
-// the model library.
+// The signs and labels shown by "showCurrencyType" and "showContractType" are the market
+// model's (model/DisplaySigns.h): they need its site table and coin signs.
 
 #include <cstdint>
 #include <memory>
@@ -68,15 +67,6 @@ public:
     // loaded) and caches the text.
     void save(const std::string& name, const std::string& text);
 
-    // The currency sign of "cn" for a non-zero flag, else of "com".
-    std::wstring getCurrencySign(int flag);
-    // The sign futures prices are shown in, by "showCurrencyType".
-    std::wstring getDisplayCurrencySign();
-    // The unit of futures amounts of a contract, by "showContractType".
-    std::wstring getContractLabel(const std::string& contractKey);
-    // type 1: the coin's sign; anything else: "张".
-    static std::wstring makeContractLabel(int type, const std::string& coinKey);
-
     // A new installation identifier: five groups of 8, 4, 4, 4 and 12 hexadecimal digits,
     // upper-case but for the third group; empty when no randomness could be had.
     static std::string createClientId();
@@ -93,11 +83,6 @@ private:
     Util::HashMap<std::string, std::string> texts_;
     OS::Handler handler_;
 };
-
-// The unit label of futures amounts, for callers that hold no manager (the futures editors).
-inline std::wstring makeContractLabel(int type, const std::string& coinKey) {
-    return PropertyManager::makeContractLabel(type, coinKey);
-}
 
 }  // namespace NData
 }  // namespace Velmor
