@@ -2,6 +2,8 @@
 // Our own small stand-in for the parts of the Win32 API that the program calls, on Linux.
 // Names, signatures and constant values follow the documented Windows ones so that the
 // program's code reads naturally; behaviour is implemented on pthreads, eventfd and poll.
+// This part holds messaging and windows; the system services (named mutex, shell open,
+// sound, crash report, process and file handles) are in platform/system/system.h.
 //
 // Threads: any thread may call PostThreadMessageW, GetCurrentThreadId, the Tls* functions
 // and the critical-section functions. Everything else belongs to the thread that owns the
