@@ -13,9 +13,8 @@
 // caches are guarded by a lock that is never held while listeners run. A default created
 // by such a read is saved on the UI thread like any other.
 //
-// The four display helpers at the end need the site table and the coin signs of the market
-// model; they are defined with it (model/PropertyManagerSigns.cpp), so their callers link
-// the model library.
+// The signs and labels shown by "showCurrencyType" and "showContractType" are the market
+// model's (model/DisplaySigns.h): they need its site table and coin signs.
 
 #include <cstdint>
 #include <memory>
@@ -72,15 +71,6 @@ public:
     // the standard error stream): the rows list then keeps what the file holds, while the
     // text stays the setting in use for this run.
     bool save(const std::string& name, const std::string& text);
-
-    // The currency sign of "cn" for a non-zero flag, else of "com".
-    std::wstring getCurrencySign(int flag);
-    // The sign futures prices are shown in, by "showCurrencyType".
-    std::wstring getDisplayCurrencySign();
-    // The unit of futures amounts of a contract, by "showContractType".
-    std::wstring getContractLabel(const std::string& contractKey);
-    // type 1: the coin's sign; anything else: "张".
-    static std::wstring makeContractLabel(int type, const std::string& coinKey);
 
     // A new installation identifier: five groups of 8, 4, 4, 4 and 12 hexadecimal digits,
     // upper-case but for the third group; empty when no randomness could be had.

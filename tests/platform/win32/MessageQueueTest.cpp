@@ -1,7 +1,7 @@
 // Posting, retrieval order, blocking waits and the display source interface.
 
-#include "LoopFixture.h"
 #include "platform/win32/LoopEventSource.h"
+#include "tests/support/LoopFixture.h"
 
 #include <fcntl.h>
 #include <unistd.h>

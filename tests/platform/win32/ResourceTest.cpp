@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -187,14 +185,4 @@ TEST(GlobalMemory, StreamOwnershipAndAFreedBlockUnderAStream) {
     ASSERT_EQ(CreateStreamOnHGlobal(nullptr, FALSE, &s), S_OK) << "a new empty block";
     EXPECT_EQ(readAll(s, 4), std::vector<unsigned char>{});
     s->Release();  // owns its block: nothing leaks
-}
-
-TEST(ProcessDeathTest, ExitProcessEndsAtOnceWithoutExitHandlers) {
-    EXPECT_EXIT(
-        {
-            std::atexit([] { std::fputs("exit handlers ran", stderr); });
-            ExitProcess(0);
-        },
-        ::testing::ExitedWithCode(0), "^$");
-    EXPECT_EXIT(ExitProcess(3), ::testing::ExitedWithCode(3), "");
 }

@@ -1,6 +1,6 @@
 // Window-less timers on the virtual clock.
 
-#include "LoopFixture.h"
+#include "tests/support/LoopFixture.h"
 
 #include <thread>
 #include <utility>

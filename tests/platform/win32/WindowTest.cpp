@@ -1,11 +1,11 @@
 // Window messages in the orders the program's windows rely on.
 
-#include "WindowFixture.h"
 #include "platform/win32/Input.h"
 #include "platform/win32/LoopEventSource.h"
 #include "platform/win32/Modal.h"
 #include "platform/win32/ThreadQueue.h"
 #include "tests/support/JoiningThread.h"
+#include "tests/support/WindowFixture.h"
 
 #include <future>
 #include <thread>

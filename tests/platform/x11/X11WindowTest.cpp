@@ -1,12 +1,12 @@
 // The x11 back end against a real X server: window placement and hints, input from XTEST,
 // pictures on the screen, and what the server or a window manager tells the windows.
 
-#include "X11Fixture.h"
 #include "platform/display/DisplayBackend.h"
 #include "platform/gdiplus/PngCodec.h"
 #include "platform/gdiplus/gdi.h"
 #include "platform/win32/MessageLoopClock.h"
 #include "platform/win32/Modal.h"
+#include "tests/support/X11Fixture.h"
 
 #include <cairo.h>
 

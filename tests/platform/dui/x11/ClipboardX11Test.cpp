@@ -1,7 +1,7 @@
 // The edits' clipboard on a real X display: pasting what another X client owns, copying for
 // another client to read, and an owner that never answers.
 
-#include "X11Fixture.h"
+#include "tests/support/X11Fixture.h"
 
 #include "platform/display/X11Clipboard.h"
 #include "platform/dui/Clipboard.h"

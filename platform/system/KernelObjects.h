@@ -3,7 +3,7 @@
 // value itself (tag bit 1), so files can be opened without allocating, as the crash path
 // needs; other objects are heap records checked against a table.
 
-#include "platform/win32/win32.h"
+#include "platform/system/system.h"
 
 #include <cstdint>
 #include <string>

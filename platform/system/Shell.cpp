@@ -1,8 +1,8 @@
-#include "platform/win32/ShellPolicy.h"
+#include "platform/system/ShellPolicy.h"
 
+#include "platform/system/system.h"
 #include "platform/win32/Folders.h"
 #include "platform/win32/Utf8.h"
-#include "platform/win32/win32.h"
 
 #include <spawn.h>
 #include <sys/wait.h>

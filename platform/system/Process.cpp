@@ -1,6 +1,6 @@
 // Ending the process at once.
 
-#include "platform/win32/win32.h"
+#include "platform/system/system.h"
 
 #include <unistd.h>
 

@@ -2,8 +2,8 @@
 // Windows for the tests: one class whose procedure records what it gets, and a fixture that
 // destroys whatever a test left open.
 
-#include "LoopFixture.h"
 #include "platform/win32/WindowHost.h"
+#include "tests/support/LoopFixture.h"
 
 #include <functional>
 #include <string>

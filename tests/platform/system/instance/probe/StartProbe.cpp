@@ -5,9 +5,9 @@
 // Prints "ready" once the first start listens, "second" from a second start, and "raised"
 // when the first start's main frame was restored and brought to the front.
 
+#include "platform/system/SingleInstance.h"
+#include "platform/system/system.h"
 #include "platform/win32/LoopEventSource.h"
-#include "platform/win32/SingleInstance.h"
-#include "platform/win32/win32.h"
 
 #include <cstdio>
 

@@ -1,9 +1,9 @@
-#include "platform/win32/Sound.h"
+#include "platform/system/Sound.h"
 
+#include "platform/system/system.h"
 #include "platform/win32/Folders.h"
 #include "platform/win32/ThreadCheck.h"
 #include "platform/win32/Utf8.h"
-#include "platform/win32/win32.h"
 
 #include <alsa/asoundlib.h>
 

@@ -4,9 +4,9 @@
 // with plain system calls: the signal, the faulting address, the thread, a backtrace and the
 // module list. No memory contents are written, so no password or cookie can end up in it.
 
+#include "platform/system/KernelObjects.h"
+#include "platform/system/system.h"
 #include "platform/win32/Folders.h"
-#include "platform/win32/KernelObjects.h"
-#include "platform/win32/win32.h"
 
 #include <execinfo.h>
 #include <fcntl.h>

@@ -1,9 +1,9 @@
-#include "X11Fixture.h"
+#include "tests/support/X11Fixture.h"
 
-#include "XvfbServer.h"
 #include "platform/display/DisplayBackend.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/win32/MessageLoopClock.h"
+#include "tests/support/XvfbServer.h"
 
 #include <cairo.h>
 #include <poll.h>

@@ -1,11 +1,12 @@
 // The named mutex and the second start, shell open, sound and the crash report.
 
-#include "WindowFixture.h"
+#include "platform/system/ShellPolicy.h"
+#include "platform/system/SingleInstance.h"
+#include "platform/system/Sound.h"
+#include "platform/system/system.h"
 #include "platform/win32/Folders.h"
-#include "platform/win32/ShellPolicy.h"
-#include "platform/win32/SingleInstance.h"
 #include "platform/win32/Utf8.h"
-#include "platform/win32/Sound.h"
+#include "tests/support/WindowFixture.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -268,4 +270,14 @@ TEST(CrashReportDeathTest, FatalSignalWritesTheReportIntoDocumentsWithoutMemoryC
     EXPECT_EQ(dump.find("hunter2"), std::string::npos);
     unsetenv("XDG_DOCUMENTS_DIR");
     unsetenv("VELMOR_TEST_DOCS");
+}
+
+TEST(ProcessDeathTest, ExitProcessEndsAtOnceWithoutExitHandlers) {
+    EXPECT_EXIT(
+        {
+            std::atexit([] { std::fputs("exit handlers ran", stderr); });
+            ExitProcess(0);
+        },
+        ::testing::ExitedWithCode(0), "^$");
+    EXPECT_EXIT(ExitProcess(3), ::testing::ExitedWithCode(3), "");
 }

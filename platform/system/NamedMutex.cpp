@@ -1,10 +1,10 @@
 // Named mutexes as lock files, and the owner's "raise" socket.
 
+#include "platform/system/KernelObjects.h"
+#include "platform/system/SingleInstance.h"
+#include "platform/system/system.h"
 #include "platform/win32/Folders.h"
-#include "platform/win32/KernelObjects.h"
 #include "platform/win32/LoopEventSource.h"
-#include "platform/win32/SingleInstance.h"
-#include "platform/win32/win32.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
