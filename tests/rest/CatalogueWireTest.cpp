@@ -7,59 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "rest/ActivityRequest.h"
-#include "rest/AutoConvertRequest.h"
-#include "rest/BorrowCancelRequest.h"
-#include "rest/BorrowDetailRequest.h"
-#include "rest/BorrowRecordRequest.h"
-#include "rest/BorrowSubmitRequest.h"
-#include "rest/BorrowsRequest.h"
-#include "rest/CancelSpotOrderRequest.h"
-#include "rest/CheckVersionRequest.h"
-#include "rest/DeliveryTimerRequest.h"
-#include "rest/FuturesAddFixedBondRequest.h"
-#include "rest/FuturesBatchCancelRequest.h"
-#include "rest/FuturesCrossLeverRequest.h"
-#include "rest/FuturesDealAllRequest.h"
-#include "rest/FuturesEntrustDetailRequest.h"
-#include "rest/FuturesMarginModeRequest.h"
-#include "rest/FuturesOrderCancelRequest.h"
-#include "rest/FuturesOrderRequest.h"
-#include "rest/FuturesPositionRequest.h"
-#include "rest/FuturesSubFixedBondRequest.h"
-#include "rest/FuturesTradeRequest.h"
-#include "rest/FuturesTrailCancelRequest.h"
-#include "rest/FuturesTrailOrdersRequest.h"
-#include "rest/FuturesTrailTradeRequest.h"
-#include "rest/FuturesTransferRequest.h"
-#include "rest/GetAssetsRequest.h"
-#include "rest/GoogleAuthRequest.h"
-#include "rest/LoginRequest.h"
-#include "rest/OHLCDataRequest.h"
-#include "rest/RepayInfoRequest.h"
-#include "rest/RepayRecordRequest.h"
-#include "rest/RepaySubmitRequest.h"
-#include "rest/SpotIcebergCancelRequest.h"
-#include "rest/SpotIcebergOrdersRequest.h"
-#include "rest/SpotIcebergTradeRequest.h"
-#include "rest/SpotOcoCancelRequest.h"
-#include "rest/SpotOcoOrdersRequest.h"
-#include "rest/SpotOcoTradeRequest.h"
-#include "rest/SpotOrdersRequest.h"
-#include "rest/SpotTWAPCancelRequest.h"
-#include "rest/SpotTWAPOrdersRequest.h"
-#include "rest/SpotTWAPTradeRequest.h"
-#include "rest/SpotTradeRequest.h"
-#include "rest/SpotTrailCancelRequest.h"
-#include "rest/SpotTrailOrdersRequest.h"
-#include "rest/SpotTrailTradeRequest.h"
-#include "rest/SpotTriggerCancelRequest.h"
-#include "rest/SpotTriggerOrdersRequest.h"
-#include "rest/SpotTriggerTradeRequest.h"
-#include "rest/TickerInfoRequest.h"
-#include "rest/UserConfigRequest.h"
-#include "rest/UserInfoFuturesRequest.h"
-#include "rest/UserInfoRequest.h"
+#include "rest/requests/AssetRequests.h"
+#include "rest/requests/LendingRequests.h"
+#include "rest/requests/SpotOrderRequests.h"
+#include "rest/requests/FuturesRequests.h"
+#include "rest/requests/LoginRequests.h"
+#include "rest/requests/OHLCDataRequest.h"
+#include "rest/requests/StrategyRequests.h"
 #include "tests/rest/RecordDecodersForTests.h"
 #include "tests/rest/RestTestSupport.h"
 #include "tests/support/SimEnvironment.h"
@@ -176,12 +130,12 @@ const std::vector<WireCase>& cases() {
                      privateKind<BorrowSubmitRequest>(BorrowSubmitParam{"cn", "1", "0.5", "0.001", "7"}),
                      "POST", "api/borrowSubmit.do",
                      "isClient=5&symbol=1&amount=0%2E5&rate=0%2E001&couponId=7", true});
-        v.push_back({"BorrowCancelRequest", privateKind<BorrowCancelRequest>(BorrowIdParam{"cn", "88", "1"}),
+        v.push_back({"BorrowCancelRequest", privateKind<BorrowCancelRequest>(BorrowCancelParam{"cn", "88", "1"}),
                      "POST", "api/borrowCancel.do", "isClient=5&id=88&ispre=1", true});
         v.push_back({"BorrowRecordRequest",
                      privateKind<BorrowRecordRequest>(BorrowRecordParam{"cn", "0", "2", "1"}), "POST",
                      "api/borrowRecord.do", "isClient=5&symbol=0&status=2&currentPage=1", true});
-        v.push_back({"BorrowDetailRequest", privateKind<BorrowDetailRequest>(BorrowIdParam{"cn", "88", "0"}),
+        v.push_back({"BorrowDetailRequest", privateKind<BorrowDetailRequest>(BorrowDetailParam{"cn", "88", "0"}),
                      "POST", "api/borrowDetail.do", "isClient=5&id=88&type=0", true});
         v.push_back({"RepayInfoRequest", privateKind<RepayInfoRequest>(RepayInfoParam{"cn", "9", "2", "1"}),
                      "POST", "api/repayInfo.do", "isClient=5&id=9&symbol=2&type=1", true});

@@ -4,12 +4,11 @@
 
 #include <string>
 
-#include "rest/FuturesEntrustDetailRequest.h"
-#include "rest/GetAssetsRequest.h"
-#include "rest/HttpsExchange.h"
-#include "rest/TickerInfoRequest.h"
-#include "rest/TransportExceptions.h"
-#include "rest/UserInfoRequest.h"
+#include "rest/requests/FuturesRequests.h"
+#include "rest/requests/AssetRequests.h"
+#include "rest/transport/HttpsExchange.h"
+#include "rest/transport/TransportExceptions.h"
+#include "rest/requests/LoginRequests.h"
 #include "tests/rest/RestTestSupport.h"
 #include "tests/support/SimEnvironment.h"
 #include "tests/support/TestCertificates.h"
