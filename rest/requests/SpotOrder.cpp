@@ -11,6 +11,7 @@
 #include "model/ExchangeList.h"
 #include "rest/requests/Json.h"
 #include "rest/LocalTimeText.h"
+#include "rest/WideNumbers.h"
 
 namespace Velmor {
 namespace NData {
@@ -40,27 +41,6 @@ std::wstring toWide(const std::string& text) {
     for (unsigned char c : text)
         if (c >= 0x80) return Util::ansiToWide(text);
     return std::wstring(text.begin(), text.end());
-}
-
-// The status text read as std::stoi reads it (leading blanks, a sign, digits up to the first
-// other character); false when it holds no number or one beyond 32 bits. The status is shown
-// for every order, so this avoids the narrow copy and the exception of the general reader.
-bool statusCode(const std::wstring& text, int& out) {
-    size_t i = 0;
-    while (i < text.size() && (text[i] == L' ' || (text[i] >= L'\t' && text[i] <= L'\r'))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) negative = text[i++] == L'-';
-    int64_t value = 0;
-    size_t digits = 0;
-    for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i, ++digits) {
-        value = value * 10 + (text[i] - L'0');
-        if (value > static_cast<int64_t>(INT32_MAX) + 1) return false;
-    }
-    if (digits == 0) return false;
-    if (negative) value = -value;
-    if (value > INT32_MAX || value < INT32_MIN) return false;
-    out = static_cast<int>(value);
-    return true;
 }
 
 // The local time of a createDate: its decimal text cut to 10 characters (milliseconds to
@@ -161,7 +141,7 @@ void SpotOrder::updateDisplayTexts(const std::wstring& sign) {
     avgPriceText = currencySign + avgRate;
 
     int code = 99;
-    if (!statusCode(status, code)) code = 99;
+    if (API::leadingInt32(status, code) != API::IntText::Ok) code = 99;
     switch (code) {
         case -1: statusLabel = L"已撤销"; break;
         case 0: statusLabel = L"未成交"; break;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "rest/WideNumbers.h"
 #include "rest/requests/Json.h"
 
 namespace Velmor {
@@ -14,7 +15,7 @@ void StrategyApiResponse::parse(const rapidjson::Value& root, StrategyApiRespons
     if (!code) return;
     int32_t value;
     if (code->IsString()) {
-        value = std::stoi(std::string(code->GetString(), code->GetStringLength()));
+        value = readInt32(std::string(code->GetString(), code->GetStringLength()));
     } else if (code->IsInt()) {
         value = code->GetInt();
     } else {
