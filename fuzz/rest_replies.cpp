@@ -9,14 +9,14 @@
 
 #include "model/ExchangeList.h"
 #include "rest/requests/AssetRequests.h"
-#include "rest/requests/LendingRequests.h"
-#include "rest/requests/SpotOrderRequests.h"
 #include "rest/requests/FuturesRequests.h"
+#include "rest/requests/Json.h"
+#include "rest/requests/LendingRequests.h"
 #include "rest/requests/LoginRequests.h"
 #include "rest/requests/OHLCDataRequest.h"
-#include "rest/requests/StrategyRequests.h"
-#include "rest/requests/Json.h"
 #include "rest/requests/SpotOrder.h"
+#include "rest/requests/SpotOrderRequests.h"
+#include "rest/requests/StrategyRequests.h"
 #include "rest/requests/TradingRecordDecoders.h"
 
 using namespace Velmor;

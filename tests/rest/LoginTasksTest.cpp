@@ -10,10 +10,10 @@
 #include "model/AccountList.h"
 #include "model/AccountManager.h"
 #include "model/AccountSettingsManager.h"
-#include "rest/tasks/GoogleAuthTask.h"
 #include "rest/requests/LoginRequests.h"
-#include "rest/transport/TransportExceptions.h"
+#include "rest/tasks/GoogleAuthTask.h"
 #include "rest/tasks/UserInfoRequestTask.h"
+#include "rest/transport/TransportExceptions.h"
 #include "tests/rest/RestTestSupport.h"
 #include "tests/support/SimEnvironment.h"
 

@@ -6,14 +6,14 @@
 #include <string>
 
 #include "core/StringUtil.h"
+#include "rest/WideNumbers.h"
 #include "rest/requests/AssetRequests.h"
-#include "rest/requests/LendingRequests.h"
-#include "rest/requests/SpotOrderRequests.h"
 #include "rest/requests/FuturesRequests.h"
+#include "rest/requests/LendingRequests.h"
 #include "rest/requests/LoginRequests.h"
+#include "rest/requests/SpotOrderRequests.h"
 #include "rest/requests/StrategyRequests.h"
 #include "rest/transport/TransportExceptions.h"
-#include "rest/WideNumbers.h"
 #include "tests/rest/RecordDecodersForTests.h"
 #include "tests/rest/RestTestSupport.h"
 

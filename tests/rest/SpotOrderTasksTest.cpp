@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "rest/requests/SpotOrderRequests.h"
 #include "rest/tasks/SpotOrderTaskHooks.h"
 #include "rest/tasks/SpotOrderTasks.h"
-#include "rest/requests/SpotOrderRequests.h"
 #include "rest/transport/TransportExceptions.h"
 #include "tests/rest/RestTestSupport.h"
 
