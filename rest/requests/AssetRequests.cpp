@@ -97,8 +97,6 @@ void ActivityKind::read(const Json::Value& root, Response& r, const Context&) {
     }
 }
 
-void AutoConvertKind::write(Url& url, const Param& p) { url.addParam("flag", p.flag); }
-
 void CheckVersionKind::read(const Json::Value& root, Response& r, const Context&) {
     Json::readInt(root, "resultCode", r.resultCode);
     std::string context;

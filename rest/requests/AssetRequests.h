@@ -83,21 +83,18 @@ struct GetAssetsKind : KindOf<SiteParam, GetAssetsResponse> {
 struct ActivityKind : KindOf<SiteParam, ActivityResponse> {
     static constexpr KindInfo info{"ActivityRequest", "api/getAdvertisementList.do", HttpsExchange::kGet,
                                    Access::Public, Envelope::None};
-    static void write(Url&, const Param&) {}
     static void read(const Json::Value& root, Response& r, const Context&);
 };
 
-// "flag".
 struct AutoConvertKind : KindOf<AutoConvertParam, EnvelopeReply<AutoConvertKind>> {
     static constexpr KindInfo info{"AutoConvertRequest", "future/api/autoConvert.do", HttpsExchange::kPost,
                                    Access::Private, Envelope::Api};
-    static void write(Url& url, const Param& p);
+    static constexpr Field<Param> fields[]{{"flag", &Param::flag}};
 };
 
 struct CheckVersionKind : KindOf<SiteParam, CheckVersionResponse> {
     static constexpr KindInfo info{"CheckVersionRequest", "api/checkVersion.do", HttpsExchange::kPost,
                                    Access::Public, Envelope::None};
-    static void write(Url&, const Param&) {}
     static void read(const Json::Value& root, Response& r, const Context&);
 };
 
@@ -106,7 +103,6 @@ struct TickerInfoKind : KindOf<TickerInfoParam, TickerInfoResponse> {
     static constexpr KindInfo info{"TickerInfoRequest", "future/api/allTicker.do", HttpsExchange::kGet,
                                    Access::Public, Envelope::None};
     static std::string siteOf(const Param&) { return "com"; }
-    static void write(Url&, const Param&) {}
     static void read(const Json::Value& root, Response& r, const Context&);
 };
 

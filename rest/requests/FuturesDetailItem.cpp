@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/StringUtil.h"
+#include "platform/win32/ThreadCheck.h"
 #include "rest/requests/Json.h"
 #include "rest/WideNumbers.h"
 #include "store/PropertyManager.h"
@@ -37,6 +38,7 @@ void FuturesDetailItem::buildTexts() {
 }
 
 void FuturesDetailItem::formatPriceText(int currencyMode, const std::wstring& currencySign) {
+    VELMOR_DCHECK_UI_THREAD();  // reads a setting
     const double rate = NData::PropertyManager::getInstance()->getDouble("usdCnyRate");
     double value;
     int decimals;

@@ -56,73 +56,84 @@ public:
 
 // ---- Trading and orders ----
 
-// "symbol", "current_symbol", "type", "contractId", "price", "matchPrice", "amount", "leverRate".
 struct FuturesTradeKind : KindOf<FuturesTradeParam, EnvelopeReply<FuturesTradeKind>> {
     static constexpr KindInfo info{"FuturesTradeRequest", "future/api/trade.do", HttpsExchange::kPost,
                                    Access::Private, Envelope::Api};
-    static void write(Url& url, const Param& p);
+    static constexpr Field<Param> fields[]{
+        {"symbol", &Param::symbol}, {"current_symbol", &Param::currentSymbol}, {"type", &Param::type},
+        {"contractId", &Param::contractId}, {"price", &Param::price}, {"matchPrice", &Param::matchPrice},
+        {"amount", &Param::amount}, {"leverRate", &Param::leverRate}};
 };
 
-// "symbol", "current_symbol", "type", "contractId", "price", "amount", "leverRate", "range".
 struct FuturesTrailTradeKind
     : KindOf<FuturesTrailTradeParam, EnvelopeReply<FuturesTrailTradeKind, StrategyApiResponse>> {
     static constexpr KindInfo info{"FuturesTrailTradeRequest", "future/api/tradeTrack.do", HttpsExchange::kPost,
                                    Access::Private, Envelope::Strategy};
-    static void write(Url& url, const Param& p);
+    static constexpr Field<Param> fields[]{
+        {"symbol", &Param::symbol}, {"current_symbol", &Param::currentSymbol}, {"type", &Param::type},
+        {"contractId", &Param::contractId}, {"price", &Param::price}, {"amount", &Param::amount},
+        {"leverRate", &Param::leverRate}, {"range", &Param::range}};
 };
 
 // "orderId", "contractId": the three cancels.
-void writeFuturesCancel(Url& url, const FuturesCancelParam& p);
+inline constexpr Field<FuturesCancelParam> kFuturesCancelFields[]{{"orderId", &FuturesCancelParam::orderId},
+                                                                  {"contractId", &FuturesCancelParam::contractId}};
 
 struct FuturesOrderCancelKind : KindOf<FuturesCancelParam, EnvelopeReply<FuturesOrderCancelKind>> {
     static constexpr KindInfo info{"FuturesOrderCancelRequest", "future/api/cancelorder.do", HttpsExchange::kPost,
                                    Access::Private, Envelope::Api};
-    static void write(Url& url, const Param& p) { writeFuturesCancel(url, p); }
+    static constexpr const auto& fields = kFuturesCancelFields;
 };
 
 // "orderId" holds the ids of one contract joined by ",".
 struct FuturesBatchCancelKind : KindOf<FuturesCancelParam, EnvelopeReply<FuturesBatchCancelKind>> {
     static constexpr KindInfo info{"FuturesBatchCancelRequest", "future/api/batchcancelorder.do",
                                    HttpsExchange::kPost, Access::Private, Envelope::Api};
-    static void write(Url& url, const Param& p) { writeFuturesCancel(url, p); }
+    static constexpr const auto& fields = kFuturesCancelFields;
 };
 
 struct FuturesTrailCancelKind
     : KindOf<FuturesCancelParam, EnvelopeReply<FuturesTrailCancelKind, StrategyApiResponse>> {
     static constexpr KindInfo info{"FuturesTrailCancelRequest", "future/api/cancelTrack.do", HttpsExchange::kPost,
                                    Access::Private, Envelope::Strategy};
-    static void write(Url& url, const Param& p) { writeFuturesCancel(url, p); }
+    static constexpr const auto& fields = kFuturesCancelFields;
 };
 
-// "symbol", "type", "contractId", "leverRate".
 struct FuturesDealAllKind : KindOf<FuturesDealAllParam, EnvelopeReply<FuturesDealAllKind>> {
     static constexpr KindInfo info{"FuturesDealAllRequest", "future/api/futureDealAll.do", HttpsExchange::kPost,
                                    Access::Private, Envelope::Api};
-    static void write(Url& url, const Param& p);
+    static constexpr Field<Param> fields[]{
+        {"symbol", &Param::symbol}, {"type", &Param::type}, {"contractId", &Param::contractId},
+        {"leverRate", &Param::leverRate}};
 };
 
-// "symbol", "contractId", "orderId", "status"; on success "orders".
+// On success "orders".
 struct FuturesOrderKind : KindOf<FuturesOrderRequestParam, FuturesOrderResponse> {
     static constexpr KindInfo info{"FuturesOrderRequest", "future/api/getorder.do", HttpsExchange::kPost,
                                    Access::Private, Envelope::Api};
-    static void write(Url& url, const Param& p);
+    static constexpr Field<Param> fields[]{
+        {"symbol", &Param::symbol}, {"contractId", &Param::contractId}, {"orderId", &Param::orderId},
+        {"status", &Param::status}};
     static void read(const Json::Value& root, Response& r, const Context&);
 };
 
-// "symbol", "status", "currentPage", "pageSize" (not the record's order); on success
-// "trackList".
+// The wire order is not the record's. On success "trackList".
 struct FuturesTrailOrdersKind : KindOf<FuturesTrailOrdersParam, FuturesTrailOrdersResponse> {
     static constexpr KindInfo info{"FuturesTrailOrdersRequest", "future/api/listTrack.do", HttpsExchange::kPost,
                                    Access::Private, Envelope::Api};
-    static void write(Url& url, const Param& p);
+    static constexpr Field<Param> fields[]{
+        {"symbol", &Param::symbol}, {"status", &Param::status}, {"currentPage", &Param::currentPage},
+        {"pageSize", &Param::pageSize}};
     static void read(const Json::Value& root, Response& r, const Context&);
 };
 
-// GET "orderId", "contractId", "status", "currentPage", "pageSize"; on success "fCOList".
+// GET; on success "fCOList".
 struct FuturesEntrustDetailKind : KindOf<FuturesOrderQuery, FuturesEntrustDetailResponse> {
     static constexpr KindInfo info{"FuturesEntrustDetailRequest", "future/api/entrustDetail.do",
                                    HttpsExchange::kGet, Access::Private, Envelope::Api};
-    static void write(Url& url, const Param& p);
+    static constexpr Field<Param> fields[]{
+        {"orderId", &Param::orderId}, {"contractId", &Param::contractId}, {"status", &Param::status},
+        {"currentPage", &Param::currentPage}, {"pageSize", &Param::pageSize}};
     static void read(const Json::Value& root, Response& r, const Context&);
 };
 
@@ -132,7 +143,6 @@ struct FuturesEntrustDetailKind : KindOf<FuturesOrderQuery, FuturesEntrustDetail
 struct UserInfoFuturesKind : KindOf<SiteParam, UserInfoFuturesResponse> {
     static constexpr KindInfo info{"UserInfoFuturesRequest", "future/api/userinfo.do", HttpsExchange::kPost,
                                    Access::Private, Envelope::Api};
-    static void write(Url&, const Param&) {}
     static void read(const Json::Value& root, Response& r, const Context&);
 };
 
@@ -141,15 +151,13 @@ struct UserInfoFuturesKind : KindOf<SiteParam, UserInfoFuturesResponse> {
 struct FuturesPositionKind : KindOf<SiteParam, FuturesPositionResponse, std::string> {
     static constexpr KindInfo info{"FuturesPositionRequest", "future/api/holding.do", HttpsExchange::kPost,
                                    Access::Private, Envelope::Api};
-    static void write(Url&, const Param&) {}
     static void read(const Json::Value& root, Response& r, const Context& coinName);
 };
 
-// "direction".
 struct FuturesMarginModeKind : KindOf<FuturesMarginModeParam, EnvelopeReply<FuturesMarginModeKind>> {
     static constexpr KindInfo info{"FuturesMarginModeRequest", "future/api/switchPosition.do",
                                    HttpsExchange::kPost, Access::Private, Envelope::Api};
-    static void write(Url& url, const Param& p);
+    static constexpr Field<Param> fields[]{{"direction", &Param::direction}};
 };
 
 // "leverRate" with six decimals, then "symbol", neither percent-encoded.
@@ -160,32 +168,34 @@ struct FuturesCrossLeverKind : KindOf<FuturesCrossLeverParam, EnvelopeReply<Futu
 };
 
 // "type", "contractId", "amount", "leverRate": adding and taking fixed margin.
-void writeFixedBond(Url& url, const FuturesFixedBondParam& p);
+inline constexpr Field<FuturesFixedBondParam> kFixedBondFields[]{
+    {"type", &FuturesFixedBondParam::type}, {"contractId", &FuturesFixedBondParam::contractId},
+    {"amount", &FuturesFixedBondParam::amount}, {"leverRate", &FuturesFixedBondParam::leverRate}};
 
 struct FuturesAddFixedBondKind : KindOf<FuturesFixedBondParam, EnvelopeReply<FuturesAddFixedBondKind>> {
     static constexpr KindInfo info{"FuturesAddFixedBondRequest", "future/api/addFixedBond.do",
                                    HttpsExchange::kPost, Access::Private, Envelope::Api};
-    static void write(Url& url, const Param& p) { writeFixedBond(url, p); }
+    static constexpr const auto& fields = kFixedBondFields;
 };
 
 struct FuturesSubFixedBondKind : KindOf<FuturesFixedBondParam, EnvelopeReply<FuturesSubFixedBondKind>> {
     static constexpr KindInfo info{"FuturesSubFixedBondRequest", "future/api/subtractFixedBond.do",
                                    HttpsExchange::kPost, Access::Private, Envelope::Api};
-    static void write(Url& url, const Param& p) { writeFixedBond(url, p); }
+    static constexpr const auto& fields = kFixedBondFields;
 };
 
-// "symbol", "amount", "type".
 struct FuturesTransferKind : KindOf<FuturesTransferParam, EnvelopeReply<FuturesTransferKind>> {
     static constexpr KindInfo info{"FuturesTransferRequest", "future/api/devolveFutureMoney.do",
                                    HttpsExchange::kPost, Access::Private, Envelope::Api};
-    static void write(Url& url, const Param& p);
+    static constexpr Field<Param> fields[]{
+        {"symbol", &Param::symbol}, {"amount", &Param::amount}, {"type", &Param::type}};
 };
 
-// Public GET "contractId"; on success "timer".
+// Public GET; on success "timer".
 struct DeliveryTimerKind : KindOf<DeliveryTimerParam, DeliveryTimerResponse> {
     static constexpr KindInfo info{"DeliveryTimerRequest", "future/api/deliveryTimer.do", HttpsExchange::kGet,
                                    Access::Public, Envelope::Api};
-    static void write(Url& url, const Param& p);
+    static constexpr Field<Param> fields[]{{"contractId", &Param::contractId}};
     static void read(const Json::Value& root, Response& r, const Context&);
 };
 

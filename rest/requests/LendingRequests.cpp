@@ -24,8 +24,6 @@ template class Request<RepayInfoKind>;
 template class Request<RepayRecordKind>;
 template class Request<RepaySubmitKind>;
 
-void BorrowsKind::write(Url& url, const Param& p) { url.addParam("symbol", p.symbol); }
-
 void BorrowsKind::read(const Json::Value& root, Response& r, const Context&) {
     const auto decoders = tradingRecordDecoders();
     if (r.success) {
@@ -39,46 +37,17 @@ void BorrowsKind::read(const Json::Value& root, Response& r, const Context&) {
     r.info = decodeTradingRecord(decoders->borrowInfo, "borrowInfo", r.currency, r.success ? &root : nullptr);
 }
 
-void BorrowSubmitKind::write(Url& url, const Param& p) {
-    url.addParam("symbol", p.symbol);
-    url.addParam("amount", p.amount);
-    url.addParam("rate", p.rate);
-    url.addParam("couponId", p.couponId);
-}
-
 void BorrowSubmitKind::read(const Json::Value& root, Response& r, const Context&) {
     Json::readInt(root, "resultCode", r.resultCode);
-}
-
-void BorrowCancelKind::write(Url& url, const Param& p) {
-    url.addParam("id", p.id);
-    url.addParam("ispre", p.ispre);
-}
-
-void BorrowRecordKind::write(Url& url, const Param& p) {
-    url.addParam("symbol", p.symbol);
-    url.addParam("status", p.status);
-    url.addParam("currentPage", p.currentPage);
 }
 
 void BorrowRecordKind::read(const Json::Value& root, Response& r, const Context&) {
     r.borrows = decodeRecordList(root, r.success, "lendOrdersList", &TradingRecordDecoders::borrows, "borrows");
 }
 
-void BorrowDetailKind::write(Url& url, const Param& p) {
-    url.addParam("id", p.id);
-    url.addParam("type", p.type);
-}
-
 void BorrowDetailKind::read(const Json::Value& root, Response& r, const Context&) {
     r.details = decodeRecordList(root, r.success, "lendOrdersRecordList", &TradingRecordDecoders::borrowDetails,
                                  "borrowDetails");
-}
-
-void RepayInfoKind::write(Url& url, const Param& p) {
-    url.addParam("id", p.id);
-    url.addParam("symbol", p.symbol);
-    url.addParam("type", p.type);
 }
 
 void RepayInfoKind::read(const Json::Value& root, Response& r, const Context&) {
@@ -88,21 +57,9 @@ void RepayInfoKind::read(const Json::Value& root, Response& r, const Context&) {
     Json::readInt(root, "symbol", r.repayInfo.symbol);
 }
 
-void RepayRecordKind::write(Url& url, const Param& p) {
-    url.addParam("id", p.id);
-    url.addParam("lid", p.lid);
-    url.addParam("type", p.type);
-}
-
 void RepayRecordKind::read(const Json::Value& root, Response& r, const Context&) {
     r.records = decodeRecordList(root, r.success, "lendRepayRecordList", &TradingRecordDecoders::repayRecords,
                                  "repayRecords");
-}
-
-void RepaySubmitKind::write(Url& url, const Param& p) {
-    url.addParam("id", p.id);
-    url.addParam("type", p.type);
-    url.addParam("money", p.money);
 }
 
 void RepaySubmitKind::read(const Json::Value& root, Response& r, const Context&) {

@@ -65,67 +65,69 @@ public:
     std::wstring message;  // by "resultCode", whatever the envelope said; empty for other codes
 };
 
-// "symbol". On success the reply's own "symbol" picks the currency (1 BTC, 2 LTC, 3 cash);
-// the spot trading model reads that currency's figures.
+// On success the reply's own "symbol" picks the currency (1 BTC, 2 LTC, 3 cash); the spot
+// trading model reads that currency's figures.
 struct BorrowsKind : KindOf<BorrowsParam, BorrowsResponse> {
     static constexpr KindInfo info{"BorrowsRequest", "api/borrows.do", HttpsExchange::kPost,
                                    Access::Private, Envelope::Api};
-    static void write(Url& url, const Param& p);
+    static constexpr Field<Param> fields[]{{"symbol", &Param::symbol}};
     static void read(const Json::Value& root, Response& r, const Context&);
 };
 
-// "symbol", "amount", "rate", "couponId".
 struct BorrowSubmitKind : KindOf<BorrowSubmitParam, BorrowSubmitResponse> {
     static constexpr KindInfo info{"BorrowSubmitRequest", "api/borrowSubmit.do", HttpsExchange::kPost,
                                    Access::Private, Envelope::Api};
-    static void write(Url& url, const Param& p);
+    static constexpr Field<Param> fields[]{
+        {"symbol", &Param::symbol}, {"amount", &Param::amount}, {"rate", &Param::rate},
+        {"couponId", &Param::couponId}};
     static void read(const Json::Value& root, Response& r, const Context&);
 };
 
-// "id", "ispre".
 struct BorrowCancelKind : KindOf<BorrowCancelParam, EnvelopeReply<BorrowCancelKind>> {
     static constexpr KindInfo info{"BorrowCancelRequest", "api/borrowCancel.do", HttpsExchange::kPost,
                                    Access::Private, Envelope::Api};
-    static void write(Url& url, const Param& p);
+    static constexpr Field<Param> fields[]{{"id", &Param::id}, {"ispre", &Param::ispre}};
 };
 
-// "symbol", "status", "currentPage"; on success "lendOrdersList".
+// On success "lendOrdersList".
 struct BorrowRecordKind : KindOf<BorrowRecordParam, BorrowRecordResponse> {
     static constexpr KindInfo info{"BorrowRecordRequest", "api/borrowRecord.do", HttpsExchange::kPost,
                                    Access::Private, Envelope::Api};
-    static void write(Url& url, const Param& p);
+    static constexpr Field<Param> fields[]{
+        {"symbol", &Param::symbol}, {"status", &Param::status}, {"currentPage", &Param::currentPage}};
     static void read(const Json::Value& root, Response& r, const Context&);
 };
 
-// "id", "type"; on success "lendOrdersRecordList".
+// On success "lendOrdersRecordList".
 struct BorrowDetailKind : KindOf<BorrowDetailParam, BorrowDetailResponse> {
     static constexpr KindInfo info{"BorrowDetailRequest", "api/borrowDetail.do", HttpsExchange::kPost,
                                    Access::Private, Envelope::Api};
-    static void write(Url& url, const Param& p);
+    static constexpr Field<Param> fields[]{{"id", &Param::id}, {"type", &Param::type}};
     static void read(const Json::Value& root, Response& r, const Context&);
 };
 
-// "id", "symbol", "type"; on success "backMoney", "money", "symbol" of the root object.
+// On success "backMoney", "money", "symbol" of the root object.
 struct RepayInfoKind : KindOf<RepayInfoParam, RepayInfoResponse> {
     static constexpr KindInfo info{"RepayInfoRequest", "api/repayInfo.do", HttpsExchange::kPost,
                                    Access::Private, Envelope::Api};
-    static void write(Url& url, const Param& p);
+    static constexpr Field<Param> fields[]{
+        {"id", &Param::id}, {"symbol", &Param::symbol}, {"type", &Param::type}};
     static void read(const Json::Value& root, Response& r, const Context&);
 };
 
-// "id", "lid", "type"; on success "lendRepayRecordList".
+// On success "lendRepayRecordList".
 struct RepayRecordKind : KindOf<RepayRecordParam, RepayRecordResponse> {
     static constexpr KindInfo info{"RepayRecordRequest", "api/repayRecord.do", HttpsExchange::kPost,
                                    Access::Private, Envelope::Api};
-    static void write(Url& url, const Param& p);
+    static constexpr Field<Param> fields[]{{"id", &Param::id}, {"lid", &Param::lid}, {"type", &Param::type}};
     static void read(const Json::Value& root, Response& r, const Context&);
 };
 
-// "id", "type", "money".
 struct RepaySubmitKind : KindOf<RepaySubmitParam, RepaySubmitResponse> {
     static constexpr KindInfo info{"RepaySubmitRequest", "api/repaySubmit.do", HttpsExchange::kPost,
                                    Access::Private, Envelope::Api};
-    static void write(Url& url, const Param& p);
+    static constexpr Field<Param> fields[]{
+        {"id", &Param::id}, {"type", &Param::type}, {"money", &Param::money}};
     static void read(const Json::Value& root, Response& r, const Context&);
 };
 

@@ -15,11 +15,6 @@ template class Request<GoogleAuthKind>;
 template class Request<UserInfoKind>;
 template class Request<UserConfigKind>;
 
-void LoginKind::write(Url& url, const Param& p) {
-    url.addParam("loginName", p.loginName);
-    url.addParam("password", p.password);
-}
-
 void LoginKind::read(const Json::Value& root, Response& r, const Context&) {
     Json::readInt(root, "resultCode", r.resultCode);
     Json::readInt(root, "errorNum", r.errorNum);
@@ -28,8 +23,6 @@ void LoginKind::read(const Json::Value& root, Response& r, const Context&) {
         Json::readTrue(*bean, "isFuture", r.isFuture);
     }
 }
-
-void GoogleAuthKind::write(Url& url, const Param& p) { url.addParam("totpCode", p.code); }
 
 void GoogleAuthKind::read(const Json::Value& root, Response& r, const Context&) {
     Json::readInt(root, "resultCode", r.resultCode);

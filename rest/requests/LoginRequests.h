@@ -52,19 +52,19 @@ public:
     int32_t tradePasswordEnabled = 0;
 };
 
-// "loginName", "password"; reads "resultCode", "errorNum" and "userSessionBean".
+// Reads "resultCode", "errorNum" and "userSessionBean".
 struct LoginKind : KindOf<LoginParam, LoginResponse> {
     static constexpr KindInfo info{"LoginRequest", "api/userLogin.do", HttpsExchange::kPost, Access::Public,
                                    Envelope::None};
-    static void write(Url& url, const Param& p);
+    static constexpr Field<Param> fields[]{{"loginName", &Param::loginName}, {"password", &Param::password}};
     static void read(const Json::Value& root, Response& r, const Context&);
 };
 
-// "totpCode"; reads "resultCode", "errorNum" and "userSessionBean".
+// Reads "resultCode", "errorNum" and "userSessionBean".
 struct GoogleAuthKind : KindOf<GoogleAuthParam, GoogleAuthResponse> {
     static constexpr KindInfo info{"GoogleAuthRequest", "api/submitTotpCode.do", HttpsExchange::kPost,
                                    Access::Public, Envelope::None};
-    static void write(Url& url, const Param& p);
+    static constexpr Field<Param> fields[]{{"totpCode", &Param::code}};
     static void read(const Json::Value& root, Response& r, const Context&);
 };
 
@@ -72,7 +72,6 @@ struct GoogleAuthKind : KindOf<GoogleAuthParam, GoogleAuthResponse> {
 struct UserInfoKind : KindOf<SiteParam, UserInfoResponse> {
     static constexpr KindInfo info{"UserInfoRequest", "api/userinfo.do", HttpsExchange::kPost, Access::Public,
                                    Envelope::Api};
-    static void write(Url&, const Param&) {}
     static void read(const Json::Value& root, Response& r, const Context&);
 };
 
@@ -80,7 +79,6 @@ struct UserInfoKind : KindOf<SiteParam, UserInfoResponse> {
 struct UserConfigKind : KindOf<SiteParam, UserConfigResponse> {
     static constexpr KindInfo info{"UserConfigRequest", "api/userConfig.do", HttpsExchange::kPost,
                                    Access::Private, Envelope::Api};
-    static void write(Url&, const Param&) {}
     static void read(const Json::Value& root, Response& r, const Context&);
 };
 

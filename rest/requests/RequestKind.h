@@ -1,16 +1,19 @@
 #pragma once
 // The request kinds of the catalogue. Each kind is described once, by a descriptor:
 //
-//   struct FuturesTradeKind : KindOf<FuturesTradeParam, EnvelopeReply<FuturesTradeKind>> {
-//       static constexpr KindInfo info{"FuturesTradeRequest", "future/api/trade.do",
+//   struct FuturesDealAllKind : KindOf<FuturesDealAllParam, EnvelopeReply<FuturesDealAllKind>> {
+//       static constexpr KindInfo info{"FuturesDealAllRequest", "future/api/futureDealAll.do",
 //                                      HttpsExchange::kPost, Access::Private, Envelope::Api};
-//       static void write(Url& url, const Param& p);  // the parameters after "isClient"
+//       static constexpr Field<Param> fields[]{{"symbol", &Param::symbol}, {"type", &Param::type},
+//                                              {"contractId", &Param::contractId},
+//                                              {"leverRate", &Param::leverRate}};
 //   };
-//   using FuturesTradeRequest = Request<FuturesTradeKind>;
+//   using FuturesDealAllRequest = Request<FuturesDealAllKind>;
 //
 // and Request<Kind> makes the rest of it: the nested Url (the site's host, "isClient"="5"
-// first, the kind's path, then its parameters), the method, the listener lists, and the
-// decoder (a new response with its defaults, the envelope the descriptor names, then the
+// first, the kind's path, then its parameters: the record's `fields` in order, each
+// percent-encoded, or what the kind's own `write` adds), the method, the listener lists, and
+// the decoder (a new response with its defaults, the envelope the descriptor names, then the
 // kind's own `read` of the content). A kind whose decoder needs more than the reply names a
 // Context: the request's account for the spot order pages, the coin for the positions.
 //
@@ -56,16 +59,29 @@ struct KindInfo {
 
 struct NoContext {};
 
+// A parameter sent as it stands in a record: its key and the record's text field.
+template <typename Param>
+struct Field {
+    const char* key;
+    std::string Param::*value;
+};
+
 // What a kind inherits unless it says otherwise: no context, the site taken from the
-// record's `site`, and nothing read after the envelope.
+// record's `site`, no parameter after "isClient", and nothing read after the envelope.
 template <typename ParamT, typename ResponseT, typename ContextT = NoContext>
 struct KindOf {
     using Param = ParamT;
     using Response = ResponseT;
     using Context = ContextT;
     static std::string siteOf(const Param& p) { return p.site; }
+    static void write(Url&, const Param&) {}
     static void read(const Json::Value&, Response&, const Context&) {}
 };
+
+template <typename Kind, typename = void>
+struct HasFields : std::false_type {};
+template <typename Kind>
+struct HasFields<Kind, std::void_t<decltype(Kind::fields)>> : std::true_type {};
 
 // The envelope class a descriptor names.
 template <Envelope E>
@@ -91,7 +107,11 @@ public:
     // Throws Exception for a site the site list does not hold.
     explicit SiteUrl(const Param& p) : VelmorUrl(Kind::siteOf(p)) {
         setPath(Kind::info.path);
-        Kind::write(*this, p);
+        if constexpr (HasFields<Kind>::value) {
+            for (const Field<Param>& f : Kind::fields) addParam(f.key, p.*f.value);
+        } else {
+            Kind::write(*this, p);
+        }
     }
 
     static std::shared_ptr<API::Url> create(const Param& p) { return std::make_shared<SiteUrl>(p); }

@@ -24,123 +24,137 @@ template <typename Kind>
 const int StrategyOrdersReply<Kind>::classId = OS::allocateClassId();
 
 // "symbol", "sign", "currentPage", "pageLength": the five list kinds.
-void writeStrategyOrders(Url& url, const StrategyOrdersParam& p);
+inline constexpr Field<StrategyOrdersParam> kStrategyOrdersFields[]{
+    {"symbol", &StrategyOrdersParam::symbol}, {"sign", &StrategyOrdersParam::sign},
+    {"currentPage", &StrategyOrdersParam::currentPage}, {"pageLength", &StrategyOrdersParam::pageLength}};
 // "symbol", "id": the five cancel kinds.
-void writeStrategyCancel(Url& url, const StrategyCancelParam& p);
+inline constexpr Field<StrategyCancelParam> kStrategyCancelFields[]{{"symbol", &StrategyCancelParam::symbol},
+                                                                    {"id", &StrategyCancelParam::id}};
 
 // ---- Iceberg ----
 
-// "tradePwd", "type", "symbol", "depthRange", "tradeValue", "singleAvg", "protePrice".
 struct SpotIcebergTradeKind : KindOf<SpotIcebergTradeParam, EnvelopeReply<SpotIcebergTradeKind, StrategyApiResponse>> {
     static constexpr KindInfo info{"SpotIcebergTradeRequest", "api/submitContinuousEntrust.do", HttpsExchange::kPost,
                                    Access::Private, Envelope::Strategy};
-    static void write(Url& url, const Param& p);
+    static constexpr Field<Param> fields[]{
+        {"tradePwd", &Param::tradePwd}, {"type", &Param::type}, {"symbol", &Param::symbol},
+        {"depthRange", &Param::depthRange}, {"tradeValue", &Param::tradeValue},
+        {"singleAvg", &Param::singleAvg}, {"protePrice", &Param::protePrice}};
 };
 
 // On success "continuousEntrustList".
 struct SpotIcebergOrdersKind : KindOf<StrategyOrdersParam, StrategyOrdersReply<SpotIcebergOrdersKind>> {
     static constexpr KindInfo info{"SpotIcebergOrdersRequest", "api/showContinuousEntrust.do", HttpsExchange::kPost,
                                    Access::Private, Envelope::Api};
-    static void write(Url& url, const Param& p) { writeStrategyOrders(url, p); }
+    static constexpr const auto& fields = kStrategyOrdersFields;
     static void read(const Json::Value& root, Response& r, const Context&);
 };
 
 struct SpotIcebergCancelKind : KindOf<StrategyCancelParam, EnvelopeReply<SpotIcebergCancelKind, StrategyApiResponse>> {
     static constexpr KindInfo info{"SpotIcebergCancelRequest", "api/cancelContinuousEntrust.do", HttpsExchange::kPost,
                                    Access::Private, Envelope::Strategy};
-    static void write(Url& url, const Param& p) { writeStrategyCancel(url, p); }
+    static constexpr const auto& fields = kStrategyCancelFields;
 };
 
 // ---- OCO ----
 
-// "tradePwd", "type", "symbol", "openAmount", "spTriggerPrice", "spPrice", "slTriggerPrice", "slPrice".
 struct SpotOcoTradeKind : KindOf<SpotOcoTradeParam, EnvelopeReply<SpotOcoTradeKind, StrategyApiResponse>> {
     static constexpr KindInfo info{"SpotOcoTradeRequest", "api/strategy/submitOCOEntrust.do", HttpsExchange::kPost,
                                    Access::Private, Envelope::Strategy};
-    static void write(Url& url, const Param& p);
+    static constexpr Field<Param> fields[]{
+        {"tradePwd", &Param::tradePwd}, {"type", &Param::type}, {"symbol", &Param::symbol},
+        {"openAmount", &Param::openAmount}, {"spTriggerPrice", &Param::spTriggerPrice},
+        {"spPrice", &Param::spPrice}, {"slTriggerPrice", &Param::slTriggerPrice},
+        {"slPrice", &Param::slPrice}};
 };
 
 // On success "ocoList".
 struct SpotOcoOrdersKind : KindOf<StrategyOrdersParam, StrategyOrdersReply<SpotOcoOrdersKind>> {
     static constexpr KindInfo info{"SpotOcoOrdersRequest", "api/strategy/showOCOEntrust.do", HttpsExchange::kPost,
                                    Access::Private, Envelope::Api};
-    static void write(Url& url, const Param& p) { writeStrategyOrders(url, p); }
+    static constexpr const auto& fields = kStrategyOrdersFields;
     static void read(const Json::Value& root, Response& r, const Context&);
 };
 
 struct SpotOcoCancelKind : KindOf<StrategyCancelParam, EnvelopeReply<SpotOcoCancelKind, StrategyApiResponse>> {
     static constexpr KindInfo info{"SpotOcoCancelRequest", "api/strategy/cancelOCOEntrust.do", HttpsExchange::kPost,
                                    Access::Private, Envelope::Strategy};
-    static void write(Url& url, const Param& p) { writeStrategyCancel(url, p); }
+    static constexpr const auto& fields = kStrategyCancelFields;
 };
 
 // ---- trail ----
 
-// "tradePwd", "type", "symbol", "tradeValue", "range", "protePrice".
 struct SpotTrailTradeKind : KindOf<SpotTrailTradeParam, EnvelopeReply<SpotTrailTradeKind, StrategyApiResponse>> {
     static constexpr KindInfo info{"SpotTrailTradeRequest", "api/strategy/submitTraceEntrust.do", HttpsExchange::kPost,
                                    Access::Private, Envelope::Strategy};
-    static void write(Url& url, const Param& p);
+    static constexpr Field<Param> fields[]{
+        {"tradePwd", &Param::tradePwd}, {"type", &Param::type}, {"symbol", &Param::symbol},
+        {"tradeValue", &Param::tradeValue}, {"range", &Param::range}, {"protePrice", &Param::protePrice}};
 };
 
 // On success "trackList".
 struct SpotTrailOrdersKind : KindOf<StrategyOrdersParam, StrategyOrdersReply<SpotTrailOrdersKind>> {
     static constexpr KindInfo info{"SpotTrailOrdersRequest", "api/strategy/showTraceEntrust.do", HttpsExchange::kPost,
                                    Access::Private, Envelope::Api};
-    static void write(Url& url, const Param& p) { writeStrategyOrders(url, p); }
+    static constexpr const auto& fields = kStrategyOrdersFields;
     static void read(const Json::Value& root, Response& r, const Context&);
 };
 
 struct SpotTrailCancelKind : KindOf<StrategyCancelParam, EnvelopeReply<SpotTrailCancelKind, StrategyApiResponse>> {
     static constexpr KindInfo info{"SpotTrailCancelRequest", "api/strategy/cancelTraceEntrust.do", HttpsExchange::kPost,
                                    Access::Private, Envelope::Strategy};
-    static void write(Url& url, const Param& p) { writeStrategyCancel(url, p); }
+    static constexpr const auto& fields = kStrategyCancelFields;
 };
 
 // ---- trigger ----
 
-// "tradePwd", "type", "symbol", "marketed", "amount", "price", "triggerPrice".
 struct SpotTriggerTradeKind : KindOf<SpotTriggerTradeParam, EnvelopeReply<SpotTriggerTradeKind, StrategyApiResponse>> {
     static constexpr KindInfo info{"SpotTriggerTradeRequest", "api/strategy/submitPlanEntrust.do", HttpsExchange::kPost,
                                    Access::Private, Envelope::Strategy};
-    static void write(Url& url, const Param& p);
+    static constexpr Field<Param> fields[]{
+        {"tradePwd", &Param::tradePwd}, {"type", &Param::type}, {"symbol", &Param::symbol},
+        {"marketed", &Param::marketed}, {"amount", &Param::amount}, {"price", &Param::price},
+        {"triggerPrice", &Param::triggerPrice}};
 };
 
 // On success "planList".
 struct SpotTriggerOrdersKind : KindOf<StrategyOrdersParam, StrategyOrdersReply<SpotTriggerOrdersKind>> {
     static constexpr KindInfo info{"SpotTriggerOrdersRequest", "api/strategy/getPlanEntrust.do", HttpsExchange::kPost,
                                    Access::Private, Envelope::Api};
-    static void write(Url& url, const Param& p) { writeStrategyOrders(url, p); }
+    static constexpr const auto& fields = kStrategyOrdersFields;
     static void read(const Json::Value& root, Response& r, const Context&);
 };
 
 struct SpotTriggerCancelKind : KindOf<StrategyCancelParam, EnvelopeReply<SpotTriggerCancelKind, StrategyApiResponse>> {
     static constexpr KindInfo info{"SpotTriggerCancelRequest", "api/strategy/cancelPlanEntrust.do", HttpsExchange::kPost,
                                    Access::Private, Envelope::Strategy};
-    static void write(Url& url, const Param& p) { writeStrategyCancel(url, p); }
+    static constexpr const auto& fields = kStrategyCancelFields;
 };
 
 // ---- TWAP ----
 
-// "tradePwd", "type", "symbol", "priceRange", "tradeValue", "orderRatio", "singleMax", "protePrice", "orderInterval".
 struct SpotTWAPTradeKind : KindOf<SpotTWAPTradeParam, EnvelopeReply<SpotTWAPTradeKind, StrategyApiResponse>> {
     static constexpr KindInfo info{"SpotTWAPTradeRequest", "api/submitInitiativeEntrust.do", HttpsExchange::kPost,
                                    Access::Private, Envelope::Strategy};
-    static void write(Url& url, const Param& p);
+    static constexpr Field<Param> fields[]{
+        {"tradePwd", &Param::tradePwd}, {"type", &Param::type}, {"symbol", &Param::symbol},
+        {"priceRange", &Param::priceRange}, {"tradeValue", &Param::tradeValue},
+        {"orderRatio", &Param::orderRatio}, {"singleMax", &Param::singleMax},
+        {"protePrice", &Param::protePrice}, {"orderInterval", &Param::orderInterval}};
 };
 
 // On success "initiativeEntrustList".
 struct SpotTWAPOrdersKind : KindOf<StrategyOrdersParam, StrategyOrdersReply<SpotTWAPOrdersKind>> {
     static constexpr KindInfo info{"SpotTWAPOrdersRequest", "api/showInitiativeEntrust.do", HttpsExchange::kPost,
                                    Access::Private, Envelope::Api};
-    static void write(Url& url, const Param& p) { writeStrategyOrders(url, p); }
+    static constexpr const auto& fields = kStrategyOrdersFields;
     static void read(const Json::Value& root, Response& r, const Context&);
 };
 
 struct SpotTWAPCancelKind : KindOf<StrategyCancelParam, EnvelopeReply<SpotTWAPCancelKind, StrategyApiResponse>> {
     static constexpr KindInfo info{"SpotTWAPCancelRequest", "api/cancelInitiativeEntrust.do", HttpsExchange::kPost,
                                    Access::Private, Envelope::Strategy};
-    static void write(Url& url, const Param& p) { writeStrategyCancel(url, p); }
+    static constexpr const auto& fields = kStrategyCancelFields;
 };
 
 using SpotIcebergTradeRequest = Request<SpotIcebergTradeKind>;
