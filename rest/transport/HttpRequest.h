@@ -67,7 +67,8 @@ public:
     virtual void execute(std::shared_ptr<Url> u) {
         VELMOR_DCHECK_UI_THREAD();
         url = u;
-        redirectHosts = siteWebHosts();
+        // Read by the exchange once started: a refused second execute must not touch it.
+        if (this->getStatus() == PENDING) redirectHosts = siteWebHosts();
         Base::execute(url);
     }
 
