@@ -73,7 +73,7 @@ struct KindOf {
     using Param = ParamT;
     using Response = ResponseT;
     using Context = ContextT;
-    static std::string siteOf(const Param& p) { return p.site; }
+    static const std::string& siteOf(const Param& p) { return p.site; }
     static void write(Url&, const Param&) {}
     static void read(const Json::Value&, Response&, const Context&) {}
 };
