@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/Exception.h"
-#include "rest/OHLCDataRequest.h"
+#include "rest/requests/OHLCDataRequest.h"
 #include "tests/rest/RestTestSupport.h"
 #include "tests/support/SimEnvironment.h"
 
@@ -47,7 +47,7 @@ TEST(OHLCDataRequestTest, EveryPeriodHasItsTypeCode) {
     };
     for (const auto& p : periods) {
         SCOPED_TRACE(p.first);
-        EXPECT_EQ(OHLCDataRequest::typeCodeOf(p.first), p.second);
+        EXPECT_EQ(OHLCDataRequest::Url::typeCodeOf(p.first), p.second);
         auto url = OHLCDataRequest::Url::create(std::string("com.BTC.") + p.first, -1);
         EXPECT_EQ(url->getQuery(), std::string("marketFrom=0&type=") + p.second + "&since=-1&limit=1000");
     }

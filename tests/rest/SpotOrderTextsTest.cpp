@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/StringUtil.h"
-#include "rest/SpotOrder.h"
+#include "rest/requests/SpotOrder.h"
 
 using namespace Velmor;
 
