@@ -68,8 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(problem.empty() == (indicator != nullptr));
     if (!indicator) return 0;
 
-    const std::string normal = indicator->getFullName();
-    check(IndicatorManager::createIndicator(IndicatorNamedObject(normal))->getFullName() == normal);
+    const std::string normal = indicator->getKey();
+    check(IndicatorManager::createIndicator(IndicatorNamedObject(normal))->getKey() == normal);
     for (int i = 0; i < indicator->getParameterCount(); ++i) {
         const CParameterExpr& p = *indicator->getParameter(i);
         check(p.value >= p.minValue && p.value <= p.maxValue);

@@ -32,9 +32,11 @@ public:
     explicit Indicator(const std::string& key);
     ~Indicator() override;
 
-    // The display name, fixed per class (legend and parameter editor titles). The key is
-    // getFullName().
+    // The display name, fixed per class (legend and parameter editor titles). It hides
+    // NamedObject::getName(), the key: that is getKey().
     virtual std::wstring getName() const = 0;
+    // The indicator key (in normal form once the class has applied its parameters).
+    const std::string& getKey() const { return getNamePath().getFullName(); }
 
     // Append to the lists; each answers its argument, so a constructor can name the node it
     // appended and refer to it in later formulas.

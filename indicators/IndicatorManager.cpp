@@ -76,7 +76,7 @@ IndicatorManager* IndicatorManager::createInstance() {
 std::shared_ptr<Indicator> IndicatorManager::createIndicator(const IndicatorNamedObject& key) {
     const Factory* factory = findFactory(key.getIndicatorName());
     if (factory == nullptr) throw OS::Exception();
-    return factory->build(key.getFullName());
+    return factory->build(key.getName());
 }
 
 void IndicatorManager::applyParameters(Indicator* indicator) {
@@ -127,7 +127,7 @@ void IndicatorManager::evaluateIndicator(Indicator& indicator, std::shared_ptr<O
     }
     if (failedBefore) return;  // said once already
     std::fprintf(stderr, "indicator %s: cannot be computed from bar %d on (%s); it shows no value there\n",
-                 indicator.getFullName().c_str(), indicator.getFailedBar(), why.c_str());
+                 indicator.getKey().c_str(), indicator.getFailedBar(), why.c_str());
 }
 
 void IndicatorManager::onSeriesUpdated(const std::string& coinKey) {

@@ -39,7 +39,7 @@ void IndicatorMap::addIndicator(std::string& key) {
     const IndicatorNamedObject parsed(key);
     // Built before anything is counted: an unknown name must leave no user behind.
     std::shared_ptr<Indicator> built = IndicatorManager::createIndicator(parsed);
-    const std::string normal = built->getFullName();
+    const std::string normal = built->getKey();
     const std::string& coinKey = built->getNamePath().getPrefix(1);
     const std::string& seriesKey = built->getNamePath().getPrefix(2);
 
@@ -66,7 +66,7 @@ void IndicatorMap::addIndicator(std::string& key) {
         useCounts.put(normal, std::make_shared<OS::Integer>(0));
         IndicatorManager::evaluateIndicator(*built, bars);
     }
-    OS::Integer::postIncrement(useCounts.get(normal));
+    useCounts.get(normal)->postIncrement();
     key = normal;
 }
 
@@ -86,7 +86,7 @@ void IndicatorMap::removeIndicator(const std::string& key) {
     const std::shared_ptr<IndicatorGroup> group = groups->get(coinKey);
     if (!group->indicators->containsKey(key) || !useCounts.containsKey(key)) return;
     const std::shared_ptr<OS::Integer> count = useCounts.get(key);
-    OS::Integer::postDecrement(count);
+    count->postDecrement();
     if (count->value <= 0) {
         group->indicators->remove(key);
         useCounts.remove(key);

@@ -42,7 +42,7 @@ void expectMatches(Indicator& indicator, const Expected& expected, int base, int
             const double actual = valueAt(indicator, o, bar);
             const double want = k < expected.firstValid ? 0.0 : expected.outputs[static_cast<size_t>(o)][static_cast<size_t>(k)];
             if (!closeTo(actual, want)) {
-                ADD_FAILURE() << indicator.getFullName() << " output " << o << " bar " << bar << ": " << actual
+                ADD_FAILURE() << indicator.getKey() << " output " << o << " bar " << bar << ": " << actual
                               << ", expected " << want;
                 break;
             }
@@ -284,7 +284,7 @@ TEST(Formulas, AZeroWindowSwitchesOneLineOff) {
         for (int o : {0, 2, 3}) EXPECT_EQ(valueAt(*ma, o, bar), valueAt(*reference, o, bar));
     }
     auto volume = evaluated("VOLUME(0:10)", bars);
-    EXPECT_EQ(volume->getFullName(), "cn.BTC.15m.VOLUME(0:10)");
+    EXPECT_EQ(volume->getKey(), "cn.BTC.15m.VOLUME(0:10)");
     EXPECT_EQ(valueAt(*volume, 0, 29), 1);
     EXPECT_TRUE(std::isnan(valueAt(*volume, 1, 29)));
     EXPECT_EQ(valueAt(*volume, 2, 29), 1);

@@ -80,7 +80,7 @@ TEST(IndicatorKeys, ClampingAndNormalForm) {
     };
     for (const auto& c : cases) {
         auto indicator = IndicatorManager::createIndicator(IndicatorNamedObject(std::string("cn.BTC.15m.") + c.part));
-        EXPECT_EQ(indicator->getFullName(), std::string("cn.BTC.15m.") + c.normal) << c.part;
+        EXPECT_EQ(indicator->getKey(), std::string("cn.BTC.15m.") + c.normal) << c.part;
         // The values in force are the ones the key now names.
         const std::vector<int>& values = indicator->getParameters();
         for (int i = 0; i < indicator->getParameterCount(); ++i)
