@@ -1,11 +1,14 @@
 #include "rest/OHLCDataRequest.h"
 
 #include <utility>
+#include <vector>
 
 #include "core/Exception.h"
 #include "model/CoinList.h"
 #include "model/ExchangeList.h"
+#include "model/OHLCPeriod.h"
 #include "rest/Json.h"
+#include "rest/TransportExceptions.h"
 
 namespace Velmor {
 namespace API {
@@ -15,16 +18,15 @@ VELMOR_DEFINE_CLASS_ID(OHLCDataResponse);
 VELMOR_DEFINE_CLASS_ID(OHLCDataRequest);
 
 const std::string& OHLCDataRequest::typeCodeOf(const std::string& periodCode) {
-    // Built once, read-only afterwards (URLs are built on the UI thread, but a constant table
-    // needs no such rule).
-    static const std::pair<std::string, std::string> table[] = {
-        {"01m", "0"},  {"03m", "7"},  {"05m", "1"},  {"15m", "2"},  {"30m", "9"},
-        {"01h", "10"}, {"02h", "11"}, {"04h", "12"}, {"06h", "13"}, {"12h", "14"},
-        {"01d", "3"},  {"03d", "15"}, {"01w", "4"},
-    };
-    for (const auto& entry : table)
-        if (entry.first == periodCode) return entry.second;
-    throw OS::Exception();
+    // Texts of the model's period table, made once (a constant table needs no thread rule).
+    static const std::vector<std::string> codes = [] {
+        std::vector<std::string> v;
+        for (const NData::OHLCPeriod& p : NData::ohlcPeriods()) v.emplace_back(p.typeCode);
+        return v;
+    }();
+    const int period = NData::findOHLCPeriod(periodCode);
+    if (period < 0) throw OS::Exception();
+    return codes[static_cast<size_t>(period)];
 }
 
 OHLCDataRequest::Url::Url(const std::string& seriesKey, int64_t since)
@@ -64,8 +66,10 @@ std::shared_ptr<OS::Object> OHLCDataRequest::parseResponse(const std::string& bo
 std::shared_ptr<OHLCDataResponse> OHLCDataRequest::decode(const std::string& body) {
     rapidjson::Document doc;
     Json::parse(doc, body);
+    // The exchange answers a refused request with an object ("result": false and a code):
+    // that is a failed load, never a load of no bars.
+    if (!doc.IsArray()) throw JSONException();
     auto r = std::make_shared<OHLCDataResponse>();
-    if (!doc.IsArray()) return r;
     for (const auto& row : doc.GetArray()) {
         if (!row.IsArray()) continue;
         const rapidjson::SizeType n = row.Size();

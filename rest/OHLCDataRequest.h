@@ -58,10 +58,10 @@ public:
     int getMethod() const override { return 0; }
     std::shared_ptr<OS::Object> parseResponse(const std::string& body) override;
 
-    // The reply decoder, also usable without a request. A body that is not a JSON array gives
-    // no rows. A row is read when it is an array of at least six numbers whose first (the
-    // time) is an integer; other rows are skipped, so one damaged row does not cost the chart
-    // the rest.
+    // The reply decoder, also usable without a request. A body that is not a JSON array (an
+    // error object, or no JSON at all) throws JSONException: the request then fails. A row is
+    // read when it is an array of at least six numbers whose first (the time) is an integer;
+    // other rows are skipped, so one damaged row does not cost the chart the rest.
     static std::shared_ptr<OHLCDataResponse> decode(const std::string& body);
 
     // The request's type code of a period code ("01m" -> "0", "15m" -> "2" ...); throws
