@@ -1,6 +1,7 @@
 #include "model/OHLCDataGroup.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "core/Exception.h"
 #include "platform/win32/ThreadCheck.h"
@@ -36,6 +37,13 @@ inline void fold(OHLCDataItem& bar, const OHLCDataItem& next) {
     bar.rawClose = next.rawClose;
     bar.rawVolume += next.rawVolume;
     bar.rawVolume2 += next.rawVolume2;
+}
+
+// The end of a bar that starts at `start`; a start so late that the end would not fit stays
+// open to the end of time.
+inline int64_t barEnd(int64_t start, int64_t length) {
+    return start > std::numeric_limits<int64_t>::max() - length ? std::numeric_limits<int64_t>::max()
+                                                                 : start + length;
 }
 
 int periodOf(const std::string& code) {
@@ -87,7 +95,7 @@ void OHLCDataGroup::aggregate(int sourcePeriod, int targetPeriod) {
     const int64_t length = ohlcPeriods()[static_cast<size_t>(targetPeriod)].lengthMs;
     // The newest target bar may start off the calendar (a server of other habits): it still
     // ends where its calendar period ends.
-    const int64_t newestEnd = ohlcBarStart(targetPeriod, newestTime) + length;
+    const int64_t newestEnd = barEnd(ohlcBarStart(targetPeriod, newestTime), length);
 
     // The oldest source bar at or after the target's newest bar.
     int k = source.end;
@@ -111,7 +119,7 @@ void OHLCDataGroup::aggregate(int sourcePeriod, int targetPeriod) {
     }
     while (k < source.end) {
         const int64_t start = ohlcBarStart(targetPeriod, source.at(k).time);
-        const int64_t end = start + length;
+        const int64_t end = barEnd(start, length);
         OHLCDataItem bar = source.at(k++);
         bar.time = start;
         while (k < source.end && source.at(k).time < end) fold(bar, source.at(k++));

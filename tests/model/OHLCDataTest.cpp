@@ -446,3 +446,17 @@ TEST(OHLCDataGroup, RateVolumeAndAssignApplyToAllThirteen) {
     }
     EXPECT_THROW(live.assignFrom(other), Exception);
 }
+
+// Bar times come from the exchange: even absurd ones are aggregated without overflowing.
+TEST(OHLCDataGroup, TimesAtTheEndsOfTheRangeAggregateWithoutOverflow) {
+    Group x;
+    const int64_t late = INT64_MAX - kMin, far = int64_t(1) << 62;
+    fill(x.s(kPeriod01m), {bar(far - kMin, 1, 1, 1, 1, 1), bar(far, 1, 1, 1, 1, 1), bar(late, 2, 2, 2, 2, 1),
+                           bar(INT64_MAX, 3, 3, 3, 3, 1)});
+    for (int p = 1; p < kPeriodCount; ++p) fill(x.s(p), {bar(far - kMin, 1, 1, 1, 1, 1)});
+    x.g.aggregateAll();
+    EXPECT_EQ(x.s(kPeriod01w).getBuffer()->last().time, INT64_MAX);
+    OHLCData low("cn.BTC.01m");
+    fill(low, {bar(INT64_MIN, 1, 1, 1, 1, 1)});
+    EXPECT_EQ(low.getBuffer()->last().time, INT64_MIN);
+}
