@@ -37,13 +37,10 @@ void runLoop() {
 
 void loadLocalStore() {
     auto load = std::make_shared<TASK::LoadLocalDataTask>();
-    OS::Task::Callback ended = [](const OS::Task&) { PostQuitMessage(0); };
-    load->succeeded.add(&ended);
-    load->failed.add(&ended);
+    OS::Subscription succeeded = load->succeeded.subscribe([](const OS::Task&) { PostQuitMessage(0); });
+    OS::Subscription failed = load->failed.subscribe([](const OS::Task&) { PostQuitMessage(0); });
     OS::TaskManager::getInstance()->addTask(load);
     if (load->getState() == OS::TASK_RUNNING) runLoop();
-    load->succeeded.remove(&ended);
-    load->failed.remove(&ended);
     std::printf("Local store: %s\n", Util::nativePath(Util::getAppDataDirectory() + L"/data").c_str());
     for (const std::string& table : load->getUnreadTables())
         std::printf("  could not read %s; the file is kept, the program goes on without it\n", table.c_str());

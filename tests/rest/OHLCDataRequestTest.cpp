@@ -90,7 +90,9 @@ TEST(OHLCDataRequestTest, RowsOfAReply) {
         EXPECT_DOUBLE_EQ(first->close, c.close);
         EXPECT_DOUBLE_EQ(first->volume, c.volume);
         EXPECT_DOUBLE_EQ(first->volume2, c.volume2);
-        if (c.rows > 1) EXPECT_LT(first->time, r->items->get(1)->time);
+        if (c.rows > 1) {
+            EXPECT_LT(first->time, r->items->get(1)->time);
+        }
     }
     // An error object or a body that is not JSON is no answer at all.
     for (const char* refused : {"{}", R"({"result":false,"errorCode":10001})", "<html>busy</html>", ""})
