@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "bench/StoreFiles.h"
 #include "core/TaskManager.h"
@@ -64,25 +65,40 @@ Timing startUp() {
     return t;
 }
 
+// Starts this program again as a child that only times the start-up and writes the timing to
+// its standard output. With `hugePages` the child's heap is backed by transparent huge pages
+// (glibc's malloc tunable), which spares most of the page faults of a fresh process.
+Timing timeChild(const char* self, bool hugePages) {
+    int fds[2];
+    if (pipe(fds) != 0) return Timing();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], 1);
+        close(fds[0]);
+        close(fds[1]);
+        if (hugePages)
+            setenv("GLIBC_TUNABLES", "glibc.malloc.hugetlb=1", 1);
+        else
+            unsetenv("GLIBC_TUNABLES");
+        execl(self, self, "--start-up-child", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    Timing t;
+    if (read(fds[0], &t, sizeof t) != sizeof t) t.wall = -1;
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return t;
+}
+
+const char* g_self = nullptr;
+
 void BM_DataLayerStartUpOver5x10000Rows(benchmark::State& state) {
+    const bool hugePages = state.range(0) != 0;
     double cpuTotal = 0;
     for (auto _ : state) {
-        int fds[2];
-        if (pipe(fds) != 0) state.SkipWithError("pipe");
-        const pid_t pid = fork();
-        if (pid == 0) {
-            close(fds[0]);
-            const Timing t = startUp();
-            if (write(fds[1], &t, sizeof t) != sizeof t) _exit(3);
-            // The measured part is over: leave without the teardown.
-            _exit(0);
-        }
-        close(fds[1]);
-        Timing t;
-        if (read(fds[0], &t, sizeof t) != sizeof t) t.wall = -1;
-        close(fds[0]);
-        int status = 0;
-        waitpid(pid, &status, 0);
+        const Timing t = timeChild(g_self, hugePages);
         if (t.wall < 0) {
             state.SkipWithError("start-up incomplete");
             break;
@@ -90,13 +106,22 @@ void BM_DataLayerStartUpOver5x10000Rows(benchmark::State& state) {
         state.SetIterationTime(t.wall);
         cpuTotal += t.cpu;
     }
+    state.SetLabel(hugePages ? "heap on huge pages" : "default heap");
     state.counters["cpu_ms"] = benchmark::Counter(cpuTotal * 1000 / std::max<int64_t>(1, state.iterations()));
 }
-BENCHMARK(BM_DataLayerStartUpOver5x10000Rows)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_DataLayerStartUpOver5x10000Rows)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--start-up-child") {
+        Platform::MessageLoopClock::useVirtualTime();
+        const Timing t = startUp();
+        if (write(1, &t, sizeof t) != sizeof t) _exit(3);
+        // The measured part is over: leave without the teardown.
+        _exit(0);
+    }
+    g_self = "/proc/self/exe";
     char tmpl[] = "/tmp/velmor-bench-startup-XXXXXX";
     if (!mkdtemp(tmpl)) return 2;
     setenv("VELMOR_HOME", tmpl, 1);
