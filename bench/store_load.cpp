@@ -19,7 +19,7 @@
 #include "store/PropertyManager.h"
 #include "store/RawPropertyList.h"
 #include "store/StorePaths.h"
-#include "bench/StoreFiles.h"
+#include "tests/support/StoreFiles.h"
 
 using namespace Velmor;
 using namespace Velmor::NData;

@@ -18,7 +18,7 @@
 #include <memory>
 #include <string>
 
-#include "bench/StoreFiles.h"
+#include "tests/support/StoreFiles.h"
 #include "core/TaskManager.h"
 #include "model/AccountList.h"
 #include "model/DataModel.h"

@@ -252,16 +252,6 @@ std::wstring doubleToWStringTruncated(double value, int decimals, bool trimZeros
     return truncated(value, decimals, trimZeros);
 }
 
-std::string doubleToString(bool trimZeros, double value, int precision) {
-    return fixed(value, precision, trimZeros);
-}
-std::wstring doubleToWString(bool trimZeros, double value, int precision) {
-    return doubleToWString(value, precision, trimZeros);
-}
-std::wstring doubleToWStringTruncated(bool trimZeros, double value, int decimals) {
-    return truncated(value, decimals, trimZeros);
-}
-
 std::wstring floorToWString4(double value) { return rounded(value, 4, floorOf); }
 std::wstring floorToWString3(double value) { return rounded(value, 3, floorOf); }
 std::wstring floorToWString2(double value) { return rounded(value, 2, floorOf); }

@@ -48,12 +48,6 @@ std::wstring doubleToWString(double value, int precision, bool trimZeros);
 // does not fit a signed 64-bit integer), then printed as doubleToWString does.
 std::wstring doubleToWStringTruncated(double value, int decimals, bool trimZeros = false);
 
-// The same three with the trim flag first, the order in which some callers pass it. The
-// argument types differ, so either order picks the right function.
-std::string doubleToString(bool trimZeros, double value, int precision);
-std::wstring doubleToWString(bool trimZeros, double value, int precision);
-std::wstring doubleToWStringTruncated(bool trimZeros, double value, int decimals);
-
 // Rounded down, resp. up, at 4, 3, 2 (or 1) decimals and printed with exactly that many.
 std::wstring floorToWString4(double value);
 std::wstring floorToWString3(double value);

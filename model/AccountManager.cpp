@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/AccountList.h"
+#include "platform/win32/ThreadCheck.h"
 #include "store/RawAccountList.h"
 
 namespace Velmor {
@@ -18,6 +19,7 @@ AccountManager* AccountManager::createInstance() {
 std::string AccountManager::login(const std::string& site, const std::string& loginName,
                                   bool remember,
                                   const std::shared_ptr<API::CookieStore>& cookies) {
+    VELMOR_DCHECK_UI_THREAD();
     const std::string key = makeAccountKey(site, loginName);
     std::shared_ptr<Account> account = accounts_.find(key);
     if (account && account->loggedIn) return std::string();
@@ -32,6 +34,7 @@ std::string AccountManager::login(const std::string& site, const std::string& lo
 }
 
 void AccountManager::setCurrentAccount(const std::shared_ptr<Account>& account) {
+    VELMOR_DCHECK_UI_THREAD();
     const int index = account ? accounts_.indexOf(account) : -1;
     if (index < 0) throw OS::Exception();
     if (accounts_.getCurrentIndex() >= 0 && services.setPushSubscribed)
@@ -44,12 +47,14 @@ void AccountManager::setCurrentAccount(const std::shared_ptr<Account>& account) 
 }
 
 void AccountManager::clearCurrentAccount() {
+    VELMOR_DCHECK_UI_THREAD();
     if (accounts_.getCurrentIndex() >= 0 && services.setPushSubscribed)
         services.setPushSubscribed(accounts_.getCurrent()->getName(), false);
     accounts_.setCurrentIndex(-1);
 }
 
 void AccountManager::logout(const std::string& accountKey) {
+    VELMOR_DCHECK_UI_THREAD();
     std::shared_ptr<Account> account = accounts_.find(accountKey);
     if (!account || !account->loggedIn) return;
     if (services.closePush) services.closePush(accountKey);
@@ -71,6 +76,7 @@ void AccountManager::logout(const std::string& accountKey) {
 }
 
 void AccountManager::handleSessionExpired(const std::string& accountKey) {
+    VELMOR_DCHECK_UI_THREAD();
     std::shared_ptr<Account> account = accounts_.find(accountKey);
     if (!account || !account->loggedIn) return;
     logout(accountKey);
@@ -78,6 +84,7 @@ void AccountManager::handleSessionExpired(const std::string& accountKey) {
 }
 
 void AccountManager::loadRememberedAccounts() {
+    VELMOR_DCHECK_UI_THREAD();
     RawAccountList* rows = RawAccountList::getInstance();
     if (!rows) return;
     std::vector<std::shared_ptr<Account>> remembered;

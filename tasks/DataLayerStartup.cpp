@@ -1,7 +1,7 @@
 #include "tasks/DataLayerStartup.h"
 
 #include "model/DataModel.h"
-#include "rest/OHLCDataRESTAdapter.h"
+#include "rest/tasks/OHLCDataRESTAdapter.h"
 #include "tasks/CreateDataPathTask.h"
 
 namespace Velmor {

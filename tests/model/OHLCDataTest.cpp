@@ -416,7 +416,8 @@ TEST(OHLCDataGroup, AggregateAllEqualsDirectCalendarBucketingOfTheMinutes) {
             e.rawVolume2 += m.rawVolume2;
         }
         const OHLCBuffer& got = *x.s(p).getBuffer();
-        ASSERT_EQ(got.size(), static_cast<int>(expected.size()));
+        EXPECT_EQ(got.size(), static_cast<int>(expected.size()));
+        if (got.size() != static_cast<int>(expected.size())) continue;
         int pos = got.oldest();
         for (const auto& e : expected) {
             const OHLCDataItem& g = got.at(pos++);

@@ -3,9 +3,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "rest/ApiResponse.h"
-#include "rest/Json.h"
-#include "rest/StrategyApiResponse.h"
+#include "rest/requests/ApiResponse.h"
+#include "rest/requests/Json.h"
+#include "rest/requests/StrategyApiResponse.h"
 
 using Velmor::API::ApiResponse;
 using Velmor::API::StrategyApiResponse;

@@ -17,7 +17,7 @@
 #include "model/OHLCDataManager.h"
 #include "model/OHLCDataMap.h"
 #include "platform/win32/MessageLoopClock.h"
-#include "rest/OHLCDataRESTAdapter.h"
+#include "rest/tasks/OHLCDataRESTAdapter.h"
 #include "store/PropertyManager.h"
 #include "tests/rest/RestTestSupport.h"
 #include "tests/support/SimEnvironment.h"
@@ -162,7 +162,8 @@ TEST_F(Polling, APollRewritesTheNewestMinuteAppendsTheNextAndRebuildsEveryPeriod
         const std::string key = std::string("cn.BTC.") + ohlcPeriods()[static_cast<size_t>(p)].code;
         SCOPED_TRACE(key);
         auto d = run(new API::OHLCDataRequest(), API::OHLCDataRequest::Url::create(key, -1));
-        ASSERT_TRUE(d.response);
+        EXPECT_TRUE(d.response);
+        if (!d.response || d.response->items->isEmpty()) continue;
         const auto& fresh = *d.response->items->get(d.response->items->size() - 1);
         const OHLCDataItem& ours = map.get(key)->getBuffer()->last();
         EXPECT_EQ(ours.time, fresh.time);

@@ -6,33 +6,14 @@
 #include <string>
 
 #include "core/StringUtil.h"
-#include "rest/ActivityRequest.h"
-#include "rest/BorrowRecordRequest.h"
-#include "rest/BorrowSubmitRequest.h"
-#include "rest/BorrowsRequest.h"
-#include "rest/CancelSpotOrderRequest.h"
-#include "rest/CheckVersionRequest.h"
-#include "rest/DeliveryTimerRequest.h"
-#include "rest/FuturesEntrustDetailRequest.h"
-#include "rest/FuturesOrderRequest.h"
-#include "rest/FuturesPositionRequest.h"
-#include "rest/FuturesTrailCancelRequest.h"
-#include "rest/FuturesTrailTradeRequest.h"
-#include "rest/GetAssetsRequest.h"
-#include "rest/GoogleAuthRequest.h"
-#include "rest/LoginRequest.h"
-#include "rest/RepayInfoRequest.h"
-#include "rest/RepaySubmitRequest.h"
-#include "rest/SpotOcoOrdersRequest.h"
-#include "rest/SpotOrdersRequest.h"
-#include "rest/SpotTradeRequest.h"
-#include "rest/SpotTrailCancelRequest.h"
-#include "rest/TickerInfoRequest.h"
-#include "rest/TransportExceptions.h"
-#include "rest/UserConfigRequest.h"
-#include "rest/UserInfoFuturesRequest.h"
-#include "rest/UserInfoRequest.h"
 #include "rest/WideNumbers.h"
+#include "rest/requests/AssetRequests.h"
+#include "rest/requests/FuturesRequests.h"
+#include "rest/requests/LendingRequests.h"
+#include "rest/requests/LoginRequests.h"
+#include "rest/requests/SpotOrderRequests.h"
+#include "rest/requests/StrategyRequests.h"
+#include "rest/transport/TransportExceptions.h"
 #include "tests/rest/RecordDecodersForTests.h"
 #include "tests/rest/RestTestSupport.h"
 
@@ -134,7 +115,8 @@ TEST_F(ResponseDecodeTest, LendingReplies) {
         auto r = BorrowsRequest::decode(c.body);
         EXPECT_EQ(r->currency, c.currency);
         auto info = handed(r->info);
-        ASSERT_TRUE(info);
+        EXPECT_TRUE(info);
+        if (!info) continue;
         EXPECT_EQ(info->fromReply, c.handedReply);
         EXPECT_EQ(info->currency, c.currency);
     }

@@ -11,8 +11,8 @@
 
 #include "core/Exception.h"
 #include "model/Account.h"
-#include "rest/HttpsExchange.h"
-#include "rest/Url.h"
+#include "rest/transport/HttpsExchange.h"
+#include "rest/transport/Url.h"
 
 namespace Velmor {
 namespace Testing {

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "rest/SpotOrderTaskHooks.h"
-#include "rest/SpotOrderTasks.h"
-#include "rest/SpotTradeRequest.h"
-#include "rest/TransportExceptions.h"
+#include "rest/requests/SpotOrderRequests.h"
+#include "rest/tasks/SpotOrderTaskHooks.h"
+#include "rest/tasks/SpotOrderTasks.h"
+#include "rest/transport/TransportExceptions.h"
 #include "tests/rest/RestTestSupport.h"
 
 using namespace Velmor;
