@@ -4,7 +4,7 @@
 // registry's counts of indicators and series go back to zero.
 #include <cstdint>
 #include <cstdlib>
-#include <map>
+#include <vector>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -14,40 +14,32 @@
 #include "indicators/Indicator.h"
 #include "indicators/IndicatorManager.h"
 #include "indicators/IndicatorMap.h"
-#include "indicators/KLineSource.h"
+#include "model/OHLCData.h"
+#include "model/OHLCDataMap.h"
 
 using namespace Velmor::NData;
 
 namespace {
 
-// Twelve bars of every period of every coin.
-class Bars : public KLineSource {
-public:
-    Bars() : bars_(std::make_shared<OHLCDataBuffer>()) {
+// Twelve bars in the series of the key, when it names one.
+void fillSeries(OHLCDataMap& kLines, const std::string& key) {
+    try {
+        const IndicatorNamedObject parsed(key);
+        const std::string& seriesKey = parsed.getNamePath().getPrefix(2);
+        kLines.acquire(seriesKey);
+        std::vector<OHLCDataItem> bars;
         for (int i = 0; i < 12; ++i) {
             const double p = 100 + (i * 7) % 5;
-            bars_->append(OHLCDataItem(i * 60000LL, p, p + 1, p - 1, p, i % 3, 0, 1.0, false));
+            bars.push_back(OHLCDataItem(i * 60000LL, p, p + 1, p - 1, p, i % 3, 0, 1.0, false));
         }
+        try {
+            kLines.get(seriesKey)->reload(bars.data(), bars.size());
+        } catch (const Velmor::OS::Exception&) {
+        }
+        kLines.release(seriesKey);
+    } catch (const std::out_of_range&) {
     }
-    void acquire(const std::string& key) override { ++users[NamePath(key).getPrefix(1)]; }
-    void release(const std::string& key) override { --users[NamePath(key).getPrefix(1)]; }
-    std::shared_ptr<OHLCDataBuffer> getBars(const std::string& key) override {
-        const NamePath path(key);
-        const std::string& period = path.getPart(path.size() - 1);
-        if (period.size() != 3 || (period[2] != 'm' && period[2] != 'h' && period[2] != 'd' && period[2] != 'w'))
-            throw Velmor::OS::Exception();
-        return bars_;
-    }
-    int getChangeKind(const std::string&) override { return 0; }
-    Velmor::OS::Subscription subscribeUpdates(std::function<void(const std::string&)> cb) override {
-        return updated_.subscribe(std::move(cb));
-    }
-    std::map<std::string, int> users;
-
-private:
-    std::shared_ptr<OHLCDataBuffer> bars_;
-    Velmor::OS::ListenerList<void(const std::string&)> updated_;
-};
+}
 
 void check(bool ok) {
     if (!ok) std::abort();
@@ -76,14 +68,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(indicator->getParameters()[static_cast<size_t>(i)] == static_cast<int>(p.value));
     }
 
-    Bars bars;
+    OHLCDataMap kLines;
+    fillSeries(kLines, key);
+    const std::string coinKey = indicator->getNamePath().getPrefix(1);
     {
-        IndicatorMap map(bars);
+        IndicatorMap map(kLines);
         std::string added = key;
         try {
             map.addIndicator(added);
             map.addIndicator(added);
             check(map.getUseCount(added) == 2);
+            check(kLines.getUsers(coinKey) == 2);
             map.removeIndicator(added);
             map.removeIndicator(added);
             map.removeIndicator(added);
@@ -92,6 +87,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         check(map.useCounts.size() == 0);
     }
-    for (const auto& u : bars.users) check(u.second == 0);
+    check(kLines.getUsers(coinKey) == 0);
     return 0;
 }

@@ -68,6 +68,9 @@ public:
     // The bar from which the last evaluation could not compute the indicator, -1 when it
     // computed every bar.
     int getFailedBar() const { return failedBar_; }
+    // One past the newest bar computed (0 before the first evaluation): the next evaluation
+    // starts at the bar before it.
+    int getComputedEnd() const { return outputs.isEmpty() ? 0 : outputs.get(0)->cache.end; }
 
     StandardEvaluationContext context;
     Util::ArrayList<std::shared_ptr<CParameterExpr>> parameters;

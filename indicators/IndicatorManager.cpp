@@ -9,13 +9,13 @@
 #include "indicators/DirectionalIndicators.h"
 #include "indicators/Indicator.h"
 #include "indicators/IndicatorMap.h"
-#include "indicators/KLineSource.h"
 #include "indicators/MomentumIndicators.h"
 #include "indicators/MovingAverageIndicators.h"
 #include "indicators/RateOfChangeIndicators.h"
 #include "indicators/RelativeStrengthIndicators.h"
 #include "indicators/TrendIndicators.h"
 #include "indicators/VolumeIndicators.h"
+#include "model/OHLCDataMap.h"
 #include "platform/win32/ThreadCheck.h"
 
 namespace Velmor {
@@ -59,18 +59,18 @@ const Factory* findFactory(const std::string& name) {
 
 }  // namespace
 
-IndicatorManager::IndicatorManager(IndicatorMap& map, KLineSource& source)
-    : map_(map), source_(source) {
-    updates_ = source_.subscribeUpdates([this](const std::string& coinKey) { onSeriesUpdated(coinKey); });
+IndicatorManager::IndicatorManager(IndicatorMap& map, OHLCDataMap& kLines) : map_(map), kLines_(kLines) {
+    updates_ = kLines_.groupUpdated.subscribe(
+        [this](OHLCDataMap&, const std::string& coinKey) { onSeriesUpdated(coinKey); });
 }
 
 IndicatorManager::~IndicatorManager() = default;
 
 IndicatorManager* IndicatorManager::createInstance() {
+    OHLCDataMap* kLines = OHLCDataMap::getInstance();
     IndicatorMap* map = IndicatorMap::getInstance();
-    KLineSource* model = KLineSource::model();
-    if (map == nullptr || model == nullptr) throw OS::Exception();
-    return new IndicatorManager(*map, *model);
+    if (map == nullptr || kLines == nullptr) throw OS::Exception();  // during the exit registry's run
+    return new IndicatorManager(*map, *kLines);
 }
 
 std::shared_ptr<Indicator> IndicatorManager::createIndicator(const IndicatorNamedObject& key) {
@@ -136,16 +136,19 @@ void IndicatorManager::onSeriesUpdated(const std::string& coinKey) {
     const auto indicators = map_.groups->get(coinKey)->indicators->values();
     for (int i = 0; i < indicators->size(); ++i) {
         const std::shared_ptr<Indicator> indicator = indicators->get(i);
-        const std::string& seriesKey = indicator->getNamePath().getPrefix(2);
-        std::shared_ptr<OHLCDataBuffer> bars;
+        std::shared_ptr<OHLCData> series;
         try {
-            bars = source_.getBars(seriesKey);
-            if (source_.getChangeKind(seriesKey) == KLineSource::kRewritten) indicator->reset();
-        } catch (...) {
-            // The series is gone from the model: nothing to compute over.
+            series = kLines_.get(indicator->getNamePath().getPrefix(2));
+        } catch (const std::exception&) {
+            continue;  // no such series: nothing to compute over (a registered key always has one)
+        } catch (const OS::Exception&) {
             continue;
         }
-        evaluateIndicator(*indicator, std::move(bars));
+        // The incremental step computes the newest bar it had again and the bars after it: a
+        // change that reaches further back needs the whole series.
+        if (series->changeKind == kOHLCReloaded || series->changedFrom < indicator->getComputedEnd() - 1)
+            indicator->reset();
+        evaluateIndicator(*indicator, series->getBuffer());
     }
 }
 

@@ -24,15 +24,15 @@ namespace NData {
 class Indicator;
 class IndicatorMap;
 class IndicatorNamedObject;
-class KLineSource;
+class OHLCDataMap;
 
 class IndicatorManager : public OS::Object, public OS::Singleton<IndicatorManager> {
     VELMOR_CLASS_ID(IndicatorManager, OS::Object)
 public:
-    // Subscribes onSeriesUpdated to the source's updates.
-    IndicatorManager(IndicatorMap& map, KLineSource& source);
+    // Subscribes onSeriesUpdated to the K-line series' groupUpdated.
+    IndicatorManager(IndicatorMap& map, OHLCDataMap& kLines);
     ~IndicatorManager() override;
-    // Over the program's indicator map and K-line model.
+    // Over the program's indicator map and K-line series (made when missing).
     static IndicatorManager* createInstance();
 
     // The class of the key's name (matched exactly), built from the key's text; an unknown
@@ -49,12 +49,13 @@ public:
     static void evaluateIndicator(Indicator& indicator, std::shared_ptr<OHLCDataBuffer> bars);
 
     // Every indicator of the coin, in ascending key order: reset first when its series was
-    // rewritten as a whole, then evaluated.
+    // rewritten as a whole (or a bar before the newest one it computed changed), then
+    // evaluated.
     void onSeriesUpdated(const std::string& coinKey);
 
 private:
     IndicatorMap& map_;
-    KLineSource& source_;
+    OHLCDataMap& kLines_;
     OS::Subscription updates_;
 };
 

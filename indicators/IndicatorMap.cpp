@@ -5,7 +5,7 @@
 #include "core/Exception.h"
 #include "indicators/Indicator.h"
 #include "indicators/IndicatorManager.h"
-#include "indicators/KLineSource.h"
+#include "model/OHLCDataMap.h"
 #include "platform/win32/ThreadCheck.h"
 
 namespace Velmor {
@@ -22,16 +22,16 @@ NamePath readKey(const std::string& key) {
 }
 }  // namespace
 
-IndicatorMap::IndicatorMap(KLineSource& source)
+IndicatorMap::IndicatorMap(OHLCDataMap& kLines)
     : groups(std::make_shared<Util::HashMap<std::string, std::shared_ptr<IndicatorGroup>>>()),
-      source_(source) {}
+      kLines_(kLines) {}
 
 IndicatorMap::~IndicatorMap() = default;
 
 IndicatorMap* IndicatorMap::createInstance() {
-    KLineSource* model = KLineSource::model();
-    if (model == nullptr) throw OS::Exception();
-    return new IndicatorMap(*model);
+    OHLCDataMap* kLines = OHLCDataMap::getInstance();
+    if (kLines == nullptr) throw OS::Exception();  // asked for during the exit registry's run
+    return new IndicatorMap(*kLines);
 }
 
 void IndicatorMap::addIndicator(std::string& key) {
@@ -47,13 +47,13 @@ void IndicatorMap::addIndicator(std::string& key) {
         groups->containsKey(coinKey) ? groups->get(coinKey) : nullptr;
     const bool isNew = !group || !group->indicators->containsKey(normal);
 
-    source_.acquire(seriesKey);
+    kLines_.acquire(seriesKey);
     std::shared_ptr<OHLCDataBuffer> bars;
     if (isNew) {
         try {
-            bars = source_.getBars(seriesKey);
+            bars = kLines_.get(seriesKey)->getBuffer();
         } catch (...) {
-            source_.release(seriesKey);
+            kLines_.release(seriesKey);  // an unknown period: this user was never one
             throw;
         }
     }
@@ -91,7 +91,7 @@ void IndicatorMap::removeIndicator(const std::string& key) {
         group->indicators->remove(key);
         useCounts.remove(key);
     }
-    source_.release(path.getPrefix(2));
+    kLines_.release(path.getPrefix(2));
 }
 
 int IndicatorMap::getUseCount(const std::string& key) const {

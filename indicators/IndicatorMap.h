@@ -22,20 +22,20 @@ namespace Velmor {
 namespace NData {
 
 class Indicator;
-class KLineSource;
+class OHLCDataMap;
 
 class IndicatorMap : public OS::Object, public OS::Singleton<IndicatorMap> {
     VELMOR_CLASS_ID(IndicatorMap, OS::Object)
 public:
-    explicit IndicatorMap(KLineSource& source);
+    // Over these K-line series (the program's: OHLCDataMap::getInstance()).
+    explicit IndicatorMap(OHLCDataMap& kLines);
     ~IndicatorMap() override;
-    // Over the program's K-line model.
     static IndicatorMap* createInstance();
 
     // One more user of the key's indicator, built and evaluated when it is new; the key
     // becomes its normal form. Fewer than four parts throws std::out_of_range, an unknown
-    // indicator name OS::Exception, an unknown coin or period what the K-line model throws;
-    // none of them changes a count or the key. An indicator that cannot be computed is still
+    // indicator name or an unknown period OS::Exception; none of them changes a count or the
+    // key. An indicator that cannot be computed is still
     // added (its values read NaN; stderr says why).
     void addIndicator(std::string& key);
     // The indicator of a key in normal form. Fewer than four parts throws std::out_of_range;
@@ -48,15 +48,13 @@ public:
     // The users of a key in normal form (0 when not added).
     int getUseCount(const std::string& key) const;
 
-    KLineSource& source() const { return source_; }
-
     // By coin key.
     std::shared_ptr<Util::HashMap<std::string, std::shared_ptr<IndicatorGroup>>> groups;
     // By indicator key in normal form.
     Util::HashMap<std::string, std::shared_ptr<OS::Integer>> useCounts;
 
 private:
-    KLineSource& source_;
+    OHLCDataMap& kLines_;
 };
 
 }  // namespace NData

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "indicators/IndicatorMap.h"
-#include "tests/indicators/FakeKLineSource.h"
+#include "model/OHLCData.h"
+#include "model/OHLCDataMap.h"
 #include "tests/indicators/TestSupport.h"
 
 using namespace IndicatorTest;
@@ -19,9 +20,29 @@ using Velmor::OS::Exception;
 
 namespace {
 
+// The registry over K-line series of its own, and the model's two ways of changing them.
 struct Registry {
-    Registry() : map(source), manager(map, source) {}
-    FakeKLineSource source;
+    Registry() : map(kLines), manager(map, kLines) {}
+
+    // Every bar of the series replaced (a load or reload), then the coin's update told.
+    void load(const std::string& seriesKey, const std::vector<Bar>& bars) {
+        std::vector<OHLCDataItem> items;
+        for (const Bar& b : bars) items.push_back(toItem(b, static_cast<int>(items.size())));
+        kLines.get(seriesKey)->reload(items.data(), items.size());
+        kLines.notifyUpdated(NamePath(seriesKey).getPrefix(1));
+    }
+    // A poll: the newest bar rewritten, `more` appended after it, then the update told.
+    void poll(const std::string& seriesKey, const Bar& newest, const std::vector<Bar>& more = {}) {
+        auto series = kLines.get(seriesKey);
+        const int last = series->getBuffer()->end - 1;
+        std::vector<OHLCDataItem> items = {toItem(newest, last)};
+        for (const Bar& b : more) items.push_back(toItem(b, last + static_cast<int>(items.size())));
+        series->mergeNewest(items.data(), items.size());
+        kLines.notifyUpdated(NamePath(seriesKey).getPrefix(1));
+    }
+    int users(const char* coinKey) const { return kLines.getUsers(coinKey); }
+
+    OHLCDataMap kLines;
     IndicatorMap map;
     IndicatorManager manager;
 };
@@ -30,6 +51,21 @@ std::string added(Registry& r, std::string key) {
     r.map.addIndicator(key);
     return key;
 }
+
+// A formula node that notes, at each evaluation, which indicator it belongs to.
+class NoteExpr : public CExpr {
+public:
+    NoteExpr(std::vector<std::string>& log, std::string label) : log_(log), label_(std::move(label)) {}
+    double evaluate(int bar) override {
+        log_.push_back(label_);
+        return evaluationContext().getClose(bar);
+    }
+    void reset() override {}
+
+private:
+    std::vector<std::string>& log_;
+    std::string label_;
+};
 
 }  // namespace
 
@@ -104,19 +140,21 @@ TEST(IndicatorMap, UseCountsOfIndicatorsAndSeries) {
     EXPECT_EQ(added(r, "cn.BTC.15m.MACD(12:26:9)"), key);
     EXPECT_EQ(r.map.getIndicator(key), first);  // one indicator, two users
     EXPECT_EQ(r.map.getUseCount(key), 2);
-    EXPECT_EQ(r.source.users["cn.BTC"], 2);
+    EXPECT_EQ(r.users("cn.BTC"), 2);
 
     r.map.removeIndicator(key);
     EXPECT_EQ(r.map.getIndicator(key), first);
-    EXPECT_EQ(r.source.users["cn.BTC"], 1);
+    EXPECT_EQ(r.users("cn.BTC"), 1);
     r.map.removeIndicator(key);
     EXPECT_THROW(r.map.getIndicator(key), Exception);
     EXPECT_EQ(r.map.getUseCount(key), 0);
-    EXPECT_EQ(r.source.users["cn.BTC"], 0);
-    r.map.removeIndicator(key);  // never added now: nothing to release
+    EXPECT_EQ(r.users("cn.BTC"), 0);
+    // Not added now, or never: nothing to release. Another user of the series keeps its use.
+    r.kLines.acquire("cn.BTC.15m");
+    r.map.removeIndicator(key);
     r.map.removeIndicator("cn.LTC.01m.MA(5:10:20:60)");
-    EXPECT_EQ(r.source.users["cn.BTC"], 0);
-    EXPECT_EQ(r.source.users["cn.LTC"], 0);
+    EXPECT_EQ(r.users("cn.BTC"), 1);
+    EXPECT_EQ(r.users("cn.LTC"), 0);
     EXPECT_TRUE(r.map.groups->containsKey("cn.BTC"));  // groups stay
 }
 
@@ -151,7 +189,7 @@ TEST(IndicatorMap, RefusedKeysChangeNothing) {
             EXPECT_THROW(r.map.addIndicator(key), Exception) << c.key;
         EXPECT_EQ(key, c.key);
     }
-    EXPECT_EQ(r.source.users["cn.BTC"], 0);
+    EXPECT_EQ(r.users("cn.BTC"), 0);
     EXPECT_EQ(r.map.useCounts.size(), 0);
     EXPECT_THROW(r.map.getIndicator("cn.BTC.15m.MACD(12:26:9)"), Exception);
     EXPECT_THROW(r.map.getIndicator("cn.BTC.15m"), std::out_of_range);
@@ -160,68 +198,80 @@ TEST(IndicatorMap, RefusedKeysChangeNothing) {
 
 TEST(IndicatorMap, ANewIndicatorIsEvaluatedAtOnce) {
     Registry r;
-    r.source.series["cn.BTC.15m"] = buffer(closes({1, 2, 3, 4, 5, 6}));
+    r.kLines.acquire("cn.BTC.15m");
+    r.load("cn.BTC.15m", closes({1, 2, 3, 4, 5, 6}));
     const std::string key = added(r, "cn.BTC.15m.MA(2:3:4:5)");
     EXPECT_EQ(valueAt(*r.map.getIndicator(key), 0, 5), 5.5);
 }
 
 TEST(IndicatorManager, UpdatesEveryIndicatorOfTheCoinInKeyOrder) {
     Registry r;
-    for (const char* key : {"cn.BTC.15m.MA", "cn.BTC.01m.RSI", "cn.BTC.15m.KDJ", "cn.LTC.15m.MA", "cn.BTC.01d.BOLL"})
-        added(r, key);
-    r.source.reads.clear();
-    r.source.notify("cn.BTC");
-    EXPECT_EQ(r.source.reads, (std::vector<std::string>{"cn.BTC.01d", "cn.BTC.01m", "cn.BTC.15m", "cn.BTC.15m"}));
-    r.source.reads.clear();
-    r.source.notify("cn.XRP");  // no group: nothing
-    EXPECT_TRUE(r.source.reads.empty());
+    added(r, "cn.BTC.15m.MA");
+    added(r, "cn.LTC.15m.MA");
+    std::vector<std::string> log;
+    for (const char* key : {"cn.BTC.15m.B", "cn.BTC.01m.A", "cn.BTC.15m.A", "cn.LTC.15m.A", "cn.BTC.01d.C"}) {
+        auto noting = std::make_shared<FormulaIndicator>(key);
+        noting->addOutput(output(L"X", kLine, kAutoColor, std::make_shared<NoteExpr>(log, key)));
+        const std::string coin = NamePath(key).getPrefix(1);
+        r.map.groups->get(coin)->indicators->put(key, noting);
+    }
+    for (const char* series : {"cn.BTC.15m", "cn.BTC.01m", "cn.BTC.01d", "cn.LTC.15m"}) {
+        r.kLines.acquire(series);
+        r.kLines.get(series)->reload(std::vector<OHLCDataItem>{toItem({1, 1, 1, 1, 1}, 0)}.data(), 1);
+    }
+    r.kLines.notifyUpdated("cn.BTC");
+    EXPECT_EQ(log, (std::vector<std::string>{"cn.BTC.01d.C", "cn.BTC.01m.A", "cn.BTC.15m.A", "cn.BTC.15m.B"}));
+    log.clear();
+    r.kLines.notifyUpdated("cn.XRP");  // no group: nothing
+    EXPECT_TRUE(log.empty());
 }
 
 TEST(IndicatorManager, RewrittenLastBarAppendedBarAndReload) {
     Registry r;
-    auto bars = buffer(closes({10, 11, 12, 13}));
-    r.source.series["cn.BTC.15m"] = bars;
     const std::string key = added(r, "cn.BTC.15m.MA(2:3:4:5)");
     auto ma = r.map.getIndicator(key);
+    r.load("cn.BTC.15m", closes({10, 11, 12, 13}));
+    EXPECT_DOUBLE_EQ(valueAt(*ma, 0, 3), 12.5);
 
-    rewriteLast(*bars, {0, 0, 0, 33, 1});
-    r.source.changeKinds["cn.BTC.15m"] = 2;
-    r.source.notify("cn.BTC");
+    r.poll("cn.BTC.15m", {0, 0, 0, 33, 1});
     EXPECT_DOUBLE_EQ(valueAt(*ma, 0, 3), (12 + 33) / 2.0);
 
-    append(*bars, {0, 0, 0, 40, 1});
-    r.source.changeKinds["cn.BTC.15m"] = 3;
-    r.source.notify("cn.BTC");
-    EXPECT_DOUBLE_EQ(valueAt(*ma, 0, 4), (33 + 40) / 2.0);
+    r.poll("cn.BTC.15m", {0, 0, 0, 34, 1}, {{0, 0, 0, 40, 1}});
+    EXPECT_DOUBLE_EQ(valueAt(*ma, 0, 3), (12 + 34) / 2.0);
+    EXPECT_DOUBLE_EQ(valueAt(*ma, 0, 4), (34 + 40) / 2.0);
 
     // A reload replaces the bars; the indicator starts again over them.
-    r.source.setBars("cn.BTC.15m", buffer(closes({1, 2, 3})));
-    r.source.notify("cn.BTC");
+    r.load("cn.BTC.15m", closes({1, 2, 3}));
     EXPECT_DOUBLE_EQ(valueAt(*ma, 0, 2), 2.5);
     EXPECT_DOUBLE_EQ(valueAt(*ma, 0, 0), 1);
     EXPECT_THROW(ma->getOutput(0)->evaluate(4), Exception);
+
+    // A change the model says reaches further back than the newest computed bar is computed
+    // from the oldest bar again.
+    auto series = r.kLines.get("cn.BTC.15m");
+    series->getBuffer()->at(0).close = 101;
+    series->markChanged(kOHLCLastRewritten, 0);
+    r.kLines.notifyUpdated("cn.BTC");
+    EXPECT_DOUBLE_EQ(valueAt(*ma, 0, 1), (101 + 2) / 2.0);
 }
 
 TEST(IndicatorManager, AFailingIndicatorStopsNoOtherAndSaysWhyOnce) {
     Registry r;
-    auto bars = buffer(closes({1, 2, 3, 4, 5}));
-    r.source.series["cn.BTC.15m"] = bars;
     added(r, "cn.BTC.15m.MA(2:3:4:5)");
     added(r, "cn.BTC.15m.VOLUME");
+    r.load("cn.BTC.15m", closes({1, 2, 3, 4, 5}));
 
     // An indicator that cannot compute bar 5 on, filed between the two.
     auto failing = std::make_shared<FormulaIndicator>();
     auto recorder = std::make_shared<RecordingExpr>();
     failing->addOutput(output(L"X", kLine, kAutoColor, recorder));
-    failing->evaluate(bars);
     r.map.groups->get("cn.BTC")->indicators->put("cn.BTC.15m.TEST", failing);
+    r.kLines.notifyUpdated("cn.BTC");
     recorder->failAt = 5;
 
-    append(*bars, {0, 0, 0, 6, 1});
     ::testing::internal::CaptureStderr();
-    r.source.notify("cn.BTC");
-    append(*bars, {0, 0, 0, 7, 1});
-    r.source.notify("cn.BTC");
+    r.poll("cn.BTC.15m", {5, 5, 5, 5, 1}, {{0, 0, 0, 6, 1}});
+    r.poll("cn.BTC.15m", {6, 6, 6, 6, 1}, {{0, 0, 0, 7, 1}});
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("cn.BTC.15m.TEST"), std::string::npos) << said;
     EXPECT_EQ(said.find("cn.BTC.15m.TEST"), said.rfind("cn.BTC.15m.TEST")) << said;  // once
@@ -234,28 +284,27 @@ TEST(IndicatorManager, AFailingIndicatorStopsNoOtherAndSaysWhyOnce) {
 
     // An exception of another kind does not reach the notifier either.
     recorder->foreign = true;
-    append(*bars, {0, 0, 0, 8, 1});
-    EXPECT_NO_THROW(r.source.notify("cn.BTC"));
+    EXPECT_NO_THROW(r.poll("cn.BTC.15m", {7, 7, 7, 7, 1}, {{0, 0, 0, 8, 1}}));
     EXPECT_DOUBLE_EQ(valueAt(*r.map.getIndicator("cn.BTC.15m.MA(2:3:4:5)"), 0, 7), 7.5);
 
     // Once it can compute again it is complete and a later failure is reported anew.
     recorder->failAt = -1;
-    r.source.notify("cn.BTC");
+    r.kLines.notifyUpdated("cn.BTC");
     EXPECT_EQ(valueAt(*failing, 0, 7), 8);
     recorder->failAt = 7;
     recorder->foreign = false;
     ::testing::internal::CaptureStderr();
-    r.source.notify("cn.BTC");
+    r.kLines.notifyUpdated("cn.BTC");
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("cn.BTC.15m.TEST"), std::string::npos);
 }
 
 TEST(IndicatorManager, UnsubscribesWhenDestroyed) {
-    FakeKLineSource source;
-    IndicatorMap map(source);
+    OHLCDataMap kLines;
+    IndicatorMap map(kLines);
     {
-        IndicatorManager manager(map, source);
-        EXPECT_EQ(source.updated.size(), 1);
+        IndicatorManager manager(map, kLines);
+        EXPECT_EQ(kLines.groupUpdated.size(), 1);
     }
-    EXPECT_EQ(source.updated.size(), 0);
-    source.notify("cn.BTC");
+    EXPECT_EQ(kLines.groupUpdated.size(), 0);
+    kLines.notifyUpdated("cn.BTC");
 }

@@ -25,7 +25,7 @@ using namespace Velmor::NData;
 // An indicator without a class of its own: the test appends its formulas.
 class FormulaIndicator : public Indicator {
 public:
-    FormulaIndicator() : Indicator("cn.BTC.15m.TEST") {}
+    explicit FormulaIndicator(const std::string& key = "cn.BTC.15m.TEST") : Indicator(key) {}
     std::wstring getName() const override { return L"TEST"; }
 };
 
