@@ -33,8 +33,8 @@ bool TaskManager::hasRunningDuplicate(const std::shared_ptr<Task>& task) const {
     return false;
 }
 
-void TaskManager::addTask(const std::shared_ptr<Task>& task) {
-    if (!task || hasRunningDuplicate(task)) return;
+bool TaskManager::addTask(const std::shared_ptr<Task>& task) {
+    if (!task || hasRunningDuplicate(task)) return false;
     // A task cancelled before it got here cannot start: refuse it as start() would, before
     // holding it. Held, it would never end, and would count as a duplicate for good, blocking
     // every later task of its class.
@@ -45,6 +45,7 @@ void TaskManager::addTask(const std::shared_ptr<Task>& task) {
     task->failed.add(&failedCallback);
     task->cancelled.add(&cancelledCallback);
     task->start();
+    return true;
 }
 
 void TaskManager::onTaskEnded(const Task& task) {
