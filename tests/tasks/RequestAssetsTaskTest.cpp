@@ -11,6 +11,7 @@
 #include "spot/SpotAccountManager.h"
 #include "tasks/RequestAssetsTask.h"
 #include "tasks/SpotTradeRequestTask.h"
+#include "tests/platform/sio/SioTestHelpers.h"
 #include "tests/tasks/TaskTestSupport.h"
 
 using namespace Velmor;
@@ -166,6 +167,56 @@ TEST_F(RequestAssetsTaskTest, ATradeThenARefreshShowsTheNewBalances) {
     EXPECT_DOUBLE_EQ(spot->total, 100000 + 10 * 2000);
     EXPECT_EQ(spot->totalText, L"120000.00");
     EXPECT_EQ(spot->netText, L"120000.00");
+}
+
+TEST_F(RequestAssetsTaskTest, TheAccountPushAfterAFillReloadsTheBalances) {
+    auto account = login("cn", "pushed");
+    NData::AccountManager::getInstance()->setCurrentAccount(account);
+    auto spot = load(account);
+
+    // The account connection as the push client opens it: "login" with the user id, then
+    // the spot-account channel.
+    SioTest::Probe probe;
+    auto client = SioTest::makeClient(probe);
+    probe.listen(*client, "m");
+    client->connect(Testing::SimEnvironment::sim().url());
+    ASSERT_TRUE(probe.waitFor("open")) << client->last_error();
+    client->socket()->emit("login", sio::string_message::create("{'userid':'100001'}"));
+    client->socket()->emit("addPushType", sio::string_message::create(SioTest::pushType("vq_info_account")));
+    SioTest::control("push/wait", R"({"channel":"vq_info_account","subscribers":1})");
+
+    API::SpotTradeRequestParam p;
+    p.account = account;
+    p.symbol = "ltc_cny";
+    p.type = "sell";
+    p.rate = "40";
+    p.amount = "50";
+    auto trade = std::make_shared<SpotTradeRequestTask>(p);
+    run(trade);
+    ASSERT_EQ(trade->getState(), OS::TASK_SUCCEEDED);
+    const auto pushed = [&probe](int n) {
+        return SioTest::eventually([&] {
+            int k = 0;
+            for (const std::string& e : probe.events())
+                if (e.rfind("m:[{\"type\":\"vq_info_account\"", 0) == 0) ++k;
+            return k >= n;
+        });
+    };
+    ASSERT_TRUE(pushed(1)) << probe.describe();
+
+    // A fill of half the order is pushed too; what the account channel's handler does with
+    // it is a reload of the current account.
+    Testing::SimEnvironment::sim().control("spot/fill", R"({"userId":"100001","orderId":)" +
+                                                            std::to_string(static_cast<int64_t>(trade->getResponse()->orderId)) +
+                                                            R"(,"amount":25})");
+    ASSERT_TRUE(pushed(2)) << probe.describe();
+    const int before = changed;
+    NData::SpotAccountManager::getInstance()->refreshCurrentAccount();
+    Testing::pumpUntil([&] { return changed > before; });
+    EXPECT_DOUBLE_EQ(spot->ltc.available, 150);
+    EXPECT_DOUBLE_EQ(spot->ltc.frozen, 25);
+    EXPECT_DOUBLE_EQ(spot->cash.available, 100000 + 25 * 40);
+    client->sync_close();
 }
 
 }  // namespace
