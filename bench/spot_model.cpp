@@ -37,69 +37,56 @@ OS::Subscription panel(Editor& e, double& sink) {
 
 }  // namespace
 
+// Edits one entry of a form back and forth between two values, with a panel listening.
+template <typename Editor, typename Value>
+void editBetween(benchmark::State& state, Editor& e, void (Editor::*set)(Value), Value a, Value b) {
+    double sink = 0;
+    OS::Subscription s = panel(e, sink);
+    const Value values[2] = {a, b};
+    int i = 0;
+    for (auto _ : state) (e.*set)(values[i++ & 1]);
+    benchmark::DoNotOptimize(sink);
+}
+
 // A limit buy with a total: each new price derives the amount and the percent.
 static void BM_BuyPriceEdit(benchmark::State& state) {
     SpotOrderEditorBuy e(100000, 1);
-    double sink = 0;
-    OS::Subscription s = panel(e, sink);
     e.setPrice(2500);
     e.setTotal(5000);
-    double prices[2] = {2500.5, 2499.5};
-    int i = 0;
-    for (auto _ : state) e.setPrice(prices[i++ & 1]);
-    benchmark::DoNotOptimize(sink);
+    editBetween(state, e, &SpotOrderEditorBuy::setPrice, 2500.5, 2499.5);
 }
 BENCHMARK(BM_BuyPriceEdit);
 
 // A limit buy with a price: each new amount is rounded to 4 decimals and derives the total.
 static void BM_BuyAmountEdit(benchmark::State& state) {
     SpotOrderEditorBuy e(100000, 1);
-    double sink = 0;
-    OS::Subscription s = panel(e, sink);
     e.setPrice(2500);
-    double amounts[2] = {1.23456, 2.34567};
-    int i = 0;
-    for (auto _ : state) e.setAmount(amounts[i++ & 1]);
-    benchmark::DoNotOptimize(sink);
+    editBetween(state, e, &SpotOrderEditorBuy::setAmount, 1.23456, 2.34567);
 }
 BENCHMARK(BM_BuyAmountEdit);
 
 // A limit sell with an amount: each new price derives the total and the percent.
 static void BM_SellPriceEdit(benchmark::State& state) {
     SpotOrderEditorSell e(10, 1);
-    double sink = 0;
-    OS::Subscription s = panel(e, sink);
     e.setPrice(2500);
     e.setAmount(2);
-    double prices[2] = {2500.5, 2499.5};
-    int i = 0;
-    for (auto _ : state) e.setPrice(prices[i++ & 1]);
-    benchmark::DoNotOptimize(sink);
+    editBetween(state, e, &SpotOrderEditorSell::setPrice, 2500.5, 2499.5);
 }
 BENCHMARK(BM_SellPriceEdit);
 
 // A limit sell with a price: each new amount derives the total and checks the balance.
 static void BM_SellAmountEdit(benchmark::State& state) {
     SpotOrderEditorSell e(10, 1);
-    double sink = 0;
-    OS::Subscription s = panel(e, sink);
     e.setPrice(2500);
-    double amounts[2] = {1.5, 2.5};
-    int i = 0;
-    for (auto _ : state) e.setAmount(amounts[i++ & 1]);
-    benchmark::DoNotOptimize(sink);
+    editBetween(state, e, &SpotOrderEditorSell::setAmount, 1.5, 2.5);
 }
 BENCHMARK(BM_SellAmountEdit);
 
 // The slider of a buy form: total, amount and notification.
 static void BM_BuyPercentEdit(benchmark::State& state) {
     SpotOrderEditorBuy e(100000, 1);
-    double sink = 0;
-    OS::Subscription s = panel(e, sink);
     e.setPrice(2500);
-    int i = 0;
-    for (auto _ : state) e.setPercent(25 + (i++ & 1) * 50);
-    benchmark::DoNotOptimize(sink);
+    editBetween(state, e, &SpotOrderEditorBuy::setPercent, 25, 75);
 }
 BENCHMARK(BM_BuyPercentEdit);
 
@@ -108,14 +95,9 @@ BENCHMARK(BM_BuyPercentEdit);
 static void BM_TriggerBuyTotalEdit(benchmark::State& state) {
     SpotOrderEditorBuyTrigger e(100000, 1);
     e.coin = "BTC";
-    double sink = 0;
-    OS::Subscription s = panel(e, sink);
     e.setTriggerMode(SpotOrderEditorTrigger::LIMIT_MODE);
     e.setPrice(2500);
-    double totals[2] = {5000, 6000};
-    int i = 0;
-    for (auto _ : state) e.setTotal(totals[i++ & 1]);
-    benchmark::DoNotOptimize(sink);
+    editBetween<SpotOrderEditorTrigger>(state, e, &SpotOrderEditorTrigger::setTotal, 5000.0, 6000.0);
 }
 BENCHMARK(BM_TriggerBuyTotalEdit);
 

@@ -75,6 +75,15 @@ bool SpotOrderEditorBase::derive(double x, double& out) {
     return true;
 }
 
+bool SpotOrderEditorBase::derivePriceMove(double price, double& amount, double& total) const {
+    const bool totalAnchors = buySide();
+    if (entered(totalAnchors ? total : amount))
+        return totalAnchors ? derive(total / price, amount) : derive(amount * price, total);
+    if (entered(totalAnchors ? amount : total))
+        return totalAnchors ? derive(amount * price, total) : derive(total / price, amount);
+    return true;
+}
+
 int SpotOrderEditorBase::percentOf(double base, double balance) {
     const double b = balance > EPSILON ? balance : 1.0;
     const double p = std::trunc(base / b * 100.0 + 0.5);

@@ -113,6 +113,11 @@ protected:
     // not a number) cannot be shown as the amount or total the user meant, so it is
     // refused: false, with `out` set to 0 (not entered).
     static bool derive(double x, double& out);
+    // A new price with price x amount = total kept: the anchor (the total on the buy side,
+    // the amount on the sell side) stays and the other value follows; when the anchor is not
+    // entered, the other value is kept and the anchor follows. False when a derived value
+    // was refused.
+    bool derivePriceMove(double price, double& amount, double& total) const;
     // The slider position for `base` on `balance` (1 when the balance is not entered): the
     // integer part of base / balance * 100 + 0.5, held to 0..100 on the side it left.
     static int percentOf(double base, double balance);

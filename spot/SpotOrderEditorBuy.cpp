@@ -46,11 +46,7 @@ void SpotOrderEditorBuy::setPrice(double p) {
     setErrorText(L"");
     price_ = p;
     if (!entered(p)) return;
-    bool ok = true;
-    if (entered(total_))
-        ok = derive(total_ / p, amount_);
-    else if (entered(amount_))
-        ok = derive(amount_ * p, total_);
+    const bool ok = derivePriceMove(p, amount_, total_);
     percent_ = percentOf(total_, balance_);
     endEdit(true, PRICE, !ok, false);
 }

@@ -45,11 +45,7 @@ void SpotOrderEditorSell::setPrice(double p) {
     setErrorText(L"");
     price_ = p;
     if (!entered(p)) return;
-    bool ok = true;
-    if (entered(amount_))
-        ok = derive(amount_ * p, total_);
-    else if (entered(total_))
-        ok = derive(total_ / p, amount_);
+    const bool ok = derivePriceMove(p, amount_, total_);
     percent_ = percentOf(amount_, balance_);
     endEdit(true, PRICE, !ok, false);
 }

@@ -51,7 +51,30 @@ std::wstring SpotOrderEditorTrigger::minimumMessage(double coins) const {
 
 bool SpotOrderEditorTrigger::deriveTotalFromAmount() { return derive(amount_ * price_, total_); }
 
-bool SpotOrderEditorTrigger::deriveAmountFromTotal() { return derive(total_ / price_, amount_); }
+void SpotOrderEditorTrigger::setPrice(double p) {
+    if (p == price_) return;
+    setErrorText(L"");
+    price_ = p;
+    if (!entered(p)) return;
+    const bool ok = derivePriceMove(p, amount_, total_);
+    notify(PRICE);
+    if (!ok) setErrorText(kValueOutOfRange);
+}
+
+void SpotOrderEditorTrigger::setTotal(double t) {
+    bool ok = true;
+    if (t != total_) {
+        setErrorText(L"");
+        total_ = t;
+        if (entered(price_)) {
+            ok = derive(total_ / price_, amount_);
+            notify(TOTAL);
+        }
+        if (buySide() && !isBalanceEnough()) setErrorText(kBalanceNotEnough);
+    }
+    if (entered(total_) && entered(price_)) checkMinimum(total_ / price_);
+    if (!ok) setErrorText(kValueOutOfRange);
+}
 
 std::wstring SpotOrderEditorTrigger::validateLimitEntries() {
     if (!entered(price_)) return failAt(2, L"请输入有效的价格");
@@ -88,35 +111,6 @@ void SpotOrderEditorBuyTrigger::setAmount(double a) {
         }
     }
     if (entered(amount_)) checkMinimum(amount_);
-    if (!ok) setErrorText(kValueOutOfRange);
-}
-
-void SpotOrderEditorBuyTrigger::setTotal(double t) {
-    bool ok = true;
-    if (t != total_) {
-        setErrorText(L"");
-        total_ = t;
-        if (entered(price_)) {
-            ok = deriveAmountFromTotal();
-            notify(TOTAL);
-        }
-        if (!isBalanceEnough()) setErrorText(kBalanceNotEnough);
-    }
-    if (entered(total_) && entered(price_)) checkMinimum(total_ / price_);
-    if (!ok) setErrorText(kValueOutOfRange);
-}
-
-void SpotOrderEditorBuyTrigger::setPrice(double p) {
-    if (p == price_) return;
-    setErrorText(L"");
-    price_ = p;
-    if (!entered(p)) return;
-    bool ok = true;
-    if (entered(total_))
-        ok = deriveAmountFromTotal();
-    else if (entered(amount_))
-        ok = deriveTotalFromAmount();
-    notify(PRICE);
     if (!ok) setErrorText(kValueOutOfRange);
 }
 
@@ -172,34 +166,6 @@ void SpotOrderEditorSellTrigger::setAmount(double a) {
         if (!isBalanceEnough()) setErrorText(kBalanceNotEnough);
     }
     if (entered(amount_)) checkMinimum(amount_);
-    if (!ok) setErrorText(kValueOutOfRange);
-}
-
-void SpotOrderEditorSellTrigger::setTotal(double t) {
-    bool ok = true;
-    if (t != total_) {
-        setErrorText(L"");
-        total_ = t;
-        if (entered(price_)) {
-            ok = deriveAmountFromTotal();
-            notify(TOTAL);
-        }
-    }
-    if (entered(total_) && entered(price_)) checkMinimum(total_ / price_);
-    if (!ok) setErrorText(kValueOutOfRange);
-}
-
-void SpotOrderEditorSellTrigger::setPrice(double p) {
-    if (p == price_) return;
-    setErrorText(L"");
-    price_ = p;
-    if (!entered(p)) return;
-    bool ok = true;
-    if (entered(amount_))
-        ok = deriveTotalFromAmount();
-    else if (entered(total_))
-        ok = deriveAmountFromTotal();
-    notify(PRICE);
     if (!ok) setErrorText(kValueOutOfRange);
 }
 

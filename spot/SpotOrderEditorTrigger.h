@@ -24,6 +24,12 @@ public:
     void reset() override;
     // Stores the mode and clears the complaint; nothing is cleared, nothing notified.
     void setTriggerMode(int mode);
+    // The limit price: with an amount or a total, derives the other (the buy side keeps the
+    // total, the sell side the amount) and notifies PRICE.
+    void setPrice(double price);
+    // The limit total: with a price, derives the amount and notifies TOTAL; the buy side
+    // checks the balance; then the coin minimum of total / price.
+    void setTotal(double total);
 
     double getTriggerPrice() const { return triggerPrice_; }
     double getPrice() const { return price_; }
@@ -44,7 +50,6 @@ protected:
     void checkMinimum(double coins) { complain(minimumMessage(coins)); }
     // Derivations of the limit part; false when a derived value was out of range.
     bool deriveTotalFromAmount();
-    bool deriveAmountFromTotal();
     // The limit part's checks after the balance (price, amount, minimum).
     std::wstring validateLimitEntries();
 
@@ -68,8 +73,6 @@ public:
     void setAmount(double amount) override;
 
     void setTriggerPrice(double price);
-    void setPrice(double price);
-    void setTotal(double total);
     // Money to spend in market mode; notifies TOTAL when it changed.
     void setMarketTotal(double money);
 };
@@ -85,8 +88,6 @@ public:
     void setAmount(double amount) override;
 
     void setTriggerPrice(double price);
-    void setPrice(double price);
-    void setTotal(double total);
     // Coins to sell in market mode; notifies AMOUNT when it changed.
     void setMarketAmount(double amount);
 };
