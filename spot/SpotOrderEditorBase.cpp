@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/StringUtil.h"
+#include "platform/win32/ThreadCheck.h"
 
 namespace Velmor {
 namespace NData {
@@ -16,6 +17,7 @@ const wchar_t* const kValueOutOfRange = L"数值超出范围";
 SpotOrderEditorBase::SpotOrderEditorBase(Side side, double balance, double referencePrice,
                                          int orderType)
     : balance_(balance), referencePrice_(referencePrice), orderType_(orderType), side_(side) {
+    VELMOR_DCHECK_UI_THREAD();
     updateConvertedBalance();
 }
 

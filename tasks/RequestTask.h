@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "core/Exception.h"
+#include "platform/win32/ThreadCheck.h"
 #include "rest/Url.h"
 #include "tasks/AccountTask.h"
 
@@ -46,6 +47,7 @@ protected:
     virtual void onError(const std::shared_ptr<OS::Exception>& e) { fail(e); }
 
     void run() override {
+        VELMOR_DCHECK_UI_THREAD();
         if (!getAccount()) {
             fail(std::make_shared<OS::Exception>());
             return;
