@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "XvfbServer.h"
 #include "platform/display/DisplayBackend.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/win32/MessageLoopClock.h"
+#include "tests/support/XvfbServer.h"
 
 using namespace Velmor::Platform;
 

@@ -15,10 +15,10 @@
 
 #include "model/ExchangeList.h"
 #include "platform/win32/win32.h"
-#include "rest/FuturesTradeRequest.h"
-#include "rest/GetAssetsRequest.h"
-#include "rest/HttpsExchange.h"
-#include "rest/SpotOrdersRequest.h"
+#include "rest/requests/AssetRequests.h"
+#include "rest/requests/FuturesRequests.h"
+#include "rest/requests/SpotOrderRequests.h"
+#include "rest/transport/HttpsExchange.h"
 #include "tests/support/ExchangeSim.h"
 
 using namespace Velmor;

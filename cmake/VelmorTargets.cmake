@@ -1,27 +1,50 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
-# velmor_library(<target> [DEPS <targets...>] [EXCLUDE <files...>])
+# velmor_include_scope(<target> <PUBLIC|PRIVATE|INTERFACE> <folder>...)
+# Lets <target> include the files of each source folder by their usual path ("core/Handler.h")
+# and nothing else of the tree. There is no include path to the source root: the target's
+# include directory in the build tree holds one symlink per folder it exposes, so a library
+# sees only its own folder and those of what it links (with PUBLIC or INTERFACE, what links
+# it sees the folders too).
+function(velmor_include_scope target scope)
+  set(root ${CMAKE_BINARY_DIR}/include/${target})
+  foreach(folder IN LISTS ARGN)
+    if(NOT IS_DIRECTORY ${CMAKE_SOURCE_DIR}/${folder})
+      message(FATAL_ERROR "velmor_include_scope(${target}): no folder ${folder}")
+    endif()
+    get_filename_component(parent ${root}/${folder} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+  endforeach()
+  target_include_directories(${target} ${scope} ${root})
+endfunction()
+
+# velmor_library(<target> [DEPS <targets...>] [PRIVATE_DEPS <targets...>] [EXCLUDE <files...>])
 # A static library of every .cpp file in the calling folder (not its subfolders), less the
-# excluded ones (an executable's main, say).
+# excluded ones (an executable's main, say). DEPS are what the folder's headers include (its
+# users see them too); PRIVATE_DEPS are what only its sources use.
 function(velmor_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;EXCLUDE" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   foreach(x IN LISTS ARG_EXCLUDE)
     list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/${x})
   endforeach()
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   if(srcs)
     add_library(${target} STATIC ${srcs})
-    target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
-    target_link_libraries(${target} PUBLIC ${ARG_DEPS} Threads::Threads)
+    velmor_include_scope(${target} PUBLIC ${folder})
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS} Threads::Threads PRIVATE ${ARG_PRIVATE_DEPS})
   else()
     add_library(${target} INTERFACE)
-    target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR})
-    target_link_libraries(${target} INTERFACE ${ARG_DEPS} Threads::Threads)
+    velmor_include_scope(${target} INTERFACE ${folder})
+    target_link_libraries(${target} INTERFACE ${ARG_DEPS} ${ARG_PRIVATE_DEPS} Threads::Threads)
   endif()
 endfunction()
 
 # velmor_test(<name> [DEPS <targets...>] [TIMEOUT <s>] [TSAN])
-# One test program of every .cpp file in the calling folder, run by CTest as one test.
+# One test program of every .cpp file in the calling folder, run by CTest as one test. It may
+# include its own folder ("tests/store/...") and what it links: the libraries under test and
+# the fixtures of tests/support.
 # Each test program runs with its own VELMOR_HOME so that no test touches the user's files.
 # TSAN marks a suite that exercises threads: the ThreadSanitizer flavour runs only those. The
 # other suites still exist there as targets (so a folder may add sources or definitions to its
@@ -30,6 +53,8 @@ function(velmor_test name)
   cmake_parse_arguments(ARG "TSAN" "TIMEOUT" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(test_${name} ${srcs})
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  velmor_include_scope(test_${name} PRIVATE ${folder})
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock Threads::Threads)
   if(VELMOR_TSAN AND NOT ARG_TSAN)
     set_target_properties(test_${name} PROPERTIES EXCLUDE_FROM_ALL ON)

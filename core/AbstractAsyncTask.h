@@ -47,7 +47,7 @@ public:
         if (status != PENDING) throw Exception();
         status = RUNNING;
         onPreExecute();
-        executor_.execute([this, params] { runInBackground(params); });
+        executor_.execute([this, params]() mutable { runInBackground(std::move(params)); });
     }
 
     // Sets the cancelled flag, nothing else: the background step is not interrupted, and
@@ -72,11 +72,15 @@ protected:
     virtual void onCancelled(const Result&) {}
 
 private:
-    void runInBackground(const Params& params) { postResult(doInBackground(params)); }
-
-    // Worker thread. After the post the job may be gone at any moment: touch nothing more.
-    void postResult(Result result) {
-        getResultsHandler().post([this, result] { finish(result); });
+    // Worker thread. The parameters travel back with the result: what they hold (an account,
+    // with its handler) must be let go on the UI thread, never by the worker's copy after the
+    // UI thread has dropped its own. After the post the job may be gone at any moment: touch
+    // nothing more.
+    void runInBackground(Params params) {
+        Result result = doInBackground(params);
+        getResultsHandler().post([this, result = std::move(result), params = std::move(params)] {
+            finish(result);
+        });
     }
 
     // UI thread.

@@ -153,6 +153,7 @@ void Handler::post(std::function<void()> callback) {
 }
 
 void Handler::postDelayed(std::function<void()> callback, unsigned delayMs) {
+    VELMOR_DCHECK_UI_THREAD();
     auto m = std::make_unique<Message>(true, std::move(callback));
     m->handler = this;
     m->queue = queue_;
@@ -163,6 +164,7 @@ void Handler::postDelayed(std::function<void()> callback, unsigned delayMs) {
 }
 
 void Handler::removeCallbacks() {
+    VELMOR_DCHECK_UI_THREAD();
     Util::HashMap<UINT_PTR, Message*>& map = timerMap();
     if (map.size() > 0) {
         std::shared_ptr<Util::List<Message*>> delayed = map.values();

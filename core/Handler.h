@@ -17,8 +17,8 @@
 //
 // Threading: handlers are made and destroyed on the UI thread. post() may be called from
 // any thread; postDelayed() and removeCallbacks() only on the UI thread (the timer map has
-// no lock and thread timers fire on the thread that started them). Calls always run on the
-// UI thread.
+// no lock and thread timers fire on the thread that started them; debug builds check). Calls
+// always run on the UI thread.
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,5 @@
 #include "core/Integer.h"
 
-#include "core/Exception.h"
-
 namespace Velmor {
 namespace OS {
 
@@ -17,16 +15,6 @@ std::shared_ptr<Integer> Integer::postDecrement() {
     auto old = std::make_shared<Integer>(value);
     --value;
     return old;
-}
-
-std::shared_ptr<Integer> Integer::postIncrement(const std::shared_ptr<Integer>& counter) {
-    if (!counter) throw Exception();
-    return counter->postIncrement();
-}
-
-std::shared_ptr<Integer> Integer::postDecrement(const std::shared_ptr<Integer>& counter) {
-    if (!counter) throw Exception();
-    return counter->postDecrement();
 }
 
 }  // namespace OS

@@ -19,11 +19,6 @@ public:
     // Returns a new Integer holding the old value and decrements this one.
     std::shared_ptr<Integer> postDecrement();
 
-    // The same on a counter held elsewhere (a use count in a map); a null counter throws
-    // Exception.
-    static std::shared_ptr<Integer> postIncrement(const std::shared_ptr<Integer>& counter);
-    static std::shared_ptr<Integer> postDecrement(const std::shared_ptr<Integer>& counter);
-
     int32_t value = 0;
 };
 

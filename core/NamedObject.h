@@ -21,9 +21,6 @@ public:
 
     // The whole key (the last prefix); an empty name throws std::out_of_range.
     const std::string& getName() const { return namePath_.getFullName(); }
-    // Other subsystems know the same accessor by these names.
-    const std::string& getFullName() const { return namePath_.getFullName(); }
-    const std::string& getLastNamePart() const { return namePath_.getFullName(); }
     // The first part: the site code, or frameN; an empty name throws std::out_of_range.
     const std::string& getFirstNamePart() const { return namePath_.getPart(0); }
     // The second prefix ("cn.BTC" of "cn.BTC.15m"); fewer than two parts throws.

@@ -7,8 +7,8 @@
 // Threading: the list is created and changed on the UI thread, and its notifications run
 // there. The name index alone is guarded by a lock, so that push threads may look elements
 // up by key (get(key), contains(key), find(key)) while the UI thread adds or removes
-// elements; every other operation is for the UI thread only. The lock is never held while
-// listeners run.
+// elements; every other operation is for the UI thread only (debug builds check the
+// changes). The lock is never held while listeners run.
 
 #include <map>
 #include <memory>
@@ -18,6 +18,7 @@
 #include "core/ArrayList.h"
 #include "core/Exception.h"
 #include "core/ListenerList.h"
+#include "platform/win32/ThreadCheck.h"
 
 namespace Velmor {
 namespace Util {
@@ -59,6 +60,7 @@ public:
     }
 
     void insert(int index, const Element& x) override {
+        VELMOR_DCHECK_UI_THREAD();
         if (!x || contains(x)) throw OS::Exception();
         if (index < 0 || index > this->size()) throw OS::Exception();
         indexPut(keyOf(*x), x);
@@ -68,6 +70,7 @@ public:
     }
 
     void add(const Element& x) override {
+        VELMOR_DCHECK_UI_THREAD();
         if (!x || contains(x)) throw OS::Exception();
         if (sortedByKey_) {
             const std::string& key = keyOf(*x);
@@ -83,6 +86,7 @@ public:
     }
 
     Element removeAt(int index) override {
+        VELMOR_DCHECK_UI_THREAD();
         this->checkIndex(index);
         Element old = Base::removeAt(index);
         indexErase(keyOf(*old), old);
@@ -97,6 +101,7 @@ public:
     }
 
     Element set(int index, const Element& x) override {
+        VELMOR_DCHECK_UI_THREAD();
         this->checkIndex(index);
         if (!x) throw OS::Exception();
         const std::string& key = keyOf(*x);
@@ -114,6 +119,7 @@ public:
 
     // Empties the list together with its index and its selection.
     void clear() override {
+        VELMOR_DCHECK_UI_THREAD();
         {
             std::lock_guard<std::mutex> g(indexLock_);
             nameIndex_.clear();
@@ -126,6 +132,7 @@ public:
 
     // Removes the element with that key; a missing key throws OS::Exception.
     void removeByName(const std::string& key) {
+        VELMOR_DCHECK_UI_THREAD();
         Element e = get(key);
         removeAt(this->indexOf(e));
     }
@@ -139,6 +146,7 @@ public:
 
     // index in -1 .. size - 1, else OS::Exception; notifies only a change.
     void setCurrentIndex(int index) {
+        VELMOR_DCHECK_UI_THREAD();
         if (index < -1 || index >= this->size()) throw OS::Exception();
         if (index == currentIndex_) return;
         currentIndex_ = index;

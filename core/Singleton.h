@@ -15,7 +15,7 @@
 // Code that may run while the registry tears singletons down (destructors of other
 // singletons, callbacks fired by a dying singleton) asks peekInstance() or checks for null:
 //
-//   Board::~Board() { if (auto* p = Prices::peekInstance()) p->added.remove(&onPrice); }
+//   Board::~Board() { if (auto* p = Prices::peekInstance()) p->release(key); }
 //
 // The pointer is reset before the object is deleted, so the dying object's own destructor
 // and everything it triggers already see it as gone. A singleton never created before the

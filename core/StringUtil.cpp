@@ -252,16 +252,6 @@ std::wstring doubleToWStringTruncated(double value, int decimals, bool trimZeros
     return truncated(value, decimals, trimZeros);
 }
 
-std::string doubleToString(bool trimZeros, double value, int precision) {
-    return fixed(value, precision, trimZeros);
-}
-std::wstring doubleToWString(bool trimZeros, double value, int precision) {
-    return doubleToWString(value, precision, trimZeros);
-}
-std::wstring doubleToWStringTruncated(bool trimZeros, double value, int decimals) {
-    return truncated(value, decimals, trimZeros);
-}
-
 std::wstring floorToWString4(double value) { return rounded(value, 4, floorOf); }
 std::wstring floorToWString3(double value) { return rounded(value, 3, floorOf); }
 std::wstring floorToWString2(double value) { return rounded(value, 2, floorOf); }
@@ -315,6 +305,13 @@ void splitInto(const std::string& text, char separator, std::vector<std::string>
         pieces.push_back(text.substr(pos, at - pos));
         pos = at + 1;
     }
+}
+
+void secureErase(std::string& text) {
+    volatile char* p = text.empty() ? nullptr : &text[0];
+    for (std::size_t i = 0; i < text.size(); ++i) p[i] = 0;
+    text.clear();
+    text.shrink_to_fit();
 }
 
 std::string urlEncode(const std::string& text) {

@@ -48,12 +48,6 @@ std::wstring doubleToWString(double value, int precision, bool trimZeros);
 // does not fit a signed 64-bit integer), then printed as doubleToWString does.
 std::wstring doubleToWStringTruncated(double value, int decimals, bool trimZeros = false);
 
-// The same three with the trim flag first, the order in which some callers pass it. The
-// argument types differ, so either order picks the right function.
-std::string doubleToString(bool trimZeros, double value, int precision);
-std::wstring doubleToWString(bool trimZeros, double value, int precision);
-std::wstring doubleToWStringTruncated(bool trimZeros, double value, int decimals);
-
 // Rounded down, resp. up, at 4, 3, 2 (or 1) decimals and printed with exactly that many.
 std::wstring floorToWString4(double value);
 std::wstring floorToWString3(double value);
@@ -82,6 +76,10 @@ std::vector<std::string> splitByDelimiter(const std::string& text, const std::st
 // does: empty parts are kept, but an empty text gives nothing and a separator at the very
 // end adds no empty part. `pieces` is not emptied first.
 void splitInto(const std::string& text, char separator, std::vector<std::string>& pieces);
+
+// Overwrites the text's bytes, then empties it and lets its buffer go: for secrets (a trade
+// password), so that freed memory does not keep them.
+void secureErase(std::string& text);
 
 // Every byte that is not an ASCII letter or digit becomes "%" and two upper-case hex digits.
 std::string urlEncode(const std::string& text);

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/win32/ThreadCheck.h"
+
 namespace Velmor {
 namespace OS {
 
@@ -41,6 +43,7 @@ void Task::notifyEnd(TaskState newState) {
 }
 
 void Task::setState(TaskState newState) {
+    VELMOR_DCHECK_UI_THREAD();
     if (!isAllowed(state_, newState)) throw Exception();
     state_ = newState;
     stateChanged.notify(*this);
@@ -62,6 +65,7 @@ void Task::completeCancel() {
 }
 
 void Task::start() {
+    VELMOR_DCHECK_UI_THREAD();
     switch (state_) {
         case TASK_RUNNING:
             return;
@@ -84,6 +88,7 @@ void Task::start() {
 }
 
 void Task::cancel() {
+    VELMOR_DCHECK_UI_THREAD();
     switch (state_) {
         case TASK_CANCELLING:
         case TASK_CANCELLED:

@@ -3,8 +3,8 @@
 // listener lists through which windows and other tasks follow it, a one-time prepare step,
 // a run step supplied by the subclass, and a cancellation protocol.
 //
-// Threading: UI thread only. Tasks are started, cancelled, ended and observed there; no
-// field is locked.
+// Threading: UI thread only (debug builds check starts, cancels and state changes). Tasks
+// are started, cancelled, ended and observed there; no field is locked.
 
 #include <functional>
 #include <memory>

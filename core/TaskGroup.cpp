@@ -1,22 +1,30 @@
 #include "core/TaskGroup.h"
 
+#include "platform/win32/ThreadCheck.h"
+
 namespace Velmor {
 namespace OS {
 
 VELMOR_DEFINE_CLASS_ID(TaskGroup);
 
-TaskGroup::TaskGroup() : childCallback([this](const Task& child) { onChildStateChanged(child); }) {}
+void TaskGroup::clearChildren() {
+    childSubscriptions.clear();
+    children.clear();
+}
 
-TaskGroup::~TaskGroup() { unhookChildren(); }
-
-void TaskGroup::unhookChildren() {
-    for (int i = 0; i < children.size(); ++i) children.get(i)->stateChanged.remove(&childCallback);
+void TaskGroup::followChild(int index) {
+    Subscription& s = childSubscriptions[static_cast<size_t>(index)];
+    if (s.active()) return;
+    s = children.get(index)->stateChanged.subscribe(
+        [this](const Task& child) { onChildStateChanged(child); });
 }
 
 void TaskGroup::addTask(const std::shared_ptr<Task>& child) {
+    VELMOR_DCHECK_UI_THREAD();
     if (!child || children.contains(child)) return;
     children.add(child);
-    child->stateChanged.add(&childCallback);
+    childSubscriptions.emplace_back();
+    followChild(children.size() - 1);
 }
 
 int TaskGroup::indexOfChild(const Task& child) const {
@@ -30,9 +38,9 @@ void TaskGroup::run() {
         setState(getState() == TASK_CANCELLING ? TASK_CANCELLED : TASK_SUCCEEDED);
         return;
     }
-    // A group started again after it ended had unhooked its ended children; follow them
-    // again so that their new end reaches the group (adding is a no-op when present).
-    for (int i = 0; i < children.size(); ++i) children.get(i)->stateChanged.add(&childCallback);
+    // A group started again after it ended had stopped following its ended children; follow
+    // them again so that their new end reaches the group.
+    for (int i = 0; i < children.size(); ++i) followChild(i);
     // The list is not changed by the children's start, but a child that ends at once runs
     // the group's callback in between: take each child afresh.
     for (int i = 0; i < children.size(); ++i) children.get(i)->start();
@@ -47,11 +55,12 @@ void TaskGroup::onCancel() {
 }
 
 void TaskGroup::onChildStateChanged(const Task& child) {
-    const std::shared_ptr<Task> held = children.get(indexOfChild(child));
-    const TaskState s = held->getState();
+    const int index = indexOfChild(child);
+    const TaskState s = children.get(index)->getState();
     if (s != TASK_SUCCEEDED && s != TASK_FAILED && s != TASK_CANCELLED) return;
-    // Removing ourselves inside the child's notification is safe: it runs on a snapshot.
-    held->stateChanged.remove(&childCallback);
+    // Ending the subscription inside its own notification is safe: the callback that runs
+    // is freed only when the notification is over.
+    childSubscriptions[static_cast<size_t>(index)].reset();
 
     bool anyFailed = false;
     for (int i = 0; i < children.size(); ++i) {

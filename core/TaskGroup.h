@@ -6,6 +6,7 @@
 // Threading: UI thread only, like every task.
 
 #include <memory>
+#include <vector>
 
 #include "core/ArrayList.h"
 #include "core/Task.h"
@@ -16,9 +17,7 @@ namespace OS {
 class TaskGroup : public Task {
     VELMOR_CLASS_ID(TaskGroup, Task)
 public:
-    TaskGroup();
-    // Children that outlive the group stop calling it.
-    ~TaskGroup() override;
+    TaskGroup() = default;
 
     // Holds the child once and follows its state changes. Adding a held child does nothing.
     void addTask(const std::shared_ptr<Task>& child);
@@ -33,12 +32,20 @@ protected:
 
     // Index of the child by identity; throws Exception when the group does not hold it.
     int indexOfChild(const Task& child) const;
-    void unhookChildren();
+    // Lets every child go; none of them calls the group any more.
+    void clearChildren();
 
-    // In the order added; its own listener lists are not used.
+    // In the order added; its own listener lists are not used. Changed only through
+    // addTask and clearChildren, which keep the subscriptions in step.
     Util::ArrayList<std::shared_ptr<Task>> children;
-    // Bound to onChildStateChanged; subscribed to each child's stateChanged list.
-    Callback childCallback;
+
+private:
+    // Follows the child at `index` unless the group already does.
+    void followChild(int index);
+
+    // One per child, at the child's index: onChildStateChanged on its stateChanged list
+    // while the group waits for its end. Children that outlive the group stop calling it.
+    std::vector<Subscription> childSubscriptions;
 };
 
 }  // namespace OS

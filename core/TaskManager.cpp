@@ -1,29 +1,17 @@
 #include "core/TaskManager.h"
 
 #include "core/StaticHandlers.h"
+#include "platform/win32/ThreadCheck.h"
 
 namespace Velmor {
 namespace OS {
 
 VELMOR_DEFINE_CLASS_ID(TaskManager);
 
-TaskManager::TaskManager()
-    : succeededCallback([this](const Task& t) { onTaskEnded(t); }),
-      failedCallback([this](const Task& t) { onTaskEnded(t); }),
-      cancelledCallback([this](const Task& t) { onTaskEnded(t); }),
-      alive_(std::make_shared<char>(0)) {}
-
-TaskManager::~TaskManager() {
-    for (int i = 0; i < tasks.size(); ++i) unsubscribe(*tasks.get(i));
-}
-
-void TaskManager::unsubscribe(Task& task) {
-    task.succeeded.remove(&succeededCallback);
-    task.failed.remove(&failedCallback);
-    task.cancelled.remove(&cancelledCallback);
-}
+TaskManager::TaskManager() : alive_(std::make_shared<char>(0)) {}
 
 bool TaskManager::hasRunningDuplicate(const std::shared_ptr<Task>& task) const {
+    VELMOR_DCHECK_UI_THREAD();
     if (tasks.contains(task)) return true;
     const int newClass = task->getClassId();
     for (int i = 0; i < tasks.size(); ++i) {
@@ -34,6 +22,7 @@ bool TaskManager::hasRunningDuplicate(const std::shared_ptr<Task>& task) const {
 }
 
 bool TaskManager::addTask(const std::shared_ptr<Task>& task) {
+    VELMOR_DCHECK_UI_THREAD();
     if (!task || hasRunningDuplicate(task)) return false;
     // A task cancelled before it got here cannot start: refuse it as start() would, before
     // holding it. Held, it would never end, and would count as a duplicate for good, blocking
@@ -41,9 +30,9 @@ bool TaskManager::addTask(const std::shared_ptr<Task>& task) {
     const TaskState state = task->getState();
     if (state == TASK_CANCELLING || state == TASK_CANCELLED) throw Exception();
     tasks.add(task);
-    task->succeeded.add(&succeededCallback);
-    task->failed.add(&failedCallback);
-    task->cancelled.add(&cancelledCallback);
+    const auto ended = [this](const Task& t) { onTaskEnded(t); };
+    taskSubscriptions.push_back({task->succeeded.subscribe(ended), task->failed.subscribe(ended),
+                                 task->cancelled.subscribe(ended)});
     task->start();
     return true;
 }
@@ -66,9 +55,10 @@ void TaskManager::onTaskEnded(const Task& task) {
 }
 
 void TaskManager::removeTask(const std::shared_ptr<Task>& task) {
-    if (!tasks.contains(task)) return;  // a second removal of a restarted task
-    unsubscribe(*task);
-    tasks.remove(task);
+    const int index = tasks.indexOf(task);
+    if (index < 0) return;  // a second removal of a restarted task
+    taskSubscriptions.erase(taskSubscriptions.begin() + index);
+    tasks.removeAt(index);
 }
 
 }  // namespace OS

@@ -6,10 +6,12 @@
 //
 // Callers create a task, subscribe to its listener lists, hand it to addTask and forget it.
 //
-// Threading: UI thread only, like the tasks. The removal is posted to the task-removal
-// handler of the UI thread; nothing is locked.
+// Threading: UI thread only, like the tasks (debug builds check). The removal is posted to
+// the task-removal handler of the UI thread; nothing is locked.
 
+#include <array>
 #include <memory>
+#include <vector>
 
 #include "core/ArrayList.h"
 #include "core/Object.h"
@@ -23,8 +25,6 @@ class TaskManager : public Object, public Singleton<TaskManager> {
     VELMOR_CLASS_ID(TaskManager, Object)
 public:
     TaskManager();
-    // Held tasks may outlive the manager; they stop calling it.
-    ~TaskManager() override;
     TaskManager(const TaskManager&) = delete;
     TaskManager& operator=(const TaskManager&) = delete;
 
@@ -45,13 +45,12 @@ private:
     // Runs inside the task's succeeded, failed or cancelled notification: posts the removal.
     void onTaskEnded(const Task& task);
     void removeTask(const std::shared_ptr<Task>& task);
-    void unsubscribe(Task& task);
 
     // Its own listener lists are not used.
     Util::ArrayList<std::shared_ptr<Task>> tasks;
-    Task::Callback succeededCallback;
-    Task::Callback failedCallback;
-    Task::Callback cancelledCallback;
+    // At the index of each held task: onTaskEnded on its succeeded, failed and cancelled
+    // lists. Held tasks may outlive the manager; they stop calling it.
+    std::vector<std::array<Subscription, 3>> taskSubscriptions;
     // Posted removals reach the manager only while this lives.
     std::shared_ptr<char> alive_;
 };

@@ -11,8 +11,7 @@ void TaskSequence::start() {
         // A start of the next child may still be posted from the previous run.
         handler.removeCallbacks();
         // The old children stop calling us before they are let go.
-        unhookChildren();
-        children.clear();
+        clearChildren();
         onPrepare();
     }
     Task::start();

@@ -4,4 +4,4 @@ velmor_fuzz(sio_packet ${CMAKE_CURRENT_LIST_DIR}/sio_packet_fuzz.cpp)
 target_sources(fuzz_sio_packet PRIVATE
   ${CMAKE_SOURCE_DIR}/platform/sio/sio_packet.cpp
   ${CMAKE_SOURCE_DIR}/platform/sio/sio_message.cpp)
-target_include_directories(fuzz_sio_packet PRIVATE ${CMAKE_SOURCE_DIR})
+velmor_include_scope(fuzz_sio_packet PRIVATE platform/sio)

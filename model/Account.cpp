@@ -3,6 +3,7 @@
 #include "core/StringUtil.h"
 #include "core/TaskManager.h"
 #include "model/ExchangeList.h"
+#include "platform/win32/ThreadCheck.h"
 
 namespace Velmor {
 namespace NData {
@@ -22,20 +23,16 @@ Account::Account(const std::string& loginName, const std::string& site)
       displayName(makeDisplayName(loginName, site)),
       cookieStore_(std::make_shared<API::CookieStore>()) {
     refresh_ = [this] { refresh(); };
-    refreshSucceeded_ = [this](const OS::Task& t) { refreshSucceeded(t); };
-    refreshFailed_ = [this](const OS::Task& t) { refreshFailed(t); };
 }
 
-Account::~Account() {
-    handler_.removeCallbacks();
-    unsubscribeRefresh();
-}
+Account::~Account() { handler_.removeCallbacks(); }
 
 void Account::setCookieStore(const std::shared_ptr<API::CookieStore>& store) {
     if (store) cookieStore_->copyFrom(*store);
 }
 
 void Account::setLoggedIn(bool flag) {
+    VELMOR_DCHECK_UI_THREAD();
     loggedIn = flag;
     // A logged-out account can still hold a refresh: the retry that its failed refresh
     // posted re-arms itself hourly, and a refresh request of the previous login may still
@@ -48,6 +45,7 @@ void Account::setLoggedIn(bool flag) {
 }
 
 void Account::refresh() {
+    VELMOR_DCHECK_UI_THREAD();
     if (!loggedIn) {
         handler_.postDelayed(refresh_, REFRESH_INTERVAL_MS);
         return;
@@ -58,10 +56,8 @@ void Account::refresh() {
         handler_.postDelayed(refresh_, REFRESH_INTERVAL_MS);
         return;
     }
-    unsubscribeRefresh();
-    refreshTask_ = task;
-    task->succeeded.add(&refreshSucceeded_);
-    task->failed.add(&refreshFailed_);
+    refreshSucceeded_ = task->succeeded.subscribe([this](const OS::Task& t) { refreshSucceeded(t); });
+    refreshFailed_ = task->failed.subscribe([this](const OS::Task& t) { refreshFailed(t); });
     OS::TaskManager::getInstance()->addTask(task);
 }
 
@@ -76,10 +72,8 @@ void Account::refreshFailed(const OS::Task&) {
 }
 
 void Account::unsubscribeRefresh() {
-    if (!refreshTask_) return;
-    refreshTask_->succeeded.remove(&refreshSucceeded_);
-    refreshTask_->failed.remove(&refreshFailed_);
-    refreshTask_.reset();
+    refreshSucceeded_.reset();
+    refreshFailed_.reset();
 }
 
 }  // namespace NData

@@ -59,9 +59,9 @@ private:
     std::shared_ptr<API::CookieStore> cookieStore_;
     OS::Handler handler_;
     std::function<void()> refresh_;
-    OS::Task::Callback refreshSucceeded_;
-    OS::Task::Callback refreshFailed_;
-    std::shared_ptr<OS::Task> refreshTask_;
+    // The running refresh task's succeeded and failed lists, while the account waits for it.
+    OS::Subscription refreshSucceeded_;
+    OS::Subscription refreshFailed_;
 };
 
 }  // namespace NData

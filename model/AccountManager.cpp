@@ -1,6 +1,7 @@
 #include "model/AccountManager.h"
 
 #include "model/AccountList.h"
+#include "platform/win32/ThreadCheck.h"
 #include "store/RawAccountList.h"
 
 namespace Velmor {
@@ -15,6 +16,7 @@ AccountManager* AccountManager::createInstance() {
 std::string AccountManager::login(const std::string& site, const std::string& loginName,
                                   bool remember,
                                   const std::shared_ptr<API::CookieStore>& cookies) {
+    VELMOR_DCHECK_UI_THREAD();
     const std::string key = makeAccountKey(site, loginName);
     std::shared_ptr<Account> account = accounts_.find(key);
     if (account && account->loggedIn) return std::string();
@@ -29,6 +31,7 @@ std::string AccountManager::login(const std::string& site, const std::string& lo
 }
 
 void AccountManager::setCurrentAccount(const std::shared_ptr<Account>& account) {
+    VELMOR_DCHECK_UI_THREAD();
     const int index = account ? accounts_.indexOf(account) : -1;
     if (index < 0) throw OS::Exception();
     if (accounts_.getCurrentIndex() >= 0 && services.setPushSubscribed)
@@ -41,12 +44,14 @@ void AccountManager::setCurrentAccount(const std::shared_ptr<Account>& account) 
 }
 
 void AccountManager::clearCurrentAccount() {
+    VELMOR_DCHECK_UI_THREAD();
     if (accounts_.getCurrentIndex() >= 0 && services.setPushSubscribed)
         services.setPushSubscribed(accounts_.getCurrent()->getName(), false);
     accounts_.setCurrentIndex(-1);
 }
 
 void AccountManager::logout(const std::string& accountKey) {
+    VELMOR_DCHECK_UI_THREAD();
     std::shared_ptr<Account> account = accounts_.find(accountKey);
     if (!account || !account->loggedIn) return;
     if (services.closePush) services.closePush(accountKey);
@@ -68,6 +73,7 @@ void AccountManager::logout(const std::string& accountKey) {
 }
 
 void AccountManager::handleSessionExpired(const std::string& accountKey) {
+    VELMOR_DCHECK_UI_THREAD();
     std::shared_ptr<Account> account = accounts_.find(accountKey);
     if (!account || !account->loggedIn) return;
     logout(accountKey);
@@ -75,6 +81,7 @@ void AccountManager::handleSessionExpired(const std::string& accountKey) {
 }
 
 void AccountManager::loadRememberedAccounts() {
+    VELMOR_DCHECK_UI_THREAD();
     RawAccountList* rows = RawAccountList::getInstance();
     if (!rows) return;
     for (int i = 0; i < rows->size(); ++i) {

@@ -1,6 +1,7 @@
 #include "model/AccountSettingsManager.h"
 
 #include "model/AccountSettingsList.h"
+#include "platform/win32/ThreadCheck.h"
 
 namespace Velmor {
 namespace NData {
@@ -12,6 +13,7 @@ AccountSettingsManager* AccountSettingsManager::createInstance() {
 }
 
 std::shared_ptr<AccountSettings> AccountSettingsManager::getSettings(const std::string& key) {
+    VELMOR_DCHECK_UI_THREAD();
     std::shared_ptr<AccountSettings> s = list_.find(key);
     if (!s) {
         s = std::make_shared<AccountSettings>(key);

@@ -4,6 +4,7 @@
 #include "model/CoinList.h"
 #include "model/MarketChannels.h"
 #include "model/OrderBookList.h"
+#include "platform/win32/ThreadCheck.h"
 
 namespace Velmor {
 namespace NData {
@@ -13,22 +14,12 @@ const char* const DEPTH_MERGE_LEVELS[9] = {"Dot001", "Dot01", "Dot1", "Dot2", "1
 
 OrderBookManager::OrderBookManager(CoinList& coins, OrderBookList& books)
     : coins_(coins), books_(books) {
-    coinRemoved_ = [this](Util::List<std::shared_ptr<Coin>>*, const int& index) {
-        onCoinRemoved(index);
-    };
-    coins_.removed.add(&coinRemoved_);
-}
-
-OrderBookManager::~OrderBookManager() {
-    // At exit the product's coin list is destroyed before this manager (it was created
-    // first); only a list that is still alive is told.
-    if (!usesProductLists_ || CoinList::isAlive()) coins_.removed.remove(&coinRemoved_);
+    coinRemoved_ = coins_.removed.subscribe(
+        [this](Util::List<std::shared_ptr<Coin>>*, const int& index) { onCoinRemoved(index); });
 }
 
 OrderBookManager* OrderBookManager::createInstance() {
-    auto* m = new OrderBookManager(*CoinList::getInstance(), *OrderBookList::getInstance());
-    m->usesProductLists_ = true;
-    return m;
+    return new OrderBookManager(*CoinList::getInstance(), *OrderBookList::getInstance());
 }
 
 std::string OrderBookManager::makeBookKey(const std::string& coinKey,
@@ -44,6 +35,7 @@ std::string OrderBookManager::makeNotifyKey(const std::string& bookKey) const {
 
 std::shared_ptr<OrderBook> OrderBookManager::acquire(const std::string& coinKey,
                                                      const std::string& level) {
+    VELMOR_DCHECK_UI_THREAD();
     const std::string key = makeBookKey(coinKey, level);
     std::shared_ptr<OrderBook> book = books_.find(key);
     if (!book) {
@@ -57,6 +49,7 @@ std::shared_ptr<OrderBook> OrderBookManager::acquire(const std::string& coinKey,
 }
 
 void OrderBookManager::release(const std::string& coinKey, const std::string& level) {
+    VELMOR_DCHECK_UI_THREAD();
     // A view may let go of a book after its contract expired; its books were dropped and
     // unsubscribed with the coin, so there is nothing left to release.
     if (!coins_.contains(coinKey)) return;
@@ -75,11 +68,13 @@ std::shared_ptr<OrderBook> OrderBookManager::getOrderBook(const std::string& coi
 }
 
 void OrderBookManager::notifyChanged(const std::string& bookKey) {
+    VELMOR_DCHECK_UI_THREAD();
     const std::string key = makeNotifyKey(bookKey);
     if (!key.empty()) listeners.notify(key);
 }
 
 void OrderBookManager::unsubscribeBook(const std::string& bookKey) {
+    VELMOR_DCHECK_UI_THREAD();
     if (MarketChannels* channels = MarketChannels::installed()) channels->unsubscribe(bookKey);
 }
 

@@ -13,7 +13,6 @@
 //
 // Threading: every operation, every user count and every listener call on the UI thread.
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -38,7 +37,6 @@ public:
 
     // Works on the given lists; registers itself with the coin list's removals.
     OrderBookManager(CoinList& coins, OrderBookList& books);
-    ~OrderBookManager() override;
     static OrderBookManager* createInstance();
 
     // The book of the coin at the level exists and counts one more user; the first user
@@ -68,8 +66,8 @@ private:
 
     CoinList& coins_;
     OrderBookList& books_;
-    bool usesProductLists_ = false;
-    std::function<void(Util::List<std::shared_ptr<Coin>>*, const int&)> coinRemoved_;
+    // The coin list's removals; harmless when the list goes first at exit.
+    OS::Subscription coinRemoved_;
 };
 
 }  // namespace NData

@@ -7,28 +7,23 @@
 #include "model/AccountList.h"
 #include "model/AccountManager.h"
 #include "platform/win32/MessageLoopClock.h"
+#include "platform/win32/ThreadCheck.h"
+#include "store/CppSQLite3DB.h"
 #include "store/DBUpdate.h"
 
 namespace Velmor {
 namespace NData {
 
 RawAccountManager::RawAccountManager(AccountList& accounts, RawAccountList& rows)
-    : accounts_(accounts), rows_(rows) {
-    currentChanged_ = [this](Util::List<std::shared_ptr<Account>>* list, const int& index) {
-        onCurrentAccountChanged(list, index);
-    };
-    accounts_.currentChanged.add(&currentChanged_);
-}
-
-RawAccountManager::~RawAccountManager() {
-    // At exit the account list may have been destroyed before this manager.
-    if (onAccountSingleton_ && !AccountList::isAlive()) return;
-    accounts_.currentChanged.remove(&currentChanged_);
-}
+    : accounts_(accounts),
+      rows_(rows),
+      currentChanged_(accounts.currentChanged.subscribe(
+          [this](Util::List<std::shared_ptr<Account>>* list, const int& index) {
+              onCurrentAccountChanged(list, index);
+          })) {}
 
 RawAccountManager* RawAccountManager::createInstance() {
     auto* manager = new RawAccountManager(*AccountList::getInstance(), *RawAccountList::getInstance());
-    manager->onAccountSingleton_ = true;
     if (AccountManager* accounts = AccountManager::getInstance()) {
         accounts->services.forgetRememberedLogin = [](const std::string& key) {
             if (RawAccountManager* m = RawAccountManager::peekInstance()) m->removeAccount(key);
@@ -38,6 +33,7 @@ RawAccountManager* RawAccountManager::createInstance() {
 }
 
 bool RawAccountManager::loadAccounts(const std::shared_ptr<Rows>& rows) {
+    VELMOR_DCHECK_UI_THREAD();
     if (!rows) return false;
     const int n = rows->size();
     std::vector<std::shared_ptr<RawAccount>> ordered;
@@ -83,34 +79,49 @@ void RawAccountManager::onCurrentAccountChanged(Util::List<std::shared_ptr<Accou
     selectDefaultAccount();
 }
 
-void RawAccountManager::saveLogin(const std::shared_ptr<Account>& account) {
-    if (!account) return;
+namespace {
+void reportRefused(const char* what) {
+    // The login stays out of the message: it is the user's, not the program's.
+    DB::CppSQLite3DB::report(RawAccount::fileName(), std::string("a remembered login was not ") + what);
+}
+}  // namespace
+
+bool RawAccountManager::saveLogin(const std::shared_ptr<Account>& account) {
+    VELMOR_DCHECK_UI_THREAD();
+    if (!account) return true;
     const std::string& key = account->getName();
     // Seconds since 1970, the low 32 bits as the file has always kept them.
     const int now = static_cast<int32_t>(
         static_cast<uint32_t>(Platform::MessageLoopClock::wallTime()));
     if (const std::shared_ptr<RawAccount> row = rows_.find(key)) {
-        if (account->remember) {
-            ++row->login_count;
-            row->last_login_time = now;  // keeps its place until the next start
-            RawAccount::Update().updateList(DB::makeRecordList(row));
-        } else {
-            removeAccount(key);
-        }
-        return;
+        if (!account->remember) return removeAccount(key);
+        const RawAccount before = *row;
+        ++row->login_count;
+        row->last_login_time = now;  // keeps its place until the next start
+        if (RawAccount::Update().updateList(DB::makeRecordList(row)) >= 0) return true;
+        row->login_count = before.login_count;
+        row->last_login_time = before.last_login_time;
+        reportRefused("updated");
+        return false;
     }
-    if (!account->remember) return;
+    if (!account->remember) return true;
     auto row = std::make_shared<RawAccount>();
     row->name = key;
     row->exchange_name = account->getFirstNamePart();
     row->login_name = account->loginName;
     row->login_count = 1;
     row->last_login_time = now;
+    // Only a row the file took joins the list.
+    if (RawAccount::Update().insertList(DB::makeRecordList(row)) < 0) {
+        reportRefused("saved");
+        return false;
+    }
     rows_.add(row);
-    RawAccount::Update().insertList(DB::makeRecordList(row));
+    return true;
 }
 
 void RawAccountManager::selectDefaultAccount() {
+    VELMOR_DCHECK_UI_THREAD();
     selectFirstOfSite("cn");
     selectFirstOfSite("com");
 }
@@ -126,10 +137,14 @@ void RawAccountManager::selectFirstOfSite(const std::string& site) {
     }
 }
 
-void RawAccountManager::removeAccount(const std::string& key) {
+bool RawAccountManager::removeAccount(const std::string& key) {
+    VELMOR_DCHECK_UI_THREAD();
     const std::shared_ptr<RawAccount> removed = rows_.find(key);
-    if (!removed) return;
-    RawAccount::Update().deleteById(DB::makeRecordList(removed));
+    if (!removed) return true;
+    if (RawAccount::Update().deleteById(DB::makeRecordList(removed)) < 0) {
+        reportRefused("deleted");
+        return false;
+    }
     const std::string site = siteOf(*removed);
     rows_.removeByName(key);
     // Every match is selected in turn, so the least recently used one ends up selected.
@@ -137,9 +152,11 @@ void RawAccountManager::removeAccount(const std::string& key) {
         const std::shared_ptr<RawAccount> row = rows_.get(i);
         if (siteOf(*row) == site && !isLoggedIn(*row)) rows_.setCurrentIndex(i);
     }
+    return true;
 }
 
 void RawAccountManager::selectAccount(const std::string& key) {
+    VELMOR_DCHECK_UI_THREAD();
     const std::shared_ptr<RawAccount> row = rows_.find(key);
     if (!row) {
         rows_.setCurrentIndex(-1);

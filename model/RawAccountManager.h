@@ -4,13 +4,17 @@
 // refreshed (count and time), or deleted when the account is not to be remembered; then
 // the login window is offered a default row again.
 //
+// The list mirrors the file: a write default.db refuses is reported on the standard error
+// stream and leaves the list as the file is (no new row, the old count and time, the row
+// still there).
+//
 // Threading: UI thread only (the load task, account-list notices, the login window).
 
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "core/ArrayList.h"
+#include "core/ListenerList.h"
 #include "core/Object.h"
 #include "core/Singleton.h"
 #include "model/Account.h"
@@ -27,7 +31,6 @@ public:
 
     // Listens to the current account of `accounts` and keeps `rows` and default.db.
     RawAccountManager(AccountList& accounts, RawAccountList& rows);
-    ~RawAccountManager() override;
     // The product's manager on the singletons; it also becomes the account manager's way
     // to forget a login that is not to be remembered.
     static RawAccountManager* createInstance();
@@ -37,16 +40,18 @@ public:
     bool loadAccounts(const std::shared_ptr<Rows>& rows);
 
     void onCurrentAccountChanged(Util::List<std::shared_ptr<Account>>* list, const int& index);
-    // Creates, refreshes or deletes the row of an account that became current.
-    void saveLogin(const std::shared_ptr<Account>& account);
+    // Creates, refreshes or deletes the row of an account that became current. False when
+    // default.db refused the write.
+    bool saveLogin(const std::shared_ptr<Account>& account);
 
     // The most recent not-logged-in row of "cn", else of "com", when nothing is selected.
     void selectDefaultAccount();
     void selectFirstOfSite(const std::string& site);
 
     // Deletes a remembered login (file and list); the selection then moves to the last
-    // not-logged-in row of the same site. An unknown key does nothing.
-    void removeAccount(const std::string& key);
+    // not-logged-in row of the same site. An unknown key does nothing. False when
+    // default.db refused the delete: the row then stays in the list.
+    bool removeAccount(const std::string& key);
     // Selects the row of a key (telling the listeners again when it is selected already);
     // an unknown key clears the selection.
     void selectAccount(const std::string& key);
@@ -60,8 +65,8 @@ private:
 
     AccountList& accounts_;
     RawAccountList& rows_;
-    bool onAccountSingleton_ = false;
-    std::function<void(Util::List<std::shared_ptr<Account>>*, const int&)> currentChanged_;
+    // The account list's currentChanged; harmless when the list goes first at exit.
+    OS::Subscription currentChanged_;
 };
 
 }  // namespace NData

@@ -12,23 +12,15 @@ namespace Velmor {
 namespace NData {
 
 RawPriceAlertList::RawPriceAlertList(TickerList& tickers, CoinList& coins)
-    : tickers_(tickers), coins_(coins) {
-    tickerListener_ = [this](Util::List<std::shared_ptr<Ticker>>* list, const int& index) {
-        onTickerChanged(list, index);
-    };
-    tickers_.replaced.add(&tickerListener_);
-}
-
-RawPriceAlertList::~RawPriceAlertList() {
-    // At exit the ticker singleton may have been destroyed before this list.
-    if (onTickerSingleton_ && !TickerList::isAlive()) return;
-    tickers_.replaced.remove(&tickerListener_);
-}
+    : tickers_(tickers),
+      coins_(coins),
+      tickerListener_(tickers.replaced.subscribe(
+          [this](Util::List<std::shared_ptr<Ticker>>* list, const int& index) {
+              onTickerChanged(list, index);
+          })) {}
 
 RawPriceAlertList* RawPriceAlertList::createInstance() {
-    auto* list = new RawPriceAlertList(*TickerList::getInstance(), *CoinList::getInstance());
-    list->onTickerSingleton_ = true;
-    return list;
+    return new RawPriceAlertList(*TickerList::getInstance(), *CoinList::getInstance());
 }
 
 int RawPriceAlertList::findInsertIndex(const Element& alert) const {

@@ -8,7 +8,6 @@
 //
 // Threading: UI thread only (ticker notices, windows and tasks all run there).
 
-#include <functional>
 #include <memory>
 
 #include "core/ArrayList.h"
@@ -30,9 +29,7 @@ public:
 
     // Watches the tickers of the list and looks coins up in the coin list.
     RawPriceAlertList(TickerList& tickers, CoinList& coins);
-    ~RawPriceAlertList() override;
-    // The product's list on the ticker and coin singletons. The data-layer teardown
-    // destroys it (destroyInstance) right after the price-alert manager.
+    // The product's list on the ticker and coin singletons.
     static RawPriceAlertList* createInstance();
 
     // Inserts at findInsertIndex; an id already present throws OS::Exception.
@@ -56,8 +53,8 @@ public:
 private:
     TickerList& tickers_;
     CoinList& coins_;
-    bool onTickerSingleton_ = false;
-    std::function<void(Util::List<std::shared_ptr<Ticker>>*, const int&)> tickerListener_;
+    // The ticker list's replaced list; harmless when the tickers go first at exit.
+    OS::Subscription tickerListener_;
 };
 
 }  // namespace NData

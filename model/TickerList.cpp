@@ -8,25 +8,13 @@ namespace NData {
 TickerList::TickerList(CoinList& coins) : coins_(coins) {
     for (int i = 0; i < coins_.size(); ++i)
         if (auto t = makeTicker(*coins_.get(i))) add(t);
-    coinAdded_ = [this](Util::List<std::shared_ptr<Coin>>* l, const int& i) { onCoinAdded(l, i); };
-    coinRemoved_ = [this](Util::List<std::shared_ptr<Coin>>* l, const int& i) { onCoinRemoved(l, i); };
-    coins_.added.add(&coinAdded_);
-    coins_.removed.add(&coinRemoved_);
+    coinAdded_ = coins_.added.subscribe(
+        [this](Util::List<std::shared_ptr<Coin>>* l, const int& i) { onCoinAdded(l, i); });
+    coinRemoved_ = coins_.removed.subscribe(
+        [this](Util::List<std::shared_ptr<Coin>>* l, const int& i) { onCoinRemoved(l, i); });
 }
 
-TickerList::~TickerList() {
-    // At exit the product's coin list is destroyed before this list.
-    if (!usesProductLists_ || CoinList::isAlive()) {
-        coins_.added.remove(&coinAdded_);
-        coins_.removed.remove(&coinRemoved_);
-    }
-}
-
-TickerList* TickerList::createInstance() {
-    auto* list = new TickerList(*CoinList::getInstance());
-    list->usesProductLists_ = true;
-    return list;
-}
+TickerList* TickerList::createInstance() { return new TickerList(*CoinList::getInstance()); }
 
 std::shared_ptr<Ticker> TickerList::makeTicker(const Coin& coin) const {
     if (coin.kind == COIN_FUTURES) return std::make_shared<FuturesTicker>(coin.getKey());

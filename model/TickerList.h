@@ -6,7 +6,6 @@
 //
 // Threading: UI thread only (creation, coin callbacks, deliveries, notifications).
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,7 +23,6 @@ class TickerList : public Util::NamedObjectList<Ticker>, public OS::Singleton<Ti
 public:
     // A ticker per coin of the list; follows the list's additions and removals.
     explicit TickerList(CoinList& coins);
-    ~TickerList() override;
     static TickerList* createInstance();
 
     void onCoinAdded(Util::List<std::shared_ptr<Coin>>* list, const int& index);
@@ -41,9 +39,9 @@ private:
     std::shared_ptr<Ticker> makeTicker(const Coin& coin) const;
 
     CoinList& coins_;
-    bool usesProductLists_ = false;
-    std::function<void(Util::List<std::shared_ptr<Coin>>*, const int&)> coinAdded_;
-    std::function<void(Util::List<std::shared_ptr<Coin>>*, const int&)> coinRemoved_;
+    // The coin list's additions and removals; harmless when the list goes first at exit.
+    OS::Subscription coinAdded_;
+    OS::Subscription coinRemoved_;
 };
 
 }  // namespace NData

@@ -4,27 +4,19 @@
 #include "model/CoinList.h"
 #include "model/MarketChannels.h"
 #include "model/TradeHistoryList.h"
+#include "platform/win32/ThreadCheck.h"
 
 namespace Velmor {
 namespace NData {
 
 TradeHistoryManager::TradeHistoryManager(CoinList& coins, TradeHistoryList& histories)
     : coins_(coins), histories_(histories) {
-    coinRemoved_ = [this](Util::List<std::shared_ptr<Coin>>*, const int& index) {
-        onCoinRemoved(index);
-    };
-    coins_.removed.add(&coinRemoved_);
-}
-
-TradeHistoryManager::~TradeHistoryManager() {
-    // At exit the product's coin list is destroyed before this manager.
-    if (!usesProductLists_ || CoinList::isAlive()) coins_.removed.remove(&coinRemoved_);
+    coinRemoved_ = coins_.removed.subscribe(
+        [this](Util::List<std::shared_ptr<Coin>>*, const int& index) { onCoinRemoved(index); });
 }
 
 TradeHistoryManager* TradeHistoryManager::createInstance() {
-    auto* m = new TradeHistoryManager(*CoinList::getInstance(), *TradeHistoryList::getInstance());
-    m->usesProductLists_ = true;
-    return m;
+    return new TradeHistoryManager(*CoinList::getInstance(), *TradeHistoryList::getInstance());
 }
 
 std::string TradeHistoryManager::makeHistoryKey(const std::string& coinKey) const {
@@ -32,6 +24,7 @@ std::string TradeHistoryManager::makeHistoryKey(const std::string& coinKey) cons
 }
 
 std::shared_ptr<TradeHistory> TradeHistoryManager::acquire(const std::string& coinKey) {
+    VELMOR_DCHECK_UI_THREAD();
     const std::string key = makeHistoryKey(coinKey);
     std::shared_ptr<TradeHistory> history = histories_.find(key);
     if (!history) {
@@ -45,6 +38,7 @@ std::shared_ptr<TradeHistory> TradeHistoryManager::acquire(const std::string& co
 }
 
 void TradeHistoryManager::release(const std::string& coinKey) {
+    VELMOR_DCHECK_UI_THREAD();
     if (!coins_.contains(coinKey)) return;
     const std::string key = makeHistoryKey(coinKey);
     std::shared_ptr<TradeHistory> history = histories_.find(key);
@@ -60,12 +54,14 @@ std::shared_ptr<TradeHistory> TradeHistoryManager::getTradeHistory(const std::st
 }
 
 void TradeHistoryManager::notifyChanged(const std::string& historyKey) {
+    VELMOR_DCHECK_UI_THREAD();
     NamePath path(historyKey);
     const std::string coinKey = coins_.getKeyBySymbol(path.getPrefix(1));
     if (!coinKey.empty()) listeners.notify(coinKey + ".tradeHistory");
 }
 
 void TradeHistoryManager::unsubscribeHistory(const std::string& coinKey) {
+    VELMOR_DCHECK_UI_THREAD();
     if (MarketChannels* channels = MarketChannels::installed())
         channels->unsubscribe(makeHistoryKey(coinKey));
 }

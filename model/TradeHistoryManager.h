@@ -6,7 +6,6 @@
 //
 // Threading: every operation, user count and listener call on the UI thread.
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,7 +26,6 @@ public:
     using Listeners = OS::ListenerList<void(const std::string&)>;
 
     TradeHistoryManager(CoinList& coins, TradeHistoryList& histories);
-    ~TradeHistoryManager() override;
     static TradeHistoryManager* createInstance();
 
     // The coin's history exists and counts one more user; the first subscribes the
@@ -54,8 +52,8 @@ private:
 
     CoinList& coins_;
     TradeHistoryList& histories_;
-    bool usesProductLists_ = false;
-    std::function<void(Util::List<std::shared_ptr<Coin>>*, const int&)> coinRemoved_;
+    // The coin list's removals; harmless when the list goes first at exit.
+    OS::Subscription coinRemoved_;
 };
 
 }  // namespace NData

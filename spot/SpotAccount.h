@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/Object.h"
-#include "rest/GetAssetsRequest.h"
+#include "rest/requests/AssetRequests.h"
 
 namespace Velmor {
 namespace NData {

@@ -19,7 +19,7 @@
 #include "core/Singleton.h"
 #include "core/Task.h"
 #include "model/Account.h"
-#include "rest/GetAssetsRequest.h"
+#include "rest/requests/AssetRequests.h"
 #include "spot/SpotAccount.h"
 
 namespace Velmor {

@@ -17,8 +17,5 @@ std::wstring strategyErrorMessage(int32_t code);
 // The table lookup behind it.
 std::wstring strategyErrorText(int32_t code);
 
-// The strategy endpoints' code for an expired login session.
-constexpr int32_t kStrategySessionExpired = 10000;
-
 }  // namespace NData
 }  // namespace Velmor

@@ -58,9 +58,19 @@ int AppKeyStore::ensureOpen() {
     if (db_.open(dataPath_) != 0) return CppSQLite3DB::kCannotOpen;
     for (const auto& table : tables_) {
         bool exists = false;
-        if (!RecordTable::tableExists(db_, table.first, exists)) return CppSQLite3DB::kCannotOpen;
-        if (!exists && createTable(table.first, table.second) != 0)
+        bool ok = RecordTable::tableExists(db_, table.first, exists);
+        if (ok && !exists) ok = createTable(table.first, table.second) == 0;
+        if (ok && exists) {
+            std::vector<std::string> columns;
+            for (const auto& column : table.second) columns.push_back(column.first);
+            ok = RecordTable::checkColumns(db_, table.first, columns);
+        }
+        if (!ok) {
+            // Closed again, so that the next use checks the file afresh instead of taking
+            // an open connection as a usable one.
+            db_.close();
             return CppSQLite3DB::kCannotOpen;
+        }
     }
     return 0;
 }
@@ -130,17 +140,28 @@ std::string AppKeyStore::getValue(const std::string& key, const std::string& key
     return std::string();
 }
 
-void AppKeyStore::setValue(const std::string& key, const std::string& keysub,
+bool AppKeyStore::setValue(const std::string& key, const std::string& keysub,
                            const std::string& value) {
     std::lock_guard<CppSQLite3DB> lock(db_);
-    cache_[key] = value;
-    if (ensureOpen() != 0) return;
-    if (db_.beginTransaction() != 0) return;
-    int count = 0;
-    bool ok = countRows(key, keysub, count);
-    if (ok) ok = count > 0 ? updateRow(key, keysub, value) : insertRow(key, keysub, value);
-    if (ok) ok = db_.commitTransaction() == 0;
-    if (!ok && db_.inTransaction()) db_.rollbackTransaction();
+    if (dataPath_.empty()) {
+        cache_[key] = value;
+        return false;
+    }
+    bool ok = ensureOpen() == 0 && db_.beginTransaction() == 0;
+    if (ok) {
+        int count = 0;
+        ok = countRows(key, keysub, count);
+        if (ok) ok = count > 0 ? updateRow(key, keysub, value) : insertRow(key, keysub, value);
+        if (ok) ok = db_.commitTransaction() == 0;
+        if (!ok && db_.inTransaction()) db_.rollbackTransaction();
+    }
+    if (ok) {
+        cache_[key] = value;
+    } else {
+        cache_.erase(key);
+        CppSQLite3DB::report(db_.databaseName(), "the value of " + key + " was not saved");
+    }
+    return ok;
 }
 
 void AppKeyStore::close() {

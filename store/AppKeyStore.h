@@ -6,9 +6,10 @@
 // operation, the cache included, runs under the connection's lock, so a write from one
 // thread waits for a read or write in progress on the other.
 //
-// Values are stored verbatim (bound, UTF-8 in the file and in the cache). A value that could
-// not be written stays in the cache for the rest of the run; the failure is reported on the
-// standard error stream.
+// Values are stored verbatim (bound, UTF-8 in the file and in the cache). The cache holds
+// only what the file holds: a value the file refused is reported on the standard error
+// stream and leaves the cache, so a later read asks the file again. A file whose appkey
+// table lacks a column is not used at all (reported the same way).
 
 #include <map>
 #include <string>
@@ -41,9 +42,10 @@ public:
     // A key without a row reads as the empty text and is not looked up again this run; a
     // lookup that failed is tried again next time.
     std::string getValue(const std::string& key, const std::string& keysub);
-    // Caches the value and writes its row (update when one exists, else insert) in one
-    // transaction.
-    void setValue(const std::string& key, const std::string& keysub, const std::string& value);
+    // Writes the value's row (update when one exists, else insert) in one transaction and
+    // caches it. False when it was not written; before a data path is set there is no file
+    // and the value lives in the cache only.
+    bool setValue(const std::string& key, const std::string& keysub, const std::string& value);
 
     // Closes the connection under its lock (exit); a later write opens it again.
     void close();

@@ -51,18 +51,20 @@ CppSQLite3DB::CppSQLite3DB() = default;
 
 CppSQLite3DB::~CppSQLite3DB() { close(); }
 
-void CppSQLite3DB::reportError(const std::string& database, const std::string& what, int code,
-                               const char* reason) {
+void CppSQLite3DB::report(const std::string& database, const std::string& message) {
     std::string line = "velmor: database ";
     line += database.empty() ? std::string("(none)") : database;
     line += ": ";
-    line += what;
-    line += " failed: ";
-    line += reason ? reason : "unknown error";
-    line += " (code ";
-    line += std::to_string(code);
-    line += ")\n";
+    line += message;
+    line += '\n';
+    // One write per line, so that lines of two threads do not interleave.
     std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+void CppSQLite3DB::reportError(const std::string& database, const std::string& what, int code,
+                               const char* reason) {
+    report(database, what + " failed: " + (reason ? reason : "unknown error") + " (code " +
+                         std::to_string(code) + ")");
 }
 
 int CppSQLite3DB::open(const std::string& path) {
@@ -237,7 +239,7 @@ bool CppSQLite3DB::queryScalar(const std::string& sql, const SqlParams& params, 
     return ok;
 }
 
-int CppSQLite3DB::beginTransaction() { return runSimple("begin transaction;"); }
+int CppSQLite3DB::beginTransaction() { return runSimple("begin immediate transaction;"); }
 int CppSQLite3DB::commitTransaction() { return runSimple("commit transaction;"); }
 int CppSQLite3DB::rollbackTransaction() { return runSimple("rollback transaction;"); }
 

@@ -12,6 +12,12 @@
 // rollbackTransaction on failure), under the connection lock, so a crash never leaves half
 // of them behind and another thread cannot slip its statements into the group.
 //
+// Waiting: another process (or connection) holding the file's lock is waited for up to the
+// busy time-out, by reads and writes alike. A group takes the write lock when it begins
+// (an immediate transaction): a group that read first and asked for the write lock later
+// would be refused at once, since SQLite does not let a reader wait for a writer that may
+// in turn be waiting for that reader.
+//
 // Threading: every call takes the connection lock (re-entrant). A query standing on a row
 // keeps the lock until finishQuery, so the thread reading it may go on using the connection
 // while other threads wait. Hold the lock yourself (std::lock_guard<CppSQLite3DB>) around a
@@ -81,8 +87,9 @@ public:
     // The same, telling failure apart: false when the statement failed (value then 0).
     bool queryScalar(const std::string& sql, const SqlParams& params, int& value);
 
-    // "begin transaction;", "commit transaction;" and "rollback transaction;". Return 0, 26
-    // when closed, else SQLite's code.
+    // "begin immediate transaction;" (a group of writes: takes the write lock now, waiting
+    // up to the busy time-out), "commit transaction;" and "rollback transaction;". Return 0,
+    // 26 when closed, else SQLite's code.
     int beginTransaction();
     int commitTransaction();
     int rollbackTransaction();
@@ -102,6 +109,8 @@ public:
     // (a statement text or "open"), never a value.
     static void reportError(const std::string& database, const std::string& what, int code,
                             const char* reason);
+    // Writes one line "velmor: database <database>: <message>" on the standard error stream.
+    static void report(const std::string& database, const std::string& message);
 
 private:
     friend class CppSQLite3Query;

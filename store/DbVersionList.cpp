@@ -1,5 +1,10 @@
 #include "store/DbVersionList.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/win32/ThreadCheck.h"
 #include "store/CppSQLite3DB.h"
 #include "store/RecordTable.h"
 #include "store/StorePaths.h"
@@ -16,6 +21,7 @@ const char kPriceAlertFile[] = "myPA.db";
 VELMOR_DEFINE_CLASS_ID(DbVersionList);
 
 bool DbVersionList::load(const std::shared_ptr<Util::ArrayList<std::shared_ptr<RawVersion>>>& rows) {
+    VELMOR_DCHECK_UI_THREAD();
     if (!rows) return false;
     for (int i = 0; i < rows->size(); ++i) {
         const std::shared_ptr<RawVersion> row = rows->get(i);
@@ -36,23 +42,33 @@ void DbVersionList::upgradePriceAlertTable() {
     priceAlertUpgradeFailed_ = !migratePriceAlertTable();
 }
 
-void DbVersionList::saveAccountTableVersion() { saveTableVersion(kAccountTable, kAccountTableVersion); }
-
-void DbVersionList::savePriceAlertTableVersion() {
-    if (priceAlertUpgradeFailed_) return;
-    saveTableVersion(kPriceAlertTable, kPriceAlertTableVersion);
+bool DbVersionList::saveAccountTableVersion() {
+    return saveTableVersion(kAccountTable, kAccountTableVersion);
 }
 
-void DbVersionList::saveTableVersion(const std::string& table, int version) {
+bool DbVersionList::savePriceAlertTableVersion() {
+    if (priceAlertUpgradeFailed_) return false;
+    return saveTableVersion(kPriceAlertTable, kPriceAlertTableVersion);
+}
+
+bool DbVersionList::saveTableVersion(const std::string& table, int version) {
+    VELMOR_DCHECK_UI_THREAD();
     const std::shared_ptr<RawVersion> row = find(table);
+    bool saved;
     if (row) {
-        if (row->version >= version) return;
+        if (row->version >= version) return true;
+        const int old = row->version;
         row->version = version;
-        RawVersion::Update().updateList(DB::makeRecordList(row));
-        return;
+        saved = RawVersion::Update().updateList(DB::makeRecordList(row)) >= 0;
+        // The list holds what the file holds: the upgrade is recorded again next start.
+        if (!saved) row->version = old;
+    } else {
+        // A row saved now is not added to the list: the list holds what the file held at start.
+        saved = RawVersion::Update().insertList(
+                    DB::makeRecordList(std::make_shared<RawVersion>(table, version))) >= 0;
     }
-    // A row saved now is not added to the list: the list holds what the file held at start.
-    RawVersion::Update().insertList(DB::makeRecordList(std::make_shared<RawVersion>(table, version)));
+    if (!saved) DB::CppSQLite3DB::report(RawVersion::fileName(), "the version of " + table + " was not saved");
+    return saved;
 }
 
 bool migratePriceAlertTable() {
@@ -61,12 +77,10 @@ bool migratePriceAlertTable() {
     // Look before altering: a table that does not exist yet is created later with the
     // column, and one that has it needs nothing; neither is a failure.
     bool exists = false;
-    int columns = 0;
+    std::vector<std::string> columns;
     bool ok = DB::RecordTable::tableExists(db, kPriceAlertTable, exists);
-    if (ok && exists)
-        ok = db.queryScalar("select count(*) from pragma_table_info(?) where name='price_unit'",
-                            {kPriceAlertTable}, columns);
-    if (ok && exists && columns == 0)
+    if (ok && exists) ok = DB::RecordTable::tableColumns(db, kPriceAlertTable, columns);
+    if (ok && exists && std::find(columns.begin(), columns.end(), "price_unit") == columns.end())
         ok = db.execute(std::string("ALTER TABLE ") + kPriceAlertTable +
                         " ADD COLUMN price_unit INTEGER DEFAULT 2;") >= 0;
     db.close();

@@ -34,12 +34,14 @@ public:
 
     // Record the current versions in version.db (update the row, or insert one). The price
     // alert version is not recorded while its table could not be upgraded, so the upgrade
-    // is tried again at the next start.
-    void saveAccountTableVersion();
-    void savePriceAlertTableVersion();
+    // is tried again at the next start. False when the version was not recorded: so, or
+    // because version.db refused the write (reported on the standard error stream, and the
+    // list then keeps the version the file holds).
+    bool saveAccountTableVersion();
+    bool savePriceAlertTableVersion();
 
 private:
-    void saveTableVersion(const std::string& table, int version);
+    bool saveTableVersion(const std::string& table, int version);
 
     bool priceAlertUpgradeFailed_ = false;
 };

@@ -1,11 +1,15 @@
 #include "store/PropertyManager.h"
 
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 
 #include "core/StringUtil.h"
+#include "store/CppSQLite3DB.h"
+#include "platform/win32/ThreadCheck.h"
 #include "store/RawPropertyList.h"
 
 namespace Velmor {
@@ -19,9 +23,25 @@ const char kAppId[] = "appid";
 const char kActivityImage[] = "activity_image";
 
 std::string sixDecimals(double value) { return Util::doubleToString(value, -1, false); }
+
+// A stored rate the program can use: the whole text (blanks aside) a finite number above
+// zero. Read without the C locale, as the rate was written.
+bool parseRate(const std::string& text, double& rate) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    while (begin < end && std::isspace(static_cast<unsigned char>(*begin))) ++begin;
+    while (end > begin && std::isspace(static_cast<unsigned char>(end[-1]))) --end;
+    double value = 0;
+    const auto r = std::from_chars(begin, end, value);
+    if (r.ec != std::errc() || r.ptr != end || begin == end) return false;
+    if (!std::isfinite(value) || value <= 0) return false;
+    rate = value;
+    return true;
+}
 }  // namespace
 
 bool PropertyManager::loadProperties(const std::shared_ptr<Rows>& rows) {
+    VELMOR_DCHECK_UI_THREAD();
     // A table that could not be read does not count as loaded: inserting rows the file
     // may already hold would leave it with two rows of a name.
     if (!rows) return false;
@@ -48,7 +68,25 @@ bool PropertyManager::loadProperties(const std::shared_ptr<Rows>& rows) {
         if ((hasCurrency = texts_.containsKey(kShowCurrencyType))) currency = texts_.get(kShowCurrencyType);
         if ((hasContract = texts_.containsKey(kShowContractType))) contract = texts_.get(kShowContractType);
     }
-    if (hasRate) setDouble(kUsdCnyRate, std::atof(rate.c_str()));
+    if (hasRate) {
+        double value = 0;
+        if (parseRate(rate, value)) {
+            setDouble(kUsdCnyRate, value);
+        } else {
+            // As if no rate were stored: the rate in use (the default when there is none
+            // yet) takes the bad text's place in the file.
+            double current;
+            {
+                std::lock_guard<std::mutex> g(cacheLock_);
+                if (!doubles_.containsKey(kUsdCnyRate)) doubles_.put(kUsdCnyRate, 1.0);
+                current = doubles_.get(kUsdCnyRate);
+            }
+            DB::CppSQLite3DB::report(RawProperty::fileName(),
+                                     "the stored usdCnyRate is not a positive number; " +
+                                         sixDecimals(current) + " is used instead");
+            postSave(kUsdCnyRate, sixDecimals(current));
+        }
+    }
     if (hasCurrency) setInt64(kShowCurrencyType, std::atoi(currency.c_str()));
     if (hasContract) setInt64(kShowContractType, std::atoi(contract.c_str()));
     return true;
@@ -95,6 +133,7 @@ bool PropertyManager::hasString(const std::string& name) {
 }
 
 void PropertyManager::setDouble(const std::string& name, double value) {
+    VELMOR_DCHECK_UI_THREAD();
     double old;
     {
         std::lock_guard<std::mutex> g(cacheLock_);
@@ -108,6 +147,7 @@ void PropertyManager::setDouble(const std::string& name, double value) {
 }
 
 void PropertyManager::setInt64(const std::string& name, int64_t value) {
+    VELMOR_DCHECK_UI_THREAD();
     int64_t old;
     {
         std::lock_guard<std::mutex> g(cacheLock_);
@@ -126,6 +166,7 @@ void PropertyManager::setInt64(const std::string& name, int64_t value) {
 }
 
 void PropertyManager::setString(const std::string& name, const std::string& value) {
+    VELMOR_DCHECK_UI_THREAD();
     {
         std::lock_guard<std::mutex> g(cacheLock_);
         texts_.put(name, value);
@@ -137,8 +178,10 @@ void PropertyManager::postSave(const std::string& name, const std::string& text)
     handler_.post([this, name, text] { save(name, text); });
 }
 
-void PropertyManager::save(const std::string& name, const std::string& text) {
+bool PropertyManager::save(const std::string& name, const std::string& text) {
+    VELMOR_DCHECK_UI_THREAD();
     RawPropertyList* list = RawPropertyList::getInstance();
+    bool saved = true;
     if (list->contains(name)) {
         const std::shared_ptr<RawProperty> row = list->get(name);
         // The row mirrors the file: it takes the text only once the file has it, so a
@@ -146,18 +189,23 @@ void PropertyManager::save(const std::string& name, const std::string& text) {
         if (row->value != text) {
             std::string previous = std::move(row->value);
             row->value = text;
-            if (!RawProperty::updateRow(row)) row->value = std::move(previous);
+            saved = RawProperty::updateRow(row);
+            if (!saved) row->value = std::move(previous);
         }
     } else if (list->loaded) {
         // Only a row that reached the file joins the list: a refused insert is tried again
         // by the next save instead of turning into updates of a row that does not exist.
-        if (std::shared_ptr<RawProperty> row = RawProperty::insertRow(name, text)) list->add(row);
+        std::shared_ptr<RawProperty> row = RawProperty::insertRow(name, text);
+        saved = row != nullptr;
+        if (saved) list->add(row);
     }
+    if (!saved) DB::CppSQLite3DB::report(RawProperty::fileName(), "the setting " + name + " was not saved");
     {
         std::lock_guard<std::mutex> g(cacheLock_);
         texts_.put(name, text);
     }
     if (name == kActivityImage) notify(kActivityImageSet);
+    return saved;
 }
 
 std::string PropertyManager::createClientId() {

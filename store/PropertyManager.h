@@ -7,14 +7,14 @@
 // "activity_image" (text, code 3 on every set, never saved) and "activity_url" (text, never
 // saved). Other names are only cached.
 //
-// Threading: made on the UI thread, where setters, loading, saves and change notices run.
+// Threading: made on the UI thread, where setters, loading, saves and change notices run
+// (debug builds check).
 // The getters may also be called from other threads (push decoders read the rate): the
 // caches are guarded by a lock that is never held while listeners run. A default created
 // by such a read is saved on the UI thread like any other.
 //
-// The four display helpers at the end need the site table and the coin signs of the market
-// model; they are defined with it (model/PropertyManagerSigns.cpp), so their callers link
-// the model library.
+// The signs and labels shown by "showCurrencyType" and "showContractType" are the market
+// model's (model/DisplaySigns.h): they need its site table and coin signs.
 
 #include <cstdint>
 #include <memory>
@@ -48,7 +48,9 @@ public:
     using Rows = Util::ArrayList<std::shared_ptr<RawProperty>>;
 
     // Takes the rows of property.db. A name met twice empties the rows list and gives
-    // false; so does a read that failed (null rows).
+    // false; so does a read that failed (null rows). A stored "usdCnyRate" that is not a
+    // finite number above zero is reported and read as the default 1.0, which replaces it
+    // in the file: a rate of 0 would turn every CNY price into 0.
     bool loadProperties(const std::shared_ptr<Rows>& rows);
 
     double getDouble(const std::string& name);
@@ -65,17 +67,10 @@ public:
     // Runs save(name, text) at a later turn of the UI thread's message loop, in order.
     void postSave(const std::string& name, const std::string& text);
     // Writes the setting's row when its text changed (a new row only once the rows were
-    // loaded) and caches the text.
-    void save(const std::string& name, const std::string& text);
-
-    // The currency sign of "cn" for a non-zero flag, else of "com".
-    std::wstring getCurrencySign(int flag);
-    // The sign futures prices are shown in, by "showCurrencyType".
-    std::wstring getDisplayCurrencySign();
-    // The unit of futures amounts of a contract, by "showContractType".
-    std::wstring getContractLabel(const std::string& contractKey);
-    // type 1: the coin's sign; anything else: "张".
-    static std::wstring makeContractLabel(int type, const std::string& coinKey);
+    // loaded) and caches the text. False when property.db refused the write (reported on
+    // the standard error stream): the rows list then keeps what the file holds, while the
+    // text stays the setting in use for this run.
+    bool save(const std::string& name, const std::string& text);
 
     // A new installation identifier: five groups of 8, 4, 4, 4 and 12 hexadecimal digits,
     // upper-case but for the third group; empty when no randomness could be had.
@@ -93,11 +88,6 @@ private:
     Util::HashMap<std::string, std::string> texts_;
     OS::Handler handler_;
 };
-
-// The unit label of futures amounts, for callers that hold no manager (the futures editors).
-inline std::wstring makeContractLabel(int type, const std::string& coinKey) {
-    return PropertyManager::makeContractLabel(type, coinKey);
-}
 
 }  // namespace NData
 }  // namespace Velmor

@@ -1,5 +1,6 @@
 #include "store/RecordTable.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -22,6 +23,55 @@ bool ensureTable(CppSQLite3DB& db, const std::string& table, const std::string& 
     if (!tableExists(db, table, exists)) return false;
     if (exists) return true;
     return db.execute("CREATE TABLE " + table + " (" + schema + ");") >= 0;
+}
+
+std::vector<std::string> schemaColumns(const std::string& schema) {
+    // Definitions are separated by the commas outside parentheses ("DEFAULT(2)", "(10,2)").
+    std::vector<std::string> definitions(1);
+    int depth = 0;
+    for (const char c : schema) {
+        if (c == '(') ++depth;
+        if (c == ')') --depth;
+        if (c == ',' && depth == 0)
+            definitions.emplace_back();
+        else
+            definitions.back() += c;
+    }
+    std::vector<std::string> names;
+    for (const std::string& d : definitions) {
+        size_t begin = 0;
+        while (begin < d.size() && std::isspace(static_cast<unsigned char>(d[begin]))) ++begin;
+        size_t end = begin;
+        while (end < d.size() && !std::isspace(static_cast<unsigned char>(d[end])) && d[end] != '(') ++end;
+        if (end > begin) names.push_back(d.substr(begin, end - begin));
+    }
+    return names;
+}
+
+bool tableColumns(CppSQLite3DB& db, const std::string& table, std::vector<std::string>& names) {
+    names.clear();
+    CppSQLite3Query q = db.query("select name from pragma_table_info(?)", {table});
+    while (q.hasStatement() && !q.atEnd()) {
+        names.push_back(q.columnText(0));
+        q.advance();
+    }
+    const bool ok = !q.failed();
+    db.finishQuery(q);
+    return ok;
+}
+
+bool checkColumns(CppSQLite3DB& db, const std::string& table,
+                  const std::vector<std::string>& columns) {
+    std::vector<std::string> present;
+    if (!tableColumns(db, table, present)) return false;
+    bool ok = true;
+    for (const std::string& column : columns) {
+        if (std::find(present.begin(), present.end(), column) != present.end()) continue;
+        CppSQLite3DB::report(db.databaseName(), "table " + table + " has no column \"" + column +
+                                                    "\": wrong schema, its rows are not read");
+        ok = false;
+    }
+    return ok;
 }
 
 SqlStatement buildInsert(const std::string& table, const RawObject& record) {

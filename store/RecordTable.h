@@ -22,6 +22,16 @@ bool tableExists(CppSQLite3DB& db, const std::string& table, bool& exists);
 // when the check or the creation failed.
 bool ensureTable(CppSQLite3DB& db, const std::string& table, const std::string& schema);
 
+// The column names of a CREATE TABLE column list: the first word of each definition.
+std::vector<std::string> schemaColumns(const std::string& schema);
+// The names of the table's columns in the file; false when they could not be read.
+bool tableColumns(CppSQLite3DB& db, const std::string& table, std::vector<std::string>& names);
+// Whether the file's table has every one of the columns. A table made by another program
+// or a damaged file would otherwise read as rows of empty values: each missing column is
+// reported with the database and the table. False also when the columns could not be read.
+bool checkColumns(CppSQLite3DB& db, const std::string& table,
+                  const std::vector<std::string>& columns);
+
 // INSERT INTO t (id,c1,c2)  VALUES(?,? ,? );
 SqlStatement buildInsert(const std::string& table, const RawObject& record);
 // UPDATE t set c1= ?,c2= ? WHERE id = ?;

@@ -1,7 +1,5 @@
 #include "tasks/AccountTask.h"
 
-#include <algorithm>
-
 #include "model/AccountManager.h"
 
 namespace Velmor {
@@ -23,13 +21,6 @@ void AccountTask::reportSessionExpired() const {
 std::shared_ptr<NData::Account> getTaskAccount(const std::shared_ptr<OS::Task>& task) {
     if (!task || !task->isInstanceOf(AccountTask::classId)) return nullptr;
     return static_cast<const AccountTask&>(*task).getAccount();
-}
-
-void wipeSecret(std::string& secret) {
-    volatile char* p = secret.empty() ? nullptr : &secret[0];
-    for (std::size_t i = 0; i < secret.size(); ++i) p[i] = 0;
-    secret.clear();
-    secret.shrink_to_fit();
 }
 
 }  // namespace TASK

@@ -42,8 +42,5 @@ private:
 // without an account.
 std::shared_ptr<NData::Account> getTaskAccount(const std::shared_ptr<OS::Task>& task);
 
-// Overwrites a secret's bytes before it is emptied, so that a freed buffer does not keep it.
-void wipeSecret(std::string& secret);
-
 }  // namespace TASK
 }  // namespace Velmor

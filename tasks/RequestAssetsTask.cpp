@@ -2,7 +2,7 @@
 
 #include "model/AccountSettingsManager.h"
 #include "spot/SpotAccountManager.h"
-#include "tasks/SpotTradeRequestTask.h"
+#include "rest/ProtocolCodes.h"
 
 namespace Velmor {
 namespace TASK {
@@ -29,7 +29,7 @@ std::shared_ptr<API::Url> RequestAssetsTask::makeUrl() {
 
 void RequestAssetsTask::onResponse(const std::shared_ptr<API::GetAssetsResponse>& response) {
     if (!response->success) {
-        if (response->errorCode == kSpotSessionExpired) reportSessionExpired();
+        if (response->errorCode == API::Code::kSpotSessionExpired) reportSessionExpired();
         fail(std::make_shared<OS::Exception>());
         return;
     }

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "rest/GetAssetsRequest.h"
+#include "rest/requests/AssetRequests.h"
 #include "tasks/RequestTask.h"
 
 namespace Velmor {

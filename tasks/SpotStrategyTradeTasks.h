@@ -14,12 +14,10 @@
 #include <memory>
 
 #include "core/Exception.h"
-#include "rest/RequestParams.h"
-#include "rest/SpotIcebergTradeRequest.h"
-#include "rest/SpotOcoTradeRequest.h"
-#include "rest/SpotTWAPTradeRequest.h"
-#include "rest/SpotTrailTradeRequest.h"
-#include "rest/SpotTriggerTradeRequest.h"
+#include "core/StringUtil.h"
+#include "rest/ProtocolCodes.h"
+#include "rest/requests/RequestParams.h"
+#include "rest/requests/StrategyRequests.h"
 #include "spot/StrategyErrorTable.h"
 #include "tasks/RequestTask.h"
 
@@ -31,7 +29,7 @@ class SpotStrategyTradeTask : public RequestTask<Request> {
 public:
     SpotStrategyTradeTask(const Param& param, std::shared_ptr<NData::Account> account)
         : RequestTask<Request>(std::move(account)), param_(param) {}
-    ~SpotStrategyTradeTask() override { wipeSecret(param_.tradePwd); }
+    ~SpotStrategyTradeTask() override { Util::secureErase(param_.tradePwd); }
 
     // Class and account.
     bool isDuplicateOf(const std::shared_ptr<OS::Task>& other) const override {
@@ -44,7 +42,7 @@ protected:
     std::shared_ptr<API::Url> makeUrl() override {
         if (param_.site != this->getAccount()->getFirstNamePart()) return nullptr;
         std::shared_ptr<API::Url> url = Request::Url::create(param_);
-        wipeSecret(param_.tradePwd);
+        Util::secureErase(param_.tradePwd);
         return url;
     }
 
@@ -54,7 +52,7 @@ protected:
             return;
         }
         this->errorText_ = NData::strategyErrorMessage(response->errorCode);
-        if (response->errorCode == NData::kStrategySessionExpired) this->reportSessionExpired();
+        if (response->errorCode == API::Code::kStrategySessionExpired) this->reportSessionExpired();
         this->fail(std::make_shared<OS::Exception>());
     }
 

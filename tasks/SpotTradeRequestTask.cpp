@@ -1,7 +1,7 @@
 #include "tasks/SpotTradeRequestTask.h"
 
 #include "core/StringUtil.h"
-#include "rest/TransportExceptions.h"
+#include "rest/transport/TransportExceptions.h"
 
 namespace Velmor {
 namespace TASK {
@@ -22,9 +22,9 @@ std::wstring spotTradeErrorMessage(int32_t code, int32_t remainingTries) {
         case 10014: return L"下单价格不能大于1000000";
         case 10015: return L"下单价格与最新成交价偏差过大";
         case 10100: return L"账户被冻结";
-        case kSpotSessionExpired: return L"账户登录超时,请重新登录!";
+        case API::Code::kSpotSessionExpired: return L"账户登录超时,请重新登录!";
         case 10217: return L"请输入交易密码";
-        case kSpotWrongTradePassword:
+        case API::Code::kTradePasswordTries:
             if (remainingTries == 0) return L"资金密码错误五次,请2小时后再试!";
             return L"密码错误,还可以输入" + Util::intToWString(remainingTries) + L"次";
         default: return std::wstring();
@@ -34,14 +34,14 @@ std::wstring spotTradeErrorMessage(int32_t code, int32_t remainingTries) {
 SpotTradeRequestTask::SpotTradeRequestTask(const API::SpotTradeRequestParam& param)
     : RequestTask(param.account), param_(param) {}
 
-SpotTradeRequestTask::~SpotTradeRequestTask() { wipeSecret(param_.tradePwd); }
+SpotTradeRequestTask::~SpotTradeRequestTask() { Util::secureErase(param_.tradePwd); }
 
 bool SpotTradeRequestTask::isDuplicateOf(const std::shared_ptr<OS::Task>&) const { return true; }
 
 std::shared_ptr<API::Url> SpotTradeRequestTask::makeUrl() {
     std::shared_ptr<API::Url> url = API::SpotTradeRequest::Url::create(param_);
     // From here on the password travels only in the request's form.
-    wipeSecret(param_.tradePwd);
+    Util::secureErase(param_.tradePwd);
     return url;
 }
 
@@ -52,7 +52,7 @@ void SpotTradeRequestTask::onResponse(const std::shared_ptr<API::SpotTradeRespon
     }
     errorCode_ = response->errorCode;
     errorText_ = spotTradeErrorMessage(errorCode_, response->errorNum);
-    if (errorCode_ == kSpotSessionExpired) reportSessionExpired();
+    if (errorCode_ == API::Code::kSpotSessionExpired) reportSessionExpired();
     fail(std::make_shared<OS::Exception>());
 }
 

@@ -14,16 +14,15 @@
 #include <memory>
 #include <string>
 
-#include "rest/RequestParams.h"
-#include "rest/SpotTradeRequest.h"
+#include "rest/ProtocolCodes.h"
+#include "rest/requests/RequestParams.h"
+#include "rest/requests/SpotOrderRequests.h"
 #include "tasks/RequestTask.h"
 
 namespace Velmor {
 namespace TASK {
 
-// The spot-order error codes the task sets itself or reads from the reply.
-constexpr int32_t kSpotSessionExpired = 10216;
-constexpr int32_t kSpotWrongTradePassword = 10218;
+// The task's own code for a connection that failed (not a code of the exchange's).
 constexpr int32_t kSpotConnectionFailed = 10219;
 
 // The message of a spot-order error code; 10218 counts the tries left ("" for unknown codes).

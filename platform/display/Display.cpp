@@ -3,6 +3,7 @@
 #include "platform/display/HeadlessDisplay.h"
 #include "platform/display/X11Display.h"
 #include "platform/gdiplus/gdi.h"
+#include "platform/win32/ThreadCheck.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -75,6 +76,7 @@ void composeChildren(HWND parent, int originX, int originY, const RECT& clip, ui
 }  // namespace
 
 DisplayBackend* startDisplay(DisplayKind kind) {
+    VELMOR_DCHECK_UI_THREAD();
     stopDisplay();
     wireDrawing();
     if (kind == DisplayKind::Auto) {
@@ -109,6 +111,7 @@ DisplayBackend* startDisplay(DisplayKind kind) {
 }
 
 void stopDisplay() {
+    VELMOR_DCHECK_UI_THREAD();
     if (!g_display) return;
     removeLoopEventSource(g_display.get());
     setWindowHost(nullptr);

@@ -5,6 +5,7 @@
 // Threads: UI thread only.
 
 #include "platform/display/X11Clipboard.h"
+#include "platform/win32/ThreadCheck.h"
 
 #include <poll.h>
 
@@ -125,9 +126,13 @@ std::string encodeUtf8(const std::wstring& text) {
     return out;
 }
 
-std::wstring clipboardText() { return g_active ? g_active->text() : localText(); }
+std::wstring clipboardText() {
+    VELMOR_DCHECK_UI_THREAD();
+    return g_active ? g_active->text() : localText();
+}
 
 void setClipboardText(const std::wstring& text) {
+    VELMOR_DCHECK_UI_THREAD();
     if (g_active)
         g_active->setText(text);
     else

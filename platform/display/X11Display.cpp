@@ -19,6 +19,7 @@
 #include "platform/win32/Folders.h"
 #include "platform/win32/Input.h"
 #include "platform/win32/Modal.h"
+#include "platform/win32/ThreadCheck.h"
 #include "platform/win32/WindowHost.h"
 
 #include <sys/ipc.h>
@@ -195,7 +196,16 @@ private:
     void present(XWin& w);
     void flushPresents();
 
+    // Events of the X server, one handler each (handle sorts them out).
     void handle(XEvent& ev);
+    void handleExpose(const XExposeEvent& ev);
+    void handleButton(const XButtonEvent& ev, bool down);
+    void handleEnter(const XCrossingEvent& ev);
+    void handleLeave(const XCrossingEvent& ev);
+    void handleFocusIn(const XFocusChangeEvent& ev);
+    void handleFocusOut(const XFocusChangeEvent& ev);
+    void handleClientMessage(const XClientMessageEvent& ev);
+    void handleRootProperty(const XPropertyEvent& ev);
     void handleKey(XKeyEvent& ev, bool down);
     void handleConfigure(const XConfigureEvent& ev);
     void handleMapChange(XWin& w, bool mappedNow, unsigned long serial);
@@ -232,6 +242,7 @@ private:
 X11Display* current() { return dynamic_cast<X11Display*>(currentDisplay()); }
 
 bool X11Display::open() {
+    VELMOR_DCHECK_UI_THREAD();
     if (dpy_) return true;
     dpy_ = XOpenDisplay(nullptr);
     if (!dpy_) return false;
@@ -269,6 +280,7 @@ bool X11Display::open() {
 }
 
 void X11Display::close() {
+    VELMOR_DCHECK_UI_THREAD();
     if (!dpy_) return;
     setMessageBoxPainter(nullptr);
     setMessageBoxInteractive(false);
@@ -286,6 +298,7 @@ void X11Display::close() {
 // ---- windows ----------------------------------------------------------------------------
 
 void X11Display::windowCreated(HWND h) {
+    VELMOR_DCHECK_UI_THREAD();
     createFor(h);  // children stay regions of their top-level window's picture
 }
 
@@ -371,6 +384,7 @@ void X11Display::destroyFor(XWin& w) {
 }
 
 void X11Display::windowDestroyed(HWND h) {
+    VELMOR_DCHECK_UI_THREAD();
     XWin* w = find(h);
     if (!w) {
         markDirty(h);  // a child: its top-level window loses that region
@@ -758,6 +772,7 @@ void X11Display::flushPresents() {
 // ---- events -----------------------------------------------------------------------------
 
 void X11Display::pump() {
+    VELMOR_DCHECK_UI_THREAD();
     if (!dpy_) return;
     // A modal loop started from an event's handling pumps from inside this one: it reads on
     // where the outer pump stopped, so the modal window gets its input.
@@ -798,16 +813,7 @@ void X11Display::handle(XEvent& ev) {
     }
     if (clipboard_ && clipboard_->handle(ev)) return;
     switch (ev.type) {
-        case Expose: {
-            XWin* w = findX(ev.xexpose.window);
-            if (!w) return;
-            // The picture we hold is shown at once; the window also repaints the area, as
-            // an uncovered window does.
-            w->dirty = true;
-            RECT r{ev.xexpose.x, ev.xexpose.y, ev.xexpose.x + ev.xexpose.width, ev.xexpose.y + ev.xexpose.height};
-            InvalidateRect(w->hwnd, &r, FALSE);
-            return;
-        }
+        case Expose: handleExpose(ev.xexpose); return;
         case ConfigureNotify:
             if (ev.xconfigure.window == root_) {
                 readMonitors();
@@ -829,74 +835,15 @@ void X11Display::handle(XEvent& ev) {
             Input::mouseMove(POINT{ev.xmotion.x_root, ev.xmotion.y_root});
             return;
         case ButtonPress:
-        case ButtonRelease: {
-            const bool down = ev.type == ButtonPress;
-            const POINT p{ev.xbutton.x_root, ev.xbutton.y_root};
-            pointerWindow_ = ev.xbutton.window;
-            switch (ev.xbutton.button) {
-                case Button1: Input::mouseButton(Input::Left, down, p); break;
-                case Button3: Input::mouseButton(Input::Right, down, p); break;
-                case Button4:
-                    if (down) Input::mouseWheel(WHEEL_DELTA, p);
-                    break;
-                case Button5:
-                    if (down) Input::mouseWheel(-WHEEL_DELTA, p);
-                    break;
-                default: break;  // middle and horizontal wheel: the windows use neither
-            }
-            return;
-        }
-        case EnterNotify:
-            if (!findX(ev.xcrossing.window)) return;
-            leavePending_ = false;
-            pointerWindow_ = ev.xcrossing.window;
-            if (ev.xcrossing.mode == NotifyNormal) Input::mouseMove(POINT{ev.xcrossing.x_root, ev.xcrossing.y_root});
-            return;
-        case LeaveNotify:
-            if (!findX(ev.xcrossing.window) || ev.xcrossing.detail == NotifyInferior) return;
-            if (ev.xcrossing.mode != NotifyNormal && ev.xcrossing.mode != NotifyUngrab) return;
-            // While a button is held the window keeps the pointer (an implicit grab).
-            if (ev.xcrossing.state & (Button1Mask | Button3Mask)) return;
-            leavePending_ = true;
-            return;
+        case ButtonRelease: handleButton(ev.xbutton, ev.type == ButtonPress); return;
+        case EnterNotify: handleEnter(ev.xcrossing); return;
+        case LeaveNotify: handleLeave(ev.xcrossing); return;
         case KeyPress:
-        case KeyRelease:
-            handleKey(ev.xkey, ev.type == KeyPress);
-            return;
-        case FocusIn: {
-            XWin* w = findX(ev.xfocus.window);
-            if (!w || ev.xfocus.serial < focusSerial_) return;
-            if (ev.xfocus.detail == NotifyInferior || ev.xfocus.detail == NotifyPointer) return;
-            focusOutPending_ = false;
-            // Focus given from outside (a window manager, a click under one): the layer
-            // activates the window, unless it already is the active one.
-            if (GetActiveWindow() != w->hwnd && IsWindowVisible(w->hwnd) && IsWindowEnabled(w->hwnd))
-                SetForegroundWindow(w->hwnd);
-            return;
-        }
-        case FocusOut:
-            if (!findX(ev.xfocus.window) || ev.xfocus.serial < focusSerial_) return;
-            if (ev.xfocus.detail == NotifyInferior || ev.xfocus.detail == NotifyPointer) return;
-            if (ev.xfocus.mode == NotifyGrab || ev.xfocus.mode == NotifyUngrab) return;  // a menu or a drag elsewhere
-            focusOutPending_ = true;
-            return;
-        case ClientMessage: {
-            XWin* w = findX(ev.xclient.window);
-            if (!w || ev.xclient.message_type != atoms_[A_WM_PROTOCOLS] || ev.xclient.format != 32) return;
-            if (static_cast<Atom>(ev.xclient.data.l[0]) != atoms_[A_WM_DELETE_WINDOW]) return;
-            // A window disabled under a modal one does not close behind its back.
-            if (IsWindowEnabled(w->hwnd)) PostMessageW(w->hwnd, WM_CLOSE, 0, 0);
-            return;
-        }
-        case PropertyNotify:
-            if (ev.xproperty.window != root_) return;
-            if (ev.xproperty.atom == atoms_[A_NET_SUPPORTING_WM_CHECK]) {
-                detectWindowManager();
-                readMonitors();
-            } else if (ev.xproperty.atom == atoms_[A_NET_WORKAREA] || ev.xproperty.atom == atoms_[A_NET_CURRENT_DESKTOP]) {
-                readMonitors();
-            }
-            return;
+        case KeyRelease: handleKey(ev.xkey, ev.type == KeyPress); return;
+        case FocusIn: handleFocusIn(ev.xfocus); return;
+        case FocusOut: handleFocusOut(ev.xfocus); return;
+        case ClientMessage: handleClientMessage(ev.xclient); return;
+        case PropertyNotify: handleRootProperty(ev.xproperty); return;
         case MappingNotify:
             // A changed key map (xdotool binds spare keycodes this way) must be re-read.
             if (ev.xmapping.request == MappingKeyboard || ev.xmapping.request == MappingModifier)
@@ -904,6 +851,83 @@ void X11Display::handle(XEvent& ev) {
             return;
         default:
             return;
+    }
+}
+
+void X11Display::handleExpose(const XExposeEvent& ev) {
+    XWin* w = findX(ev.window);
+    if (!w) return;
+    // The picture we hold is shown at once; the window also repaints the area, as an
+    // uncovered window does.
+    w->dirty = true;
+    RECT r{ev.x, ev.y, ev.x + ev.width, ev.y + ev.height};
+    InvalidateRect(w->hwnd, &r, FALSE);
+}
+
+void X11Display::handleButton(const XButtonEvent& ev, bool down) {
+    const POINT p{ev.x_root, ev.y_root};
+    pointerWindow_ = ev.window;
+    switch (ev.button) {
+        case Button1: Input::mouseButton(Input::Left, down, p); break;
+        case Button3: Input::mouseButton(Input::Right, down, p); break;
+        case Button4:
+            if (down) Input::mouseWheel(WHEEL_DELTA, p);
+            break;
+        case Button5:
+            if (down) Input::mouseWheel(-WHEEL_DELTA, p);
+            break;
+        default: break;  // middle and horizontal wheel: the windows use neither
+    }
+}
+
+void X11Display::handleEnter(const XCrossingEvent& ev) {
+    if (!findX(ev.window)) return;
+    leavePending_ = false;
+    pointerWindow_ = ev.window;
+    if (ev.mode == NotifyNormal) Input::mouseMove(POINT{ev.x_root, ev.y_root});
+}
+
+void X11Display::handleLeave(const XCrossingEvent& ev) {
+    if (!findX(ev.window) || ev.detail == NotifyInferior) return;
+    if (ev.mode != NotifyNormal && ev.mode != NotifyUngrab) return;
+    // While a button is held the window keeps the pointer (an implicit grab).
+    if (ev.state & (Button1Mask | Button3Mask)) return;
+    leavePending_ = true;
+}
+
+void X11Display::handleFocusIn(const XFocusChangeEvent& ev) {
+    XWin* w = findX(ev.window);
+    if (!w || ev.serial < focusSerial_) return;
+    if (ev.detail == NotifyInferior || ev.detail == NotifyPointer) return;
+    focusOutPending_ = false;
+    // Focus given from outside (a window manager, a click under one): the layer activates
+    // the window, unless it already is the active one.
+    if (GetActiveWindow() != w->hwnd && IsWindowVisible(w->hwnd) && IsWindowEnabled(w->hwnd))
+        SetForegroundWindow(w->hwnd);
+}
+
+void X11Display::handleFocusOut(const XFocusChangeEvent& ev) {
+    if (!findX(ev.window) || ev.serial < focusSerial_) return;
+    if (ev.detail == NotifyInferior || ev.detail == NotifyPointer) return;
+    if (ev.mode == NotifyGrab || ev.mode == NotifyUngrab) return;  // a menu or a drag elsewhere
+    focusOutPending_ = true;
+}
+
+void X11Display::handleClientMessage(const XClientMessageEvent& ev) {
+    XWin* w = findX(ev.window);
+    if (!w || ev.message_type != atoms_[A_WM_PROTOCOLS] || ev.format != 32) return;
+    if (static_cast<Atom>(ev.data.l[0]) != atoms_[A_WM_DELETE_WINDOW]) return;
+    // A window disabled under a modal one does not close behind its back.
+    if (IsWindowEnabled(w->hwnd)) PostMessageW(w->hwnd, WM_CLOSE, 0, 0);
+}
+
+void X11Display::handleRootProperty(const XPropertyEvent& ev) {
+    if (ev.window != root_) return;
+    if (ev.atom == atoms_[A_NET_SUPPORTING_WM_CHECK]) {
+        detectWindowManager();
+        readMonitors();
+    } else if (ev.atom == atoms_[A_NET_WORKAREA] || ev.atom == atoms_[A_NET_CURRENT_DESKTOP]) {
+        readMonitors();
     }
 }
 

@@ -311,6 +311,13 @@ CControlUI* CDialogBuilder::Create(STRINGorID xml, STRINGorID, IDialogBuilderCal
             return nullptr;
         }
         for (CControlUI* c : roots) container->Add(c);
+        return roots.front();
     }
+    // Without a parent to hold them, only one control can be handed back: the first is the
+    // layout's root, and the others would be owned by no one.
+    for (size_t i = 1; i < roots.size(); ++i) delete roots[i];
+    if (roots.size() > 1)
+        debugLog(fileName + ":" + std::to_string(parser.lineOf(top.offset_debug())) + ": " +
+                 std::to_string(roots.size() - 1) + " control(s) after the first root dropped: nothing holds them");
     return roots.front();
 }

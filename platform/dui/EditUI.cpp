@@ -224,13 +224,7 @@ void CEditUI::DoEvent(TEventUI& event) {
             return;
         case UIEVENT_BUTTONDOWN:
         case UIEVENT_DBLCLICK:
-            if (!IsEnabled()) return;
-            if (event.Type == UIEVENT_DBLCLICK) {
-                SetSelAll();
-            } else {
-                MoveCaret(CharAt(event.ptMouse.x), false);
-                m_bDragging = true;
-            }
+            OnPress(event);
             return;
         case UIEVENT_MOUSEMOVE:
             if (m_bDragging) MoveCaret(CharAt(event.ptMouse.x), true);
@@ -238,84 +232,105 @@ void CEditUI::DoEvent(TEventUI& event) {
         case UIEVENT_BUTTONUP:
             m_bDragging = false;
             return;
-        case UIEVENT_CHAR: {
-            if (!m_hNative || m_bReadOnly || ctrlDown()) return;
-            wchar_t ch = event.chKey;
-            if (ch < 0x20 || ch == 0x7F) return;
-            if (ReplaceSelection(CDuiString(1, ch), false)) Changed();
+        case UIEVENT_CHAR:
+            OnChar(event.chKey);
             return;
-        }
-        case UIEVENT_KEYDOWN: {
+        case UIEVENT_KEYDOWN:
+            // Keys reach the label's handling unless the edit is typing.
             if (!m_hNative) break;
-            const bool shift = shiftDown();
-            long start, end;
-            GetSel(start, end);
-            switch (event.chKey) {
-                case VK_BACK:
-                    if (m_bReadOnly) return;
-                    if (!DeleteSelection()) {
-                        if (m_nCaret == 0) return;
-                        m_sText.erase(static_cast<size_t>(m_nCaret - 1), 1);
-                        m_nAnchor = m_nCaret = m_nCaret - 1;
-                    }
-                    Changed();
-                    return;
-                case VK_DELETE:
-                    if (m_bReadOnly) return;
-                    if (!DeleteSelection()) {
-                        if (m_nCaret >= static_cast<long>(m_sText.size())) return;
-                        m_sText.erase(static_cast<size_t>(m_nCaret), 1);
-                        m_nAnchor = m_nCaret;
-                    }
-                    Changed();
-                    return;
-                case VK_LEFT:
-                    MoveCaret(!shift && start != end ? start : m_nCaret - 1, shift);
-                    return;
-                case VK_RIGHT:
-                    MoveCaret(!shift && start != end ? end : m_nCaret + 1, shift);
-                    return;
-                case VK_HOME:
-                    MoveCaret(0, shift);
-                    return;
-                case VK_END:
-                    MoveCaret(static_cast<long>(m_sText.size()), shift);
-                    return;
-                default:
-                    break;
-            }
-            if (!ctrlDown()) return;
-            switch (event.chKey) {
-                case 'A':
-                    SetSelAll();
-                    return;
-                case 'C':
-                    if (!m_bPasswordMode && start != end)
-                        Clipboard::setText(m_sText.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)));
-                    return;
-                case 'X':
-                    if (m_bPasswordMode || m_bReadOnly || start == end) return;
-                    Clipboard::setText(m_sText.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)));
-                    DeleteSelection();
-                    Changed();
-                    return;
-                case 'V': {
-                    if (m_bReadOnly) return;
-                    // One line only: a pasted line break or control character is dropped.
-                    CDuiString pasted;
-                    for (wchar_t c : Clipboard::text())
-                        if (c >= 0x20 && c != 0x7F) pasted.push_back(c);
-                    if (ReplaceSelection(pasted, true)) Changed();
-                    return;
-                }
-                default:
-                    return;
-            }
-        }
+            if (!OnEditingKey(event.chKey) && ctrlDown()) OnShortcut(event.chKey);
+            return;
         default:
             break;
     }
     CLabelUI::DoEvent(event);
+}
+
+void CEditUI::OnPress(const TEventUI& event) {
+    if (!IsEnabled()) return;
+    if (event.Type == UIEVENT_DBLCLICK) {
+        SetSelAll();
+    } else {
+        MoveCaret(CharAt(event.ptMouse.x), false);
+        m_bDragging = true;
+    }
+}
+
+void CEditUI::OnChar(wchar_t ch) {
+    if (!m_hNative || m_bReadOnly || ctrlDown()) return;
+    if (ch < 0x20 || ch == 0x7F) return;
+    if (ReplaceSelection(CDuiString(1, ch), false)) Changed();
+}
+
+bool CEditUI::OnEditingKey(TCHAR vk) {
+    const bool shift = shiftDown();
+    long start, end;
+    GetSel(start, end);
+    switch (vk) {
+        case VK_BACK:
+            if (m_bReadOnly) return true;
+            if (!DeleteSelection()) {
+                if (m_nCaret == 0) return true;
+                m_sText.erase(static_cast<size_t>(m_nCaret - 1), 1);
+                m_nAnchor = m_nCaret = m_nCaret - 1;
+            }
+            Changed();
+            return true;
+        case VK_DELETE:
+            if (m_bReadOnly) return true;
+            if (!DeleteSelection()) {
+                if (m_nCaret >= static_cast<long>(m_sText.size())) return true;
+                m_sText.erase(static_cast<size_t>(m_nCaret), 1);
+                m_nAnchor = m_nCaret;
+            }
+            Changed();
+            return true;
+        case VK_LEFT:
+            MoveCaret(!shift && start != end ? start : m_nCaret - 1, shift);
+            return true;
+        case VK_RIGHT:
+            MoveCaret(!shift && start != end ? end : m_nCaret + 1, shift);
+            return true;
+        case VK_HOME:
+            MoveCaret(0, shift);
+            return true;
+        case VK_END:
+            MoveCaret(static_cast<long>(m_sText.size()), shift);
+            return true;
+        default:
+            return false;
+    }
+}
+
+void CEditUI::OnShortcut(TCHAR key) {
+    long start, end;
+    GetSel(start, end);
+    switch (key) {
+        case 'A':
+            SetSelAll();
+            return;
+        case 'C':
+            if (!m_bPasswordMode && start != end)
+                Clipboard::setText(m_sText.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)));
+            return;
+        case 'X':
+            if (m_bPasswordMode || m_bReadOnly || start == end) return;
+            Clipboard::setText(m_sText.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)));
+            DeleteSelection();
+            Changed();
+            return;
+        case 'V': {
+            if (m_bReadOnly) return;
+            // One line only: a pasted line break or control character is dropped.
+            CDuiString pasted;
+            for (wchar_t c : Clipboard::text())
+                if (c >= 0x20 && c != 0x7F) pasted.push_back(c);
+            if (ReplaceSelection(pasted, true)) Changed();
+            return;
+        }
+        default:
+            return;
+    }
 }
 
 void CEditUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {

@@ -61,6 +61,12 @@ private:
     bool DeleteSelection();
     void MoveCaret(long pos, bool extend);
     void Changed();
+    // The events DoEvent hands on: a click or double click, a typed character, a key that
+    // edits or moves the caret (false when vk is none of them), a Ctrl shortcut.
+    void OnPress(const TEventUI& event);
+    void OnChar(wchar_t ch);
+    bool OnEditingKey(TCHAR vk);
+    void OnShortcut(TCHAR key);
 
     UINT m_uMaxChar = 255;
     bool m_bReadOnly = false;

@@ -6,6 +6,7 @@
 #include "platform/dui/UITestSupport.h"
 #include "platform/gdiplus/gdi.h"
 #include "platform/win32/LoopEventSource.h"
+#include "platform/win32/ThreadCheck.h"
 #include "platform/win32/WindowHost.h"
 
 #include <cairo.h>
@@ -51,9 +52,10 @@ WORD keyState() {
 
 }  // namespace
 
-CPaintManagerUI::CPaintManagerUI() {}
+CPaintManagerUI::CPaintManagerUI() { VELMOR_DCHECK_UI_THREAD(); }
 
 CPaintManagerUI::~CPaintManagerUI() {
+    VELMOR_DCHECK_UI_THREAD();
     // Delete the tree while the manager is still whole: controls reap themselves from it.
     FlushDelayedCleanup();
     delete m_pRoot;
@@ -74,6 +76,7 @@ CDuiString CPaintManagerUI::GetResourceZip() { return SkinArchive::resourceZip()
 void CPaintManagerUI::SetResourceZip(LPCTSTR pStrZip, bool) { SkinArchive::setResourceZip(pStrZip ? pStrZip : L""); }
 
 void CPaintManagerUI::MessageLoop() {
+    VELMOR_DCHECK_UI_THREAD();
     Velmor::Platform::setPreTranslateMessage(&CPaintManagerUI::PreTranslate);
     Velmor::Platform::runMessageLoop();
 }
@@ -81,6 +84,7 @@ void CPaintManagerUI::MessageLoop() {
 bool CPaintManagerUI::PreTranslate(MSG* pMsg) { return TranslateMessage(pMsg); }
 
 bool CPaintManagerUI::TranslateMessage(const LPMSG pMsg) {
+    VELMOR_DCHECK_UI_THREAD();
     if (!pMsg || !pMsg->hwnd) return false;
     if (pMsg->message == WM_DUI_CLEANUP) {
         CPaintManagerUI* pm = FromWindow(pMsg->hwnd);
@@ -134,6 +138,7 @@ bool CPaintManagerUI::TranslateMessage(const LPMSG pMsg) {
 }
 
 void CPaintManagerUI::Init(HWND hWnd) {
+    VELMOR_DCHECK_UI_THREAD();
     m_hWndPaint = hWnd;
     auto& list = managers();
     if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
@@ -153,6 +158,7 @@ void CPaintManagerUI::Init(HWND hWnd) {
 HWND CPaintManagerUI::GetPaintWindow() const { return m_hWndPaint; }
 
 CPaintManagerUI* CPaintManagerUI::FromWindow(HWND hWnd) {
+    VELMOR_DCHECK_UI_THREAD();
     if (!hWnd) return nullptr;
     for (CPaintManagerUI* pm : managers())
         if (pm->m_hWndPaint == hWnd) return pm;
@@ -162,6 +168,7 @@ CPaintManagerUI* CPaintManagerUI::FromWindow(HWND hWnd) {
 int CPaintManagerUI::LiveManagerCount() { return static_cast<int>(managers().size()); }
 
 bool CPaintManagerUI::AttachDialog(CControlUI* pControl) {
+    VELMOR_DCHECK_UI_THREAD();
     if (!pControl) return false;
     SetFocus(nullptr);
     m_pEventHover = nullptr;
@@ -180,6 +187,7 @@ bool CPaintManagerUI::AttachDialog(CControlUI* pControl) {
 }
 
 bool CPaintManagerUI::InitControls(CControlUI* pControl, CControlUI* pParent) {
+    VELMOR_DCHECK_UI_THREAD();
     if (!pControl) return false;
     pControl->SetManager(this, pParent ? pParent : pControl->GetParent(), true);
     return true;
@@ -208,12 +216,28 @@ static bool removeOne(std::vector<T*>& list, T* p) {
     return true;
 }
 
-bool CPaintManagerUI::AddNotifier(INotifyUI* p) { return addOnce(m_aNotifiers, p); }
-bool CPaintManagerUI::RemoveNotifier(INotifyUI* p) { return removeOne(m_aNotifiers, p); }
-bool CPaintManagerUI::AddMessageFilter(IMessageFilterUI* p) { return addOnce(m_aMessageFilters, p); }
-bool CPaintManagerUI::RemoveMessageFilter(IMessageFilterUI* p) { return removeOne(m_aMessageFilters, p); }
-bool CPaintManagerUI::AddTranslateAccelerator(ITranslateAccelerator* p) { return addOnce(m_aTranslateAccelerators, p); }
+bool CPaintManagerUI::AddNotifier(INotifyUI* p) {
+    VELMOR_DCHECK_UI_THREAD();
+    return addOnce(m_aNotifiers, p);
+}
+bool CPaintManagerUI::RemoveNotifier(INotifyUI* p) {
+    VELMOR_DCHECK_UI_THREAD();
+    return removeOne(m_aNotifiers, p);
+}
+bool CPaintManagerUI::AddMessageFilter(IMessageFilterUI* p) {
+    VELMOR_DCHECK_UI_THREAD();
+    return addOnce(m_aMessageFilters, p);
+}
+bool CPaintManagerUI::RemoveMessageFilter(IMessageFilterUI* p) {
+    VELMOR_DCHECK_UI_THREAD();
+    return removeOne(m_aMessageFilters, p);
+}
+bool CPaintManagerUI::AddTranslateAccelerator(ITranslateAccelerator* p) {
+    VELMOR_DCHECK_UI_THREAD();
+    return addOnce(m_aTranslateAccelerators, p);
+}
 bool CPaintManagerUI::RemoveTranslateAccelerator(ITranslateAccelerator* p) {
+    VELMOR_DCHECK_UI_THREAD();
     return removeOne(m_aTranslateAccelerators, p);
 }
 
@@ -232,6 +256,7 @@ void CPaintManagerUI::SendNotify(CControlUI* pControl, LPCTSTR pstrMessage, WPAR
 }
 
 void CPaintManagerUI::SendNotify(TNotifyUI& Msg, bool) {
+    VELMOR_DCHECK_UI_THREAD();
     if (Msg.pSender && !IsAttached(Msg.pSender)) return;
     Msg.ptMouse = m_ptLastMousePos;
     Msg.dwTimestamp = ::GetTickCount();
@@ -251,22 +276,26 @@ void CPaintManagerUI::SendNotify(TNotifyUI& Msg, bool) {
 }
 
 CControlUI* CPaintManagerUI::FindControl(LPCTSTR pstrName) const {
+    VELMOR_DCHECK_UI_THREAD();
     if (!m_pRoot || !pstrName) return nullptr;
     return m_pRoot->FindControl(findFromName, const_cast<wchar_t*>(pstrName), UIFIND_ME_FIRST);
 }
 
 CControlUI* CPaintManagerUI::FindControl(POINT pt) const {
+    VELMOR_DCHECK_UI_THREAD();
     if (!m_pRoot) return nullptr;
     return m_pRoot->FindControl(findFromPoint, &pt, UIFIND_VISIBLE | UIFIND_HITTEST | UIFIND_TOP_FIRST);
 }
 
 CControlUI* CPaintManagerUI::FindSubControlByName(CControlUI* pParent, LPCTSTR pstrName) const {
+    VELMOR_DCHECK_UI_THREAD();
     if (!pParent) pParent = m_pRoot;
     if (!pParent || !pstrName) return nullptr;
     return pParent->FindControl(findFromName, const_cast<wchar_t*>(pstrName), UIFIND_ME_FIRST);
 }
 
 CControlUI* CPaintManagerUI::FindSubControlByPoint(CControlUI* pParent, POINT pt) const {
+    VELMOR_DCHECK_UI_THREAD();
     if (!pParent) pParent = m_pRoot;
     if (!pParent) return nullptr;
     return pParent->FindControl(findFromPoint, &pt, UIFIND_VISIBLE | UIFIND_HITTEST | UIFIND_TOP_FIRST);
@@ -276,6 +305,7 @@ CControlUI* CPaintManagerUI::GetFocus() const { return m_pFocus; }
 CControlUI* CPaintManagerUI::GetCapturedControl() const { return m_pEventClick; }
 
 void CPaintManagerUI::SetFocus(CControlUI* pControl) {
+    VELMOR_DCHECK_UI_THREAD();
     if (pControl == m_pFocus) return;
     if (pControl && IsAttached(pControl) && m_hWndPaint && ::GetFocus() != m_hWndPaint &&
         ::IsWindowVisible(m_hWndPaint))
@@ -294,6 +324,7 @@ void CPaintManagerUI::SetFocus(CControlUI* pControl) {
 }
 
 bool CPaintManagerUI::AddOptionGroup(LPCTSTR pStrGroupName, CControlUI* pControl) {
+    VELMOR_DCHECK_UI_THREAD();
     if (!pStrGroupName || !pControl) return false;
     std::vector<CControlUI*>& group = m_mOptionGroup[pStrGroupName];
     if (std::find(group.begin(), group.end(), pControl) != group.end()) return false;
@@ -308,6 +339,7 @@ const std::vector<CControlUI*>* CPaintManagerUI::GetOptionGroup(LPCTSTR pStrGrou
 }
 
 void CPaintManagerUI::RemoveOptionGroup(LPCTSTR pStrGroupName, CControlUI* pControl) {
+    VELMOR_DCHECK_UI_THREAD();
     if (!pStrGroupName) return;
     auto it = m_mOptionGroup.find(pStrGroupName);
     if (it == m_mOptionGroup.end()) return;
@@ -315,9 +347,10 @@ void CPaintManagerUI::RemoveOptionGroup(LPCTSTR pStrGroupName, CControlUI* pCont
     if (it->second.empty()) m_mOptionGroup.erase(it);
 }
 
-void CPaintManagerUI::RemoveAllOptionGroups() { m_mOptionGroup.clear(); }
+void CPaintManagerUI::RemoveAllOptionGroups() { VELMOR_DCHECK_UI_THREAD(); m_mOptionGroup.clear(); }
 
 bool CPaintManagerUI::SetTimer(CControlUI* pControl, UINT nTimerID, UINT uElapse) {
+    VELMOR_DCHECK_UI_THREAD();
     if (!pControl || !m_hWndPaint || !IsAttached(pControl)) return false;
     for (TimerInfo& t : m_aTimers) {
         if (t.pSender == pControl && t.nLocalID == nTimerID && !t.bKilled) {
@@ -332,6 +365,7 @@ bool CPaintManagerUI::SetTimer(CControlUI* pControl, UINT nTimerID, UINT uElapse
 }
 
 bool CPaintManagerUI::KillTimer(CControlUI* pControl, UINT nTimerID) {
+    VELMOR_DCHECK_UI_THREAD();
     for (auto it = m_aTimers.begin(); it != m_aTimers.end(); ++it) {
         if (it->pSender == pControl && it->nLocalID == nTimerID) {
             if (m_hWndPaint && ::IsWindow(m_hWndPaint)) ::KillTimer(m_hWndPaint, it->uWinTimer);
@@ -343,6 +377,7 @@ bool CPaintManagerUI::KillTimer(CControlUI* pControl, UINT nTimerID) {
 }
 
 void CPaintManagerUI::KillTimer(CControlUI* pControl) {
+    VELMOR_DCHECK_UI_THREAD();
     for (auto it = m_aTimers.begin(); it != m_aTimers.end();) {
         if (it->pSender == pControl) {
             if (m_hWndPaint && ::IsWindow(m_hWndPaint)) ::KillTimer(m_hWndPaint, it->uWinTimer);
@@ -354,6 +389,7 @@ void CPaintManagerUI::KillTimer(CControlUI* pControl) {
 }
 
 void CPaintManagerUI::RemoveAllTimers() {
+    VELMOR_DCHECK_UI_THREAD();
     for (TimerInfo& t : m_aTimers)
         if (m_hWndPaint && ::IsWindow(m_hWndPaint)) ::KillTimer(m_hWndPaint, t.uWinTimer);
     m_aTimers.clear();
@@ -361,6 +397,7 @@ void CPaintManagerUI::RemoveAllTimers() {
 
 TFontInfo* CPaintManagerUI::AddFont(int id, LPCTSTR pStrFontName, int nSize, bool bBold, bool bUnderline,
                                     bool bItalic) {
+    VELMOR_DCHECK_UI_THREAD();
     auto font = std::make_unique<TFontInfo>(pStrFontName, nSize, bBold, bUnderline, bItalic);
     TFontInfo* raw = font.get();
     m_mFonts[id] = std::move(font);
@@ -376,6 +413,7 @@ TFontInfo* CPaintManagerUI::GetFontInfo(int id) const {
 TFontInfo* CPaintManagerUI::GetDefaultFontInfo() const { return m_pDefaultFont.get(); }
 
 void CPaintManagerUI::SetDefaultFont(LPCTSTR pStrFontName, int nSize, bool bBold, bool bUnderline, bool bItalic) {
+    VELMOR_DCHECK_UI_THREAD();
     m_pDefaultFont = std::make_unique<TFontInfo>(pStrFontName, nSize, bBold, bUnderline, bItalic);
 }
 
@@ -392,6 +430,7 @@ const TImageInfo* CPaintManagerUI::GetImage(LPCTSTR bitmap) const {
 }
 
 const TImageInfo* CPaintManagerUI::GetImageEx(LPCTSTR bitmap, LPCTSTR type, DWORD mask) {
+    VELMOR_DCHECK_UI_THREAD();
     if (!bitmap || !*bitmap) return nullptr;
     std::wstring key = toLower(bitmap);
     auto it = m_mImageHash.find(key);
@@ -404,6 +443,7 @@ const TImageInfo* CPaintManagerUI::GetImageEx(LPCTSTR bitmap, LPCTSTR type, DWOR
 }
 
 void CPaintManagerUI::RemoveImage(LPCTSTR bitmap) {
+    VELMOR_DCHECK_UI_THREAD();
     if (!bitmap) return;
     auto it = m_mImageHash.find(toLower(bitmap));
     if (it == m_mImageHash.end()) return;
@@ -412,11 +452,13 @@ void CPaintManagerUI::RemoveImage(LPCTSTR bitmap) {
 }
 
 void CPaintManagerUI::RemoveAllImages() {
+    VELMOR_DCHECK_UI_THREAD();
     for (auto& e : m_mImageHash) CRenderEngine::FreeImage(e.second);
     m_mImageHash.clear();
 }
 
 void CPaintManagerUI::AddDefaultAttributeList(LPCTSTR pStrControlName, LPCTSTR pStrControlAttrList) {
+    VELMOR_DCHECK_UI_THREAD();
     if (!pStrControlName) return;
     m_mDefaultAttrHash[toLower(pStrControlName)] = pStrControlAttrList ? pStrControlAttrList : L"";
 }
@@ -427,21 +469,23 @@ LPCTSTR CPaintManagerUI::GetDefaultAttributeList(LPCTSTR pStrControlName) const 
     return it == m_mDefaultAttrHash.end() ? nullptr : it->second.c_str();
 }
 
-void CPaintManagerUI::RemoveAllDefaultAttributeList() { m_mDefaultAttrHash.clear(); }
+void CPaintManagerUI::RemoveAllDefaultAttributeList() { VELMOR_DCHECK_UI_THREAD(); m_mDefaultAttrHash.clear(); }
 
 void CPaintManagerUI::Invalidate(RECT& rcItem) {
+    VELMOR_DCHECK_UI_THREAD();
     if (m_hWndPaint && rcItem.right > rcItem.left && rcItem.bottom > rcItem.top)
         ::InvalidateRect(m_hWndPaint, &rcItem, FALSE);
 }
 
 void CPaintManagerUI::NeedUpdate() {
+    VELMOR_DCHECK_UI_THREAD();
     if (m_bUpdateNeeded) return;
     m_bUpdateNeeded = true;
     if (m_hWndPaint) ::InvalidateRect(m_hWndPaint, nullptr, FALSE);
 }
 
 bool CPaintManagerUI::IsUpdateNeeded() const { return m_bUpdateNeeded; }
-void CPaintManagerUI::UpdateLayout() { LayoutNow(); }
+void CPaintManagerUI::UpdateLayout() { VELMOR_DCHECK_UI_THREAD(); LayoutNow(); }
 POINT CPaintManagerUI::GetMousePos() const { return m_ptLastMousePos; }
 
 void CPaintManagerUI::LayoutNow() {
@@ -491,6 +535,7 @@ void CPaintManagerUI::SendEvent(CControlUI* pControl, int type, WPARAM wParam, L
 }
 
 void CPaintManagerUI::ReapObjects(CControlUI* pControl) {
+    VELMOR_DCHECK_UI_THREAD();
     if (m_pEventHover == pControl) m_pEventHover = nullptr;
     if (m_pEventClick == pControl) m_pEventClick = nullptr;
     if (m_pFocus == pControl) m_pFocus = nullptr;
@@ -498,6 +543,7 @@ void CPaintManagerUI::ReapObjects(CControlUI* pControl) {
 }
 
 void CPaintManagerUI::AddDelayedCleanup(CControlUI* pControl) {
+    VELMOR_DCHECK_UI_THREAD();
     if (!pControl) return;
     pControl->SetManager(nullptr, nullptr, false);
     m_aDelayedCleanup.push_back(pControl);
@@ -515,6 +561,7 @@ void CPaintManagerUI::FlushDelayedCleanup() {
 }
 
 bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) {
+    VELMOR_DCHECK_UI_THREAD();
     if (!m_hWndPaint) return false;
     ++m_iDispatchDepth;
     struct Depth {
@@ -531,154 +578,178 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
     // user is looking at.
     if ((uMsg >= WM_MOUSEFIRST && uMsg <= WM_MOUSELAST) || uMsg == WM_SETCURSOR) LayoutNow();
     switch (uMsg) {
-        case WM_DUI_CLEANUP:
-            m_bCleanupPosted = false;
-            if (m_iDispatchDepth == 1) FlushDelayedCleanup();
-            lRes = 0;
-            return true;
+        case WM_DUI_CLEANUP: return OnCleanup(lRes);
         case WM_PAINT:
             Paint();
             lRes = 0;
             return true;
-        case WM_SIZE:
-            if (m_pFocus) SendEvent(m_pFocus, UIEVENT_WINDOWSIZE, wParam, lParam, m_ptLastMousePos);
-            if (m_pRoot) m_pRoot->NeedUpdate();
-            m_bUpdateNeeded = true;
-            ::InvalidateRect(m_hWndPaint, nullptr, FALSE);
-            return false;
-        case WM_TIMER:
-            for (const TimerInfo& t : m_aTimers) {
-                if (t.uWinTimer == wParam && !t.bKilled) {
-                    SendEvent(t.pSender, UIEVENT_TIMER, t.nLocalID, lParam, m_ptLastMousePos);
-                    lRes = 0;
-                    return true;
-                }
-            }
-            return false;
-        case WM_MOUSEMOVE: {
-            if (!m_bMouseTracking) {
-                TRACKMOUSEEVENT tme{sizeof(TRACKMOUSEEVENT), TME_LEAVE | TME_HOVER, m_hWndPaint, 400};
-                ::TrackMouseEvent(&tme);
-                m_bMouseTracking = true;
-            }
-            m_ptLastMousePos = pt;
-            CControlUI* hover = FindControl(pt);
-            if (hover != m_pEventHover && m_pEventHover) {
-                CControlUI* old = m_pEventHover;
-                m_pEventHover = nullptr;
-                SendEvent(old, UIEVENT_MOUSELEAVE, wParam, lParam, pt);
-            }
-            if (hover != m_pEventHover && hover && IsAttached(hover)) {
-                m_pEventHover = hover;
-                SendEvent(hover, UIEVENT_MOUSEENTER, wParam, lParam, pt);
-            }
-            if (m_pEventClick) {
-                SendEvent(m_pEventClick, UIEVENT_MOUSEMOVE, wParam, lParam, pt);
-            } else if (hover) {
-                SendEvent(hover, UIEVENT_MOUSEMOVE, wParam, lParam, pt);
-            }
-            return false;
-        }
+        case WM_SIZE: return OnSize(wParam, lParam);
+        case WM_TIMER: return OnTimer(wParam, lParam, lRes);
+        case WM_MOUSEMOVE: return OnMouseMove(wParam, lParam, pt);
         case WM_MOUSELEAVE:
             m_bMouseTracking = false;
-            if (m_pEventHover) {
-                CControlUI* old = m_pEventHover;
-                m_pEventHover = nullptr;
-                SendEvent(old, UIEVENT_MOUSELEAVE, wParam, lParam, m_ptLastMousePos);
-            }
+            LeaveHover(wParam, lParam, m_ptLastMousePos);
             return false;
-        case WM_MOUSEHOVER: {
-            m_bMouseTracking = false;
-            CControlUI* hover = FindControl(pt);
-            if (hover) SendEvent(hover, UIEVENT_MOUSEHOVER, wParam, lParam, pt);
-            return false;
-        }
+        case WM_MOUSEHOVER: return OnMouseHover(wParam, lParam, pt);
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
-        case WM_RBUTTONDOWN: {
-            ::SetFocus(m_hWndPaint);
-            m_ptLastMousePos = pt;
-            CControlUI* control = FindControl(pt);
-            if (!control || !IsAttached(control)) return false;
-            m_pEventClick = control;
-            control->SetFocus();
-            ::SetCapture(m_hWndPaint);
-            int type = uMsg == WM_LBUTTONDOWN ? UIEVENT_BUTTONDOWN
-                                              : (uMsg == WM_LBUTTONDBLCLK ? UIEVENT_DBLCLICK : UIEVENT_RBUTTONDOWN);
-            SendEvent(control, type, wParam, lParam, pt);
-            return false;
-        }
+        case WM_RBUTTONDOWN: return OnButtonDown(uMsg, wParam, lParam, pt);
         case WM_LBUTTONUP:
-        case WM_RBUTTONUP: {
-            m_ptLastMousePos = pt;
-            CControlUI* control = m_pEventClick;
-            m_pEventClick = nullptr;
-            if (::GetCapture() == m_hWndPaint) ::ReleaseCapture();
-            if (control && uMsg == WM_LBUTTONUP) SendEvent(control, UIEVENT_BUTTONUP, wParam, lParam, pt);
-            return false;
-        }
-        case WM_MOUSEWHEEL: {
-            POINT p = pt;
-            ::ScreenToClient(m_hWndPaint, &p);
-            m_ptLastMousePos = p;
-            CControlUI* control = FindControl(p);
-            if (!control) return false;
-            int delta = GET_WHEEL_DELTA_WPARAM(wParam);
-            SendEvent(control, UIEVENT_SCROLLWHEEL, MAKEWPARAM(delta < 0 ? SB_LINEDOWN : SB_LINEUP, 0), lParam, p);
-            return false;
-        }
-        case WM_SETCURSOR: {
-            if (LOWORD(lParam) != HTCLIENT) return false;
-            if (m_pEventClick) {
-                lRes = TRUE;
-                return true;
-            }
-            POINT p;
-            ::GetCursorPos(&p);
-            ::ScreenToClient(m_hWndPaint, &p);
-            CControlUI* control = FindControl(p);
-            if (!control || !(control->GetControlFlags() & UIFLAG_SETCURSOR)) return false;
-            SendEvent(control, UIEVENT_SETCURSOR, wParam, lParam, p);
-            lRes = TRUE;
-            return true;
-        }
+        case WM_RBUTTONUP: return OnButtonUp(uMsg, wParam, lParam, pt);
+        case WM_MOUSEWHEEL: return OnMouseWheel(wParam, lParam, pt);
+        case WM_SETCURSOR: return OnSetCursor(wParam, lParam, lRes);
         case WM_KEYDOWN:
         case WM_KEYUP:
         case WM_CHAR:
         case WM_SYSKEYDOWN:
-        case WM_SYSKEYUP: {
-            if (!m_pFocus) return false;
-            TEventUI event;
-            event.Type = uMsg == WM_KEYDOWN ? UIEVENT_KEYDOWN
-                                            : (uMsg == WM_KEYUP ? UIEVENT_KEYUP
-                                                                : (uMsg == WM_CHAR ? UIEVENT_CHAR : UIEVENT_SYSKEY));
-            event.pSender = m_pFocus;
-            event.chKey = static_cast<TCHAR>(wParam);
-            event.wParam = wParam;
-            event.lParam = lParam;
-            event.ptMouse = m_ptLastMousePos;
-            event.wKeyState = keyState();
-            event.dwTimestamp = ::GetTickCount();
-            m_pFocus->Event(event);
-            return false;
-        }
+        case WM_SYSKEYUP: return OnKey(uMsg, wParam, lParam);
         case WM_SETFOCUS:
         case WM_KILLFOCUS:
             if (m_pFocus) m_pFocus->Invalidate();
             return false;
-        case WM_CLOSE:
-            if (m_pEventHover) {
-                CControlUI* old = m_pEventHover;
-                m_pEventHover = nullptr;
-                SendEvent(old, UIEVENT_MOUSELEAVE, 0, 0, m_ptLastMousePos);
-            }
-            m_pEventClick = nullptr;
-            SetFocus(nullptr);
-            return false;
+        case WM_CLOSE: return OnClose();
         case WM_DESTROY:
             RemoveAllTimers();
             return false;
         default:
             return false;
     }
+}
+
+bool CPaintManagerUI::OnCleanup(LRESULT& lRes) {
+    m_bCleanupPosted = false;
+    // Only the outermost dispatch may delete: a handler below may still use a removed control.
+    if (m_iDispatchDepth == 1) FlushDelayedCleanup();
+    lRes = 0;
+    return true;
+}
+
+bool CPaintManagerUI::OnSize(WPARAM wParam, LPARAM lParam) {
+    if (m_pFocus) SendEvent(m_pFocus, UIEVENT_WINDOWSIZE, wParam, lParam, m_ptLastMousePos);
+    if (m_pRoot) m_pRoot->NeedUpdate();
+    m_bUpdateNeeded = true;
+    ::InvalidateRect(m_hWndPaint, nullptr, FALSE);
+    return false;
+}
+
+bool CPaintManagerUI::OnTimer(WPARAM wParam, LPARAM lParam, LRESULT& lRes) {
+    for (const TimerInfo& t : m_aTimers) {
+        if (t.uWinTimer == wParam && !t.bKilled) {
+            SendEvent(t.pSender, UIEVENT_TIMER, t.nLocalID, lParam, m_ptLastMousePos);
+            lRes = 0;
+            return true;
+        }
+    }
+    return false;
+}
+
+void CPaintManagerUI::LeaveHover(WPARAM wParam, LPARAM lParam, POINT pt) {
+    if (!m_pEventHover) return;
+    // Cleared before the event: the control may remove itself while handling it.
+    CControlUI* old = m_pEventHover;
+    m_pEventHover = nullptr;
+    SendEvent(old, UIEVENT_MOUSELEAVE, wParam, lParam, pt);
+}
+
+bool CPaintManagerUI::OnMouseMove(WPARAM wParam, LPARAM lParam, POINT pt) {
+    if (!m_bMouseTracking) {
+        TRACKMOUSEEVENT tme{sizeof(TRACKMOUSEEVENT), TME_LEAVE | TME_HOVER, m_hWndPaint, 400};
+        ::TrackMouseEvent(&tme);
+        m_bMouseTracking = true;
+    }
+    m_ptLastMousePos = pt;
+    CControlUI* hover = FindControl(pt);
+    if (hover != m_pEventHover) LeaveHover(wParam, lParam, pt);
+    if (hover != m_pEventHover && hover && IsAttached(hover)) {
+        m_pEventHover = hover;
+        SendEvent(hover, UIEVENT_MOUSEENTER, wParam, lParam, pt);
+    }
+    if (m_pEventClick) {
+        SendEvent(m_pEventClick, UIEVENT_MOUSEMOVE, wParam, lParam, pt);
+    } else if (hover) {
+        SendEvent(hover, UIEVENT_MOUSEMOVE, wParam, lParam, pt);
+    }
+    return false;
+}
+
+bool CPaintManagerUI::OnMouseHover(WPARAM wParam, LPARAM lParam, POINT pt) {
+    m_bMouseTracking = false;
+    CControlUI* hover = FindControl(pt);
+    if (hover) SendEvent(hover, UIEVENT_MOUSEHOVER, wParam, lParam, pt);
+    return false;
+}
+
+bool CPaintManagerUI::OnButtonDown(UINT uMsg, WPARAM wParam, LPARAM lParam, POINT pt) {
+    ::SetFocus(m_hWndPaint);
+    m_ptLastMousePos = pt;
+    CControlUI* control = FindControl(pt);
+    if (!control || !IsAttached(control)) return false;
+    m_pEventClick = control;
+    control->SetFocus();
+    ::SetCapture(m_hWndPaint);
+    int type = uMsg == WM_LBUTTONDOWN ? UIEVENT_BUTTONDOWN
+                                      : (uMsg == WM_LBUTTONDBLCLK ? UIEVENT_DBLCLICK : UIEVENT_RBUTTONDOWN);
+    SendEvent(control, type, wParam, lParam, pt);
+    return false;
+}
+
+bool CPaintManagerUI::OnButtonUp(UINT uMsg, WPARAM wParam, LPARAM lParam, POINT pt) {
+    m_ptLastMousePos = pt;
+    CControlUI* control = m_pEventClick;
+    m_pEventClick = nullptr;
+    if (::GetCapture() == m_hWndPaint) ::ReleaseCapture();
+    if (control && uMsg == WM_LBUTTONUP) SendEvent(control, UIEVENT_BUTTONUP, wParam, lParam, pt);
+    return false;
+}
+
+bool CPaintManagerUI::OnMouseWheel(WPARAM wParam, LPARAM lParam, POINT pt) {
+    // The wheel's position is in screen coordinates.
+    POINT p = pt;
+    ::ScreenToClient(m_hWndPaint, &p);
+    m_ptLastMousePos = p;
+    CControlUI* control = FindControl(p);
+    if (!control) return false;
+    int delta = GET_WHEEL_DELTA_WPARAM(wParam);
+    SendEvent(control, UIEVENT_SCROLLWHEEL, MAKEWPARAM(delta < 0 ? SB_LINEDOWN : SB_LINEUP, 0), lParam, p);
+    return false;
+}
+
+bool CPaintManagerUI::OnSetCursor(WPARAM wParam, LPARAM lParam, LRESULT& lRes) {
+    if (LOWORD(lParam) != HTCLIENT) return false;
+    if (m_pEventClick) {
+        lRes = TRUE;
+        return true;
+    }
+    POINT p;
+    ::GetCursorPos(&p);
+    ::ScreenToClient(m_hWndPaint, &p);
+    CControlUI* control = FindControl(p);
+    if (!control || !(control->GetControlFlags() & UIFLAG_SETCURSOR)) return false;
+    SendEvent(control, UIEVENT_SETCURSOR, wParam, lParam, p);
+    lRes = TRUE;
+    return true;
+}
+
+bool CPaintManagerUI::OnKey(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    if (!m_pFocus) return false;
+    TEventUI event;
+    event.Type = uMsg == WM_KEYDOWN ? UIEVENT_KEYDOWN
+                                    : (uMsg == WM_KEYUP ? UIEVENT_KEYUP
+                                                        : (uMsg == WM_CHAR ? UIEVENT_CHAR : UIEVENT_SYSKEY));
+    event.pSender = m_pFocus;
+    event.chKey = static_cast<TCHAR>(wParam);
+    event.wParam = wParam;
+    event.lParam = lParam;
+    event.ptMouse = m_ptLastMousePos;
+    event.wKeyState = keyState();
+    event.dwTimestamp = ::GetTickCount();
+    m_pFocus->Event(event);
+    return false;
+}
+
+bool CPaintManagerUI::OnClose() {
+    LeaveHover(0, 0, m_ptLastMousePos);
+    m_pEventClick = nullptr;
+    SetFocus(nullptr);
+    return false;
 }

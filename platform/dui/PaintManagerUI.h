@@ -152,6 +152,21 @@ private:
         bool bKilled;
     };
 
+    // The window messages MessageHandler handles, one each; true when handled.
+    bool OnCleanup(LRESULT& lRes);
+    bool OnSize(WPARAM wParam, LPARAM lParam);
+    bool OnTimer(WPARAM wParam, LPARAM lParam, LRESULT& lRes);
+    bool OnMouseMove(WPARAM wParam, LPARAM lParam, POINT pt);
+    bool OnMouseHover(WPARAM wParam, LPARAM lParam, POINT pt);
+    bool OnButtonDown(UINT uMsg, WPARAM wParam, LPARAM lParam, POINT pt);
+    bool OnButtonUp(UINT uMsg, WPARAM wParam, LPARAM lParam, POINT pt);
+    bool OnMouseWheel(WPARAM wParam, LPARAM lParam, POINT pt);
+    bool OnSetCursor(WPARAM wParam, LPARAM lParam, LRESULT& lRes);
+    bool OnKey(UINT uMsg, WPARAM wParam, LPARAM lParam);
+    bool OnClose();
+    // Sends UIEVENT_MOUSELEAVE to the hovered control, if any, and forgets it.
+    void LeaveHover(WPARAM wParam, LPARAM lParam, POINT pt);
+
     void FlushDelayedCleanup();
     void SendEvent(CControlUI* pControl, int type, WPARAM wParam, LPARAM lParam, POINT pt);
     bool IsAttached(CControlUI* pControl) const;

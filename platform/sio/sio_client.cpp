@@ -157,6 +157,13 @@ private:
     void onWsClose(uint64_t gen, websocketpp::connection_hdl hdl);
     void onWsMessage(uint64_t gen, const MessagePtr& msg);
     void onFrame(frame& f);
+    void onHandshake(const frame& f);
+    void onPing(const frame& f);
+    void onEngineClose();
+    void onNamespaceJoined(const frame& f);
+    void onNamespaceRefused(const frame& f);
+    void onNamespaceLeft(const frame& f);
+    void armHeartbeat();
     void armWatchdog(long ms, const char* reason);
     void onWatchdog(const char* reason);
     void abandonConnection(websocketpp::close::status::value code, const std::string& reason);
@@ -462,13 +469,15 @@ void client_impl::onWsClose(uint64_t gen, websocketpp::connection_hdl hdl) {
         endSession(End::closed);
         return;
     }
-    if (remote == websocketpp::close::status::normal) {
-        // The server ended the session on purpose: nothing to reconnect to.
+    if (remote == websocketpp::close::status::normal && nsOpen_) {
+        // The server ended an open session on purpose: nothing to reconnect to.
         setLastError("connection closed by the server");
         endSession(End::closed);
         return;
     }
-    std::string reason = "connection lost";
+    // Before the session opened, even a normal close is a failed attempt: a peer that
+    // accepts and closes at once, or a server on its way down, may take us later.
+    std::string reason = nsOpen_ ? "connection lost" : "connection lost before the session opened";
     if (con) {
         if (remote != websocketpp::close::status::abnormal_close && remote != websocketpp::close::status::blank)
             reason += " (close status " + std::to_string(remote) + ")";
@@ -502,62 +511,15 @@ void client_impl::onWsMessage(uint64_t gen, const MessagePtr& msg) {
 
 void client_impl::onFrame(frame& f) {
     if (!engineOpen_) {
-        if (f.kind != frame_kind::open) {
-            abandonConnection(websocketpp::close::status::protocol_error, "bad handshake");
-            attemptFailed("bad handshake from the server: first packet is not an open packet");
-            return;
-        }
-        engineOpen_ = true;
-        handshake_ = f.handshake;
-        sendText(encode_connect("/"));
+        onHandshake(f);
         return;
     }
     switch (f.kind) {
-    case frame_kind::ping:
-        sendText(encode_pong(f.text));
-        if (nsOpen_) armWatchdog(static_cast<long>(handshake_.ping_interval + handshake_.ping_timeout), "ping timeout");
-        break;
-    case frame_kind::close:
-        abandonConnection(websocketpp::close::status::normal, "");
-        if (nsOpen_)
-            dropped("the server closed the session");
-        else
-            attemptFailed("the server closed the session");
-        break;
-    case frame_kind::connect:
-        if (f.nsp != "/" || nsOpen_) break;
-        nsOpen_ = true;
-        phase_ = Phase::open;
-        attempt_ = 0;
-        opened_.store(true);
-        {
-            std::lock_guard<std::mutex> g(mutex_);
-            sid_ = handshake_.sid;
-        }
-        ws_.get_elog().clear();
-        // From here the server's pings keep the link alive.
-        armWatchdog(static_cast<long>(handshake_.ping_interval + handshake_.ping_timeout), "ping timeout");
-        fireOpen();
-        break;
-    case frame_kind::connect_error: {
-        if (f.nsp != "/") break;
-        std::string why = "refused";
-        if (f.data && f.data->get_flag() == message::flag_string) why = f.data->get_string();
-        if (f.data && f.data->get_flag() == message::flag_object) {
-            message::ptr m = static_cast<const object_message&>(*f.data).find("message");
-            if (m && m->get_flag() == message::flag_string) why = m->get_string();
-        }
-        abandonConnection(websocketpp::close::status::normal, "");
-        attemptFailed("the server refused the namespace: " + why);
-        break;
-    }
-    case frame_kind::disconnect:
-        if (f.nsp != "/" || !nsOpen_) break;
-        // The server ended the session on purpose.
-        abandonConnection(websocketpp::close::status::normal, "");
-        setLastError("the server ended the session");
-        endSession(End::closed);
-        break;
+    case frame_kind::ping: onPing(f); break;
+    case frame_kind::close: onEngineClose(); break;
+    case frame_kind::connect: onNamespaceJoined(f); break;
+    case frame_kind::connect_error: onNamespaceRefused(f); break;
+    case frame_kind::disconnect: onNamespaceLeft(f); break;
     case frame_kind::event:
         if (nsOpen_ && f.nsp == "/") dispatch(f);
         break;
@@ -565,6 +527,70 @@ void client_impl::onFrame(frame& f) {
         // Pongs, noops, upgrades, acknowledgements and binary packets have nothing to do here.
         break;
     }
+}
+
+void client_impl::onHandshake(const frame& f) {
+    if (f.kind != frame_kind::open) {
+        abandonConnection(websocketpp::close::status::protocol_error, "bad handshake");
+        attemptFailed("bad handshake from the server: first packet is not an open packet");
+        return;
+    }
+    engineOpen_ = true;
+    handshake_ = f.handshake;
+    sendText(encode_connect("/"));
+}
+
+void client_impl::onPing(const frame& f) {
+    sendText(encode_pong(f.text));
+    if (nsOpen_) armHeartbeat();
+}
+
+void client_impl::onEngineClose() {
+    abandonConnection(websocketpp::close::status::normal, "");
+    if (nsOpen_)
+        dropped("the server closed the session");
+    else
+        attemptFailed("the server closed the session");
+}
+
+void client_impl::onNamespaceJoined(const frame& f) {
+    if (f.nsp != "/" || nsOpen_) return;
+    nsOpen_ = true;
+    phase_ = Phase::open;
+    attempt_ = 0;
+    opened_.store(true);
+    {
+        std::lock_guard<std::mutex> g(mutex_);
+        sid_ = handshake_.sid;
+    }
+    ws_.get_elog().clear();
+    // From here the server's pings keep the link alive.
+    armHeartbeat();
+    fireOpen();
+}
+
+void client_impl::onNamespaceRefused(const frame& f) {
+    if (f.nsp != "/") return;
+    std::string why = "refused";
+    if (f.data && f.data->get_flag() == message::flag_string) why = f.data->get_string();
+    if (f.data && f.data->get_flag() == message::flag_object) {
+        message::ptr m = static_cast<const object_message&>(*f.data).find("message");
+        if (m && m->get_flag() == message::flag_string) why = m->get_string();
+    }
+    abandonConnection(websocketpp::close::status::normal, "");
+    attemptFailed("the server refused the namespace: " + why);
+}
+
+void client_impl::onNamespaceLeft(const frame& f) {
+    if (f.nsp != "/" || !nsOpen_) return;
+    // The server ended the session on purpose.
+    abandonConnection(websocketpp::close::status::normal, "");
+    setLastError("the server ended the session");
+    endSession(End::closed);
+}
+
+void client_impl::armHeartbeat() {
+    armWatchdog(static_cast<long>(handshake_.ping_interval + handshake_.ping_timeout), "ping timeout");
 }
 
 void client_impl::dispatch(frame& f) {

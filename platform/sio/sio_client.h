@@ -30,7 +30,7 @@ class client_impl;
 class client {
 public:
     enum close_reason {
-        close_reason_normal,  // asked for by close(), or the server ended the session normally
+        close_reason_normal,  // asked for by close(), or the server ended an open session normally
         close_reason_drop     // the link dropped and no reconnect attempt was left
     };
 
@@ -46,8 +46,9 @@ public:
     void set_open_listener(const con_listener& listener);
     // Fail: a connection attempt failed and no reconnect attempt is left.
     void set_fail_listener(const con_listener& listener);
-    // Close: close() has finished, the server ended the session normally (status 1000 or a
-    // socket.io disconnect), or the link dropped and no reconnect attempt is left.
+    // Close: close() has finished, the server ended an open session normally (status 1000 or
+    // a socket.io disconnect), or the link dropped and no reconnect attempt is left. A close
+    // before the namespace was joined, even with status 1000, is a failed attempt.
     void set_close_listener(const close_listener& listener);
     void clear_con_listeners();
 

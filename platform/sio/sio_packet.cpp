@@ -1,9 +1,15 @@
 #include "platform/sio/sio_packet.h"
 
+#include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <utility>
 #include <vector>
+
+#include <locale.h>
 
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
@@ -18,25 +24,72 @@ void setError(std::string* error, const char* what) {
     if (error) *error = what;
 }
 
+// Why the tree builder stopped a parse, when it was not rapidjson's own grammar.
+enum class BuildError { none, tooDeep, loneSurrogate, numberOutOfRange };
+
+// rapidjson turns an escaped lone low surrogate ("\udc00") into three bytes that are not
+// UTF-8 (ED B0 80); a lone high one it refuses itself. Such text could never be sent back
+// in a websocket text frame, so both are refused alike. Valid UTF-8 has only ED 80..9F.
+bool holdsSurrogate(const char* s, size_t n) {
+    for (const char* p = static_cast<const char*>(std::memchr(s, '\xED', n)); p;) {
+        const size_t at = static_cast<size_t>(p - s);
+        if (at + 1 < n && static_cast<unsigned char>(p[1]) >= 0xA0) return true;
+        p = static_cast<const char*>(std::memchr(p + 1, '\xED', n - at - 1));
+    }
+    return false;
+}
+
+// The C locale, for the rare strtod below: the process's locale must not change a number.
+locale_t cLocale() {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return c;
+}
+
+// Numbers come as their exact text (rapidjson has checked the grammar). Integers that fit
+// stay exact; everything else is parsed correctly rounded, as JavaScript does, so a price
+// reads as the very double the server sent.
+class NumberText {
+public:
+    // False when the text is not a whole number (a fraction or an exponent follows its
+    // digits) or does not fit an int64.
+    static bool toInt64(const char* s, size_t n, int64_t& out) {
+        const std::from_chars_result r = std::from_chars(s, s + n, out);
+        return r.ec == std::errc() && r.ptr == s + n;
+    }
+    // False when the value is beyond the range of a double; a value below it is ±0 or the
+    // nearest subnormal, as JavaScript reads it. text ends with a NUL at text[n].
+    static bool toDouble(const char* text, size_t n, double& out) {
+        const std::from_chars_result r = std::from_chars(text, text + n, out);
+        if (r.ec == std::errc() && r.ptr == text + n) return true;
+        if (r.ec != std::errc::result_out_of_range) return false;
+        // Too large or too small for the fast path: strtod says which, and rounds the same.
+        out = strtod_l(text, nullptr, cLocale());
+        return std::isfinite(out);
+    }
+};
+
 // Builds the message tree straight from the SAX stream: one pass, no intermediate DOM.
 class TreeBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeBuilder> {
 public:
     bool Null() { return add(null_message::create()); }
     bool Bool(bool b) { return add(bool_message::create(b)); }
-    bool Int(int i) { return add(int_message::create(i)); }
-    bool Uint(unsigned u) { return add(int_message::create(u)); }
-    bool Int64(int64_t i) { return add(int_message::create(i)); }
-    bool Uint64(uint64_t u) {
-        // Beyond int64 the value can only be kept approximately, as JavaScript keeps it.
-        if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
-            return add(double_message::create(static_cast<double>(u)));
-        return add(int_message::create(static_cast<int64_t>(u)));
+    bool RawNumber(const char* s, rapidjson::SizeType n, bool copy) {
+        // Parsed without in-place mode, rapidjson hands over a NUL-terminated copy.
+        (void)copy;
+        int64_t i = 0;
+        if (NumberText::toInt64(s, n, i)) return add(int_message::create(i));
+        // Fractions, exponents and integers beyond int64: only a double can keep them, as
+        // in JavaScript.
+        double d = 0;
+        if (!NumberText::toDouble(s, n, d)) return fail(BuildError::numberOutOfRange);
+        return add(double_message::create(d));
     }
-    bool Double(double d) { return add(double_message::create(d)); }
     bool String(const char* s, rapidjson::SizeType n, bool) {
+        if (holdsSurrogate(s, n)) return fail(BuildError::loneSurrogate);
         return add(string_message::create(std::string(s, n)));
     }
     bool Key(const char* s, rapidjson::SizeType n, bool) {
+        if (holdsSurrogate(s, n)) return fail(BuildError::loneSurrogate);
         keys_.back().assign(s, n);
         return true;
     }
@@ -45,10 +98,14 @@ public:
     bool StartArray() { return open(array_message::create()); }
     bool EndArray(rapidjson::SizeType) { return close(); }
 
-    bool tooDeep() const { return tooDeep_; }
+    BuildError error() const { return error_; }
     message::ptr take() { return std::move(root_); }
 
 private:
+    bool fail(BuildError e) {
+        error_ = e;
+        return false;
+    }
     bool add(message::ptr value) {
         if (stack_.empty()) {
             root_ = std::move(value);
@@ -62,10 +119,7 @@ private:
         return true;
     }
     bool open(message::ptr container) {
-        if (static_cast<int>(stack_.size()) >= kMaxJsonDepth) {
-            tooDeep_ = true;
-            return false;
-        }
+        if (static_cast<int>(stack_.size()) >= kMaxJsonDepth) return fail(BuildError::tooDeep);
         message* raw = container.get();
         add(std::move(container));
         stack_.push_back(raw);
@@ -81,8 +135,20 @@ private:
     message::ptr root_;
     std::vector<message*> stack_;   // owned through root_
     std::vector<std::string> keys_; // the pending member name of each open object
-    bool tooDeep_ = false;
+    BuildError error_ = BuildError::none;
 };
+
+const char* describe(BuildError e, rapidjson::ParseErrorCode code) {
+    switch (e) {
+    case BuildError::tooDeep: return "JSON nested too deeply";
+    case BuildError::loneSurrogate: return "invalid JSON: lone UTF-16 surrogate";
+    case BuildError::numberOutOfRange: return "invalid JSON: number out of range";
+    case BuildError::none: break;
+    }
+    if (code == rapidjson::kParseErrorStringUnicodeSurrogateInvalid) return "invalid JSON: lone UTF-16 surrogate";
+    if (code == rapidjson::kParseErrorNumberTooBig) return "invalid JSON: number out of range";
+    return "invalid JSON";
+}
 
 // rapidjson output stream that appends to a std::string without an intermediate buffer.
 struct StringOut {
@@ -130,6 +196,8 @@ bool writeValue(JsonWriter& w, const message* m, int depth) {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// ---- Engine.IO open ---------------------------------------------------------------------
+
 // Reads a positive millisecond count of the open packet; refuses absurd values so that the
 // client's timer arithmetic cannot overflow.
 bool readMillis(const object_message& o, const char* key, int64_t& out) {
@@ -166,25 +234,16 @@ bool decodeOpen(const char* p, size_t n, frame& out, std::string* error) {
     return true;
 }
 
-bool decodeSocketIo(const char* p, size_t n, frame& out, std::string* error) {
-    if (n == 0) {
-        setError(error, "empty socket.io packet");
-        return false;
-    }
-    static const frame_kind kinds[] = {frame_kind::connect, frame_kind::disconnect, frame_kind::event,
-                                       frame_kind::ack, frame_kind::connect_error,
-                                       frame_kind::binary_event, frame_kind::binary_ack};
-    if (p[0] < '0' || p[0] > '6') {
-        setError(error, "unknown socket.io packet type");
-        return false;
-    }
-    out.kind = kinds[p[0] - '0'];
-    size_t i = 1;
+// ---- socket.io packets ------------------------------------------------------------------
+// <type>[<attachments>-][<namespace>,][<ack id>][<JSON payload>]: the header is read first,
+// then the payload is checked against what the packet's kind carries.
 
+// Reads the header fields after the type digit; i ends at the payload's first byte.
+bool readHeader(const char* p, size_t n, size_t& i, frame& out, std::string* error) {
     if (out.kind == frame_kind::binary_event || out.kind == frame_kind::binary_ack) {
         // Attachment count then '-'. Binary attachments are not carried by this client; the
         // packet is reported so the caller can skip it.
-        size_t start = i;
+        const size_t start = i;
         while (i < n && isDigit(p[i])) ++i;
         if (i == start || i >= n || p[i] != '-') {
             setError(error, "malformed binary packet header");
@@ -192,81 +251,117 @@ bool decodeSocketIo(const char* p, size_t n, frame& out, std::string* error) {
         }
         ++i;
     }
-
     if (i < n && p[i] == '/') {
-        size_t start = i;
+        const size_t start = i;
         while (i < n && p[i] != ',') ++i;
         out.nsp.assign(p + start, i - start);
         if (i < n) ++i;  // the ','
     } else {
         out.nsp = "/";
     }
-
     if (i < n && isDigit(p[i])) {
-        size_t start = i;
-        while (i < n && isDigit(p[i])) ++i;
-        if (i - start > 15) {
-            setError(error, "acknowledgement id too long");
-            return false;
+        const size_t start = i;
+        int64_t id = 0;
+        while (i < n && isDigit(p[i])) {
+            if (i - start == 15) {
+                setError(error, "acknowledgement id too long");
+                return false;
+            }
+            id = id * 10 + (p[i] - '0');
+            ++i;
         }
-        out.id = std::stoll(std::string(p + start, i - start));
+        out.id = id;
     }
+    return true;
+}
 
+// The payload readers: each takes the parsed payload (null when the packet has none).
+typedef bool (*PayloadReader)(message::ptr payload, frame& out, std::string* error);
+
+bool readConnect(message::ptr payload, frame& out, std::string* error) {
+    if (payload && payload->get_flag() != message::flag_object) {
+        setError(error, "connect payload is not an object");
+        return false;
+    }
+    out.data = std::move(payload);
+    return true;
+}
+
+bool readDisconnect(message::ptr payload, frame&, std::string* error) {
+    if (payload) {
+        setError(error, "disconnect packet carries a payload");
+        return false;
+    }
+    return true;
+}
+
+bool readConnectError(message::ptr payload, frame& out, std::string* error) {
+    if (!payload ||
+        (payload->get_flag() != message::flag_object && payload->get_flag() != message::flag_string)) {
+        setError(error, "connect error payload is neither text nor object");
+        return false;
+    }
+    out.data = std::move(payload);
+    return true;
+}
+
+bool readEvent(message::ptr payload, frame& out, std::string* error) {
+    if (!payload || payload->get_flag() != message::flag_array) {
+        setError(error, "event payload is not an array");
+        return false;
+    }
+    std::vector<message::ptr>& items = payload->get_vector();
+    if (items.empty() || items[0]->get_flag() != message::flag_string) {
+        setError(error, "event has no name");
+        return false;
+    }
+    out.text = items[0]->get_string();
+    items.erase(items.begin());
+    out.args = message::list(std::move(items));
+    return true;
+}
+
+bool readAck(message::ptr payload, frame& out, std::string* error) {
+    if (!payload || payload->get_flag() != message::flag_array || out.id < 0) {
+        setError(error, "malformed acknowledgement");
+        return false;
+    }
+    out.args = message::list(std::move(payload->get_vector()));
+    return true;
+}
+
+struct PacketType {
+    frame_kind kind;
+    PayloadReader read;
+};
+
+// Indexed by the type digit.
+const PacketType kPacketTypes[] = {
+    {frame_kind::connect, readConnect},         {frame_kind::disconnect, readDisconnect},
+    {frame_kind::event, readEvent},             {frame_kind::ack, readAck},
+    {frame_kind::connect_error, readConnectError}, {frame_kind::binary_event, readEvent},
+    {frame_kind::binary_ack, readAck},
+};
+
+bool decodeSocketIo(const char* p, size_t n, frame& out, std::string* error) {
+    if (n == 0) {
+        setError(error, "empty socket.io packet");
+        return false;
+    }
+    const size_t type = static_cast<size_t>(p[0] - '0');
+    if (p[0] < '0' || type >= sizeof kPacketTypes / sizeof kPacketTypes[0]) {
+        setError(error, "unknown socket.io packet type");
+        return false;
+    }
+    out.kind = kPacketTypes[type].kind;
+    size_t i = 1;
+    if (!readHeader(p, n, i, out, error)) return false;
     message::ptr payload;
     if (i < n) {
         payload = parse_json(p + i, n - i, error);
         if (!payload) return false;
     }
-
-    switch (out.kind) {
-    case frame_kind::connect:
-        if (payload && payload->get_flag() != message::flag_object) {
-            setError(error, "connect payload is not an object");
-            return false;
-        }
-        out.data = std::move(payload);
-        return true;
-    case frame_kind::disconnect:
-        if (payload) {
-            setError(error, "disconnect packet carries a payload");
-            return false;
-        }
-        return true;
-    case frame_kind::connect_error:
-        if (!payload || (payload->get_flag() != message::flag_object &&
-                         payload->get_flag() != message::flag_string)) {
-            setError(error, "connect error payload is neither text nor object");
-            return false;
-        }
-        out.data = std::move(payload);
-        return true;
-    case frame_kind::event:
-    case frame_kind::binary_event: {
-        if (!payload || payload->get_flag() != message::flag_array) {
-            setError(error, "event payload is not an array");
-            return false;
-        }
-        std::vector<message::ptr>& items = payload->get_vector();
-        if (items.empty() || items[0]->get_flag() != message::flag_string) {
-            setError(error, "event has no name");
-            return false;
-        }
-        out.text = items[0]->get_string();
-        items.erase(items.begin());
-        out.args = message::list(std::move(items));
-        return true;
-    }
-    case frame_kind::ack:
-    case frame_kind::binary_ack:
-        if (!payload || payload->get_flag() != message::flag_array || out.id < 0) {
-            setError(error, "malformed acknowledgement");
-            return false;
-        }
-        out.args = message::list(std::move(payload->get_vector()));
-        return true;
-    default:
-        return false;
-    }
+    return kPacketTypes[type].read(std::move(payload), out, error);
 }
 
 std::string nspPrefix(const std::string& nsp) {
@@ -283,10 +378,12 @@ message::ptr parse_json(const char* data, size_t size, std::string* error) {
     TreeBuilder builder;
     rapidjson::Reader reader;
     // Iterative parsing keeps the parser itself off the stack whatever the nesting.
+    // Numbers come as text so that they are read correctly rounded (see NumberText).
     const rapidjson::ParseResult r =
-        reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(stream, builder);
+        reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag |
+                     rapidjson::kParseNumbersAsStringsFlag>(stream, builder);
     if (!r) {
-        setError(error, builder.tooDeep() ? "JSON nested too deeply" : "invalid JSON");
+        setError(error, describe(builder.error(), r.Code()));
         return message::ptr();
     }
     return builder.take();

@@ -2,6 +2,7 @@
 
 #include "platform/win32/Input.h"
 
+#include "platform/win32/ThreadCheck.h"
 #include "platform/win32/ThreadQueue.h"
 #include "platform/win32/WindowTable.h"
 
@@ -136,6 +137,7 @@ void forgetWindowInput(HWND h) {
 namespace Input {
 
 void mouseMove(POINT screen) {
+    VELMOR_DCHECK_UI_THREAD();
     registerWindowHooks();
     WindowState& st = state();
     st.cursorPos = screen;
@@ -167,6 +169,7 @@ void mouseMove(POINT screen) {
 }
 
 void mouseButton(Button button, bool down, POINT screen) {
+    VELMOR_DCHECK_UI_THREAD();
     registerWindowHooks();
     WindowState& st = state();
     st.cursorPos = screen;
@@ -218,6 +221,7 @@ void mouseButton(Button button, bool down, POINT screen) {
 }
 
 void mouseWheel(int delta, POINT screen) {
+    VELMOR_DCHECK_UI_THREAD();
     registerWindowHooks();
     state().cursorPos = screen;
     LRESULT code;
@@ -230,11 +234,13 @@ void mouseWheel(int delta, POINT screen) {
 }
 
 void pointerLeft() {
+    VELMOR_DCHECK_UI_THREAD();
     leaveIfTracked(nullptr);
     state().underPointer = nullptr;
 }
 
 void key(UINT vk, bool down, bool autoRepeat, wchar_t ch) {
+    VELMOR_DCHECK_UI_THREAD();
     registerWindowHooks();
     WindowState& st = state();
     vk &= 0xFF;
@@ -259,6 +265,7 @@ void key(UINT vk, bool down, bool autoRepeat, wchar_t ch) {
 }
 
 void focusLost() {
+    VELMOR_DCHECK_UI_THREAD();
     WindowState& st = state();
     if (Window* a = win(st.active)) {
         if (st.focus && (st.focus == st.active || IsChild(st.active, st.focus))) a->lastFocus = st.focus;

@@ -1,6 +1,7 @@
 #include "platform/win32/Modal.h"
 
 #include "platform/win32/LoopEventSource.h"
+#include "platform/win32/ThreadCheck.h"
 #include "platform/win32/WindowHost.h"
 #include "platform/win32/WindowTable.h"
 
@@ -87,6 +88,7 @@ void registerBoxClass() {
 }  // namespace
 
 INT_PTR runModalLoop(HWND hwnd) {
+    VELMOR_DCHECK_UI_THREAD();
     HWND owner = GetWindow(hwnd, GW_OWNER);
     ShowWindow(hwnd, SW_SHOWNORMAL);
     if (owner) EnableWindow(owner, FALSE);
@@ -130,6 +132,7 @@ void clearMessageBoxLog() { g_boxLog.clear(); }
 using namespace Velmor::Platform;
 
 int MessageBoxExW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type, WORD) {
+    VELMOR_DCHECK_UI_THREAD();
     registerBoxClass();
     BoxData data{text ? text : L"", caption ? caption : L"", type};
     // Centred over the owner when it shows, else in the primary work area.

@@ -75,6 +75,22 @@ private:
     bool* deleted_;
 };
 
+// Notes the thread that destroys it.
+struct DestroyedOn {
+    explicit DestroyedOn(DWORD* where) : where(where) {}
+    ~DestroyedOn() { *where = GetCurrentThreadId(); }
+    DWORD* where;
+};
+
+class HoldingJob : public AbstractAsyncTask<std::shared_ptr<DestroyedOn>, int, int> {
+public:
+    explicit HoldingJob(Executor& ex) : AbstractAsyncTask(ex) {}
+
+protected:
+    int doInBackground(const std::shared_ptr<DestroyedOn>&) override { return 1; }
+    void onPostExecute(const int&) override {}
+};
+
 using AsyncTaskTest = CoreLoopTest;
 
 TEST_F(AsyncTaskTest, ResultReachesTheUiThreadAndTheJobDeletesItself) {
@@ -94,6 +110,20 @@ TEST_F(AsyncTaskTest, ResultReachesTheUiThreadAndTheJobDeletesItself) {
     EXPECT_TRUE(deleted);
     EXPECT_NE(j.backgroundThread, GetCurrentThreadId());
     EXPECT_EQ(j.postThread, GetCurrentThreadId());
+}
+
+// Parameters may hold model objects (an account and its handler) that only the UI thread may
+// destroy: the worker hands them back with the result instead of letting them go itself,
+// also when nothing else holds them any more.
+TEST_F(AsyncTaskTest, ParametersAreLetGoOnTheUiThread) {
+    ManualExecutor ex;
+    DWORD destroyedOn = 0;
+    (new HoldingJob(ex))->execute(std::make_shared<DestroyedOn>(&destroyedOn));
+    ASSERT_EQ(ex.jobs.size(), 1u);
+    std::thread(std::move(ex.jobs[0])).join();  // the job itself ends on the worker
+    EXPECT_EQ(destroyedOn, 0u) << "let go by the worker";
+    runUntilIdle();
+    EXPECT_EQ(destroyedOn, GetCurrentThreadId());
 }
 
 TEST_F(AsyncTaskTest, SecondExecuteThrowsAndTheJobRunsOnce) {

@@ -21,33 +21,21 @@ namespace {
 // Records every notification of an ArrayList with what the listener saw at that moment.
 template <typename T>
 struct ListSpy {
-    explicit ListSpy(ArrayList<T>& l) : list(l) {
-        list.added.add(&onAdded);
-        list.replaced.add(&onReplaced);
-        list.removed.add(&onRemoved);
-        list.cleared.add(&onCleared);
-    }
-    ~ListSpy() {
-        list.added.remove(&onAdded);
-        list.replaced.remove(&onReplaced);
-        list.removed.remove(&onRemoved);
-        list.cleared.remove(&onCleared);
-    }
+    explicit ListSpy(ArrayList<T>& l) : list(l) {}
     ArrayList<T>& list;
     std::vector<std::string> log;
-    typename ArrayList<T>::IndexCallback onAdded = [this](List<T>* l, const int& i) {
+    Velmor::OS::Subscription onAdded = list.added.subscribe([this](List<T>* l, const int& i) {
         EXPECT_EQ(l, &list);
         log.push_back("added " + std::to_string(i) + " size " + std::to_string(l->size()));
-    };
-    typename ArrayList<T>::IndexCallback onReplaced = [this](List<T>* l, const int& i) {
+    });
+    Velmor::OS::Subscription onReplaced = list.replaced.subscribe([this](List<T>* l, const int& i) {
         log.push_back("replaced " + std::to_string(i) + " size " + std::to_string(l->size()));
-    };
-    typename ArrayList<T>::IndexCallback onRemoved = [this](List<T>* l, const int& i) {
+    });
+    Velmor::OS::Subscription onRemoved = list.removed.subscribe([this](List<T>* l, const int& i) {
         log.push_back("removed " + std::to_string(i) + " size " + std::to_string(l->size()));
-    };
-    typename ArrayList<T>::ClearCallback onCleared = [this](List<T>* l) {
-        log.push_back("cleared size " + std::to_string(l->size()));
-    };
+    });
+    Velmor::OS::Subscription onCleared = list.cleared.subscribe(
+        [this](List<T>* l) { log.push_back("cleared size " + std::to_string(l->size())); });
 };
 
 std::vector<std::string> contents(List<std::string>& l) {
@@ -206,35 +194,24 @@ TEST(LinkedList, BehavesAsAListWithoutNotifying) {
 
 // Records every notification of a HashMap.
 struct MapSpy {
-    explicit MapSpy(HashMap<std::string, int>& m) : map(m) {
-        map.added.add(&onAdded);
-        map.replaced.add(&onReplaced);
-        map.removed.add(&onRemoved);
-        map.cleared.add(&onCleared);
-    }
-    ~MapSpy() {
-        map.added.remove(&onAdded);
-        map.replaced.remove(&onReplaced);
-        map.removed.remove(&onRemoved);
-        map.cleared.remove(&onCleared);
-    }
-    using Callback = HashMap<std::string, int>::KeyCallback;
+    explicit MapSpy(HashMap<std::string, int>& m) : map(m) {}
     HashMap<std::string, int>& map;
     std::vector<std::string> log;
-    Callback onAdded = [this](Map<std::string, int>* m, const std::string& k) {
+    Velmor::OS::Subscription onAdded = map.added.subscribe([this](Map<std::string, int>* m, const std::string& k) {
         EXPECT_EQ(m, &map);
         log.push_back("added " + k + "=" + std::to_string(m->get(k)));
-    };
-    Callback onReplaced = [this](Map<std::string, int>* m, const std::string& k) {
-        log.push_back("replaced " + k + "=" + std::to_string(m->get(k)));
-    };
-    Callback onRemoved = [this](Map<std::string, int>* m, const std::string& k) {
-        // notification first: the entry is still there
-        log.push_back("removed " + k + "=" + std::to_string(m->get(k)));
-    };
-    HashMap<std::string, int>::ClearCallback onCleared = [this](Map<std::string, int>* m) {
-        log.push_back("cleared size " + std::to_string(m->size()));
-    };
+    });
+    Velmor::OS::Subscription onReplaced =
+        map.replaced.subscribe([this](Map<std::string, int>* m, const std::string& k) {
+            log.push_back("replaced " + k + "=" + std::to_string(m->get(k)));
+        });
+    Velmor::OS::Subscription onRemoved =
+        map.removed.subscribe([this](Map<std::string, int>* m, const std::string& k) {
+            // notification first: the entry is still there
+            log.push_back("removed " + k + "=" + std::to_string(m->get(k)));
+        });
+    Velmor::OS::Subscription onCleared = map.cleared.subscribe(
+        [this](Map<std::string, int>* m) { log.push_back("cleared size " + std::to_string(m->size())); });
 };
 
 TEST(HashMap, ChangesNotifyInTheOrderSubscribersRelyOn) {

@@ -11,6 +11,7 @@
 #include "core/Handler.h"
 #include "platform/win32/win32.h"
 #include "tests/core/LoopTestSupport.h"
+#include "tests/support/JoiningThread.h"
 
 using Velmor::OS::Exception;
 using Velmor::OS::Handler;
@@ -53,7 +54,7 @@ TEST_F(HandlerTest, ConcurrentPostersKeepTheirOwnOrder) {
     constexpr int kThreads = 4;
     constexpr int kPerThread = 500;
     std::vector<std::vector<int>> seen(kThreads);
-    std::vector<std::thread> posters;
+    std::vector<Velmor::Testing::JoiningThread> posters;
     for (int t = 0; t < kThreads; ++t) {
         posters.emplace_back([&, t] {
             for (int i = 0; i < kPerThread; ++i) h.post([&seen, t, i] { seen[static_cast<size_t>(t)].push_back(i); });
@@ -64,8 +65,11 @@ TEST_F(HandlerTest, ConcurrentPostersKeepTheirOwnOrder) {
     for (auto& p : posters) p.join();
     runUntilIdle();
     for (int t = 0; t < kThreads; ++t) {
-        ASSERT_EQ(seen[static_cast<size_t>(t)].size(), static_cast<size_t>(kPerThread));
-        for (int i = 0; i < kPerThread; ++i) EXPECT_EQ(seen[static_cast<size_t>(t)][static_cast<size_t>(i)], i);
+        SCOPED_TRACE(testing::Message() << "poster " << t);
+        const std::vector<int>& got = seen[static_cast<size_t>(t)];
+        EXPECT_EQ(got.size(), static_cast<size_t>(kPerThread));
+        if (got.size() != static_cast<size_t>(kPerThread)) continue;
+        for (int i = 0; i < kPerThread; ++i) EXPECT_EQ(got[static_cast<size_t>(i)], i);
     }
 }
 
@@ -245,5 +249,16 @@ TEST_F(HandlerTest, HandleMessageIsTheDefaultNoOp) {
     EXPECT_EQ(ran, (std::vector<std::string>{"cb"}));
     EXPECT_EQ(h.handled, 0);  // a call with a callback never reaches handleMessage
 }
+
+#ifndef NDEBUG
+// post() is for every thread; delayed posts and cancelling work on the UI thread's timers,
+// which take no lock: a debug build stops at such a call from another thread.
+TEST(HandlerDeathTest, DelayedPostsAndCancelsFromAnotherThreadStopADebugBuild) {
+    Handler h;
+    EXPECT_DEATH(std::thread([&] { h.postDelayed([] {}, 10); }).join(),
+                 "postDelayed called on thread [0-9]+, not on the UI thread");
+    EXPECT_DEATH(std::thread([&] { h.removeCallbacks(); }).join(), "removeCallbacks called on thread");
+}
+#endif
 
 }  // namespace

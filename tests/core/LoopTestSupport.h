@@ -3,7 +3,7 @@
 // fixture (virtual time, an empty queue before and after each test) with short names for
 // driving the loop.
 
-#include "tests/platform/win32/LoopFixture.h"
+#include "tests/support/LoopFixture.h"
 
 class CoreLoopTest : public LoopTest {
 protected:

@@ -95,13 +95,12 @@ TEST(Integer, PostIncrementAndDecrementReturnTheOldValueInANewObject) {
 // Use counts kept in maps are shared Integers, counted through the shared pointer.
 TEST(Integer, CountersHeldElsewhereCountThroughTheSharedPointer) {
     auto counter = std::make_shared<Integer>(5);
-    auto old = Integer::postIncrement(counter);
+    auto old = counter->postIncrement();
     EXPECT_EQ(old->value, 5);
     EXPECT_EQ(counter->value, 6);
     EXPECT_NE(old, counter);
-    EXPECT_EQ(Integer::postDecrement(counter)->value, 6);
+    EXPECT_EQ(counter->postDecrement()->value, 6);
     EXPECT_EQ(counter->value, 5);
-    EXPECT_THROW(Integer::postIncrement(nullptr), Exception);
 }
 
 }  // namespace

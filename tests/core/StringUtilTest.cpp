@@ -66,13 +66,25 @@ TEST(Encodings, WideCharactersThatAreNotUnicodeBecomeReplacementCharacters) {
     EXPECT_EQ(wideToAnsi(wide), "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" "b");
 }
 
+// The same texts under a locale that knows no multi-byte characters ("C") and under one that
+// writes a decimal comma (made by scripts/install-deps).
 TEST(Encodings, DoNotDependOnTheCLocale) {
     const char* old = std::setlocale(LC_ALL, nullptr);
     const std::string saved = old ? old : "C";
-    std::setlocale(LC_ALL, "C");  // the C locale knows no multi-byte characters
-    EXPECT_EQ(utf8ToWide("\xC3\xA9"), L"\u00E9");
-    EXPECT_EQ(wideToAnsi(L"\u00E9"), "\xC3\xA9");
-    EXPECT_EQ(doubleToString(1.5, 1, false), "1.5");
+    for (const char* name : {"C", "de_DE.UTF-8"}) {
+        SCOPED_TRACE(name);
+        if (!std::setlocale(LC_ALL, name)) {
+            ADD_FAILURE() << "the locale is missing: run scripts/install-deps";
+            continue;
+        }
+        if (std::string(name) != "C") EXPECT_STREQ(std::localeconv()->decimal_point, ",");
+        EXPECT_EQ(utf8ToWide("\xC3\xA9"), L"\u00E9");
+        EXPECT_EQ(wideToAnsi(L"\u00E9"), "\xC3\xA9");
+        EXPECT_EQ(doubleToString(1.5, 1, false), "1.5");
+        EXPECT_EQ(doubleToWString(1234.5, 2, true), L"1234.5");
+        EXPECT_EQ(doubleToWStringTruncated(-1.25, 1, false), L"-1.2");
+        EXPECT_EQ(floorToWString2(0.5), L"0.50");
+    }
     std::setlocale(LC_ALL, saved.c_str());
 }
 
@@ -122,14 +134,6 @@ TEST(FixedPoint, DoubleToStringRoundsToNearestAndTrims) {
     EXPECT_EQ(doubleToString(std::nan(""), 2, false), "nan");
     // A huge precision stays bounded instead of exhausting memory.
     EXPECT_LE(doubleToString(1.0, 1 << 30, false).size(), 1200u);
-}
-
-TEST(FixedPoint, TrimFlagFirstCallsTheSameFunctions) {
-    EXPECT_EQ(doubleToString(true, 4000.5, 4), "4000.5");
-    EXPECT_EQ(doubleToString(false, 12.0, 4), "12.0000");
-    EXPECT_EQ(doubleToWString(true, 100.5, 8), L"100.5");
-    EXPECT_EQ(doubleToWStringTruncated(false, 0.0, 4), L"0.0000");
-    EXPECT_EQ(doubleToWStringTruncated(true, 1.23456, 3), L"1.234");
 }
 
 struct WideCase {

@@ -1,5 +1,6 @@
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -199,5 +200,17 @@ TEST_F(TaskManagerTest, InstanceIsASingleton) {
     EXPECT_TRUE(m->isInstanceOf(TaskManager::classId));
     EXPECT_TRUE(m->isInstanceOf(Object::classId));
 }
+
+#ifndef NDEBUG
+// Tasks and their manager belong to the UI thread: a task handed over from a worker stops a
+// debug build instead of racing with the manager's list.
+TEST(TaskManagerDeathTest, AddTaskFromAnotherThreadStopsADebugBuild) {
+    TaskManager manager;
+    auto task = std::make_shared<ProbeTask>();
+    EXPECT_DEATH(std::thread([&] { manager.addTask(task); }).join(),
+                 "addTask called on thread [0-9]+, not on the UI thread");
+    EXPECT_TRUE(manager.getTasks().isEmpty());
+}
+#endif
 
 }  // namespace

@@ -45,7 +45,8 @@ TEST(TaskTest, SetStateFollowsTheTransitionTable) {
             SCOPED_TRACE(testing::Message() << "from " << from << " to " << to);
             ProbeTask t;
             putInState(t, from);
-            ASSERT_EQ(t.getState(), from);
+            EXPECT_EQ(t.getState(), from);
+            if (t.getState() != from) continue;
             Recorder rec(t);
             if (allowed[from][to]) {
                 t.doSetState(to);

@@ -53,31 +53,21 @@ protected:
 // Records "state:N", "succeeded", "failed" and "cancelled" in the order they arrive.
 class Recorder {
 public:
-    explicit Recorder(Task& task) : task_(task) {
-        task_.stateChanged.add(&onState_);
-        task_.succeeded.add(&onSucceeded_);
-        task_.failed.add(&onFailed_);
-        task_.cancelled.add(&onCancelled_);
-    }
-    ~Recorder() {
-        task_.stateChanged.remove(&onState_);
-        task_.succeeded.remove(&onSucceeded_);
-        task_.failed.remove(&onFailed_);
-        task_.cancelled.remove(&onCancelled_);
-    }
-    Recorder(const Recorder&) = delete;
-    Recorder& operator=(const Recorder&) = delete;
+    explicit Recorder(Task& task)
+        : onState_(task.stateChanged.subscribe([this](const Task& t) {
+              events.push_back("state:" + std::to_string(static_cast<int>(t.getState())));
+          })),
+          onSucceeded_(task.succeeded.subscribe([this](const Task&) { events.push_back("succeeded"); })),
+          onFailed_(task.failed.subscribe([this](const Task&) { events.push_back("failed"); })),
+          onCancelled_(task.cancelled.subscribe([this](const Task&) { events.push_back("cancelled"); })) {}
 
     std::vector<std::string> events;
 
 private:
-    Task& task_;
-    Task::Callback onState_{[this](const Task& t) {
-        events.push_back("state:" + std::to_string(static_cast<int>(t.getState())));
-    }};
-    Task::Callback onSucceeded_{[this](const Task&) { events.push_back("succeeded"); }};
-    Task::Callback onFailed_{[this](const Task&) { events.push_back("failed"); }};
-    Task::Callback onCancelled_{[this](const Task&) { events.push_back("cancelled"); }};
+    Velmor::OS::Subscription onState_;
+    Velmor::OS::Subscription onSucceeded_;
+    Velmor::OS::Subscription onFailed_;
+    Velmor::OS::Subscription onCancelled_;
 };
 
 // Brings a fresh probe into `state` by the public road, then clears its counters.

@@ -14,8 +14,10 @@
 #include "model/Ticker.h"
 #include "model/TradeHistoryList.h"
 #include "tests/model/TestSupport.h"
+#include "tests/support/JoiningThread.h"
 
 using namespace Velmor::NData;
+using Velmor::Testing::JoiningThread;
 
 namespace {
 std::shared_ptr<OrderBookItem> row(double price, double amount) {
@@ -37,7 +39,7 @@ TEST(ModelConcurrency, WriterAtTenKilohertzAgainstAReader) {
     const int kWrites = 3000;
     std::atomic<bool> done{false};
     std::atomic<int> published{0};
-    std::thread writer([&] {
+    JoiningThread writer([&] {
         OrderBookItemList depth;  // the channel's depth
         TradeHistoryItemList trades;
         auto next = std::chrono::steady_clock::now();
@@ -62,7 +64,9 @@ TEST(ModelConcurrency, WriterAtTenKilohertzAgainstAReader) {
     auto history = histories.get("cn.BTC.tradeHistory");
     int reads = 0, churn = 0;
     std::shared_ptr<OrderBookItemList> previous;
-    while (!done.load()) {
+    // A wrong snapshot is reported once, and the reader stops there; the writer ends by
+    // itself and is joined whatever happens.
+    while (!done.load() && !HasFailure()) {
         {
             OrderBook::ScopedSnapshot s(*book);
             if (s) {
@@ -70,11 +74,12 @@ TEST(ModelConcurrency, WriterAtTenKilohertzAgainstAReader) {
                 s->accumulateAsks(10);
                 s->accumulatedLevels = 10;
                 const auto& bids = s->bids.rows();
-                for (size_t i = 1; i < bids.size(); ++i) {
-                    ASSERT_GT(bids[i - 1]->getPrice(), bids[i]->getPrice());
+                for (size_t i = 1; i < bids.size() && !HasFailure(); ++i) {
+                    EXPECT_GT(bids[i - 1]->getPrice(), bids[i]->getPrice()) << "row " << i;
                     if (i < 10) {
-                        ASSERT_DOUBLE_EQ(bids[i]->getCumulativeAmount(),
-                                         bids[i - 1]->getCumulativeAmount() + bids[i]->getAmount());
+                        EXPECT_DOUBLE_EQ(bids[i]->getCumulativeAmount(),
+                                         bids[i - 1]->getCumulativeAmount() + bids[i]->getAmount())
+                            << "row " << i;
                     }
                 }
                 ++reads;
@@ -83,9 +88,7 @@ TEST(ModelConcurrency, WriterAtTenKilohertzAgainstAReader) {
         (void)book->getLevel(1);
         {
             TradeHistory::ScopedSnapshot t(*history);
-            if (t) {
-                ASSERT_LE(t->rows.size(), TRADE_HISTORY_CAPACITY);
-            }
+            if (t) EXPECT_LE(t->rows.size(), TRADE_HISTORY_CAPACITY);
         }
         // The UI thread changes the lists the writer looks its targets up in.
         const std::string key = "cn.LTC.orderBook_Dot" + std::to_string(churn++ % 3);
@@ -120,7 +123,7 @@ TEST(ModelConcurrency, DecodersReadCoinsAndSettingsWhileTheUiThreadChangesThem) 
     const int kDecodes = 2000;
     std::atomic<bool> done{false};
     std::atomic<int> wrongText{0};
-    std::thread decoder([&] {
+    JoiningThread decoder([&] {
         auto ticker = ModelTest::json(R"({"buy":1,"sell":1,"high":1,"low":1,"last":"10.0"})");
         auto depth = ModelTest::json(R"({"buyDepthList":[[400.26,2,0.5]]})");
         auto trades = ModelTest::json(R"([["400.00","10","t","1"]])");

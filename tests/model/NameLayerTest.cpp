@@ -66,7 +66,7 @@ TEST(NamePath, SetFourthPartRebuildsPrefixes) {
 TEST(NamedObject, AccessorsAndTheirFailures) {
     NamedObject series("cn.BTC.15m");
     EXPECT_EQ(series.getName(), "cn.BTC.15m");
-    EXPECT_EQ(series.getLastNamePart(), "cn.BTC.15m");
+    EXPECT_EQ(series.getName(), "cn.BTC.15m");
     EXPECT_EQ(series.getFirstNamePart(), "cn");
     EXPECT_EQ(series.getCoinKey(), "cn.BTC");
 
@@ -94,6 +94,7 @@ TEST(NamedObject, ClassIdTest) {
 
 #include "core/Exception.h"
 #include "core/NamedObjectList.h"
+#include "tests/support/JoiningThread.h"
 
 using Velmor::OS::Exception;
 using Velmor::Util::List;
@@ -262,7 +263,7 @@ TEST(NamedObjectList, LookupsFromAnotherThreadAreSafe) {
     ItemList l;
     std::atomic<bool> stop{false};
     std::atomic<long> wrong{0};
-    std::thread reader([&] {
+    Velmor::Testing::JoiningThread reader([&] {
         while (!stop.load()) {
             if (auto e = l.find("k7")) {
                 if (e->getName() != "k7") ++wrong;
@@ -272,13 +273,24 @@ TEST(NamedObjectList, LookupsFromAnotherThreadAreSafe) {
             } catch (const Exception&) {
             }
         }
-    });
+    }, [&] { stop = true; });
     for (int round = 0; round < 300; ++round) {
         for (int i = 0; i < 10; ++i) l.add(item(("k" + std::to_string(i)).c_str()));
         for (int i = 0; i < 10; ++i) l.removeByName("k" + std::to_string(i));
     }
-    stop = true;
     reader.join();
     EXPECT_EQ(l.size(), 0);
     EXPECT_EQ(wrong.load(), 0);
 }
+
+#ifndef NDEBUG
+// Push threads may look elements up, but changes belong to the UI thread: a debug build
+// stops at one made anywhere else.
+TEST(NamedObjectListDeathTest, ChangesFromAnotherThreadStopADebugBuild) {
+    ItemList l;
+    l.add(item("k"));
+    EXPECT_DEATH(std::thread([&] { l.add(item("j")); }).join(), "add called on thread [0-9]+, not on the UI thread");
+    EXPECT_DEATH(std::thread([&] { l.setCurrentIndex(0); }).join(), "setCurrentIndex called on thread");
+    EXPECT_DEATH(std::thread([&] { l.removeByName("k"); }).join(), "removeByName called on thread");
+}
+#endif

@@ -40,12 +40,11 @@ protected:
         resetDataFolder();
         coins.add(std::make_shared<Coin>(COIN_FUTURES, kContract));
         PropertyManager::getInstance()->setDouble("usdCnyRate", 6.8);
-        alerts.replaced.add(&recordReplaced);
-        manager.alarmListeners.add(&recordAlarm);
+        recordReplaced = alerts.replaced.subscribe(
+            [this](Util::List<std::shared_ptr<RawPriceAlert>>*, const int& i) { replacedAt.push_back(i); });
+        recordAlarm = manager.alarmListeners.subscribe([this](int s) { alarm.push_back(s); });
     }
     void TearDown() override {
-        manager.alarmListeners.remove(&recordAlarm);
-        alerts.replaced.remove(&recordReplaced);
         Platform::TestLoop::runUntilIdle();
     }
 
@@ -79,9 +78,8 @@ protected:
     PriceAlertManager manager{alerts};
     std::vector<int> replacedAt;
     std::vector<int> alarm;
-    PriceAlertManager::ListCallback recordReplaced =
-        [this](Util::List<std::shared_ptr<RawPriceAlert>>*, const int& i) { replacedAt.push_back(i); };
-    PriceAlertManager::AlarmCallback recordAlarm = [this](int s) { alarm.push_back(s); };
+    OS::Subscription recordReplaced;
+    OS::Subscription recordAlarm;
 };
 
 TEST_F(StoreAlertsTest, AlertsAreSortedByThresholdLaterOnesFirstAmongEquals) {
@@ -303,6 +301,78 @@ TEST_F(StoreAlertsTest, ATriggeredAlertIsActiveAfterARestart) {
     ASSERT_TRUE(rows);
     ASSERT_EQ(1, rows->size());
     EXPECT_EQ(RawPriceAlert::kActive, rows->get(0)->status);
+}
+
+// Makes myPA.db refuse one kind of write ("INSERT", "UPDATE" or "DELETE") until allowed again.
+void refuse(const char* kind) {
+    fileExec("myPA.db", std::string("CREATE TRIGGER refuse_") + kind + " BEFORE " + kind +
+                            " ON t_priceAlert BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+}
+void allow(const char* kind) { fileExec("myPA.db", std::string("DROP TRIGGER refuse_") + kind + ";"); }
+
+TEST_F(StoreAlertsTest, RefusedWritesAreReportedAndTheAlertsNextWriteMakesTheFileRight) {
+    loadNothing();
+    ASSERT_TRUE(RawPriceAlert::Query().query());  // the table, for the triggers
+    auto a = makeAlert(1, "cn.BTC", 100);
+
+    // An insert refused: the alert watches on for this run, and its next write inserts it.
+    refuse("INSERT");
+    ::testing::internal::CaptureStderr();
+    alerts.add(a);
+    std::string report = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, report.find("myPA.db: price alert 1 was not saved")) << report;
+    EXPECT_FALSE(manager.isSaved(1));
+    EXPECT_EQ(1, alerts.size());
+    allow("INSERT");
+    setStatus(a, RawPriceAlert::kStopped);
+    EXPECT_EQ((Rows{{"1", "1"}}), storedStatus());
+    EXPECT_TRUE(manager.isSaved(1));
+
+    // An update refused: the next one carries the values.
+    refuse("UPDATE");
+    ::testing::internal::CaptureStderr();
+    setStatus(a, RawPriceAlert::kActive);
+    report = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, report.find("myPA.db: price alert 1 was not saved")) << report;
+    EXPECT_FALSE(manager.isSaved(1));
+    EXPECT_EQ((Rows{{"1", "1"}}), storedStatus());
+    allow("UPDATE");
+    alerts.set(alerts.indexOf(a), a);
+    EXPECT_EQ((Rows{{"1", "0"}}), storedStatus());
+    EXPECT_TRUE(manager.isSaved(1));
+
+    // A delete refused leaves the row: a later alert of the same id takes it over instead of
+    // adding a second row, which would fail the next start's load.
+    refuse("DELETE");
+    ::testing::internal::CaptureStderr();
+    alerts.removeAt(alerts.indexOf(a));
+    report = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, report.find("myPA.db: price alert 1 was not deleted")) << report;
+    EXPECT_FALSE(manager.isSaved(1));
+    EXPECT_EQ((Rows{{"1", "0"}}), storedStatus());
+    auto b = makeAlert(1, "cn.LTC", 50);
+    alerts.add(b);
+    EXPECT_TRUE(manager.isSaved(1));
+    EXPECT_EQ((Rows{{"1", "cn.LTC"}}), fileRows("myPA.db", "select id, symbol from t_priceAlert"));
+
+    // An alert that never reached the file has no row to delete.
+    refuse("INSERT");
+    auto c = makeAlert(2, "cn.BTC", 10);
+    alerts.add(c);
+    ::testing::internal::CaptureStderr();
+    alerts.removeAt(alerts.indexOf(c));
+    report = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::string::npos, report.find("price alert 2")) << report;
+    EXPECT_TRUE(manager.isSaved(2));
+    allow("INSERT");
+    allow("DELETE");
+
+    CoinList coins2;
+    TickerList tickers2(coins2);
+    RawPriceAlertList restarted(tickers2, coins2);
+    ASSERT_TRUE(restarted.loadAlerts(RawPriceAlert::Query().query()));
+    ASSERT_EQ(1, restarted.size());
+    EXPECT_EQ("cn.LTC", restarted.get("1")->symbol);
 }
 
 TEST_F(StoreAlertsTest, DuplicateIdsInTheFileFailTheLoad) {

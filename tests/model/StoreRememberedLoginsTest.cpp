@@ -200,4 +200,38 @@ TEST_F(StoreRememberedLoginsTest, DuplicateKeysFailTheLoad) {
     EXPECT_FALSE(manager.loadAccounts(nullptr));
 }
 
+TEST_F(StoreRememberedLoginsTest, RefusedWritesAreReportedAndTheListStaysAsTheFileIs) {
+    storeRow("cn", "old", 100, 4);
+    storeRow("cn", "gone", 200);
+    startUp();
+    const Rows before = stored();
+    for (const char* kind : {"INSERT", "UPDATE", "DELETE"})
+        fileExec("default.db", std::string("CREATE TRIGGER refuse_") + kind + " BEFORE " + kind +
+                                   " ON t_rawAccount BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    MessageLoopClock::setWallTime(1700000500);
+    ::testing::internal::CaptureStderr();
+    logIn("cn", "new", true);    // a new row
+    logIn("cn", "old", true);    // a count and a time
+    logIn("cn", "gone", false);  // not to be remembered: a delete
+    EXPECT_FALSE(manager.removeAccount(makeAccountKey("cn", "gone")));
+    const std::string report = ::testing::internal::GetCapturedStderr();
+    for (const char* line : {"default.db: a remembered login was not saved", "default.db: a remembered login was not updated",
+                             "default.db: a remembered login was not deleted"})
+        EXPECT_NE(std::string::npos, report.find(line)) << line << "\n" << report;
+    EXPECT_EQ(std::string::npos, report.find("gone")) << "logins are the user's: " << report;
+
+    EXPECT_EQ(before, stored());
+    EXPECT_EQ((std::vector<std::string>{"gone", "old"}), order());
+    EXPECT_EQ(4, rows.find(makeAccountKey("cn", "old"))->login_count);
+    EXPECT_EQ(100, rows.find(makeAccountKey("cn", "old"))->last_login_time);
+
+    // Writable again: the next login of the new account stores it.
+    for (const char* kind : {"INSERT", "UPDATE", "DELETE"})
+        fileExec("default.db", std::string("DROP TRIGGER refuse_") + kind + ";");
+    EXPECT_TRUE(manager.saveLogin(account("cn", "new")));
+    EXPECT_EQ((Rows{{"cn", "gone", "1", "200"}, {"cn", "new", "1", "1700000500"}, {"cn", "old", "4", "100"}}),
+              stored());
+    EXPECT_EQ((std::vector<std::string>{"new", "gone", "old"}), order());
+}
+
 }  // namespace

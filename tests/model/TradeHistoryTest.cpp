@@ -97,8 +97,10 @@ TEST(TradeHistoryItem, FuturesCoinAmountsAndConvertedPrices) {
     TradeHistoryItemList zero;
     zero.addFromJson(ModelTest::json(R"([["0","10","t","1"],["abc","10","t","1"]])"), true, false);
     for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i == 0 ? "zero price" : "unreadable price");
         auto* f = dynamic_cast<TradeHistoryFuturesItem*>(zero.rows.get(i).get());
-        ASSERT_NE(f, nullptr);
+        EXPECT_NE(f, nullptr);
+        if (!f) continue;
         EXPECT_EQ(f->getCoinAmount(), 0);
         EXPECT_EQ(f->getAmountIntegerText(1), L"0");
     }

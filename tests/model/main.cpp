@@ -7,15 +7,15 @@
 #include "platform/win32/DispatchGuard.h"
 #include "platform/win32/MessageLoopClock.h"
 #include "store/PropertyManager.h"
+#include "tests/support/TestHome.h"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    // Death tests re-run this program for the one test instead of forking a process that
+    // may already have worker threads.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     // CTest gives every suite its own application folder; a run by hand gets a fresh one.
-    if (!std::getenv("VELMOR_HOME")) {
-        char tmpl[] = "/tmp/velmor-model-test-XXXXXX";
-        if (!mkdtemp(tmpl)) return 2;
-        setenv("VELMOR_HOME", tmpl, 1);
-    }
+    if (!Velmor::Testing::ensureTestHome("velmor-model-test")) return 2;
     // Both sites on loopback: the deployment table the site list reads.
     const std::string sites = std::string(std::getenv("VELMOR_HOME")) + "/sites.conf";
     {

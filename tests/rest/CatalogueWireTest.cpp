@@ -1,67 +1,26 @@
 // What the exchange receives for every request kind: method, path, parameters in order and
-// encoding, cookies and referer. Each kind is sent over real TLS to the loopback exchange.
+// encoding, cookies and referer. Each kind is sent over real TLS to the loopback exchange,
+// and the catalogue's descriptors are the exchange's routes, one for one.
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "rest/ActivityRequest.h"
-#include "rest/AutoConvertRequest.h"
-#include "rest/BorrowCancelRequest.h"
-#include "rest/BorrowDetailRequest.h"
-#include "rest/BorrowRecordRequest.h"
-#include "rest/BorrowSubmitRequest.h"
-#include "rest/BorrowsRequest.h"
-#include "rest/CancelSpotOrderRequest.h"
-#include "rest/CheckVersionRequest.h"
-#include "rest/DeliveryTimerRequest.h"
-#include "rest/FuturesAddFixedBondRequest.h"
-#include "rest/FuturesBatchCancelRequest.h"
-#include "rest/FuturesCrossLeverRequest.h"
-#include "rest/FuturesDealAllRequest.h"
-#include "rest/FuturesEntrustDetailRequest.h"
-#include "rest/FuturesMarginModeRequest.h"
-#include "rest/FuturesOrderCancelRequest.h"
-#include "rest/FuturesOrderRequest.h"
-#include "rest/FuturesPositionRequest.h"
-#include "rest/FuturesSubFixedBondRequest.h"
-#include "rest/FuturesTradeRequest.h"
-#include "rest/FuturesTrailCancelRequest.h"
-#include "rest/FuturesTrailOrdersRequest.h"
-#include "rest/FuturesTrailTradeRequest.h"
-#include "rest/FuturesTransferRequest.h"
-#include "rest/GetAssetsRequest.h"
-#include "rest/GoogleAuthRequest.h"
-#include "rest/LoginRequest.h"
-#include "rest/OHLCDataRequest.h"
-#include "rest/RepayInfoRequest.h"
-#include "rest/RepayRecordRequest.h"
-#include "rest/RepaySubmitRequest.h"
-#include "rest/SpotIcebergCancelRequest.h"
-#include "rest/SpotIcebergOrdersRequest.h"
-#include "rest/SpotIcebergTradeRequest.h"
-#include "rest/SpotOcoCancelRequest.h"
-#include "rest/SpotOcoOrdersRequest.h"
-#include "rest/SpotOcoTradeRequest.h"
-#include "rest/SpotOrdersRequest.h"
-#include "rest/SpotTWAPCancelRequest.h"
-#include "rest/SpotTWAPOrdersRequest.h"
-#include "rest/SpotTWAPTradeRequest.h"
-#include "rest/SpotTradeRequest.h"
-#include "rest/SpotTrailCancelRequest.h"
-#include "rest/SpotTrailOrdersRequest.h"
-#include "rest/SpotTrailTradeRequest.h"
-#include "rest/SpotTriggerCancelRequest.h"
-#include "rest/SpotTriggerOrdersRequest.h"
-#include "rest/SpotTriggerTradeRequest.h"
-#include "rest/TickerInfoRequest.h"
-#include "rest/UserConfigRequest.h"
-#include "rest/UserInfoFuturesRequest.h"
-#include "rest/UserInfoRequest.h"
+#include <rapidjson/document.h>
+
+#include "rest/requests/AssetRequests.h"
+#include "rest/requests/FuturesRequests.h"
+#include "rest/requests/LendingRequests.h"
+#include "rest/requests/LoginRequests.h"
+#include "rest/requests/OHLCDataRequest.h"
+#include "rest/requests/RequestCatalogue.h"
+#include "rest/requests/SpotOrderRequests.h"
+#include "rest/requests/StrategyRequests.h"
 #include "tests/rest/RecordDecodersForTests.h"
-#include "tests/rest/RestTestSupport.h"
+#include "tests/support/RestTestSupport.h"
 #include "tests/support/SimEnvironment.h"
 
 using namespace Velmor;
@@ -176,12 +135,12 @@ const std::vector<WireCase>& cases() {
                      privateKind<BorrowSubmitRequest>(BorrowSubmitParam{"cn", "1", "0.5", "0.001", "7"}),
                      "POST", "api/borrowSubmit.do",
                      "isClient=5&symbol=1&amount=0%2E5&rate=0%2E001&couponId=7", true});
-        v.push_back({"BorrowCancelRequest", privateKind<BorrowCancelRequest>(BorrowIdParam{"cn", "88", "1"}),
+        v.push_back({"BorrowCancelRequest", privateKind<BorrowCancelRequest>(BorrowCancelParam{"cn", "88", "1"}),
                      "POST", "api/borrowCancel.do", "isClient=5&id=88&ispre=1", true});
         v.push_back({"BorrowRecordRequest",
                      privateKind<BorrowRecordRequest>(BorrowRecordParam{"cn", "0", "2", "1"}), "POST",
                      "api/borrowRecord.do", "isClient=5&symbol=0&status=2&currentPage=1", true});
-        v.push_back({"BorrowDetailRequest", privateKind<BorrowDetailRequest>(BorrowIdParam{"cn", "88", "0"}),
+        v.push_back({"BorrowDetailRequest", privateKind<BorrowDetailRequest>(BorrowDetailParam{"cn", "88", "0"}),
                      "POST", "api/borrowDetail.do", "isClient=5&id=88&type=0", true});
         v.push_back({"RepayInfoRequest", privateKind<RepayInfoRequest>(RepayInfoParam{"cn", "9", "2", "1"}),
                      "POST", "api/repayInfo.do", "isClient=5&id=9&symbol=2&type=1", true});
@@ -367,7 +326,8 @@ TEST(CatalogueWireTest, EveryKindSendsItsExactRequest) {
         auto account = makeAccount(std::string(c.path).rfind("future/", 0) == 0 ? "com" : "cn", "wire");
         EXPECT_TRUE(c.send(account));
         auto received = receivedRequests();
-        ASSERT_EQ(received.size(), 1u);
+        EXPECT_EQ(received.size(), 1u);
+        if (received.size() != 1) continue;
         const auto& r = received[0];
         EXPECT_EQ(r.method, c.method);
         EXPECT_EQ(r.path, c.path);
@@ -384,11 +344,68 @@ TEST(CatalogueWireTest, EveryKindSendsItsExactRequest) {
     }
 }
 
-TEST(CatalogueWireTest, CatalogueCoversEveryPathOfTheExchange) {
-    // The 53 request kinds have 53 distinct paths; the table above sends every one.
-    std::vector<std::string> paths;
-    for (const auto& c : cases()) paths.push_back(c.path);
-    std::sort(paths.begin(), paths.end());
-    paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
-    EXPECT_EQ(paths.size(), 53u);
+TEST(CatalogueWireTest, DescriptorsAreTheExchangesRoutes) {
+    // The exchange's routes: path -> its session check, null for a public route, "strategy"
+    // or "strategyFutures" for the routes that answer with the strategy envelope.
+    rapidjson::Document routes;
+    routes.Parse(SimEnvironment::sim().control("rest/routes").c_str());
+    ASSERT_TRUE(routes.IsObject());
+    std::set<std::string> routePaths;
+    for (const auto& m : routes.GetObject()) routePaths.insert(m.name.GetString());
+
+    std::set<std::string> kindPaths;
+    for (const KindInfo& k : requestCatalogue()) {
+        SCOPED_TRACE(k.name);
+        EXPECT_TRUE(kindPaths.insert(k.path).second) << "another kind has the path " << k.path;
+        auto route = routes.FindMember(k.path);
+        if (route == routes.MemberEnd()) {
+            ADD_FAILURE() << "the exchange has no route " << k.path;
+            continue;
+        }
+        EXPECT_EQ(k.access == Access::Public, route->value.IsNull());
+        const bool strategy = route->value.IsString() && std::string(route->value.GetString()).rfind("strategy", 0) == 0;
+        EXPECT_EQ(k.envelope == Envelope::Strategy, strategy);
+
+        // Its exact request is in the table above, with the descriptor's method and path.
+        int sent = 0;
+        for (const auto& c : cases()) {
+            const std::string kind(c.kind);
+            if (kind.substr(0, kind.find(' ')) != k.name) continue;
+            ++sent;
+            EXPECT_STREQ(c.method, k.method == HttpsExchange::kGet ? "GET" : "POST");
+            EXPECT_STREQ(c.path, k.path);
+        }
+        EXPECT_GT(sent, 0) << "no wire case sends " << k.name;
+    }
+    EXPECT_EQ(kindPaths, routePaths);
+}
+
+TEST(CatalogueWireTest, RecordsStartFromTheirDefaults) {
+    // What a record sends before a window or task fills it: the windows rely on these.
+    struct Case {
+        const char* record;
+        std::shared_ptr<Url> url;
+        const char* query;
+    };
+    const Case cases[] = {
+        {"BorrowSubmitParam", BorrowSubmitRequest::Url::create(BorrowSubmitParam{}),
+         "isClient=5&symbol=1&amount=0&rate=0%2E1&couponId="},
+        {"AutoConvertParam", AutoConvertRequest::Url::create(AutoConvertParam{}), "isClient=5&flag=0"},
+        {"FuturesDealAllParam", FuturesDealAllRequest::Url::create(FuturesDealAllParam{}),
+         "isClient=5&symbol=0&type=3&contractId=&leverRate=0"},
+        {"FuturesOrderRequestParam", FuturesOrderRequest::Url::create(FuturesOrderRequestParam{}),
+         "isClient=5&symbol=0&contractId=&orderId=%2D1&status=1"},
+        {"FuturesTradeParam", FuturesTradeRequest::Url::create(FuturesTradeParam{}),
+         "isClient=5&symbol=0&current_symbol=0&type=1&contractId=&price=0&matchPrice=0&amount=0&leverRate=10"},
+        {"FuturesTrailTradeParam", FuturesTrailTradeRequest::Url::create(FuturesTrailTradeParam{}),
+         "isClient=5&symbol=0&current_symbol=0&type=1&contractId=0&price=0&amount=0&leverRate=10&range=0"},
+        {"FuturesFixedBondParam", FuturesAddFixedBondRequest::Url::create(FuturesFixedBondParam{}),
+         "isClient=5&type=1&contractId=&amount=0&leverRate=10"},
+        {"FuturesTransferParam", FuturesTransferRequest::Url::create(FuturesTransferParam{}),
+         "isClient=5&symbol=0&amount=0&type=1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record);
+        EXPECT_EQ(c.url->getQuery(), c.query);
+    }
 }

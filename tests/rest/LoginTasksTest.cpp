@@ -10,11 +10,11 @@
 #include "model/AccountList.h"
 #include "model/AccountManager.h"
 #include "model/AccountSettingsManager.h"
-#include "rest/GoogleAuthTask.h"
-#include "rest/LoginRequest.h"
-#include "rest/TransportExceptions.h"
-#include "rest/UserInfoRequestTask.h"
-#include "tests/rest/RestTestSupport.h"
+#include "rest/requests/LoginRequests.h"
+#include "rest/tasks/GoogleAuthTask.h"
+#include "rest/tasks/UserInfoRequestTask.h"
+#include "rest/transport/TransportExceptions.h"
+#include "tests/support/RestTestSupport.h"
 #include "tests/support/SimEnvironment.h"
 
 using namespace Velmor;
@@ -130,7 +130,8 @@ TEST_F(LoginTasksTest, UserInfoFailuresLogTheAccountOutAndKeepItsSettings) {
         EXPECT_EQ(task->getState(), OS::TASK_FAILED);
         EXPECT_FALSE(account->isLoggedIn());
         EXPECT_EQ(settingsOf(account)->tradePasswordEnabled, 0);
-        ASSERT_TRUE(task->getException());
+        EXPECT_TRUE(task->getException());
+        if (!task->getException()) continue;
         EXPECT_EQ(task->getException()->isInstanceOf(HttpResponseException::classId) ||
                       task->getException()->isInstanceOf(ConnectionException::classId),
                   c.transport);

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "core/Exception.h"
-#include "rest/OHLCDataRequest.h"
-#include "tests/rest/RestTestSupport.h"
+#include "rest/requests/OHLCDataRequest.h"
+#include "tests/support/RestTestSupport.h"
 #include "tests/support/SimEnvironment.h"
 
 using namespace Velmor;
@@ -33,7 +33,8 @@ TEST(OHLCDataRequestTest, UrlFromTheSeriesKey) {
         EXPECT_EQ(url->getQuery(), c.query);
         EXPECT_EQ(url->getFullUrl(), "https://" + host + "/api/klineData.do?" + c.query);
         auto named = std::dynamic_pointer_cast<OHLCDataRequest::Url>(url);
-        ASSERT_TRUE(named);
+        EXPECT_TRUE(named);
+        if (!named) continue;
         EXPECT_EQ(named->getName(), c.key);
     }
 }
@@ -46,7 +47,7 @@ TEST(OHLCDataRequestTest, EveryPeriodHasItsTypeCode) {
     };
     for (const auto& p : periods) {
         SCOPED_TRACE(p.first);
-        EXPECT_EQ(OHLCDataRequest::typeCodeOf(p.first), p.second);
+        EXPECT_EQ(OHLCDataRequest::Url::typeCodeOf(p.first), p.second);
         auto url = OHLCDataRequest::Url::create(std::string("com.BTC.") + p.first, -1);
         EXPECT_EQ(url->getQuery(), std::string("marketFrom=0&type=") + p.second + "&since=-1&limit=1000");
     }
@@ -83,9 +84,10 @@ TEST(OHLCDataRequestTest, RowsOfAReply) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto r = OHLCDataRequest::decode(c.body);
-        ASSERT_TRUE(r && r->items);
-        ASSERT_EQ(r->items->size(), c.rows);
-        if (c.rows == 0) continue;
+        EXPECT_TRUE(r && r->items);
+        if (!r || !r->items) continue;
+        EXPECT_EQ(r->items->size(), c.rows);
+        if (r->items->size() != c.rows || c.rows == 0) continue;
         auto first = r->items->get(0);
         EXPECT_EQ(first->time, c.time);
         EXPECT_DOUBLE_EQ(first->close, c.close);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/Object.h"
-#include "rest/TradingRecordDecoders.h"
+#include "rest/requests/TradingRecordDecoders.h"
 
 namespace Velmor {
 namespace Testing {

@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "rest/SpotOrderTaskHooks.h"
-#include "rest/SpotOrderTasks.h"
-#include "rest/SpotTradeRequest.h"
-#include "rest/TransportExceptions.h"
-#include "tests/rest/RestTestSupport.h"
+#include "rest/requests/SpotOrderRequests.h"
+#include "rest/tasks/SpotOrderTaskHooks.h"
+#include "rest/tasks/SpotOrderTasks.h"
+#include "rest/transport/TransportExceptions.h"
+#include "tests/support/RestTestSupport.h"
 
 using namespace Velmor;
 using namespace Velmor::API;

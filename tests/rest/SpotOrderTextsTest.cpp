@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/StringUtil.h"
-#include "rest/SpotOrder.h"
+#include "rest/requests/SpotOrder.h"
 
 using namespace Velmor;
 
@@ -32,7 +32,8 @@ TEST(SpotOrderTextsTest, NumbersAndDatesAsTheGeneralFormatters) {
     for (double v : values) {
         SCOPED_TRACE(v);
         auto o = order(v, 0.25, v, 1480000000123);
-        ASSERT_TRUE(o);
+        EXPECT_TRUE(o);
+        if (!o) continue;
         EXPECT_EQ(o->amount, Util::doubleToWString(v, 4, true));
         EXPECT_EQ(o->rate, Util::doubleToWString(v, 4, true));
         EXPECT_EQ(o->unfilledAmount, Util::doubleToWString(v - 0.25, 4, true));
@@ -40,7 +41,8 @@ TEST(SpotOrderTextsTest, NumbersAndDatesAsTheGeneralFormatters) {
     for (int64_t date : {1480000000123LL, 1480000000LL, 0LL, -1LL, 1234LL, 2147483647999LL}) {
         SCOPED_TRACE(date);
         auto o = order(1, 0, 1, date);
-        ASSERT_TRUE(o);
+        EXPECT_TRUE(o);
+        if (!o) continue;
         const std::string tenDigits = std::to_string(date).substr(0, 10);
         EXPECT_EQ(o->createDate, Util::ansiToWide(Util::formatLocalTime(std::stoi(tenDigits))));
     }

@@ -2,15 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <string>
 
-#include "rest/FuturesEntrustDetailRequest.h"
-#include "rest/GetAssetsRequest.h"
-#include "rest/HttpsExchange.h"
-#include "rest/TickerInfoRequest.h"
-#include "rest/TransportExceptions.h"
-#include "rest/UserInfoRequest.h"
-#include "tests/rest/RestTestSupport.h"
+#include "rest/requests/AssetRequests.h"
+#include "rest/requests/FuturesRequests.h"
+#include "rest/requests/LoginRequests.h"
+#include "rest/transport/HttpsExchange.h"
+#include "rest/transport/CurlEasy.h"
+#include "rest/transport/TransportExceptions.h"
+#include "tests/support/RestTestSupport.h"
 #include "tests/support/SimEnvironment.h"
 #include "tests/support/TestCertificates.h"
 
@@ -53,8 +58,8 @@ TEST_F(TransportTest, ScriptedFailuresReachTheFailureListenersAsTheirClass) {
     const Case cases[] = {
         {"HTTP 500 with a JSON body", R"({"status":500,"json":{"result":true}})", "HttpResponseException"},
         {"HTTP 404", R"({"status":404,"body":"nope"})", "HttpResponseException"},
-        // libcurl retries once on a fresh connection when a kept one dies: drop every try.
-        {"connection closed without an answer", R"({"close":true,"times":3})", "ConnectionException"},
+        // Once: a POST whose connection dies is not sent again, so the next try would succeed.
+        {"connection closed without an answer", R"({"close":true})", "ConnectionException"},
         {"reply one byte over the limit", R"({"oversize":1048576})", "ConnectionException"},
         {"reply exactly at the limit", R"({"oversize":1048575})", "none"},
         {"body that is not JSON", R"({"body":"<html>maintenance</html>"})", "none"},
@@ -68,7 +73,8 @@ TEST_F(TransportTest, ScriptedFailuresReachTheFailureListenersAsTheirClass) {
         EXPECT_EQ(d.successCount + d.failureCount, 1);
         EXPECT_STREQ(className(d.failure), c.expected);
         if (std::string(c.expected) == "none") {
-            ASSERT_TRUE(d.response);
+            EXPECT_TRUE(d.response);
+            if (!d.response) continue;
             // Whatever the body held, it reads as an object without usable members.
             EXPECT_TRUE(d.response->success);
             EXPECT_TRUE(d.response->nickName.empty());
@@ -127,16 +133,6 @@ TEST_F(TransportTest, PeerAndHostAreVerified) {
     HttpsExchange::setSettings(s);
     auto ok = run(new UserInfoRequest(), UserInfoRequest::Url::create("cn"));
     EXPECT_EQ(ok.successCount, 1);
-}
-
-TEST_F(TransportTest, RedirectIsFollowedAndItsAnswerCounts) {
-    const std::string target = SimEnvironment::sim().url() + "/future/api/allTicker.do";
-    script("future/api/allTicker.do", R"({"redirect":")" + target + R"("})");
-    script("future/api/allTicker.do", R"({"json":{"usdCnyRate":7.25}})");
-    auto d = run(new TickerInfoRequest(), TickerInfoRequest::Url::create("cn"));
-    ASSERT_TRUE(d.response);
-    EXPECT_DOUBLE_EQ(d.response->usdCnyRate, 7.25);
-    EXPECT_EQ(receivedRequests().size(), 2u);
 }
 
 TEST_F(TransportTest, GetCarriesTheQueryInTheUrlAndPostInTheBody) {
@@ -342,4 +338,171 @@ TEST_F(TransportTest, NewConnectionsResumeTlsSessionsWithTicketsOfTheirOwn) {
     auto d = userInfo();
     EXPECT_STREQ(className(d.failure), "ConnectionException");
     EXPECT_TRUE(receivedRequests().empty());
+}
+
+TEST_F(TransportTest, PostOnAWarmConnectionThatDiesIsSentOnce) {
+    // A kept connection dies after the server has read an order and before it answers: the
+    // order may have been placed, so it is not sent again on a new connection.
+    auto account = makeAccount("com", "warm");
+    ASSERT_EQ(run(new GetAssetsRequest(account), GetAssetsRequest::Url::create("com")).successCount, 1);
+    script("future/api/trade.do", R"({"close":true})");
+    FuturesTradeParam order;
+    order.contractId = "201612300034";
+    order.amount = "5";
+    auto d = run(new FuturesTradeRequest(account), FuturesTradeRequest::Url::create(order));
+    EXPECT_EQ(d.successCount, 0);
+    EXPECT_EQ(d.failureCount, 1);
+    EXPECT_STREQ(className(d.failure), "ConnectionException");
+    auto r = receivedRequests();
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[1].path, "future/api/trade.do");
+    EXPECT_EQ(r[1].connection, r[0].connection) << "the order did not go out on the warm connection";
+
+    // The next order takes a new connection and is answered.
+    auto again = run(new FuturesTradeRequest(account), FuturesTradeRequest::Url::create(order));
+    EXPECT_EQ(again.successCount, 1);
+    EXPECT_EQ(receivedRequests().size(), 3u);
+}
+
+TEST_F(TransportTest, GetOnAWarmConnectionThatDiesIsAskedAgain) {
+    // A read changes nothing at the server: it may go again on a new connection.
+    ASSERT_EQ(run(new TickerInfoRequest(), TickerInfoRequest::Url::create("com")).successCount, 1);
+    script("future/api/allTicker.do", R"({"close":true})");
+    auto d = run(new TickerInfoRequest(), TickerInfoRequest::Url::create("com"));
+    EXPECT_EQ(d.successCount, 1);
+    auto r = receivedRequests();
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[1].connection, r[0].connection);
+    EXPECT_NE(r[2].connection, r[1].connection);
+}
+
+TEST_F(TransportTest, ARefusedSecurityOptionFailsTheRequestUnsent) {
+    struct Case {
+        const char* name;
+        CURLoption option;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"peer verification", CURLOPT_SSL_VERIFYPEER, "ConnectionException"},
+        {"host verification", CURLOPT_SSL_VERIFYHOST, "ConnectionException"},
+        {"CA bundle", CURLOPT_CAINFO, "ConnectionException"},
+        {"https only", CURLOPT_PROTOCOLS_STR, "ConnectionException"},
+        {"redirects https only", CURLOPT_REDIR_PROTOCOLS_STR, "ConnectionException"},
+        {"redirects judged by the exchange", CURLOPT_FOLLOWLOCATION, "ConnectionException"},
+        {"cookies of the request only", CURLOPT_COOKIELIST, "ConnectionException"},
+        {"one attempt for a POST", CURLOPT_PREREQFUNCTION, "ConnectionException"},
+        // Costs speed only: the request still goes out, verified.
+        {"TLS session cache", CURLOPT_SSL_SESSIONID_CACHE, "none"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetSim();
+        CurlEasy::refuseOptionForTesting(c.option);
+        auto d = userInfo();
+        CurlEasy::refuseOptionForTesting(0);
+        EXPECT_STREQ(className(d.failure), c.expected);
+        EXPECT_EQ(receivedRequests().size(), std::string(c.expected) == "none" ? 1u : 0u);
+    }
+}
+
+TEST_F(TransportTest, PlainHttpIsNeverSent) {
+    // A listener that would see the connection if one were made.
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    socklen_t len = sizeof addr;
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+    const std::string host = "127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+
+    auto d = run(new UserInfoRequest(), std::make_shared<Url>("http", host, "api/userinfo.do"));
+    EXPECT_STREQ(className(d.failure), "ConnectionException");
+    pollfd p{listener, POLLIN, 0};
+    EXPECT_EQ(poll(&p, 1, 0), 0) << "a connection was opened for an http URL";
+    close(listener);
+}
+
+TEST_F(TransportTest, RedirectsStayOnTheRequestsHostAndUnderTheLimit) {
+    const std::string own = SimEnvironment::sim().url();  // https://localhost:<port>
+    const std::string other = SimEnvironment::sim().url("127.0.0.1");
+    const std::string plain = "http://localhost:" + std::to_string(SimEnvironment::sim().port());
+    struct Case {
+        const char* name;
+        std::vector<std::string> scripts;  // for "api/userinfo.do", in order
+        const char* expected;              // the exception class, or "none"
+        std::vector<std::string> methods;  // of the requests the exchange received
+        bool bodyCarried;                  // the last request carried the form body
+    };
+    auto redirect = [](const std::string& to, int status = 302) {
+        return R"({"redirect":")" + to + R"(/api/userinfo.do","redirectStatus":)" + std::to_string(status) + "}";
+    };
+    const Case cases[] = {
+        {"302 on its own host goes on as a GET", {redirect(own)}, "none", {"POST", "GET"}, false},
+        {"303 on its own host goes on as a GET", {redirect(own, 303)}, "none", {"POST", "GET"}, false},
+        {"307 on its own host repeats the POST", {redirect(own, 307)}, "none", {"POST", "POST"}, true},
+        {"308 on its own host repeats the POST", {redirect(own, 308)}, "none", {"POST", "POST"}, true},
+        {"another host is not followed", {redirect(other)}, "HttpResponseException", {"POST"}, true},
+        {"a 307 to another host is not followed", {redirect(other, 307)}, "HttpResponseException", {"POST"}, true},
+        {"plain http is not followed", {redirect(plain)}, "HttpResponseException", {"POST"}, true},
+        {"five redirects are followed",
+         {redirect(own, 307), redirect(own, 307), redirect(own, 307), redirect(own, 307), redirect(own, 307)},
+         "none", {"POST", "POST", "POST", "POST", "POST", "POST"}, true},
+        {"a sixth is not",
+         {redirect(own, 307), redirect(own, 307), redirect(own, 307), redirect(own, 307), redirect(own, 307),
+          redirect(own, 307)},
+         "HttpResponseException", {"POST", "POST", "POST", "POST", "POST", "POST"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetSim();
+        for (const auto& text : c.scripts) script("api/userinfo.do", text);
+        auto* request = new UserInfoRequest();
+        request->getCookieStore()->addCookieLine(sessionCookieLine());
+        auto d = run(request, UserInfoRequest::Url::create("cn"));
+        EXPECT_STREQ(className(d.failure), c.expected);
+        auto r = receivedRequests();
+        std::vector<std::string> methods;
+        for (const auto& x : r) methods.push_back(x.method);
+        EXPECT_EQ(methods, c.methods);
+        if (r.empty()) continue;
+        EXPECT_EQ(r.back().body, c.bodyCarried ? "isClient=5" : "");
+        for (const auto& x : r) EXPECT_NE(x.cookie.find("coin_session_id="), std::string::npos);
+    }
+}
+
+TEST_F(TransportTest, ARedirectToASiteHostCarriesNoBodyAndNoCookie) {
+    // The exchange's other name stands for another site's host here.
+    const std::string site = "127.0.0.1:" + std::to_string(SimEnvironment::sim().port());
+    HttpsExchange::Request request;
+    request.method = HttpsExchange::kPost;
+    request.url = SimEnvironment::sim().url() + "/api/userinfo.do";
+    request.form = "isClient=5&password=secret";
+    request.referer = SimEnvironment::sim().url();
+    // Cookies for both hosts: none may go to the other one.
+    request.cookieLines = {"localhost\tFALSE\t/\tFALSE\t0\tmine\t1", "127.0.0.1\tFALSE\t/\tFALSE\t0\ttheirs\t2"};
+    request.redirectHosts = {site};
+
+    script("api/userinfo.do", R"({"redirect":"https://)" + site + R"(/api/userinfo.do","redirectStatus":307})");
+    auto refused = HttpsExchange::perform(request);
+    EXPECT_EQ(refused.httpStatus, 307) << "a body went to another host";
+    EXPECT_EQ(receivedRequests().size(), 1u);
+
+    resetSim();
+    script("api/userinfo.do", R"({"redirect":"https://)" + site + R"(/api/userinfo.do"})");
+    auto followed = HttpsExchange::perform(request);
+    EXPECT_EQ(followed.httpStatus, 200);
+    auto r = receivedRequests();
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].cookie, "mine=1");
+    EXPECT_EQ(r[1].method, "GET");
+    EXPECT_EQ(r[1].body, "");
+    EXPECT_EQ(r[1].cookie, "");
+    // The request's cookies are all still there for its store.
+    int kept = 0;
+    for (const auto& line : followed.cookies)
+        if (line.find("\tmine\t1") != std::string::npos || line.find("\ttheirs\t2") != std::string::npos) ++kept;
+    EXPECT_EQ(kept, 2);
 }

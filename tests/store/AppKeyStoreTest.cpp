@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "tests/store/StoreTestSupport.h"
+#include "tests/support/JoiningThread.h"
 
 using namespace Velmor::DB;
 using namespace Velmor::StoreTest;
@@ -112,11 +113,51 @@ TEST_F(AppKeyStoreTest, WithoutADataPathOnlyTheCacheChanges) {
     EXPECT_FALSE(store.isOpen());
 }
 
-TEST_F(AppKeyStoreTest, AFailedWriteKeepsTheValueForTheRun) {
+TEST_F(AppKeyStoreTest, ARefusedWriteIsReportedAndTheCacheKeepsWhatTheFileHolds) {
     AppKeyStore store;
-    store.setDataPath(dataFolder() + "/missing-folder/config.db");
-    store.setValue("TEMPLATE_CONFIG", "", "kept in memory");
-    EXPECT_EQ("kept in memory", store.getValue("TEMPLATE_CONFIG", ""));
+    store.setDataPath(path);
+    ASSERT_TRUE(store.setValue("TEMPLATE_CONFIG", "", "stored"));
+    {
+        RawDb raw(path);
+        raw.exec("CREATE TRIGGER refuse_update BEFORE UPDATE ON appkey BEGIN SELECT RAISE(ABORT, 'refused'); END;"
+                 "CREATE TRIGGER refuse_insert BEFORE INSERT ON appkey BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    }
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(store.setValue("TEMPLATE_CONFIG", "", "changed"));
+    EXPECT_FALSE(store.setValue("TEMPLATE_CONFIG_1", "", "new"));
+    const std::string report = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, report.find("config.db: the value of TEMPLATE_CONFIG was not saved")) << report;
+    EXPECT_NE(std::string::npos, report.find("config.db: the value of TEMPLATE_CONFIG_1 was not saved")) << report;
+    EXPECT_EQ("stored", store.getValue("TEMPLATE_CONFIG", ""));
+    EXPECT_EQ("", store.getValue("TEMPLATE_CONFIG_1", ""));
+
+    // A file that cannot be opened at all: nothing is claimed either.
+    AppKeyStore nowhere;
+    nowhere.setDataPath(dataFolder() + "/missing-folder/config.db");
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(nowhere.setValue("TEMPLATE_CONFIG", "", "lost"));
+    EXPECT_NE(std::string::npos, ::testing::internal::GetCapturedStderr().find("was not saved"));
+    EXPECT_EQ("", nowhere.getValue("TEMPLATE_CONFIG", ""));
+}
+
+TEST_F(AppKeyStoreTest, ATableWithoutAColumnOfItsSchemaIsReportedAndNotUsed) {
+    {
+        RawDb raw(path);
+        raw.exec("create table appkey(dataindex integer primary key,key varchar(128),keysub varchar(128),"
+                 "value text);"
+                 "insert into appkey(key,keysub,value) values ('TEMPLATE_CONFIG','','zero');");
+    }
+    AppKeyStore store;
+    ::testing::internal::CaptureStderr();
+    store.setDataPath(path);
+    EXPECT_EQ("", store.getValue("TEMPLATE_CONFIG", ""));
+    EXPECT_FALSE(store.setValue("TEMPLATE_CONFIG", "", "new"));
+    const std::string report = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, report.find("config.db: table appkey has no column \"keyvalue\"")) << report;
+    EXPECT_FALSE(store.isOpen());
+    RawDb raw(path);
+    EXPECT_EQ((std::vector<std::vector<std::string>>{{"TEMPLATE_CONFIG", "zero"}}),
+              raw.rows("select key, value from appkey"));
 }
 
 TEST_F(AppKeyStoreTest, ALostTableIsCreatedAgainWhenTheConnectionReopens) {
@@ -147,7 +188,7 @@ TEST_F(AppKeyStoreTest, ASavedValueSurvivesACrash) {
 TEST_F(AppKeyStoreTest, TwoThreadsWritingAndReadingKeepOneRowPerKey) {
     AppKeyStore store;
     store.setDataPath(path);
-    std::thread saver([&] {
+    Velmor::Testing::JoiningThread saver([&] {
         for (int i = 0; i < 200; ++i) store.setValue("TEMPLATE_CONFIG_1", "", "s" + std::to_string(i));
     });
     for (int i = 0; i < 200; ++i) {

@@ -120,6 +120,32 @@ TEST_F(DbVersionListTest, AFailedUpgradeIsNotRecordedAsDone) {
     EXPECT_EQ((Rows{{"t_rawAccount", "t_rawAccount", "1"}}), versions());
 }
 
+TEST_F(DbVersionListTest, ARefusedVersionWriteIsReportedAndTheListKeepsTheFilesVersion) {
+    writeVersion("t_priceAlert", 0);
+    {
+        RawDb raw(dataFile("version.db"));
+        raw.exec("CREATE TRIGGER refuse_update BEFORE UPDATE ON t_rawVersion BEGIN SELECT RAISE(ABORT, 'refused'); END;"
+                 "CREATE TRIGGER refuse_insert BEFORE INSERT ON t_rawVersion BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    }
+    DbVersionList list;
+    ASSERT_TRUE(list.load(RawVersion::Query().query()));
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(list.savePriceAlertTableVersion());  // an update of version 0
+    EXPECT_FALSE(list.saveAccountTableVersion());     // an insert
+    const std::string report = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, report.find("version.db: the version of t_priceAlert was not saved")) << report;
+    EXPECT_NE(std::string::npos, report.find("version.db: the version of t_rawAccount was not saved")) << report;
+    EXPECT_EQ(0, list.get("t_priceAlert")->version);
+    EXPECT_EQ((Rows{{"t_priceAlert", "t_priceAlert", "0"}}), versions());
+
+    // With the file writable again the same step records both.
+    RawDb(dataFile("version.db")).exec("DROP TRIGGER refuse_update; DROP TRIGGER refuse_insert;");
+    EXPECT_TRUE(list.savePriceAlertTableVersion());
+    EXPECT_TRUE(list.saveAccountTableVersion());
+    EXPECT_EQ((Rows{{"t_priceAlert", "t_priceAlert", "1"}, {"t_rawAccount", "t_rawAccount", "1"}}),
+              versions());
+}
+
 TEST_F(DbVersionListTest, MigratingTwiceIsHarmless) {
     writeOldAlertFile();
     EXPECT_TRUE(migratePriceAlertTable());

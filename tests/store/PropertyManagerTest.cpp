@@ -10,6 +10,7 @@
 #include "platform/win32/MessageLoopClock.h"
 #include "store/RawPropertyList.h"
 #include "tests/store/StoreTestSupport.h"
+#include "tests/support/JoiningThread.h"
 
 using namespace Velmor;
 using namespace Velmor::NData;
@@ -27,10 +28,9 @@ protected:
         RawPropertyList::getInstance()->clear();
         RawPropertyList::getInstance()->loaded = false;
         pm = std::make_unique<PropertyManager>();
-        pm->changeListeners.add(&record);
+        record = pm->changeListeners.subscribe([this](int code) { codes.push_back(code); });
     }
     void TearDown() override {
-        pm->changeListeners.remove(&record);
         pm.reset();
         TestLoop::runUntilIdle();
     }
@@ -52,7 +52,7 @@ protected:
     }
 
     std::vector<int> codes;
-    PropertyManager::ChangeCallback record = [this](int code) { codes.push_back(code); };
+    Velmor::OS::Subscription record;
     std::unique_ptr<PropertyManager> pm;
 };
 
@@ -152,6 +152,52 @@ TEST_F(PropertyManagerTest, LoadingTakesStoredValuesThroughTheSetters) {
     EXPECT_EQ("changed behind the back", raw.scalar("select value from t_rawKeyValue where name='usdCnyRate'"));
 }
 
+TEST_F(PropertyManagerTest, AStoredRateThatIsNotAPositiveNumberReadsAsTheDefaultAndIsReplaced) {
+    // A rate of 0 would turn every CNY price into 0 and set off CNY alerts on the first tick.
+    const char* bad[] = {"0", "0.000000", "-6.835100", "rate", "nan", "NaN", "inf", "-inf", "1e999", "", " ",
+                         "6.8abc"};
+    for (const char* text : bad) {
+        SCOPED_TRACE(std::string("stored \"") + text + "\"");
+        resetDataFolder();
+        RawPropertyList::getInstance()->clear();
+        RawPropertyList::getInstance()->loaded = false;
+        codes.clear();
+        writeRows({{"usdCnyRate", "usdCnyRate", text}});
+        ::testing::internal::CaptureStderr();
+        EXPECT_TRUE(load());
+        const std::string report = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(std::string::npos,
+                  report.find("property.db: the stored usdCnyRate is not a positive number; 1.000000 is used"))
+            << report;
+        EXPECT_EQ(1.0, pm->getDouble("usdCnyRate"));
+        EXPECT_EQ(std::vector<int>{}, codes);
+        TestLoop::runUntilIdle();
+        EXPECT_EQ((Rows{{"usdCnyRate", "usdCnyRate", "1.000000"}}), fileRows());
+    }
+    // A rate the run already has (the hourly rate came first) stays, and replaces the bad
+    // text; blanks around a good rate are no fault.
+    const struct {
+        const char* stored;
+        double cached;  // 0: none
+        double rate;
+        const char* saved;
+    } others[] = {{"0", 6.9, 6.9, "6.900000"}, {" 6.835100 ", 0, 6.8351, "6.835100"}};
+    for (const auto& c : others) {
+        SCOPED_TRACE(c.stored);
+        resetDataFolder();
+        RawPropertyList::getInstance()->clear();
+        RawPropertyList::getInstance()->loaded = false;
+        PropertyManager fresh;
+        if (c.cached != 0) fresh.setDouble("usdCnyRate", c.cached);
+        TestLoop::runUntilIdle();
+        writeRows({{"usdCnyRate", "usdCnyRate", c.stored}});
+        EXPECT_TRUE(fresh.loadProperties(RawProperty::Query().query()));
+        EXPECT_DOUBLE_EQ(c.rate, fresh.getDouble("usdCnyRate"));
+        TestLoop::runUntilIdle();
+        EXPECT_EQ((Rows{{"usdCnyRate", "usdCnyRate", c.saved}}), fileRows());
+    }
+}
+
 TEST_F(PropertyManagerTest, DuplicateNamesFailTheLoad) {
     writeRows({{"usdCnyRate", "usdCnyRate", "6.8"}, {"usdCnyRate", "usdCnyRate", "6.9"}});
     EXPECT_FALSE(load());
@@ -190,12 +236,15 @@ TEST_F(PropertyManagerTest, ARefusedInsertIsTriedAgainByTheNextSave) {
     // property.db cannot be opened while a folder stands in its place.
     std::filesystem::remove(dataFile("property.db"));
     std::filesystem::create_directory(dataFile("property.db"));
-    pm->save("usdCnyRate", "6.800000");
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(pm->save("usdCnyRate", "6.800000"));
+    const std::string report = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, report.find("property.db: the setting usdCnyRate was not saved")) << report;
     EXPECT_FALSE(RawPropertyList::getInstance()->contains("usdCnyRate"));
     EXPECT_EQ("6.800000", pm->getString("usdCnyRate"));  // the run keeps the value
 
     std::filesystem::remove(dataFile("property.db"));
-    pm->save("usdCnyRate", "6.800000");
+    EXPECT_TRUE(pm->save("usdCnyRate", "6.800000"));
     EXPECT_EQ((Rows{{"usdCnyRate", "usdCnyRate", "6.800000"}}), fileRows());
 }
 
@@ -207,8 +256,12 @@ TEST_F(PropertyManagerTest, ARefusedUpdateIsTriedAgainByTheNextSave) {
         raw.exec("CREATE TRIGGER refuse BEFORE UPDATE ON t_rawKeyValue "
                  "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
     }
-    pm->save("usdCnyRate", "6.900000");
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(pm->save("usdCnyRate", "6.900000"));
+    const std::string report = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, report.find("property.db: the setting usdCnyRate was not saved")) << report;
     EXPECT_EQ("6.900000", pm->getString("usdCnyRate"));  // the run keeps the value
+    EXPECT_EQ("6.800000", RawPropertyList::getInstance()->get("usdCnyRate")->value);
     EXPECT_EQ((Rows{{"usdCnyRate", "usdCnyRate", "6.800000"}}), fileRows());
     {
         RawDb raw(dataFile("property.db"));
@@ -235,16 +288,27 @@ TEST_F(PropertyManagerTest, OtherThreadsReadWhileTheUiThreadWrites) {
     pm->setDouble("usdCnyRate", 6.5);
     std::atomic<bool> stop{false};
     std::atomic<int> bad{0};
-    std::thread reader([&] {
-        while (!stop) {
-            const double r = pm->getDouble("usdCnyRate");
-            if (r != 6.5 && r != 7.5) ++bad;
-        }
-    });
+    Velmor::Testing::JoiningThread reader(
+        [&] {
+            while (!stop) {
+                const double r = pm->getDouble("usdCnyRate");
+                if (r != 6.5 && r != 7.5) ++bad;
+            }
+        },
+        [&] { stop = true; });
     for (int i = 0; i < 2000; ++i) pm->setDouble("usdCnyRate", i % 2 ? 6.5 : 7.5);
-    stop = true;
     reader.join();
     EXPECT_EQ(0, bad);
 }
+
+#ifndef NDEBUG
+// The getters serve push threads; the setters, which save and notify, belong to the UI
+// thread, and a debug build stops at a setter called anywhere else.
+TEST_F(PropertyManagerTest, SettersFromAnotherThreadStopADebugBuild) {
+    EXPECT_DEATH(std::thread([&] { pm->setDouble("usdCnyRate", 7.0); }).join(),
+                 "setDouble called on thread [0-9]+, not on the UI thread");
+    EXPECT_DEATH(std::thread([&] { pm->setInt64("showContractType", 1); }).join(), "setInt64 called on thread");
+}
+#endif
 
 }  // namespace

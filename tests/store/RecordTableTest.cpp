@@ -3,8 +3,11 @@
 #include <climits>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 #include "store/RawAccount.h"
+#include "store/RawPriceAlert.h"
+#include "store/RawProperty.h"
 #include "store/RawVersion.h"
 #include "store/RecordTable.h"
 #include "store/StorePaths.h"
@@ -206,6 +209,69 @@ TEST_F(RecordTableTest, AFileThatCannotBeReadGivesNoListInsteadOfAnEmptyOne) {
     std::filesystem::remove_all(dataFolder());  // no data folder at all
     EXPECT_FALSE(RawAccount::Query().query());
     resetDataFolder();
+}
+
+TEST_F(RecordTableTest, ATableWithoutAColumnOfItsSchemaIsReportedInsteadOfReadAsEmptyValues) {
+    struct Case {
+        const char* file;
+        const char* table;
+        const char* create;  // with one row
+        const char* missing;
+        std::function<bool()> read;  // whether a list came back
+    } cases[] = {
+        {"property.db", "t_rawKeyValue", "CREATE TABLE t_rawKeyValue ( id TEXT,name TEXT); "
+         "INSERT INTO t_rawKeyValue VALUES ('usdCnyRate', 'usdCnyRate');",
+         "value", [] { return RawProperty::Query().query() != nullptr; }},
+        {"property.db", "t_rawKeyValue", "CREATE TABLE t_rawKeyValue ( id TEXT,name TEXT,val TEXT); "
+         "INSERT INTO t_rawKeyValue VALUES ('usdCnyRate', 'usdCnyRate', '6.8');",
+         "value", [] { return RawProperty::Query().query() != nullptr; }},
+        {"myPA.db", "t_priceAlert", "CREATE TABLE t_priceAlert ( id Integer, symbol Text , compare Integer, "
+         "sound Integer, flash Integer, price REAL, status Integer); "
+         "INSERT INTO t_priceAlert VALUES (1, 'cn.BTC', 1, 1, 1, 4500, 0);",
+         "price_unit", [] { return RawPriceAlert::Query().query() != nullptr; }},
+        {"default.db", "t_rawAccount", "CREATE TABLE t_rawAccount ( id TEXT,name TEXT PRIMARY KEY,exchange_name "
+         "TEXT,login_name TEXT,login_cnt INTEGER,last_login_time INTEGER); "
+         "INSERT INTO t_rawAccount VALUES ('cn.k', 'cn.k', 'cn', 'u', 3, 100);",
+         "login_count", [] { return RawAccount::Query().query() != nullptr; }},
+        {"version.db", "t_rawVersion", "CREATE TABLE t_rawVersion (name TEXT PRIMARY KEY,version INTEGER); "
+         "INSERT INTO t_rawVersion VALUES ('t_priceAlert', 1);",
+         "id", [] { return RawVersion::Query().query() != nullptr; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.create);
+        resetDataFolder();
+        RawDb(dataFile(c.file)).exec(c.create);
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(c.read());
+        const std::string report = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(std::string::npos, report.find(std::string(c.file) + ": table " + c.table + " has no column \"" +
+                                                 c.missing + "\""))
+            << report;
+        EXPECT_EQ("1", RawDb(dataFile(c.file)).scalar(std::string("select count(*) from ") + c.table));
+    }
+
+    // A column the program does not know is no reason to refuse the rest.
+    resetDataFolder();
+    RawDb(dataFile("property.db"))
+        .exec("CREATE TABLE t_rawKeyValue ( id TEXT,name TEXT,value TEXT,note TEXT);"
+              "INSERT INTO t_rawKeyValue VALUES ('appid', 'appid', 'X', 'later version');");
+    auto rows = RawProperty::Query().query();
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(1, rows->size());
+    EXPECT_EQ("X", rows->get(0)->value);
+}
+
+TEST(RecordTableSchema, ColumnNamesAreTheFirstWordOfEachDefinition) {
+    EXPECT_EQ((std::vector<std::string>{"id", "name", "value"}),
+              DB::RecordTable::schemaColumns(RawProperty::getSchema()));
+    EXPECT_EQ((std::vector<std::string>{"id", "symbol", "compare", "sound", "flash", "price", "status",
+                                        "price_unit"}),
+              DB::RecordTable::schemaColumns(RawPriceAlert::getSchema()));
+    EXPECT_EQ((std::vector<std::string>{"id", "name", "exchange_name", "login_name", "login_count",
+                                        "last_login_time"}),
+              DB::RecordTable::schemaColumns(RawAccount::getSchema()));
+    EXPECT_EQ((std::vector<std::string>{"a", "b", "c"}),
+              DB::RecordTable::schemaColumns(" a DECIMAL(10,2), b(3) ,\tc"));
 }
 
 TEST(RecordTableParse, NumbersAreReadAsAStreamReadsThem) {

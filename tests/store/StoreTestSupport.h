@@ -2,10 +2,10 @@
 // Shared helpers of the store tests: a clean data folder inside the test's VELMOR_HOME and
 // direct access to database files to check what was really written.
 
-#include <sqlite3.h>
-
 #include <string>
 #include <vector>
+
+#include "tests/support/RawDb.h"
 
 namespace Velmor {
 namespace StoreTest {
@@ -21,22 +21,7 @@ void resetDataFolder();
 const std::vector<std::string>& awkwardTexts();
 
 // A second, independent connection used to look at a file the way a later run would.
-class RawDb {
-public:
-    explicit RawDb(const std::string& path);
-    ~RawDb();
-    RawDb(const RawDb&) = delete;
-    RawDb& operator=(const RawDb&) = delete;
-    void exec(const std::string& sql);
-    // Rows of a query, every column as text ("<null>" for NULL).
-    std::vector<std::vector<std::string>> rows(const std::string& sql);
-    // The first column of the first row, "" when there is none.
-    std::string scalar(const std::string& sql);
-    sqlite3* handle() { return db_; }
-
-private:
-    sqlite3* db_ = nullptr;
-};
+using Testing::RawDb;
 
 // Runs fn in a child process that ends with _exit(0) straight after, without destructors
 // or closes: what the child wrote is what a crash at that point would leave behind.

@@ -216,6 +216,11 @@ std::string ExchangeSim::control(const std::string& route, const std::string& js
     return body;
 }
 
+void ExchangeSim::setHeartbeat(int pingIntervalMs, int pingTimeoutMs) const {
+    control("push/heartbeat", "{\"pingInterval\":" + std::to_string(pingIntervalMs) +
+                                  ",\"pingTimeout\":" + std::to_string(pingTimeoutMs) + "}");
+}
+
 std::string ExchangeSim::output() const {
     std::ifstream in(dir_->file("exchange-sim.log"));
     std::stringstream s;

@@ -22,7 +22,8 @@ public:
     struct Options {
         // What the server certificate names (subjectAltName).
         std::vector<std::string> certificateNames{"localhost", "127.0.0.1"};
-        // Engine.IO heartbeat of the push server; short so that tests exercise it quickly.
+        // Engine.IO heartbeat of the push server at start; short so that tests exercise it
+        // quickly. setHeartbeat changes it while the sim runs.
         int pingIntervalMs = 1000;
         int pingTimeoutMs = 1000;
     };
@@ -56,6 +57,10 @@ public:
     // POSTs jsonBody to /__sim/<route> and returns the JSON answer. Throws std::runtime_error
     // on a transport failure or a status other than 2xx (with the answer in the message).
     std::string control(const std::string& route, const std::string& jsonBody = "{}") const;
+
+    // The heartbeat of push connections made from now on, until "push/reset" or a restart
+    // (both go back to the start values of Options).
+    void setHeartbeat(int pingIntervalMs, int pingTimeoutMs) const;
 
     // What the sim wrote to stderr so far.
     std::string output() const;

@@ -6,12 +6,12 @@
 
 #include "model/AccountSettingsManager.h"
 #include "model/TickerList.h"
-#include "rest/TransportExceptions.h"
+#include "rest/transport/TransportExceptions.h"
 #include "spot/Account2SpotAccount.h"
 #include "spot/SpotAccountManager.h"
 #include "tasks/RequestAssetsTask.h"
 #include "tasks/SpotTradeRequestTask.h"
-#include "tests/platform/sio/SioTestHelpers.h"
+#include "tests/support/SioTestHelpers.h"
 #include "tests/tasks/TaskTestSupport.h"
 
 using namespace Velmor;

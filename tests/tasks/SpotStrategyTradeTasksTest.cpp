@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "rest/TransportExceptions.h"
+#include "rest/transport/TransportExceptions.h"
 #include "tasks/SpotStrategyTradeTasks.h"
 #include "tests/tasks/TaskTestSupport.h"
 

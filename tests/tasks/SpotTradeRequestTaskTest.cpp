@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/TaskManager.h"
-#include "rest/TransportExceptions.h"
+#include "rest/transport/TransportExceptions.h"
 #include "tasks/SpotTradeRequestTask.h"
 #include "tests/tasks/TaskTestSupport.h"
 

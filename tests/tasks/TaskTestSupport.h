@@ -16,8 +16,8 @@
 #include "model/AccountList.h"
 #include "model/AccountManager.h"
 #include "model/CookieStore.h"
-#include "rest/HttpsExchange.h"
-#include "tests/rest/RestTestSupport.h"
+#include "rest/transport/HttpsExchange.h"
+#include "tests/support/RestTestSupport.h"
 #include "tests/support/SimEnvironment.h"
 
 namespace TaskTest {

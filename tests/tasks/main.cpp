@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/rest/RestTestSupport.h"
+#include "tests/support/RestTestSupport.h"
 #include "tests/support/SimEnvironment.h"
 
 int main(int argc, char** argv) {

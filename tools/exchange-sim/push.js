@@ -13,17 +13,26 @@
 //   log {clear}                   -> {events: [{client, event, args}]} (what clients sent)
 //   closes                        -> {disconnects: [{client, reason}], websocketCloses:
 //                                    [{client, code, reason}]} (how links ended)
-//   reset                         forget the log, the closes and the refused count, stop
-//                                 refusing
+//   reset                         forget the log, the closes and the counts, stop
+//                                 refusing and closing at once, and go back to the
+//                                 heartbeat the server started with
+//   heartbeat {pingInterval, pingTimeout}
+//                                 the Engine.IO heartbeat (ms) of connections made from
+//                                 now on; answers the values in force
 //   wait {connected | channel+subscribers | events[+event] | pongs | refused |
-//         websocketCloses, timeoutMs}
+//         closedAtOnce | websocketCloses, timeoutMs}
 //                                 resolves once every condition given holds: connected and
 //                                 subscribers are exact counts; events (client events
 //                                 logged), pongs (heartbeat answers of every connected
-//                                 client), refused (connections refused) and
-//                                 websocketCloses are minimums
+//                                 client), refused (connections refused), closedAtOnce
+//                                 (connections closed by closeAtOnce) and websocketCloses
+//                                 are minimums
 //   send {channel, data} | {channel, items} | {text} [+ {event, all}]
-//                                 "m" (or event) to the channel's subscribers (or all)
+//                                 "m" (or event) to the channel's subscribers (or all),
+//                                 with one argument: the JSON text of data or items, or text
+//   send {args} [+ {event, channel, all}]
+//                                 the event with args (an array) as its arguments, each
+//                                 written by the server's own JSON encoder
 //   burst {channel, count, size, intervalMs}
 //                                 count "m" events of about size bytes, each stamped with
 //                                 the monotonic send time in ns (data.t) and a sequence
@@ -35,6 +44,9 @@
 //   disconnect                    socket.io disconnect of every client (the server ends it)
 //   silence                       current clients get no more pings and nothing else
 //   refuse {ms}                   refuse new connections (HTTP 403) for ms; 0 stops refusing
+//   closeAtOnce {count, code}     accept the next count websocket connections and close each
+//                                 at once with code (default 1000), before the client can
+//                                 join the namespace, as a server on its way down does
 
 const { EventEmitter } = require('events');
 const parser = require('socket.io-parser');
@@ -67,11 +79,14 @@ function attach(httpsServer, opts) {
   const websocketCloses = [];
   let refuseUntil = 0;
   let refused = 0;
+  let closeAtOnce = { count: 0, code: 1000 };
+  let closedAtOnce = 0;
+  const startHeartbeat = { pingInterval: opts.pingInterval || 1000, pingTimeout: opts.pingTimeout || 1000 };
 
   const io = new Server(httpsServer, {
     path: '/socket.io/',
-    pingInterval: opts.pingInterval || 1000,
-    pingTimeout: opts.pingTimeout || 1000,
+    pingInterval: startHeartbeat.pingInterval,
+    pingTimeout: startHeartbeat.pingTimeout,
     maxHttpBufferSize: 1e6,
     allowRequest: (req, callback) => {
       if (Date.now() < refuseUntil) {
@@ -82,6 +97,23 @@ function attach(httpsServer, opts) {
         callback(null, true);
       }
     },
+  });
+
+  // Engine.IO reads its heartbeat options whenever it starts a connection's timers.
+  const setHeartbeat = (h) => {
+    io.engine.opts.pingInterval = h.pingInterval;
+    io.engine.opts.pingTimeout = h.pingTimeout;
+  };
+
+  // The engine's connection comes after the websocket upgrade and the open packet, before
+  // the client's namespace connect is read.
+  io.engine.on('connection', (conn) => {
+    if (closeAtOnce.count <= 0) return;
+    closeAtOnce.count--;
+    closedAtOnce++;
+    const ws = conn.transport && conn.transport.socket;
+    if (ws && typeof ws.close === 'function') ws.close(closeAtOnce.code, 'closed at once by the test');
+    changes.emit('change');
   });
 
   const sockets = () => [...io.of('/').sockets.values()];
@@ -133,6 +165,7 @@ function attach(httpsServer, opts) {
         subscribers(body.channel).length !== body.subscribers) return false;
     if (body.pongs !== undefined && !sockets().every((s) => s.data.pongs >= body.pongs)) return false;
     if (body.refused !== undefined && refused < body.refused) return false;
+    if (body.closedAtOnce !== undefined && closedAtOnce < body.closedAtOnce) return false;
     if (body.websocketCloses !== undefined && websocketCloses.length < body.websocketCloses) return false;
     if (body.events !== undefined) {
       const n = body.event === undefined ? log.length : log.filter((e) => e.event === body.event).length;
@@ -165,13 +198,14 @@ function attach(httpsServer, opts) {
 
   function send(body) {
     const event = body.event || 'm';
-    let text;
-    if (typeof body.text === 'string') text = body.text;
-    else if (Array.isArray(body.items)) text = JSON.stringify(body.items);
-    else text = JSON.stringify([{ type: body.channel, data: body.data }]);
+    let args;
+    if (Array.isArray(body.args)) args = body.args;
+    else if (typeof body.text === 'string') args = [body.text];
+    else if (Array.isArray(body.items)) args = [JSON.stringify(body.items)];
+    else args = [JSON.stringify([{ type: body.channel, data: body.data }])];
     const targets = body.all || body.channel === undefined ? sockets().filter((s) => !s.data.silent)
                                                            : subscribers(body.channel);
-    for (const s of targets) s.emit(event, text);
+    for (const s of targets) s.emit(event, ...args);
     return { sent: targets.length };
   }
 
@@ -249,6 +283,25 @@ function attach(httpsServer, opts) {
     websocketCloses.length = 0;
     refuseUntil = 0;
     refused = 0;
+    closeAtOnce = { count: 0, code: 1000 };
+    closedAtOnce = 0;
+    setHeartbeat(startHeartbeat);
+    return { ok: true };
+  });
+  state.registerControl('push/heartbeat', (body) => {
+    const ms = (v, name) => {
+      if (v === undefined) return io.engine.opts[name];
+      if (!Number.isInteger(v) || v <= 0) throw new Error(`${name} must be a positive number of ms`);
+      return v;
+    };
+    setHeartbeat({ pingInterval: ms(body.pingInterval, 'pingInterval'),
+                   pingTimeout: ms(body.pingTimeout, 'pingTimeout') });
+    return { pingInterval: io.engine.opts.pingInterval, pingTimeout: io.engine.opts.pingTimeout };
+  });
+  state.registerControl('push/closeAtOnce', (body) => {
+    const count = body.count === undefined ? 1 : body.count;
+    if (!Number.isInteger(count) || count < 0) throw new Error('count must be a whole number');
+    closeAtOnce = { count, code: body.code || 1000 };
     return { ok: true };
   });
   state.registerControl('push/wait', wait);

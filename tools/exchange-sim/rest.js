@@ -16,6 +16,8 @@
 //     state {userId, ...}       merge fields into a user's state
 //     drop                      close every connection that carried a REST request, as a
 //                               server does with idle connections; answers {dropped}
+//     routes                    the REST paths answered, each with its session check:
+//                               {path: null | "spot" | "futures" | "strategy" | ...}
 //
 // Every request is logged with its raw bytes: method, path, raw query, raw body, the Cookie,
 // Referer, User-Agent and Content-Type headers, and the number of the TLS connection it came
@@ -146,15 +148,15 @@ function takeScript(path) {
 // A script may give: delayMs (wait before answering), close (drop the connection without an
 // answer), status (HTTP status), body (raw text) or json (an object), oversize (a body of that
 // many bytes), setCookies (Set-Cookie values), redirect (answer 302 to that location), chunks
-// (raw texts written one by one). Without body/json/oversize the normal answer is sent with the
-// given status and cookies.
+// (raw texts written one by one), redirectStatus (the status of a redirect, 302 unless given).
+// Without body/json/oversize the normal answer is sent with the given status and cookies.
 function answerScripted(s, res, normal) {
   const go = () => {
     if (s.close) { res.socket.destroy(); return; }
     const headers = {};
     if (s.setCookies) headers['Set-Cookie'] = s.setCookies;
     if (s.redirect) {
-      res.writeHead(302, Object.assign({ Location: s.redirect, 'Content-Length': 0 }, headers));
+      res.writeHead(s.redirectStatus || 302, Object.assign({ Location: s.redirect, 'Content-Length': 0 }, headers));
       res.end();
       return;
     }
@@ -574,6 +576,11 @@ handler.control = function control(name, body) {
       for (const socket of liveSockets) socket.destroy();
       liveSockets.clear();
       return { status: 200, json: { dropped } };
+    }
+    case 'routes': {
+      const out = {};
+      for (const path of Object.keys(catalogue)) out[path] = catalogue[path][0];
+      return { status: 200, json: out };
     }
     case 'state': {
       const v = user(String(body.userId || '100001'));

@@ -5,6 +5,7 @@
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/win32/Input.h"
 #include "platform/win32/MessageLoopClock.h"
+#include "tests/support/RecordingWindow.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -21,32 +22,9 @@ using namespace Velmor::Platform;
 
 namespace {
 
-struct Got {
-    HWND hwnd;
-    UINT msg;
-    WPARAM wParam;
-    LPARAM lParam;
-};
-std::vector<Got> g_got;
-std::map<HWND, Gdiplus::ARGB> g_fill;  // what each window paints itself with
-
-LRESULT CALLBACK proc(HWND h, UINT m, WPARAM w, LPARAM l) {
-    g_got.push_back(Got{h, m, w, l});
-    if (m == WM_PAINT) {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(h, &ps);
-        if (dc) {
-            Gdiplus::Graphics g(dc);
-            Gdiplus::SolidBrush b(Gdiplus::Color(g_fill[h]));
-            RECT rc;
-            GetClientRect(h, &rc);
-            g.FillRectangle(&b, 0, 0, static_cast<int>(rc.right), static_cast<int>(rc.bottom));
-        }
-        EndPaint(h, &ps);
-        return 0;
-    }
-    return DefWindowProcW(h, m, w, l);
-}
+using Velmor::Testing::g_fill;
+using Velmor::Testing::g_got;
+using Velmor::Testing::Got;
 
 class HeadlessTest : public ::testing::Test {
 protected:
@@ -57,7 +35,7 @@ protected:
         ASSERT_STREQ(currentDisplay()->name(), "headless");
         WNDCLASSEXW wc{};
         wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = proc;
+        wc.lpfnWndProc = Velmor::Testing::recordingWindowProc;
         wc.lpszClassName = L"HeadlessTestWnd";
         RegisterClassExW(&wc);
         g_got.clear();
@@ -76,12 +54,7 @@ protected:
         g_fill[r] = fill;
         return r;
     }
-    std::vector<Got> of(HWND h, UINT msg) {
-        std::vector<Got> out;
-        for (const Got& g : g_got)
-            if (g.hwnd == h && g.msg == msg) out.push_back(g);
-        return out;
-    }
+    std::vector<Got> of(HWND h, UINT msg) { return Velmor::Testing::receivedBy(h, msg); }
 };
 
 const DWORD kPane = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;

@@ -50,13 +50,15 @@ TEST_F(DuiTest, GalleryBuildsFromTheArchiveAndFromTheFolder) {
         } else {
             CPaintManagerUI::SetResourceZip(L"");
             const char* src = std::getenv("VELMOR_SOURCE_DIR");
-            ASSERT_NE(src, nullptr);
+            EXPECT_NE(src, nullptr);
+            if (!src) continue;
             CPaintManagerUI::SetResourcePath((Velmor::Platform::decodeUtf8(src) + L"\\skin").c_str());
         }
         CPaintManagerUI pm;
         CDialogBuilder builder;
         std::unique_ptr<CControlUI> root(builder.Create(L"GALLERY.xml", STRINGorID(), nullptr, &pm));
-        ASSERT_NE(root, nullptr) << builder.GetLastErrorMessage();
+        EXPECT_NE(root, nullptr) << builder.GetLastErrorMessage();
+        if (!root) continue;
         EXPECT_EQ(pm.GetInitSize().cx, 640);
         EXPECT_EQ(pm.GetInitSize().cy, 480);
         EXPECT_EQ(pm.GetCaptionRect().bottom, 30);
@@ -142,6 +144,37 @@ TEST_F(DuiTest, UnknownTagsGoToTheCallbackAndAreDroppedWhenNobodyMakesThem) {
     EXPECT_EQ(factory.asked, (std::vector<std::wstring>{L"STAR", L"Gadget"})) << "library tags are not asked for";
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_NE(logged[0].find("(xml text):1: no control class for <Gadget>"), std::string::npos) << logged[0];
+}
+
+TEST_F(DuiTest, SeveralRootsGoToTheParentOrOnlyTheFirstIsKept) {
+    const std::wstring xml = L"<Window><Control name='a'/><Label name='b'/></Window>";
+    const int before = CControlUI::LiveCount();
+    {
+        // Without a parent only the first can be handed back; the second is not left owned
+        // by no one.
+        CDialogBuilder builder;
+        std::vector<std::string> logged;
+        Velmor::Dui::setDebugLogSink([&](const std::string& line) { logged.push_back(line); });
+        auto root = build(xml, builder);
+        Velmor::Dui::setDebugLogSink(nullptr);
+        ASSERT_NE(root, nullptr) << builder.GetLastErrorMessage();
+        EXPECT_EQ(root->GetName(), L"a");
+        EXPECT_EQ(CControlUI::LiveCount(), before + 1);
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_NE(logged[0].find("(xml text):1: 1 control(s) after the first root dropped"), std::string::npos)
+            << logged[0];
+    }
+    {
+        // A parent holds them all.
+        CVerticalLayoutUI parent;
+        CDialogBuilder builder;
+        CControlUI* first = builder.Create(xml.c_str(), STRINGorID(), nullptr, nullptr, &parent);
+        ASSERT_NE(first, nullptr) << builder.GetLastErrorMessage();
+        ASSERT_EQ(parent.GetCount(), 2);
+        EXPECT_EQ(parent.GetItemAt(0), first);
+        EXPECT_EQ(parent.GetItemAt(1)->GetName(), L"b");
+    }
+    EXPECT_EQ(CControlUI::LiveCount(), before);
 }
 
 TEST_F(DuiTest, DefaultsApplyFirstThenTheElementsAttributesInDocumentOrder) {

@@ -359,7 +359,8 @@ TEST_F(DuiTest, ListSelectionFollowsRemovalsAndInsertions) {
         Velmor::Dui::clearNotifyLog();
         s.act();
         EXPECT_EQ(list->GetCurSel(), s.cursel);
-        ASSERT_NE(list->GetItemAt(s.cursel), nullptr);
+        EXPECT_NE(list->GetItemAt(s.cursel), nullptr);
+        if (!list->GetItemAt(s.cursel)) continue;
         EXPECT_EQ(list->GetItemAt(s.cursel)->GetName(), s.selectedName);
         auto* item = static_cast<IListItemUI*>(list->GetItemAt(s.cursel)->GetInterface(L"ListItem"));
         EXPECT_TRUE(item->IsSelected());

@@ -63,9 +63,11 @@ std::vector<uint8_t> makePng(int w, int h) {
 TEST(Images, LoadFromStreamsInOneReadOrInSmallChunks) {
     std::vector<uint8_t> png = makePng(14, 14);
     for (size_t chunk : {size_t(1) << 20, size_t(7)}) {
+        SCOPED_TRACE(testing::Message() << "chunks of " << chunk << " bytes");
         TestStream stream(png, chunk);
         std::unique_ptr<Image> image(Image::FromStream(&stream));
-        ASSERT_NE(nullptr, image);
+        EXPECT_NE(nullptr, image);
+        if (!image) continue;
         EXPECT_EQ(Ok, image->GetLastStatus());
         EXPECT_EQ(14u, image->GetWidth());
         EXPECT_EQ(14u, image->GetHeight());
@@ -87,8 +89,10 @@ TEST(Images, DataThatIsNotAPngGivesAnEmptyImageThatDrawsNothing) {
     std::vector<uint8_t> badBody = png;
     for (size_t i = 40; i < badBody.size(); ++i) badBody[i] ^= 0x5A;
     for (const auto* bytes : {&truncated, &garbage, &badBody}) {
+        SCOPED_TRACE(bytes == &truncated ? "truncated" : bytes == &garbage ? "garbage" : "bad body");
         std::unique_ptr<Image> image(Image::FromMemory(bytes->data(), bytes->size()));
-        ASSERT_NE(nullptr, image);
+        EXPECT_NE(nullptr, image);
+        if (!image) continue;
         EXPECT_EQ(UnknownImageFormat, image->GetLastStatus());
         EXPECT_EQ(0u, image->GetWidth());
         Canvas canvas(8, 8);

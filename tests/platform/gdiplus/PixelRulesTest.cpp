@@ -35,7 +35,9 @@ TEST(PixelRules, OnePixelLinesAreOnePixelWideAndLightBothEnds) {
         SCOPED_TRACE(c.name);
         Canvas canvas(12, 9);
         Pen pen(Color(kRed), 1.0f);
-        ASSERT_EQ(Ok, canvas.g.DrawLine(&pen, c.x1, c.y1, c.x2, c.y2));
+        const Status drawn = canvas.g.DrawLine(&pen, c.x1, c.y1, c.x2, c.y2);
+        EXPECT_EQ(Ok, drawn);
+        if (drawn != Ok) continue;
         EXPECT_EQ(c.pixels, canvas.count(kRed)) << canvas.ascii();
         EXPECT_EQ(c.pixels, canvas.countNonBackground()) << "no blurred neighbours" << canvas.ascii();
         Box b = canvas.inkBox();

@@ -102,7 +102,9 @@ TEST(Text, MeasureStringAddsASixthOfAnEmAtEachEnd) {
     for (const Case& c : cases) {
         SCOPED_TRACE(TextEngine::toUtf8(c.text, -1));
         RectF box;
-        ASSERT_EQ(Ok, g.MeasureString(c.text, -1, c.font, PointF(5, 7), &box));
+        const Status measured = g.MeasureString(c.text, -1, c.font, PointF(5, 7), &box);
+        EXPECT_EQ(Ok, measured);
+        if (measured != Ok) continue;
         REAL pad = c.font->pixelSize() / 6;
         EXPECT_NEAR(bareWidth(*c.font, c.text) + 2 * pad, box.Width, 1e-3);
         EXPECT_EQ(c.font->GetHeight(&g), box.Height);
@@ -186,7 +188,8 @@ TEST(Text, DrawStringAlignsInItsBox) {
         format.SetLineAlignment(StringAlignmentCenter);
         canvas.g.DrawString(L"1234", -1, &font, box, &format, &white);
         Box ink = canvas.inkBox();
-        ASSERT_FALSE(ink.empty());
+        EXPECT_FALSE(ink.empty());
+        if (ink.empty()) continue;
         double inkCentre = (ink.left + ink.right + 1) / 2.0;
         if (a == StringAlignmentNear) {
             EXPECT_NEAR(box.X + pad, ink.left, 2.0);

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "platform/sio/sio_client.h"
-#include "tests/platform/sio/SioTestHelpers.h"
+#include "tests/support/SioTestHelpers.h"
 #include "tests/support/ExchangeSim.h"
 
 using namespace SioTest;
@@ -84,11 +84,15 @@ TEST_F(SioClientConnect, AnnouncementsReachTheServerAsSent) {
         {"login", "{'userid':'100042'}"},
     };
     for (const auto& k : cases) {
+        SCOPED_TRACE(k.event);
         control("push/reset");
         Probe p;
         auto c = makeClient(p);
         c->connect(sim().url());
-        ASSERT_TRUE(p.waitFor("open")) << c->last_error();
+        if (!p.waitFor("open")) {
+            ADD_FAILURE() << "not open: " << c->last_error();
+            continue;
+        }
         c->socket()->emit(k.event, k.text);
         control("push/wait", std::string(R"({"events":1,"event":)") + quote(k.event) + "}");
         const auto clients = control("push/clients");
@@ -114,11 +118,15 @@ TEST_F(SioClientConnect, RefusedServersFailWithTheReasonKept) {
         {sim().caFile(), "https://localhost:" + std::to_string(sim().port()) + " x", "invalid character"},
     };
     for (const auto& k : cases) {
+        SCOPED_TRACE(k.reason);
         Probe p;
         auto c = makeClient(p, k.caFile);
         c->set_reconnect_attempts(0);
         c->connect(k.url);
-        ASSERT_TRUE(p.waitFor("fail")) << k.reason << " " << p.describe();
+        if (!p.waitFor("fail")) {
+            ADD_FAILURE() << "no failure: " << p.describe();
+            continue;
+        }
         EXPECT_NE(c->last_error().find(k.reason), std::string::npos) << c->last_error();
         EXPECT_EQ(p.count("open"), 0) << k.reason;
         EXPECT_EQ(p.count("close:normal") + p.count("close:drop"), 0) << k.reason;

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/sio/sio_client.h"
-#include "tests/platform/sio/SioTestHelpers.h"
+#include "tests/support/SioTestHelpers.h"
 
 using namespace SioTest;
 
@@ -42,11 +42,14 @@ TEST_F(SioClientReconnect, ServerRestartReconnectsAndOpensAgain) {
 }
 
 TEST_F(SioClientReconnect, AnswersPingsAndFindsASilentServerDead) {
+    // A short heartbeat: the client times the link by what the server announced.
+    sim().setHeartbeat(200, 300);
     Probe p;
     auto c = makeClient(p);
     c->connect(sim().url());
     ASSERT_TRUE(p.waitFor("open")) << c->last_error();
-    // The server pings every second; two answered pings show the link kept alive.
+    // Two answered pings show the link kept alive; the server would have dropped a client
+    // that did not answer within its time-out.
     control("push/wait", R"({"connected":1,"pongs":2,"timeoutMs":10000})");
     EXPECT_EQ(p.count("open"), 1);
 
@@ -73,17 +76,22 @@ TEST_F(SioClientReconnect, DropsReconnectButTheServersOwnEndDoesNot) {
         control("push/reset");
         Probe p;
         auto c = makeClient(p);
+        c->set_reconnect_delay(10);
+        c->set_reconnect_delay_max(20);
         c->connect(sim().url());
-        ASSERT_TRUE(p.waitFor("open")) << c->last_error();
+        if (!p.waitFor("open")) {
+            ADD_FAILURE() << "not open: " << c->last_error();
+            continue;
+        }
         control(k.route, k.body);
         if (k.reconnects) {
-            ASSERT_TRUE(p.waitFor("open", 2)) << c->last_error() << " " << p.describe();
+            EXPECT_TRUE(p.waitFor("open", 2)) << c->last_error() << " " << p.describe();
             EXPECT_EQ(p.count("close:normal") + p.count("close:drop"), 0) << p.describe();
         } else {
-            ASSERT_TRUE(p.waitFor("close:normal")) << p.describe();
+            EXPECT_TRUE(p.waitFor("close:normal")) << p.describe();
             EXPECT_FALSE(c->opened());
-            // With a 50 ms retry delay a reconnect would show well within this wait.
-            EXPECT_FALSE(p.waitFor("open", 2, 600)) << p.describe();
+            // With a retry delay of at most 20 ms a reconnect would show well within this wait.
+            EXPECT_FALSE(p.waitFor("open", 2, 300)) << p.describe();
             control("push/wait", R"({"connected":0})");
         }
         c.reset();
@@ -113,4 +121,39 @@ TEST_F(SioClientReconnect, RefusedServerIsRetriedUntilItAcceptsAgain) {
     control("push/refuse", R"({"ms":0})");
     ASSERT_TRUE(p.waitFor("open")) << c->last_error();
     EXPECT_EQ(p.count("fail"), 0);
+}
+
+TEST_F(SioClientReconnect, ANormalCloseBeforeTheSessionOpensIsAFailedAttempt) {
+    // A peer that accepts and closes at once with status 1000 (a server on its way down)
+    // has not ended a session: the client keeps to its reconnect schedule.
+    const struct {
+        int closes;
+        int attempts;
+        const char* outcome;
+    } cases[] = {
+        {2, 1000, "open"},  // taken on the third attempt
+        {2, 1, "fail"},     // the first attempt and its one retry both closed: no attempt left
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.outcome);
+        control("push/reset");
+        control("push/closeAtOnce", "{\"count\":" + std::to_string(k.closes) + ",\"code\":1000}");
+        Probe p;
+        auto c = makeClient(p);
+        c->set_reconnect_attempts(k.attempts);
+        c->set_reconnect_delay(10);
+        c->set_reconnect_delay_max(20);
+        c->connect(sim().url());
+        ASSERT_TRUE(p.waitFor(k.outcome)) << c->last_error() << " " << p.describe();
+        EXPECT_EQ(p.events(), std::vector<std::string>{k.outcome}) << p.describe();
+        if (std::string(k.outcome) == "fail") {
+            EXPECT_NE(c->last_error().find("before the session opened (close status 1000)"), std::string::npos)
+                << c->last_error();
+        } else {
+            control("push/wait", R"({"closedAtOnce":2,"connected":1})");
+            EXPECT_TRUE(c->opened());
+        }
+        c.reset();
+        control("push/wait", R"({"connected":0})");
+    }
 }

@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstring>
 #include <map>
+#include <random>
 #include <thread>
 
 #include "platform/sio/sio_client.h"
-#include "tests/platform/sio/SioTestHelpers.h"
+#include "tests/support/SioTestHelpers.h"
 
 using namespace SioTest;
 
@@ -84,4 +88,54 @@ TEST_F(SioClientTraffic, MalformedServerPacketsAreDroppedAndTheLinkStays) {
     EXPECT_TRUE(c->opened());
     EXPECT_EQ(p.events(), (std::vector<std::string>{"open", "m:still here"}));
     EXPECT_NE(c->last_error().find("dropped a malformed packet"), std::string::npos) << c->last_error();
+}
+
+TEST_F(SioClientTraffic, NumbersArriveAsTheExactDoublesTheServerSent) {
+    // Random doubles of every magnitude and price-like ones go to the exchange as exact
+    // texts; its JavaScript reads them and writes them again its own way, and the client
+    // must read back the very same doubles.
+    std::mt19937_64 rng(42);
+    std::uniform_real_distribution<double> price(0.0, 50000.0);
+    std::vector<double> sent;
+    while (sent.size() < 3000) {
+        double d;
+        if (sent.size() % 2) {
+            const uint64_t bits = rng();
+            std::memcpy(&d, &bits, sizeof d);
+            if (!std::isfinite(d) || d == 0) continue;  // JSON has no infinities; JavaScript writes -0 as 0
+        } else {
+            d = price(rng);
+        }
+        sent.push_back(d);
+    }
+    std::string args = "[[";
+    for (size_t i = 0; i < sent.size(); ++i) {
+        char buf[64];
+        const auto r = std::to_chars(buf, buf + sizeof buf, sent[i]);
+        args += (i ? "," : "") + std::string(buf, r.ptr);
+    }
+    args += "]]";
+
+    Probe p;
+    auto c = makeClient(p);
+    std::vector<double> received;
+    c->socket()->on("numbers", [&](sio::event& ev) {
+        const sio::message::ptr& m = ev.get_message();
+        for (const sio::message::ptr& v : m ? m->get_vector() : std::vector<sio::message::ptr>())
+            received.push_back(v->get_flag() == sio::message::flag_integer ? static_cast<double>(v->get_int())
+                                                                           : v->get_double());
+        p.record("numbers");
+    });
+    c->connect(sim().url());
+    ASSERT_TRUE(p.waitFor("open")) << c->last_error();
+    control("push/send", R"({"all":true,"event":"numbers","args":)" + args + "}");
+    ASSERT_TRUE(p.waitFor("numbers")) << p.describe();
+
+    ASSERT_EQ(received.size(), sent.size());
+    int wrong = 0;
+    for (size_t i = 0; i < sent.size(); ++i) {
+        if (std::memcmp(&received[i], &sent[i], sizeof(double)) == 0) continue;
+        if (++wrong <= 5) ADD_FAILURE() << "sent " << sent[i] << ", read " << received[i];
+    }
+    EXPECT_EQ(wrong, 0) << "of " << sent.size();
 }

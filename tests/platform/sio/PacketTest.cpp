@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "platform/sio/sio_packet.h"
 
@@ -137,7 +143,12 @@ TEST(SioPacket, RefusesMalformedPackets) {
         "42[]",                   // event without name
         "42[1,2]",                // event name not text
         R"(42["m"] trailing)",    // garbage after the JSON
-        R"(42["m","\ud800"])",    // lone surrogate
+        R"(42["m","\ud800"])",    // lone high surrogate
+        R"(42["m","\udddd"])",    // lone low surrogate
+        R"(42["m","a\ud800\u0041"])",        // high surrogate followed by no low one
+        R"(42["m",{"\udc00":1}])",            // lone surrogate in a member name
+        "42[\"m\",1e400]",                    // beyond the range of a double
+        "42[\"m\",-1.7976931348623159e308]",  // rounds beyond the largest double
         std::string("42[\"m\",\"a\x01b\"]"),  // raw control character in a string
         std::string("42[\"m\",\"\xff\"]"),    // invalid UTF-8
         "41{}",                   // disconnect with payload
@@ -156,6 +167,90 @@ TEST(SioPacket, RefusesMalformedPackets) {
         EXPECT_FALSE(decode_frame(text, f, &error)) << text.substr(0, 40);
         EXPECT_FALSE(error.empty()) << text.substr(0, 40);
     }
+}
+
+TEST(SioPacket, SurrogatePairsDecodeAndEncodeBack) {
+    // A pair is one character (U+1F600); whatever the decoder accepts, the encoder can send.
+    frame f = decodeOk(R"(42["e","\ud83d\ude00",{"k\u00e9":"\uffff"}])");
+    ASSERT_EQ(f.args.size(), 2u);
+    EXPECT_EQ(f.args[0]->get_string(), "\xf0\x9f\x98\x80");
+    const std::string encoded = encode_event("/", f.text, f.args);
+    EXPECT_EQ(encoded, "42[\"e\",\"\xf0\x9f\x98\x80\",{\"k\xc3\xa9\":\"\xef\xbf\xbf\"}]");
+
+    frame lone;
+    std::string error;
+    EXPECT_FALSE(decode_frame(R"(42["e","\udddd"])", lone, &error));
+    EXPECT_EQ(error, "invalid JSON: lone UTF-16 surrogate");
+}
+
+// Numbers are read correctly rounded, as JavaScript reads them, whatever text the server
+// chose: the shortest form, 17 digits, more digits than a double holds, and the exact
+// decimal value of the midpoint between two neighbouring doubles (which rounds to even).
+// glibc's strtod is correctly rounded in the C locale, so it gives the expected values.
+TEST(SioPacket, NumbersAreReadCorrectlyRounded) {
+    std::mt19937_64 rng(0x5eed);
+    std::vector<std::string> texts;
+    auto randomDouble = [&rng] {
+        for (;;) {
+            const uint64_t bits = rng();
+            double d;
+            std::memcpy(&d, &bits, sizeof d);
+            if (std::isfinite(d)) return d;
+        }
+    };
+    auto print = [](const char* format, auto value) {
+        std::vector<char> buf(1024);
+        const int n = std::snprintf(buf.data(), buf.size(), format, value);
+        return std::string(buf.data(), static_cast<size_t>(n));
+    };
+    auto shortest = [](double d) {
+        char buf[64];
+        const auto r = std::to_chars(buf, buf + sizeof buf, d);
+        return std::string(buf, r.ptr);
+    };
+    std::uniform_real_distribution<double> price(0.0, 100000.0);
+    for (int i = 0; i < 1000; ++i) {
+        const double d = i % 2 ? randomDouble() : price(rng);
+        texts.push_back(shortest(d));
+        texts.push_back(print("%.17g", d));
+        texts.push_back(print("%.30e", d));
+    }
+    static_assert(std::numeric_limits<long double>::digits >= 64, "midpoints need an extended long double");
+    for (int i = 0; i < 300; ++i) {
+        const double d = std::fabs(i % 2 ? randomDouble() : price(rng));
+        const double next = std::nextafter(d, std::numeric_limits<double>::infinity());
+        if (!std::isfinite(next)) continue;
+        const long double mid = (static_cast<long double>(d) + static_cast<long double>(next)) / 2;
+        texts.push_back(print("%.800Le", mid));
+    }
+    for (const char* edge : {"4.9e-324", "2.4703282292062328e-324", "2.4703282292062327e-324", "1e-400",
+                             "-1e-400", "1.7976931348623157e308", "2.2250738585072011e-308", "0.1", "1e23",
+                             "9007199254740993.0", "18446744073709551616", "-0.0"})
+        texts.push_back(edge);
+
+    std::string frameText = "42[\"n\",[";
+    for (size_t i = 0; i < texts.size(); ++i) frameText += (i ? "," : "") + texts[i];
+    frameText += "]]";
+    frame f = decodeOk(frameText);
+    ASSERT_EQ(f.args.size(), 1u);
+    const std::vector<message::ptr>& values = f.args[0]->get_vector();
+    ASSERT_EQ(values.size(), texts.size());
+    int wrong = 0;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const double expected = std::strtod(texts[i].c_str(), nullptr);
+        const message::ptr& v = values[i];
+        const double got = v->get_flag() == message::flag_integer ? static_cast<double>(v->get_int()) : v->get_double();
+        if (std::memcmp(&got, &expected, sizeof got) != 0 && ++wrong <= 5)
+            ADD_FAILURE() << texts[i].substr(0, 60) << " read as " << print("%.17g", got) << ", not "
+                          << print("%.17g", expected);
+    }
+    EXPECT_EQ(wrong, 0) << "of " << texts.size();
+    // Integers that fit stay integers, exact beyond what a double holds.
+    frame ints = decodeOk(R"(42["n",9007199254740993,-9223372036854775808,9223372036854775808])");
+    EXPECT_EQ(ints.args[0]->get_int(), 9007199254740993LL);
+    EXPECT_EQ(ints.args[1]->get_int(), INT64_MIN);
+    EXPECT_EQ(ints.args[2]->get_flag(), message::flag_double);
+    EXPECT_EQ(ints.args[2]->get_double(), 9223372036854775808.0);
 }
 
 TEST(SioPacket, NestingUpToTheLimitIsKept) {

@@ -23,9 +23,13 @@ TEST(SioServerUrl, BuildsTheEngineIoWebsocketAddress) {
         {"https://h:1?token=a%20b#frag", "h", "1", "wss://h:1/socket.io/?EIO=4&transport=websocket&token=a%20b"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
         server_url u;
         std::string error;
-        ASSERT_TRUE(parse_server_url(c.in, u, &error)) << c.in << ": " << error;
+        if (!parse_server_url(c.in, u, &error)) {
+            ADD_FAILURE() << "refused: " << error;
+            continue;
+        }
         EXPECT_EQ(u.host, c.host) << c.in;
         EXPECT_EQ(u.port, c.port) << c.in;
         EXPECT_EQ(u.websocket, c.websocket) << c.in;

@@ -1,9 +1,9 @@
 // The WH_GETMESSAGE chain, nested loops, WM_QUIT in nested loops, and exceptions at the
 // dispatch boundary.
 
-#include "LoopFixture.h"
 #include "platform/win32/DispatchGuard.h"
 #include "platform/win32/LoopEventSource.h"
+#include "tests/support/LoopFixture.h"
 
 #include <functional>
 #include <stdexcept>

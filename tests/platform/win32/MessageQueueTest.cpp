@@ -1,7 +1,7 @@
 // Posting, retrieval order, blocking waits and the display source interface.
 
-#include "LoopFixture.h"
 #include "platform/win32/LoopEventSource.h"
+#include "tests/support/LoopFixture.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -116,8 +116,8 @@ TEST_F(LoopTest, PostsFromSeveralThreadsKeepEachSendersOrder) {
     ASSERT_EQ(all.size(), static_cast<size_t>(kThreads * kEach));
     for (const MSG& msg : all) {
         int t = static_cast<int>(msg.message - WM_APP);
-        ASSERT_GE(t, 0);
-        ASSERT_LT(t, kThreads);
+        EXPECT_TRUE(t >= 0 && t < kThreads) << "message " << msg.message;
+        if (t < 0 || t >= kThreads) continue;
         EXPECT_EQ(msg.wParam, static_cast<WPARAM>(next[t])) << "sender " << t;
         next[t] = static_cast<int>(msg.wParam) + 1;
         EXPECT_EQ(msg.hwnd, nullptr);
@@ -146,7 +146,8 @@ TEST_F(LoopTest, BlockingGetMessageIsWokenByAPostFromAnotherThread) {
         waitUntilBlocked(ui);
         PostThreadMessageW(ui, WM_APP + 5, 42, 7);
     });
-    ASSERT_TRUE(GetMessageW(&m, nullptr, 0, 0));
+    // EXPECT, not ASSERT: the poster must be joined whatever GetMessageW says.
+    EXPECT_TRUE(GetMessageW(&m, nullptr, 0, 0));
     poster.join();
     EXPECT_EQ(m.message, static_cast<UINT>(WM_APP + 5));
     EXPECT_EQ(m.wParam, 42u);
@@ -207,7 +208,7 @@ TEST_F(LoopTest, DisplaySourceWakesTheLoopAndFeedsInputAfterPostedMessages) {
         ASSERT_EQ(write(src.writeFd, &c, 1), 1);
     });
     MSG m;
-    ASSERT_TRUE(GetMessageW(&m, nullptr, 0, 0));
+    EXPECT_TRUE(GetMessageW(&m, nullptr, 0, 0));
     writer.join();
     EXPECT_EQ(m.message, static_cast<UINT>(WM_APP + 100));
     EXPECT_EQ(m.wParam, static_cast<WPARAM>('x'));

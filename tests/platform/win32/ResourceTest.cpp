@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -49,13 +47,15 @@ TEST(Resources, CompiledInPictureIsFoundByIdAndTypeWithItsExactBytes) {
     const std::vector<unsigned char> expected = fileBytes(VELMOR_TEST_RESOURCE_FILE);
     ASSERT_GT(expected.size(), 8u);
     for (LPCWSTR type : {L"PNG", L"png"}) {
+        SCOPED_TRACE(type[0] == L'P' ? "type PNG" : "type png");
         HRSRC res = FindResourceW(nullptr, MAKEINTRESOURCE(901), type);
-        ASSERT_NE(res, nullptr) << "type names compare without regard to case";
-        HGLOBAL data = LoadResource(nullptr, res);
-        ASSERT_NE(data, nullptr);
-        ASSERT_EQ(SizeofResource(nullptr, res), expected.size());
-        const unsigned char* bytes = static_cast<const unsigned char*>(LockResource(data));
-        ASSERT_NE(bytes, nullptr);
+        EXPECT_NE(res, nullptr) << "type names compare without regard to case";
+        HGLOBAL data = res ? LoadResource(nullptr, res) : nullptr;
+        const unsigned char* bytes = data ? static_cast<const unsigned char*>(LockResource(data)) : nullptr;
+        EXPECT_NE(bytes, nullptr);
+        if (!bytes) continue;
+        EXPECT_EQ(SizeofResource(nullptr, res), expected.size());
+        if (SizeofResource(nullptr, res) != expected.size()) continue;
         EXPECT_EQ(std::vector<unsigned char>(bytes, bytes + expected.size()), expected);
     }
 }
@@ -185,14 +185,4 @@ TEST(GlobalMemory, StreamOwnershipAndAFreedBlockUnderAStream) {
     ASSERT_EQ(CreateStreamOnHGlobal(nullptr, FALSE, &s), S_OK) << "a new empty block";
     EXPECT_EQ(readAll(s, 4), std::vector<unsigned char>{});
     s->Release();  // owns its block: nothing leaks
-}
-
-TEST(ProcessDeathTest, ExitProcessEndsAtOnceWithoutExitHandlers) {
-    EXPECT_EXIT(
-        {
-            std::atexit([] { std::fputs("exit handlers ran", stderr); });
-            ExitProcess(0);
-        },
-        ::testing::ExitedWithCode(0), "^$");
-    EXPECT_EXIT(ExitProcess(3), ::testing::ExitedWithCode(3), "");
 }

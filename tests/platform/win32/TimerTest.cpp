@@ -1,6 +1,6 @@
 // Window-less timers on the virtual clock.
 
-#include "LoopFixture.h"
+#include "tests/support/LoopFixture.h"
 
 #include <thread>
 #include <utility>
@@ -72,14 +72,16 @@ TEST_F(TimerTest, RepeatsUntilKilledAndKillInsideTheProcStopsIt) {
 
 TEST_F(TimerTest, ElapseBelowTenMillisecondsCountsAsTen) {
     for (UINT ms : {0u, 1u, 9u}) {
+        SCOPED_TRACE(testing::Message() << ms << " ms");
         g_ticks.clear();
         UINT_PTR id = make(ms);
         g_killInProc = id;
         TestLoop::advance(9);
         EXPECT_TRUE(g_ticks.empty()) << ms;
         TestLoop::advance(1);
-        ASSERT_EQ(g_ticks.size(), 1u) << ms;
+        EXPECT_EQ(g_ticks.size(), 1u) << ms;
         start = MessageLoopClock::now();
+        if (g_ticks.size() != 1) continue;
         EXPECT_EQ(g_ticks[0].second, start);
     }
 }

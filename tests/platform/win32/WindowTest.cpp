@@ -1,10 +1,11 @@
 // Window messages in the orders the program's windows rely on.
 
-#include "WindowFixture.h"
 #include "platform/win32/Input.h"
 #include "platform/win32/LoopEventSource.h"
 #include "platform/win32/Modal.h"
 #include "platform/win32/ThreadQueue.h"
+#include "tests/support/JoiningThread.h"
+#include "tests/support/WindowFixture.h"
 
 #include <future>
 #include <thread>
@@ -138,12 +139,21 @@ TEST_F(WindowTest, PostToAWindowWhoseThreadEndedReportsFailure) {
     RegisterClassExW(&wc);
     std::promise<std::pair<HWND, DWORD>> made;
     std::promise<void> release;
-    std::thread worker([&] {
-        HWND h = CreateWindowExW(0, L"WorkerWnd", L"w", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-        made.set_value({h, GetCurrentThreadId()});
-        release.get_future().wait();
-        DestroyWindow(h);
-    });
+    bool released = false;
+    const auto letGo = [&] {
+        if (!released) release.set_value();
+        released = true;
+    };
+    // Joined (after letting it go) also when an ASSERT below ends the test early.
+    Velmor::Testing::JoiningThread worker(
+        [&] {
+            HWND h = CreateWindowExW(0, L"WorkerWnd", L"w", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                                     nullptr);
+            made.set_value({h, GetCurrentThreadId()});
+            release.get_future().wait();
+            DestroyWindow(h);
+        },
+        letGo);
     const auto [h, tid] = made.get_future().get();
     ASSERT_NE(h, nullptr);
     EXPECT_TRUE(PostMessageW(h, WM_APP, 0, 0));
@@ -155,7 +165,7 @@ TEST_F(WindowTest, PostToAWindowWhoseThreadEndedReportsFailure) {
     queue->close();
     EXPECT_FALSE(PostMessageW(h, WM_APP, 0, 0));
 
-    release.set_value();
+    letGo();
     worker.join();
     EXPECT_FALSE(IsWindow(h));
     EXPECT_FALSE(PostMessageW(h, WM_APP, 0, 0));

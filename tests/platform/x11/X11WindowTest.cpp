@@ -1,12 +1,12 @@
 // The x11 back end against a real X server: window placement and hints, input from XTEST,
 // pictures on the screen, and what the server or a window manager tells the windows.
 
-#include "X11Fixture.h"
 #include "platform/display/DisplayBackend.h"
 #include "platform/gdiplus/PngCodec.h"
 #include "platform/gdiplus/gdi.h"
 #include "platform/win32/MessageLoopClock.h"
 #include "platform/win32/Modal.h"
+#include "tests/support/X11Fixture.h"
 
 #include <cairo.h>
 
@@ -200,12 +200,14 @@ TEST_F(X11Test, KeysArriveWithTheirVirtualKeyCodesAndTypedCharacters) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.keys);
         clearReceived();
-        ASSERT_TRUE(xdotool({"key", k.keys}));
-        ASSERT_TRUE(pumpUntil([&] {
+        EXPECT_TRUE(xdotool({"key", k.keys}));
+        const bool released = pumpUntil([&] {
             for (const Got& g : received(w, WM_KEYUP))
                 if (g.wParam == k.vk) return true;
             return false;
-        }));
+        });
+        EXPECT_TRUE(released) << "no key-up";
+        if (!released) continue;
         std::vector<UINT> keys;
         for (const Got& g : received(w, WM_KEYDOWN))
             if (g.wParam != VK_SHIFT && g.wParam != VK_CONTROL) keys.push_back(static_cast<UINT>(g.wParam));
@@ -423,8 +425,9 @@ TEST_F(X11Test, TheWindowIconIsTheCompiledInPictureOfItsId) {
     EXPECT_TRUE(pumpUntil([&] { return icon() == expected; }));
 
     for (HICON gone : {static_cast<HICON>(nullptr), LoadIconW(nullptr, MAKEINTRESOURCEW(999))}) {
+        SCOPED_TRACE(gone ? "an id without a picture" : "no icon");
         SendMessageW(w, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(LoadIconW(nullptr, MAKEINTRESOURCEW(107))));
-        ASSERT_TRUE(pumpUntil([&] { return !icon().empty(); }));
+        EXPECT_TRUE(pumpUntil([&] { return !icon().empty(); }));
         SendMessageW(w, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(gone));
         EXPECT_TRUE(pumpUntil([&] { return icon().empty(); })) << "no picture for the id: no icon";
     }

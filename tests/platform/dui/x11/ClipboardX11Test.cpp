@@ -1,7 +1,7 @@
 // The edits' clipboard on a real X display: pasting what another X client owns, copying for
 // another client to read, and an owner that never answers.
 
-#include "X11Fixture.h"
+#include "tests/support/X11Fixture.h"
 
 #include "platform/display/X11Clipboard.h"
 #include "platform/dui/Clipboard.h"
@@ -206,7 +206,8 @@ TEST_F(ClipboardX11, PastesWhatAnotherProgramOwns) {
         SCOPED_TRACE(c.what);
         edit_->SetText(L"1");
         SelectionOwner owner(c.bytes, c.mode);
-        ASSERT_TRUE(owner.owning());
+        EXPECT_TRUE(owner.owning());
+        if (!owner.owning()) continue;
         EXPECT_EQ(pasteAtEnd(), c.pasted);
         EXPECT_GE(owner.requests(), 1);
     }

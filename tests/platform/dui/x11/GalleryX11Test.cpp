@@ -2,7 +2,7 @@
 // option, and a screenshot (saved as gallery-x11.png in the test's home) in which the
 // Chinese text is drawn.
 
-#include "X11Fixture.h"
+#include "tests/support/X11Fixture.h"
 
 #include "platform/dui/UIlib.h"
 #include "platform/gdiplus/PngCodec.h"

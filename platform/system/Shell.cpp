@@ -1,0 +1,160 @@
+#include "platform/system/ShellPolicy.h"
+
+#include "platform/system/system.h"
+#include "platform/win32/Folders.h"
+#include "platform/win32/Utf8.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <mutex>
+#include <set>
+#include <thread>
+
+extern char** environ;
+
+namespace Velmor {
+namespace Platform {
+
+namespace {
+std::mutex g_lock;
+std::set<std::string> g_hosts;
+std::set<std::string> g_verified;
+ShellLauncher g_launcher;
+std::vector<ShellRecord> g_log;
+
+// Runs argv detached. Only the launcher of links searches PATH (for xdg-open); a local file
+// is run by its own absolute path.
+bool spawnDetached(const std::vector<std::string>& argv, bool searchPath) {
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid;
+    const int rc = searchPath ? posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ)
+                              : posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ);
+    if (rc != 0) return false;
+    std::thread([pid] {
+        int status;
+        waitpid(pid, &status, 0);
+    }).detach();
+    return true;
+}
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+}  // namespace
+
+void setAllowedShellHosts(const std::vector<std::string>& hosts) {
+    std::lock_guard<std::mutex> g(g_lock);
+    g_hosts.clear();
+    for (const auto& h : hosts) g_hosts.insert(lower(h));
+}
+
+bool isAbsoluteFilePath(const std::string& path) { return !path.empty() && path.front() == '/'; }
+
+bool allowVerifiedFile(const std::string& path) {
+    if (!isAbsoluteFilePath(path)) return false;
+    std::lock_guard<std::mutex> g(g_lock);
+    g_verified.insert(path);
+    return true;
+}
+
+void setShellLauncher(ShellLauncher launcher) {
+    std::lock_guard<std::mutex> g(g_lock);
+    g_launcher = std::move(launcher);
+}
+
+const std::vector<ShellRecord>& shellLog() { return g_log; }
+void clearShellLog() { g_log.clear(); }
+
+std::string checkedShellUrl(const std::string& url) {
+    // Plain printable ASCII only: no spaces, controls or bytes a launcher might misread.
+    if (url.empty() || url.size() > 2048) return std::string();
+    for (unsigned char c : url)
+        if (c <= 0x20 || c >= 0x7F || c == '"' || c == '\\' || c == '`') return std::string();
+    auto colon = url.find("://");
+    if (colon == std::string::npos) return std::string();
+    std::string scheme = lower(url.substr(0, colon));
+    if (scheme != "https" && scheme != "http") return std::string();
+    std::string rest = url.substr(colon + 3);
+    size_t end = rest.find_first_of("/?#");
+    std::string authority = rest.substr(0, end);
+    std::string tail = end == std::string::npos ? std::string() : rest.substr(end);
+    // user@host would name a different host than it seems to.
+    if (authority.empty() || authority.find('@') != std::string::npos) return std::string();
+    std::string host = authority, port;
+    if (auto p = authority.rfind(':'); p != std::string::npos) {
+        host = authority.substr(0, p);
+        port = authority.substr(p + 1);
+        if (port.empty() || port.size() > 5 || !std::all_of(port.begin(), port.end(), ::isdigit)) return std::string();
+    }
+    host = lower(host);
+    if (!host.empty() && host.back() == '.') host.pop_back();
+    {
+        std::lock_guard<std::mutex> g(g_lock);
+        if (!g_hosts.count(host)) return std::string();
+    }
+    if (scheme == "http" && port == "80") port.clear();  // the upgrade goes to https's own port
+    return "https://" + host + (port.empty() ? "" : ":" + port) + tail;
+}
+
+}  // namespace Platform
+}  // namespace Velmor
+
+using namespace Velmor::Platform;
+
+HINSTANCE ShellExecuteW(HWND, LPCWSTR operation, LPCWSTR file, LPCWSTR, LPCWSTR, int show) {
+    std::string verb = operation ? wideToUtf8(operation) : "open";
+    std::string target = file ? wideToUtf8(file) : std::string();
+    ShellRecord rec{verb, target, std::string(), show};
+    intptr_t result = SE_ERR_ACCESSDENIED;
+    if (verb != "open") {
+        result = SE_ERR_NOASSOC;
+    } else if (std::string url = checkedShellUrl(target); !url.empty()) {
+        ShellLauncher launcher;
+        {
+            std::lock_guard<std::mutex> g(g_lock);
+            launcher = g_launcher;
+        }
+        std::vector<std::string> argv{"xdg-open", url};
+        bool ok = launcher ? launcher(argv) : spawnDetached(argv, true);
+        if (ok) {
+            rec.opened = url;
+            result = 42;
+        } else {
+            result = SE_ERR_NOASSOC;
+        }
+    }
+    g_log.push_back(rec);
+    return reinterpret_cast<HINSTANCE>(result);
+}
+
+BOOL ShellExecuteExW(SHELLEXECUTEINFOW* info) {
+    if (!info || !info->lpFile) return FALSE;
+    std::string verb = info->lpVerb ? wideToUtf8(info->lpVerb) : "open";
+    std::string path = utf8Path(info->lpFile);
+    ShellRecord rec{verb, path, std::string(), info->nShow};
+    bool allowed;
+    ShellLauncher launcher;
+    {
+        std::lock_guard<std::mutex> g(g_lock);
+        // A bare or relative name would be found on PATH or in the current directory,
+        // which need not be the file that was checked.
+        allowed = verb == "open" && isAbsoluteFilePath(path) && g_verified.erase(path) > 0;
+        launcher = g_launcher;
+    }
+    BOOL ok = FALSE;
+    if (allowed) {
+        std::vector<std::string> argv{path};
+        ok = (launcher ? launcher(argv) : spawnDetached(argv, false)) ? TRUE : FALSE;
+        if (ok) rec.opened = path;
+    }
+    g_log.push_back(rec);
+    info->hInstApp = reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(ok ? 42 : SE_ERR_ACCESSDENIED));
+    info->hProcess = nullptr;
+    if (!ok) SetLastError(ERROR_ACCESS_DENIED);
+    return ok;
+}

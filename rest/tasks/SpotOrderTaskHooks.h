@@ -1,0 +1,32 @@
+#pragma once
+// Where the plain spot-order tasks hand their results: the pending-order and order-history
+// managers of the spot trading model, which comes later in the build order and installs these
+// at start-up. An empty hook drops the result.
+//
+// Threading: installed and called on the UI thread.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "model/Account.h"
+#include "rest/requests/SpotOrder.h"
+
+namespace Velmor {
+namespace TASK {
+
+struct SpotOrderTaskHooks {
+    // (account, symbol 1 BTC / 2 LTC, one page of orders or null after a server error)
+    using OrdersLoaded = std::function<void(const std::shared_ptr<NData::Account>&, int,
+                                            const std::shared_ptr<NData::SpotOrderList>&)>;
+    OrdersLoaded pendingOrdersLoaded;  // status 0
+    OrdersLoaded historyOrdersLoaded;  // status 2
+    // (order id, success, account)
+    std::function<void(const std::wstring&, bool, const std::shared_ptr<NData::Account>&)>
+        cancelResult;
+
+    static SpotOrderTaskHooks& get();
+};
+
+}  // namespace TASK
+}  // namespace Velmor

@@ -1,0 +1,108 @@
+#include "tests/support/RestTestSupport.h"
+
+#include <rapidjson/document.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <fstream>
+
+#include "model/ExchangeList.h"
+#include "platform/win32/win32.h"
+#include "tests/support/SimEnvironment.h"
+
+namespace Velmor {
+namespace Testing {
+
+API::HttpsExchange::Settings simSettings() {
+    API::HttpsExchange::Settings s;
+    s.caPath = SimEnvironment::sim().caFile();
+    s.connectTimeoutMs = 5000;
+    s.totalTimeoutMs = 10000;
+    return s;
+}
+
+void RestEnvironment::SetUp() {
+    ExchangeSim& sim = SimEnvironment::sim();
+    const std::string file = sim.folder().file("sites.conf");
+    const std::string host = "localhost:" + std::to_string(sim.port());
+    std::ofstream(file) << "cn " << host << " " << host << "\ncom " << host << " " << host << "\n";
+    setenv("VELMOR_SITES_FILE", file.c_str(), 1);
+    API::HttpsExchange::setSettings(simSettings());
+    NData::ExchangeList::getInstance();
+}
+
+void pumpUntil(const std::function<bool()>& done, int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        MSG msg;
+        if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            DispatchMessageW(&msg);
+            continue;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "nothing was delivered in time";
+            return;
+        }
+        // Blocks until a pool thread posts (the request's own time limit bounds the wait).
+        if (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+    }
+}
+
+namespace {
+std::string member(const rapidjson::Value& v, const char* name) {
+    auto it = v.FindMember(name);
+    return it != v.MemberEnd() && it->value.IsString() ? it->value.GetString() : std::string();
+}
+}  // namespace
+
+std::vector<ReceivedRequest> receivedRequests() {
+    std::vector<ReceivedRequest> out;
+    rapidjson::Document doc;
+    doc.Parse(SimEnvironment::sim().control("rest/requests").c_str());
+    if (!doc.IsArray()) return out;
+    for (const auto& v : doc.GetArray()) {
+        ReceivedRequest r;
+        r.method = member(v, "method");
+        r.path = member(v, "path");
+        auto q = v.FindMember("query");
+        r.hasQuery = q != v.MemberEnd() && q->value.IsString();
+        r.query = member(v, "query");
+        r.body = member(v, "body");
+        r.cookie = member(v, "cookie");
+        r.referer = member(v, "referer");
+        r.userAgent = member(v, "userAgent");
+        r.contentType = member(v, "contentType");
+        auto c = v.FindMember("connection");
+        if (c != v.MemberEnd() && c->value.IsInt()) r.connection = c->value.GetInt();
+        auto t = v.FindMember("tlsSessionReused");
+        r.tlsSessionReused = t != v.MemberEnd() && t->value.IsTrue();
+        out.push_back(r);
+    }
+    return out;
+}
+
+void resetSim() { SimEnvironment::sim().control("rest/reset"); }
+
+void dropConnections() { SimEnvironment::sim().control("rest/drop"); }
+
+void script(const std::string& path, const std::string& fieldsJson) {
+    std::string body = "{\"path\":\"" + path + "\"";
+    if (fieldsJson.size() > 2) body += "," + fieldsJson.substr(1, fieldsJson.size() - 2);
+    body += "}";
+    SimEnvironment::sim().control("rest/script", body);
+}
+
+std::string sessionCookieLine(const std::string& userId) {
+    rapidjson::Document doc;
+    doc.Parse(SimEnvironment::sim().control("rest/session", "{\"userId\":\"" + userId + "\"}").c_str());
+    return "localhost\tFALSE\t/\tFALSE\t0\tcoin_session_id\t" + member(doc, "token");
+}
+
+std::shared_ptr<NData::Account> makeAccount(const std::string& site, const std::string& loginName) {
+    auto account = std::make_shared<NData::Account>(loginName, site);
+    account->getCookieStore()->addCookieLine(sessionCookieLine());
+    return account;
+}
+
+}  // namespace Testing
+}  // namespace Velmor

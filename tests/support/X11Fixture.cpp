@@ -1,0 +1,175 @@
+#include "tests/support/X11Fixture.h"
+
+#include "platform/display/DisplayBackend.h"
+#include "platform/gdiplus/gdiplus.h"
+#include "platform/win32/MessageLoopClock.h"
+#include "tests/support/XvfbServer.h"
+
+#include <cairo.h>
+#include <poll.h>
+
+#include <chrono>
+#include <filesystem>
+#include <cstdlib>
+#include <cstring>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+using namespace Velmor::Platform;
+
+namespace Velmor {
+namespace Testing {
+
+namespace {
+// Asking about a window that is gone is part of the tests: errors are not fatal here.
+int tolerateXErrors(Display*, XErrorEvent*) { return 0; }
+
+const wchar_t* kClass = L"VelmorX11TestWnd";
+
+}  // namespace
+
+void X11Test::SetUp() {
+    MessageLoopClock::useVirtualTime(1000000);
+    XSetErrorHandler(tolerateXErrors);
+    DisplayBackend* d = startDisplay(DisplayKind::X11);
+    ASSERT_NE(d, nullptr) << "the x11 back end did not open DISPLAY=" << (std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
+    ASSERT_STREQ(d->name(), "x11");
+    inspect_ = XOpenDisplay(nullptr);
+    ASSERT_NE(inspect_, nullptr);
+    const char* home = std::getenv("VELMOR_HOME");
+    home_ = home && *home ? home : "/tmp";
+    std::error_code ec;
+    std::filesystem::create_directories(home_, ec);
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = recordingWindowProc;
+    wc.lpszClassName = kClass;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    RegisterClassExW(&wc);
+    g_got.clear();
+    g_fill.clear();
+}
+
+void X11Test::TearDown() {
+    for (HWND h : topLevelWindows()) DestroyWindow(h);
+    TestLoop::runUntilIdle();
+    stopDisplay();
+    if (inspect_) XCloseDisplay(inspect_);
+    inspect_ = nullptr;
+    g_got.clear();
+}
+
+HWND X11Test::make(DWORD style, int x, int y, int w, int h, uint32_t fill, HWND parent, DWORD exStyle,
+                   const wchar_t* title) {
+    // The colour is known before the first paint, which comes while the window is made.
+    HWND made = CreateWindowExW(exStyle, kClass, title, style & ~WS_VISIBLE, x, y, w, h, parent, nullptr, nullptr,
+                                nullptr);
+    if (!made) return nullptr;
+    g_fill[made] = fill;
+    if (style & WS_VISIBLE) ShowWindow(made, (style & WS_CHILD) ? SW_SHOWNOACTIVATE : SW_SHOWNORMAL);
+    return made;
+}
+
+bool X11Test::pumpUntil(const std::function<bool()>& pred, int ms) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        TestLoop::runUntilIdle();
+        if (pred()) return true;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0) return false;
+        // Wait for the back end's connection; the cap covers events another client's
+        // requests make visible only to a later query (screenshots, properties).
+        pollfd p{currentDisplay()->waitFd(), POLLIN, 0};
+        ::poll(&p, 1, static_cast<int>(std::min<long long>(left, 20)));
+    }
+}
+
+std::vector<Got> X11Test::received(HWND h, UINT msg) const { return receivedBy(h, msg); }
+
+void X11Test::clearReceived() { g_got.clear(); }
+
+bool X11Test::xdotool(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{"xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return runProgram(argv);
+}
+
+cairo_surface_t* X11Test::screenshot(int x, int y, int w, int h) {
+    XImage* img = XGetImage(inspect_, DefaultRootWindow(inspect_), x, y, static_cast<unsigned>(w),
+                            static_cast<unsigned>(h), AllPlanes, ZPixmap);
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (!img) return s;
+    cairo_surface_flush(s);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    for (int row = 0; row < h; ++row) {
+        auto* out = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(row) * stride);
+        for (int col = 0; col < w; ++col) {
+            const unsigned long p = XGetPixel(img, col, row);
+            out[col] = 0xFF000000u | static_cast<uint32_t>(p & 0xFFFFFF);
+        }
+    }
+    cairo_surface_mark_dirty(s);
+    XDestroyImage(img);
+    return s;
+}
+
+uint32_t X11Test::screenPixel(int x, int y) {
+    cairo_surface_t* s = screenshot(x, y, 1, 1);
+    const uint32_t p = *reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s));
+    cairo_surface_destroy(s);
+    return p;
+}
+
+bool X11Test::waitForPixel(int x, int y, uint32_t colour, int ms) {
+    return pumpUntil([&] { return screenPixel(x, y) == colour; }, ms);
+}
+
+unsigned long X11Test::atom(const char* name) { return XInternAtom(inspect_, name, False); }
+
+std::vector<unsigned long> X11Test::propertyLongs(unsigned long xid, const char* name) {
+    Atom type;
+    int format;
+    unsigned long count = 0, after;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> out;
+    if (XGetWindowProperty(inspect_, xid, atom(name), 0, 64, False, AnyPropertyType, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && format == 32) {
+        const long* v = reinterpret_cast<const long*>(data);
+        for (unsigned long i = 0; i < count; ++i) out.push_back(static_cast<unsigned long>(v[i]));
+    }
+    if (data) XFree(data);
+    return out;
+}
+
+std::string X11Test::propertyText(unsigned long xid, const char* name) {
+    Atom type;
+    int format;
+    unsigned long count = 0, after;
+    unsigned char* data = nullptr;
+    std::string out;
+    if (XGetWindowProperty(inspect_, xid, atom(name), 0, 1024, False, AnyPropertyType, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && format == 8)
+        out.assign(reinterpret_cast<const char*>(data), count);
+    if (data) XFree(data);
+    return out;
+}
+
+bool X11Test::viewable(unsigned long xid) {
+    XWindowAttributes a;
+    return XGetWindowAttributes(inspect_, xid, &a) && a.map_state == IsViewable;
+}
+
+RECT X11Test::xGeometry(unsigned long xid) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(inspect_, xid, &a)) return RECT{};
+    return RECT{a.x, a.y, a.x + a.width, a.y + a.height};
+}
+
+}  // namespace Testing
+}  // namespace Velmor

@@ -1,0 +1,61 @@
+#pragma once
+// Windows on the x11 back end, seen from the outside through a second X connection (as a
+// window manager or a screenshot tool would), with real input from xdotool (XTEST).
+
+#include "platform/display/X11Display.h"
+#include "platform/win32/win32.h"
+#include "tests/support/RecordingWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+typedef struct _XDisplay Display;
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace Velmor {
+namespace Testing {
+
+class X11Test : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A top-level (or, with a parent, child) window of the recording class that fills itself
+    // with `fill` (opaque ARGB) on WM_PAINT.
+    HWND make(DWORD style, int x, int y, int w, int h, uint32_t fill, HWND parent = nullptr, DWORD exStyle = 0,
+              const wchar_t* title = L"");
+
+    // Runs the loop and waits on the X connection until pred holds or ms pass.
+    bool pumpUntil(const std::function<bool()>& pred, int ms = 5000);
+    // Messages of one kind a window got, in order.
+    std::vector<Got> received(HWND h, UINT msg) const;
+    bool gotMessage(HWND h, UINT msg) const { return !received(h, msg).empty(); }
+    void clearReceived();
+
+    // xdotool with the given arguments (XTEST input); true when it succeeded.
+    static bool xdotool(const std::vector<std::string>& args);
+    // Screen pixels as the server shows them (0xAARRGGBB with alpha 0xFF), by XGetImage on
+    // the root window; the caller destroys the surface.
+    cairo_surface_t* screenshot(int x, int y, int w, int h);
+    uint32_t screenPixel(int x, int y);
+    // Waits until the screen shows colour at (x, y).
+    bool waitForPixel(int x, int y, uint32_t colour, int ms = 5000);
+
+    // Properties through the inspection connection.
+    std::vector<unsigned long> propertyLongs(unsigned long xid, const char* name);
+    std::string propertyText(unsigned long xid, const char* name);
+    unsigned long atom(const char* name);
+    bool viewable(unsigned long xid);
+    RECT xGeometry(unsigned long xid);
+
+    Display* inspect_ = nullptr;
+    std::string home_;
+};
+
+}  // namespace Testing
+}  // namespace Velmor
