@@ -1,11 +1,12 @@
 #include "spot/SpotAccountManager.h"
 
 #include "core/TaskManager.h"
+#include "model/AccountKeys.h"
 #include "model/AccountList.h"
 #include "model/AccountManager.h"
 #include "model/TickerList.h"
 #include "platform/win32/ThreadCheck.h"
-#include "spot/Account2SpotAccount.h"
+#include "model/Account2Maps.h"
 
 namespace Velmor {
 namespace NData {
@@ -55,7 +56,7 @@ std::shared_ptr<SpotAccount> SpotAccountManager::requestSpotAccount(
     VELMOR_DCHECK_UI_THREAD();
     if (!account) return nullptr;
     Account2SpotAccount& map = *Account2SpotAccount::getInstance();
-    const std::string& key = account->getName();
+    const std::string key = accountKey(account);
     std::shared_ptr<SpotAccount> spot;
     if (map.containsKey(key)) {
         spot = map.get(key);
@@ -86,7 +87,8 @@ std::shared_ptr<SpotAccount> SpotAccountManager::getSpotAccount(const std::share
     VELMOR_DCHECK_UI_THREAD();
     if (!account) return nullptr;
     Account2SpotAccount& map = *Account2SpotAccount::getInstance();
-    if (map.containsKey(account->getName())) return map.get(account->getName());
+    const std::string key = accountKey(account);
+    if (map.containsKey(key)) return map.get(key);
     return requestSpotAccount(account);
 }
 
@@ -95,7 +97,7 @@ void SpotAccountManager::onAssetsLoaded(const std::shared_ptr<API::GetAssetsResp
     VELMOR_DCHECK_UI_THREAD();
     if (!response || !account) return;
     Account2SpotAccount& map = *Account2SpotAccount::getInstance();
-    const std::string& key = account->getName();
+    const std::string key = accountKey(account);
     if (!map.containsKey(key)) map.put(key, std::make_shared<SpotAccount>());
     map.get(key)->copyFrom(response->assets);
     map.replaced.notify(&map, key);
@@ -118,7 +120,7 @@ void SpotAccountManager::onTickersChanged() {
     if (!hasCurrentAccount(accounts)) return;
     const std::shared_ptr<Account> account = accounts.getCurrent();
     Account2SpotAccount& map = *Account2SpotAccount::getInstance();
-    const std::string& key = account->getName();
+    const std::string key = accountKey(account);
     if (!map.containsKey(key)) return;
     TickerList& tickers = *TickerList::getInstance();
     const std::string& site = account->getFirstNamePart();

@@ -12,7 +12,7 @@
 #include "model/CookieStore.h"
 #include "model/TickerList.h"
 #include "platform/win32/MessageLoopClock.h"
-#include "spot/Account2SpotAccount.h"
+#include "model/Account2Maps.h"
 #include "spot/SpotAccountManager.h"
 
 using namespace Velmor;

@@ -159,6 +159,7 @@ function main() {
   });
 
   require('./push').attach(server, opts);
+  require('./market').registerControls(state);
 
   state.registerControl('ping', () => ({ ok: true, pid: process.pid }));
 

@@ -1,7 +1,7 @@
 'use strict';
 // Spot trading side of the loopback exchange: plain spot orders change the user's balances
 // (a limit order freezes what it may spend, a fill moves it, a cancel gives back what is
-// left, a market order fills at once at the site's reference price), each change is pushed
+// left, a market order fills at once at the market's price now), each change is pushed
 // to the user's account connections on "vq_info_account", and tests can script refusals by
 // their error codes.
 //
@@ -15,13 +15,20 @@
 //   spot/fill {userId, orderId, amount}
 //                              fill a resting limit order (all that is left without amount)
 //   spot/price {site, coin, price}
-//                              the reference price market orders fill at ("cny" or "usd")
+//                              fix the price market orders fill at (site "cn" or "com");
+//                              without it they fill at the simulated market's price now
 //   spot/state {userId}        -> {balances, orders} of the user
 
 const state = require('./state');
+const market = require('./market');
 
-const defaultPrices = () => ({ cny: { btc: 2500, ltc: 30 }, usd: { btc: 400, ltc: 5 } });
-let prices = defaultPrices();
+let fixedPrices = {};  // "cn.BTC" -> price, set by tests
+
+// The price a market order of the coin fills at now.
+function fillPrice(cash, coin) {
+  const key = (cash === 'usd' ? 'com.' : 'cn.') + coin.toUpperCase();
+  return key in fixedPrices ? fixedPrices[key] : market.priceAt(key, market.now());
+}
 
 const num = (v, d = 0) => { const n = Number(v); return Number.isFinite(n) ? n : d; };
 const coinOf = (symbol) => (String(symbol).startsWith('ltc') ? 'ltc' : 'btc');
@@ -55,7 +62,7 @@ function extend(rest) {
         b.available[coin] -= o.amount; b.frozen[coin] += o.amount;
       }
     } else if (type === 'buy_market' || type === 'sell_market') {
-      const price = prices[cash][coin];
+      const price = fillPrice(cash, coin);
       if (type === 'buy_market') {
         const money = num(p.rate);
         if (!(money > 0)) return { result: false, errorCode: 10008 };
@@ -121,9 +128,10 @@ function extend(rest) {
   });
 
   state.registerControl('spot/price', (body) => {
-    const site = body.site === 'com' || body.site === 'usd' ? 'usd' : 'cny';
-    prices[site][coinOf(body.coin)] = num(body.price, prices[site][coinOf(body.coin)]);
-    return { prices };
+    const key = (body.site === 'com' ? 'com.' : 'cn.') + coinOf(body.coin).toUpperCase();
+    if (body.price === undefined || body.price === null) delete fixedPrices[key];
+    else fixedPrices[key] = num(body.price);
+    return { prices: fixedPrices };
   });
 
   state.registerControl('spot/state', (body) => {
@@ -133,7 +141,7 @@ function extend(rest) {
 }
 
 function reset() {
-  prices = defaultPrices();
+  fixedPrices = {};
 }
 
 module.exports = { extend, reset, pushAccountChanged };

@@ -7,7 +7,7 @@
 #include "core/TaskManager.h"
 #include "rest/transport/TransportExceptions.h"
 #include "tasks/SpotTradeRequestTask.h"
-#include "tests/tasks/TaskTestSupport.h"
+#include "tests/tasks/spot/TaskTestSupport.h"
 
 using namespace Velmor;
 using namespace Velmor::TASK;
@@ -54,6 +54,8 @@ TEST_F(SpotTradeRequestTaskTest, ALimitBuyGoesOutOnceAndFreezesTheMoney) {
 
 TEST_F(SpotTradeRequestTaskTest, MarketOrdersSendTheirOwnFieldsAndFillAtOnce) {
     auto account = login("com", "market-trader");
+    // Market orders fill at the market's price now; fixed here so the balances are exact.
+    Testing::SimEnvironment::sim().control("spot/price", R"({"site":"com","coin":"btc","price":400})");
     auto buy = std::make_shared<SpotTradeRequestTask>(order(account, "buy_market", "", "", "400.0000"));
     run(buy);
     EXPECT_EQ(buy->getState(), OS::TASK_SUCCEEDED);

@@ -7,12 +7,12 @@
 #include "model/AccountSettingsManager.h"
 #include "model/TickerList.h"
 #include "rest/transport/TransportExceptions.h"
-#include "spot/Account2SpotAccount.h"
+#include "model/Account2Maps.h"
 #include "spot/SpotAccountManager.h"
 #include "tasks/RequestAssetsTask.h"
 #include "tasks/SpotTradeRequestTask.h"
 #include "tests/support/SioTestHelpers.h"
-#include "tests/tasks/TaskTestSupport.h"
+#include "tests/tasks/spot/TaskTestSupport.h"
 
 using namespace Velmor;
 using namespace Velmor::TASK;
