@@ -4,7 +4,9 @@
 #include "indicators/IndicatorMap.h"
 #include "model/DataModel.h"
 #include "rest/tasks/OHLCDataRESTAdapter.h"
+#include "spot/SpotAccountManager.h"
 #include "tasks/CreateDataPathTask.h"
+#include "tasks/RequestAssetsTask.h"
 
 namespace Velmor {
 namespace TASK {
@@ -17,6 +19,14 @@ void installDataLayerSteps() {
     // updates, so indicators are current before any chart redraws.
     NData::setDataModelStep(NData::DataModelStep::IndicatorMap, [] { NData::IndicatorMap::getInstance(); });
     NData::setDataModelStep(NData::DataModelStep::IndicatorManager, [] { NData::IndicatorManager::getInstance(); });
+    // Spot balances: the manager follows the tickers and the current account; the account
+    // manager asks it for the balances of every account that becomes current, and it loads
+    // them with the assets task.
+    NData::setDataModelStep(NData::DataModelStep::SpotAccountManager, [] {
+        NData::SpotAccountManager::getInstance();
+        NData::SpotAccountManager::installAccountServices();
+    });
+    RequestAssetsTask::installAsSpotAccountLoader();
 }
 
 }  // namespace TASK
