@@ -51,8 +51,14 @@ double CSumExpr::step(int bar, double x, int first, double prev) {
     if (warmingUp(first, bar)) return x;
     if (N == 0) return prev + x;
     const int n = bar - first + 1;
-    if (N < n) return prev + x - inputAt(bar - N);
-    return prev + x;
+    if (N >= n) return prev + x;
+    // A sliding window of equal inputs sums to N times that value. Taking leaving inputs off
+    // the running total would keep the rounding of earlier bars, and a window of zeros would
+    // then sum to a tiny remainder that BRAR or VR divide into 1,000,000.
+    int j = bar - 1;
+    while (j > bar - N && inputAt(j) == x) --j;
+    if (j == bar - N) return x * N;
+    return prev + x - inputAt(bar - N);
 }
 
 double CHhvExpr::aggregate(int bar, double x) { return step(bar, x, firstBar(), 0); }

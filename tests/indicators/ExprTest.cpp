@@ -126,6 +126,12 @@ TEST(WindowFunctions, AFlatWindowAveragesExactly) {
     for (int i = 26; i < 40; ++i) EXPECT_EQ(out[static_cast<size_t>(i)], 2400.0) << i;
     const auto fromStart = run(ma(close(), num(60)), std::vector<double>(40, 2400.0));
     for (double v : fromStart) EXPECT_EQ(v, 2400.0);
+    // A sliding sum whose window has become zeros is 0, not the remainder of taking 0.1,
+    // 0.2 and 0.3 off again (1.1e-16).
+    const auto sums = run(sum(close(), num(2)), {0.1, 0.2, 0.3, 0, 0, 0});
+    EXPECT_EQ(sums[4], 0.0);
+    EXPECT_EQ(sums[5], 0.0);
+    EXPECT_EQ(run(sum(close(), num(3)), {0.7, 0.7, 0.7, 0.7})[3], 0.7 * 3);
 }
 
 TEST(NamedSeries, ReadsOnlyWhatWasComputed) {

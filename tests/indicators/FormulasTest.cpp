@@ -246,6 +246,12 @@ TEST(Formulas, FlatAndDegenerateMarkets) {
         // never exceed the opens: 0.
         {"BRAR(2)", {{5, 5, 5, 5, 1}, {5, 7, 6, 7, 1}, {7, 8, 7, 8, 1}}, 0, 2, 1e8},
         {"BRAR(2)", {{5, 5, 4, 5, 1}, {5, 5, 3, 4, 1}, {4, 4, 2, 3, 1}}, 1, 2, 0},
+        // ... also once highs above the opens have left the window: 0 / 0, not a remainder
+        // of the sliding sum divided by 0.
+        {"BRAR(2)",
+         {{0, 0, 0, 0, 1}, {0, 0.1, 0, 0, 1}, {0, 0.2, 0, 0, 1}, {0, 0.3, 0, 0, 1}, {0, 0, 0, 0, 1},
+          {0, 0, 0, 0, 1}, {0, 0, 0, 0, 1}},
+         1, 6, 0},
         // EMV: a bar without volume makes VOLUME 1,000,000 when the average is positive.
         {"ROC(2:2)", closes({0, 5, 5}), 0, 2, 1e8},
         {"ROC(2:2)", closes({0, 5, -5}), 0, 2, -1e8},

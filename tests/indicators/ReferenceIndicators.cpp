@@ -60,18 +60,25 @@ Series shifted(const Series& x, int s) {
 
 // The window functions, from their definitions; f is the first valid index. Bars up to f
 // answer the warm-up value.
+// The mean of bars [from, to], summed afresh (not the running update the engine uses).
+double windowMean(const Series& x, int from, int to) {
+    double total = 0;
+    for (int j = from; j <= to; ++j) total += x[j];
+    return total / (to - from + 1);
+}
+// The first bar of the window of length N at bar k, counted from the first valid bar f on.
+int windowStart(int N, int k, int f) { return std::max(f, k - N + 1); }
+
 Series ma(const Series& x, int N, int f) {
     Series r(x.size());
     for (int k = 0; k < static_cast<int>(x.size()); ++k) {
         if (N == 0) { r[k] = kNaN; continue; }
         if (k <= f) { r[k] = x[k]; continue; }
-        const int n = k - f + 1;
-        const int start = n <= N ? f : k - N + 1;
+        const int start = windowStart(N, k, f);
+        // A window of equal values averages to exactly that value.
         bool flat = true;
         for (int j = start; j < k; ++j) flat = flat && x[j] == x[k];
-        if (flat) r[k] = x[k];
-        else if (n <= N) r[k] = r[k - 1] * (1.0 - 1.0 / n) + x[k] / n;
-        else r[k] = r[k - 1] + (x[k] - x[k - N]) / N;
+        r[k] = flat ? x[k] : windowMean(x, start, k);
     }
     return r;
 }
@@ -109,11 +116,12 @@ Series sma(const Series& x, int N, double M, int f) {
 Series sum(const Series& x, int N, int f) {
     Series r(x.size());
     for (int k = 0; k < static_cast<int>(x.size()); ++k) {
-        const int n = k - f + 1;
-        if (k <= f) r[k] = x[k];
-        else if (N == 0) r[k] = r[k - 1] + x[k];
-        else if (N < n) r[k] = r[k - 1] + x[k] - x[k - N];
-        else r[k] = r[k - 1] + x[k];
+        if (k <= f) { r[k] = x[k]; continue; }
+        // A window of 0 sums every bar from the first valid one on.
+        const int start = N == 0 ? f : windowStart(N, k, f);
+        double total = 0;
+        for (int j = start; j <= k; ++j) total += x[j];
+        r[k] = total;
     }
     return r;
 }
@@ -141,32 +149,31 @@ Series count(const Series& x, int N, int f) {
     }
     return r;
 }
-// Population standard deviation around the sliding mean of the definition.
+// Population standard deviation and mean absolute deviation around the mean of the window
+// (the last N bars, or those since the first valid bar while there are fewer).
 Series stdev(const Series& x, int N, int f) {
-    Series r(x.size()), mean(x.size());
+    Series r(x.size());
     for (int k = 0; k < static_cast<int>(x.size()); ++k) {
         if (N == 0) { r[k] = kNaN; continue; }
-        if (k <= f) { mean[k] = x[k]; r[k] = 0; continue; }
-        const int n = k - f + 1;
-        const int kk = N >= n ? n : N;
-        mean[k] = N >= n ? mean[k - 1] * (1.0 - 1.0 / n) + x[k] / n : mean[k - 1] + (x[k] - x[k - N]) / N;
+        if (k <= f) { r[k] = 0; continue; }
+        const int start = windowStart(N, k, f);
+        const double mean = windowMean(x, start, k);
         double s = 0;
-        for (int j = k - kk + 1; j <= k; ++j) s += (x[j] - mean[k]) * (x[j] - mean[k]);
-        r[k] = std::sqrt(s / kk);
+        for (int j = start; j <= k; ++j) s += (x[j] - mean) * (x[j] - mean);
+        r[k] = std::sqrt(s / (k - start + 1));
     }
     return r;
 }
 Series avedev(const Series& x, int N, int f) {
-    Series r(x.size()), mean(x.size());
+    Series r(x.size());
     for (int k = 0; k < static_cast<int>(x.size()); ++k) {
         if (N == 0) { r[k] = kNaN; continue; }
-        if (k <= f) { mean[k] = x[k]; r[k] = 0; continue; }
-        const int n = k - f + 1;
-        const int kk = k - N < f ? n : N;
-        mean[k] = k - N < f ? ((n - 1) * mean[k - 1] + x[k]) / n : (N * mean[k - 1] - x[k - N] + x[k]) / N;
+        if (k <= f) { r[k] = 0; continue; }
+        const int start = windowStart(N, k, f);
+        const double mean = windowMean(x, start, k);
         double s = 0;
-        for (int j = k - kk + 1; j <= k; ++j) s += std::fabs(x[j] - mean[k]);
-        r[k] = s / kk;
+        for (int j = start; j <= k; ++j) s += std::fabs(x[j] - mean);
+        r[k] = s / (k - start + 1);
     }
     return r;
 }

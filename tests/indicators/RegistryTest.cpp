@@ -255,6 +255,38 @@ TEST(IndicatorManager, RewrittenLastBarAppendedBarAndReload) {
     EXPECT_DOUBLE_EQ(valueAt(*ma, 0, 1), (101 + 2) / 2.0);
 }
 
+TEST(IndicatorManager, EachKindOfChangeComputesOnlyTheBarsItReaches) {
+    Registry r;
+    added(r, "cn.BTC.15m.VOLUME");  // makes the coin's group and holds the series
+    auto indicator = std::make_shared<FormulaIndicator>();
+    auto recorder = std::make_shared<RecordingExpr>();
+    indicator->addOutput(output(L"X", kLine, kAutoColor, recorder));
+    r.map.groups->get("cn.BTC")->indicators->put("cn.BTC.15m.TEST", indicator);
+
+    r.load("cn.BTC.15m", closes({1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(recorder->bars, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+
+    // The live bar rewritten: that bar alone.
+    recorder->bars.clear();
+    r.poll("cn.BTC.15m", {7, 7, 7, 7, 1});
+    EXPECT_EQ(recorder->bars, (std::vector<int>{5}));
+    EXPECT_EQ(valueAt(*indicator, 0, 5), 7);
+
+    // A bar appended: the one that closed (its final values came with the poll) and the new one.
+    recorder->bars.clear();
+    r.poll("cn.BTC.15m", {7, 7, 7, 8, 1}, {{9, 9, 9, 9, 1}});
+    EXPECT_EQ(recorder->bars, (std::vector<int>{5, 6}));
+    EXPECT_EQ(valueAt(*indicator, 0, 5), 8);
+    EXPECT_EQ(valueAt(*indicator, 0, 6), 9);
+
+    // A reload: every bar again, and nothing of the bars that are gone.
+    recorder->bars.clear();
+    r.load("cn.BTC.15m", closes({4, 5, 6}));
+    EXPECT_EQ(recorder->bars, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(valueAt(*indicator, 0, 0), 4);
+    EXPECT_TRUE(std::isnan(valueAt(*indicator, 0, 5)));
+}
+
 TEST(IndicatorManager, AFailingIndicatorStopsNoOtherAndSaysWhyOnce) {
     Registry r;
     added(r, "cn.BTC.15m.MA(2:3:4:5)");
