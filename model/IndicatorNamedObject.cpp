@@ -31,7 +31,8 @@ int readLeadingInt(const std::string& text) {
 }  // namespace
 
 IndicatorNamedObject::IndicatorNamedObject(const std::string& key) : OHLCDataNamedObject(key) {
-    if (namePath_.size() < 4) throw std::out_of_range("IndicatorNamedObject: fewer than four parts");
+    if (namePath_.size() < 4)
+        throw std::out_of_range("indicator key \"" + key + "\" has fewer than four dotted parts (site.coin.period.NAME)");
     const std::string part = namePath_.getPart(3);
     const size_t open = part.find('(');
     if (open == std::string::npos) {

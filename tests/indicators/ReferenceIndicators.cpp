@@ -149,9 +149,9 @@ Series count(const Series& x, int N, int f) {
     }
     return r;
 }
-// Population standard deviation and mean absolute deviation around the mean of the window
-// (the last N bars, or those since the first valid bar while there are fewer).
-Series stdev(const Series& x, int N, int f) {
+// Population standard deviation (squared) or mean absolute deviation around the mean of the
+// window (the last N bars, or those since the first valid bar while there are fewer).
+Series deviation(const Series& x, int N, int f, bool squared) {
     Series r(x.size());
     for (int k = 0; k < static_cast<int>(x.size()); ++k) {
         if (N == 0) { r[k] = kNaN; continue; }
@@ -159,24 +159,14 @@ Series stdev(const Series& x, int N, int f) {
         const int start = windowStart(N, k, f);
         const double mean = windowMean(x, start, k);
         double s = 0;
-        for (int j = start; j <= k; ++j) s += (x[j] - mean) * (x[j] - mean);
-        r[k] = std::sqrt(s / (k - start + 1));
+        for (int j = start; j <= k; ++j) s += squared ? (x[j] - mean) * (x[j] - mean) : std::fabs(x[j] - mean);
+        const double perBar = s / (k - start + 1);
+        r[k] = squared ? std::sqrt(perBar) : perBar;
     }
     return r;
 }
-Series avedev(const Series& x, int N, int f) {
-    Series r(x.size());
-    for (int k = 0; k < static_cast<int>(x.size()); ++k) {
-        if (N == 0) { r[k] = kNaN; continue; }
-        if (k <= f) { r[k] = 0; continue; }
-        const int start = windowStart(N, k, f);
-        const double mean = windowMean(x, start, k);
-        double s = 0;
-        for (int j = start; j <= k; ++j) s += std::fabs(x[j] - mean);
-        r[k] = s / (k - start + 1);
-    }
-    return r;
-}
+Series stdev(const Series& x, int N, int f) { return deviation(x, N, f, true); }
+Series avedev(const Series& x, int N, int f) { return deviation(x, N, f, false); }
 Series sar(const Series& high, const Series& low, int f) {
     const int lookback = 4;
     const double initial = 0.02, step = 0.02, maxStep = 0.2;

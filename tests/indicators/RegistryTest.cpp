@@ -92,8 +92,14 @@ TEST(IndicatorKeys, ReadingNameAndValues) {
         EXPECT_EQ(key.getIndicatorName(), c.name) << c.key;
         EXPECT_EQ(key.getParameters(), c.values) << c.key;
     }
-    EXPECT_THROW(IndicatorNamedObject("cn.BTC.15m"), std::exception);
     EXPECT_THROW(IndicatorNamedObject(""), std::exception);
+    // A key from a stored template that is too short is refused with a message naming it.
+    try {
+        IndicatorNamedObject("cn.BTC.15m");
+        ADD_FAILURE() << "a key of three parts was read";
+    } catch (const std::out_of_range& e) {
+        EXPECT_NE(std::string(e.what()).find("\"cn.BTC.15m\""), std::string::npos) << e.what();
+    }
 }
 
 TEST(IndicatorKeys, ClampingAndNormalForm) {
