@@ -187,6 +187,134 @@ TEST(Formulas, NamesParametersAndOutputs) {
     EXPECT_TRUE(evaluated("CCI", bars)->getParameter(0)->trailingText.empty());
 }
 
+TEST(Formulas, EveryParameterWithItsRangeAndTexts) {
+    struct Parameter {
+        std::wstring name;
+        int value, minimum, maximum;
+        std::wstring leading, trailing;
+    };
+    const struct {
+        const char* part;
+        std::vector<Parameter> parameters;
+    } cases[] = {
+        {"MA",
+         {{L"M1", 5, 0, 1000, L"K线的第一条", L"周期移动平均线"},
+          {L"M2", 10, 0, 1000, L"K线的第二条", L"周期移动平均线"},
+          {L"M3", 20, 0, 1000, L"K线的第三条", L"周期移动平均线"},
+          {L"M4", 60, 0, 1000, L"K线的第四条", L"周期移动平均线"}}},
+        {"EMA",
+         {{L"M1", 5, 0, 1000, L"K线的第一条", L"周期指数移动平均线"},
+          {L"M2", 10, 0, 1000, L"K线的第二条", L"周期指数移动平均线"},
+          {L"M3", 20, 0, 1000, L"K线的第三条", L"周期指数移动平均线"},
+          {L"M4", 60, 0, 1000, L"K线的第四条", L"周期指数移动平均线"}}},
+        {"HLC",
+         {{L"M1", 60, 2, 1000, L"", L""}}},
+        {"BOLL",
+         {{L"N", 20, 2, 120, L"", L"周期布林线"}}},
+        {"MACD",
+         {{L"SHORT", 12, 2, 200, L"", L"周期快速移动平均"},
+          {L"LONG", 26, 2, 200, L"", L"周期慢速移动平均"},
+          {L"MID", 9, 2, 200, L"", L"周期移动平均"}}},
+        {"DMA",
+         {{L"N1", 10, 2, 60, L"", L"周期快速移动平均"},
+          {L"N2", 50, 2, 250, L"", L"周期慢速移动平均"},
+          {L"M", 10, 2, 100, L"", L"周期移动平均"}}},
+        {"MTM",
+         {{L"N", 12, 2, 120, L"", L"周期动量线"},
+          {L"M", 6, 2, 60, L"", L"周期移动平均"}}},
+        {"KDJ",
+         {{L"N", 9, 2, 90, L"周期数", L"周期"},
+          {L"M1", 3, 2, 30, L"周期数", L"周期"},
+          {L"M2", 3, 2, 30, L"周期数", L"周期"}}},
+        {"DMI",
+         {{L"N", 14, 2, 90, L"", L"周期DMI"},
+          {L"MM", 6, 2, 60, L"", L"周期移动平均"}}},
+        {"BRAR",
+         {{L"N", 26, 2, 120, L"", L"周期情绪指标"}}},
+        {"EMV",
+         {{L"N", 14, 2, 90, L"", L"周期EMV"},
+          {L"M", 9, 2, 60, L"", L"周期移动平均"}}},
+        {"RSI",
+         {{L"N1", 6, 2, 120, L"", L"周期相对强弱"},
+          {L"N2", 12, 2, 250, L"", L"周期相对强弱"},
+          {L"N3", 24, 2, 500, L"", L"周期相对强弱"}}},
+        {"StochRSI",
+         {{L"N", 14, 3, 100, L"", L""},
+          {L"M", 14, 3, 100, L"", L""},
+          {L"P1", 3, 2, 50, L"", L""},
+          {L"P2", 3, 2, 50, L"", L""}}},
+        {"WR",
+         {{L"N", 10, 2, 100, L"", L"周期威廉指标"},
+          {L"N1", 6, 2, 100, L"", L"周期威廉指标"}}},
+        {"CCI",
+         {{L"N", 14, 2, 100, L"", L""}}},
+        {"ROC",
+         {{L"N", 12, 2, 120, L"", L"周期变动率"},
+          {L"M", 6, 2, 60, L"", L"周期移动平均"}}},
+        {"PSY",
+         {{L"N", 12, 2, 100, L"", L"周期心理线"},
+          {L"M", 6, 2, 100, L"", L"周期移动平均"}}},
+        {"TRIX",
+         {{L"N", 12, 2, 100, L"", L"周期TRIX"},
+          {L"M", 9, 2, 100, L"", L"周期移动平均"}}},
+        {"VOLUME",
+         {{L"M1", 5, 0, 1000, L"", L"周期移动平均"},
+          {L"M2", 10, 0, 1000, L"", L"周期移动平均"}}},
+        {"OBV",
+         {{L"M", 30, 2, 100, L"", L"周期移动平均"}}},
+        {"VR",
+         {{L"N", 26, 2, 100, L"", L"周期成交量变异率"},
+          {L"M", 6, 2, 100, L"", L"周期移动平均"}}},
+        {"SAR",
+         {}},
+        {"BBI",
+         {{L"M1", 3, 2, 100, L"天数\uFF1A", L"天"},
+          {L"M2", 6, 2, 100, L"天数\uFF1A", L"天"},
+          {L"M3", 12, 2, 100, L"天数\uFF1A", L"天"},
+          {L"M4", 24, 2, 100, L"天数\uFF1A", L"天"}}},
+    };
+    ASSERT_EQ(sizeof cases / sizeof cases[0], allIndicators().size());
+    auto bars = buffer(closes({1, 2, 3}));
+    auto withEvery = [](const char* name, size_t count, int value) {
+        std::string part = std::string(name) + "(";
+        for (size_t i = 0; i < count; ++i) part += (i ? ":" : "") + std::to_string(value);
+        return part + ")";
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.part);
+        const size_t n = c.parameters.size();
+        auto indicator = evaluated(c.part, bars);
+        ASSERT_EQ(indicator->getParameterCount(), static_cast<int>(n));
+        std::vector<int> lowest, highest, defaults;
+        for (size_t i = 0; i < n; ++i) {
+            const Parameter& want = c.parameters[i];
+            const CParameterExpr& p = *indicator->getParameter(static_cast<int>(i));
+            EXPECT_EQ(p.name, want.name);
+            EXPECT_EQ(p.defaultValue, want.value);
+            EXPECT_EQ(p.value, want.value);
+            EXPECT_EQ(p.minValue, want.minimum);
+            EXPECT_EQ(p.maxValue, want.maximum);
+            EXPECT_EQ(p.leadingText, want.leading);
+            EXPECT_EQ(p.trailingText, want.trailing);
+            lowest.push_back(want.minimum);
+            highest.push_back(want.maximum);
+            defaults.push_back(want.value);
+        }
+        // Values below and above every range are clamped to it, one at a time.
+        EXPECT_EQ(evaluated(withEvery(c.part, n, -5), bars)->getParameters(), n ? lowest : std::vector<int>());
+        EXPECT_EQ(evaluated(withEvery(c.part, n, 99999), bars)->getParameters(), n ? highest : std::vector<int>());
+        EXPECT_EQ(indicator->getParameters(), defaults);
+        // The colours: automatic, but for the lines whose colour is fixed.
+        for (int o = 0; o < indicator->getOutputCount(); ++o) {
+            const int colour = indicator->getOutput(o)->colorIndex;
+            const std::string name = c.part;
+            if (name == "VOLUME") EXPECT_EQ(colour, (std::vector<int>{36, 5, 6})[static_cast<size_t>(o)]);
+            else if (name == "HLC" && o == 2) EXPECT_EQ(colour, 5);
+            else EXPECT_EQ(colour, -1) << "output " << o;
+        }
+    }
+}
+
 TEST(Formulas, FirstBarValues) {
     // At the first bar that completes every average starts at its input.
     const std::vector<Bar> bars = {{10, 12, 8, 11, 5}, {11, 13, 9, 12, 6}, {12, 14, 10, 10, 7}};
