@@ -9,8 +9,8 @@
 // subscribers of a channel.
 //
 // Test-control routes (POST /__sim/push/<route>, JSON body):
-//   clients                       -> {clients: [{id, announce, channels}]}
-//   log {clear}                   -> {events: [{client, event, args}]} (what clients sent)
+//   clients                       -> {clients: [{id, host, announce, channels}]}
+//   log {clear}                   -> {events: [{client, host, event, args}]} (what clients sent)
 //   closes                        -> {disconnects: [{client, reason}], websocketCloses:
 //                                    [{client, code, reason}]} (how links ended)
 //   reset                         forget the log, the closes and the counts, stop
@@ -123,6 +123,8 @@ function attach(httpsServer, opts) {
   io.on('connection', (socket) => {
     socket.data.channels = new Set();
     socket.data.announce = null;
+    // The host the client asked for: the loopback exchange answers for a site by host name.
+    socket.data.host = String(socket.handshake.headers.host || '');
     socket.data.pongs = 0;
     socket.conn.on('heartbeat', () => {
       socket.data.pongs++;
@@ -130,7 +132,7 @@ function attach(httpsServer, opts) {
     });
     socket.onAny((event, ...args) => {
       if (socket.data.silent) return;
-      log.push({ client: socket.id, event, args });
+      log.push({ client: socket.id, host: socket.data.host, event, args });
       if (event === 'connect' || event === 'login') {
         socket.data.announce = { event, arg: args[0] };
       } else if (event === 'addPushType' || event === 'removePushType') {
@@ -156,7 +158,7 @@ function attach(httpsServer, opts) {
     changes.emit('change');
   });
 
-  const describe = (s) => ({ id: s.id, announce: s.data.announce, channels: [...s.data.channels].sort(),
+  const describe = (s) => ({ id: s.id, host: s.data.host, announce: s.data.announce, channels: [...s.data.channels].sort(),
                              pongs: s.data.pongs });
 
   function conditionHolds(body) {
