@@ -1,6 +1,5 @@
 #include "push/FuturesEstimatedPriceHandler.h"
 
-#include "model/JsonRead.h"
 #include "push/PushTargets.h"
 
 namespace Velmor {
@@ -13,7 +12,8 @@ FuturesEstimatedPriceHandler::FuturesEstimatedPriceHandler(const std::string& ke
     : AbstractSioEventHandler(key, channel, subscribed), isBtc_(key.find("BTC") != std::string::npos) {}
 
 FuturesEstimatedPriceHandler::Result FuturesEstimatedPriceHandler::decode(const rapidjson::Value& payload) {
-    return std::make_shared<FuturesPriceDecode>(getFullKey(), NData::readJsonNumber(payload));
+    if (!payload.IsNumber()) throw OS::Exception();
+    return std::make_shared<FuturesPriceDecode>(getFullKey(), payload.GetDouble());
 }
 
 void FuturesEstimatedPriceHandler::deliver(const Result& price) {

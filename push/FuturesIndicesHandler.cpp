@@ -1,6 +1,5 @@
 #include "push/FuturesIndicesHandler.h"
 
-#include "model/JsonRead.h"
 #include "push/PushTargets.h"
 
 namespace Velmor {
@@ -17,7 +16,8 @@ FuturesIndicesHandler::Result FuturesIndicesHandler::decode(const rapidjson::Val
     auto index = payload.FindMember("futureIndex");
     // Without the member there is no index to show: the last one stays.
     if (index == payload.MemberEnd()) return nullptr;
-    return std::make_shared<FuturesPriceDecode>(getFullKey(), NData::readJsonNumber(index->value));
+    if (!index->value.IsNumber()) throw OS::Exception();
+    return std::make_shared<FuturesPriceDecode>(getFullKey(), index->value.GetDouble());
 }
 
 void FuturesIndicesHandler::deliver(const Result& price) {

@@ -212,6 +212,7 @@ void SioClient::onClose() {
 
 bool SioClient::applyReportedState(SioClientState to, const char* event) {
     if (!isLegalSioTransition(state_, to)) {
+        ++ignoredReports_;
         char text[160];
         std::snprintf(text, sizeof text, "ignored a late %s report (the connection is %s)", event,
                       stateName(state_));

@@ -105,6 +105,8 @@ public:
     uint64_t getEventCount() const { return events_.load(std::memory_order_relaxed); }
     // Why the socket.io client last failed or dropped, in words (never a credential).
     std::string lastError() const;
+    // Reports of the socket.io client that came when their transition was not legal.
+    int getIgnoredReportCount() const { return ignoredReports_; }
 
     // Notified after every state change, with the client.
     StateListeners stateListeners;
@@ -143,6 +145,7 @@ private:
     bool closeRequested_ = false;
     unsigned reconnects_ = 0;     // consecutive reconnects since the last lasting open
     uint64_t openedAt_ = 0;       // loop clock of the last open
+    int ignoredReports_ = 0;
     ReconnectPolicy policy_;
 
     Util::HashMap<std::string, std::shared_ptr<SioEventHandler>> handlersByKey_;

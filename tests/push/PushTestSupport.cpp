@@ -1,5 +1,6 @@
 #include "tests/push/PushTestSupport.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
@@ -104,11 +105,23 @@ rapidjson::Document control(const std::string& route, const std::string& body) {
 }
 
 void waitSim(const std::string& conditions, int timeoutMs) {
-    try {
-        sim().control("push/wait", "{" + conditions + ",\"timeoutMs\":" + std::to_string(timeoutMs) + "}");
-    } catch (const std::exception& e) {
-        ADD_FAILURE() << e.what();
-    }
+    // The sim answers when the conditions hold; meanwhile the UI thread keeps running what
+    // the connections post (an open must reach it before the client announces itself).
+    std::atomic<bool> done{false};
+    std::string failure;
+    const DWORD ui = GetCurrentThreadId();
+    std::thread waiter([&] {
+        try {
+            sim().control("push/wait", "{" + conditions + ",\"timeoutMs\":" + std::to_string(timeoutMs) + "}");
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+        done = true;
+        PostThreadMessageW(ui, WM_NULL, 0, 0);
+    });
+    pumpUntil([&] { return done.load(); }, timeoutMs + 5000);
+    waiter.join();
+    if (!failure.empty()) ADD_FAILURE() << failure;
 }
 
 namespace {
