@@ -51,8 +51,10 @@ public:
     // resubscription after the connection opened again): whatever the server sent before is
     // of an earlier stream. UI thread. Handlers that keep state of the stream look at
     // getSubscriptionCount() on their network thread.
-    void onChannelSubscribed() { subscriptions_.fetch_add(1, std::memory_order_release); }
+    void onChannelSubscribed();
     uint32_t getSubscriptionCount() const { return subscriptions_.load(std::memory_order_acquire); }
+    // When that last happened, on the loop clock (ms; any thread).
+    uint64_t getLastSubscribedAt() const { return subscribedAt_.load(std::memory_order_acquire); }
 
     // Payloads that could not be used (UI thread; for diagnostics and tests).
     int getDroppedCount() const { return dropped_; }
@@ -68,6 +70,7 @@ private:
     const std::string channel_;
     bool subscribed_;
     std::atomic<uint32_t> subscriptions_{0};
+    std::atomic<uint64_t> subscribedAt_{0};
     int dropped_ = 0;
 };
 

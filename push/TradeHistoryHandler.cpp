@@ -5,6 +5,7 @@
 #include "core/StringUtil.h"
 #include "model/TradeHistoryList.h"
 #include "model/TradeHistoryManager.h"
+#include "platform/win32/MessageLoopClock.h"
 #include "push/MarketKeys.h"
 
 namespace Velmor {
@@ -45,9 +46,15 @@ TradeHistoryHandler::Result TradeHistoryHandler::decode(const rapidjson::Value& 
     if (!history) throw OS::Exception();
     if (!isTradeBatch(payload)) throw OS::Exception();
 
+    // The first batch after a resubscription, and every batch soon after it, may repeat
+    // trades of the stream before.
     const uint32_t subscriptions = getSubscriptionCount();
+    bool resent = Platform::MessageLoopClock::now() < getLastSubscribedAt() + kResendWindowMs;
     if (subscriptions != seenSubscriptions_) {
         seenSubscriptions_ = subscriptions;
+        resent = true;
+    }
+    if (resent) {
         rapidjson::Document fresh = withoutKnownRows(payload);
         trades_.addFromJson(fresh, history->isBtc, isSpot_);
     } else {

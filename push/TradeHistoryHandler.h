@@ -5,9 +5,11 @@
 // trade-history manager. A batch for a history nobody made (no user acquired it) is dropped.
 //
 // Resubscription: after the connection asked for the channel again (it was unsubscribed, or
-// the connection opened again), the server starts with trades it had already sent; the first
-// batch of the new stream leaves out every row equal (price, amount, time, side) to a row
-// the handler holds, so that no trade shows twice.
+// the connection opened again), the server starts the new stream with trades it had already
+// sent. Which batch that is cannot be told (batches of the ended stream may still be on the
+// way), so for a short while after the resubscription (kResendWindowMs on the loop clock,
+// and at least the first batch) every batch leaves out the rows equal (price, amount, time,
+// side) to a row the handler holds, each held row matching once: no trade shows twice.
 //
 // Threading: decode and the recent trades on the network thread; deliver on the UI thread.
 
@@ -23,6 +25,8 @@ namespace SIO {
 class TradeHistoryHandler : public AbstractSioEventHandler<NData::TradeHistory> {
     VELMOR_CLASS_ID(TradeHistoryHandler, AbstractSioEventHandler<NData::TradeHistory>)
 public:
+    static constexpr int kResendWindowMs = 3000;
+
     // Starts unsubscribed: the trade-history manager subscribes it for its first user.
     TradeHistoryHandler(const std::string& key, const std::string& channel);
 

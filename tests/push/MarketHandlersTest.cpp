@@ -148,6 +148,7 @@ TEST_F(MarketHandlersTest, TradeHistoryKeepsThe300NewestAndDropsBatchesOfUnknown
     manager->acquire("cn.BTC");
     auto h = std::make_shared<TradeHistoryHandler>("cn.BTC.tradeHistory", "vq_btc_deal");
     h->onChannelSubscribed();
+    Platform::TestLoop::advance(TradeHistoryHandler::kResendWindowMs);
     int notified = 0;
     OS::Subscription s = manager->listeners.subscribe([&](const std::string& key) {
         if (key == "cn.BTC.tradeHistory") ++notified;
@@ -170,8 +171,8 @@ TEST_F(MarketHandlersTest, TradeHistoryKeepsThe300NewestAndDropsBatchesOfUnknown
     EXPECT_EQ(h->getTrades().rows.size(), 300);
     EXPECT_EQ(h->getDroppedCount(), 1);
 
-    // The LTC history was never acquired: its batches are dropped.
-    auto ltc = std::make_shared<TradeHistoryHandler>("cn.LTC.tradeHistory", "vq_ltc_deal");
+    // A history nobody made: its batches are dropped.
+    auto ltc = std::make_shared<TradeHistoryHandler>("cn.ETH.tradeHistory", "vq_ltc_deal");
     feed(*ltc, R"([["30","1","12:00:00","sell"]])");
     EXPECT_EQ(ltc->getTrades().rows.size(), 0);
     EXPECT_EQ(ltc->getDroppedCount(), 1);
@@ -184,19 +185,23 @@ TEST_F(MarketHandlersTest, TradesResentAfterAResubscriptionAreNotDoubled) {
     auto h = std::make_shared<TradeHistoryHandler>("com.LTC.tradeHistory", "vq_ltc_deal");
     h->onChannelSubscribed();
     feed(*h, R"([["3.1","1","10:00:01","buy"],["3.2","2","10:00:02","sell"]])");
+    Platform::TestLoop::advance(TradeHistoryHandler::kResendWindowMs);
     feed(*h, R"([["3.2","2","10:00:02","sell"]])");  // the same trade again, in the same stream
     ASSERT_EQ(h->getTrades().rows.size(), 3);
 
     h->onChannelSubscribed();  // the connection asked for the channel again
-    feed(*h, R"([["3.1","1","10:00:01","buy"],["3.2","2","10:00:02","sell"],["3.2","2","10:00:02","sell"],
-                 ["3.2","2","10:00:02","sell"],["3.3","1","10:00:05","buy"]])");
-    const auto& rows = h->getTrades().rows.rowVector();
-    ASSERT_EQ(rows.size(), 5u);  // the third equal sell is new; so is 3.3
-    EXPECT_EQ(rows[3]->getPriceRawText(), "3.2");
-    EXPECT_EQ(rows[4]->getPriceRawText(), "3.3");
-    // Later batches of the stream are taken whole.
+    // A batch of the ended stream still on its way, then the new stream's first batch.
     feed(*h, R"([["3.3","1","10:00:05","buy"]])");
-    EXPECT_EQ(h->getTrades().rows.size(), 6);
+    feed(*h, R"([["3.1","1","10:00:01","buy"],["3.2","2","10:00:02","sell"],["3.2","2","10:00:02","sell"],
+                 ["3.2","2","10:00:02","sell"],["3.3","1","10:00:05","buy"],["3.4","1","10:00:06","buy"]])");
+    const auto& rows = h->getTrades().rows.rowVector();
+    ASSERT_EQ(rows.size(), 6u);  // the third equal sell is new; so is 3.4
+    EXPECT_EQ(rows[4]->getPriceRawText(), "3.2");
+    EXPECT_EQ(rows[5]->getPriceRawText(), "3.4");
+    // Once the resent trades are through, batches are taken whole.
+    Platform::TestLoop::advance(TradeHistoryHandler::kResendWindowMs);
+    feed(*h, R"([["3.4","1","10:00:06","buy"]])");
+    EXPECT_EQ(h->getTrades().rows.size(), 7);
     manager->release("com.LTC");
 }
 
@@ -219,7 +224,7 @@ TEST_F(MarketHandlersTest, IncrementalBookMergesAfterItsSnapshotAndWaitsForTheNe
     h->onChannelSubscribed();
     // An update before the stream's snapshot cannot be merged.
     feed(*h, R"({"buyDepthList":[[2000.5,1]]})");
-    EXPECT_EQ(bestBid(*book), "none");
+    EXPECT_EQ(h->getDepth().bids.size(), 0);
     EXPECT_EQ(notified, 0);
 
     feed(*h, R"({"unity":true,"buyDepthList":[[2000.5,1],[2000.4,2]],"sellDepthList":[[2001,3],[2000.6,4]]})");
@@ -254,9 +259,9 @@ TEST_F(MarketHandlersTest, IncrementalBookMergesAfterItsSnapshotAndWaitsForTheNe
 }
 
 TEST_F(MarketHandlersTest, BookNobodyAcquiredKeepsItsDepth) {
-    auto h = std::make_shared<OrderBookHandler>("cn.LTC.orderBook_Dot01", "vq_ltc_depth_driven_200");
+    // A key no coin has: nobody can have made its book.
+    auto h = std::make_shared<OrderBookHandler>("cn.ETH.orderBook_Dot01", "vq_ltc_depth_driven_200");
     h->onChannelSubscribed();
-    if (NData::OrderBookList::getInstance()->contains("cn.LTC.orderBook_Dot01")) GTEST_SKIP() << "acquired elsewhere";
     feed(*h, R"({"unity":true,"buyDepthList":[[30,1]]})");
     EXPECT_EQ(h->getDepth().bids.size(), 0);
     EXPECT_EQ(h->getDroppedCount(), 1);

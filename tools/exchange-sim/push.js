@@ -74,6 +74,12 @@ function channelOf(arg) {
 function attach(httpsServer, opts) {
   const changes = new EventEmitter();
   changes.setMaxListeners(0);
+  // For other parts: 'subscribed' and 'unsubscribed' (socket, channel, argument text) and
+  // 'gone' (socket), and the connected clients (each socket.data has host, announce and the
+  // set of channels).
+  const clientEvents = new EventEmitter();
+  clientEvents.setMaxListeners(0);
+  state.pushEvents = clientEvents;
   const log = [];
   const disconnects = [];
   const websocketCloses = [];
@@ -118,6 +124,7 @@ function attach(httpsServer, opts) {
 
   const sockets = () => [...io.of('/').sockets.values()];
   const subscribers = (channel) => sockets().filter((s) => !s.data.silent && s.data.channels.has(channel));
+  state.pushClients = () => sockets().filter((s) => !s.data.silent);
   const rawWs = (s) => s.conn && s.conn.transport && s.conn.transport.socket;
 
   io.on('connection', (socket) => {
@@ -140,12 +147,14 @@ function attach(httpsServer, opts) {
         if (channel !== null) {
           if (event === 'addPushType') socket.data.channels.add(channel);
           else socket.data.channels.delete(channel);
+          clientEvents.emit(event === 'addPushType' ? 'subscribed' : 'unsubscribed', socket, channel, args[0]);
         }
       }
       changes.emit('change');
     });
     socket.on('disconnect', (reason) => {
       disconnects.push({ client: socket.id, reason });
+      clientEvents.emit('gone', socket);
       changes.emit('change');
     });
     const ws = rawWs(socket);

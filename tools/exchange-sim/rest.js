@@ -628,4 +628,7 @@ handler.control = function control(name, body) {
 handler.reset = reset;
 handler.paths = Object.keys(catalogue);
 
+// What users change through REST is pushed to their account connections.
+require('./account-push').extend({ catalogue });
+
 module.exports = handler;

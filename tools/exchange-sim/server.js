@@ -159,6 +159,8 @@ function main() {
   });
 
   require('./push').attach(server, opts);
+  // The live market streams on the push side's subscriptions.
+  require('./live').attach();
 
   state.registerControl('ping', () => ({ ok: true, pid: process.pid }));
 
