@@ -10,6 +10,7 @@
 // elements; every other operation is for the UI thread only (debug builds check the
 // changes). The lock is never held while listeners run.
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -73,12 +74,15 @@ public:
         VELMOR_DCHECK_UI_THREAD();
         if (!x || contains(x)) throw OS::Exception();
         if (sortedByKey_) {
+            // After every element whose key is not greater (binary search); elements added in
+            // key order append without a search.
             const std::string& key = keyOf(*x);
-            int index = 0;
-            const int n = this->size();
-            while (index < n && !(key < keyOf(*this->items[static_cast<size_t>(index)])))
-                ++index;
-            insert(index, x);
+            const auto& items = this->items;
+            auto at = items.end();
+            if (!items.empty() && key < keyOf(*items.back()))
+                at = std::upper_bound(items.begin(), items.end(), key,
+                                      [](const std::string& k, const Element& e) { return k < keyOf(*e); });
+            insert(static_cast<int>(at - items.begin()), x);
             return;
         }
         indexPut(keyOf(*x), x);

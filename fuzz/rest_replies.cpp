@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "model/ExchangeList.h"
+#include "model/OHLCDataGroup.h"
 #include "rest/requests/AssetRequests.h"
 #include "rest/requests/FuturesRequests.h"
 #include "rest/requests/Json.h"
@@ -112,8 +114,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     guarded([&] { GoogleAuthRequest::decode(body); });
     guarded([&] { LoginRequest::decode(body); });
     guarded([&] {
+        // The rows as a series takes them: a full load, the longer periods rebuilt from it, then
+        // the same rows as a poll answer merged and rebuilt again.
         auto rows = OHLCDataRequest::decode(body);
-        for (int i = 0; i < rows->items->size(); ++i) rows->items->get(i)->toBar(6.5, i % 2 == 0);
+        std::vector<NData::OHLCDataItem> bars;
+        for (int i = 0; i < rows->items->size(); ++i) bars.push_back(rows->items->get(i)->toBar(6.5, i % 2 == 0));
+        static NData::OHLCDataGroup group("cn.BTC");
+        group.get(NData::kPeriod01m)->reload(bars.data(), bars.size());
+        for (int p = 1; p < NData::kPeriodCount; ++p) group.get(p)->reload(bars.data(), bars.empty() ? 0 : 1);
+        group.aggregateAll();
+        const size_t half = bars.size() / 2;
+        group.get(NData::kPeriod01m)->mergeNewest(bars.data() + half, bars.size() - half);
+        group.aggregateAll();
     });
     guarded([&] { RepayInfoRequest::decode(body); });
     guarded([&] { RepayRecordRequest::decode(body); });

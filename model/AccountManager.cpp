@@ -1,5 +1,8 @@
 #include "model/AccountManager.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "model/AccountList.h"
 #include "platform/win32/ThreadCheck.h"
 #include "store/RawAccountList.h"
@@ -84,12 +87,18 @@ void AccountManager::loadRememberedAccounts() {
     VELMOR_DCHECK_UI_THREAD();
     RawAccountList* rows = RawAccountList::getInstance();
     if (!rows) return;
+    std::vector<std::shared_ptr<Account>> remembered;
     for (int i = 0; i < rows->size(); ++i) {
         std::shared_ptr<RawAccount> row = rows->get(i);
         auto account = std::make_shared<Account>(row->login_name, row->exchange_name);
         account->setRemember(true);
-        if (!accounts_.contains(account->getName())) accounts_.add(account);
+        if (!accounts_.contains(account->getName())) remembered.push_back(std::move(account));
     }
+    // In key order, each joins the list at its end: no search and no shifting per account.
+    std::sort(remembered.begin(), remembered.end(),
+              [](const std::shared_ptr<Account>& a, const std::shared_ptr<Account>& b) { return a->getName() < b->getName(); });
+    for (const auto& account : remembered)
+        if (!accounts_.contains(account->getName())) accounts_.add(account);
 }
 
 }  // namespace NData

@@ -1,11 +1,14 @@
 #include "rest/requests/OHLCDataRequest.h"
 
 #include <utility>
+#include <vector>
 
 #include "core/Exception.h"
 #include "model/CoinList.h"
 #include "model/ExchangeList.h"
+#include "model/OHLCPeriod.h"
 #include "rest/requests/Json.h"
+#include "rest/transport/TransportExceptions.h"
 
 namespace Velmor {
 namespace API {
@@ -16,16 +19,15 @@ VELMOR_DEFINE_CLASS_ID(OHLCDataResponse);
 template class Request<OHLCDataKind>;
 
 const std::string& OHLCDataUrl::typeCodeOf(const std::string& periodCode) {
-    // Built once, read-only afterwards (URLs are built on the UI thread, but a constant table
-    // needs no such rule).
-    static const std::pair<std::string, std::string> table[] = {
-        {"01m", "0"},  {"03m", "7"},  {"05m", "1"},  {"15m", "2"},  {"30m", "9"},
-        {"01h", "10"}, {"02h", "11"}, {"04h", "12"}, {"06h", "13"}, {"12h", "14"},
-        {"01d", "3"},  {"03d", "15"}, {"01w", "4"},
-    };
-    for (const auto& entry : table)
-        if (entry.first == periodCode) return entry.second;
-    throw OS::Exception();
+    // Texts of the model's period table, made once (a constant table needs no thread rule).
+    static const std::vector<std::string> codes = [] {
+        std::vector<std::string> v;
+        for (const NData::OHLCPeriod& p : NData::ohlcPeriods()) v.emplace_back(p.typeCode);
+        return v;
+    }();
+    const int period = NData::findOHLCPeriod(periodCode);
+    if (period < 0) throw OS::Exception();
+    return codes[static_cast<size_t>(period)];
 }
 
 OHLCDataUrl::OHLCDataUrl(const std::string& seriesKey, int64_t since)
@@ -57,7 +59,9 @@ std::shared_ptr<API::Url> OHLCDataUrl::create(const std::string& seriesKey, int6
 }
 
 void OHLCDataKind::read(const Json::Value& root, Response& r, const Context&) {
-    if (!root.IsArray()) return;
+    // The exchange answers a refused request with an object ("result": false and a code), and
+    // a body that is not JSON is no answer: either is a failed load, never a load of no bars.
+    if (!root.IsArray()) throw JSONException();
     for (const auto& row : root.GetArray()) {
         if (!row.IsArray()) continue;
         const rapidjson::SizeType n = row.Size();

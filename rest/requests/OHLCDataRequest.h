@@ -60,9 +60,10 @@ public:
     static const std::string& typeCodeOf(const std::string& periodCode);
 };
 
-// A body that is not a JSON array gives no rows. A row is read when it is an array of at
-// least six numbers whose first (the time) is an integer; other rows are skipped, so one
-// damaged row does not cost the chart the rest.
+// A body that is not a JSON array (an error object, or no JSON at all) throws JSONException:
+// the request then fails. A row is read when it is an array of at least six numbers whose
+// first (the time) is an integer; other rows are skipped, so one damaged row does not cost the
+// chart the rest.
 struct OHLCDataKind : KindOf<OHLCDataParam, OHLCDataResponse> {
     static constexpr KindInfo info{"OHLCDataRequest", "api/klineData.do", HttpsExchange::kGet, Access::Public,
                                    Envelope::None};

@@ -25,16 +25,7 @@ Coins symbols(const CoinList& l) {
     return out;
 }
 
-// Contract ids: 4 characters, the contract code (4), one more, the market code (2).
-FuturesCoinSymbol contracts(std::initializer_list<std::pair<const char*, const char*>> items) {
-    FuturesCoinSymbol list;
-    for (const auto& it : items) {
-        FuturesCoinSymbolItem item;
-        EXPECT_TRUE(item.assign(it.first, it.second));
-        list.add(item);
-    }
-    return list;
-}
+using ModelTest::contracts;
 
 struct Events {
     std::vector<std::string> log;

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <rapidjson/document.h>
 
+#include "model/FuturesCoinSymbol.h"
 #include "model/MarketChannels.h"
 #include "platform/win32/MessageLoopClock.h"
 #include "store/PropertyManager.h"
@@ -20,6 +23,19 @@ inline rapidjson::Document json(const char* text) {
     d.Parse(text);
     EXPECT_FALSE(d.HasParseError()) << text;
     return d;
+}
+
+// A pushed contract list. Contract ids: 4 characters, the contract code (4), one more, the
+// market code (2); the key of "2014092603401" is "com.BTC0926".
+inline Velmor::NData::FuturesCoinSymbol contracts(
+    std::initializer_list<std::pair<const char*, const char*>> items) {
+    Velmor::NData::FuturesCoinSymbol list;
+    for (const auto& it : items) {
+        Velmor::NData::FuturesCoinSymbolItem item;
+        EXPECT_TRUE(item.assign(it.first, it.second));
+        list.add(item);
+    }
+    return list;
 }
 
 // Records what the model asks of the push channels.

@@ -8,6 +8,7 @@
 
 #include "core/Exception.h"
 #include "rest/requests/OHLCDataRequest.h"
+#include "rest/transport/TransportExceptions.h"
 #include "tests/rest/RestTestSupport.h"
 #include "tests/support/SimEnvironment.h"
 
@@ -75,8 +76,6 @@ TEST(OHLCDataRequestTest, RowsOfAReply) {
          1480000000000, 701.2, 0.17, 120},
         {"more than seven: read as six", "[[1480000000000,1,2,0.5,1.5,9,8,7]]", 1, 1480000000000, 1.5, 9, 0},
         {"empty array", "[]", 0, 0, 0, 0, 0},
-        {"an object", "{}", 0, 0, 0, 0, 0},
-        {"not JSON", "<html>busy</html>", 0, 0, 0, 0, 0},
         {"damaged rows are skipped, the others kept in order",
          R"([[1.5,1,2,3,4,5],[1,2,3],"row",[1,"2",3,4,5,6],null,[1480000060000,1,2,3,4,5],[1480000120000,1,2,3,4,5]])",
          2, 1480000060000, 4, 5, 0},
@@ -93,8 +92,13 @@ TEST(OHLCDataRequestTest, RowsOfAReply) {
         EXPECT_DOUBLE_EQ(first->close, c.close);
         EXPECT_DOUBLE_EQ(first->volume, c.volume);
         EXPECT_DOUBLE_EQ(first->volume2, c.volume2);
-        if (c.rows > 1) EXPECT_LT(first->time, r->items->get(1)->time);
+        if (c.rows > 1) {
+            EXPECT_LT(first->time, r->items->get(1)->time);
+        }
     }
+    // An error object or a body that is not JSON is no answer at all.
+    for (const char* refused : {"{}", R"({"result":false,"errorCode":10001})", "<html>busy</html>", ""})
+        EXPECT_THROW(OHLCDataRequest::decode(refused), JSONException) << refused;
     auto six = OHLCDataRequest::decode("[[1480000000000,700.1,702,699.5,701.2,35.5]]")->items->get(0);
     EXPECT_DOUBLE_EQ(six->open, 700.1);
     EXPECT_DOUBLE_EQ(six->high, 702);
@@ -128,7 +132,10 @@ TEST(OHLCDataRequestTest, BarsTakeTheDisplayRateAndVolumeChoice) {
 TEST(OHLCDataRequestTest, LoadFromTheExchangeStartsAtTheAskedBar) {
     HttpsExchange::setSettings(simSettings());
     resetSim();
+    // The market's clock half a minute into the tenth minute from the asked bar on.
+    SimEnvironment::sim().control("market/clock", "{\"now\":" + std::to_string(1480000020000 + 9 * 60000 + 30000) + "}");
     auto d = run(new OHLCDataRequest(), OHLCDataRequest::Url::create("cn.BTC.01m", 1480000020000));
+    SimEnvironment::sim().control("market/clock", "{\"now\":null}");
     ASSERT_TRUE(d.response);
     ASSERT_EQ(d.response->items->size(), 10);
     EXPECT_EQ(d.response->items->get(0)->time, 1480000020000);

@@ -24,6 +24,7 @@
 // on (with whether that connection resumed a TLS session). Tests compare the exact wire form.
 
 const { URL } = require('url');
+const market = require('./market');
 
 let requests = [];
 let requestsText = [];    // JSON text of requests[i], made when the log is first asked for
@@ -511,15 +512,9 @@ const catalogue = {
   }],
   'api/userConfig.do': ['spot', () => ({ result: true, config: { tradePasswordEnabled: 1 } })],
 
-  // K-line data: a JSON array of rows, oldest first.
-  'api/klineData.do': [null, (p) => {
-    const since = num(p.since, -1);
-    const step = 60000;
-    const start = since > 0 ? since : Math.floor(now() / step) * step - 9 * step;
-    const rows = [];
-    for (let i = 0; i < 10; i++) rows.push([start + i * step, 700 + i, 702 + i, 699 + i, 701 + i, 10 + i]);
-    return rows;
-  }],
+  // K-line data: a JSON array of rows, oldest first, from the simulated market of the site
+  // the request was sent to.
+  'api/klineData.do': [null, (p, u, ctx) => market.klineData(p, ctx.host)],
 };
 
 function sessionCookies(token, userId) {
@@ -562,7 +557,7 @@ function handler(req, res, shared) {
 
     const params = parseForm(req.method === 'GET' ? (rawQuery || '') : body);
     const cookies = parseCookies(headers.cookie);
-    const ctx = { userId: sessions.get(cookies.coin_session_id), cookies: null };
+    const ctx = { userId: sessions.get(cookies.coin_session_id), cookies: null, host: headers.host };
 
     const normal = () => {
       const known = catalogue[path];

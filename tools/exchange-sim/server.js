@@ -159,6 +159,7 @@ function main() {
   });
 
   require('./push').attach(server, opts);
+  require('./market').registerControls(state);
   // The live market streams on the push side's subscriptions.
   require('./live').attach();
 

@@ -1,0 +1,73 @@
+#pragma once
+// The registry of frames by name, and the rules that keep frames on coins that exist:
+// - when another account becomes current and "frame0" shows a coin of the other site (or
+//   none), "frame0" moves to that site's BTC; detached frames keep their coins;
+// - when a coin that frames show is replaced or removed in the coin list (a contract
+//   delivered or relabelled), those frames move to the BTC of the coin's site, unless the
+//   coin under that key is still a coin of the list.
+// Windows add their frame when they are made (addFrame) and detached windows remove theirs
+// when they close.
+//
+// Life: made at the end of the data-layer start-up; the data-layer teardown destroys it
+// first, while the lists it follows still exist (it is in the exit registry only so that a
+// late getInstance() finds it gone instead of making a new one).
+//
+// Threading: UI thread only.
+
+#include <memory>
+#include <string>
+
+#include "core/HashMap.h"
+#include "core/ListenerList.h"
+#include "core/Object.h"
+#include "core/Singleton.h"
+#include "model/Frame.h"
+
+namespace Velmor {
+namespace NData {
+
+class AccountList;
+class CoinList;
+
+class FrameManager : public OS::Object, public OS::Singleton<FrameManager> {
+    VELMOR_CLASS_ID(FrameManager, OS::Object)
+public:
+    using FrameMap = Util::HashMap<std::string, std::shared_ptr<Frame>>;
+    using CountListeners = OS::ListenerList<void(int frameCount)>;
+
+    FrameManager(AccountList& accounts, CoinList& coins);
+    ~FrameManager() override;
+    FrameManager(const FrameManager&) = delete;
+    FrameManager& operator=(const FrameManager&) = delete;
+    // The program's manager on the account and coin lists.
+    static FrameManager* createInstance();
+
+    // The frame of that name; an unknown name throws OS::Exception.
+    std::shared_ptr<Frame> getFrame(const std::string& name) const;
+    // Makes the frame of a window (a name other than "frame0" to "frame5" throws
+    // OS::Exception), shows the BTC of the current account's site ("cn" without one), and
+    // registers it, replacing a frame of the same name. Tells framesChanged.
+    std::shared_ptr<Frame> addFrame(const std::string& name, CWindowWnd* window);
+    // Unregisters the frame and tells framesChanged; an unknown name changes nothing.
+    void removeFrame(const std::string& name);
+
+    // The account list's current selection moved to `index` (-1: none).
+    void onCurrentAccountChanged(int index);
+    // The coin at `index` of the coin list was replaced (already in place) or is about to
+    // be removed (still in place).
+    void onCoinReplacedOrRemoved(int index, bool removed);
+
+    // With the number of frames registered, after each addFrame and removeFrame.
+    CountListeners framesChanged;
+    FrameMap frames;
+
+private:
+    AccountList& accounts_;
+    CoinList& coins_;
+    OS::Subscription currentChanged_;
+    OS::Subscription coinRemoved_;
+    OS::Subscription coinReplaced_;
+};
+
+}  // namespace NData
+}  // namespace Velmor

@@ -1,0 +1,81 @@
+#pragma once
+// Keeps one coin's K-line series up to date from the exchange while the coin has users: loads
+// all thirteen periods once, then polls the 1-minute series 2 s after each answer (asking from
+// the newest bar on), merges the answer and rebuilds the longer periods from it. A poll
+// answer that does not start at the newest bar (a minute was missed) reloads everything.
+//
+// States while running (exactly one holds): loading; waiting to retry a failed load (2 s,
+// doubling up to 60 s; back to 2 s after a load that brought bars); poll scheduled; poll in
+// flight. Stopping only clears `running` (the manager does it): what is in flight still
+// lands and notifies, but nothing new is sent.
+//
+// Threading: UI thread only. Delays run on the adapter's own Handler, so destroying the
+// adapter drops them; a request in flight then answers nobody.
+
+#include <memory>
+#include <string>
+
+#include "core/Handler.h"
+#include "core/ListenerList.h"
+#include "model/OHLCDataAdapter.h"
+#include "rest/requests/OHLCDataRequest.h"
+#include "rest/tasks/LoadOHLCDataTask.h"
+#include "rest/tasks/PendingRequest.h"
+
+namespace Velmor {
+namespace NData {
+class OHLCDataMap;
+}
+
+namespace API {
+
+class OHLCDataRESTAdapter : public NData::OHLCDataAdapter {
+    VELMOR_CLASS_ID(OHLCDataRESTAdapter, NData::OHLCDataAdapter)
+public:
+    static constexpr unsigned kPollDelayMs = 2000;
+    static constexpr unsigned kFirstRetryMs = 2000;
+    static constexpr unsigned kMaxRetryMs = 60000;
+
+    // The adapter of a coin ("cn.BTC") of the registry.
+    OHLCDataRESTAdapter(const std::string& coinKey, NData::OHLCDataMap& map);
+    ~OHLCDataRESTAdapter() override;
+
+    // A poll now, or a load when the 1-minute series is empty; nothing while a load runs or
+    // waits for its retry, or a poll is scheduled or in flight.
+    void start() override;
+    void stop() override {}
+
+    // Makes these the adapters of the program's K-line manager.
+    static void install();
+
+    bool isLoading() const { return loadTask != nullptr; }
+    bool isWaitingToRetry() const { return retryWaiting_; }
+    // A poll scheduled or in flight.
+    bool hasPoll() const { return pollScheduled_ || poll_.inFlight(); }
+    bool isPollInFlight() const { return poll_.inFlight(); }
+    // The delay of the next retry of a failed load.
+    unsigned getRetryDelay() const { return retryDelayMs_; }
+
+private:
+    void schedulePoll(unsigned delayMs);
+    void poll();
+    void startLoad();
+    void scheduleRetry();
+    void onLoadSucceeded();
+    void onLoadFailed();
+    void onPollSucceeded(const std::shared_ptr<OHLCDataResponse>& response);
+    std::string minuteKey() const { return getName() + ".01m"; }
+
+    NData::OHLCDataMap& map_;
+    OS::Handler handler;
+    std::shared_ptr<TASK::LoadOHLCDataGroupTask> loadTask;
+    OS::Subscription loadSucceeded_;
+    OS::Subscription loadFailed_;
+    bool pollScheduled_ = false;
+    PendingRequest<OHLCDataRequest> poll_;
+    bool retryWaiting_ = false;
+    unsigned retryDelayMs_ = kFirstRetryMs;
+};
+
+}  // namespace API
+}  // namespace Velmor

@@ -1,0 +1,17 @@
+#include "tasks/DataLayerStartup.h"
+
+#include "model/DataModel.h"
+#include "rest/tasks/OHLCDataRESTAdapter.h"
+#include "tasks/CreateDataPathTask.h"
+
+namespace Velmor {
+namespace TASK {
+
+void installDataLayerSteps() {
+    NData::setDataModelStep(NData::DataModelStep::CreateDataPath, [] { CreateDataPathTask::createDataPath(); });
+    // K-line series are kept up to date from the exchange's REST interface.
+    API::OHLCDataRESTAdapter::install();
+}
+
+}  // namespace TASK
+}  // namespace Velmor

@@ -1,0 +1,44 @@
+#include "tasks/LoadLocalDataTask.h"
+
+#include <memory>
+
+#include "tasks/LoadTableTask.h"
+
+namespace Velmor {
+namespace TASK {
+
+VELMOR_DEFINE_CLASS_ID(LoadLocalDataTask);
+
+void LoadLocalDataTask::onPrepare() {
+    unreadTables_.clear();
+    addTask(std::make_shared<LoadRawVersionTask>());
+    addTask(std::make_shared<UpgradeDbVersionTask>());
+    addTask(std::make_shared<SaveDbVersionTask>());
+    addTask(std::make_shared<LoadRawAccountTask>());
+    addTask(std::make_shared<LoadRawPropertyTask>());
+    addTask(std::make_shared<LoadTemplateConfigTask>());
+    addTask(std::make_shared<LoadRawPriceAlertTask>());
+}
+
+void LoadLocalDataTask::onChildStateChanged(const OS::Task& child) {
+    const std::shared_ptr<OS::Task> held = children.get(indexOfChild(child));
+    if (held->getState() != OS::TASK_FAILED) {
+        OS::TaskSequence::onChildStateChanged(child);
+        return;
+    }
+    if (auto load = std::dynamic_pointer_cast<LoadTableTask>(held))
+        unreadTables_.push_back(load->table + " (" + load->file + ")");
+    // The others are read all the same: one damaged file must not cost the rest.
+    ++current;
+    if (current < children.size()) {
+        handler.post([this] {
+            if (getState() == OS::TASK_RUNNING) startCurrent();
+        });
+        return;
+    }
+    current = -1;
+    finish();
+}
+
+}  // namespace TASK
+}  // namespace Velmor

@@ -1,0 +1,103 @@
+#include "tasks/LoadTableTask.h"
+
+#include <cstdio>
+
+#include "model/AccountManager.h"
+#include "model/RawAccountManager.h"
+#include "model/RawPriceAlertList.h"
+#include "store/DbVersionList.h"
+#include "store/PropertyManager.h"
+#include "store/RawAccount.h"
+#include "store/RawPriceAlert.h"
+#include "store/RawProperty.h"
+#include "store/RawVersion.h"
+
+namespace Velmor {
+namespace TASK {
+
+VELMOR_DEFINE_CLASS_ID(LoadTableTask);
+VELMOR_DEFINE_CLASS_ID(LoadRawVersionTask);
+VELMOR_DEFINE_CLASS_ID(UpgradeDbVersionTask);
+VELMOR_DEFINE_CLASS_ID(SaveDbVersionTask);
+VELMOR_DEFINE_CLASS_ID(LoadRawAccountTask);
+VELMOR_DEFINE_CLASS_ID(LoadRawPropertyTask);
+VELMOR_DEFINE_CLASS_ID(LoadRawPriceAlertTask);
+VELMOR_DEFINE_CLASS_ID(LoadTemplateConfigTask);
+
+void LoadTableTask::endLoad(bool accepted) {
+    if (accepted) {
+        finish();
+        return;
+    }
+    std::fprintf(stderr,
+                 "velmor: the table %s of %s could not be read; the file is kept as it is and the "
+                 "program starts without its rows\n",
+                 table.c_str(), file.c_str());
+    fail(std::make_shared<OS::Exception>());
+}
+
+LoadRawVersionTask::LoadRawVersionTask()
+    : LoadTableTask(NData::RawVersion::tableName(), NData::RawVersion::fileName()) {}
+
+void LoadRawVersionTask::run() {
+    NData::RawVersion::Query query;
+    endLoad(NData::DbVersionList::getInstance()->load(query.query()));
+}
+
+void UpgradeDbVersionTask::run() {
+    NData::DbVersionList* versions = NData::DbVersionList::getInstance();
+    versions->upgradeAccountTable();
+    versions->upgradePriceAlertTable();
+    finish();
+}
+
+void SaveDbVersionTask::run() {
+    NData::DbVersionList* versions = NData::DbVersionList::getInstance();
+    versions->saveAccountTableVersion();
+    versions->savePriceAlertTableVersion();
+    finish();
+}
+
+LoadRawAccountTask::LoadRawAccountTask()
+    : LoadTableTask(NData::RawAccount::tableName(), NData::RawAccount::fileName()) {}
+
+void LoadRawAccountTask::run() {
+    NData::RawAccount::Query query;
+    const auto rows = query.query();
+    if (rows && rows->isEmpty()) {
+        finish();
+        return;
+    }
+    const bool accepted = NData::RawAccountManager::getInstance()->loadAccounts(rows);
+    if (accepted) NData::AccountManager::getInstance()->loadRememberedAccounts();
+    endLoad(accepted);
+}
+
+LoadRawPropertyTask::LoadRawPropertyTask()
+    : LoadTableTask(NData::RawProperty::tableName(), NData::RawProperty::fileName()) {}
+
+void LoadRawPropertyTask::run() {
+    NData::RawProperty::Query query;
+    endLoad(NData::PropertyManager::getInstance()->loadProperties(query.query()));
+}
+
+LoadRawPriceAlertTask::LoadRawPriceAlertTask()
+    : LoadTableTask(NData::RawPriceAlert::tableName(), NData::RawPriceAlert::fileName()) {}
+
+void LoadRawPriceAlertTask::run() {
+    NData::RawPriceAlert::Query query;
+    endLoad(NData::RawPriceAlertList::getInstance()->loadAlerts(query.query()));
+}
+
+std::function<void()>& LoadTemplateConfigTask::loader() {
+    static std::function<void()> load;
+    return load;
+}
+
+void LoadTemplateConfigTask::run() {
+    if (loader()) loader()();
+    finish();
+}
+
+}  // namespace TASK
+}  // namespace Velmor

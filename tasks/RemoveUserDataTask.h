@@ -1,0 +1,22 @@
+#pragma once
+// Deletes the files of the data folder: the explicit way back to a clean local store (the
+// remembered logins, settings, price alerts and chart templates go with them). Start-up never
+// runs it on its own: a table that cannot be read is kept and reported instead.
+//
+// Threading: UI thread; it does all its work inside its run step.
+
+#include "core/Task.h"
+
+namespace Velmor {
+namespace TASK {
+
+class RemoveUserDataTask : public OS::Task {
+    VELMOR_CLASS_ID(RemoveUserDataTask, OS::Task)
+protected:
+    // Every file directly in the data folder; folders inside it (the program makes none) are
+    // left alone. A missing folder, and a file that cannot be deleted, change nothing.
+    void run() override;
+};
+
+}  // namespace TASK
+}  // namespace Velmor

@@ -1,0 +1,276 @@
+// K-line loading and polling against the loopback exchange: the full load of a coin's
+// thirteen periods, the 1-minute poll 2 s after each answer (on the loop's virtual clock),
+// merging, rebuilding, reloading after a gap, retrying failed loads with a growing delay, and
+// stopping.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <rapidjson/document.h>
+
+#include "core/TaskManager.h"
+#include "model/CoinList.h"
+#include "model/OHLCDataManager.h"
+#include "model/OHLCDataMap.h"
+#include "platform/win32/MessageLoopClock.h"
+#include "rest/tasks/OHLCDataRESTAdapter.h"
+#include "store/PropertyManager.h"
+#include "tests/rest/RestTestSupport.h"
+#include "tests/support/SimEnvironment.h"
+
+using namespace Velmor;
+using namespace Velmor::NData;
+using Velmor::API::OHLCDataRESTAdapter;
+using Velmor::Platform::MessageLoopClock;
+using Velmor::Platform::TestLoop;
+using namespace Velmor::Testing;
+
+namespace {
+
+constexpr int64_t kMin = 60000;
+// 2016-11-24 10:00 in Shanghai (02:00 UTC).
+constexpr int64_t T0 = 1479952800000;
+
+void setMarketClock(int64_t nowMs) {
+    SimEnvironment::sim().control("market/clock", "{\"now\":" + std::to_string(nowMs) + "}");
+}
+
+std::vector<ReceivedRequest> klineRequests() {
+    std::vector<ReceivedRequest> out;
+    for (const auto& r : receivedRequests())
+        if (r.path == "api/klineData.do") out.push_back(r);
+    return out;
+}
+
+std::string param(const std::string& query, const std::string& name) {
+    const std::string key = name + "=";
+    size_t at = 0;
+    while (at < query.size()) {
+        const size_t end = std::min(query.find('&', at), query.size());
+        if (query.compare(at, key.size(), key) == 0) return query.substr(at + key.size(), end - at - key.size());
+        at = end + 1;
+    }
+    return "";
+}
+
+struct Polling : ::testing::Test {
+    OHLCDataMap map;
+    std::unique_ptr<OHLCDataManager> manager;
+    int updates = 0;
+    OS::Subscription updated;
+
+    void SetUp() override {
+        MessageLoopClock::useVirtualTime(5000000);
+        API::HttpsExchange::setSettings(simSettings());
+        resetSim();
+        setMarketClock(T0 + 30000);
+        manager = std::make_unique<OHLCDataManager>(
+            map, *PropertyManager::getInstance(), *CoinList::getInstance(),
+            [](const std::string& key, OHLCDataMap& m) { return std::make_shared<OHLCDataRESTAdapter>(key, m); });
+        updated = map.groupUpdated.subscribe([this](OHLCDataMap&, const std::string&) { ++updates; });
+    }
+    void TearDown() override {
+        // Whatever is still in flight lands in the task manager and reaches nobody.
+        manager.reset();
+        pumpUntil([] { return OS::TaskManager::getInstance()->getTasks().isEmpty(); });
+        SimEnvironment::sim().control("market/clock", "{\"now\":null}");
+        // Thirteen loads at once leave thirteen kept connections; later suites count on the
+        // few they make themselves.
+        dropConnections();
+        MessageLoopClock::useRealTime();
+    }
+
+    OHLCDataRESTAdapter& adapter() {
+        return *std::static_pointer_cast<OHLCDataRESTAdapter>(manager->getAdapter("cn.BTC"));
+    }
+    const OHLCDataItem& last(const char* period) { return map.get(std::string("cn.BTC.") + period)->getBuffer()->last(); }
+
+    // Acquires cn.BTC and waits for its first load.
+    void loadFirst() {
+        map.acquire("cn.BTC.15m");
+        pumpUntil([this] { return updates == 1; });
+        ASSERT_EQ(updates, 1);
+    }
+    // Lets the scheduled poll go and waits for its answer to be handled.
+    void pollOnce() {
+        ASSERT_TRUE(adapter().hasPoll());
+        ASSERT_FALSE(adapter().isPollInFlight());
+        const size_t sent = klineRequests().size();
+        TestLoop::advance(OHLCDataRESTAdapter::kPollDelayMs);
+        pumpUntil([&] { return !adapter().isPollInFlight() && klineRequests().size() > sent; });
+    }
+};
+
+}  // namespace
+
+TEST_F(Polling, FirstUserLoadsThirteenPeriodsThenPollsTwoSecondsAfterTheAnswer) {
+    loadFirst();
+    auto sent = klineRequests();
+    ASSERT_EQ(sent.size(), 13u);
+    std::vector<std::string> types;
+    for (const auto& r : sent) {
+        EXPECT_EQ(param(r.query, "since"), "-1");
+        EXPECT_EQ(param(r.query, "marketFrom"), "0");
+        types.push_back(param(r.query, "type"));
+    }
+    std::sort(types.begin(), types.end());
+    EXPECT_EQ(types, (std::vector<std::string>{"0", "1", "10", "11", "12", "13", "14", "15", "2", "3", "4",
+                                               "7", "9"}));
+    // The market stands at 10:00:30: the running minute is 10:00, and so on up the periods.
+    EXPECT_EQ(last("01m").time, T0);
+    EXPECT_EQ(last("15m").time, T0);
+    EXPECT_EQ(last("01d").time, T0 - 10 * 60 * kMin);
+    EXPECT_EQ(map.get("cn.BTC.01m")->changeKind, kOHLCReloaded);
+
+    // Nothing before 2 s have passed since the answer.
+    TestLoop::advance(OHLCDataRESTAdapter::kPollDelayMs - 1);
+    EXPECT_TRUE(adapter().hasPoll());
+    EXPECT_FALSE(adapter().isPollInFlight());
+    TestLoop::advance(1);
+    pumpUntil([&] { return updates == 2; });
+    sent = klineRequests();
+    ASSERT_EQ(sent.size(), 14u);
+    EXPECT_EQ(sent[13].query, "marketFrom=0&type=0&since=" + std::to_string(T0) + "&limit=1000");
+    // Same minute, a little later: only the newest bars are rewritten.
+    EXPECT_EQ(map.get("cn.BTC.01m")->changeKind, kOHLCLastRewritten);
+    EXPECT_TRUE(adapter().hasPoll());
+    EXPECT_FALSE(adapter().isPollInFlight());
+}
+
+// The answer [10:00, 10:01]: the running minute is completed and the next one appended; the
+// longer periods follow, and they agree with what the exchange itself answers for them now.
+TEST_F(Polling, APollRewritesTheNewestMinuteAppendsTheNextAndRebuildsEveryPeriod) {
+    loadFirst();
+    const int end = map.get("cn.BTC.01m")->getBuffer()->end;
+    setMarketClock(T0 + kMin + 20000);
+    pollOnce();
+    EXPECT_EQ(updates, 2);
+    const auto minutes = map.get("cn.BTC.01m");
+    EXPECT_EQ(minutes->changeKind, kOHLCAppended);
+    EXPECT_EQ(minutes->changedFrom, end - 1);
+    EXPECT_EQ(minutes->getBuffer()->end, end + 1);
+    EXPECT_EQ(last("01m").time, T0 + kMin);
+    EXPECT_EQ(map.get("cn.BTC.03m")->changeKind, kOHLCLastRewritten);
+    EXPECT_EQ(last("03m").time, T0);
+
+    // What the exchange answers for every period now, fresh.
+    for (int p = 0; p < kPeriodCount; ++p) {
+        const std::string key = std::string("cn.BTC.") + ohlcPeriods()[static_cast<size_t>(p)].code;
+        SCOPED_TRACE(key);
+        auto d = run(new API::OHLCDataRequest(), API::OHLCDataRequest::Url::create(key, -1));
+        EXPECT_TRUE(d.response);
+        if (!d.response || d.response->items->isEmpty()) continue;
+        const auto& fresh = *d.response->items->get(d.response->items->size() - 1);
+        const OHLCDataItem& ours = map.get(key)->getBuffer()->last();
+        EXPECT_EQ(ours.time, fresh.time);
+        EXPECT_DOUBLE_EQ(ours.open, fresh.open);
+        EXPECT_DOUBLE_EQ(ours.high, fresh.high);
+        EXPECT_DOUBLE_EQ(ours.low, fresh.low);
+        EXPECT_DOUBLE_EQ(ours.close, fresh.close);
+        EXPECT_NEAR(ours.volume, fresh.volume, 1e-6);
+    }
+    // The next poll waits its 2 s again.
+    EXPECT_TRUE(adapter().hasPoll());
+    EXPECT_FALSE(adapter().isPollInFlight());
+}
+
+TEST_F(Polling, AnAnswerThatMissedAMinuteReloadsEverything) {
+    loadFirst();
+    setMarketClock(T0 + 3 * kMin + 5000);
+    script("api/klineData.do", "{\"json\":[[" + std::to_string(T0 + 2 * kMin) + ",1,2,0.5,1.5,3]]}");
+    pollOnce();
+    EXPECT_TRUE(adapter().isLoading());
+    EXPECT_EQ(updates, 1);  // nothing until the reload succeeded
+    EXPECT_EQ(last("01m").time, T0);
+    pumpUntil([&] { return updates == 2; });
+    EXPECT_EQ(klineRequests().size(), 14u + 13u);
+    EXPECT_EQ(last("01m").time, T0 + 3 * kMin);
+    EXPECT_EQ(map.get("cn.BTC.01m")->changeKind, kOHLCReloaded);
+    EXPECT_TRUE(adapter().hasPoll());
+}
+
+TEST_F(Polling, AnAnswerWithoutRowsLeavesTheSeriesAndPollsAgain) {
+    loadFirst();
+    const auto before = map.get("cn.BTC.01m")->getBuffer();
+    const OHLCDataItem newest = before->last();
+    script("api/klineData.do", "{\"json\":[]}");
+    pollOnce();
+    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(map.get("cn.BTC.01m")->getBuffer()->end, before->end);
+    EXPECT_DOUBLE_EQ(last("01m").close, newest.close);
+    EXPECT_TRUE(adapter().hasPoll());
+    EXPECT_FALSE(adapter().isLoading());
+}
+
+TEST_F(Polling, AFailedPollIsTriedAgainTwoSecondsLater) {
+    loadFirst();
+    script("api/klineData.do", "{\"status\":500}");
+    pollOnce();
+    EXPECT_EQ(updates, 1);
+    EXPECT_TRUE(adapter().hasPoll());
+    EXPECT_FALSE(adapter().isPollInFlight());
+    pollOnce();
+    EXPECT_EQ(updates, 2);
+    EXPECT_EQ(klineRequests().size(), 15u);
+}
+
+// An error object is a failed load, never a load of no bars; the load is tried again after
+// 2 s, then 4 s, and the delay goes back to 2 s once a load brought bars.
+TEST_F(Polling, AFailedLoadIsRetriedWithAGrowingDelay) {
+    script("api/klineData.do", "{\"json\":{\"result\":false,\"errorCode\":10001}}");
+    map.acquire("cn.BTC.01m");
+    pumpUntil([&] { return !adapter().isLoading(); });
+    EXPECT_EQ(updates, 0);
+    EXPECT_TRUE(adapter().isWaitingToRetry());
+    EXPECT_EQ(adapter().getRetryDelay(), 4000u);
+    EXPECT_TRUE(map.get("cn.BTC.01m")->getBuffer()->isEmpty());
+
+    script("api/klineData.do", "{\"status\":503}");
+    TestLoop::advance(1999);
+    EXPECT_EQ(klineRequests().size(), 13u);
+    TestLoop::advance(1);
+    EXPECT_TRUE(adapter().isLoading());
+    pumpUntil([&] { return !adapter().isLoading(); });
+    EXPECT_EQ(adapter().getRetryDelay(), 8000u);
+
+    TestLoop::advance(3999);
+    EXPECT_FALSE(adapter().isLoading());
+    TestLoop::advance(1);
+    pumpUntil([&] { return updates == 1; });
+    EXPECT_EQ(klineRequests().size(), 39u);
+    EXPECT_EQ(adapter().getRetryDelay(), OHLCDataRESTAdapter::kFirstRetryMs);
+    EXPECT_FALSE(map.get("cn.BTC.01m")->getBuffer()->isEmpty());
+    EXPECT_TRUE(adapter().hasPoll());
+}
+
+TEST_F(Polling, ReleasingWhileAPollIsScheduledSendsNothingAndComingBackPollsAtOnce) {
+    loadFirst();
+    map.release("cn.BTC.15m");
+    EXPECT_FALSE(adapter().running);
+    TestLoop::advance(10 * OHLCDataRESTAdapter::kPollDelayMs);
+    EXPECT_FALSE(adapter().hasPoll());
+    EXPECT_EQ(klineRequests().size(), 13u);
+
+    // The bars stayed: the next user starts with a poll, not a reload.
+    map.acquire("cn.BTC.01h");
+    EXPECT_FALSE(adapter().isLoading());
+    pumpUntil([&] { return updates == 2; });
+    const auto sent = klineRequests();
+    ASSERT_EQ(sent.size(), 14u);
+    EXPECT_EQ(param(sent[13].query, "type"), "0");
+}
+
+// A load in flight when the last user goes still lands (and tells), but nothing follows it.
+TEST_F(Polling, ALoadInFlightAtReleaseLandsButSchedulesNothing) {
+    map.acquire("cn.BTC.01m");
+    map.release("cn.BTC.01m");
+    pumpUntil([&] { return updates == 1; });
+    EXPECT_FALSE(map.get("cn.BTC.01m")->getBuffer()->isEmpty());
+    EXPECT_FALSE(adapter().hasPoll());
+    TestLoop::advance(60000);
+    EXPECT_EQ(klineRequests().size(), 13u);
+}

@@ -1,0 +1,384 @@
+// The data layer as the program starts and stops it: the start-up order, the local store's
+// loads on a first and a second start, a damaged table, the explicit wipe, and a teardown
+// (under the sanitizers) while push threads still deliver.
+//
+// Every scenario runs in a child process of its own with its own application folder, starts
+// the data layer the way the program does, checks, and exits through the exit registry.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <functional>
+#include <stdexcept>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <rapidjson/document.h>
+
+#include "core/ExitRegistry.h"
+#include "core/Md5.h"
+#include "core/Singleton.h"
+#include "core/StaticHandlers.h"
+#include "core/TaskManager.h"
+#include "model/AccountList.h"
+#include "model/AccountManager.h"
+#include "model/CoinList.h"
+#include "model/DataModel.h"
+#include "model/ExchangeList.h"
+#include "model/FrameManager.h"
+#include "model/OHLCDataManager.h"
+#include "model/OHLCDataMap.h"
+#include "model/OrderBookList.h"
+#include "model/OrderBookManager.h"
+#include "model/PriceAlertManager.h"
+#include "model/RawPriceAlertList.h"
+#include "model/TickerList.h"
+#include "model/TradeHistoryList.h"
+#include "model/TradeHistoryManager.h"
+#include "platform/win32/MessageLoopClock.h"
+#include "platform/win32/win32.h"
+#include "store/DbVersionList.h"
+#include "store/PropertyManager.h"
+#include "store/RawVersion.h"
+#include "tasks/DataLayerStartup.h"
+#include "tasks/LoadLocalDataTask.h"
+#include "tasks/RemoveUserDataTask.h"
+
+using namespace Velmor;
+using namespace Velmor::NData;
+using Velmor::Platform::MessageLoopClock;
+using Velmor::Platform::TestLoop;
+
+namespace {
+
+const char* const kDatabases[] = {"config.db", "version.db", "default.db", "property.db", "myPA.db"};
+
+// What a child found, reported on stderr for the parent to match; the child always exits
+// through std::exit, which runs the exit registry as the program's exit does.
+struct Checks {
+    std::string failures;
+    void expect(bool ok, const std::string& what) {
+        if (!ok) failures += what + "; ";
+    }
+    [[noreturn]] void done() {
+        std::fprintf(stderr, "checks: %s\n", failures.empty() ? "all passed" : failures.c_str());
+        std::fflush(stderr);
+        std::exit(0);
+    }
+};
+
+std::string home() { return std::getenv("VELMOR_HOME"); }
+std::string dataFile(const std::string& name) { return home() + "/data/" + name; }
+bool exists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The application folder of a scenario. A child process runs its test again from the top, so
+// the parent's choice travels to it in the environment and the child finds the same folder.
+std::string scenarioHome() {
+    if (const char* chosen = std::getenv("VELMOR_TEST_SCENARIO_HOME")) {
+        setenv("VELMOR_HOME", chosen, 1);
+        return chosen;
+    }
+    const char* base = std::getenv("VELMOR_HOME");
+    std::string tmpl = std::string(base ? base : "/tmp") + "/startup-XXXXXX";
+    if (!mkdtemp(&tmpl[0])) throw std::runtime_error("mkdtemp");
+    setenv("VELMOR_TEST_SCENARIO_HOME", tmpl.c_str(), 1);
+    setenv("VELMOR_HOME", tmpl.c_str(), 1);
+    return tmpl;
+}
+
+// Gives the parent's own application folder back after a scenario.
+struct ScenarioHome {
+    std::string parentHome = std::getenv("VELMOR_HOME") ? std::getenv("VELMOR_HOME") : "";
+    std::string path = scenarioHome();
+    ~ScenarioHome() {
+        unsetenv("VELMOR_TEST_SCENARIO_HOME");
+        setenv("VELMOR_HOME", parentHome.c_str(), 1);
+    }
+};
+
+// Runs the UI thread's posted work until `done` (push threads keep posting, so the loop is
+// never idle while they run).
+void pumpUntil(const std::function<bool()>& done) {
+    for (long i = 0; !done(); ++i) {
+        MSG msg;
+        if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        if (i > 50000000) throw std::runtime_error("pumpUntil: never done");
+    }
+}
+
+// The program's start-up of the data layer.
+void startDataLayer() {
+    MessageLoopClock::useVirtualTime(1000000);
+    std::atexit(OS::runExitCallbacks);
+    TASK::installDataLayerSteps();
+    initializeDataModel();
+}
+
+std::shared_ptr<TASK::LoadLocalDataTask> loadLocalData() {
+    auto task = std::make_shared<TASK::LoadLocalDataTask>();
+    OS::TaskManager::getInstance()->addTask(task);
+    pumpUntil([&] { return task->getState() != OS::TASK_RUNNING; });
+    return task;
+}
+
+int versionOf(const std::string& table) {
+    RawVersion::Query query;
+    const auto rows = query.query();
+    if (!rows) return -100;
+    for (int i = 0; i < rows->size(); ++i)
+        if (rows->get(i)->name == table) return rows->get(i)->version;
+    return -1;
+}
+
+// ---- first and second start ----
+
+void firstStart() {
+    Checks c;
+    startDataLayer();
+    c.expect(exists(dataFile("config.db")), "the key store is open in the data folder after the start-up");
+    const auto load = loadLocalData();
+    c.expect(load->getState() == OS::TASK_SUCCEEDED, "the loads succeed on a first start");
+    c.expect(load->getUnreadTables().empty(), "no table unread on a first start");
+    for (const char* db : kDatabases) c.expect(exists(dataFile(db)), std::string(db) + " made");
+    c.expect(versionOf("t_rawAccount") == 1 && versionOf("t_priceAlert") == 1, "versions saved as 1");
+    c.expect(AccountList::getInstance()->isEmpty(), "no account remembered yet");
+
+    // What a user leaves behind: a remembered login, a setting, a price alert.
+    AccountManager* accounts = AccountManager::getInstance();
+    const std::string key = accounts->login("cn", "alice", true, std::make_shared<API::CookieStore>());
+    accounts->setCurrentAccount(AccountList::getInstance()->get(key));
+    PropertyManager::getInstance()->setInt64("showCurrencyType", 1);
+    auto alert = std::make_shared<RawPriceAlert>();
+    alert->id = 7;
+    alert->symbol = "cn.BTC";
+    alert->price = 4321.5;
+    RawPriceAlertList::getInstance()->add(alert);
+    TestLoop::runUntilIdle();  // the setting is saved one loop turn later
+
+    releaseDataModel();
+    c.done();
+}
+
+void secondStart() {
+    Checks c;
+    startDataLayer();
+    const auto load = loadLocalData();
+    c.expect(load->getState() == OS::TASK_SUCCEEDED && load->getUnreadTables().empty(),
+             "the second start reads every table");
+    AccountList* accounts = AccountList::getInstance();
+    c.expect(accounts->size() == 1 && accounts->get(0)->getName() == "cn." + Util::md5String("alice"),
+             "the remembered login is back as an account");
+    c.expect(accounts->size() == 1 && !accounts->get(0)->isLoggedIn(), "remembered, not logged in");
+    c.expect(PropertyManager::getInstance()->getInt64("showCurrencyType") == 1, "the setting is back");
+    RawPriceAlertList* alerts = RawPriceAlertList::getInstance();
+    c.expect(alerts->size() == 1 && alerts->get(0)->price == 4321.5 && alerts->get(0)->symbol == "cn.BTC",
+             "the price alert is back");
+    c.expect(versionOf("t_priceAlert") == 1, "versions stay 1");
+    releaseDataModel();
+    c.done();
+}
+
+// ---- a damaged table ----
+
+void startWithDamagedTable() {
+    Checks c;
+    startDataLayer();
+    const auto load = loadLocalData();
+    c.expect(load->getState() == OS::TASK_SUCCEEDED, "the start goes on past the damaged table");
+    c.expect(load->getUnreadTables() == std::vector<std::string>{"t_rawAccount (default.db)"},
+             "the damaged table is named");
+    c.expect(AccountList::getInstance()->isEmpty(), "no account from the damaged table");
+    c.expect(PropertyManager::getInstance()->getInt64("showCurrencyType") == 1,
+             "the settings of the other file are read");
+    c.expect(RawPriceAlertList::getInstance()->size() == 1, "the alerts of the other file are read");
+    releaseDataModel();
+    c.done();
+}
+
+// ---- the explicit wipe ----
+
+void wipe() {
+    Checks c;
+    startDataLayer();
+    loadLocalData();
+    mkdir(dataFile("keep").c_str(), 0700);
+    std::ofstream(dataFile("keep/inside.txt")) << "x";
+    auto task = std::make_shared<TASK::RemoveUserDataTask>();
+    OS::TaskManager::getInstance()->addTask(task);
+    c.expect(task->getState() == OS::TASK_SUCCEEDED, "the wipe succeeds");
+    for (const char* db : kDatabases) c.expect(!exists(dataFile(db)), std::string(db) + " deleted");
+    c.expect(exists(dataFile("keep/inside.txt")), "folders inside the data folder are left alone");
+    releaseDataModel();
+    c.done();
+}
+
+void wipeWithoutDataFolder() {
+    Checks c;
+    MessageLoopClock::useVirtualTime(1000000);
+    auto task = std::make_shared<TASK::RemoveUserDataTask>();
+    OS::TaskManager::getInstance()->addTask(task);
+    c.expect(task->getState() == OS::TASK_SUCCEEDED, "nothing to wipe is a success");
+    c.expect(!exists(home() + "/data"), "no folder made");
+    c.done();
+}
+
+}  // namespace
+
+TEST(DataLayerStartup, FirstStartInAnEmptyFolderThenASecondStartOverItsFiles) {
+    ScenarioHome home;
+    EXPECT_EXIT(firstStart(), ::testing::ExitedWithCode(0), "checks: all passed");
+    EXPECT_EXIT(secondStart(), ::testing::ExitedWithCode(0), "checks: all passed");
+}
+
+// A table that cannot be read must not cost the user the rest of the data folder: the file is
+// kept byte for byte, the table is named, the others are read.
+TEST(DataLayerStartup, ADamagedTableIsReportedAndKeptAndTheOthersAreRead) {
+    ScenarioHome home;
+    EXPECT_EXIT(firstStart(), ::testing::ExitedWithCode(0), "checks: all passed");
+    const std::string garbage(4096, '\x5a');
+    std::ofstream(dataFile("default.db"), std::ios::binary | std::ios::trunc) << garbage;
+    EXPECT_EXIT(startWithDamagedTable(), ::testing::ExitedWithCode(0),
+                "t_rawAccount of default.db could not be read(.|\n)*checks: all passed");
+    EXPECT_EQ(readFile(dataFile("default.db")), garbage);
+    for (const char* db : kDatabases) EXPECT_TRUE(exists(dataFile(db))) << db;
+}
+
+TEST(DataLayerStartup, RemovingUserDataDeletesTheDataFilesOnlyWhenAsked) {
+    ScenarioHome home;
+    EXPECT_EXIT(wipe(), ::testing::ExitedWithCode(0), "checks: all passed");
+}
+
+TEST(DataLayerStartup, RemovingUserDataWithoutADataFolderDoesNothing) {
+    ScenarioHome home;
+    EXPECT_EXIT(wipeWithoutDataFolder(), ::testing::ExitedWithCode(0), "checks: all passed");
+}
+
+// ---- order of creation and teardown, with push threads delivering ----
+
+namespace {
+
+// What a later subsystem's step makes, in the exit registry like the real objects; each
+// tells on stderr whether the registry destroyed it in start-up order.
+template <int N>
+struct Marker : OS::Object, OS::Singleton<Marker<N>> {
+    std::function<bool()> orderHolds;
+    const char* name = "";
+    ~Marker() override {
+        std::fprintf(stderr, "%s destroyed %s\n", name, orderHolds() ? "in order" : "OUT OF ORDER");
+    }
+};
+
+// Stands for the sites' push connections: network threads that look order books and trade
+// histories up (making the lists if need be) and publish snapshots into them, and post
+// deliveries to the UI thread, until the map is destroyed.
+struct PushThreads : OS::Object, OS::Singleton<PushThreads> {
+    std::atomic<bool> stop{false};
+    std::atomic<int> published{0};
+    std::vector<std::thread> threads;
+
+    // One writer per ring, as each channel has one connection.
+    void startConnecting() {
+        threads.emplace_back([this] { deliverDepth(); });
+        threads.emplace_back([this] { deliverTrades(); });
+    }
+    void deliverDepth() {
+        rapidjson::Document depth;
+        depth.Parse(R"({"buyDepthList":[["2500.5","1.25"],["2500","3"]],"sellDepthList":[["2502","0.5"]]})");
+        while (!stop.load()) {
+            OrderBookList* books = OrderBookList::getInstance();
+            if (!books) break;
+            if (auto book = books->find("cn.BTC.orderBook_Dot01"))
+                if (book->publishSpotDepth(depth)) ++published;
+            OS::getPushDataHandler().post([] {
+                if (OrderBookManager* m = OrderBookManager::peekInstance()) m->notifyChanged("cn.BTC.orderBook_Dot01");
+            });
+            std::this_thread::yield();
+        }
+    }
+    void deliverTrades() {
+        while (!stop.load()) {
+            TradeHistoryList* trades = TradeHistoryList::getInstance();
+            if (!trades) break;
+            if (auto history = trades->find("cn.BTC.tradeHistory")) history->publishSnapshot(TradeHistoryItemList());
+            OS::getPushDataHandler().post([] {
+                if (TradeHistoryManager* m = TradeHistoryManager::peekInstance()) m->notifyChanged("cn.BTC.tradeHistory");
+            });
+            std::this_thread::yield();
+        }
+    }
+    ~PushThreads() override {
+        stop = true;
+        for (auto& t : threads) t.join();
+        std::fprintf(stderr, "push threads joined, destroyed %s\n",
+                     OS::TaskManager::isDestroyed() && ExchangeList::isDestroyed() && CoinList::isDestroyed() &&
+                             !OrderBookList::isDestroyed() && !TradeHistoryList::isDestroyed()
+                         ? "in order"
+                         : "OUT OF ORDER");
+    }
+};
+
+void runAndTearDownWhileDelivering() {
+    Checks c;
+    MessageLoopClock::useVirtualTime(1000000);
+    std::atexit(OS::runExitCallbacks);
+    TASK::installDataLayerSteps();
+    setDataModelStep(DataModelStep::ExchangeSioClientMap, [] { PushThreads::getInstance()->startConnecting(); });
+    setDataModelStep(DataModelStep::AccountSioClientMap, [] {
+        Marker<5>* m = Marker<5>::getInstance();
+        m->name = "account push map";
+        m->orderHolds = [] { return PushThreads::isDestroyed() && !OHLCDataMap::isDestroyed(); };
+    });
+    setDataModelStep(DataModelStep::IndicatorManager, [] {
+        Marker<9>* m = Marker<9>::getInstance();
+        m->name = "indicator manager";
+        m->orderHolds = [] {
+            return OHLCDataMap::isDestroyed() && PropertyManager::isDestroyed() && OHLCDataManager::isDestroyed() &&
+                   !TickerList::isDestroyed();
+        };
+    });
+    initializeDataModel();
+    c.expect(pendingDataModelSteps().size() == 20, "the steps of the later subsystems are named as pending");
+    loadLocalData();
+
+    // The windows' use of the model while the push threads run.
+    FrameManager::getInstance()->addFrame("frame0", nullptr);
+    OrderBookManager::getInstance()->acquire("cn.BTC", "Dot01");
+    TradeHistoryManager::getInstance()->acquire("cn.BTC");
+    AccountManager* accounts = AccountManager::getInstance();
+    accounts->setCurrentAccount(AccountList::getInstance()->get(
+        accounts->login("com", "bob", true, std::make_shared<API::CookieStore>())));
+    c.expect(FrameManager::getInstance()->getFrame("frame0")->coinKey == "com.BTC", "frame0 follows the account");
+    pumpUntil([] { return PushThreads::getInstance()->published.load() >= 50; });
+
+    releaseDataModel();
+    c.expect(FrameManager::getInstance() == nullptr && PriceAlertManager::getInstance() == nullptr &&
+                 RawPriceAlertList::getInstance() == nullptr,
+             "the teardown's objects are gone for good");
+    // The push threads go on delivering until the exit registry destroys their map.
+    const int seen = PushThreads::getInstance()->published.load();
+    while (PushThreads::getInstance()->published.load() < seen + 50) std::this_thread::yield();
+    c.done();
+}
+
+}  // namespace
+
+TEST(DataLayerStartup, TearsDownInCreationOrderWhilePushThreadsDeliver) {
+    ScenarioHome home;
+    EXPECT_EXIT(runAndTearDownWhileDelivering(), ::testing::ExitedWithCode(0),
+                "checks: all passed\n(.|\n)*push threads joined, destroyed in order\n"
+                "account push map destroyed in order\nindicator manager destroyed in order\n");
+}

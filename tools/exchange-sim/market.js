@@ -1,0 +1,298 @@
+'use strict';
+// The loopback exchange's simulated market: for every site and coin a deterministic seeded
+// random walk of the price as a function of time, from which every view of the market is
+// derived, so that all of them agree: K-line bars of the thirteen periods (api/klineData.do)
+// and, for the push side, the price at any moment (priceAt), from which tickers, depth and
+// trades can be made.
+//
+// The walk, per coin:
+//   - one step per local day (Asia/Shanghai, UTC+8): the closes of the days from ORIGIN_DAY on
+//     form a geometric random walk;
+//   - inside a day, one step per minute: a random walk pinned to the day's open (the day
+//     before's close) and to the day's close (a Brownian bridge), so a day's minutes lead
+//     exactly to its close;
+//   - the minute that is still running moves with the clock (its close is the price now).
+// Every random number is a hash of (seed, coin, day, minute), so any minute can be computed
+// alone and the market is the same in every run with the same seed.
+//
+// Bars of the longer periods are the minutes grouped by calendar period on the exchange's
+// clock: minute and hour bars counted from local midnight, days at local midnight, 3-day bars
+// every third local day counted from 1970-01-01, weeks from Monday. History reaches back
+// HISTORY_DAYS from now (and not before ORIGIN_DAY).
+//
+// Test-control routes (POST /__sim/market/<route>, JSON body):
+//   clock {now}       fix the market's clock at now (ms since the epoch); {now: null} goes
+//                     back to the real clock. Answers {now}.
+//   seed {seed}       another market (an integer); caches are dropped.
+//   sites {hosts}     which site each host name answers for: {"localhost": "cn", ...};
+//                     a host that is not named answers as "cn".
+
+const MINUTE = 60000;
+const HOUR = 60 * MINUTE;
+const DAY = 24 * HOUR;
+const OFFSET = 8 * HOUR;           // the exchange's clock: UTC+8
+const FIRST_MONDAY = 4 * DAY;      // 1970-01-01 was a Thursday
+const ORIGIN_DAY = 16436;          // 2015-01-01, local: the walk starts here
+const HISTORY_DAYS = 120;
+
+// Per coin: the price on ORIGIN_DAY, daily and per-minute volatility (log), minute volume,
+// and the decimals prices are quoted with.
+const COINS = {
+  'cn.BTC': { base: 1950, daily: 0.03, minute: 0.0009, volume: 6, decimals: 2 },
+  'cn.LTC': { base: 17, daily: 0.035, minute: 0.0011, volume: 90, decimals: 2 },
+  'com.BTC': { base: 315, daily: 0.03, minute: 0.0009, volume: 4, decimals: 2 },
+  'com.LTC': { base: 2.7, daily: 0.035, minute: 0.0011, volume: 60, decimals: 3 },
+};
+// The K-line request names the coin by market id only; the site comes from the host asked.
+const MARKET_COINS = { 0: 'BTC', 3: 'LTC' };
+
+// The thirteen periods by the request's type code.
+const PERIODS = {
+  0: { name: '01m', length: MINUTE },
+  7: { name: '03m', length: 3 * MINUTE },
+  1: { name: '05m', length: 5 * MINUTE },
+  2: { name: '15m', length: 15 * MINUTE },
+  9: { name: '30m', length: 30 * MINUTE },
+  10: { name: '01h', length: HOUR },
+  11: { name: '02h', length: 2 * HOUR },
+  12: { name: '04h', length: 4 * HOUR },
+  13: { name: '06h', length: 6 * HOUR },
+  14: { name: '12h', length: 12 * HOUR },
+  3: { name: '01d', length: DAY },
+  15: { name: '03d', length: 3 * DAY },
+  4: { name: '01w', length: 7 * DAY },
+};
+
+let seed = 1;
+let fixedNow = null;
+let hostSites = { localhost: 'cn', '127.0.0.1': 'com' };
+
+function now() { return fixedNow === null ? Date.now() : fixedNow; }
+
+// ---------------------------------------------------------------------------------------------
+// Deterministic randomness
+
+function hashText(text) {
+  let h = 2166136261;
+  for (let i = 0; i < text.length; i++) h = Math.imul(h ^ text.charCodeAt(i), 16777619);
+  return h >>> 0;
+}
+
+// A uniform number in (0, 1) from four integers.
+function uniform(a, b, c, d) {
+  let h = Math.imul(a ^ 0x9e3779b9, 0x85ebca6b) ^ Math.imul(b + 0x7f4a7c15, 0xc2b2ae35);
+  h = Math.imul(h ^ (h >>> 16), 0x45d9f3b) ^ Math.imul(c + 0x165667b1, 0x27d4eb2f);
+  h = Math.imul(h ^ (h >>> 15), 0x2c1b3c6d) ^ Math.imul(d + 0x61c88647, 0x297a2d39);
+  h ^= h >>> 13;
+  h = Math.imul(h, 0x5bd1e995);
+  h ^= h >>> 15;
+  return ((h >>> 0) + 0.5) / 4294967296;
+}
+
+// A standard normal number (Box-Muller on two uniforms).
+function normal(a, b, c, d) {
+  const u = uniform(a, b, c, 2 * d), v = uniform(a, b, c, 2 * d + 1);
+  return Math.sqrt(-2 * Math.log(u)) * Math.cos(2 * Math.PI * v);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The walk
+
+const walks = new Map();  // coin key -> {params, id, dayLogs: [], minuteCache: Map, halfHourCache: Map}
+
+function walkOf(coinKey) {
+  let w = walks.get(coinKey);
+  if (!w) {
+    const params = COINS[coinKey];
+    if (!params) return null;
+    w = { params, id: hashText(coinKey), dayLogs: [Math.log(params.base)], minutes: new Map(), halfHours: new Map() };
+    walks.set(coinKey, w);
+  }
+  return w;
+}
+
+// Log price at the end of local day `day` (the walk stands still before ORIGIN_DAY).
+function dayCloseLog(w, day) {
+  const i = day - ORIGIN_DAY;
+  if (i <= 0) return w.dayLogs[0];
+  while (w.dayLogs.length <= i) {
+    const k = w.dayLogs.length;
+    w.dayLogs.push(w.dayLogs[k - 1] + w.params.daily * normal(seed, w.id, ORIGIN_DAY + k, 0));
+  }
+  return w.dayLogs[i];
+}
+
+function round(x, decimals) {
+  const f = Math.pow(10, decimals);
+  return Math.round(x * f) / f;
+}
+
+// The 1440 minutes of a full local day: arrays of open, high, low, close and volume. Kept for
+// the last month of days asked for.
+function dayMinutes(w, day) {
+  const cached = w.minutes.get(day);
+  if (cached) return cached;
+  const p = w.params;
+  const open = dayCloseLog(w, day - 1), close = dayCloseLog(w, day);
+  // Random walk of 1440 steps, then pinned at both ends.
+  const walk = new Float64Array(1441);
+  for (let i = 1; i <= 1440; i++) walk[i] = walk[i - 1] + p.minute * normal(seed, w.id, day, i);
+  const logs = new Float64Array(1441);
+  for (let i = 0; i <= 1440; i++) {
+    const f = i / 1440;
+    logs[i] = open + f * (close - open) + walk[i] - f * walk[1440];
+  }
+  const m = { logs, o: new Float64Array(1440), h: new Float64Array(1440), l: new Float64Array(1440),
+              c: new Float64Array(1440), v: new Float64Array(1440) };
+  for (let i = 0; i < 1440; i++) {
+    const bar = minuteBar(w, day, i, logs, 1);
+    m.o[i] = bar[0]; m.h[i] = bar[1]; m.l[i] = bar[2]; m.c[i] = bar[3]; m.v[i] = bar[4];
+  }
+  m.logs = logs;
+  if (w.minutes.size >= 32) w.minutes.delete(w.minutes.keys().next().value);
+  w.minutes.set(day, m);
+  return m;
+}
+
+// Open, high, low, close, volume of minute i of a day, `fraction` of it gone (1: complete).
+function minuteBar(w, day, i, logs, fraction) {
+  const p = w.params;
+  const open = Math.exp(logs[i]);
+  const close = Math.exp(logs[i] + fraction * (logs[i + 1] - logs[i]));
+  const wick = p.minute * fraction;
+  const high = Math.max(open, close) * (1 + wick * uniform(seed, w.id, day, 10000 + i));
+  const low = Math.min(open, close) * (1 - wick * uniform(seed, w.id, day, 20000 + i));
+  const volume = p.volume * fraction * (0.2 + 1.6 * uniform(seed, w.id, day, 30000 + i));
+  const d = p.decimals;
+  const ro = round(open, d), rc = round(close, d);
+  return [ro, Math.max(round(high, d), ro, rc), Math.min(round(low, d), ro, rc), rc, round(volume, 4)];
+}
+
+function localDay(t) { return Math.floor((t + OFFSET) / DAY); }
+
+// The price of a coin at time t (ms): the close of the minute running then, as far as it went.
+function priceAt(coinKey, t) {
+  const w = walkOf(coinKey);
+  if (!w) return null;
+  const day = localDay(t);
+  const m = dayMinutes(w, day);
+  const start = day * DAY - OFFSET;
+  const i = Math.floor((t - start) / MINUTE);
+  return minuteBar(w, day, i, m.logs, ((t - start) % MINUTE) / MINUTE)[3];
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bars
+
+function barStart(length, t) {
+  const origin = length === 7 * DAY ? FIRST_MONDAY : 0;
+  return Math.floor((t + OFFSET - origin) / length) * length + origin - OFFSET;
+}
+
+// Folds [t, o, h, l, c, v] rows into bars of `length` (rows in time order).
+function group(rows, length) {
+  const out = [];
+  let cur = null;
+  for (const r of rows) {
+    const start = barStart(length, r[0]);
+    if (cur && cur[0] === start) {
+      cur[2] = Math.max(cur[2], r[2]);
+      cur[3] = Math.min(cur[3], r[3]);
+      cur[4] = r[4];
+      cur[5] = round(cur[5] + r[5], 4);
+    } else {
+      cur = [start, r[1], r[2], r[3], r[4], r[5]];
+      out.push(cur);
+    }
+  }
+  return out;
+}
+
+// The minutes of a day from minute `from` on, up to `nowMs` (the running minute partly).
+function minutesOfDay(w, day, nowMs) {
+  const start = day * DAY - OFFSET;
+  const m = dayMinutes(w, day);
+  const rows = [];
+  for (let i = 0; i < 1440; i++) {
+    const t = start + i * MINUTE;
+    if (t > nowMs) break;
+    if (t + MINUTE <= nowMs) rows.push([t, m.o[i], m.h[i], m.l[i], m.c[i], m.v[i]]);
+    else rows.push([t, ...minuteBar(w, day, i, m.logs, (nowMs - t) / MINUTE)]);
+  }
+  return rows;
+}
+
+// The half hours of a complete day (cached), or of the running day (not cached).
+function halfHoursOfDay(w, day, nowMs) {
+  const complete = (day + 1) * DAY - OFFSET <= nowMs;
+  if (complete && w.halfHours.has(day)) return w.halfHours.get(day);
+  const rows = group(minutesOfDay(w, day, nowMs), 30 * MINUTE);
+  if (complete) w.halfHours.set(day, rows);
+  return rows;
+}
+
+// Bars of `length` from the bar that holds `since` (or the latest `limit` for since < 0),
+// oldest first, at most `limit`.
+function bars(coinKey, length, since, limit, nowMs) {
+  const w = walkOf(coinKey);
+  if (!w) return null;
+  const firstDay = Math.max(ORIGIN_DAY, localDay(nowMs) - HISTORY_DAYS);
+  const lastDay = localDay(nowMs);
+  // Where to start: enough days back for `limit` bars, or the day of `since`.
+  let fromDay;
+  if (since >= 0) fromDay = Math.max(firstDay, localDay(barStart(length, since)));
+  else fromDay = Math.max(firstDay, lastDay - Math.ceil((limit * length) / DAY));
+  // Longer bars than a day start on their own boundary.
+  if (length > DAY) fromDay = Math.max(firstDay, localDay(barStart(length, fromDay * DAY - OFFSET)));
+  let rows = [];
+  for (let day = fromDay; day <= lastDay; day++) {
+    const part = length >= 30 * MINUTE ? halfHoursOfDay(w, day, nowMs) : minutesOfDay(w, day, nowMs);
+    for (const r of part) rows.push(r);
+  }
+  rows = group(rows, length);
+  if (since >= 0) {
+    const from = barStart(length, since);
+    rows = rows.filter((r) => r[0] >= from).slice(0, limit);
+  } else {
+    rows = rows.slice(Math.max(0, rows.length - limit));
+  }
+  return rows;
+}
+
+// The answer of "api/klineData.do" for the request's parameters and the host it was sent to.
+function klineData(params, host) {
+  const coin = MARKET_COINS[params.marketFrom];
+  const period = PERIODS[params.type];
+  if (coin === undefined || period === undefined) return { result: false, errorCode: 10001 };
+  const site = siteOfHost(host);
+  const since = Number.isFinite(Number(params.since)) ? Number(params.since) : -1;
+  let limit = Number(params.limit);
+  if (!Number.isInteger(limit) || limit <= 0 || limit > 1000) limit = 1000;
+  return bars(site + '.' + coin, period.length, since, limit, now()) || { result: false, errorCode: 10001 };
+}
+
+function siteOfHost(host) {
+  const name = String(host || '').replace(/:\d+$/, '').replace(/^\[|\]$/g, '');
+  return hostSites[name] || 'cn';
+}
+
+// ---------------------------------------------------------------------------------------------
+// Control
+
+function registerControls(state) {
+  state.registerControl('market/clock', (body) => {
+    fixedNow = body.now === null || body.now === undefined ? null : Number(body.now);
+    return { now: now() };
+  });
+  state.registerControl('market/seed', (body) => {
+    seed = Number(body.seed) | 0;
+    walks.clear();
+    return { seed };
+  });
+  state.registerControl('market/sites', (body) => {
+    hostSites = Object.assign({}, body.hosts || {});
+    return { hosts: hostSites };
+  });
+}
+
+module.exports = { klineData, priceAt, bars, barStart, siteOfHost, now, registerControls, COINS, PERIODS };
