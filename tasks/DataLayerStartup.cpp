@@ -1,6 +1,9 @@
 #include "tasks/DataLayerStartup.h"
 
 #include "model/DataModel.h"
+#include "push/AccountSioClientMap.h"
+#include "push/ExchangeSioClientMap.h"
+#include "push/PushServices.h"
 #include "rest/tasks/OHLCDataRESTAdapter.h"
 #include "tasks/CreateDataPathTask.h"
 
@@ -9,9 +12,16 @@ namespace TASK {
 
 void installDataLayerSteps() {
     NData::setDataModelStep(NData::DataModelStep::CreateDataPath, [] { CreateDataPathTask::createDataPath(); });
+    // The sites' connections start connecting as soon as the site and coin lists exist; the
+    // books and trade histories made later subscribe their channels through them.
+    NData::setDataModelStep(NData::DataModelStep::ExchangeSioClientMap, [] { SIO::ExchangeSioClientMap::getInstance(); });
+    NData::setDataModelStep(NData::DataModelStep::AccountSioClientMap, [] { SIO::AccountSioClientMap::getInstance(); });
+    NData::addDataModelRelease([] { SIO::stopPushConnections(); });
     // K-line series are kept up to date from the exchange's REST interface.
     API::OHLCDataRESTAdapter::install();
 }
+
+void connectDataLayerServices() { SIO::installPushServices(); }
 
 }  // namespace TASK
 }  // namespace Velmor
