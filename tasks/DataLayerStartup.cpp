@@ -5,7 +5,9 @@
 #include "push/ExchangeSioClientMap.h"
 #include "push/PushServices.h"
 #include "rest/tasks/OHLCDataRESTAdapter.h"
+#include "spot/SpotAccountManager.h"
 #include "tasks/CreateDataPathTask.h"
+#include "tasks/RequestAssetsTask.h"
 
 namespace Velmor {
 namespace TASK {
@@ -19,6 +21,14 @@ void installDataLayerSteps() {
     NData::addDataModelRelease([] { SIO::stopPushConnections(); });
     // K-line series are kept up to date from the exchange's REST interface.
     API::OHLCDataRESTAdapter::install();
+    // Spot balances: the manager follows the tickers and the current account; the account
+    // manager asks it for the balances of every account that becomes current, and it loads
+    // them with the assets task.
+    NData::setDataModelStep(NData::DataModelStep::SpotAccountManager, [] {
+        NData::SpotAccountManager::getInstance();
+        NData::SpotAccountManager::installAccountServices();
+    });
+    RequestAssetsTask::installAsSpotAccountLoader();
 }
 
 void connectDataLayerServices() { SIO::installPushServices(); }
