@@ -4,10 +4,10 @@ namespace Velmor {
 namespace SIO {
 
 PushTargets& PushTargets::get() {
-    // Outlives every model that fills it (a static object, not a singleton of the exit
-    // registry), so a manager can always empty its entries when it goes.
-    static PushTargets targets;
-    return targets;
+    // Never destroyed: a manager empties its entries when the exit registry destroys it, and
+    // a network thread still decoding at exit may read the decoders.
+    static PushTargets* targets = new PushTargets;
+    return *targets;
 }
 
 void PushTargets::setPositionsDecoder(PositionsDecoder decoder) {
