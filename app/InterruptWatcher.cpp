@@ -46,6 +46,8 @@ InterruptWatcher::InterruptWatcher(std::function<void()> onInterrupt) : onInterr
         return;
     }
     g_writeFd = fds_[1];
+    // A watcher of its own: a signal an earlier one received is not its first.
+    g_firstSignalAt = 0;
     struct sigaction sa = {};
     sa.sa_handler = onSignal;
     sigemptyset(&sa.sa_mask);
