@@ -51,6 +51,19 @@ protected:
         return spot;
     }
 
+    // A limit sell of 50 LTC at 40 CNY, run until it ended.
+    std::shared_ptr<SpotTradeRequestTask> sellLtc(const std::shared_ptr<NData::Account>& account) {
+        API::SpotTradeRequestParam p;
+        p.account = account;
+        p.symbol = "ltc_cny";
+        p.type = "sell";
+        p.rate = "40";
+        p.amount = "50";
+        auto trade = std::make_shared<SpotTradeRequestTask>(p);
+        run(trade);
+        return trade;
+    }
+
     int changed = 0;
     OS::Subscription changes;
 };
@@ -189,14 +202,7 @@ TEST_F(RequestAssetsTaskTest, TheAccountPushAfterAFillReloadsTheBalances) {
     client->socket()->emit("addPushType", sio::string_message::create(SioTest::pushType("vq_info_account")));
     SioTest::control("push/wait", R"({"channel":"vq_info_account","subscribers":1})");
 
-    API::SpotTradeRequestParam p;
-    p.account = account;
-    p.symbol = "ltc_cny";
-    p.type = "sell";
-    p.rate = "40";
-    p.amount = "50";
-    auto trade = std::make_shared<SpotTradeRequestTask>(p);
-    run(trade);
+    auto trade = sellLtc(account);
     ASSERT_EQ(trade->getState(), OS::TASK_SUCCEEDED);
     const auto pushed = [&probe](int n) {
         return SioTest::eventually([&] {
@@ -241,15 +247,8 @@ TEST_F(RequestAssetsTaskTest, TheAccountsOwnPushConnectionReloadsItsBalancesAfte
     Testing::pumpUntil([&] { return client->getState() == SIO::SIO_OPEN; });
     SioTest::control("push/wait", R"({"channel":"vq_info_account","subscribers":1,"timeoutMs":20000})");
 
-    API::SpotTradeRequestParam p;
-    p.account = account;
-    p.symbol = "ltc_cny";
-    p.type = "sell";
-    p.rate = "40";
-    p.amount = "50";
-    auto trade = std::make_shared<SpotTradeRequestTask>(p);
     int before = changed;
-    run(trade);
+    auto trade = sellLtc(account);
     ASSERT_EQ(trade->getState(), OS::TASK_SUCCEEDED);
     // No refresh asked by anyone: the push alone brings the frozen coins.
     Testing::pumpUntil([&] { return changed > before && spot->ltc.frozen == 50; });
