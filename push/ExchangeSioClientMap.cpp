@@ -1,6 +1,9 @@
 #include "push/ExchangeSioClientMap.h"
 
 #include "core/NamePath.h"
+#include "model/CoinList.h"
+#include "model/OrderBookList.h"
+#include "model/TradeHistoryList.h"
 #include "platform/win32/ThreadCheck.h"
 #include "push/FuturesContractHandler.h"
 #include "push/FuturesEstimatedPriceHandler.h"
@@ -43,6 +46,11 @@ std::shared_ptr<SioEventHandler> ExchangeSioClientMap::makeHandler(const MarketC
 
 void ExchangeSioClientMap::build() {
     VELMOR_DCHECK_UI_THREAD();
+    // The lists the handlers read while decoding on the network threads exist before the
+    // first payload: one made lazily there would be made, and filled, off the UI thread.
+    NData::CoinList::getInstance();
+    NData::OrderBookList::getInstance();
+    NData::TradeHistoryList::getInstance();
     for (const char* site : {"cn", "com"}) {
         auto client = std::make_shared<SioClient>(site, std::string());
         client->setKeepConnected(true);

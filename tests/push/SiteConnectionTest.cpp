@@ -14,6 +14,7 @@
 #include "platform/win32/MessageLoopClock.h"
 #include "push/CloseSioClientTask.h"
 #include "push/ExchangeSioClientMap.h"
+#include "rest/transport/HttpsExchange.h"
 #include "store/PropertyManager.h"
 #include "tests/push/PushTestSupport.h"
 
@@ -208,6 +209,25 @@ TEST_F(SiteConnectionTest, AConnectionThatFailedIsConnectedAgain) {
     Platform::TestLoop::advance(2 * p.delayMs);
     ASSERT_TRUE(pumpUntil([this] { return cn().getState() == SIO_OPEN; }));
     waitSim("\"event\":\"connect\",\"events\":1");
+}
+
+TEST_F(SiteConnectionTest, AServerTheCaBundleDoesNotVouchForIsNeverTalkedTo) {
+    map.reset();
+    SioClient::ReconnectPolicy p = testPolicy;
+    p.attempts = 0;
+    SioClient::setReconnectPolicy(p);
+    // The public roots, which never signed the loopback exchange's certificate.
+    const API::HttpsExchange::Settings saved = API::HttpsExchange::settings();
+    API::HttpsExchange::Settings publicRoots = saved;
+    publicRoots.caPath = "/etc/ssl/certs/ca-certificates.crt";
+    API::HttpsExchange::setSettings(publicRoots);
+    sentEvents(true);
+    map = std::make_unique<ExchangeSioClientMap>();
+    map->build();
+    API::HttpsExchange::setSettings(saved);
+    ASSERT_TRUE(pumpUntil([this] { return cn().getState() == SIO_FAILED && com().getState() == SIO_FAILED; }));
+    EXPECT_TRUE(sentEvents().empty());
+    EXPECT_TRUE(simClients().empty());
 }
 
 TEST_F(SiteConnectionTest, AFailureReportedAfterTheConnectionWasOpenIsIgnoredButTheConnectionComesBack) {
