@@ -1,12 +1,13 @@
 // Process entry point. Until the windows exist, the program starts its data layer against the
 // sites of its deployment table (sites.conf), reads the local store, follows the K-lines of the
-// main frame's coin for a moment (what the chart will do), says plainly what is there, and
-// takes the data layer down again.
+// main frame's coin for a moment (what the chart will do), says plainly what is there, follows
+// the live market on the push connections until Ctrl+C, and takes the data layer down again.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "app/MarketRun.h"
 #include "core/ExitRegistry.h"
 #include "core/FileUtil.h"
 #include "core/Handler.h"
@@ -80,17 +81,20 @@ int main() {
 
     TASK::installDataLayerSteps();
     NData::initializeDataModel();
+    TASK::connectDataLayerServices();
     loadLocalStore();
 
     // The main window's frame decides which coin the chart shows.
     NData::FrameManager* frames = NData::FrameManager::getInstance();
-    followKLines(frames->addFrame("frame0", nullptr)->coinKey);
-    frames->removeFrame("frame0");
+    const std::string coinKey = frames->addFrame("frame0", nullptr)->coinKey;
+    followKLines(coinKey);
 
     std::printf("Not built yet, so not started:");
     for (NData::DataModelStep step : NData::pendingDataModelSteps())
         std::printf(" %s", NData::dataModelStepName(step));
-    std::printf("\nThe trading windows are not built yet; the data layer stops again.\n");
+    std::printf("\nThe trading windows are not built yet.\n");
+    followMarketUntilInterrupted(coinKey);
+    frames->removeFrame("frame0");
 
     NData::releaseDataModel();
     DB::AppKeyStore::getInstance()->close();

@@ -116,6 +116,11 @@ std::function<void()>& chartManagerRelease() {
     return release;
 }
 
+std::vector<std::function<void()>>& laterReleases() {
+    static std::vector<std::function<void()>> releases;
+    return releases;
+}
+
 size_t indexOf(DataModelStep step) {
     const int n = static_cast<int>(step);
     if (n < 1 || n > kDataModelStepCount) throw OS::Exception();
@@ -146,6 +151,11 @@ void setChartManagerRelease(std::function<void()> release) {
     chartManagerRelease() = std::move(release);
 }
 
+void addDataModelRelease(std::function<void()> release) {
+    VELMOR_DCHECK_UI_THREAD();
+    if (release) laterReleases().push_back(std::move(release));
+}
+
 void initializeDataModel() {
     VELMOR_DCHECK_UI_THREAD();
     for (size_t i = 0; i < stepTable().size(); ++i) {
@@ -158,6 +168,7 @@ void initializeDataModel() {
 
 void releaseDataModel() {
     VELMOR_DCHECK_UI_THREAD();
+    for (const auto& release : laterReleases()) release();
     if (chartManagerRelease()) chartManagerRelease()();
     // Each one still follows lists of the exit registry's singletons: it goes while they
     // live. A destroyed singleton stays destroyed, so its exit entry later finds nothing.

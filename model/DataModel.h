@@ -8,8 +8,9 @@
 // futures managers) are made by steps those subsystems put in with setDataModelStep before
 // start-up. A step nobody filled is skipped: pendingDataModelSteps() names them.
 //
-// releaseDataModel() destroys, after the message loop, the objects that follow others and
-// must go while those still exist: the chart manager (through the chart engine's release),
+// releaseDataModel() first runs what later subsystems put in to stop (addDataModelRelease),
+// then destroys, after the message loop, the objects that follow others and must go while
+// those still exist: the chart manager (through the chart engine's release),
 // the frame manager, the price-alert manager and the price-alert list. Nothing may use them
 // afterwards; everything else is destroyed by the exit registry.
 //
@@ -92,6 +93,10 @@ std::vector<DataModelStep> pendingDataModelSteps();
 // The chart engine's release of its manager (destroy, free, clear the pointer); run first by
 // releaseDataModel.
 void setChartManagerRelease(std::function<void()> release);
+// Puts in what a later subsystem must stop before the data layer goes (the push connections'
+// network threads, which decode into the model); run by releaseDataModel before anything
+// else, in the order added.
+void addDataModelRelease(std::function<void()> release);
 
 void initializeDataModel();
 void releaseDataModel();

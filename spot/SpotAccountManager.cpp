@@ -5,8 +5,9 @@
 #include "model/AccountList.h"
 #include "model/AccountManager.h"
 #include "model/TickerList.h"
-#include "platform/win32/ThreadCheck.h"
 #include "model/Account2Maps.h"
+#include "platform/win32/ThreadCheck.h"
+#include "push/PushTargets.h"
 
 namespace Velmor {
 namespace NData {
@@ -29,9 +30,15 @@ SpotAccountManager::SpotAccountManager() {
     accountsSubscription_ = AccountList::getInstance()->currentChanged.subscribe(
         [this](Util::List<std::shared_ptr<Account>>*, const int&) { onCurrentAccountChanged(); });
     onCurrentAccountChanged();
+    SIO::PushTargets::get().requestSpotAccount = [this](const std::shared_ptr<Account>& account) {
+        requestSpotAccount(account);
+    };
 }
 
-SpotAccountManager::~SpotAccountManager() = default;
+SpotAccountManager::~SpotAccountManager() {
+    // Deliveries after this find no target and drop the push.
+    SIO::PushTargets::get().requestSpotAccount = nullptr;
+}
 
 SpotAccountManager::AssetsTaskFactory& SpotAccountManager::assetsTaskFactory() {
     static AssetsTaskFactory factory;

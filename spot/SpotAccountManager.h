@@ -7,7 +7,8 @@
 // The assets task belongs to the task layer, which comes later in the build order: it
 // installs its factory here at start-up (setAssetsTaskFactory). installAccountServices
 // makes the account manager request the spot account of every account that becomes
-// current.
+// current. While it lives, the account channels' pushes (a balance change, a transfer)
+// reload the spot account of the account whose connection delivered them.
 //
 // Threading: UI thread only.
 

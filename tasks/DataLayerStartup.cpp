@@ -3,6 +3,9 @@
 #include "indicators/IndicatorManager.h"
 #include "indicators/IndicatorMap.h"
 #include "model/DataModel.h"
+#include "push/AccountSioClientMap.h"
+#include "push/ExchangeSioClientMap.h"
+#include "push/PushServices.h"
 #include "rest/tasks/OHLCDataRESTAdapter.h"
 #include "spot/SpotAccountManager.h"
 #include "tasks/CreateDataPathTask.h"
@@ -13,6 +16,11 @@ namespace TASK {
 
 void installDataLayerSteps() {
     NData::setDataModelStep(NData::DataModelStep::CreateDataPath, [] { CreateDataPathTask::createDataPath(); });
+    // The sites' connections start connecting as soon as the site and coin lists exist; the
+    // books and trade histories made later subscribe their channels through them.
+    NData::setDataModelStep(NData::DataModelStep::ExchangeSioClientMap, [] { SIO::ExchangeSioClientMap::getInstance(); });
+    NData::setDataModelStep(NData::DataModelStep::AccountSioClientMap, [] { SIO::AccountSioClientMap::getInstance(); });
+    NData::addDataModelRelease([] { SIO::stopPushConnections(); });
     // K-line series are kept up to date from the exchange's REST interface.
     API::OHLCDataRESTAdapter::install();
     // Indicators follow the K-line series: the manager is the first listener of their
@@ -28,6 +36,8 @@ void installDataLayerSteps() {
     });
     RequestAssetsTask::installAsSpotAccountLoader();
 }
+
+void connectDataLayerServices() { SIO::installPushServices(); }
 
 }  // namespace TASK
 }  // namespace Velmor

@@ -181,6 +181,14 @@ void ExchangeSim::stop() {
     pid_ = -1;
 }
 
+void ExchangeSim::suspend() {
+    if (pid_ > 0) kill(pid_, SIGSTOP);
+}
+
+void ExchangeSim::resume() {
+    if (pid_ > 0) kill(pid_, SIGCONT);
+}
+
 std::string ExchangeSim::url(const std::string& host) const {
     return "https://" + host + ":" + std::to_string(port_);
 }

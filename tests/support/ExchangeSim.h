@@ -43,6 +43,10 @@ public:
     // stop(), then start() on the same port with the same certificate.
     void restart();
     bool running() const { return pid_ > 0; }
+    // Freezes the process (SIGSTOP) and lets it go on (SIGCONT): a server that holds its
+    // connections open and answers nothing, not even a close handshake.
+    void suspend();
+    void resume();
 
     int port() const { return port_; }
     // The CA bundle the client trusts (what "root.pem" is for the program).

@@ -51,6 +51,7 @@
 #include "store/DbVersionList.h"
 #include "store/PropertyManager.h"
 #include "store/RawVersion.h"
+#include "push/PushTargets.h"
 #include "tasks/DataLayerStartup.h"
 #include "tasks/LoadLocalDataTask.h"
 #include "tasks/RemoveUserDataTask.h"
@@ -130,6 +131,7 @@ void startDataLayer() {
     std::atexit(OS::runExitCallbacks);
     TASK::installDataLayerSteps();
     initializeDataModel();
+    TASK::connectDataLayerServices();
 }
 
 std::shared_ptr<TASK::LoadLocalDataTask> loadLocalData() {
@@ -160,6 +162,11 @@ void firstStart() {
     for (const char* db : kDatabases) c.expect(exists(dataFile(db)), std::string(db) + " made");
     c.expect(versionOf("t_rawAccount") == 1 && versionOf("t_priceAlert") == 1, "versions saved as 1");
     c.expect(AccountList::getInstance()->isEmpty(), "no account remembered yet");
+    c.expect(AccountManager::getInstance()->services.openPush && AccountManager::getInstance()->services.closePush &&
+                 AccountManager::getInstance()->services.setPushSubscribed,
+             "the account manager opens, closes and subscribes account push connections");
+    c.expect(static_cast<bool>(SIO::PushTargets::get().requestSpotAccount),
+             "balance pushes reach the spot account manager");
 
     // What a user leaves behind: a remembered login, a setting, a price alert.
     AccountManager* accounts = AccountManager::getInstance();

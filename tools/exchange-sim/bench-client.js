@@ -4,6 +4,14 @@
 //
 //   node bench-client.js --url https://localhost:PORT --ca root.pem --count N --size BYTES
 //                        [--rounds R] [--latency-count N --latency-interval MS]
+//   node bench-client.js --url https://localhost:PORT --url2 https://127.0.0.1:PORT --ca root.pem
+//                        --depth-cn CH,CH --depth-com CH,... --depth-levels L --depth-rate R
+//                        --depth-seconds S
+//
+// The second form receives the program's depth benchmark stream ("live/depthBench") on two
+// connections, one per site as the program has them, subscribed to the same book channels,
+// and prints {depthLatencyMedianUs, depthLatencyP99Us, depthSamples}: from the server's send
+// (data.t) to the parsed event.
 //
 // Subscribes the channel "bench", asks the exchange for bursts of "m" events over the
 // control endpoint and prints one JSON line: {eventsPerSecond, latencyMedianUs,
@@ -20,7 +28,7 @@ function args() {
   const a = process.argv.slice(2);
   for (let i = 0; i < a.length; i += 2) {
     const key = a[i].replace(/^--/, '').replace(/-([a-z])/g, (_, c) => c.toUpperCase());
-    o[key] = ['url', 'ca'].includes(key) ? a[i + 1] : Number(a[i + 1]);
+    o[key] = ['url', 'url2', 'ca', 'depthCn', 'depthCom'].includes(key) ? a[i + 1] : Number(a[i + 1]);
   }
   return o;
 }
@@ -43,9 +51,50 @@ function control(opts, route, body) {
   });
 }
 
+async function depthMain(opts) {
+  const connect = (url) => new Promise((resolve, reject) => {
+    const s = io(url, { transports: ['websocket'], ca: opts.caPem, reconnection: false });
+    s.once('connect', () => resolve(s));
+    s.once('connect_error', reject);
+  });
+  const sockets = [await connect(opts.url), await connect(opts.url2)];
+  const lists = [String(opts.depthCn || '').split(',').filter(Boolean), String(opts.depthCom || '').split(',').filter(Boolean)];
+  const latencies = [];
+  let measuring = false;
+  for (const s of sockets) {
+    s.on('m', (text) => {
+      const now = process.hrtime.bigint();
+      const items = JSON.parse(text);
+      if (!measuring) return;
+      for (const item of items) if (item.data && item.data.t) latencies.push(Number(now - BigInt(item.data.t)) / 1000);
+    });
+  }
+  const all = [];
+  lists.forEach((list, i) => {
+    for (const channel of list) {
+      sockets[i].emit('addPushType', `{millInterval:300,type:'${channel}',binary:false}`);
+      if (!all.includes(channel)) all.push(channel);
+    }
+  });
+  for (const channel of all) {
+    const subscribers = lists.filter((l) => l.includes(channel)).length;
+    await control(opts, 'push/wait', { channel, subscribers });
+  }
+  measuring = true;
+  await control(opts, 'live/depthBench', { channels: all, levels: opts.depthLevels, perSecond: opts.depthRate,
+                                           seconds: opts.depthSeconds });
+  await new Promise((resolve) => setTimeout(resolve, 200));
+  for (const s of sockets) s.close();
+  latencies.sort((a, b) => a - b);
+  const q = (p) => latencies[Math.min(latencies.length - 1, Math.floor(p * latencies.length))];
+  process.stdout.write(JSON.stringify({ depthLatencyMedianUs: q(0.5), depthLatencyP99Us: q(0.99),
+                                        depthSamples: latencies.length }) + '\n');
+}
+
 async function main() {
   const opts = args();
   opts.caPem = fs.readFileSync(opts.ca);
+  if (opts.depthCn !== undefined || opts.depthCom !== undefined) return depthMain(opts);
   const socket = io(opts.url, { transports: ['websocket'], ca: opts.caPem, reconnection: false });
   await new Promise((resolve, reject) => {
     socket.once('connect', resolve);

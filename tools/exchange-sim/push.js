@@ -9,8 +9,8 @@
 // subscribers of a channel.
 //
 // Test-control routes (POST /__sim/push/<route>, JSON body):
-//   clients                       -> {clients: [{id, announce, channels}]}
-//   log {clear}                   -> {events: [{client, event, args}]} (what clients sent)
+//   clients                       -> {clients: [{id, host, announce, channels}]}
+//   log {clear}                   -> {events: [{client, host, event, args}]} (what clients sent)
 //   closes                        -> {disconnects: [{client, reason}], websocketCloses:
 //                                    [{client, code, reason}]} (how links ended)
 //   reset                         forget the log, the closes and the counts, stop
@@ -74,6 +74,12 @@ function channelOf(arg) {
 function attach(httpsServer, opts) {
   const changes = new EventEmitter();
   changes.setMaxListeners(0);
+  // For other parts: 'subscribed' and 'unsubscribed' (socket, channel, argument text) and
+  // 'gone' (socket), and the connected clients (each socket.data has host, announce and the
+  // set of channels).
+  const clientEvents = new EventEmitter();
+  clientEvents.setMaxListeners(0);
+  state.pushEvents = clientEvents;
   const log = [];
   const disconnects = [];
   const websocketCloses = [];
@@ -118,11 +124,14 @@ function attach(httpsServer, opts) {
 
   const sockets = () => [...io.of('/').sockets.values()];
   const subscribers = (channel) => sockets().filter((s) => !s.data.silent && s.data.channels.has(channel));
+  state.pushClients = () => sockets().filter((s) => !s.data.silent);
   const rawWs = (s) => s.conn && s.conn.transport && s.conn.transport.socket;
 
   io.on('connection', (socket) => {
     socket.data.channels = new Set();
     socket.data.announce = null;
+    // The host the client asked for: the loopback exchange answers for a site by host name.
+    socket.data.host = String(socket.handshake.headers.host || '');
     socket.data.pongs = 0;
     socket.conn.on('heartbeat', () => {
       socket.data.pongs++;
@@ -130,7 +139,7 @@ function attach(httpsServer, opts) {
     });
     socket.onAny((event, ...args) => {
       if (socket.data.silent) return;
-      log.push({ client: socket.id, event, args });
+      log.push({ client: socket.id, host: socket.data.host, event, args });
       if (event === 'connect' || event === 'login') {
         socket.data.announce = { event, arg: args[0] };
       } else if (event === 'addPushType' || event === 'removePushType') {
@@ -138,12 +147,14 @@ function attach(httpsServer, opts) {
         if (channel !== null) {
           if (event === 'addPushType') socket.data.channels.add(channel);
           else socket.data.channels.delete(channel);
+          clientEvents.emit(event === 'addPushType' ? 'subscribed' : 'unsubscribed', socket, channel, args[0]);
         }
       }
       changes.emit('change');
     });
     socket.on('disconnect', (reason) => {
       disconnects.push({ client: socket.id, reason });
+      clientEvents.emit('gone', socket);
       changes.emit('change');
     });
     const ws = rawWs(socket);
@@ -156,7 +167,7 @@ function attach(httpsServer, opts) {
     changes.emit('change');
   });
 
-  const describe = (s) => ({ id: s.id, announce: s.data.announce, channels: [...s.data.channels].sort(),
+  const describe = (s) => ({ id: s.id, host: s.data.host, announce: s.data.announce, channels: [...s.data.channels].sort(),
                              pongs: s.data.pongs });
 
   function conditionHolds(body) {

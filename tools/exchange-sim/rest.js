@@ -591,4 +591,7 @@ spot.extend({ catalogue, user, control: handler.control, takeId: () => nextId++ 
 handler.reset = reset;
 handler.paths = Object.keys(catalogue);
 
+// What users change through REST is pushed to their account connections.
+require('./account-push').extend({ catalogue });
+
 module.exports = handler;

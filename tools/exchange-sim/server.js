@@ -160,6 +160,8 @@ function main() {
 
   require('./push').attach(server, opts);
   require('./market').registerControls(state);
+  // The live market streams on the push side's subscriptions.
+  require('./live').attach();
 
   state.registerControl('ping', () => ({ ok: true, pid: process.pid }));
 

@@ -6,6 +6,10 @@
 
 #include "model/AccountSettingsManager.h"
 #include "model/TickerList.h"
+#include "push/AccountSioClientMap.h"
+#include "push/PushServices.h"
+#include "push/PushTargets.h"
+#include "push/SioClient.h"
 #include "rest/transport/TransportExceptions.h"
 #include "model/Account2Maps.h"
 #include "spot/SpotAccountManager.h"
@@ -45,6 +49,19 @@ protected:
         Testing::pumpUntil([&] { return changed > before; });
         settle();
         return spot;
+    }
+
+    // A limit sell of 50 LTC at 40 CNY, run until it ended.
+    std::shared_ptr<SpotTradeRequestTask> sellLtc(const std::shared_ptr<NData::Account>& account) {
+        API::SpotTradeRequestParam p;
+        p.account = account;
+        p.symbol = "ltc_cny";
+        p.type = "sell";
+        p.rate = "40";
+        p.amount = "50";
+        auto trade = std::make_shared<SpotTradeRequestTask>(p);
+        run(trade);
+        return trade;
     }
 
     int changed = 0;
@@ -185,14 +202,7 @@ TEST_F(RequestAssetsTaskTest, TheAccountPushAfterAFillReloadsTheBalances) {
     client->socket()->emit("addPushType", sio::string_message::create(SioTest::pushType("vq_info_account")));
     SioTest::control("push/wait", R"({"channel":"vq_info_account","subscribers":1})");
 
-    API::SpotTradeRequestParam p;
-    p.account = account;
-    p.symbol = "ltc_cny";
-    p.type = "sell";
-    p.rate = "40";
-    p.amount = "50";
-    auto trade = std::make_shared<SpotTradeRequestTask>(p);
-    run(trade);
+    auto trade = sellLtc(account);
     ASSERT_EQ(trade->getState(), OS::TASK_SUCCEEDED);
     const auto pushed = [&probe](int n) {
         return SioTest::eventually([&] {
@@ -217,6 +227,55 @@ TEST_F(RequestAssetsTaskTest, TheAccountPushAfterAFillReloadsTheBalances) {
     EXPECT_DOUBLE_EQ(spot->ltc.frozen, 25);
     EXPECT_DOUBLE_EQ(spot->cash.available, 100000 + 25 * 40);
     client->sync_close();
+}
+
+TEST_F(RequestAssetsTaskTest, TheAccountsOwnPushConnectionReloadsItsBalancesAfterATradeAndAFill) {
+    // The program's wiring: the account manager opens the account's push connection, and
+    // the balance channel's deliveries reach the spot account manager.
+    auto* manager = NData::AccountManager::getInstance();
+    SIO::installAccountPushServices(*manager);
+    NData::SpotAccountManager::getInstance();
+    ASSERT_TRUE(SIO::PushTargets::get().requestSpotAccount);
+
+    auto account = login("cn", "live-pushed");
+    manager->setCurrentAccount(account);
+    auto spot = load(account);
+    SIO::AccountSioClientMap* connections = SIO::AccountSioClientMap::getInstance();
+    ASSERT_TRUE(connections->containsKey(account->getName()));
+    // The open report reaches the UI thread, which then announces and subscribes.
+    const auto client = connections->get(account->getName());
+    Testing::pumpUntil([&] { return client->getState() == SIO::SIO_OPEN; });
+    SioTest::control("push/wait", R"({"channel":"vq_info_account","subscribers":1,"timeoutMs":20000})");
+
+    int before = changed;
+    auto trade = sellLtc(account);
+    ASSERT_EQ(trade->getState(), OS::TASK_SUCCEEDED);
+    // No refresh asked by anyone: the push alone brings the frozen coins.
+    Testing::pumpUntil([&] { return changed > before && spot->ltc.frozen == 50; });
+    EXPECT_DOUBLE_EQ(spot->ltc.available, 150);
+    settle();
+
+    before = changed;
+    Testing::SimEnvironment::sim().control("spot/fill", R"({"userId":"100001","orderId":)" +
+                                                            std::to_string(static_cast<int64_t>(trade->getResponse()->orderId)) +
+                                                            R"(,"amount":25})");
+    Testing::pumpUntil([&] { return changed > before && spot->ltc.frozen == 25; });
+    EXPECT_DOUBLE_EQ(spot->ltc.available, 150);
+    EXPECT_DOUBLE_EQ(spot->cash.available, 100000 + 25 * 40);
+    settle();
+
+    // Logging out closes the connection; the manager's entry goes with the manager.
+    manager->logout(account->getName());
+    EXPECT_FALSE(connections->containsKey(account->getName()));
+    Testing::pumpUntil([&] {
+        for (int i = 0; i < connections->retiredClients.size(); ++i)
+            if (connections->retiredClients.get(i)->getState() != SIO::SIO_CLOSED) return false;
+        return true;
+    });
+    manager->services.openPush = nullptr;
+    manager->services.closePush = nullptr;
+    manager->services.setPushSubscribed = nullptr;
+    SIO::stopPushConnections();
 }
 
 }  // namespace

@@ -44,6 +44,8 @@ protected:
                                           const std::string& userId = "100001") {
         auto cookies = std::make_shared<API::CookieStore>();
         cookies->addCookieLine(Testing::sessionCookieLine(userId));
+        // The exchange's login reply names the user beside the session (the push connection's id).
+        cookies->addCookieLine("localhost\tFALSE\t/\tTRUE\t0\tcoin_session_user_id\t" + userId);
         auto* manager = NData::AccountManager::getInstance();
         manager->login(site, name, false, cookies);
         auto account = NData::AccountList::getInstance()->get(NData::makeAccountKey(site, name));

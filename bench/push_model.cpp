@@ -1,0 +1,385 @@
+// The push client from the wire to the model:
+//   BM_TickerDecode        a ticker payload decoded by its handler (target under 5 µs)
+//   BM_TradeBatchDecode    a batch of 50 trades appended and published (target under 30 µs)
+//   BM_DepthUpdateDecode   a 200-level depth update merged into the channel's depth and
+//                          published
+//   BM_RouteTickerEvent    one "m" text parsed, routed and decoded, as the network thread does
+//   BM_PushToModel         the loopback exchange sends 200-level depth updates at 50 a second on
+//                          20 book channels of both sites at once; measured from the server's
+//                          send (its monotonic clock) to the UI thread seeing the update in the
+//                          book's newest snapshot: median under 300 µs, p99 under 2 ms
+//   BM_ReferenceClientDepth the JavaScript socket.io client receiving the same stream (two
+//                          connections, the same channels), from the send to its parsed event
+#include <benchmark/benchmark.h>
+#include <rapidjson/document.h>
+#include <time.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "model/CoinList.h"
+#include "model/ExchangeList.h"
+#include "model/MarketChannels.h"
+#include "model/OrderBookList.h"
+#include "model/OrderBookManager.h"
+#include "model/TickerList.h"
+#include "model/TradeHistoryManager.h"
+#include "platform/win32/MessageLoopClock.h"
+#include "platform/win32/win32.h"
+#include "push/ExchangeSioClientMap.h"
+#include "push/OrderBookHandler.h"
+#include "push/SioClient.h"
+#include "push/SpotTickerHandler.h"
+#include "push/TradeHistoryHandler.h"
+#include "rest/transport/HttpsExchange.h"
+#include "store/PropertyManager.h"
+#include "tests/support/ExchangeSim.h"
+#include "tests/support/Process.h"
+
+namespace {
+
+using namespace Velmor;
+using Velmor::Testing::ExchangeSim;
+
+ExchangeSim* g_sim = nullptr;
+
+constexpr int kBookChannels = 20;
+constexpr int kUpdatesPerSecond = 50;
+constexpr int kDepthLevels = 200;
+constexpr int kStreamSeconds = 10;
+
+uint64_t monotonicNs() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<uint64_t>(ts.tv_sec) * 1000000000ull + static_cast<uint64_t>(ts.tv_nsec);
+}
+
+double quantile(std::vector<double> v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
+}
+
+// Handlers with their decode step in reach.
+struct TickerDecoder : SIO::SpotTickerHandler {
+    using SpotTickerHandler::SpotTickerHandler;
+    using SpotTickerHandler::decode;
+};
+struct TradeDecoder : SIO::TradeHistoryHandler {
+    using TradeHistoryHandler::TradeHistoryHandler;
+    using TradeHistoryHandler::decode;
+};
+struct DepthDecoder : SIO::OrderBookHandler {
+    using OrderBookHandler::OrderBookHandler;
+    using OrderBookHandler::decode;
+};
+
+// Runs what the network threads posted (the deliveries the benchmarks produce).
+void drainLoop() { Platform::TestLoop::runUntilIdle(1000000); }
+
+void BM_TickerDecode(benchmark::State& state) {
+    auto h = std::make_shared<TickerDecoder>("cn.BTC.ticker", "vq_btc_ticker");
+    rapidjson::Document d;
+    d.Parse(R"({"buy":4265.08,"sell":4265.12,"high":4369.74,"low":4185.29,"last":"4265.10","vol":"8513.5994"})");
+    for (auto _ : state) benchmark::DoNotOptimize(h->decode(d));
+}
+BENCHMARK(BM_TickerDecode);
+
+void BM_TradeBatchDecode(benchmark::State& state) {
+    NData::TradeHistoryManager::getInstance()->acquire("cn.LTC");
+    auto h = std::make_shared<TradeDecoder>("cn.LTC.tradeHistory", "vq_ltc_deal");
+    std::string batch = "[";
+    for (int i = 0; i < 50; ++i)
+        batch += std::string(i ? "," : "") + "[\"62." + std::to_string(10 + i) + "\",\"" + std::to_string(i % 7) +
+                 ".125\",\"10:00:" + std::to_string(10 + i % 50) + "\",\"" + (i % 2 ? "1" : "2") + "\"]";
+    batch += "]";
+    rapidjson::Document d;
+    d.Parse(batch.c_str());
+    h->decode(d);  // the first batch after the subscription takes the other path
+    for (auto _ : state) benchmark::DoNotOptimize(h->decode(d));
+    NData::TradeHistoryManager::getInstance()->release("cn.LTC");
+}
+BENCHMARK(BM_TradeBatchDecode);
+
+std::string depthText(int seq, bool unity) {
+    std::string bids, asks;
+    for (int i = 0; i < kDepthLevels / 2; ++i) {
+        char row[64];
+        std::snprintf(row, sizeof row, "%s[%.2f,%d.%d]", i ? "," : "", 1000 - i * 0.01, i == 0 ? seq : 1 + (seq + i) % 5,
+                      (seq * 7 + i) % 10);
+        bids += row;
+        std::snprintf(row, sizeof row, "%s[%.2f,%d.%d]", i ? "," : "", 1000.01 + (kDepthLevels / 2 - 1 - i) * 0.01,
+                      1 + (seq + 3 * i) % 5, (seq + i) % 10);
+        asks += row;
+    }
+    return std::string("{") + (unity ? "\"unity\":true," : "") + "\"buyDepthList\":[" + bids + "],\"sellDepthList\":[" +
+           asks + "]}";
+}
+
+void BM_DepthUpdateDecode(benchmark::State& state) {
+    NData::OrderBookManager::getInstance()->acquire("com.BTC", "Dot01");
+    auto h = std::make_shared<DepthDecoder>("com.BTC.orderBook_Dot01", "vq_btc_depth_driven_200");
+    h->onChannelSubscribed();
+    rapidjson::Document snapshot, update;
+    snapshot.Parse(depthText(1, true).c_str());
+    update.Parse(depthText(2, false).c_str());
+    h->decode(snapshot);
+    for (auto _ : state) benchmark::DoNotOptimize(h->decode(update));
+    NData::OrderBookManager::getInstance()->release("com.BTC", "Dot01");
+}
+BENCHMARK(BM_DepthUpdateDecode);
+
+void BM_RouteTickerEvent(benchmark::State& state) {
+    auto client = std::make_shared<SIO::SioClient>("cn", "");
+    client->addHandler(std::make_shared<SIO::SpotTickerHandler>("cn.BTC.ticker", "vq_btc_ticker"));
+    const std::string text =
+        R"([{"type":"vq_btc_ticker","data":{"buy":4265.08,"sell":4265.12,"high":4369.74,"low":4185.29,"last":"4265.10","vol":"8513.5994"}}])";
+    int n = 0;
+    for (auto _ : state) {
+        client->onMessage(text);
+        if (++n % 1000 == 0) {
+            state.PauseTiming();
+            drainLoop();
+            state.ResumeTiming();
+        }
+    }
+    drainLoop();
+}
+BENCHMARK(BM_RouteTickerEvent);
+
+// ---------------------------------------------------------------------------------------------
+// From the exchange to the model
+
+struct BookChannel {
+    const char* site;
+    std::string channel;
+    std::string coinKey;
+    std::string level;
+    std::shared_ptr<NData::OrderBook> book;
+    int lastSeq = 0;
+    std::vector<std::pair<int, uint64_t>> seen;  // (update, UI time ns)
+};
+
+// The 20 book channels: the incremental books of the four spot coins and of the six
+// contracts (in USD and in CNY), and the merged USD books of four contracts.
+std::vector<BookChannel> bookChannels(NData::CoinList& coins) {
+    std::vector<BookChannel> out = {
+        {"cn", "vq_btc_depth_driven_200", "cn.BTC", "Dot01"},   {"cn", "vq_ltc_depth_driven_200", "cn.LTC", "Dot01"},
+        {"com", "vq_btc_depth_driven_200", "com.BTC", "Dot01"}, {"com", "vq_ltc_depth_driven_200", "com.LTC", "Dot001"},
+    };
+    const char* periods[][2] = {{"this_week", "ThisWeek"}, {"next_week", "NextWeek"}, {"quarter", "Quarter"}};
+    for (const char* coin : {"btc", "ltc"}) {
+        const std::string upper = coin[0] == 'b' ? "BTC" : "LTC";
+        for (const auto& p : periods) {
+            const std::string key = coins.getKeyBySymbol("com." + upper + p[1]);
+            out.push_back({"com", std::string("vq_") + coin + "_future_depth_" + p[0] + "_driven_200", key, "0usd"});
+            out.push_back({"com", std::string("vq_") + coin + "_future_cny_depth_" + p[0] + "_driven_200", key, "0cny"});
+        }
+    }
+    for (const auto& p : periods)
+        out.push_back({"com", std::string("vq_btc_future_depth_merge_usd_") + p[0], coins.getKeyBySymbol(std::string("com.BTC") + p[1]),
+                       "1usd"});
+    out.push_back({"com", "vq_ltc_future_depth_merge_usd_this_week", coins.getKeyBySymbol("com.LTCThisWeek"), "1usd"});
+    return out;
+}
+
+// Runs the UI loop until done (set by another thread, which then posts a wake-up).
+void runLoopUntil(const std::atomic<bool>& done) {
+    while (!done.load()) {
+        MSG msg;
+        if (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+    drainLoop();
+}
+
+template <typename Pred>
+bool pumpFor(Pred done, int ms) {
+    const uint64_t deadline = monotonicNs() + static_cast<uint64_t>(ms) * 1000000ull;
+    while (!done()) {
+        if (monotonicNs() > deadline) return false;
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+std::string channelList(const std::vector<BookChannel>& books, const char* site) {
+    std::string out;
+    for (const auto& b : books)
+        if (std::string(b.site) == site && out.find(b.channel) == std::string::npos) out += (out.empty() ? "" : ",") + b.channel;
+    return out;
+}
+
+std::string allChannelsJson(const std::vector<BookChannel>& books) {
+    std::string out;
+    std::vector<std::string> seen;
+    for (const auto& b : books) {
+        if (std::find(seen.begin(), seen.end(), b.channel) != seen.end()) continue;
+        seen.push_back(b.channel);
+        out += (out.empty() ? "\"" : ",\"") + b.channel + "\"";
+    }
+    return "[" + out + "]";
+}
+
+std::vector<BookChannel> g_books;
+
+void BM_PushToModel(benchmark::State& state) {
+    auto* coins = NData::CoinList::getInstance();
+    auto* manager = NData::OrderBookManager::getInstance();
+    auto map = std::make_unique<SIO::ExchangeSioClientMap>();
+    map->build();
+    NData::MarketChannels::install(map.get());
+    if (!pumpFor([&] {
+            return map->get("cn")->getState() == SIO::SIO_OPEN && map->get("com")->getState() == SIO::SIO_OPEN &&
+                   coins->btcContractKeys.size() == 3 && coins->ltcContractKeys.size() == 3;
+        }, 20000)) {
+        state.SkipWithError("the push connections did not open");
+        return;
+    }
+    g_books = bookChannels(*coins);
+    for (auto& b : g_books) b.book = manager->acquire(b.coinKey, b.level);
+    // Each update's number is its best bid's amount: the UI thread reads it off the newest
+    // snapshot whenever a book of the coin reports a change.
+    OS::Subscription changed = manager->listeners.subscribe([](const std::string& key) {
+        const uint64_t now = monotonicNs();
+        for (auto& b : g_books) {
+            if (key != b.coinKey + ".orderBook") continue;
+            auto best = b.book->getLevel(1);
+            if (!best) continue;
+            const double amount = best->getAmount();
+            const int seq = static_cast<int>(amount);
+            if (std::fabs(amount - seq) > 1e-9 || seq <= b.lastSeq) continue;
+            b.lastSeq = seq;
+            b.seen.emplace_back(seq, now);
+        }
+    });
+    // The live streams' snapshots settle.
+    pumpFor([] { return false; }, 1500);
+
+    std::vector<double> latencies;
+    int expected = 0;
+    for (auto _ : state) {
+        for (auto& b : g_books) {
+            b.lastSeq = 0;
+            b.seen.clear();
+        }
+        std::atomic<bool> done{false};
+        std::string answer;
+        const DWORD ui = GetCurrentThreadId();
+        std::thread stream([&] {
+            answer = g_sim->control("live/depthBench", "{\"channels\":" + allChannelsJson(g_books) +
+                                                           ",\"levels\":" + std::to_string(kDepthLevels) +
+                                                           ",\"perSecond\":" + std::to_string(kUpdatesPerSecond) +
+                                                           ",\"seconds\":" + std::to_string(kStreamSeconds) + "}");
+            done = true;
+            PostThreadMessageW(ui, WM_NULL, 0, 0);
+        });
+        runLoopUntil(done);
+        stream.join();
+        pumpFor([] { return false; }, 200);  // the last updates land
+
+        rapidjson::Document d;
+        d.Parse(answer.c_str());
+        if (!d.IsObject() || !d.HasMember("sendTimes")) {
+            state.SkipWithError("the exchange did not stream");
+            return;
+        }
+        const auto& times = d["sendTimes"];
+        for (auto& b : g_books) {
+            if (!times.HasMember(b.channel.c_str())) continue;
+            const auto& sent = times[b.channel.c_str()];
+            expected += static_cast<int>(sent.Size());
+            for (const auto& s : b.seen) {
+                if (s.first < 1 || s.first > static_cast<int>(sent.Size())) continue;
+                const uint64_t t = std::stoull(sent[static_cast<rapidjson::SizeType>(s.first - 1)].GetString());
+                latencies.push_back(static_cast<double>(s.second - t) / 1000.0);
+            }
+        }
+        state.SetIterationTime(kStreamSeconds);
+    }
+    state.counters["latency_median_us"] = quantile(latencies, 0.5);
+    state.counters["latency_p99_us"] = quantile(latencies, 0.99);
+    state.counters["seen"] = static_cast<double>(latencies.size());
+    state.counters["sent"] = expected;
+    for (auto& b : g_books) manager->release(b.coinKey, b.level);
+    NData::MarketChannels::install(nullptr);
+    map.reset();
+    drainLoop();
+}
+BENCHMARK(BM_PushToModel)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_ReferenceClientDepth(benchmark::State& state) {
+    if (g_books.empty()) {
+        state.SkipWithError("runs after BM_PushToModel, which names the channels");
+        return;
+    }
+    for (auto _ : state) {
+        std::string out;
+        const std::string log = g_sim->folder().file("bench-client.log");
+        const int rc = Testing::runProgram(
+            {"node", ExchangeSim::simFolder() + "/bench-client.js", "--url", g_sim->url("localhost"), "--url2",
+             g_sim->url("127.0.0.1"), "--ca", g_sim->caFile(), "--depth-cn", channelList(g_books, "cn"), "--depth-com",
+             channelList(g_books, "com"), "--depth-levels", std::to_string(kDepthLevels), "--depth-rate",
+             std::to_string(kUpdatesPerSecond), "--depth-seconds", std::to_string(kStreamSeconds)},
+            log, &out);
+        rapidjson::Document d;
+        d.Parse(out.c_str());
+        if (rc != 0 || !d.IsObject() || !d.HasMember("depthLatencyMedianUs")) {
+            state.SkipWithError("the reference client failed; see bench-client.log");
+            return;
+        }
+        state.counters["latency_median_us"] = d["depthLatencyMedianUs"].GetDouble();
+        state.counters["latency_p99_us"] = d["depthLatencyP99Us"].GetDouble();
+        state.counters["seen"] = d["depthSamples"].GetDouble();
+    }
+}
+BENCHMARK(BM_ReferenceClientDepth)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    ExchangeSim sim;
+    try {
+        sim.start();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "cannot start the loopback exchange: %s\n", e.what());
+        return 1;
+    }
+    g_sim = &sim;
+    // Both sites on the loopback exchange, told apart by the host asked for.
+    const std::string sites = sim.folder().file("sites.conf");
+    const std::string port = std::to_string(sim.port());
+    std::ofstream(sites) << "cn localhost:" << port << " localhost:" << port << "\ncom 127.0.0.1:" << port
+                         << " 127.0.0.1:" << port << "\n";
+    setenv("VELMOR_SITES_FILE", sites.c_str(), 1);
+    API::HttpsExchange::Settings settings = API::HttpsExchange::settings();
+    settings.caPath = sim.caFile();
+    API::HttpsExchange::setSettings(settings);
+    NData::ExchangeList::getInstance();
+    NData::PropertyManager::getInstance();
+    NData::CoinList::getInstance();
+    NData::TickerList::getInstance();
+    NData::OrderBookList::getInstance();
+    NData::OrderBookManager::getInstance();
+
+    benchmark::RunSpecifiedBenchmarks();
+    g_books.clear();
+    g_sim = nullptr;
+    benchmark::Shutdown();
+    return 0;
+}

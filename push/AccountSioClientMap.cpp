@@ -1,0 +1,93 @@
+#include "push/AccountSioClientMap.h"
+
+#include <cstdio>
+
+#include "core/NamePath.h"
+#include "core/TaskManager.h"
+#include "model/CookieStore.h"
+#include "platform/win32/ThreadCheck.h"
+#include "push/CloseSioClientTask.h"
+#include "push/FuturesAccountHandler.h"
+#include "push/FuturesAutoMarginHandler.h"
+#include "push/FuturesBondModelHandler.h"
+#include "push/FuturesChangeBondHandler.h"
+#include "push/FuturesLeverRateHandler.h"
+#include "push/FuturesOrderHandler.h"
+#include "push/FuturesPositionHandler.h"
+#include "push/FuturesTransferHandler.h"
+#include "push/PushTexts.h"
+#include "push/SpotAccountHandler.h"
+#include "push/SpotOrderHandler.h"
+
+namespace Velmor {
+namespace SIO {
+
+namespace {
+const char kUserIdCookie[] = "coin_session_user_id";
+}  // namespace
+
+std::shared_ptr<SioEventHandler> AccountSioClientMap::makeHandler(const AccountChannelRow& row,
+                                                                  const std::string& accountKey) {
+    using K = AccountHandlerKind;
+    const std::string key = accountKey + row.keySuffix;
+    switch (row.kind) {
+    case K::SpotOrder: return std::make_shared<SpotOrderHandler>(key, row.channel);
+    case K::SpotAccount: return std::make_shared<SpotAccountHandler>(key, row.channel);
+    case K::FuturesAccount: return std::make_shared<FuturesAccountHandler>(key, row.channel);
+    case K::FuturesPosition: return std::make_shared<FuturesPositionHandler>(key, row.channel);
+    case K::FuturesOrder: return std::make_shared<FuturesOrderHandler>(key, row.channel);
+    case K::FuturesTransfer: return std::make_shared<FuturesTransferHandler>(key, row.channel);
+    case K::FuturesChangeBond: return std::make_shared<FuturesChangeBondHandler>(key, row.channel);
+    case K::FuturesAutoMargin: return std::make_shared<FuturesAutoMarginHandler>(key, row.channel);
+    case K::FuturesBondModel: return std::make_shared<FuturesBondModelHandler>(key, row.channel);
+    case K::FuturesLeverRate: return std::make_shared<FuturesLeverRateHandler>(key, row.channel);
+    }
+    throw OS::Exception();
+}
+
+void AccountSioClientMap::open(const std::shared_ptr<NData::Account>& account) {
+    VELMOR_DCHECK_UI_THREAD();
+    if (!account) return;
+    const std::string key = account->getName();
+    if (containsKey(key)) {
+        setSubscribed(key, true);
+        return;
+    }
+    std::shared_ptr<API::CookieStore> cookies = account->getCookieStore();
+    if (!cookies || !cookies->cookies.containsKey(kUserIdCookie)) return;
+    const std::string userId = cookies->cookies.get(kUserIdCookie);
+    if (!isValidUserId(userId)) {
+        // The id would be spliced into the announcement; a session that carries anything but
+        // digits there gets no push connection. (The value itself is a credential: not shown.)
+        std::fprintf(stderr, "push: an account's session holds a user id that is not all digits; "
+                             "it gets no push connection\n");
+        return;
+    }
+
+    const std::string site = NData::NamePath(key).getPart(0);
+    auto client = std::make_shared<SioClient>(site, userId);
+    client->setKeepConnected(true);
+    client->connect();
+    put(key, client);
+    for (const AccountChannelRow& row : kAccountChannelTable) client->addHandler(makeHandler(row, key));
+}
+
+void AccountSioClientMap::close(const std::string& accountKey) {
+    VELMOR_DCHECK_UI_THREAD();
+    if (!containsKey(accountKey)) return;
+    std::shared_ptr<SioClient> client = get(accountKey);
+    client->setKeepConnected(false);
+    if (OS::TaskManager* tasks = OS::TaskManager::getInstance())
+        tasks->addTask(std::make_shared<CloseSioClientTask>(client));
+    remove(accountKey);
+    retiredClients.add(client);
+}
+
+void AccountSioClientMap::setSubscribed(const std::string& accountKey, bool subscribed) {
+    VELMOR_DCHECK_UI_THREAD();
+    if (!containsKey(accountKey)) return;
+    for (const auto& handler : get(accountKey)->getHandlers()) handler->setSubscribed(subscribed);
+}
+
+}  // namespace SIO
+}  // namespace Velmor

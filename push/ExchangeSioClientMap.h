@@ -1,0 +1,57 @@
+#pragma once
+// The two site connections that carry public market data, "cn" and "com", both without a
+// user id, each with the handlers of its rows of the market channel table. Tickers, futures
+// indices, estimated prices and contract lists are subscribed from the start; order books
+// and trade histories only while somebody uses them: the order-book and trade-history
+// managers subscribe and unsubscribe them by the key of the object they feed (this map is
+// their MarketChannels).
+//
+// Both connections are kept connected for the whole run (see SioClient).
+//
+// Threading: UI thread only. The network threads only route events through each
+// connection's own routing table.
+
+#include <memory>
+#include <string>
+
+#include "core/HashMap.h"
+#include "core/Singleton.h"
+#include "model/MarketChannels.h"
+#include "push/ChannelTables.h"
+#include "push/SioClient.h"
+
+namespace Velmor {
+namespace SIO {
+
+class ExchangeSioClientMap : public Util::HashMap<std::string, std::shared_ptr<SioClient>>,
+                             public OS::Singleton<ExchangeSioClientMap>,
+                             public NData::MarketChannels {
+public:
+    // An empty map; build() makes the connections.
+    ExchangeSioClientMap() = default;
+    // Leaves the model's market channels and ends the connections' network threads.
+    ~ExchangeSioClientMap() override;
+
+    // The program's map: built, and installed as the model's market channels.
+    static ExchangeSioClientMap* createInstance();
+
+    // Creates and connects the "cn" and "com" connections, then registers the market channel
+    // table on them (while both are still connecting, so nothing is sent until they open).
+    void build();
+
+    // Sets (or clears) the subscribed flag of the handler registered under a model key; the
+    // connection then sends "addPushType" (or "removePushType") for its channel. Setting a
+    // flag it already has sends nothing. A key whose site has no connection, or that no row
+    // registered, throws OS::Exception.
+    void subscribe(const std::string& key) override;
+    void unsubscribe(const std::string& key) override;
+
+    // The handler object of a table row.
+    static std::shared_ptr<SioEventHandler> makeHandler(const MarketChannelRow& row);
+
+private:
+    std::shared_ptr<SioEventHandler> handlerOf(const std::string& key) const;
+};
+
+}  // namespace SIO
+}  // namespace Velmor

@@ -1,0 +1,93 @@
+#pragma once
+// Where the account channels and the futures price channels deliver: operations of the spot,
+// lending and futures models, which come after the push client in the build order and so
+// cannot be called by name from here. Each model fills its entries when its manager starts
+// (and empties them when it goes); a delivery whose entry is empty does nothing.
+//
+//   spot model      putSpotOrder, removeSpotOrder (the open-order manager),
+//                   requestSpotAccount (the spot account manager)
+//   lending model   requestBorrowAccount (the borrow account manager)
+//   futures model   requestFuturesAccount, setAutoConvert, setLeverRate, setBondType
+//                   (the futures account manager); onPositionPushed, onChangeBondPushed
+//                   (the position manager); the order managers' push operations;
+//                   updateFuturesIndex, updateFuturesEstimatedPrice (the index and
+//                   estimated-price lists); and the two decoders of pushed positions and
+//                   orders, which run on the network threads
+//
+// Threading: the delivery entries are set and called on the UI thread. The decoders are set
+// on the UI thread and called on network threads: they are kept under a lock.
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include <rapidjson/document.h>
+
+#include "core/Object.h"
+#include "model/Account.h"
+#include "rest/requests/SpotOrder.h"
+
+namespace Velmor {
+namespace SIO {
+
+// A pushed futures order as the order channel needs it: the futures model's record, with
+// its status and id read out for the choice between the pending and the history list.
+struct FuturesOrderDecode {
+    std::shared_ptr<OS::Object> order;  // the futures model's order record
+    int status = 0;                     // -1 cancelled, 0 open, 1 partly filled, 2 filled ...
+    std::string orderId;
+};
+
+class PushTargets {
+public:
+    using AccountPtr = std::shared_ptr<NData::Account>;
+    using SpotOrderPtr = std::shared_ptr<NData::SpotOrder>;
+    using Record = std::shared_ptr<OS::Object>;
+
+    using PositionsDecoder = std::function<Record(const rapidjson::Value& payload, bool isBtc, int bondType)>;
+    using OrderDecoder = std::function<FuturesOrderDecode(const rapidjson::Value& payload)>;
+
+    static PushTargets& get();
+
+    // Spot model.
+    std::function<void(const AccountPtr&, const std::string& coin, const SpotOrderPtr&)> putSpotOrder;
+    std::function<void(const AccountPtr&, const std::string& coin, const SpotOrderPtr&)> removeSpotOrder;
+    std::function<void(const AccountPtr&)> requestSpotAccount;
+    // Lending model.
+    std::function<void(const AccountPtr&)> requestBorrowAccount;
+    // Futures model: the account.
+    std::function<void(const AccountPtr&)> requestFuturesAccount;
+    std::function<void(int autoMargin, const AccountPtr&)> setAutoConvert;
+    std::function<void(int coinIndex, int leverRate, const AccountPtr&)> setLeverRate;
+    std::function<void(int bondType, const AccountPtr&)> setBondType;
+    // Futures model: positions (the list made by the positions decoder).
+    std::function<void(const Record& positions, const std::string& accountKey, bool isBtc)> onPositionPushed;
+    std::function<void(const AccountPtr&, const std::string& coin, const std::string& positionKey,
+                       double signedAmount)>
+        onChangeBondPushed;
+    // Futures model: orders (the record made by the order decoder).
+    std::function<void(const std::string& accountKey, bool isBtc, const Record& order)> onFuturesOrderPushedRemove;
+    std::function<void(const std::string& accountKey, bool isBtc, const Record& order)> onFuturesOrderHistoryPushed;
+    std::function<bool(const std::string& accountKey, bool isBtc, const std::string& orderId)> futuresHistoryContains;
+    std::function<void(const std::string& accountKey, bool isBtc, const Record& order)> onFuturesOrderPendingPushed;
+    // Futures model: index and estimated delivery prices.
+    std::function<void(bool isBtc, double value)> updateFuturesIndex;
+    std::function<void(bool isBtc, double value)> updateFuturesEstimatedPrice;
+
+    // The decoders (any thread). Without one, the channel's payloads decode to nothing.
+    void setPositionsDecoder(PositionsDecoder decoder);
+    void setOrderDecoder(OrderDecoder decoder);
+    Record decodePositions(const rapidjson::Value& payload, bool isBtc, int bondType) const;
+    FuturesOrderDecode decodeOrder(const rapidjson::Value& payload) const;
+
+private:
+    PushTargets() = default;
+
+    mutable std::mutex decodersLock_;
+    std::shared_ptr<const PositionsDecoder> positionsDecoder_;
+    std::shared_ptr<const OrderDecoder> orderDecoder_;
+};
+
+}  // namespace SIO
+}  // namespace Velmor

@@ -1,0 +1,339 @@
+#include "push/SioClient.h"
+
+#include <cstdio>
+#include <mutex>
+
+#include "core/StaticHandlers.h"
+#include "model/ExchangeList.h"
+#include "platform/sio/sio_client.h"
+#include "platform/win32/ThreadCheck.h"
+#include "platform/win32/MessageLoopClock.h"
+#include "push/PushTexts.h"
+#include "rest/transport/HttpsExchange.h"
+#include "store/PropertyManager.h"
+
+namespace Velmor {
+namespace SIO {
+
+VELMOR_DEFINE_CLASS_ID(SioClient);
+
+namespace {
+
+constexpr size_t kPoolChunkBytes = 64 * 1024;
+
+std::mutex& policyMutex() {
+    static std::mutex m;
+    return m;
+}
+
+SioClient::ReconnectPolicy& policyValue() {
+    static SioClient::ReconnectPolicy p;
+    return p;
+}
+
+const char* stateName(int s) {
+    switch (s) {
+    case SIO_NEW: return "new";
+    case SIO_CONNECTING: return "connecting";
+    case SIO_OPEN: return "open";
+    case SIO_FAILED: return "failed";
+    case SIO_CLOSED: return "closed";
+    default: return "?";
+    }
+}
+
+}  // namespace
+
+bool isLegalSioTransition(int from, int to) {
+    switch (to) {
+    case SIO_CONNECTING: return from == SIO_NEW || from == SIO_FAILED || from == SIO_CLOSED;
+    case SIO_OPEN: return from == SIO_CONNECTING;
+    case SIO_FAILED: return from == SIO_CONNECTING;
+    case SIO_CLOSED: return from == SIO_OPEN;
+    default: return false;
+    }
+}
+
+SioClient::ReconnectPolicy SioClient::reconnectPolicy() {
+    std::lock_guard<std::mutex> g(policyMutex());
+    return policyValue();
+}
+
+void SioClient::setReconnectPolicy(const ReconnectPolicy& policy) {
+    std::lock_guard<std::mutex> g(policyMutex());
+    policyValue() = policy;
+}
+
+SioClient::SioClient(const std::string& name, const std::string& userId)
+    : ExchangeNamedObject(name),
+      userId_(userId),
+      policy_(reconnectPolicy()),
+      handlersByChannel_(std::make_shared<Routes>()),
+      poolChunk_(new char[kPoolChunkBytes]),
+      parsePool_(std::make_unique<rapidjson::MemoryPoolAllocator<>>(poolChunk_.get(), kPoolChunkBytes)) {}
+
+SioClient::~SioClient() {
+    // The socket.io client goes first: its destruction waits for a listener that is running
+    // and guarantees that none runs afterwards, so onMessage never sees a half-destroyed
+    // client.
+    client_.reset();
+}
+
+void SioClient::connect() {
+    VELMOR_DCHECK_UI_THREAD();
+    if (client_) return;
+    client_ = std::make_unique<sio::client>();
+    // Each report only crosses to the UI thread; the state changes happen there, in order.
+    std::weak_ptr<SioClient> self = weak_from_this();
+    auto post = [self](void (SioClient::*step)()) {
+        OS::getPushEventHandler().post([self, step] {
+            if (auto c = self.lock()) (c.get()->*step)();
+        });
+    };
+    client_->set_open_listener([post] { post(&SioClient::onOpen); });
+    client_->set_fail_listener([post] { post(&SioClient::onFail); });
+    client_->set_close_listener([post](const sio::client::close_reason&) { post(&SioClient::onClose); });
+    client_->set_reconnect_attempts(policy_.attempts);
+    client_->set_reconnect_delay(policy_.delayMs);
+    client_->set_reconnect_delay_max(policy_.delayMaxMs);
+    client_->set_ca_file(API::HttpsExchange::settings().caPath);
+
+    if (state_ != SIO_NEW) return;
+    setState(SIO_CONNECTING);
+    url_ = NData::ExchangeList::getInstance()->get(getFirstNamePart())->pushUrl;
+    client_->connect(url_);
+}
+
+void SioClient::addHandler(const std::shared_ptr<SioEventHandler>& handler) {
+    VELMOR_DCHECK_UI_THREAD();
+    if (!handler) return;
+    handlersByKey_.put(handler->getFullKey(), handler);
+    auto routes = std::make_shared<Routes>(*std::atomic_load(&handlersByChannel_));
+    (*routes)[handler->getChannel()] = handler;
+    std::atomic_store(&handlersByChannel_, std::shared_ptr<const Routes>(std::move(routes)));
+
+    if (handlerSubscriptions_.count(handler.get()) == 0)
+        handlerSubscriptions_[handler.get()] =
+            handler->listeners.subscribe([this](SioEventHandler& h) { onHandlerChanged(h); });
+    if (handler->isSubscribed() && state_ == SIO_OPEN) emitAddPushType(*handler);
+}
+
+std::shared_ptr<SioEventHandler> SioClient::getHandler(const std::string& key) const {
+    return handlersByKey_.get(key);
+}
+
+std::vector<std::shared_ptr<SioEventHandler>> SioClient::getHandlers() const {
+    const auto values = handlersByKey_.values();
+    std::vector<std::shared_ptr<SioEventHandler>> out;
+    out.reserve(static_cast<size_t>(values->size()));
+    for (int i = 0; i < values->size(); ++i) out.push_back(values->get(i));
+    return out;
+}
+
+void SioClient::close() {
+    VELMOR_DCHECK_UI_THREAD();
+    closeRequested_ = true;
+    keepConnected_ = false;
+    reconnectHandler_.removeCallbacks();
+    switch (state_) {
+    case SIO_CLOSED:
+        return;
+    case SIO_OPEN:
+        for (const auto& h : getHandlers())
+            if (h->isSubscribed()) h->setSubscribed(false);
+        if (client_) client_->close();
+        return;
+    case SIO_CONNECTING:
+        setState(SIO_OPEN);
+        setState(SIO_CLOSED);
+        if (client_) client_->close();
+        return;
+    case SIO_NEW:
+    case SIO_FAILED:
+        setState(SIO_CONNECTING);
+        setState(SIO_OPEN);
+        setState(SIO_CLOSED);
+        if (client_) client_->close();
+        return;
+    }
+}
+
+void SioClient::setKeepConnected(bool keep) {
+    VELMOR_DCHECK_UI_THREAD();
+    keepConnected_ = keep && !closeRequested_;
+    if (!keepConnected_) reconnectHandler_.removeCallbacks();
+}
+
+void SioClient::shutdown() {
+    VELMOR_DCHECK_UI_THREAD();
+    keepConnected_ = false;
+    reconnectHandler_.removeCallbacks();
+    if (!client_) return;
+    client_->clear_con_listeners();
+    client_->socket()->off_all();
+    client_->sync_close();
+}
+
+std::string SioClient::lastError() const { return client_ ? client_->last_error() : std::string(); }
+
+// ---------------------------------------------------------------------------------------------
+// Reports of the socket.io client (UI thread)
+
+void SioClient::onOpen() {
+    VELMOR_DCHECK_UI_THREAD();
+    if (state_ != SIO_OPEN && !applyReportedState(SIO_OPEN, "open")) return;
+    openedAt_ = Platform::MessageLoopClock::now();
+    client_->socket()->on(kPushEvent, [this](sio::event& ev) {
+        const auto& m = ev.get_message();
+        if (m && m->get_flag() == sio::message::flag_string) onMessage(m->get_string());
+    });
+    if (isAccountConnection())
+        emitLogin();
+    else
+        emitConnect();
+    for (const auto& h : getHandlers())
+        if (h->isSubscribed()) emitAddPushType(*h);
+}
+
+void SioClient::onFail() {
+    VELMOR_DCHECK_UI_THREAD();
+    if (closeRequested_) return;  // close() ended the connection already
+    applyReportedState(SIO_FAILED, "failure");
+    // Given up by the socket.io client, whatever the state says: start again if still needed.
+    if (keepConnected_) scheduleReconnect();
+}
+
+void SioClient::onClose() {
+    VELMOR_DCHECK_UI_THREAD();
+    if (closeRequested_ && state_ == SIO_CLOSED) return;  // close() ended it already
+    if (state_ == SIO_OPEN || !closeRequested_) applyReportedState(SIO_CLOSED, "close");
+    if (keepConnected_) scheduleReconnect();
+}
+
+bool SioClient::applyReportedState(SioClientState to, const char* event) {
+    if (!isLegalSioTransition(state_, to)) {
+        ++ignoredReports_;
+        char text[160];
+        std::snprintf(text, sizeof text, "ignored a late %s report (the connection is %s)", event,
+                      stateName(state_));
+        note(text);
+        return false;
+    }
+    setState(to);
+    return true;
+}
+
+void SioClient::setState(SioClientState to) {
+    if (!isLegalSioTransition(state_, to)) throw OS::Exception();
+    state_ = to;
+    stateListeners.notify(*this);
+}
+
+void SioClient::note(const char* what) const {
+    std::fprintf(stderr, "push: %s %s connection: %s\n", getFirstNamePart().c_str(),
+                 isAccountConnection() ? "account" : "site", what);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keeping connected
+
+void SioClient::scheduleReconnect() {
+    const uint64_t now = Platform::MessageLoopClock::now();
+    // A connection that lasted starts the delays again from the first.
+    if (openedAt_ != 0 && now - openedAt_ >= policy_.delayMaxMs) reconnects_ = 0;
+    openedAt_ = 0;
+    uint64_t delay = policy_.delayMs;
+    for (unsigned i = 0; i < reconnects_ && delay < policy_.delayMaxMs; ++i) delay *= 2;
+    if (delay > policy_.delayMaxMs) delay = policy_.delayMaxMs;
+    ++reconnects_;
+    reconnectHandler_.removeCallbacks();
+    reconnectHandler_.postDelayed([this] { reconnectNow(); }, static_cast<unsigned>(delay));
+}
+
+void SioClient::reconnectNow() {
+    if (!keepConnected_ || closeRequested_ || !client_) return;
+    if (state_ == SIO_FAILED || state_ == SIO_CLOSED) setState(SIO_CONNECTING);
+    if (url_.empty()) url_ = NData::ExchangeList::getInstance()->get(getFirstNamePart())->pushUrl;
+    client_->connect(url_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Subscriptions and emits (UI thread)
+
+void SioClient::onHandlerChanged(SioEventHandler& handler) {
+    if (handler.isSubscribed())
+        emitAddPushType(handler);
+    else
+        emitRemovePushType(handler);
+}
+
+void SioClient::emitLogin() {
+    const std::string text = makeLoginText(userId_);
+    if (text.empty()) {
+        note("refused to announce a user id that is not all digits");
+        return;
+    }
+    emitText(kLoginEvent, text);
+}
+
+void SioClient::emitConnect() {
+    NData::PropertyManager* settings = NData::PropertyManager::getInstance();
+    const std::string text = makeConnectText(settings ? settings->getString("appid") : std::string());
+    if (text.empty()) {
+        note("refused to announce an application id that is not an identifier");
+        return;
+    }
+    emitText(kConnectEvent, text);
+}
+
+void SioClient::emitAddPushType(SioEventHandler& handler) {
+    handler.onChannelSubscribed();
+    const std::string text = makePushTypeText(handler.getChannel());
+    if (text.empty()) {
+        note("refused to subscribe a channel outside the channel tables");
+        return;
+    }
+    emitText(kAddPushTypeEvent, text);
+}
+
+void SioClient::emitRemovePushType(SioEventHandler& handler) {
+    const std::string text = makePushTypeText(handler.getChannel());
+    if (text.empty()) {
+        note("refused to unsubscribe a channel outside the channel tables");
+        return;
+    }
+    emitText(kRemovePushTypeEvent, text);
+}
+
+void SioClient::emitText(const char* event, const std::string& text) {
+    if (client_) client_->socket()->emit(event, sio::message::list(text));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Routing (network thread)
+
+void SioClient::onMessage(const std::string& text) {
+    events_.fetch_add(1, std::memory_order_relaxed);
+    const std::shared_ptr<const Routes> routes = std::atomic_load(&handlersByChannel_);
+    parseBuffer_.assign(text);
+    {
+        rapidjson::GenericDocument<rapidjson::UTF8<>, rapidjson::MemoryPoolAllocator<>> doc(parsePool_.get());
+        doc.ParseInsitu(&parseBuffer_[0]);
+        if (!doc.HasParseError() && doc.IsArray()) {
+            for (const auto& element : doc.GetArray()) {
+                if (!element.IsObject()) continue;
+                auto type = element.FindMember("type");
+                auto data = element.FindMember("data");
+                if (type == element.MemberEnd() || data == element.MemberEnd()) continue;
+                if (!type->value.IsString() || data->value.IsNull()) continue;
+                auto route = routes->find(std::string_view(type->value.GetString(), type->value.GetStringLength()));
+                if (route == routes->end()) continue;
+                route->second->onEvent(data->value);
+            }
+        }
+    }
+    parsePool_->Clear();
+}
+
+}  // namespace SIO
+}  // namespace Velmor

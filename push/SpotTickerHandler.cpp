@@ -1,0 +1,22 @@
+#include "push/SpotTickerHandler.h"
+
+#include "model/TickerList.h"
+
+namespace Velmor {
+namespace SIO {
+
+VELMOR_DEFINE_CLASS_ID(SpotTickerHandler);
+
+SpotTickerHandler::Result SpotTickerHandler::decode(const rapidjson::Value& payload) {
+    auto ticker = std::make_shared<NData::SpotTicker>(getKey().getPrefix(1));
+    ticker->parse(payload);
+    return ticker;
+}
+
+void SpotTickerHandler::deliver(const Result& ticker) {
+    NData::TickerList* tickers = NData::TickerList::getInstance();
+    if (ticker && tickers) tickers->applySpotTicker(ticker);
+}
+
+}  // namespace SIO
+}  // namespace Velmor

@@ -1,0 +1,328 @@
+// Payload tables of the market handlers, fed directly (the test thread stands in for the
+// connection's network thread) and delivered through the UI loop.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "core/StaticHandlers.h"
+#include "model/CoinList.h"
+#include "model/MarketChannels.h"
+#include "model/OrderBookList.h"
+#include "model/OrderBookManager.h"
+#include "model/TickerList.h"
+#include "model/TradeHistoryList.h"
+#include "model/TradeHistoryManager.h"
+#include "push/FuturesContractHandler.h"
+#include "push/FuturesEstimatedPriceHandler.h"
+#include "push/FuturesIndicesHandler.h"
+#include "push/FuturesTickerHandler.h"
+#include "push/OrderBookDepthMergeHandler.h"
+#include "push/OrderBookHandler.h"
+#include "push/SpotTickerHandler.h"
+#include "push/TradeHistoryHandler.h"
+#include "tests/push/HandlerTestSupport.h"
+#include "tests/support/LoopFixture.h"
+
+using namespace Velmor;
+using namespace Velmor::SIO;
+using PushTest::feed;
+
+namespace {
+
+const char kTicker[] = R"({"buy":2001.5,"sell":2002.1,"high":2100,"low":1900.25,"last":"2001.80","vol":"1234.5"})";
+
+// The contracts of both coins, as the contract channels list them.
+void listContracts() {
+    rapidjson::Document d;
+    d.Parse(R"([{"contractId":"2014092603401","contractType":"this_week"},
+                {"contractId":"2014100303402","contractType":"next_week"},
+                {"contractId":"2014122603403","contractType":"quarter"}])");
+    NData::CoinList::getInstance()->updateBtcFuturesContracts(NData::FuturesCoinSymbol::parse(d));
+}
+
+class MarketHandlersTest : public LoopTest {
+protected:
+    void SetUp() override {
+        LoopTest::SetUp();
+        NData::MarketChannels::install(nullptr);
+        tickers = NData::TickerList::getInstance();
+    }
+    NData::TickerList* tickers = nullptr;
+};
+
+// A handler that throws or answers what the test tells it, recording its calls.
+class ProbeHandler : public AbstractSioEventHandler<std::string> {
+public:
+    using AbstractSioEventHandler::AbstractSioEventHandler;
+    std::vector<std::string> delivered;
+    std::vector<std::shared_ptr<OS::Exception>> errors;
+    std::shared_ptr<OS::Exception> thrown = std::make_shared<OS::Exception>();
+
+protected:
+    Result decode(const rapidjson::Value& payload) override {
+        if (!payload.IsString()) return nullptr;
+        const std::string text = payload.GetString();
+        if (text == "throw") throw *thrown;
+        return std::make_shared<std::string>(text);
+    }
+    void deliver(const Result& r) override { delivered.push_back(r ? *r : "<empty>"); }
+    void onError(const std::shared_ptr<OS::Exception>& e) override { errors.push_back(e); }
+};
+
+}  // namespace
+
+TEST_F(MarketHandlersTest, DecodeFailuresAndEmptyResultsCrossInOrder) {
+    auto h = std::make_shared<ProbeHandler>("cn.BTC.probe", "vq_btc_ticker", false);
+    feed(*h, R"("A")");
+    feed(*h, R"("throw")");
+    feed(*h, "7");  // decodes to nothing: still delivered
+    feed(*h, R"("B")");
+    EXPECT_EQ(h->delivered, (std::vector<std::string>{"A", "<empty>", "B"}));
+    ASSERT_EQ(h->errors.size(), 1u);
+    // The failure crosses as a new plain Exception, not the object that was thrown.
+    EXPECT_NE(h->errors[0].get(), h->thrown.get());
+    EXPECT_EQ(h->errors[0]->getClassId(), OS::Exception::classId);
+
+    // A delivery whose handler is gone by then is dropped.
+    rapidjson::Document d;
+    d.Parse(R"("late")");
+    h->onEvent(d);
+    std::weak_ptr<ProbeHandler> weak = h;
+    h.reset();
+    Platform::TestLoop::runUntilIdle();
+    EXPECT_TRUE(weak.expired());
+}
+
+TEST_F(MarketHandlersTest, SpotTickerReplacesTheListedTickerAtItsPlace) {
+    auto h = std::make_shared<SpotTickerHandler>("cn.BTC.ticker", "vq_btc_ticker");
+    const auto before = tickers->get("cn.BTC");
+    const int index = tickers->indexOf(before);
+    int replacedAt = -2, notifications = 0;
+    OS::Subscription s = tickers->replaced.subscribe([&](Util::List<std::shared_ptr<NData::Ticker>>*, const int& i) {
+        replacedAt = i;
+        ++notifications;
+    });
+    feed(*h, kTicker);
+    const auto after = tickers->get("cn.BTC");
+    EXPECT_NE(after, before);
+    EXPECT_TRUE(after->isInstanceOf(NData::SpotTicker::classId));
+    EXPECT_EQ(tickers->indexOf(after), index);
+    EXPECT_EQ(replacedAt, index);
+    EXPECT_EQ(notifications, 1);
+    EXPECT_DOUBLE_EQ(after->last, 2001.8);
+    EXPECT_EQ(after->lastText, L"2001.80");
+
+    // A payload without "sell" is dropped; the listed ticker stays.
+    feed(*h, R"({"buy":1,"high":2,"low":0.5,"last":"1.5","vol":"1"})");
+    EXPECT_EQ(tickers->get("cn.BTC"), after);
+    EXPECT_EQ(h->getDroppedCount(), 1);
+    EXPECT_EQ(notifications, 1);
+}
+
+TEST_F(MarketHandlersTest, FuturesTickerGoesIntoTheContractThatHoldsTheSymbol) {
+    NData::CoinList* coins = NData::CoinList::getInstance();
+    // No contract listed: nothing changes.
+    rapidjson::Document none(rapidjson::kArrayType);
+    coins->updateBtcFuturesContracts(NData::FuturesCoinSymbol::parse(none));
+    auto h = std::make_shared<FuturesTickerHandler>("com.BTCThisWeek.ticker", "vq_btc_future_ticker_this_week");
+    int notifications = 0;
+    OS::Subscription s = tickers->replaced.subscribe(
+        [&](Util::List<std::shared_ptr<NData::Ticker>>*, const int&) { ++notifications; });
+    feed(*h, kTicker);
+    EXPECT_EQ(notifications, 0);
+
+    listContracts();
+    const std::string key = coins->getKeyBySymbol("com.BTCThisWeek");
+    ASSERT_EQ(key, "com.BTC0926");
+    const auto listed = tickers->get(key);
+    feed(*h, kTicker);
+    EXPECT_EQ(tickers->get(key), listed);  // the same object, new values
+    EXPECT_DOUBLE_EQ(listed->buy, 2001.5);
+    EXPECT_EQ(listed->volText, L"1234.5");
+    EXPECT_EQ(notifications, 1);
+}
+
+TEST_F(MarketHandlersTest, TradeHistoryKeepsThe300NewestAndDropsBatchesOfUnknownHistories) {
+    auto* manager = NData::TradeHistoryManager::getInstance();
+    manager->acquire("cn.BTC");
+    auto h = std::make_shared<TradeHistoryHandler>("cn.BTC.tradeHistory", "vq_btc_deal");
+    h->onChannelSubscribed();
+    Platform::TestLoop::advance(TradeHistoryHandler::kResendWindowMs);
+    int notified = 0;
+    OS::Subscription s = manager->listeners.subscribe([&](const std::string& key) {
+        if (key == "cn.BTC.tradeHistory") ++notified;
+    });
+    for (int i = 0; i < 301; ++i)
+        feed(*h, "[[\"2000." + std::to_string(i % 100) + "\",\"0.1\",\"12:00:" + std::to_string(i % 60) + "\",\"buy\"]]");
+    const auto& rows = h->getTrades().rows.rowVector();
+    ASSERT_EQ(rows.size(), 300u);
+    EXPECT_EQ(rows.front()->getPriceRawText(), "2000.1");  // trade 1; trade 0 went
+    EXPECT_EQ(notified, 301);
+    {
+        auto history = NData::TradeHistoryList::getInstance()->get("cn.BTC.tradeHistory");
+        NData::TradeHistory::ScopedSnapshot snap(*history);
+        ASSERT_TRUE(snap);
+        EXPECT_EQ(snap->rows.size(), 300);
+    }
+
+    // A batch with a row that is not four texts appends nothing.
+    feed(*h, R"([["1","2","12:00:00","buy"],["1",2,"12:00:00","buy"]])");
+    EXPECT_EQ(h->getTrades().rows.size(), 300);
+    EXPECT_EQ(h->getDroppedCount(), 1);
+
+    // A history nobody made: its batches are dropped.
+    auto ltc = std::make_shared<TradeHistoryHandler>("cn.ETH.tradeHistory", "vq_ltc_deal");
+    feed(*ltc, R"([["30","1","12:00:00","sell"]])");
+    EXPECT_EQ(ltc->getTrades().rows.size(), 0);
+    EXPECT_EQ(ltc->getDroppedCount(), 1);
+    manager->release("cn.BTC");
+}
+
+TEST_F(MarketHandlersTest, TradesResentAfterAResubscriptionAreNotDoubled) {
+    auto* manager = NData::TradeHistoryManager::getInstance();
+    manager->acquire("com.LTC");
+    auto h = std::make_shared<TradeHistoryHandler>("com.LTC.tradeHistory", "vq_ltc_deal");
+    h->onChannelSubscribed();
+    feed(*h, R"([["3.1","1","10:00:01","buy"],["3.2","2","10:00:02","sell"]])");
+    Platform::TestLoop::advance(TradeHistoryHandler::kResendWindowMs);
+    feed(*h, R"([["3.2","2","10:00:02","sell"]])");  // the same trade again, in the same stream
+    ASSERT_EQ(h->getTrades().rows.size(), 3);
+
+    h->onChannelSubscribed();  // the connection asked for the channel again
+    // A batch of the ended stream still on its way, then the new stream's first batch.
+    feed(*h, R"([["3.3","1","10:00:05","buy"]])");
+    feed(*h, R"([["3.1","1","10:00:01","buy"],["3.2","2","10:00:02","sell"],["3.2","2","10:00:02","sell"],
+                 ["3.2","2","10:00:02","sell"],["3.3","1","10:00:05","buy"],["3.4","1","10:00:06","buy"]])");
+    const auto& rows = h->getTrades().rows.rowVector();
+    ASSERT_EQ(rows.size(), 6u);  // the third equal sell is new; so is 3.4
+    EXPECT_EQ(rows[4]->getPriceRawText(), "3.2");
+    EXPECT_EQ(rows[5]->getPriceRawText(), "3.4");
+    // Once the resent trades are through, batches are taken whole.
+    Platform::TestLoop::advance(TradeHistoryHandler::kResendWindowMs);
+    feed(*h, R"([["3.4","1","10:00:06","buy"]])");
+    EXPECT_EQ(h->getTrades().rows.size(), 7);
+    manager->release("com.LTC");
+}
+
+namespace {
+std::string bestBid(NData::OrderBook& book) {
+    auto row = book.getLevel(1);
+    return row ? std::to_string(row->getPrice()).substr(0, 7) + "x" + std::to_string(row->getAmount()).substr(0, 4)
+               : std::string("none");
+}
+}  // namespace
+
+TEST_F(MarketHandlersTest, IncrementalBookMergesAfterItsSnapshotAndWaitsForTheNextAfterAResubscription) {
+    auto* manager = NData::OrderBookManager::getInstance();
+    auto book = manager->acquire("cn.BTC", "Dot01");
+    auto h = std::make_shared<OrderBookHandler>("cn.BTC.orderBook_Dot01", "vq_btc_depth_driven_200");
+    int notified = 0;
+    OS::Subscription s = manager->listeners.subscribe([&](const std::string& key) {
+        if (key == "cn.BTC.orderBook") ++notified;
+    });
+    h->onChannelSubscribed();
+    // An update before the stream's snapshot cannot be merged.
+    feed(*h, R"({"buyDepthList":[[2000.5,1]]})");
+    EXPECT_EQ(h->getDepth().bids.size(), 0);
+    EXPECT_EQ(notified, 0);
+
+    feed(*h, R"({"unity":true,"buyDepthList":[[2000.5,1],[2000.4,2]],"sellDepthList":[[2001,3],[2000.6,4]]})");
+    EXPECT_EQ(bestBid(*book), "2000.50x1.00");
+    feed(*h, R"({"buyDepthList":[[2000.5,0],[2000.45,5]]})");  // removes the best bid, adds one
+    EXPECT_EQ(bestBid(*book), "2000.45x5.00");
+    EXPECT_EQ(h->getDepth().bids.size(), 2);
+    feed(*h, R"({"unity":false,"buyDepthList":[[1999,7]],"sellDepthList":[]})");  // false counts
+    EXPECT_EQ(bestBid(*book), "1999.00x7.00");
+    EXPECT_EQ(h->getDepth().asks.size(), 0);
+    EXPECT_EQ(notified, 3);
+
+    // The channel asked for again: the old levels go at once, updates wait for the snapshot.
+    h->onChannelSubscribed();
+    feed(*h, R"({"buyDepthList":[[1998,1]]})");
+    EXPECT_EQ(bestBid(*book), "none");
+    feed(*h, R"({"buyDepthList":[[1997,1]]})");
+    EXPECT_EQ(bestBid(*book), "none");
+    EXPECT_EQ(h->getDepth().bids.size(), 0);
+    feed(*h, R"({"unity":1,"buyDepthList":[[1996,2]]})");
+    EXPECT_EQ(bestBid(*book), "1996.00x2.00");
+    feed(*h, R"({"buyDepthList":[[1996.5,1]]})");
+    EXPECT_EQ(bestBid(*book), "1996.50x1.00");
+
+    // A payload that is not an object, and rows of the wrong kind, are dropped.
+    const int dropped = h->getDroppedCount();
+    feed(*h, "[1,2]");
+    feed(*h, R"({"buyDepthList":[["1996","1"]]})");
+    EXPECT_EQ(h->getDroppedCount(), dropped + 2);
+    EXPECT_EQ(bestBid(*book), "1996.50x1.00");
+    manager->release("cn.BTC", "Dot01");
+}
+
+TEST_F(MarketHandlersTest, BookNobodyAcquiredKeepsItsDepth) {
+    // A key no coin has: nobody can have made its book.
+    auto h = std::make_shared<OrderBookHandler>("cn.ETH.orderBook_Dot01", "vq_ltc_depth_driven_200");
+    h->onChannelSubscribed();
+    feed(*h, R"({"unity":true,"buyDepthList":[[30,1]]})");
+    EXPECT_EQ(h->getDepth().bids.size(), 0);
+    EXPECT_EQ(h->getDroppedCount(), 1);
+}
+
+TEST_F(MarketHandlersTest, MergedDepthIsPublishedWhole) {
+    auto* manager = NData::OrderBookManager::getInstance();
+    auto book = manager->acquire("cn.BTC", "1");
+    auto h = std::make_shared<OrderBookDepthMergeHandler>("cn.BTC.orderBook_1", "vq_btc_depth_merge");
+    feed(*h, R"({"buyDepthList":[["2000","1.5"],["1999","2"]],"sellDepthList":[["2002","1"],["2001","3"]]})");
+    EXPECT_EQ(bestBid(*book), "2000.00x1.50");
+    ASSERT_TRUE(book->getLevel(-1));
+    EXPECT_DOUBLE_EQ(book->getLevel(-1)->getPrice(), 2001);
+    feed(*h, R"({"buyDepthList":[["1990","1"]]})");  // complete: the asks are gone
+    EXPECT_EQ(bestBid(*book), "1990.00x1.00");
+    EXPECT_FALSE(book->getLevel(-1));
+    manager->release("cn.BTC", "1");
+}
+
+TEST_F(MarketHandlersTest, ContractListUpdatesTheCoinsContracts) {
+    NData::CoinList* coins = NData::CoinList::getInstance();
+    auto btc = std::make_shared<FuturesContractHandler>("com.BTC.futuresContract", "vq_btc_future_contract");
+    feed(*btc, R"([{"contractId":"2014092603401","contractType":"this_week"},
+                   {"contractId":"2014100303402"},
+                   {"contractId":"2014122603403","contractType":"quarter"},
+                   "junk"])");
+    EXPECT_EQ(coins->btcContractKeys.size(), 2);
+    EXPECT_TRUE(coins->contains("com.BTC0926"));
+    EXPECT_TRUE(coins->contains("com.BTC1226"));
+    EXPECT_FALSE(coins->contains("com.BTC1003"));
+
+    // One id too short for its codes drops the whole list: nothing expires by mistake.
+    feed(*btc, R"([{"contractId":"2014100303402","contractType":"next_week"},
+                   {"contractId":"20141226","contractType":"quarter"}])");
+    EXPECT_EQ(btc->getDroppedCount(), 1);
+    EXPECT_TRUE(coins->contains("com.BTC0926"));
+    EXPECT_FALSE(coins->contains("com.BTC1003"));
+
+    // Any channel but the BTC one feeds the LTC contracts.
+    auto ltc = std::make_shared<FuturesContractHandler>("com.LTC.futuresContract", "vq_ltc_future_contract");
+    feed(*ltc, R"([{"contractId":"2014092603501","contractType":"this_week"}])");
+    EXPECT_TRUE(coins->contains("com.LTC0926"));
+    feed(*ltc, "[]");
+    EXPECT_FALSE(coins->contains("com.LTC0926"));
+    listContracts();
+}
+
+TEST_F(MarketHandlersTest, IndexAndEstimatedPriceReachTheFuturesLists) {
+    PushTest::TargetRecorder recorder;
+    auto index = std::make_shared<FuturesIndicesHandler>("com.BTC.futuresIndex", "vq_btc_future_index");
+    auto ltcIndex = std::make_shared<FuturesIndicesHandler>("com.LTC.futuresIndex", "vq_ltc_future_index");
+    auto estimated = std::make_shared<FuturesEstimatedPriceHandler>("com.LTC.futresEstimatedPrice",
+                                                                     "vq_ltc_future_estimated_price");
+    feed(*index, R"({"futureIndex":712.3})");
+    feed(*index, R"({"other":1})");  // no index: the last one stays
+    feed(*index, R"({"futureIndex":"712"})");
+    feed(*ltcIndex, R"({"futureIndex":4})");
+    feed(*estimated, "4.125");
+    feed(*estimated, R"("4.2")");
+    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"updateFuturesIndex BTC 712.3", "updateFuturesIndex LTC 4",
+                                                        "updateFuturesEstimatedPrice LTC 4.125"}));
+    EXPECT_EQ(index->getDroppedCount(), 1);
+    EXPECT_EQ(estimated->getDroppedCount(), 1);
+}
