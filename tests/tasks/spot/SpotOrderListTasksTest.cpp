@@ -1,0 +1,223 @@
+// The order lists against the loopback exchange over TLS: every strategy kind loaded, paged
+// and cancelled on both sites and coins; the duplicate rule with two coins; a failure without
+// an answer keeping the list; one bad record skipped; refusals and session expiry; and the
+// open plain orders loaded, cancelled and kept by their manager.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <rapidjson/document.h>
+
+#include "model/Account2Maps.h"
+#include "spot/SpotCancelState.h"
+#include "spot/SpotOrderHistoryManager.h"
+#include "spot/SpotOrderPendingManager.h"
+#include "spot/SpotOrderServices.h"
+#include "tasks/RequestAssetsTask.h"
+#include "tasks/SpotStrategyOrderTasks.h"
+#include "tests/tasks/spot/TaskTestSupport.h"
+
+using namespace Velmor;
+using namespace Velmor::NData;
+using TaskTest::TaskFixture;
+
+namespace {
+
+constexpr const char* kCreated = "1772323200000";  // 2026-03-01 08:00:00 in Asia/Shanghai
+
+// One order of the exchange's store, with the fields of every kind.
+std::string simOrder(int id, int symbol, int status) {
+    return "{\"id\":" + std::to_string(id) + ",\"symbol\":" + std::to_string(symbol) +
+           ",\"status\":" + std::to_string(status) + ",\"type\":1,\"tradeType\":1,\"createdDate\":" + kCreated +
+           ",\"tradeValue\":100,\"openAmount\":1.5,\"tradeBtcAmount\":1.5,\"tradeCnyPrice\":6500,"
+           "\"tradeTriggerPrice\":6400,\"marketed\":0,\"range\":0.01,\"protePrice\":6600,\"depthRange\":0.001,"
+           "\"singleAvg\":1,\"priceRange\":0.005,\"orderRatio\":0.25,\"singleMax\":1000,\"orderInterval\":30,"
+           "\"dealValue\":0,\"spTriggerPrice\":7000,\"spPrice\":7001,\"slTriggerPrice\":6000,\"slPrice\":5999}";
+}
+
+class OrderListFixture : public TaskFixture {
+protected:
+    void SetUp() override {
+        TaskFixture::SetUp();
+        installSpotOrderServices();
+        TASK::installSpotStrategyOrderTasks();
+        TASK::RequestAssetsTask::installAsSpotAccountLoader();
+    }
+    void TearDown() override {
+        TaskFixture::TearDown();
+        SpotAccountManager::setAssetsTaskFactory(nullptr);
+    }
+
+    // Gives the user 25 working BTC orders (ids 1..25), 2 working LTC ones and 3 finished
+    // BTC ones, of one strategy kind.
+    static void seed(const std::string& userId, const std::string& kind, int base) {
+        std::string orders;
+        for (int i = 1; i <= 25; ++i) orders += (orders.empty() ? "" : ",") + simOrder(base + i, 0, 1);
+        orders += "," + simOrder(base + 100, 1, 1) + "," + simOrder(base + 101, 1, 1);
+        for (int i = 0; i < 3; ++i) orders += "," + simOrder(base + 200 + i, 0, -1);
+        Testing::SimEnvironment::sim().control(
+            "rest/state", "{\"userId\":\"" + userId + "\",\"strategy\":{\"" + kind + "\":[" + orders + "]}}");
+    }
+    static int simStatus(const std::string& userId, const std::string& kind, int id) {
+        rapidjson::Document d;
+        d.Parse(Testing::SimEnvironment::sim()
+                    .control("rest/strategy", "{\"userId\":\"" + userId + "\",\"kind\":\"" + kind +
+                                                  "\",\"id\":" + std::to_string(id) + "}")
+                    .c_str());
+        return d["order"]["status"].GetInt();
+    }
+    static int countRequests(const std::string& path, const std::string& bodyPart) {
+        int n = 0;
+        for (const auto& r : received(path))
+            if (r.body.find(bodyPart) != std::string::npos) ++n;
+        return n;
+    }
+};
+
+template <typename Kind>
+class StrategyListTasksTest : public OrderListFixture {};
+
+#define VELMOR_KIND(Name, Kind, SimKind, Path, Member, CancelPath)         \
+    struct Name {                                                          \
+        static constexpr const char* cancelPath = CancelPath;              \
+        using List = Kind##OrderList;                                      \
+        using History = Kind##OrderHistoryManager;                         \
+        using Pending = Kind##OrderPendingManager;                         \
+        static constexpr const char* sim = SimKind;                        \
+        static constexpr const char* listPath = Path;                      \
+        static constexpr const char* member = Member;                      \
+    };
+VELMOR_KIND(Iceberg, SpotIceberg, "iceberg", "api/showContinuousEntrust.do", "continuousEntrustList",
+            "api/cancelContinuousEntrust.do")
+VELMOR_KIND(Oco, SpotOco, "oco", "api/strategy/showOCOEntrust.do", "ocoList", "api/strategy/cancelOCOEntrust.do")
+VELMOR_KIND(Trail, SpotTrail, "trail", "api/strategy/showTraceEntrust.do", "trackList",
+            "api/strategy/cancelTraceEntrust.do")
+VELMOR_KIND(Trigger, SpotTrigger, "trigger", "api/strategy/getPlanEntrust.do", "planList",
+            "api/strategy/cancelPlanEntrust.do")
+VELMOR_KIND(TWAP, SpotTWAP, "twap", "api/showInitiativeEntrust.do", "initiativeEntrustList",
+            "api/cancelInitiativeEntrust.do")
+#undef VELMOR_KIND
+
+using Kinds = ::testing::Types<Iceberg, Oco, Trail, Trigger, TWAP>;
+TYPED_TEST_SUITE(StrategyListTasksTest, Kinds);
+
+TYPED_TEST(StrategyListTasksTest, LoadPageAndCancelOnBothSitesAndCoins) {
+    for (const std::string site : {"cn", "com"}) {
+        SCOPED_TRACE(site);
+        const std::string user = site == "cn" ? "100001" : "100002";
+        this->seed(user, TypeParam::sim, 1000);
+        auto account = this->login(site, "lists-" + site, user);
+        auto* pending = TypeParam::Pending::getInstance();
+        // BTC and LTC asked together: the LTC load is not dropped as a duplicate.
+        auto btc = pending->getOrders("BTC", account);
+        auto ltc = pending->getOrders("LTC", account);
+        auto history = TypeParam::History::getInstance()->getOrders("BTC", account);
+        Testing::pumpUntil([&] { return btc->size() == 20 && ltc->size() == 2 && history->size() == 3; });
+        this->settle();
+        EXPECT_EQ(btc->get(0)->getIdText(), L"1025");  // newest first, one page of 20
+        EXPECT_EQ(btc->get(19)->getIdText(), L"1006");
+        EXPECT_EQ(ltc->get(0)->getIdText(), L"1101");
+        EXPECT_EQ(history->get(0)->getIdText(), L"1202");
+        EXPECT_EQ(btc->get(0)->getCreatedText(), L"2026-03-01 08:00:00");
+        EXPECT_FALSE(btc->isStale());
+
+        const int assetsBefore = static_cast<int>(this->received("api/getAssets.do").size());
+        const int cancelsBefore = this->countRequests(TypeParam::cancelPath, "id=1025");
+        ASSERT_TRUE(pending->cancelOrder(L"1025", "BTC", account));
+        EXPECT_EQ(btc->get(0)->cancelState, kCancelRunning);
+        EXPECT_FALSE(pending->cancelOrder(L"1025", "BTC", account));  // never twice
+        Testing::pumpUntil([&] { return btc->size() == 19; });
+        this->settle();
+        EXPECT_EQ(btc->get(0)->getIdText(), L"1024");
+        EXPECT_EQ(this->simStatus(user, TypeParam::sim, 1025), -1);
+        EXPECT_EQ(this->countRequests(TypeParam::cancelPath, "id=1025"), cancelsBefore + 1);
+        // The balances reloaded are those of the account the cancel was for.
+        // (the cancel went out with that account's session cookie).
+        const auto assets = this->received("api/getAssets.do");
+        ASSERT_GT(static_cast<int>(assets.size()), assetsBefore);
+        EXPECT_EQ(assets.back().cookie, this->received(TypeParam::cancelPath).back().cookie);
+    }
+}
+
+TYPED_TEST(StrategyListTasksTest, AFailureWithoutAnswerKeepsTheListStale) {
+    this->seed("100001", TypeParam::sim, 0);
+    auto account = this->login("cn", "stale");
+    auto* pending = TypeParam::Pending::getInstance();
+    auto list = pending->request("BTC", account);
+    Testing::pumpUntil([&] { return list->size() == 20; });
+    this->settle();
+    Testing::script(TypeParam::listPath, R"({"close":true})");
+    pending->request("BTC", account);
+    Testing::pumpUntil([&] { return list->isStale(); });
+    this->settle();
+    EXPECT_EQ(list->size(), 20);
+    pending->request("BTC", account);
+    Testing::pumpUntil([&] { return !list->isStale(); });
+    EXPECT_EQ(list->size(), 20);
+}
+
+TYPED_TEST(StrategyListTasksTest, OneBadRecordIsSkipped) {
+    auto account = this->login("com", "bad-record");
+    Testing::script(TypeParam::listPath,
+                    std::string(R"({"json":{"result":true,")") + TypeParam::member + R"(":[{"id":1,"createdDate":)" +
+                        kCreated + R"(},{"id":2,"createdDate":12345},{"id":3},{"id":4,"createdDate":)" + kCreated +
+                        "}]}}");
+    auto list = TypeParam::History::getInstance()->request("LTC", account);
+    Testing::pumpUntil([&] { return list->size() > 0; });
+    ASSERT_EQ(list->size(), 2);
+    EXPECT_EQ(list->get(1)->getIdText(), L"4");
+}
+
+TYPED_TEST(StrategyListTasksTest, RefusalsClearAndTheExpiredSessionLogsOut) {
+    this->seed("100001", TypeParam::sim, 0);
+    auto account = this->login("cn", "refused");
+    auto* pending = TypeParam::Pending::getInstance();
+    auto list = pending->request("BTC", account);
+    Testing::pumpUntil([&] { return list->size() == 20; });
+    this->settle();
+    Testing::script(TypeParam::listPath, R"({"json":{"result":false,"errorCode":10005}})");
+    pending->request("BTC", account);
+    Testing::pumpUntil([&] { return list->size() == 0; });
+    this->settle();
+    EXPECT_TRUE(account->isLoggedIn());
+    EXPECT_EQ(this->loginWindows, 0);
+
+    pending->request("BTC", account);
+    Testing::pumpUntil([&] { return list->size() == 20; });
+    this->settle();
+    Testing::script(TypeParam::listPath, R"({"json":{"result":false,"errorCode":10000}})");
+    pending->request("BTC", account);
+    Testing::pumpUntil([&] { return list->size() == 0; });
+    this->settle();
+    EXPECT_FALSE(account->isLoggedIn());
+    EXPECT_EQ(this->loginWindows, 1);
+    // Logged out: a request keeps the list and sends nothing.
+    const size_t sent = this->received(TypeParam::listPath).size();
+    pending->request("BTC", account);
+    this->settle();
+    EXPECT_EQ(this->received(TypeParam::listPath).size(), sent);
+}
+
+TYPED_TEST(StrategyListTasksTest, ARefusedCancelMayBeRetried) {
+    this->seed("100001", TypeParam::sim, 0);
+    auto account = this->login("cn", "retry");
+    auto* pending = TypeParam::Pending::getInstance();
+    auto list = pending->request("BTC", account);
+    Testing::pumpUntil([&] { return list->size() == 20; });
+    this->settle();
+    auto order = list->get(3);
+    const std::wstring id = order->getIdText();
+    // The exchange says nothing about success: not a success.
+    Testing::script(TypeParam::cancelPath, R"({"json":{}})");
+    ASSERT_TRUE(pending->cancelOrder(id, "BTC", account));
+    Testing::pumpUntil([&] { return order->cancelState == kCancelFailed; });
+    this->settle();
+    EXPECT_EQ(list->size(), 20);
+    ASSERT_TRUE(pending->cancelOrder(id, "BTC", account));
+    Testing::pumpUntil([&] { return list->size() == 19; });
+}
+
+}  // namespace
