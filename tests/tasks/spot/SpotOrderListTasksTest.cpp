@@ -220,4 +220,100 @@ TYPED_TEST(StrategyListTasksTest, ARefusedCancelMayBeRetried) {
     Testing::pumpUntil([&] { return list->size() == 19; });
 }
 
+// ---------------------------------------------------------------------------------------------
+// Open plain orders.
+
+class PlainOrderListTest : public OrderListFixture {
+protected:
+    static std::string plain(int id, const char* symbol, int status, double dealt = 0) {
+        return "{\"id\":" + std::to_string(id) + ",\"symbol\":\"" + symbol + "\",\"type\":\"buy\",\"amount\":2," +
+               "\"rate\":6500,\"avgRate\":0,\"dealAmount\":" + std::to_string(dealt) +
+               ",\"status\":" + std::to_string(status) + ",\"createDate\":" + kCreated + "}";
+    }
+    static void seedPlain(double dealtOfFirst = 0) {
+        Testing::SimEnvironment::sim().control(
+            "rest/state", "{\"userId\":\"100001\",\"spotOrders\":[" + plain(1, "btc_cny", 0, dealtOfFirst) + "," +
+                              plain(2, "btc_cny", 1, 0.5) + "," + plain(3, "btc_cny", 0) + "," +
+                              plain(4, "ltc_cny", 0) + "," + plain(5, "btc_cny", 2, 2) + "]}");
+    }
+    std::shared_ptr<SpotOrderList> loadBtc(const std::shared_ptr<Account>& account) {
+        auto list = SpotOrderPendingManager::getInstance()->requestOrders(account, "BTC");
+        Testing::pumpUntil([&] { return list->size() == 3; });
+        settle();
+        return list;
+    }
+};
+
+TEST_F(PlainOrderListTest, LoadBothCoinsHistoryAndCancel) {
+    seedPlain();
+    auto account = login("cn", "plain");
+    auto* pending = SpotOrderPendingManager::getInstance();
+    auto btc = pending->requestOrders(account, "BTC");
+    auto ltc = pending->requestOrders(account, "LTC");
+    auto history = SpotOrderHistoryManager::getInstance()->requestOrders(account, "BTC");
+    Testing::pumpUntil([&] { return btc->size() == 3 && ltc->size() == 1 && history->size() == 1; });
+    settle();
+    EXPECT_EQ(btc->get(1)->statusLabel, L"部分成交");
+    EXPECT_EQ(btc->get(1)->unfilledAmount, L"1.5");
+    EXPECT_EQ(btc->get(0)->priceText, L"¥6500");
+    EXPECT_EQ(btc->get(0)->createDate, L"2026-03-01 08:00:00");
+    EXPECT_EQ(history->get(0)->statusLabel, L"完全成交");
+    for (const auto& r : received("api/getOrderHistory.do")) EXPECT_NE(r.body.find("pageLength=50"), std::string::npos);
+
+    ASSERT_TRUE(pending->cancelOrder(L"3", "BTC", account, btc));
+    EXPECT_EQ(btc->get(2)->cancelState, kCancelRunning);
+    EXPECT_FALSE(pending->cancelOrder(L"3", "BTC", account, btc));  // never twice
+    Testing::pumpUntil([&] { return btc->size() == 2; });
+    settle();
+    EXPECT_EQ(received("api/cancelorder.do").size(), 1u);
+    rapidjson::Document d;
+    d.Parse(Testing::SimEnvironment::sim().control("spot/state", "{\"userId\":\"100001\"}").c_str());
+    EXPECT_EQ(d["orders"][2]["status"].GetInt(), -1);
+}
+
+TEST_F(PlainOrderListTest, ARefusedCancelIsNoSuccessAndMayBeRetried) {
+    seedPlain();
+    auto account = login("com", "plain-refused");
+    auto list = loadBtc(account);
+    auto* pending = SpotOrderPendingManager::getInstance();
+    Testing::script("api/cancelorder.do", R"({"json":{"result":false,"errorCode":10009}})");
+    auto order = list->get(0);
+    ASSERT_TRUE(pending->cancelOrder(order->orderId, "BTC", account, list));
+    Testing::pumpUntil([&] { return order->cancelState == kCancelFailed; });
+    settle();
+    EXPECT_EQ(list->size(), 3);
+    ASSERT_TRUE(pending->cancelOrder(order->orderId, "BTC", account, list));
+    Testing::pumpUntil([&] { return list->size() == 2; });
+}
+
+TEST_F(PlainOrderListTest, FailuresSessionExpiryAndAMissedPush) {
+    seedPlain();
+    auto account = login("cn", "plain-failures");
+    auto list = loadBtc(account);
+    auto* pending = SpotOrderPendingManager::getInstance();
+    // No answer: the list stays, marked stale.
+    Testing::script("api/getOrderHistory.do", R"({"close":true})");
+    pending->requestOrders(account, "BTC");
+    Testing::pumpUntil([&] { return list->isStale(); });
+    settle();
+    EXPECT_EQ(list->size(), 3);
+    // A fill the push never told: the next load shows it.
+    seedPlain(1.25);
+    pending->requestOrders(account, "BTC");
+    Testing::pumpUntil([&] { return !list->isStale(); });
+    settle();
+    EXPECT_DOUBLE_EQ(list->get(0)->dealAmountValue, 1.25);
+    // The session expired: the account is logged out, the list kept; no load without a session.
+    Testing::script("api/getOrderHistory.do", R"({"json":{"result":false,"errorCode":10216}})");
+    pending->requestOrders(account, "BTC");
+    Testing::pumpUntil([&] { return !account->isLoggedIn(); });
+    settle();
+    EXPECT_EQ(list->size(), 3);
+    EXPECT_EQ(loginWindows, 1);
+    const size_t sent = received("api/getOrderHistory.do").size();
+    pending->requestOrders(account, "BTC");
+    settle();
+    EXPECT_EQ(received("api/getOrderHistory.do").size(), sent);
+}
+
 }  // namespace
