@@ -13,11 +13,7 @@ namespace NData {
 VELMOR_DEFINE_CLASS_ID(SpotOrderPendingManager);
 
 namespace {
-int indexOfId(const SpotOrderList& list, const std::wstring& id) {
-    for (int i = 0; i < list.size(); ++i)
-        if (list.get(i)->orderId == id) return i;
-    return -1;
-}
+int indexOfId(const SpotOrderList& list, const std::wstring& id) { return list.indexOfOrderId(id); }
 
 bool sameOrders(const SpotOrderList& a, const SpotOrderList& b) {
     if (a.size() == 0 || a.size() != b.size()) return false;

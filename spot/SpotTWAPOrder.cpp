@@ -25,7 +25,13 @@ bool SpotTWAPOrder::decode(const rapidjson::Value& o) {
 }
 
 bool SpotTWAPOrder::updateTexts() {
-    const bool readable = createdTimeText(createdDate, createdText);
+    cancelState = kCancelNone;
+    textsDue_ = true;
+    return createdTimeText(createdDate, createdText);
+}
+
+void SpotTWAPOrder::writeTexts() const {
+    textsDue_ = false;
     idText = wideAscii(id);
     typeNumberText = std::to_wstring(type);
     tradeValueText = rounded(tradeValue, 6);
@@ -36,7 +42,6 @@ bool SpotTWAPOrder::updateTexts() {
     orderIntervalNumberText = rounded(orderInterval, 6);
     dealValueText = rounded(dealValue, 6);
     statusNumberText = std::to_wstring(status);
-    cancelState = kCancelNone;
     priceRangeText = priceRangeNumberText + L"%";
     orderRatioText = orderRatioNumberText + L"%";
     typeText = sideText(type == 1);
@@ -50,7 +55,6 @@ bool SpotTWAPOrder::updateTexts() {
         case 4: statusText = L"委托暂停"; break;
         default: statusText.clear();
     }
-    return readable;
 }
 
 bool SpotTWAPOrder::equals(const SpotTWAPOrder& o) const {

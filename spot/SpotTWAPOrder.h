@@ -21,26 +21,29 @@ public:
     // Fills the order from one reply element and builds its texts; false when the element
     // cannot be shown (no readable "createdDate").
     bool decode(const rapidjson::Value& object);
+    // Resets the cancel state and the texts; the creation time is checked now, the other
+    // texts are written when first read (a page is decoded on the pool thread, and a window
+    // reads the rows it shows).
     bool updateTexts();
     // The decoded fields and the cancel state.
     bool equals(const SpotTWAPOrder& other) const;
 
-    const std::wstring& getIdText() const { return idText; }
+    const std::wstring& getIdText() const { return text(idText); }
     const std::wstring& getCreatedText() const { return createdText; }
-    const std::wstring& getTypeNumberText() const { return typeNumberText; }
-    const std::wstring& getTradeValueText() const { return tradeValueText; }
-    const std::wstring& getPriceRangeNumberText() const { return priceRangeNumberText; }
-    const std::wstring& getOrderRatioNumberText() const { return orderRatioNumberText; }
-    const std::wstring& getSingleMaxText() const { return singleMaxText; }
-    const std::wstring& getProtePriceText() const { return protePriceText; }
-    const std::wstring& getOrderIntervalNumberText() const { return orderIntervalNumberText; }
-    const std::wstring& getDealValueText() const { return dealValueText; }
-    const std::wstring& getStatusNumberText() const { return statusNumberText; }
-    const std::wstring& getTypeText() const { return typeText; }
-    const std::wstring& getPriceRangeText() const { return priceRangeText; }
-    const std::wstring& getOrderRatioText() const { return orderRatioText; }
-    const std::wstring& getOrderIntervalText() const { return orderIntervalText; }
-    const std::wstring& getStatusText() const { return statusText; }
+    const std::wstring& getTypeNumberText() const { return text(typeNumberText); }
+    const std::wstring& getTradeValueText() const { return text(tradeValueText); }
+    const std::wstring& getPriceRangeNumberText() const { return text(priceRangeNumberText); }
+    const std::wstring& getOrderRatioNumberText() const { return text(orderRatioNumberText); }
+    const std::wstring& getSingleMaxText() const { return text(singleMaxText); }
+    const std::wstring& getProtePriceText() const { return text(protePriceText); }
+    const std::wstring& getOrderIntervalNumberText() const { return text(orderIntervalNumberText); }
+    const std::wstring& getDealValueText() const { return text(dealValueText); }
+    const std::wstring& getStatusNumberText() const { return text(statusNumberText); }
+    const std::wstring& getTypeText() const { return text(typeText); }
+    const std::wstring& getPriceRangeText() const { return text(priceRangeText); }
+    const std::wstring& getOrderRatioText() const { return text(orderRatioText); }
+    const std::wstring& getOrderIntervalText() const { return text(orderIntervalText); }
+    const std::wstring& getStatusText() const { return text(statusText); }
 
     int cancelState = 0;
     std::string createdDate, id;
@@ -50,9 +53,17 @@ public:
     int status = 0;  // -1 cancelled, 0 waiting, 1 partly entrusted, 2 waiting, 3 entrusted, 4 paused
 
 private:
-    std::wstring idText, createdText, typeNumberText, tradeValueText, priceRangeNumberText, orderRatioNumberText;
-    std::wstring singleMaxText, protePriceText, orderIntervalNumberText, dealValueText, statusNumberText;
-    std::wstring typeText, priceRangeText, orderRatioText, orderIntervalText, statusText;
+    void writeTexts() const;
+    const std::wstring& text(const std::wstring& field) const {
+        if (textsDue_) writeTexts();
+        return field;
+    }
+
+    std::wstring createdText;
+    mutable bool textsDue_ = true;
+    mutable std::wstring idText, typeNumberText, tradeValueText, priceRangeNumberText, orderRatioNumberText;
+    mutable std::wstring singleMaxText, protePriceText, orderIntervalNumberText, dealValueText, statusNumberText;
+    mutable std::wstring typeText, priceRangeText, orderRatioText, orderIntervalText, statusText;
 };
 
 class SpotTWAPOrderList : public StrategyOrderList<SpotTWAPOrder> {

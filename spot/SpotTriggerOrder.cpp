@@ -24,7 +24,12 @@ bool SpotTriggerOrder::decode(const rapidjson::Value& o) {
 
 bool SpotTriggerOrder::updateTexts() {
     cancelState = kCancelNone;
-    const bool readable = createdTimeText(createdDate, createdText);
+    textsDue_ = true;
+    return createdTimeText(createdDate, createdText);
+}
+
+void SpotTriggerOrder::writeTexts() const {
+    textsDue_ = false;
     idText = wideAscii(id);
     tradeTypeNumberText = std::to_wstring(tradeType);
     tradeBtcAmountText = rounded(tradeBtcAmount, 6);
@@ -40,7 +45,6 @@ bool SpotTriggerOrder::updateTexts() {
         case 1: statusText = L"已委托"; break;
         default: statusText.clear();
     }
-    return readable;
 }
 
 bool SpotTriggerOrder::equals(const SpotTriggerOrder& o) const {

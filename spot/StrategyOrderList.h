@@ -33,6 +33,14 @@ public:
         }
     }
 
+    // The index of the first record with that id (narrow), or -1; walks the elements in
+    // place.
+    int indexOfId(const std::string& id) const {
+        for (size_t i = 0; i < this->items.size(); ++i)
+            if (this->items[i]->id == id) return static_cast<int>(i);
+        return -1;
+    }
+
     int getSkipped() const { return skipped_; }
     bool isStale() const { return stale_; }
     void setStale(bool stale) { stale_ = stale; }

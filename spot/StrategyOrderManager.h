@@ -251,11 +251,7 @@ private:
         if (index >= 0) list.replaced.notify(&list, index);
     }
 
-    static int indexOfId(const List& list, const std::string& orderId) {
-        for (int i = 0; i < list.size(); ++i)
-            if (list.get(i)->id == orderId) return i;
-        return -1;
-    }
+    static int indexOfId(const List& list, const std::string& orderId) { return list.indexOfId(orderId); }
 
     static CancelTaskFactory& cancelFactory() {
         static CancelTaskFactory* factory = new CancelTaskFactory;

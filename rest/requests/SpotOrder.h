@@ -79,6 +79,15 @@ public:
     bool isStale() const { return stale_; }
     void setStale(bool stale) { stale_ = stale; }
 
+    // The index of the first order with that id, or -1. Walks the elements in place: a push
+    // searches the whole open list, and copying each shared pointer out would cost more
+    // than the comparisons.
+    int indexOfOrderId(const std::wstring& id) const {
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i]->orderId == id) return static_cast<int>(i);
+        return -1;
+    }
+
 private:
     bool stale_ = false;
 };
