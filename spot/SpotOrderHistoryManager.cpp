@@ -12,10 +12,7 @@ VELMOR_DEFINE_CLASS_ID(SpotOrderHistoryManager);
 std::shared_ptr<SpotOrderList> SpotOrderHistoryManager::requestOrders(const std::shared_ptr<Account>& account,
                                                                       const std::string& coin) {
     VELMOR_DCHECK_UI_THREAD();
-    if (!account) return nullptr;
-    auto list = listOf(futuresAccountKey(account, coin));
-    startLoad(account, coin, 2);
-    return list;
+    return requestIn<Account2SpotOrderHistoryList>(account, coin, 2, false);
 }
 
 void SpotOrderHistoryManager::onOrdersLoaded(const std::shared_ptr<Account>& account, int symbol,

@@ -11,6 +11,7 @@
 
 #include "core/Object.h"
 #include "model/Account.h"
+#include "model/AccountKeys.h"
 #include "rest/requests/SpotOrder.h"
 
 namespace Velmor {
@@ -42,6 +43,17 @@ protected:
     virtual std::shared_ptr<SpotOrderList> listOf(const std::string& key) = 0;
     // Starts the plain list task with status 0 or 2.
     static void startLoad(const std::shared_ptr<Account>& account, const std::string& coin, int status);
+
+    // requestOrders on a manager's map: the list, then a load with that status unless the
+    // account must be logged in and is not.
+    template <typename Map>
+    static std::shared_ptr<SpotOrderList> requestIn(const std::shared_ptr<Account>& account, const std::string& coin,
+                                                    int status, bool needsLogin) {
+        if (!account) return nullptr;
+        auto list = listIn<Map>(futuresAccountKey(account, coin));
+        if (!needsLogin || account->isLoggedIn()) startLoad(account, coin, status);
+        return list;
+    }
 
     // The three map operations above on a manager's map type (null map: at exit).
     template <typename Map>

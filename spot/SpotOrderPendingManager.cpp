@@ -26,10 +26,7 @@ bool sameOrders(const SpotOrderList& a, const SpotOrderList& b) {
 std::shared_ptr<SpotOrderList> SpotOrderPendingManager::requestOrders(const std::shared_ptr<Account>& account,
                                                                       const std::string& coin) {
     VELMOR_DCHECK_UI_THREAD();
-    if (!account) return nullptr;
-    auto list = listOf(futuresAccountKey(account, coin));
-    if (account->isLoggedIn()) startLoad(account, coin, 0);
-    return list;
+    return requestIn<Account2PendingSpotOrderList>(account, coin, 0, true);
 }
 
 void SpotOrderPendingManager::onOrdersLoaded(const std::shared_ptr<Account>& account, int symbol,
@@ -59,11 +56,9 @@ void SpotOrderPendingManager::onOrderPushed(const std::shared_ptr<Account>& acco
 
 void SpotOrderPendingManager::putOrder(const std::shared_ptr<Account>& account, const std::string& coin,
                                        const std::shared_ptr<SpotOrder>& order) {
-    VELMOR_DCHECK_UI_THREAD();
-    if (!account || !order) return;
-    auto list = storedList(futuresAccountKey(account, coin));
+    int index = -1;
+    auto list = pushTarget(account, coin, order, index);
     if (!list) return;
-    const int index = indexOfId(*list, order->orderId);
     if (index >= 0) {
         list->get(index)->updateFrom(*order);
         list->replaced.notify(list.get(), index);
@@ -74,12 +69,20 @@ void SpotOrderPendingManager::putOrder(const std::shared_ptr<Account>& account, 
 
 void SpotOrderPendingManager::removeOrder(const std::shared_ptr<Account>& account, const std::string& coin,
                                           const std::shared_ptr<SpotOrder>& order) {
+    int index = -1;
+    auto list = pushTarget(account, coin, order, index);
+    if (list && index >= 0) list->removeAt(index);
+}
+
+std::shared_ptr<SpotOrderList> SpotOrderPendingManager::pushTarget(const std::shared_ptr<Account>& account,
+                                                                   const std::string& coin,
+                                                                   const std::shared_ptr<SpotOrder>& order,
+                                                                   int& index) const {
     VELMOR_DCHECK_UI_THREAD();
-    if (!account || !order) return;
+    if (!account || !order) return nullptr;
     auto list = storedList(futuresAccountKey(account, coin));
-    if (!list) return;
-    const int index = indexOfId(*list, order->orderId);
-    if (index >= 0) list->removeAt(index);
+    if (list) index = indexOfId(*list, order->orderId);
+    return list;
 }
 
 bool SpotOrderPendingManager::cancelOrder(const std::wstring& orderId, const std::string& coin,

@@ -58,6 +58,12 @@ protected:
     std::shared_ptr<SpotOrderList> storedList(const std::string& key) const override;
     void announce(const std::string& key) override;
     std::shared_ptr<SpotOrderList> listOf(const std::string& key) override;
+
+private:
+    // The stored list a push for (account, coin) applies to (null when never requested), and
+    // the index of the pushed order in it (-1 when absent).
+    std::shared_ptr<SpotOrderList> pushTarget(const std::shared_ptr<Account>& account, const std::string& coin,
+                                              const std::shared_ptr<SpotOrder>& order, int& index) const;
 };
 
 }  // namespace NData

@@ -33,73 +33,78 @@
 namespace Velmor {
 namespace TASK {
 
-template <typename Request, typename Manager, typename List>
-class SpotStrategyListTask : public RequestTask<Request> {
+// What the list and cancel tasks share: the record, its coin, the url on the account's own
+// site (its session belongs there), and a duplicate rule of class, account and one field.
+template <typename Request, typename Param, std::string Param::*same>
+class SpotStrategyRequestTask : public RequestTask<Request> {
 public:
-    SpotStrategyListTask(const API::StrategyOrdersParam& param, std::shared_ptr<NData::Account> account)
-        : RequestTask<Request>(std::move(account)), param_(param) {}
-
-    // Class, account and coin.
+    // Class, account and the record's `same` field (coin of a list, id of a cancel).
     bool isDuplicateOf(const std::shared_ptr<OS::Task>& other) const override {
         if (!this->isSameTaskOrAccount(other)) return false;
         if (other.get() == this) return true;
-        return static_cast<const SpotStrategyListTask&>(*other).param_.symbol == param_.symbol;
+        return static_cast<const SpotStrategyRequestTask&>(*other).param_.*same == param_.*same;
     }
 
-    const API::StrategyOrdersParam& getParam() const { return param_; }
+    const Param& getParam() const { return param_; }
     std::string getCoin() const { return NData::strategyCoinOf(param_.symbol); }
 
 protected:
+    SpotStrategyRequestTask(const Param& param, std::shared_ptr<NData::Account> account)
+        : RequestTask<Request>(std::move(account)), param_(param) {}
+
     std::shared_ptr<API::Url> makeUrl() override {
-        // The account's session belongs to its own site.
         if (param_.site != this->getAccount()->getFirstNamePart()) return nullptr;
         return Request::Url::create(param_);
     }
 
-    void onResponse(const std::shared_ptr<typename Request::ResponseType>& response) override {
-        Manager* manager = Manager::getInstance();
-        if (response->success) {
-            if (manager) manager->onOrdersLoaded(getCoin(), std::dynamic_pointer_cast<List>(response->orders), this->getAccount());
-            this->finish();
-            return;
-        }
-        if (manager) manager->clearOrders(getCoin(), this->getAccount());
-        this->errorText_ = NData::strategyErrorMessage(response->errorCode);
-        if (response->errorCode == API::Code::kStrategySessionExpired) this->reportSessionExpired();
+    // A refusal's message; the expired-session code also logs the account out.
+    void failRefused(int errorCode) {
+        this->errorText_ = NData::strategyErrorMessage(errorCode);
+        if (errorCode == API::Code::kStrategySessionExpired) this->reportSessionExpired();
         this->fail(std::make_shared<OS::Exception>());
     }
 
-    void onError(const std::shared_ptr<OS::Exception>& e) override {
-        if (Manager* manager = Manager::getInstance()) manager->markStale(getCoin(), this->getAccount());
-        this->fail(e);
+    Param param_;
+};
+
+template <typename Request, typename Manager, typename List>
+class SpotStrategyListTask
+    : public SpotStrategyRequestTask<Request, API::StrategyOrdersParam, &API::StrategyOrdersParam::symbol> {
+public:
+    SpotStrategyListTask(const API::StrategyOrdersParam& param, std::shared_ptr<NData::Account> account)
+        : SpotStrategyRequestTask<Request, API::StrategyOrdersParam, &API::StrategyOrdersParam::symbol>(
+              param, std::move(account)) {}
+
+protected:
+    void onResponse(const std::shared_ptr<typename Request::ResponseType>& response) override {
+        Manager* manager = Manager::getInstance();
+        if (response->success) {
+            if (manager)
+                manager->onOrdersLoaded(this->getCoin(), std::dynamic_pointer_cast<List>(response->orders),
+                                        this->getAccount());
+            this->finish();
+            return;
+        }
+        if (manager) manager->clearOrders(this->getCoin(), this->getAccount());
+        this->failRefused(response->errorCode);
     }
 
-private:
-    API::StrategyOrdersParam param_;
+    // No answer: what the list shows stays, marked stale.
+    void onError(const std::shared_ptr<OS::Exception>& e) override {
+        if (Manager* manager = Manager::getInstance()) manager->markStale(this->getCoin(), this->getAccount());
+        this->fail(e);
+    }
 };
 
 template <typename Request, typename Manager>
-class SpotStrategyCancelTask : public RequestTask<Request> {
+class SpotStrategyCancelTask
+    : public SpotStrategyRequestTask<Request, API::StrategyCancelParam, &API::StrategyCancelParam::id> {
 public:
     SpotStrategyCancelTask(const API::StrategyCancelParam& param, std::shared_ptr<NData::Account> account)
-        : RequestTask<Request>(std::move(account)), param_(param) {}
-
-    // Class, account and order id.
-    bool isDuplicateOf(const std::shared_ptr<OS::Task>& other) const override {
-        if (!this->isSameTaskOrAccount(other)) return false;
-        if (other.get() == this) return true;
-        return static_cast<const SpotStrategyCancelTask&>(*other).param_.id == param_.id;
-    }
-
-    const API::StrategyCancelParam& getParam() const { return param_; }
-    std::string getCoin() const { return NData::strategyCoinOf(param_.symbol); }
+        : SpotStrategyRequestTask<Request, API::StrategyCancelParam, &API::StrategyCancelParam::id>(
+              param, std::move(account)) {}
 
 protected:
-    std::shared_ptr<API::Url> makeUrl() override {
-        if (param_.site != this->getAccount()->getFirstNamePart()) return nullptr;
-        return Request::Url::create(param_);
-    }
-
     void onResponse(const std::shared_ptr<typename Request::ResponseType>& response) override {
         report(response->success);
         if (response->success) {
@@ -108,9 +113,7 @@ protected:
             this->finish();
             return;
         }
-        this->errorText_ = NData::strategyErrorMessage(response->errorCode);
-        if (response->errorCode == API::Code::kStrategySessionExpired) this->reportSessionExpired();
-        this->fail(std::make_shared<OS::Exception>());
+        this->failRefused(response->errorCode);
     }
 
     void onError(const std::shared_ptr<OS::Exception>& e) override {
@@ -129,10 +132,9 @@ private:
         if (reported_) return;
         reported_ = true;
         if (Manager* manager = Manager::getInstance())
-            manager->onCancelResult(getCoin(), param_.id, success, this->getAccount());
+            manager->onCancelResult(this->getCoin(), this->param_.id, success, this->getAccount());
     }
 
-    API::StrategyCancelParam param_;
     bool reported_ = false;
 };
 

@@ -18,6 +18,8 @@
 #include "spot/SpotOrderServices.h"
 #include "tasks/RequestAssetsTask.h"
 #include "tasks/SpotStrategyOrderTasks.h"
+#include "tasks/SpotTradeRequestTask.h"
+#include "tests/support/SioTestHelpers.h"
 #include "tests/tasks/spot/TaskTestSupport.h"
 
 using namespace Velmor;
@@ -314,6 +316,92 @@ TEST_F(PlainOrderListTest, FailuresSessionExpiryAndAMissedPush) {
     pending->requestOrders(account, "BTC");
     settle();
     EXPECT_EQ(received("api/getOrderHistory.do").size(), sent);
+}
+
+// The exchange's order pushes over a real socket.io connection, handed to the manager's
+// delivery point as the order channel's handler will: new, partly filled, filled, cancelled.
+TEST_F(PlainOrderListTest, OrderPushesKeepTheOpenListRight) {
+    auto account = login("cn", "plain-pushed");
+    auto* pending = SpotOrderPendingManager::getInstance();
+    auto list = pending->requestOrders(account, "LTC");
+    settle();
+    ASSERT_EQ(list->size(), 0);
+
+    SioTest::Probe probe;
+    auto client = SioTest::makeClient(probe);
+    probe.listen(*client, "m");
+    client->connect(Testing::SimEnvironment::sim().url());
+    ASSERT_TRUE(probe.waitFor("open")) << client->last_error();
+    client->socket()->emit("login", sio::string_message::create("{'userid':'100001'}"));
+    client->socket()->emit("addPushType", sio::string_message::create(SioTest::pushType("vq_info_ltc_order")));
+    SioTest::control("push/wait", R"({"channel":"vq_info_ltc_order","subscribers":1})");
+
+    // Delivers the order pushes not delivered yet; answers how many there were.
+    size_t delivered = 0;
+    const auto deliver = [&](size_t total) {
+        EXPECT_TRUE(SioTest::eventually([&] {
+            size_t k = 0;
+            for (const std::string& e : probe.events())
+                if (e.rfind("m:[{\"type\":\"vq_info_ltc_order\"", 0) == 0) ++k;
+            return k >= total;
+        })) << probe.describe();
+        size_t k = 0;
+        for (const std::string& e : probe.events()) {
+            if (e.rfind("m:[{\"type\":\"vq_info_ltc_order\"", 0) != 0 || k++ < delivered) continue;
+            rapidjson::Document d;
+            d.Parse(e.c_str() + 2);
+            const auto& o = d[0]["data"];
+            // The pushed keys under the names of a reply's order.
+            rapidjson::Document r;
+            r.SetObject();
+            auto& a = r.GetAllocator();
+            r.AddMember("orders_id", rapidjson::Value(o["id"], a), a);
+            r.AddMember("type", rapidjson::Value(o["tradeType"], a), a);
+            r.AddMember("amount", rapidjson::Value(o["tradeAmount"], a), a);
+            r.AddMember("deal_amount", rapidjson::Value(o["dealAmount"], a), a);
+            r.AddMember("rate", rapidjson::Value(o["tradeCnyPrice"], a), a);
+            r.AddMember("avg_rate", rapidjson::Value(o["averagePrice"], a), a);
+            r.AddMember("status", rapidjson::Value(o["status"], a), a);
+            r.AddMember("createDate", rapidjson::Value(o["createdDate"], a), a);
+            pending->onOrderPushed(account, "LTC", SpotOrder::fromJson(r, std::wstring(L"¥")));
+        }
+        delivered = k;
+    };
+
+    API::SpotTradeRequestParam p;
+    p.account = account;
+    p.symbol = "ltc_cny";
+    p.type = "sell";
+    p.rate = "40";
+    p.amount = "50";
+    auto trade = std::make_shared<TASK::SpotTradeRequestTask>(p);
+    run(trade);
+    ASSERT_EQ(trade->getState(), OS::TASK_SUCCEEDED);
+    const std::string orderId = std::to_string(static_cast<int64_t>(trade->getResponse()->orderId));
+    deliver(1);
+    ASSERT_EQ(list->size(), 1);
+    auto order = list->get(0);
+    EXPECT_EQ(order->statusLabel, L"未成交");
+
+    Testing::SimEnvironment::sim().control("spot/fill", R"({"userId":"100001","orderId":)" + orderId + R"(,"amount":20})");
+    deliver(2);
+    ASSERT_EQ(list->size(), 1);
+    EXPECT_EQ(list->get(0), order);  // updated in place
+    EXPECT_EQ(order->statusLabel, L"部分成交");
+    EXPECT_EQ(order->unfilledAmount, L"30");
+
+    Testing::SimEnvironment::sim().control("spot/fill", R"({"userId":"100001","orderId":)" + orderId + "}");
+    deliver(3);
+    EXPECT_EQ(list->size(), 0);  // filled: no longer open
+
+    settle();  // the first trade task is let go: a second one is not its duplicate
+    run(trade = std::make_shared<TASK::SpotTradeRequestTask>(p));
+    deliver(4);
+    ASSERT_EQ(list->size(), 1);
+    ASSERT_TRUE(pending->cancelOrder(list->get(0)->orderId, "LTC", account, list));
+    deliver(5);  // the cancel's push may come before its reply
+    Testing::pumpUntil([&] { return list->size() == 0; });
+    client->sync_close();
 }
 
 }  // namespace
