@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <rapidjson/document.h>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,9 @@
 #include "platform/win32/MessageLoopClock.h"
 #include "model/Account2Maps.h"
 #include "spot/SpotAccountManager.h"
+#include "spot/SpotOcoOrder.h"
+#include "spot/SpotOrderPendingManager.h"
+#include "spot/SpotTWAPOrder.h"
 #include "spot/SpotOrderEditorBuy.h"
 #include "spot/SpotOrderEditorSell.h"
 #include "spot/SpotOrderEditorTrigger.h"
@@ -135,6 +139,76 @@ static void BM_RevalueOnTickerChange(benchmark::State& state) {
     accounts->clearCurrentAccount();
 }
 BENCHMARK(BM_RevalueOnTickerChange);
+
+// A reply's page of 200 strategy orders, already parsed by the REST client: every order
+// decoded into the reply's list (on the pool thread, before the UI sees it). With
+// readTexts, every display text of every order is read too, as a window showing all 200
+// rows would.
+template <typename List>
+static void decodePage(benchmark::State& state, const std::string& element, bool readTexts) {
+    std::string json = "{\"result\":true,\"list\":[";
+    for (int i = 0; i < 200; ++i) {
+        if (i) json += ",";
+        json += "{\"id\":" + std::to_string(900000000 + i) + ",\"createdDate\":" + std::to_string(1772323200000LL + i * 1000) +
+                "," + element + "}";
+    }
+    json += "]}";
+    rapidjson::Document d;
+    d.Parse(json.c_str());
+    size_t n = 0;
+    for (auto _ : state) {
+        auto list = std::make_shared<List>();
+        list->parseJsonArray(d["list"]);
+        if (readTexts)
+            for (int i = 0; i < list->size(); ++i) n += list->get(i)->getStatusText().size();
+        n += static_cast<size_t>(list->size());
+    }
+    benchmark::DoNotOptimize(n);
+}
+
+static const char* kTWAPElement = R"("type":1,"tradeValue":5000.5,"priceRange":0.005,"orderRatio":0.25,
+    "singleMax":1000,"protePrice":6500.25,"orderInterval":30,"dealValue":1234.5678,"status":1)";
+static const char* kOcoElement = R"("type":2,"symbol":0,"status":1,"openAmount":1.23456,
+    "spTriggerPrice":7000.5,"spPrice":7001.25,"slTriggerPrice":6000.75,"slPrice":5999.5)";
+
+static void BM_DecodeTWAPPage200(benchmark::State& state) { decodePage<SpotTWAPOrderList>(state, kTWAPElement, false); }
+BENCHMARK(BM_DecodeTWAPPage200)->Unit(benchmark::kMicrosecond);
+static void BM_DecodeTWAPPage200AndShowAll(benchmark::State& state) {
+    decodePage<SpotTWAPOrderList>(state, kTWAPElement, true);
+}
+BENCHMARK(BM_DecodeTWAPPage200AndShowAll)->Unit(benchmark::kMicrosecond);
+static void BM_DecodeOcoPage200(benchmark::State& state) { decodePage<SpotOcoOrderList>(state, kOcoElement, false); }
+BENCHMARK(BM_DecodeOcoPage200)->Unit(benchmark::kMicrosecond);
+
+// One pushed change of an open order (the last of 1,000, the longest search) applied to the
+// stored list, with a pending-orders window listening.
+static void BM_PushOrderChangeInto1000(benchmark::State& state) {
+    auto* accounts = AccountManager::getInstance();
+    accounts->login("cn", "bench-orders", false, std::make_shared<API::CookieStore>());
+    auto account = AccountList::getInstance()->get(makeAccountKey("cn", "bench-orders"));
+    accounts->logout(account->getName());  // logged out: the list loads nothing
+    auto* manager = SpotOrderPendingManager::getInstance();
+    auto list = manager->requestOrders(account, "BTC");
+    auto make = [](int id, double dealt) {
+        rapidjson::Document d;
+        const std::string json = "{\"orders_id\":" + std::to_string(id) +
+                                 ",\"type\":\"buy\",\"amount\":2,\"deal_amount\":" + std::to_string(dealt) +
+                                 ",\"rate\":6500,\"avg_rate\":6500,\"status\":1,\"createDate\":1772323200000}";
+        d.Parse(json.c_str());
+        return SpotOrder::fromJson(d, std::wstring(L"¥"));
+    };
+    auto page = std::make_shared<SpotOrderList>();
+    for (int i = 0; i < 1000; ++i) page->add(make(i, 0));
+    manager->onOrdersLoaded(account, 1, page);
+    size_t shown = 0;
+    OS::Subscription window = list->replaced.subscribe(
+        [&shown](Util::List<std::shared_ptr<SpotOrder>>* l, const int& i) { shown += l->get(i)->unfilledAmount.size(); });
+    const std::shared_ptr<SpotOrder> pushes[2] = {make(999, 0.5), make(999, 1.5)};
+    int i = 0;
+    for (auto _ : state) manager->onOrderPushed(account, "BTC", pushes[i++ & 1]);
+    benchmark::DoNotOptimize(shown);
+}
+BENCHMARK(BM_PushOrderChangeInto1000);
 
 int main(int argc, char** argv) {
     char dir[] = "/tmp/velmor-bench-spot-XXXXXX";

@@ -8,8 +8,13 @@
 #include "push/PushServices.h"
 #include "rest/tasks/OHLCDataRESTAdapter.h"
 #include "spot/SpotAccountManager.h"
+#include "spot/SpotOrderHistoryManager.h"
+#include "spot/SpotOrderPendingManager.h"
+#include "spot/SpotOrderServices.h"
+#include "spot/SpotRecordManager.h"
 #include "tasks/CreateDataPathTask.h"
 #include "tasks/RequestAssetsTask.h"
+#include "tasks/SpotStrategyOrderTasks.h"
 
 namespace Velmor {
 namespace TASK {
@@ -35,6 +40,16 @@ void installDataLayerSteps() {
         NData::SpotAccountManager::installAccountServices();
     });
     RequestAssetsTask::installAsSpotAccountLoader();
+    // Spot orders: the plain order managers are made with their maps; the strategy order
+    // replies decode into the model's lists, and the managers start the list and cancel
+    // tasks of this layer.
+    NData::setDataModelStep(NData::DataModelStep::SpotOrderPendingManager,
+                            [] { NData::SpotOrderPendingManager::getInstance(); });
+    NData::setDataModelStep(NData::DataModelStep::SpotOrderHistoryManager,
+                            [] { NData::SpotOrderHistoryManager::getInstance(); });
+    NData::setDataModelStep(NData::DataModelStep::SpotRecordManager, [] { NData::SpotRecordManager::getInstance(); });
+    NData::installSpotOrderServices();
+    installSpotStrategyOrderTasks();
 }
 
 void connectDataLayerServices() { SIO::installPushServices(); }

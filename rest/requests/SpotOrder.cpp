@@ -154,5 +154,16 @@ void SpotOrder::updateDisplayTexts(const std::wstring& sign) {
     cancellable = !(status == L"-1" || status == L"2");
 }
 
+void SpotOrder::updateFrom(const SpotOrder& o) {
+    const std::wstring id = orderId;
+    *this = o;
+    orderId = id;
+}
+
+bool SpotOrder::sameState(const SpotOrder& o) const {
+    return orderId == o.orderId && type == o.type && status == o.status && amountValue == o.amountValue &&
+           dealAmountValue == o.dealAmountValue && rateValue == o.rateValue && avgRate == o.avgRate;
+}
+
 }  // namespace NData
 }  // namespace Velmor

@@ -42,6 +42,13 @@ public:
 
     const std::wstring& getType() const { return type; }
 
+    // Takes every field of `other` but the order id: a pushed change of this order (its
+    // cancel state included, so a push ends a cancelling or failed state).
+    void updateFrom(const SpotOrder& other);
+    // Same order in the same state: id, side, amounts, prices and status (a reload that
+    // differs in any of them is a change the list must show).
+    bool sameState(const SpotOrder& other) const;
+
     std::wstring orderId;
     std::wstring type;  // "buy", "sell", "buy_market", "sell_market", "1" (buy), "2" (sell)
     std::wstring amount;
@@ -66,6 +73,23 @@ public:
 
 class SpotOrderList : public Util::ArrayList<std::shared_ptr<SpotOrder>> {
     VELMOR_CLASS_ID(SpotOrderList, Util::ArrayList<std::shared_ptr<SpotOrder>>)
+public:
+    // The last load got no answer (time-out, refused connection): the content may be out
+    // of date. Only a server's answer makes it fresh again.
+    bool isStale() const { return stale_; }
+    void setStale(bool stale) { stale_ = stale; }
+
+    // The index of the first order with that id, or -1. Walks the elements in place: a push
+    // searches the whole open list, and copying each shared pointer out would cost more
+    // than the comparisons.
+    int indexOfOrderId(const std::wstring& id) const {
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i]->orderId == id) return static_cast<int>(i);
+        return -1;
+    }
+
+private:
+    bool stale_ = false;
 };
 
 }  // namespace NData

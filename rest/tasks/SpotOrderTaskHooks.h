@@ -21,8 +21,11 @@ struct SpotOrderTaskHooks {
                                             const std::shared_ptr<NData::SpotOrderList>&)>;
     OrdersLoaded pendingOrdersLoaded;  // status 0
     OrdersLoaded historyOrdersLoaded;  // status 2
-    // (order id, success, account)
-    std::function<void(const std::wstring&, bool, const std::shared_ptr<NData::Account>&)>
+    // A load that got no answer (transport failure): (account, symbol, status). The list
+    // keeps what it shows.
+    std::function<void(const std::shared_ptr<NData::Account>&, int, int)> ordersUnavailable;
+    // (account, coin "BTC"/"LTC", order id, success)
+    std::function<void(const std::shared_ptr<NData::Account>&, const std::string&, const std::wstring&, bool)>
         cancelResult;
 
     static SpotOrderTaskHooks& get();

@@ -73,6 +73,8 @@ void RequestSpotOrdersTask::onResponse(const API::SpotOrdersRequest&,
 void RequestSpotOrdersTask::onError(const API::SpotOrdersRequest&,
                                     const std::shared_ptr<OS::Exception>& e) {
     if (getState() != OS::TASK_RUNNING && getState() != OS::TASK_CANCELLING) return;
+    auto& hooks = SpotOrderTaskHooks::get();
+    if (hooks.ordersUnavailable) hooks.ordersUnavailable(param.account, param.symbol, param.status);
     fail(e);
 }
 
@@ -105,7 +107,7 @@ void RequestCancelSpotOrderTask::onCancel() {
 
 void RequestCancelSpotOrderTask::report(bool success) {
     auto& hooks = SpotOrderTaskHooks::get();
-    if (hooks.cancelResult) hooks.cancelResult(param.orderId, success, account);
+    if (hooks.cancelResult) hooks.cancelResult(account, param.symbol, param.orderId, success);
 }
 
 void RequestCancelSpotOrderTask::onResponse(const API::CancelSpotOrderRequest&,

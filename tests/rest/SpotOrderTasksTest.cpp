@@ -31,7 +31,7 @@ protected:
             lastOrders = orders;
         };
         hooks.historyOrdersLoaded = [this](const auto&, int, const auto&) { ++historyCalls; };
-        hooks.cancelResult = [this](const std::wstring& id, bool ok, const auto&) {
+        hooks.cancelResult = [this](const auto&, const std::string&, const std::wstring& id, bool ok) {
             cancelledId = id;
             cancelOk = ok;
             ++cancelCalls;

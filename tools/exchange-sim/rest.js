@@ -14,6 +14,9 @@
 //     script {path, ...}        queue a scripted answer for a path (see `answerScripted`)
 //     session {userId}          open a session; answers {userId, token, cookie}
 //     state {userId, ...}       merge fields into a user's state
+//     strategy {userId, kind, id, fields}
+//                               change one strategy order (kind "iceberg", "oco", "trail",
+//                               "trigger", "twap"); without id: {orders} of the kind
 //     drop                      close every connection that carried a REST request, as a
 //                               server does with idle connections; answers {dropped}
 //     routes                    the REST paths answered, each with its session check:
@@ -205,10 +208,15 @@ function futuresOrderJson(o) {
            systemType: 0, type: o.type, unitAmount: o.unitAmount, closeProfit: 0 };
 }
 
+// Strategy orders are working while their status is 1; a cancel makes it -1 (finished).
+// Lists are newest first and paged by "currentPage" and "pageLength".
 function strategyList(kind, u, p) {
   const sign = p.sign === '1' ? 1 : 0; // 1 working, 0 finished
   const symbol = num(p.symbol);
-  return u.strategy[kind].filter((o) => o.symbol === symbol && (sign === 1 ? o.status === 1 : o.status !== 1));
+  const all = u.strategy[kind].filter((o) => o.symbol === symbol && (sign === 1 ? o.status === 1 : o.status !== 1))
+    .slice().reverse();
+  const page = Math.max(num(p.currentPage, 1), 1), len = Math.max(num(p.pageLength, 20), 1);
+  return all.slice((page - 1) * len, page * len);
 }
 
 function strategySubmit(kind, fields) {
@@ -216,6 +224,7 @@ function strategySubmit(kind, fields) {
     const o = { id: nextId++, type: num(p.type), symbol: num(p.symbol), status: 1, createdDate: now(),
                 userId: num(u.userId) };
     for (const f of fields) o[f] = num(p[f]);
+    if (kind === 'twap' || kind === 'iceberg') o.dealValue = 0;
     u.strategy[kind].push(o);
     return { errorCode: '0' };
   };
@@ -225,7 +234,7 @@ function strategyCancel(kind) {
   return (p, u) => {
     const o = u.strategy[kind].find((x) => String(x.id) === p.id && x.status === 1);
     if (!o) return { errorCode: '20003' };
-    o.status = 2;
+    o.status = -1;
     return { errorCode: '0' };
   };
 }
@@ -581,6 +590,18 @@ handler.control = function control(name, body) {
       const v = user(String(body.userId || '100001'));
       for (const k of Object.keys(body)) if (k !== 'userId') v[k] = body[k];
       return { status: 200, json: { ok: true } };
+    }
+    case 'strategy': {
+      // {userId, kind, id, fields}: changes one strategy order (as the exchange's work on it
+      // would); without id answers the kind's orders.
+      const v = user(String(body.userId || '100001'));
+      const list = v.strategy[body.kind];
+      if (!list) return { status: 400, json: { error: 'unknown kind ' + body.kind } };
+      if (body.id === undefined) return { status: 200, json: { orders: list } };
+      const o = list.find((x) => String(x.id) === String(body.id));
+      if (!o) return { status: 404, json: { error: 'no order ' + body.id } };
+      Object.assign(o, body.fields || {});
+      return { status: 200, json: { order: o } };
     }
     default: return { status: 404, json: { error: 'unknown control ' + name } };
   }

@@ -18,6 +18,8 @@
 //                              fix the price market orders fill at (site "cn" or "com");
 //                              without it they fill at the simulated market's price now
 //   spot/state {userId}        -> {balances, orders} of the user
+// Every change of a plain order (placed, filled in part or whole, cancelled) is pushed on
+// "vq_info_btc_order" or "vq_info_ltc_order".
 
 const state = require('./state');
 const market = require('./market');
@@ -39,6 +41,19 @@ const cashOf = (symbol) => (String(symbol).endsWith('usd') ? 'usd' : 'cny');
 function pushAccountChanged(u) {
   if (typeof state.pushToUser === 'function')
     state.pushToUser(u.userId, 'vq_info_account', { userId: u.userId, time: Date.now() });
+}
+
+// Tells the user's account connections that one plain order changed, on the order channel
+// of its coin, with the keys of a pushed order ("tradeType" "1" buy / "2" sell, the price of
+// a market buy is its money).
+function pushOrderChanged(u, o) {
+  if (typeof state.pushToUser !== 'function') return;
+  const channel = coinOf(o.symbol) === 'ltc' ? 'vq_info_ltc_order' : 'vq_info_btc_order';
+  state.pushToUser(u.userId, channel, {
+    id: o.id, tradeType: o.type.startsWith('buy') ? '1' : '2', tradeAmount: o.amount,
+    tradeCnyPrice: o.rate, averagePrice: o.avgRate, dealAmount: o.dealAmount, status: o.status,
+    createdDate: o.createDate,
+  });
 }
 
 function extend(rest) {
@@ -80,6 +95,7 @@ function extend(rest) {
       return { result: false, errorCode: 10008 };
     }
     u.spotOrders.push(o);
+    pushOrderChanged(u, o);
     pushAccountChanged(u);
     return { result: true, order_id: o.id };
   }];
@@ -95,6 +111,7 @@ function extend(rest) {
     const cash = cashOf(o.symbol);
     if (o.type === 'buy') { b.frozen[cash] -= o.rate * left; b.available[cash] += o.rate * left; }
     if (o.type === 'sell') { b.frozen[coin] -= left; b.available[coin] += left; }
+    pushOrderChanged(u, o);
     pushAccountChanged(u);
     return { result: true, order_id: o.id };
   }];
@@ -123,6 +140,7 @@ function extend(rest) {
     o.avgRate = o.rate;
     o.dealAmount += amount;
     o.status = o.dealAmount >= o.amount ? 2 : 1;
+    pushOrderChanged(u, o);
     pushAccountChanged(u);
     return { order: o, balances: b };
   });
@@ -144,4 +162,4 @@ function reset() {
   fixedPrices = {};
 }
 
-module.exports = { extend, reset, pushAccountChanged };
+module.exports = { extend, reset, pushAccountChanged, pushOrderChanged };

@@ -1,0 +1,44 @@
+#include "spot/SpotOrderHistoryManager.h"
+
+#include "model/Account2Maps.h"
+#include "model/AccountKeys.h"
+#include "platform/win32/ThreadCheck.h"
+
+namespace Velmor {
+namespace NData {
+
+VELMOR_DEFINE_CLASS_ID(SpotOrderHistoryManager);
+
+std::shared_ptr<SpotOrderList> SpotOrderHistoryManager::requestOrders(const std::shared_ptr<Account>& account,
+                                                                      const std::string& coin) {
+    VELMOR_DCHECK_UI_THREAD();
+    return requestIn<Account2SpotOrderHistoryList>(account, coin, 2, false);
+}
+
+void SpotOrderHistoryManager::onOrdersLoaded(const std::shared_ptr<Account>& account, int symbol,
+                                             const std::shared_ptr<SpotOrderList>& loaded) {
+    VELMOR_DCHECK_UI_THREAD();
+    if (!account) return;
+    const std::string key = futuresAccountKey(account, coinOfSymbol(symbol));
+    auto stored = storedList(key);
+    if (!stored) return;
+    const bool wasStale = stored->isStale();
+    stored->setStale(false);
+    stored->clear();
+    if (loaded)
+        for (int i = 0; i < loaded->size(); ++i) stored->add(loaded->get(i));
+    if (wasStale) announce(key);
+}
+
+std::shared_ptr<SpotOrderList> SpotOrderHistoryManager::storedList(const std::string& key) const {
+    return storedIn<Account2SpotOrderHistoryList>(key);
+}
+
+void SpotOrderHistoryManager::announce(const std::string& key) { announceIn<Account2SpotOrderHistoryList>(key); }
+
+std::shared_ptr<SpotOrderList> SpotOrderHistoryManager::listOf(const std::string& key) {
+    return listIn<Account2SpotOrderHistoryList>(key);
+}
+
+}  // namespace NData
+}  // namespace Velmor

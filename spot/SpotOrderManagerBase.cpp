@@ -1,0 +1,33 @@
+#include "spot/SpotOrderManagerBase.h"
+
+#include "core/TaskManager.h"
+#include "model/AccountKeys.h"
+#include "rest/tasks/SpotOrderTasks.h"
+
+namespace Velmor {
+namespace NData {
+
+VELMOR_DEFINE_CLASS_ID(SpotOrderManagerBase);
+
+void SpotOrderManagerBase::onOrdersUnavailable(const std::shared_ptr<Account>& account, int symbol) {
+    if (!account) return;
+    const std::string key = futuresAccountKey(account, coinOfSymbol(symbol));
+    auto stored = storedList(key);
+    if (!stored || stored->isStale()) return;
+    stored->setStale(true);
+    announce(key);
+}
+
+void SpotOrderManagerBase::startLoad(const std::shared_ptr<Account>& account, const std::string& coin, int status) {
+    RequestSpotOrdersParam param;
+    param.account = account;
+    param.symbol = coin == "BTC" ? 1 : 2;
+    param.currentPage = 1;
+    param.pageLength = 50;
+    param.status = status;
+    if (auto* tasks = OS::TaskManager::getInstance())
+        tasks->addTask(std::make_shared<TASK::RequestSpotOrdersTask>(param));
+}
+
+}  // namespace NData
+}  // namespace Velmor
