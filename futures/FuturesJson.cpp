@@ -26,8 +26,7 @@ size_t skipBlanks(const std::string& text) {
 
 }  // namespace
 
-bool readNumber(const rapidjson::Value& object, const char* name, double& out) {
-    const rapidjson::Value* v = member(object, name);
+bool numberOf(const rapidjson::Value* v, double& out) {
     if (!v || !v->IsNumber()) return false;
     const double d = v->GetDouble();
     if (!std::isfinite(d)) return false;
@@ -35,8 +34,7 @@ bool readNumber(const rapidjson::Value& object, const char* name, double& out) {
     return true;
 }
 
-bool readInt32(const rapidjson::Value& object, const char* name, int32_t& out) {
-    const rapidjson::Value* v = member(object, name);
+bool int32Of(const rapidjson::Value* v, int32_t& out) {
     if (!v || !v->IsNumber()) return false;
     if (v->IsInt()) {
         out = v->GetInt();
@@ -49,8 +47,7 @@ bool readInt32(const rapidjson::Value& object, const char* name, int32_t& out) {
     return true;
 }
 
-bool readIdText(const rapidjson::Value& object, const char* name, std::string& out) {
-    const rapidjson::Value* v = member(object, name);
+bool idTextOf(const rapidjson::Value* v, std::string& out) {
     if (!v) return false;
     if (v->IsInt64()) {
         out = Util::int64ToString(v->GetInt64());
@@ -61,6 +58,18 @@ bool readIdText(const rapidjson::Value& object, const char* name, std::string& o
         return true;
     }
     return false;
+}
+
+bool readNumber(const rapidjson::Value& object, const char* name, double& out) {
+    return numberOf(member(object, name), out);
+}
+
+bool readInt32(const rapidjson::Value& object, const char* name, int32_t& out) {
+    return int32Of(member(object, name), out);
+}
+
+bool readIdText(const rapidjson::Value& object, const char* name, std::string& out) {
+    return idTextOf(member(object, name), out);
 }
 
 bool readText(const rapidjson::Value& object, const char* name, std::string& out) {

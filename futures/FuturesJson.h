@@ -18,7 +18,10 @@ namespace Velmor {
 namespace NData {
 namespace FuturesJson {
 
-// Replies.
+// Replies. The *Of forms read a member already found (null: absent).
+bool numberOf(const rapidjson::Value* v, double& out);
+bool int32Of(const rapidjson::Value* v, int32_t& out);
+bool idTextOf(const rapidjson::Value* v, std::string& out);
 bool readNumber(const rapidjson::Value& object, const char* name, double& out);
 // An integer, or a number cut toward zero that fits 32 bits.
 bool readInt32(const rapidjson::Value& object, const char* name, int32_t& out);

@@ -13,13 +13,6 @@ const wchar_t* const kUnknownFigureText = L"--";
 
 namespace {
 
-std::wstring stripped(std::wstring text) {
-    if (text.find(L'.') == std::wstring::npos) return text;
-    while (!text.empty() && text.back() == L'0') text.pop_back();
-    if (!text.empty() && text.back() == L'.') text.pop_back();
-    return text;
-}
-
 double scaleOf(int decimals) {
     double s = 1;
     for (int i = 0; i < decimals; ++i) s *= 10;
@@ -37,17 +30,19 @@ double directedWhole(double value, int decimals, bool up) {
     return up ? std::ceil(scaled) : std::floor(scaled);
 }
 
-// Rounded up or down at `decimals` places and printed with exactly that many.
-std::wstring directed(double value, int decimals, bool up) {
-    const double whole = directedWhole(value, decimals, up);
-    // A value too large for the scaled form keeps its own digits.
-    const double shown = std::isfinite(whole) ? whole / scaleOf(decimals) : value;
-    return Util::doubleToWString(shown, decimals, false);
+// Every finite double printed with at most 8 decimals fits: 309 integer digits, a sign, a
+// point and the decimals.
+constexpr size_t kTextBuffer = 330;
+
+// The value with `decimals` decimals, rounded to nearest as printf does, into buf; answers
+// the end. Built here without intermediate strings: row texts are made by the thousand.
+char* printFixed(char* buf, double value, int decimals) {
+    return std::to_chars(buf, buf + kTextBuffer, value, std::chars_format::fixed, decimals).ptr;
 }
 
-double readBack(const std::string& text) {
+double readBack(const char* first, const char* last) {
     double out = 0;
-    const auto r = std::from_chars(text.data(), text.data() + text.size(), out);
+    const auto r = std::from_chars(first, last, out);
     return r.ec == std::errc() ? out : notKnown();
 }
 
@@ -57,16 +52,25 @@ std::wstring figureText(double value, int decimals, Rounding rounding, bool stri
     if (!isKnown(value)) return kUnknownFigureText;
     if (decimals < 0) decimals = 0;
     if (decimals > 8) decimals = 8;
-    std::wstring text;
-    switch (rounding) {
-        case Rounding::Up: text = directed(value, decimals, true); break;
-        case Rounding::Down: text = directed(value, decimals, false); break;
-        default: text = Util::doubleToWString(value, decimals, false); break;
+    double shown = value;
+    if (rounding != Rounding::Nearest) {
+        const double whole = directedWhole(value, decimals, rounding == Rounding::Up);
+        // A value too large for the scaled form keeps its own digits.
+        if (std::isfinite(whole)) shown = whole / scaleOf(decimals);
+    }
+    char buf[kTextBuffer];
+    const char* first = buf;
+    char* last = printFixed(buf, shown, decimals);
+    if (strip && decimals > 0) {
+        while (last[-1] == '0') --last;
+        if (last[-1] == '.') --last;
     }
     // "-0.00" says nothing more than "0.00".
-    if (text.size() > 1 && text[0] == L'-' && text.find_first_not_of(L"-0.") == std::wstring::npos)
-        text.erase(0, 1);
-    return strip ? stripped(std::move(text)) : text;
+    if (*first == '-' && std::find_if(first + 1, static_cast<const char*>(last), [](char c) {
+                             return c != '0' && c != '.';
+                         }) == last)
+        ++first;
+    return std::wstring(first, static_cast<const char*>(last));
 }
 
 std::wstring truncatedFigureText(double value, int decimals) {
@@ -78,12 +82,14 @@ double roundedDown4(double value) {
     if (!isKnown(value)) return value;
     const double whole = directedWhole(value, 4, false);
     if (!std::isfinite(whole)) return value;
-    return readBack(Util::doubleToString(whole / 10000.0, 4, false));
+    char buf[kTextBuffer];
+    return readBack(buf, printFixed(buf, whole / 10000.0, 4));
 }
 
 double rounded8(double value) {
     if (!isKnown(value)) return value;
-    return readBack(Util::doubleToString(value, 8, false));
+    char buf[kTextBuffer];
+    return readBack(buf, printFixed(buf, value, 8));
 }
 
 int32_t truncatedInt(double value) {

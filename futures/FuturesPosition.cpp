@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <unordered_map>
 
 #include "core/StringUtil.h"
 #include "futures/FuturesAccount.h"
@@ -26,47 +28,76 @@ namespace {
 
 using namespace FuturesJson;
 
-// The REST keys of one side, in the order they are read.
-struct SideKeys {
-    const char* amount;
-    const char* availableAmount;
-    const char* bond;
-    const char* priceAvg;
-    const char* priceCost;
-    const char* profit;
-    const char* profitRate;
-    const char* profitReal;
-    const char* unprofitReal;
-    const char* fixedBond;
-    const char* fixedFlatPrice;
-    const char* fixedProfitRate;
-    const char* fixedRiskRate;
+// The members of a REST element, looked up in one pass: a holding reply has some forty
+// members per element and tens of elements.
+enum RestKey : int {
+    kPositionId,
+    kContractId,
+    kCreateDate,
+    kFixedBalance,
+    kLeverRate,
+    kStatus,
+    kSymbol,
+    kUnitAmount,
+    kFirstSideKey,
 };
+// The keys of one side, in the order they are read; the sell side's follow the buy side's.
+enum SideKey : int {
+    kAmount,
+    kAvailableAmount,
+    kBond,
+    kPriceAvg,
+    kPriceCost,
+    kProfit,
+    kProfitRate,
+    kProfitReal,
+    kUnprofitReal,
+    kFixedBond,
+    kFixedFlatPrice,
+    kFixedProfitRate,
+    kFixedRiskRate,
+    kSideKeyCount,
+};
+constexpr int kRestKeyCount = kFirstSideKey + 2 * kSideKeyCount;
 
-constexpr SideKeys kBuyKeys{"buy_amount",       "buy_available_amount", "buy_bond",          "buy_price_avg",
-                            "buy_price_cost",   "buy_profit",           "buy_profit_rate",   "buy_profit_real",
-                            "buy_unprofit_real", "fixed_buy_bond",      "fixed_buy_flat_price",
-                            "fixed_buy_profit_rate", "fixed_buy_risk_rate"};
-constexpr SideKeys kSellKeys{"sell_amount",       "sell_available_amount", "sell_bond",         "sell_price_avg",
-                             "sell_price_cost",   "sell_profit",           "sell_profit_rate",  "sell_profit_real",
-                             "sell_unprofit_real", "fixed_sell_bond",      "fixed_sell_flat_price",
-                             "fixed_sell_profit_rate", "fixed_sell_risk_rate"};
+const std::unordered_map<std::string_view, int>& restKeys() {
+    static const std::unordered_map<std::string_view, int> keys = [] {
+        std::unordered_map<std::string_view, int> m{{"positionid", kPositionId},     {"contractId", kContractId},
+                                                   {"create_date", kCreateDate},    {"fixed_balance", kFixedBalance},
+                                                   {"lever_rate", kLeverRate},      {"status", kStatus},
+                                                   {"symbol", kSymbol},             {"unit_amount", kUnitAmount}};
+        static const char* const buy[kSideKeyCount] = {
+            "buy_amount",       "buy_available_amount", "buy_bond",          "buy_price_avg",  "buy_price_cost",
+            "buy_profit",       "buy_profit_rate",      "buy_profit_real",   "buy_unprofit_real", "fixed_buy_bond",
+            "fixed_buy_flat_price", "fixed_buy_profit_rate", "fixed_buy_risk_rate"};
+        static const char* const sell[kSideKeyCount] = {
+            "sell_amount",       "sell_available_amount", "sell_bond",          "sell_price_avg",  "sell_price_cost",
+            "sell_profit",       "sell_profit_rate",      "sell_profit_real",   "sell_unprofit_real", "fixed_sell_bond",
+            "fixed_sell_flat_price", "fixed_sell_profit_rate", "fixed_sell_risk_rate"};
+        for (int i = 0; i < kSideKeyCount; ++i) {
+            m.emplace(buy[i], kFirstSideKey + i);
+            m.emplace(sell[i], kFirstSideKey + kSideKeyCount + i);
+        }
+        return m;
+    }();
+    return keys;
+}
 
-void decodeSide(const rapidjson::Value& e, const SideKeys& k, PositionSide& side) {
-    readInt32(e, k.amount, side.amount);
-    readInt32(e, k.availableAmount, side.availableAmount);
-    readNumber(e, k.bond, side.bond);
-    readNumber(e, k.priceAvg, side.priceAvg);
-    readNumber(e, k.priceCost, side.priceCost);
-    readNumber(e, k.profit, side.profit);
-    readNumber(e, k.profitRate, side.profitRate);
-    readNumber(e, k.profitReal, side.profitReal);
-    readNumber(e, k.unprofitReal, side.unprofitReal);
+void decodeSide(const rapidjson::Value* const* v, PositionSide& side) {
+    int32Of(v[kAmount], side.amount);
+    int32Of(v[kAvailableAmount], side.availableAmount);
+    numberOf(v[kBond], side.bond);
+    numberOf(v[kPriceAvg], side.priceAvg);
+    numberOf(v[kPriceCost], side.priceCost);
+    numberOf(v[kProfit], side.profit);
+    numberOf(v[kProfitRate], side.profitRate);
+    numberOf(v[kProfitReal], side.profitReal);
+    numberOf(v[kUnprofitReal], side.unprofitReal);
     // The fixed-margin figures replace the cross ones when present.
-    readNumber(e, k.fixedBond, side.bond);
-    readNumber(e, k.fixedFlatPrice, side.flatPrice);
-    readNumber(e, k.fixedProfitRate, side.profitRate);
-    readNumber(e, k.fixedRiskRate, side.riskRate);
+    numberOf(v[kFixedBond], side.bond);
+    numberOf(v[kFixedFlatPrice], side.flatPrice);
+    numberOf(v[kFixedProfitRate], side.profitRate);
+    numberOf(v[kFixedRiskRate], side.riskRate);
 }
 
 // A pushed value read as the field's kind.
@@ -98,16 +129,23 @@ double displayRate() { return DisplaySettings::usdCnyRate(); }
 
 void FuturesPositionDecode::decode(const rapidjson::Value& e) {
     if (!e.IsObject()) return;
-    readIdText(e, "positionid", positionId);
-    readIdText(e, "contractId", contractId);
-    readIdText(e, "create_date", createDate);
-    readNumber(e, "fixed_balance", fixedBalance);
-    readNumber(e, "lever_rate", leverRate);
-    readInt32(e, "status", status);
-    readInt32(e, "symbol", symbol);
-    readNumber(e, "unit_amount", unitAmount);
-    decodeSide(e, kBuyKeys, buySide);
-    decodeSide(e, kSellKeys, sellSide);
+    // The first member of each name, as a lookup by name finds it.
+    const rapidjson::Value* v[kRestKeyCount] = {};
+    const auto& keys = restKeys();
+    for (auto m = e.MemberBegin(); m != e.MemberEnd(); ++m) {
+        const auto it = keys.find(std::string_view(m->name.GetString(), m->name.GetStringLength()));
+        if (it != keys.end() && !v[it->second]) v[it->second] = &m->value;
+    }
+    idTextOf(v[kPositionId], positionId);
+    idTextOf(v[kContractId], contractId);
+    idTextOf(v[kCreateDate], createDate);
+    numberOf(v[kFixedBalance], fixedBalance);
+    numberOf(v[kLeverRate], leverRate);
+    int32Of(v[kStatus], status);
+    int32Of(v[kSymbol], symbol);
+    numberOf(v[kUnitAmount], unitAmount);
+    decodeSide(v + kFirstSideKey, buySide);
+    decodeSide(v + kFirstSideKey + kSideKeyCount, sellSide);
 }
 
 FuturesPositionDecode FuturesPositionDecode::fromPush(const rapidjson::Value& e, bool isBtc, int bondType) {

@@ -403,3 +403,16 @@ TEST(FuturesPositionList, SumsAndTheFirstPositionsRates) {
     list.get(1)->direction = POSITION_LONG;
     EXPECT_EQ(list.sumLongAmount(kBtcWeek), 2 * static_cast<int64_t>(std::numeric_limits<int32_t>::max()));
 }
+
+TEST(FuturesPositionDecode, MemberOrderDoesNotMatterAndTheFirstOfARepeatedNameCounts) {
+    // The fixed-margin figure before the plain one still replaces it; a repeated name is
+    // read as a lookup by name finds it: the first.
+    auto doc = json(R"([{"fixed_buy_bond":0.3,"buy_amount":2,"symbol":0,"buy_bond":0.1,"contractId":20140926034,
+                         "buy_amount":7,"lever_rate":"10","unit_amount":null}])");
+    auto list = FuturesPositionList::decodeRest(&doc, "BTC");
+    ASSERT_EQ(list->size(), 1);
+    EXPECT_EQ(list->get(0)->amount, 2);
+    EXPECT_DOUBLE_EQ(list->get(0)->bond, 0.3);
+    EXPECT_DOUBLE_EQ(list->get(0)->leverRate, 0);   // a text where a number belongs
+    EXPECT_DOUBLE_EQ(list->get(0)->unitAmount, 0);  // made the coin's face value on delivery
+}

@@ -620,6 +620,9 @@ handler.control = function control(name, body) {
   }
 };
 
+// Futures accounts: margin modes, lever rates, positions, transfers (futures.js).
+require('./futures').extend({ catalogue, user });
+
 handler.reset = reset;
 handler.paths = Object.keys(catalogue);
 
