@@ -1,0 +1,29 @@
+#include "tasks/FuturesStartup.h"
+
+#include "futures/FuturesAccountManager.h"
+#include "futures/FuturesEstimatedPriceList.h"
+#include "futures/FuturesIndicesList.h"
+#include "futures/FuturesPositionManager.h"
+#include "futures/FuturesRecordDecoders.h"
+#include "model/DataModel.h"
+#include "model/FuturesAccountList.h"
+
+namespace Velmor {
+namespace TASK {
+
+void installFuturesSteps() {
+    using NData::DataModelStep;
+    NData::setDataModelStep(DataModelStep::FuturesIndicesList, [] { NData::FuturesIndicesList::init(); });
+    NData::setDataModelStep(DataModelStep::FuturesEstimatedPriceList, [] { NData::FuturesEstimatedPriceList::init(); });
+    NData::setDataModelStep(DataModelStep::FuturesAccountList, [] { NData::FuturesAccountList::getInstance(); });
+    // The account manager asks for the futures account of every account that becomes current.
+    NData::setDataModelStep(DataModelStep::FuturesAccountManager, [] {
+        NData::FuturesAccountManager::getInstance();
+        NData::FuturesAccountManager::installAccountServices();
+    });
+    NData::setDataModelStep(DataModelStep::FuturesPositionManager, [] { NData::FuturesPositionManager::getInstance(); });
+    NData::installFuturesRecordDecoders();
+}
+
+}  // namespace TASK
+}  // namespace Velmor
