@@ -15,9 +15,11 @@ using namespace Velmor::NData;
 
 namespace {
 
-// A figure's text is "--" or a decimal number: never empty, never "nan" or "inf".
-void use(const std::wstring& text) {
+// A figure's text is "--" or a decimal number (a rate with "%" after it): never empty,
+// never "nan" or "inf".
+void use(std::wstring text) {
     if (text == L"--") return;
+    if (!text.empty() && text.back() == L'%') text.pop_back();
     if (text.empty()) __builtin_trap();
     for (wchar_t c : text)
         if (!((c >= L'0' && c <= L'9') || c == L'.' || c == L'-')) __builtin_trap();
