@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 #include <openssl/crypto.h>
+#include <openssl/ssl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -299,7 +300,22 @@ void HttpsExchange::setSettings(const Settings& s) {
 
 const char* HttpsExchange::userAgent() { return kUserAgent; }
 
+namespace {
+
+// OpenSSL registers its own clean-up with atexit when it is first initialised. Made on a pool
+// thread after the program registered its exit registry, that clean-up would run first, and a
+// request still in flight at exit would then end on a library already torn down (its
+// per-thread state stranded). Initialised here without it, OpenSSL stays until the process
+// ends, and every exchange frees its thread's state itself.
+void initOpenSslForPoolThreads() {
+    static std::once_flag once;
+    std::call_once(once, [] { OPENSSL_init_ssl(OPENSSL_INIT_NO_ATEXIT, nullptr); });
+}
+
+}  // namespace
+
 HttpsExchange::Result HttpsExchange::perform(const Request& request) {
+    initOpenSslForPoolThreads();
     Result result;
     result.curlCode = -1;
     const Settings s = settings();
