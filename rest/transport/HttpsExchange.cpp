@@ -32,19 +32,21 @@ std::string executableDirectory() {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// Both live until the process ends and are never destroyed: a worker thread may still be
+// starting an exchange while exit() runs the static destructors.
 std::mutex& settingsLock() {
-    static std::mutex m;
-    return m;
+    static std::mutex* m = new std::mutex;
+    return *m;
 }
 
 HttpsExchange::Settings& settingsStore() {
-    static HttpsExchange::Settings s = [] {
-        HttpsExchange::Settings d;
+    static HttpsExchange::Settings* s = [] {
+        auto* d = new HttpsExchange::Settings;
         std::string dir = executableDirectory();
-        if (!dir.empty()) d.caPath = dir + "root.pem";
+        if (!dir.empty()) d->caPath = dir + "root.pem";
         return d;
     }();
-    return s;
+    return *s;
 }
 
 struct BodySink {
