@@ -5,7 +5,6 @@
 #include "futures/FuturesAccountManager.h"
 #include "futures/FuturesPositionManager.h"
 #include "platform/win32/ThreadCheck.h"
-#include "rest/ProtocolCodes.h"
 #include "tasks/FuturesSwitchMessages.h"
 
 namespace Velmor {
@@ -61,7 +60,7 @@ void startSwitch(const std::vector<std::string>& coins, const std::shared_ptr<ND
 
 FuturesCrossLeverRequestTask::FuturesCrossLeverRequestTask(int leverRate, int symbol,
                                                            std::shared_ptr<NData::Account> account)
-    : RequestTask(std::move(account)), leverRate_(leverRate), symbol_(symbol) {}
+    : FuturesSwitchTask(std::move(account)), leverRate_(leverRate), symbol_(symbol) {}
 
 void FuturesCrossLeverRequestTask::start(int leverRate, int symbol, const std::shared_ptr<NData::Account>& account) {
     startSwitch({symbol == 0 ? "BTC" : "LTC"}, account,
@@ -69,10 +68,6 @@ void FuturesCrossLeverRequestTask::start(int leverRate, int symbol, const std::s
                     return std::make_shared<FuturesCrossLeverRequestTask>(leverRate, symbol, account);
                 },
                 Util::intToWString(leverRate) + L"倍杠杆");
-}
-
-bool FuturesCrossLeverRequestTask::isDuplicateOf(const std::shared_ptr<OS::Task>& other) const {
-    return isSameTaskOrAccount(other);
 }
 
 std::wstring FuturesCrossLeverRequestTask::asked() const { return Util::intToWString(leverRate_) + L"倍杠杆"; }
@@ -91,29 +86,19 @@ void FuturesCrossLeverRequestTask::onResponse(const std::shared_ptr<API::Futures
         finish();
         return;
     }
-    if (response->errorCode == API::Code::kFuturesSessionExpired) {
-        reportSessionExpired();
-    } else {
-        errorText_ = futuresSwitchRefusal(response->errorCode, asked());
-        showFuturesSwitchMessage(errorText_);
-    }
-    fail(std::make_shared<OS::Exception>());
+    refused(response->errorCode);
 }
 
 // ---- margin mode ----
 
 FuturesMarginModeRequestTask::FuturesMarginModeRequestTask(std::string direction,
                                                            std::shared_ptr<NData::Account> account)
-    : RequestTask(std::move(account)), direction_(std::move(direction)) {}
+    : FuturesSwitchTask(std::move(account)), direction_(std::move(direction)) {}
 
 void FuturesMarginModeRequestTask::start(const std::string& direction, const std::shared_ptr<NData::Account>& account) {
     startSwitch({"BTC", "LTC"}, account,
                 [direction, account] { return std::make_shared<FuturesMarginModeRequestTask>(direction, account); },
                 direction == "1" ? L"全仓" : L"逐仓");
-}
-
-bool FuturesMarginModeRequestTask::isDuplicateOf(const std::shared_ptr<OS::Task>& other) const {
-    return isSameTaskOrAccount(other);
 }
 
 std::wstring FuturesMarginModeRequestTask::asked() const { return direction_ == "1" ? L"全仓" : L"逐仓"; }
@@ -132,13 +117,7 @@ void FuturesMarginModeRequestTask::onResponse(const std::shared_ptr<API::Futures
         finish();
         return;
     }
-    if (response->errorCode == API::Code::kFuturesSessionExpired) {
-        reportSessionExpired();
-    } else {
-        errorText_ = futuresSwitchRefusal(response->errorCode, asked());
-        showFuturesSwitchMessage(errorText_);
-    }
-    fail(std::make_shared<OS::Exception>());
+    refused(response->errorCode);
 }
 
 }  // namespace TASK
