@@ -22,7 +22,7 @@
 #include "tasks/RequestAssetsTask.h"
 #include "tasks/UserInfoFuturesRequestTask.h"
 #include "tests/support/SimEnvironment.h"
-#include "tests/tasks/spot/TaskTestSupport.h"
+#include "tests/support/TaskTestSupport.h"
 
 namespace FuturesTaskTest {
 
