@@ -13,6 +13,7 @@
 #include "spot/SpotOrderServices.h"
 #include "spot/SpotRecordManager.h"
 #include "tasks/CreateDataPathTask.h"
+#include "tasks/FuturesStartup.h"
 #include "tasks/RequestAssetsTask.h"
 #include "tasks/SpotStrategyOrderTasks.h"
 
@@ -50,6 +51,7 @@ void installDataLayerSteps() {
     NData::setDataModelStep(NData::DataModelStep::SpotRecordManager, [] { NData::SpotRecordManager::getInstance(); });
     NData::installSpotOrderServices();
     installSpotStrategyOrderTasks();
+    installFuturesSteps();
 }
 
 void connectDataLayerServices() { SIO::installPushServices(); }

@@ -21,6 +21,13 @@ void setTradingRecordDecoders(const TradingRecordDecoders& decoders) {
     std::atomic_store(&slot(), std::make_shared<const TradingRecordDecoders>(decoders));
 }
 
+void updateTradingRecordDecoders(const std::function<void(TradingRecordDecoders&)>& change) {
+    VELMOR_DCHECK_UI_THREAD();
+    TradingRecordDecoders next = *tradingRecordDecoders();
+    change(next);
+    std::atomic_store(&slot(), std::make_shared<const TradingRecordDecoders>(std::move(next)));
+}
+
 std::shared_ptr<const TradingRecordDecoders> tradingRecordDecoders() {
     return std::atomic_load(&slot());
 }

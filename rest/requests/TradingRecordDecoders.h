@@ -45,6 +45,8 @@ struct TradingRecordDecoders {
 };
 
 void setTradingRecordDecoders(const TradingRecordDecoders& decoders);
+// Changes some decoders and keeps the others: each model puts in its own.
+void updateTradingRecordDecoders(const std::function<void(TradingRecordDecoders&)>& change);
 std::shared_ptr<const TradingRecordDecoders> tradingRecordDecoders();
 
 // Calls a registered decoder, or throws std::logic_error naming the missing one.

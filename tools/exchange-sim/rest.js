@@ -608,6 +608,8 @@ handler.control = function control(name, body) {
 };
 
 spot.extend({ catalogue, user, control: handler.control, takeId: () => nextId++ });
+// Futures accounts: margin modes, lever rates, positions, transfers (futures.js).
+require('./futures').extend({ catalogue, user });
 
 handler.reset = reset;
 handler.paths = Object.keys(catalogue);

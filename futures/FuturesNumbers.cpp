@@ -1,0 +1,105 @@
+#include "futures/FuturesNumbers.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+
+#include "core/StringUtil.h"
+
+namespace Velmor {
+namespace NData {
+
+const wchar_t* const kUnknownFigureText = L"--";
+
+namespace {
+
+double scaleOf(int decimals) {
+    double s = 1;
+    for (int i = 0; i < decimals; ++i) s *= 10;
+    return s;
+}
+
+// value * 10^decimals rounded up or down to a whole number. Binary fractions carry noise
+// (0.1 + 0.2 is 0.30000000000000004, 0.29 * 10000 is 2899.9999999999995): a scaled value
+// within a billionth of a whole number counts as that number, so 0.3 is not rounded up to
+// 0.3001 nor 0.29 down to 0.2899.
+double directedWhole(double value, int decimals, bool up) {
+    const double scaled = value * scaleOf(decimals);
+    const double nearest = std::round(scaled);
+    if (std::fabs(scaled - nearest) <= 1e-9 * std::max(1.0, std::fabs(scaled))) return nearest;
+    return up ? std::ceil(scaled) : std::floor(scaled);
+}
+
+// Every finite double printed with at most 8 decimals fits: 309 integer digits, a sign, a
+// point and the decimals.
+constexpr size_t kTextBuffer = 330;
+
+// The value with `decimals` decimals, rounded to nearest as printf does, into buf; answers
+// the end. Built here without intermediate strings: row texts are made by the thousand.
+char* printFixed(char* buf, double value, int decimals) {
+    return std::to_chars(buf, buf + kTextBuffer, value, std::chars_format::fixed, decimals).ptr;
+}
+
+double readBack(const char* first, const char* last) {
+    double out = 0;
+    const auto r = std::from_chars(first, last, out);
+    return r.ec == std::errc() ? out : notKnown();
+}
+
+}  // namespace
+
+std::wstring figureText(double value, int decimals, Rounding rounding, bool strip) {
+    if (!isKnown(value)) return kUnknownFigureText;
+    if (decimals < 0) decimals = 0;
+    if (decimals > 8) decimals = 8;
+    double shown = value;
+    if (rounding != Rounding::Nearest) {
+        const double whole = directedWhole(value, decimals, rounding == Rounding::Up);
+        // A value too large for the scaled form keeps its own digits.
+        if (std::isfinite(whole)) shown = whole / scaleOf(decimals);
+    }
+    char buf[kTextBuffer];
+    const char* first = buf;
+    char* last = printFixed(buf, shown, decimals);
+    if (strip && decimals > 0) {
+        while (last[-1] == '0') --last;
+        if (last[-1] == '.') --last;
+    }
+    // "-0.00" says nothing more than "0.00".
+    if (*first == '-' && std::find_if(first + 1, static_cast<const char*>(last), [](char c) {
+                             return c != '0' && c != '.';
+                         }) == last)
+        ++first;
+    return std::wstring(first, static_cast<const char*>(last));
+}
+
+std::wstring truncatedFigureText(double value, int decimals) {
+    if (!isKnown(value)) return kUnknownFigureText;
+    return Util::doubleToWStringTruncated(value, decimals, false);
+}
+
+double roundedDown4(double value) {
+    if (!isKnown(value)) return value;
+    const double whole = directedWhole(value, 4, false);
+    if (!std::isfinite(whole)) return value;
+    char buf[kTextBuffer];
+    return readBack(buf, printFixed(buf, whole / 10000.0, 4));
+}
+
+double rounded8(double value) {
+    if (!isKnown(value)) return value;
+    char buf[kTextBuffer];
+    return readBack(buf, printFixed(buf, value, 8));
+}
+
+int32_t truncatedInt(double value) {
+    if (!std::isfinite(value)) return 0;
+    const double t = std::trunc(value);
+    if (t < static_cast<double>(std::numeric_limits<int32_t>::min()) ||
+        t > static_cast<double>(std::numeric_limits<int32_t>::max()))
+        return 0;
+    return static_cast<int32_t>(t);
+}
+
+}  // namespace NData
+}  // namespace Velmor
