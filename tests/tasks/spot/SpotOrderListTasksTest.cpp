@@ -20,7 +20,7 @@
 #include "tasks/SpotStrategyOrderTasks.h"
 #include "tasks/SpotTradeRequestTask.h"
 #include "tests/support/SioTestHelpers.h"
-#include "tests/tasks/spot/TaskTestSupport.h"
+#include "tests/support/TaskTestSupport.h"
 
 using namespace Velmor;
 using namespace Velmor::NData;
