@@ -4,6 +4,7 @@
 #include "rest/tasks/OHLCDataRESTAdapter.h"
 #include "spot/SpotAccountManager.h"
 #include "tasks/CreateDataPathTask.h"
+#include "tasks/LendingStartup.h"
 #include "tasks/RequestAssetsTask.h"
 
 namespace Velmor {
@@ -21,6 +22,8 @@ void installDataLayerSteps() {
         NData::SpotAccountManager::installAccountServices();
     });
     RequestAssetsTask::installAsSpotAccountLoader();
+    // Margin lending: what each account may borrow, its loans and their repayment.
+    installLendingSteps();
 }
 
 }  // namespace TASK

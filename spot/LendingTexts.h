@@ -1,0 +1,34 @@
+#pragma once
+// The text rules of the lending records: amounts with a fixed number of decimals, and the
+// dates the exchange sends as milliseconds since 1970.
+//
+// A date whose text does not begin with ten digits (a record without "createdDate", a short
+// or garbled one) has no seconds: its texts are empty, and the record is still shown.
+//
+// Threading: pure functions; any thread (records are decoded on the REST pool thread).
+
+#include <cstdint>
+#include <string>
+
+#include <rapidjson/document.h>
+
+namespace Velmor {
+namespace NData {
+
+// The value rounded to `places` decimals, trailing zeros and point removed.
+std::wstring trimmedText(double value, int places);
+// The seconds of a date text: its first ten characters, which must all be digits.
+bool dateSeconds(const std::string& dateText, int64_t& seconds);
+// "%m-%d %H:%M:%S" local time of the date text; empty when it has no seconds.
+std::wstring shortTimeText(const std::string& dateText);
+// "%Y-%m-%d %H:%M:%S" local time of the seconds; empty when they cannot be shown.
+std::wstring fullTimeText(int64_t seconds);
+// "%Y-%m-%d" local date of the seconds; empty when they cannot be shown.
+std::wstring dateText(int64_t seconds);
+
+// An id or date member: a JSON integer (or a text, as some servers send it) kept as its
+// decimal text. Absent or of another type: `out` keeps its value.
+void readIdText(const rapidjson::Value& object, const char* name, std::string& out);
+
+}  // namespace NData
+}  // namespace Velmor
