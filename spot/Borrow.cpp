@@ -80,14 +80,7 @@ void Borrow::updateTexts() {
 }
 
 void BorrowList::parseJsonArray(const rapidjson::Value& array) {
-    clear();
-    if (!array.IsArray()) return;
-    items.reserve(array.Size());
-    for (const auto& element : array.GetArray()) {
-        auto borrow = std::make_shared<Borrow>();
-        borrow->parseJson(element);
-        add(borrow);
-    }
+    fillRecordList<Borrow>(*this, array);
 }
 
 }  // namespace NData

@@ -72,14 +72,7 @@ std::wstring BorrowDetail::getDaysText(int64_t nowSeconds) const {
 }
 
 void BorrowDetailList::parseJsonArray(const rapidjson::Value& array) {
-    clear();
-    if (!array.IsArray()) return;
-    items.reserve(array.Size());
-    for (const auto& element : array.GetArray()) {
-        auto detail = std::make_shared<BorrowDetail>();
-        detail->parseJson(element);
-        add(detail);
-    }
+    fillRecordList<BorrowDetail>(*this, array);
 }
 
 }  // namespace NData

@@ -8,6 +8,7 @@
 // Threading: pure functions; any thread (records are decoded on the REST pool thread).
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include <rapidjson/document.h>
@@ -25,6 +26,19 @@ std::wstring shortTimeText(const std::string& dateText);
 std::wstring fullTimeText(int64_t seconds);
 // "%Y-%m-%d" local date of the seconds; empty when they cannot be shown.
 std::wstring dateText(int64_t seconds);
+
+// Refills a record list from a JSON array: cleared, then one new record (decoded with its
+// parseJson) appended per element, so the list's listeners hear each one.
+template <typename Record, typename ListT>
+void fillRecordList(ListT& list, const rapidjson::Value& array) {
+    list.clear();
+    if (!array.IsArray()) return;
+    for (const auto& element : array.GetArray()) {
+        auto record = std::make_shared<Record>();
+        record->parseJson(element);
+        list.add(record);
+    }
+}
 
 // An id or date member: a JSON integer (or a text, as some servers send it) kept as its
 // decimal text. Absent or of another type: `out` keeps its value.

@@ -27,14 +27,7 @@ void RepayRecord::updateTexts() {
 }
 
 void RepayRecordList::parseJsonArray(const rapidjson::Value& array) {
-    clear();
-    if (!array.IsArray()) return;
-    items.reserve(array.Size());
-    for (const auto& element : array.GetArray()) {
-        auto record = std::make_shared<RepayRecord>();
-        record->parseJson(element);
-        add(record);
-    }
+    fillRecordList<RepayRecord>(*this, array);
 }
 
 }  // namespace NData
