@@ -201,6 +201,16 @@ TEST_F(LendingTasksTest, TheFiguresOfEachCurrencyAndTheirReloads) {
     Testing::pumpUntil([&] { return !manager->isLoading(a->getName()); });
     EXPECT_EQ(received("api/borrows.do").size(), 9u);
 
+    // One currency refused: the other two are stored, the refused one keeps its figures.
+    AccountPtr b = account("cn", "one-refused", "200008");
+    Testing::script("api/borrows.do", R"({"json":{"result":false,"errorCode":100}})");
+    auto fresh = manager->getBorrowAccount(b);
+    Testing::pumpUntil([&] { return !manager->isLoading(b->getName()); });
+    int stored = 0;
+    for (int c = 0; c < NData::kLendCurrencyCount; ++c)
+        stored += fresh->borrowBalanceText[c] != (c == NData::kLendCash ? L"0.00" : L"0.0000");
+    EXPECT_EQ(stored, 2);
+
     // A currency the client does not know changes nothing and says why.
     Testing::script("api/borrows.do", R"({"json":{"result":true,"symbol":7,"borrowsInfo":{"canBorrow":1}}})");
     API::BorrowsParam p;
