@@ -1,5 +1,8 @@
 #include "spot/Borrow.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "core/StringUtil.h"
 #include "rest/requests/Json.h"
 #include "spot/LendingTexts.h"
@@ -10,9 +13,6 @@ namespace NData {
 VELMOR_DEFINE_CLASS_ID(Borrow);
 VELMOR_DEFINE_CLASS_ID(BorrowList);
 
-using API::Json::readDouble;
-using API::Json::readInt;
-
 std::wstring repayStatusText(int32_t repayStatus) {
     switch (repayStatus) {
         case 0: return L"已撤销";
@@ -22,35 +22,65 @@ std::wstring repayStatusText(int32_t repayStatus) {
 }
 
 void Borrow::parseJson(const rapidjson::Value& o) {
-    readIdText(o, "id", id);
-    readIdText(o, "createdDate", createdDate);
-    readIdText(o, "modifyDate", modifyDate);
-    int32_t pre = 0;
-    if (readInt(o, "ispre", pre)) ispre = pre == 1;
-    readInt(o, "largeType", largeType);
-    readInt(o, "num", num);
-    readInt(o, "repayStatus", repayStatus);
-    readInt(o, "status", status);
-    readInt(o, "type", type);
-    readInt(o, "systemType", systemType);
-    readDouble(o, "amount", amount);
-    readDouble(o, "avgRate", avgRate);
-    readDouble(o, "days", days);
-    readDouble(o, "dealAmount", dealAmount);
-    readDouble(o, "interest", interest);
-    readDouble(o, "rate", rate);
-    readDouble(o, "rateFee", rateFee);
-    readDouble(o, "repayAmount", repayAmount);
-    readDouble(o, "repayErrorAmount", repayErrorAmount);
-    readDouble(o, "repayInterest", repayInterest);
-    readDouble(o, "vipLevel", vipLevel);
-    readDouble(o, "couponAmount", couponAmount);
-    readDouble(o, "couponDealAmount", couponDealAmount);
+    // One pass over the members (a page holds hundreds of borrows): dispatched on the key's
+    // length, then its text.
+    if (o.IsObject()) {
+        for (const auto& m : o.GetObject()) {
+            const std::string_view k(m.name.GetString(), m.name.GetStringLength());
+            const rapidjson::Value& v = m.value;
+            switch (k.size()) {
+                case 2: if (k == "id") idValue(v, id); break;
+                case 3: if (k == "num") intValue(v, num); break;
+                case 4:
+                    if (k == "type") intValue(v, type);
+                    else if (k == "days") numberValue(v, days);
+                    else if (k == "rate") numberValue(v, rate);
+                    break;
+                case 5:
+                    if (k == "ispre" && v.IsInt()) ispre = v.GetInt() == 1;
+                    break;
+                case 6:
+                    if (k == "status") intValue(v, status);
+                    else if (k == "amount") numberValue(v, amount);
+                    break;
+                case 7:
+                    if (k == "avgRate") numberValue(v, avgRate);
+                    else if (k == "rateFee") numberValue(v, rateFee);
+                    break;
+                case 8:
+                    if (k == "interest") numberValue(v, interest);
+                    else if (k == "vipLevel") numberValue(v, vipLevel);
+                    break;
+                case 9: if (k == "largeType") intValue(v, largeType); break;
+                case 10:
+                    if (k == "modifyDate") idValue(v, modifyDate);
+                    else if (k == "systemType") intValue(v, systemType);
+                    else if (k == "dealAmount") numberValue(v, dealAmount);
+                    break;
+                case 11:
+                    if (k == "createdDate") idValue(v, createdDate);
+                    else if (k == "repayStatus") intValue(v, repayStatus);
+                    else if (k == "repayAmount") numberValue(v, repayAmount);
+                    break;
+                case 12: if (k == "couponAmount") numberValue(v, couponAmount); break;
+                case 13: if (k == "repayInterest") numberValue(v, repayInterest); break;
+                case 16:
+                    if (k == "repayErrorAmount") numberValue(v, repayErrorAmount);
+                    else if (k == "couponDealAmount") numberValue(v, couponDealAmount);
+                    break;
+                default: break;
+            }
+        }
+    }
     updateTexts();
 }
 
 void Borrow::updateTexts() {
-    idText = Util::utf8ToWide(id);
+    // Ids are digits: widened in place, without the general conversion's work.
+    if (std::all_of(id.begin(), id.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        idText.assign(id.begin(), id.end());
+    else
+        idText = Util::utf8ToWide(id);
     systemTypeText = Util::intToWString(systemType);
     createdShortText = shortTimeText(createdDate);
     amountText = trimmedText(amount, 8);

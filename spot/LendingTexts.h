@@ -40,6 +40,16 @@ void fillRecordList(ListT& list, const rapidjson::Value& array) {
     }
 }
 
+// One member's value, as the readers below take it from an object: an absent member or one of
+// another type leaves `out` unchanged.
+void idValue(const rapidjson::Value& v, std::string& out);  // integer (or text) as decimal text
+inline void intValue(const rapidjson::Value& v, int32_t& out) {
+    if (v.IsInt()) out = v.GetInt();
+}
+inline void numberValue(const rapidjson::Value& v, double& out) {
+    if (v.IsNumber()) out = v.GetDouble();
+}
+
 // An id or date member: a JSON integer (or a text, as some servers send it) kept as its
 // decimal text. Absent or of another type: `out` keeps its value.
 void readIdText(const rapidjson::Value& object, const char* name, std::string& out);
