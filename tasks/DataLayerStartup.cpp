@@ -14,6 +14,7 @@
 #include "spot/SpotRecordManager.h"
 #include "tasks/CreateDataPathTask.h"
 #include "tasks/FuturesStartup.h"
+#include "tasks/LendingStartup.h"
 #include "tasks/RequestAssetsTask.h"
 #include "tasks/SpotStrategyOrderTasks.h"
 
@@ -52,6 +53,8 @@ void installDataLayerSteps() {
     NData::installSpotOrderServices();
     installSpotStrategyOrderTasks();
     installFuturesSteps();
+    // Margin lending: what each account may borrow, its loans and their repayment.
+    installLendingSteps();
 }
 
 void connectDataLayerServices() { SIO::installPushServices(); }

@@ -32,9 +32,11 @@ void BorrowsKind::read(const Json::Value& root, Response& r, const Context&) {
             if (symbol == 1) r.currency = 1;
             else if (symbol == 2) r.currency = 2;
             else if (symbol == 3) r.currency = 0;
+            else r.currency = -1;  // a currency the client does not know: never filed as another
         }
     }
-    r.info = decodeTradingRecord(decoders->borrowInfo, "borrowInfo", r.currency, r.success ? &root : nullptr);
+    const bool known = r.success && r.currency >= 0;
+    r.info = decodeTradingRecord(decoders->borrowInfo, "borrowInfo", r.currency, known ? &root : nullptr);
 }
 
 void BorrowSubmitKind::read(const Json::Value& root, Response& r, const Context&) {
@@ -63,7 +65,7 @@ void RepayRecordKind::read(const Json::Value& root, Response& r, const Context&)
 }
 
 void RepaySubmitKind::read(const Json::Value& root, Response& r, const Context&) {
-    int32_t code = 0;
+    int32_t& code = r.resultCode;
     Json::readInt(root, "resultCode", code);
     switch (code) {
         case Code::kRepayRequestFailed: r.message = L"请求失败"; break;

@@ -15,7 +15,9 @@ namespace API {
 class BorrowsResponse : public ApiResponse {
     VELMOR_CLASS_ID(BorrowsResponse, ApiResponse)
 public:
-    int32_t currency = 1;              // 0 cash, 1 BTC, 2 LTC
+    // 0 cash, 1 BTC (also when the reply names none), 2 LTC; -1 for a code other than 1, 2
+    // or 3, whose figures are not read.
+    int32_t currency = 1;
     std::shared_ptr<OS::Object> info;  // borrow info of the spot trading model
 };
 
@@ -63,6 +65,7 @@ class RepaySubmitResponse : public ApiResponse {
     VELMOR_CLASS_ID(RepaySubmitResponse, ApiResponse)
 public:
     std::wstring message;  // by "resultCode", whatever the envelope said; empty for other codes
+    int32_t resultCode = 0;
 };
 
 // On success the reply's own "symbol" picks the currency (1 BTC, 2 LTC, 3 cash); the spot

@@ -121,7 +121,8 @@ TEST_F(ResponseDecodeTest, LendingReplies) {
     const BorrowsCase borrows[] = {
         {R"({"result":true,"symbol":3})", 0, true},
         {R"({"result":true,"symbol":2})", 2, true},
-        {R"({"result":true,"symbol":7})", 1, true},
+        // A code the client does not know is kept apart and its figures are not read.
+        {R"({"result":true,"symbol":7})", -1, false},
         {R"({"result":true})", 1, true},
         {R"({"result":false,"symbol":3})", 1, false},
     };

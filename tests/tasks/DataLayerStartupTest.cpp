@@ -363,9 +363,9 @@ void runAndTearDownWhileDelivering() {
     });
     initializeDataModel();
     // Filled here: the two push maps and the indicator manager's place; by the program: the
-    // data folder, the indicator map, the spot account manager, the three spot order managers
-    // and the futures lists and managers.
-    c.expect(pendingDataModelSteps().size() == 10, "the steps of the later subsystems are named as pending");
+    // data folder, the indicator map, the spot account manager, the three spot order managers,
+    // the futures lists and managers and the eight lending steps.
+    c.expect(pendingDataModelSteps().size() == 2, "the steps of the later subsystems are named as pending");
     loadLocalData();
 
     // The windows' use of the model while the push threads run.

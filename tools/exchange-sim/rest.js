@@ -29,6 +29,7 @@
 const { URL } = require('url');
 const market = require('./market');
 const spot = require('./spot');
+const lending = require('./lending');
 
 let requests = [];
 let requestsText = [];    // JSON text of requests[i], made when the log is first asked for
@@ -53,7 +54,8 @@ function newUser(userId) {
     futuresOrders: [],
     futuresTrail: [],
     positions: [],
-    borrows: [],
+    loans: [],          // lending.js
+    repayRecords: [],
     strategy: { iceberg: [], oco: [], trail: [], trigger: [], twap: [] },
     tradePasswordRequired: 1,
     settingFlag: 0,
@@ -150,13 +152,14 @@ function takeScript(path) {
 }
 
 // A script may give: delayMs (wait before answering), close (drop the connection without an
-// answer), status (HTTP status), body (raw text) or json (an object), oversize (a body of that
+// answer), closeAfterAnswering (carry the request out, then drop the connection unanswered), status (HTTP status), body (raw text) or json (an object), oversize (a body of that
 // many bytes), setCookies (Set-Cookie values), redirect (answer 302 to that location), chunks
 // (raw texts written one by one), redirectStatus (the status of a redirect, 302 unless given).
 // Without body/json/oversize the normal answer is sent with the given status and cookies.
 function answerScripted(s, res, normal) {
   const go = () => {
     if (s.close) { res.socket.destroy(); return; }
+    if (s.closeAfterAnswering) { normal(); res.socket.destroy(); return; }
     const headers = {};
     if (s.setCookies) headers['Set-Cookie'] = s.setCookies;
     if (s.redirect) {
@@ -255,47 +258,7 @@ const catalogue = {
   }],
   // 'api/cancelorder.do' and 'api/trade_v2.do': spot.js (balances change with orders)
 
-  // Lending
-  'api/borrows.do': ['spot', (p, u) => {
-    const sym = num(p.symbol, 1);
-    return { result: true, symbol: sym,
-             userBalance: { borrowCnyBalance: u.balances.available.cny, borrowBtcBalance: u.balances.available.btc,
-                            borrowLtcBalance: u.balances.available.ltc },
-             borrowsInfo: { canBorrow: 1000, alreadyBorrowCny: u.balances.borrowed.cny,
-                            alreadyBorrowBtc: u.balances.borrowed.btc, alreadyBorrowLtc: u.balances.borrowed.ltc,
-                            rateLevel: 4 },
-             lendScale: 0.5, isopen: 1, minRate: 0.1,
-             enabledCoupons: [{ id: 7, amount: 10, createdDate: now(), deadlineDate: now() + 86400000, discount: 0.5 }] };
-  }],
-  'api/borrowSubmit.do': ['spot', (p, u) => {
-    const amount = num(p.amount);
-    if (!(amount > 0)) return { result: false, resultCode: 10008, errorCode: 10008 };
-    u.borrows.push({ id: nextId++, ispre: 0, type: 0, status: 0, amount, rate: num(p.rate),
-                     createdDate: now(), modifyDate: now(), largeType: num(p.symbol), num: 0, repayStatus: 0,
-                     systemType: 0, avgRate: 0, days: 0, dealAmount: 0, interest: 0, rateFee: 0, repayAmount: 0,
-                     repayErrorAmount: 0, repayInterest: 0, vipLevel: 0, couponDealAmount: 0, couponAmount: 0 });
-    return { result: true, resultCode: 0 };
-  }],
-  'api/borrowCancel.do': ['spot', (p, u) => {
-    const b = u.borrows.find((x) => String(x.id) === p.id && x.status === 0);
-    if (!b) return { result: false, errorCode: 10009 };
-    b.status = -1;
-    return { result: true };
-  }],
-  'api/borrowRecord.do': ['spot', (p, u) => ({ result: true,
-    lendOrdersList: u.borrows.filter((b) => String(b.largeType) === p.symbol &&
-      (p.status === '0' ? b.status === 0 : b.status !== 0)) })],
-  'api/borrowDetail.do': ['spot', (p) => ({ result: true, lendOrdersRecordList: [
-    { id: num(p.id), type: num(p.type), status: 1, amount: 1, rate: 0.1, createdDate: now(), modifyDate: now(),
-      repayStatus: 0, days: 1, interest: 0.001, rateFee: 0, repayAmount: 0, repayErrorAmount: 0,
-      repayInterest: 0, vipLevel: 0, borrowOrdersId: num(p.id), lendOrdersId: 1, interestModifyDate: now(),
-      lendDate: now() }] })],
-  'api/repayInfo.do': ['spot', (p) => ({ result: true, backMoney: 1.5, money: 1.25, symbol: num(p.symbol, 1) })],
-  'api/repayRecord.do': ['spot', (p) => ({ result: true, lendRepayRecordList: [
-    { id: 1, createdDate: now(), modifyDate: now(), repayAmount: 0.5, borrowOrdersId: num(p.id),
-      lendOrdersId: num(p.lid), repayInterset: 0.001 }] })],
-  'api/repaySubmit.do': ['spot', (p) => (num(p.money) > 0 ? { result: true, resultCode: 0 }
-                                                           : { result: false, resultCode: 10008 })],
+  // Lending: lending.js (loans move the balances)
 
   // Assets and small requests
   'api/getAssets.do': ['spot', (p, u) => {
@@ -610,6 +573,7 @@ handler.control = function control(name, body) {
 spot.extend({ catalogue, user, control: handler.control, takeId: () => nextId++ });
 // Futures accounts: margin modes, lever rates, positions, transfers (futures.js).
 require('./futures').extend({ catalogue, user });
+lending.extend({ catalogue, user, takeId: () => nextId++ });
 
 handler.reset = reset;
 handler.paths = Object.keys(catalogue);

@@ -1,0 +1,117 @@
+#include "spot/Borrow.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "core/StringUtil.h"
+#include "rest/requests/Json.h"
+#include "spot/LendingTexts.h"
+
+namespace Velmor {
+namespace NData {
+
+VELMOR_DEFINE_CLASS_ID(Borrow);
+VELMOR_DEFINE_CLASS_ID(BorrowList);
+
+std::wstring repayStatusText(int32_t repayStatus) {
+    switch (repayStatus) {
+        case 0: return L"已撤销";
+        case 1: return L"部分还清";
+        default: return L"已还清";
+    }
+}
+
+void Borrow::parseJson(const rapidjson::Value& o) {
+    // One pass over the members (a page holds hundreds of borrows): dispatched on the key's
+    // length, then its text.
+    if (o.IsObject()) {
+        for (const auto& m : o.GetObject()) {
+            const std::string_view k(m.name.GetString(), m.name.GetStringLength());
+            const rapidjson::Value& v = m.value;
+            switch (k.size()) {
+                case 2: if (k == "id") idValue(v, id); break;
+                case 3: if (k == "num") intValue(v, num); break;
+                case 4:
+                    if (k == "type") intValue(v, type);
+                    else if (k == "days") numberValue(v, days);
+                    else if (k == "rate") numberValue(v, rate);
+                    break;
+                case 5:
+                    if (k == "ispre" && v.IsInt()) ispre = v.GetInt() == 1;
+                    break;
+                case 6:
+                    if (k == "status") intValue(v, status);
+                    else if (k == "amount") numberValue(v, amount);
+                    break;
+                case 7:
+                    if (k == "avgRate") numberValue(v, avgRate);
+                    else if (k == "rateFee") numberValue(v, rateFee);
+                    break;
+                case 8:
+                    if (k == "interest") numberValue(v, interest);
+                    else if (k == "vipLevel") numberValue(v, vipLevel);
+                    break;
+                case 9: if (k == "largeType") intValue(v, largeType); break;
+                case 10:
+                    if (k == "modifyDate") idValue(v, modifyDate);
+                    else if (k == "systemType") intValue(v, systemType);
+                    else if (k == "dealAmount") numberValue(v, dealAmount);
+                    break;
+                case 11:
+                    if (k == "createdDate") idValue(v, createdDate);
+                    else if (k == "repayStatus") intValue(v, repayStatus);
+                    else if (k == "repayAmount") numberValue(v, repayAmount);
+                    break;
+                case 12: if (k == "couponAmount") numberValue(v, couponAmount); break;
+                case 13: if (k == "repayInterest") numberValue(v, repayInterest); break;
+                case 16:
+                    if (k == "repayErrorAmount") numberValue(v, repayErrorAmount);
+                    else if (k == "couponDealAmount") numberValue(v, couponDealAmount);
+                    break;
+                default: break;
+            }
+        }
+    }
+    updateTexts();
+}
+
+void Borrow::updateTexts() {
+    // Ids are digits: widened in place, without the general conversion's work.
+    if (std::all_of(id.begin(), id.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        idText.assign(id.begin(), id.end());
+    else
+        idText = Util::utf8ToWide(id);
+    systemTypeText = Util::intToWString(systemType);
+    createdShortText = shortTimeText(createdDate);
+    amountText = trimmedText(amount, 8);
+    dealAmountText = trimmedText(dealAmount, 8);
+    interestText = trimmedText(interest, 8);
+    couponDealAmountText = trimmedText(couponDealAmount, 8);
+    repayStatusCodeText = Util::intToWString(repayStatus);
+    sourceText = systemType == 0 ? L"用户下单" : L"系统下单";
+    repayStatusText = NData::repayStatusText(repayStatus);
+    ratePercentText = trimmedText(rate * 100, 8);
+    daysText = trimmedText(days, 0);
+    couponAmountText = trimmedText(couponAmount, 8);
+    switch (status) {
+        case 0: statusText = L"尚未成交"; break;
+        case 1: statusText = L"部分成交"; break;
+        case 2: statusText = L"完全成交"; break;
+        default: statusText = L"撤单"; break;
+    }
+    owedInterestText = interestText;
+    totalDueText = trimmedText(amount + interest, 8);
+    remainingText = trimmedText(amount - repayAmount + interest - repayInterest, 8);
+    switch (repayStatus) {
+        case 0: repayActionText = L"还全款"; break;
+        case 1: repayActionText = L"部分还款"; break;
+        default: repayActionText = L"已还清"; break;
+    }
+}
+
+void BorrowList::parseJsonArray(const rapidjson::Value& array) {
+    fillRecordList<Borrow>(*this, array);
+}
+
+}  // namespace NData
+}  // namespace Velmor

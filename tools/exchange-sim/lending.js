@@ -1,0 +1,177 @@
+'use strict';
+// Margin lending side of the loopback exchange: loans per user and currency (the site's
+// cash, BTC, LTC) with interest, lending details, cancellation and repayment records. A
+// borrow order waits until a test lends it (lending/lend); lending it pays the amount into
+// the user's balance, repaying takes it back (interest first), and each change is pushed
+// on "vq_info_account" like the spot trades.
+//
+// rest.js calls extend() with its catalogue and user table; this part replaces the lending
+// entries and registers its test-control routes:
+//   lending/lend {userId, id}   lend a waiting borrow order in full
+//   lending/state {userId}      -> {loans, records, balances} of the user
+// (the site of a user whose cash is USD is set with the REST control "state" {userId, site: "com"})
+//
+// Codes: the lists take "symbol" 1 BTC, 2 LTC, 3 cash; "status" 0 not lent, 1 awaiting
+// repayment, 2 finished (cancelled or repaid).
+
+const state = require('./state');
+const market = require('./market');
+const spot = require('./spot');
+
+const num = (v, d = 0) => { const n = Number(v); return Number.isFinite(n) ? n : d; };
+const round8 = (x) => Math.round(x * 1e8) / 1e8;
+
+// How much each currency may be borrowed in all, and the least one order may ask for.
+const LIMITS = { cny: 100000, usd: 20000, btc: 50, ltc: 1000 };
+const MINIMUM = { cny: 100, usd: 100, btc: 0.1, ltc: 1 };
+
+// The balance key of a lending symbol for the user: cash is the currency of the user's site
+// (the "site" of its state when a test set one, as tests run both sites on one host name,
+// else the site the request's host answers for); null for an unknown symbol.
+function currencyOf(symbol, u, host) {
+  const s = String(symbol);
+  if (s === '1') return 'btc';
+  if (s === '2') return 'ltc';
+  if (s === '3') return (u.site || market.siteOfHost(host)) === 'com' ? 'usd' : 'cny';
+  return null;
+}
+
+const loansOf = (u) => u.loans;
+
+const owed = (l) => round8(l.dealAmount - l.repayAmount + l.interest - l.repayInterest);
+
+function loanJson(l) {
+  return { id: l.id, createdDate: l.createdDate, modifyDate: l.modifyDate, ispre: l.ispre, largeType: 0,
+           num: 0, repayStatus: l.repayStatus, status: l.status, type: 0, systemType: 0, amount: l.amount,
+           avgRate: l.rate, days: l.days, dealAmount: l.dealAmount, interest: l.interest, rate: l.rate,
+           rateFee: 0, repayAmount: l.repayAmount, repayErrorAmount: 0, repayInterest: l.repayInterest,
+           vipLevel: 1, couponAmount: 0, couponDealAmount: 0 };
+}
+
+function extend(rest) {
+  const { catalogue, user, takeId } = rest;
+
+  const canBorrow = (u, cur) => {
+    const taken = loansOf(u).filter((l) => l.cur === cur && l.status !== -1)
+      .reduce((a, l) => a + (l.status === 0 ? l.amount : owed(l)), 0);
+    return round8(Math.max(0, LIMITS[cur] - taken));
+  };
+
+  catalogue['api/borrows.do'] = ['spot', (p, u, ctx) => {
+    const cur = currencyOf(p.symbol, u, ctx.host);
+    if (!cur) return { result: false, errorCode: 10008 };
+    const b = u.balances;
+    const borrowed = loansOf(u).some((l) => l.dealAmount > 0 && owed(l) > 0);
+    const key = cur === 'usd' ? 'Cny' : cur.charAt(0).toUpperCase() + cur.slice(1);
+    return { result: true, symbol: num(p.symbol),
+             userBalance: { ['borrow' + key + 'Balance']: b.available[cur] },
+             borrowsInfo: { canBorrow: canBorrow(u, cur), ['alreadyBorrow' + key]: b.borrowed[cur], rateLevel: 2 },
+             lendScale: borrowed ? 250.75 : 0, isopen: 1, minRate: 0.1,
+             enabledCoupons: [{ id: 7, amount: 50, createdDate: 1700000000000, deadlineDate: 1893456000000,
+                                discount: 0.8 }] };
+  }];
+
+  catalogue['api/borrowSubmit.do'] = ['spot', (p, u, ctx) => {
+    const cur = currencyOf(p.symbol, u, ctx.host);
+    const amount = num(p.amount);
+    if (!cur || !(amount > 0)) return { result: false, resultCode: 10008 };
+    if (amount < MINIMUM[cur]) return { result: false, resultCode: 403 };
+    if (amount > canBorrow(u, cur)) return { result: false, resultCode: 406 };
+    const t = Date.now();
+    const l = { id: takeId(), cur, symbol: String(p.symbol), amount, rate: num(p.rate, 0.001) / 100,
+                couponId: p.couponId || '', status: 0, dealAmount: 0, interest: 0, repayAmount: 0,
+                repayInterest: 0, repayStatus: 0, ispre: 0, days: 0, createdDate: t, modifyDate: t };
+    loansOf(u).push(l);
+    return { result: true, resultCode: 0, id: l.id };
+  }];
+
+  catalogue['api/borrowCancel.do'] = ['spot', (p, u) => {
+    const l = loansOf(u).find((x) => String(x.id) === p.id && x.status === 0);
+    if (!l) return { result: false, errorCode: 100 };
+    l.status = -1;
+    l.modifyDate = Date.now();
+    return { result: true };
+  }];
+
+  catalogue['api/borrowRecord.do'] = ['spot', (p, u, ctx) => {
+    const cur = currencyOf(p.symbol, u, ctx.host);
+    if (!cur) return { result: false, errorCode: 10008 };
+    const wanted = {
+      0: (l) => l.status === 0,
+      1: (l) => l.status === 2 && l.repayStatus !== 2,
+      2: (l) => l.status === -1 || l.repayStatus === 2,
+    }[p.status];
+    if (!wanted) return { result: false, errorCode: 10008 };
+    return { result: true, lendOrdersList: loansOf(u).filter((l) => l.cur === cur && wanted(l)).map(loanJson) };
+  }];
+
+  catalogue['api/borrowDetail.do'] = ['spot', (p, u) => {
+    const l = loansOf(u).find((x) => String(x.id) === p.id);
+    if (!l) return { result: false, errorCode: 100 };
+    if (l.dealAmount <= 0) return { result: true, lendOrdersRecordList: [] };
+    return { result: true, lendOrdersRecordList: [{
+      id: l.id * 10 + 1, borrowOrdersId: l.id, lendOrdersId: l.lendId, createdDate: l.lentDate,
+      interestModifyDate: l.lentDate, lendDate: l.lentDate, modifyDate: l.modifyDate,
+      repayStatus: l.repayStatus, status: 1, type: num(p.type), amount: l.dealAmount, days: 1,
+      interest: l.interest, rate: l.rate, rateFee: 0, repayAmount: l.repayAmount, repayErrorAmount: 0,
+      repayInterest: l.repayInterest, vipLevel: 1 }] };
+  }];
+
+  catalogue['api/repayInfo.do'] = ['spot', (p, u) => {
+    const l = loansOf(u).find((x) => String(x.id) === p.id && x.status === 2);
+    if (!l) return { result: false, errorCode: 100 };
+    return { result: true, backMoney: owed(l), money: u.balances.available[l.cur], symbol: num(p.symbol, 1) };
+  }];
+
+  catalogue['api/repaySubmit.do'] = ['spot', (p, u) => {
+    const l = loansOf(u).find((x) => String(x.id) === p.id && x.status === 2 && x.repayStatus !== 2);
+    if (!l) return { result: false, resultCode: 100 };
+    let money = num(p.money);
+    if (!(money > 0)) return { result: false, resultCode: 10008 };
+    const b = u.balances;
+    money = Math.min(money, owed(l));
+    if (money > b.available[l.cur] + 1e-12) return { result: false, resultCode: 410 };
+    const interest = Math.min(money, round8(l.interest - l.repayInterest));
+    const principal = round8(money - interest);
+    l.repayInterest = round8(l.repayInterest + interest);
+    l.repayAmount = round8(l.repayAmount + principal);
+    l.repayStatus = owed(l) <= 0 ? 2 : 1;
+    l.modifyDate = Date.now();
+    b.available[l.cur] = round8(b.available[l.cur] - money);
+    b.borrowed[l.cur] = round8(Math.max(0, b.borrowed[l.cur] - principal));
+    u.repayRecords.push({ id: takeId(), borrowOrdersId: l.id, lendOrdersId: l.lendId, createdDate: Date.now(),
+                          modifyDate: Date.now(), repayAmount: principal, repayInterset: interest });
+    spot.pushAccountChanged(u);
+    return { result: true, resultCode: 0 };
+  }];
+
+  catalogue['api/repayRecord.do'] = ['spot', (p, u) => {
+    return { result: true, lendRepayRecordList: u.repayRecords.filter((r) => String(r.borrowOrdersId) === p.id &&
+      (!p.lid || String(r.lendOrdersId) === p.lid)) };
+  }];
+
+  state.registerControl('lending/lend', (body) => {
+    const u = user(String(body.userId || '100001'));
+    const l = loansOf(u).find((x) => String(x.id) === String(body.id) && x.status === 0);
+    if (!l) throw new Error(`no waiting borrow ${body.id}`);
+    const t = Date.now();
+    l.status = 2;
+    l.dealAmount = l.amount;
+    l.interest = round8(l.amount * l.rate);
+    l.lendId = 9000 + l.id;
+    l.lentDate = t;
+    l.days = 1;
+    l.modifyDate = t;
+    u.balances.available[l.cur] = round8(u.balances.available[l.cur] + l.amount);
+    u.balances.borrowed[l.cur] = round8(u.balances.borrowed[l.cur] + l.amount);
+    spot.pushAccountChanged(u);
+    return { loan: l };
+  });
+
+  state.registerControl('lending/state', (body) => {
+    const u = user(String(body.userId || '100001'));
+    return { loans: loansOf(u), records: u.repayRecords, balances: u.balances };
+  });
+}
+
+module.exports = { extend };
