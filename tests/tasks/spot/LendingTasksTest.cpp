@@ -27,7 +27,7 @@
 #include "tasks/BorrowTasks.h"
 #include "tasks/LendingStartup.h"
 #include "tasks/RepayTasks.h"
-#include "tests/tasks/spot/TaskTestSupport.h"
+#include "tests/support/TaskTestSupport.h"
 
 using namespace Velmor;
 using namespace Velmor::TASK;
