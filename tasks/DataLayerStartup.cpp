@@ -2,6 +2,7 @@
 
 #include "model/DataModel.h"
 #include "rest/tasks/OHLCDataRESTAdapter.h"
+#include "rest/tasks/UserInfoRequestTask.h"
 #include "tasks/CreateDataPathTask.h"
 
 namespace Velmor {
@@ -11,6 +12,8 @@ void installDataLayerSteps() {
     NData::setDataModelStep(NData::DataModelStep::CreateDataPath, [] { CreateDataPathTask::createDataPath(); });
     // K-line series are kept up to date from the exchange's REST interface.
     API::OHLCDataRESTAdapter::install();
+    // A logged-in account's hourly refresh asks the exchange for its user information.
+    UserInfoRequestTask::installAsAccountRefresh();
 }
 
 }  // namespace TASK

@@ -1,7 +1,8 @@
 #pragma once
 // Puts into the data-layer start-up what the subsystems above the model provide, so that
 // NData::initializeDataModel() makes everything the program has: the data folder and key
-// store, and the exchange side of K-line loading. The steps of subsystems the program does
+// store, the exchange side of K-line loading and the accounts' hourly user-information
+// refresh. The steps of subsystems the program does
 // not have yet stay empty (NData::pendingDataModelSteps() names them); each of those
 // subsystems adds its own here.
 //

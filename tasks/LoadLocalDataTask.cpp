@@ -1,5 +1,6 @@
 #include "tasks/LoadLocalDataTask.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "tasks/LoadTableTask.h"
@@ -11,6 +12,7 @@ VELMOR_DEFINE_CLASS_ID(LoadLocalDataTask);
 
 void LoadLocalDataTask::onPrepare() {
     unreadTables_.clear();
+    damagedFiles_.clear();
     addTask(std::make_shared<LoadRawVersionTask>());
     addTask(std::make_shared<UpgradeDbVersionTask>());
     addTask(std::make_shared<SaveDbVersionTask>());
@@ -26,8 +28,12 @@ void LoadLocalDataTask::onChildStateChanged(const OS::Task& child) {
         OS::TaskSequence::onChildStateChanged(child);
         return;
     }
-    if (auto load = std::dynamic_pointer_cast<LoadTableTask>(held))
+    if (auto load = std::dynamic_pointer_cast<LoadTableTask>(held)) {
         unreadTables_.push_back(load->table + " (" + load->file + ")");
+        if (load->isDamaged() &&
+            std::find(damagedFiles_.begin(), damagedFiles_.end(), load->file) == damagedFiles_.end())
+            damagedFiles_.push_back(load->file);
+    }
     // The others are read all the same: one damaged file must not cost the rest.
     ++current;
     if (current < children.size()) {

@@ -3,7 +3,8 @@
 // upgrade, saving the versions, remembered logins, settings, chart templates, price alerts.
 // A table that cannot be read does not stop the others: its task fails (and says why), the
 // sequence goes on, and at the end it succeeds with the tables it could not read named in
-// getUnreadTables(). The user's files are never deleted here.
+// getUnreadTables(), and the files among them that are damaged (unreadable whatever
+// happens) in getDamagedFiles(). The user's files are never deleted here.
 //
 // Threading: UI thread only; the next load starts one message-loop turn after the one
 // before it ended.
@@ -21,6 +22,9 @@ class LoadLocalDataTask : public OS::TaskSequence {
 public:
     // "t_rawAccount (default.db)" for each table that could not be read, in load order.
     const std::vector<std::string>& getUnreadTables() const { return unreadTables_; }
+    // "myPA.db" for each database file of the data folder that is damaged, in load order,
+    // each once. A table that merely could not be read now (busy, locked) is not named.
+    const std::vector<std::string>& getDamagedFiles() const { return damagedFiles_; }
 
 protected:
     void onPrepare() override;
@@ -28,6 +32,7 @@ protected:
 
 private:
     std::vector<std::string> unreadTables_;
+    std::vector<std::string> damagedFiles_;
 };
 
 }  // namespace TASK

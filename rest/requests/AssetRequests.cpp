@@ -98,7 +98,7 @@ void ActivityKind::read(const Json::Value& root, Response& r, const Context&) {
 }
 
 void CheckVersionKind::read(const Json::Value& root, Response& r, const Context&) {
-    Json::readInt(root, "resultCode", r.resultCode);
+    r.hasResultCode = Json::readInt(root, "resultCode", r.resultCode);
     std::string context;
     if (Json::readString(root, "context", context)) r.context = Util::utf8ToWide(context);
     Json::readString(root, "version", r.version);
@@ -107,7 +107,7 @@ void CheckVersionKind::read(const Json::Value& root, Response& r, const Context&
 }
 
 void TickerInfoKind::read(const Json::Value& root, Response& r, const Context&) {
-    Json::readDouble(root, "usdCnyRate", r.usdCnyRate);
+    r.hasRate = Json::readDouble(root, "usdCnyRate", r.usdCnyRate);
 }
 
 }  // namespace API

@@ -50,6 +50,7 @@
 #include "tasks/DataLayerStartup.h"
 #include "tasks/LoadLocalDataTask.h"
 #include "tasks/RemoveUserDataTask.h"
+#include "tests/support/RawDb.h"
 
 using namespace Velmor;
 using namespace Velmor::NData;
@@ -201,10 +202,26 @@ void startWithDamagedTable() {
     c.expect(load->getState() == OS::TASK_SUCCEEDED, "the start goes on past the damaged table");
     c.expect(load->getUnreadTables() == std::vector<std::string>{"t_rawAccount (default.db)"},
              "the damaged table is named");
+    c.expect(load->getDamagedFiles() == std::vector<std::string>{"default.db"}, "its file is named as damaged");
     c.expect(AccountList::getInstance()->isEmpty(), "no account from the damaged table");
     c.expect(PropertyManager::getInstance()->getInt64("showCurrencyType") == 1,
              "the settings of the other file are read");
     c.expect(RawPriceAlertList::getInstance()->size() == 1, "the alerts of the other file are read");
+    releaseDataModel();
+    c.done();
+}
+
+// A file that cannot be got at (here a folder stands where property.db should be) is not
+// damaged: nothing would be gained by deleting it. Rows the model refuses are.
+void startWithUnavailableAndRefusedTables() {
+    Checks c;
+    startDataLayer();
+    const auto load = loadLocalData();
+    c.expect(load->getUnreadTables() ==
+                 std::vector<std::string>{"t_rawKeyValue (property.db)", "t_priceAlert (myPA.db)"},
+             "both tables are named as unread");
+    c.expect(load->getDamagedFiles() == std::vector<std::string>{"myPA.db"},
+             "only the file with refused rows is damaged");
     releaseDataModel();
     c.done();
 }
@@ -223,6 +240,16 @@ void wipe() {
     for (const char* db : kDatabases) c.expect(!exists(dataFile(db)), std::string(db) + " deleted");
     c.expect(exists(dataFile("keep/inside.txt")), "folders inside the data folder are left alone");
     releaseDataModel();
+    c.done();
+}
+
+void removeNamedFiles() {
+    Checks c;
+    MessageLoopClock::useVirtualTime(1000000);
+    auto task = std::make_shared<TASK::RemoveUserDataTask>(
+        std::vector<std::string>{"myPA.db", "../other.txt", "", ".."});
+    OS::TaskManager::getInstance()->addTask(task);
+    c.expect(task->getState() == OS::TASK_SUCCEEDED, "the removal succeeds");
     c.done();
 }
 
@@ -255,6 +282,32 @@ TEST(DataLayerStartup, ADamagedTableIsReportedAndKeptAndTheOthersAreRead) {
                 "t_rawAccount of default.db could not be read(.|\n)*checks: all passed");
     EXPECT_EQ(readFile(dataFile("default.db")), garbage);
     for (const char* db : kDatabases) EXPECT_TRUE(exists(dataFile(db))) << db;
+}
+
+TEST(DataLayerStartup, AFileThatCannotBeOpenedIsNotDamagedButRefusedRowsAre) {
+    ScenarioHome home;
+    EXPECT_EXIT(firstStart(), ::testing::ExitedWithCode(0), "checks: all passed");
+    ASSERT_EQ(std::remove(dataFile("property.db").c_str()), 0);
+    ASSERT_EQ(mkdir(dataFile("property.db").c_str(), 0700), 0);
+    {
+        // Two alerts under one id: the list refuses its rows.
+        Testing::RawDb db(dataFile("myPA.db"));
+        db.exec("INSERT INTO t_priceAlert (id, symbol, compare, sound, flash, price, status) "
+                "VALUES (7, 'cn.LTC', 0, 1, 1, 30, 0);");
+    }
+    EXPECT_EXIT(startWithUnavailableAndRefusedTables(), ::testing::ExitedWithCode(0), "checks: all passed");
+}
+
+TEST(DataLayerStartup, RemovingNamedDataFilesDeletesThemWithTheirJournalsAndNothingElse) {
+    ScenarioHome scenario;
+    EXPECT_EXIT(firstStart(), ::testing::ExitedWithCode(0), "checks: all passed");
+    std::ofstream(dataFile("myPA.db-journal")) << "j";
+    std::ofstream(home() + "/other.txt") << "x";
+    EXPECT_EXIT(removeNamedFiles(), ::testing::ExitedWithCode(0), "checks: all passed");
+    EXPECT_FALSE(exists(dataFile("myPA.db")));
+    EXPECT_FALSE(exists(dataFile("myPA.db-journal")));
+    for (const char* db : {"config.db", "version.db", "default.db", "property.db"}) EXPECT_TRUE(exists(dataFile(db))) << db;
+    EXPECT_TRUE(exists(home() + "/other.txt"));
 }
 
 TEST(DataLayerStartup, RemovingUserDataDeletesTheDataFilesOnlyWhenAsked) {

@@ -18,6 +18,7 @@
 //                               server does with idle connections; answers {dropped}
 //     routes                    the REST paths answered, each with its session check:
 //                               {path: null | "spot" | "futures" | "strategy" | ...}
+//     file, unfile              files served besides the REST paths (./files.js)
 //
 // Every request is logged with its raw bytes: method, path, raw query, raw body, the Cookie,
 // Referer, User-Agent and Content-Type headers, and the number of the TLS connection it came
@@ -25,6 +26,7 @@
 
 const { URL } = require('url');
 const market = require('./market');
+const files = require('./files');
 
 let requests = [];
 let requestsText = [];    // JSON text of requests[i], made when the log is first asked for
@@ -75,6 +77,7 @@ function reset() {
   sessions = new Map();
   users = new Map();
   nextId = 1000;
+  files.reset();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -147,7 +150,9 @@ function takeScript(path) {
 // A script may give: delayMs (wait before answering), close (drop the connection without an
 // answer), status (HTTP status), body (raw text) or json (an object), oversize (a body of that
 // many bytes), setCookies (Set-Cookie values), redirect (answer 302 to that location), chunks
-// (raw texts written one by one), redirectStatus (the status of a redirect, 302 unless given).
+// (raw texts written one by one), redirectStatus (the status of a redirect, 302 unless given),
+// cutAfter (with body: announce the whole body, send that many bytes of it, drop the
+// connection, as a transfer that breaks off).
 // Without body/json/oversize the normal answer is sent with the given status and cookies.
 function answerScripted(s, res, normal) {
   const go = () => {
@@ -166,6 +171,12 @@ function answerScripted(s, res, normal) {
       const tail = '"}';
       const pad = n > head.length + tail.length ? 'x'.repeat(n - head.length - tail.length) : '';
       sendJson(res, status, (head + pad + tail).slice(0, Math.max(n, 0)), headers);
+      return;
+    }
+    if (s.cutAfter !== undefined) {
+      const bytes = Buffer.from(String(s.body || ''), 'binary');
+      res.writeHead(status, Object.assign({ 'Content-Length': bytes.length }, headers));
+      res.write(bytes.subarray(0, s.cutAfter), () => res.socket.destroy());
       return;
     }
     if (s.chunks) {
@@ -338,8 +349,9 @@ const catalogue = {
       maxBalance: { btcFutureMaxBalance: u.futures.btc, ltcFutureMaxBalance: u.futures.ltc,
                     cnyMaxBalance: b.available.cny, btcMaxBalance: b.available.btc, ltcMaxBalance: b.available.ltc } };
   }],
-  'api/getAdvertisementList.do': [null, () => ({ result: true, advertisementList: [
-    { url: 'https://localhost/activity', imagePath: 'https://localhost/activity.jpg' }] })],
+  // The banner is served by this exchange itself, under the host the client asked.
+  'api/getAdvertisementList.do': [null, (p, u, ctx) => ({ result: true, advertisementList: [
+    { url: `https://${ctx.host}/activity`, imagePath: `https://${ctx.host}/activity.jpg` }] })],
   'future/api/autoConvert.do': ['futures', (p, u) => { u.futures.autoConvert = num(p.flag); return { result: true }; }],
   'api/checkVersion.do': [null, () => ({ resultCode: 0, context: '新版本', version: '2.1.0',
                                          path: 'https://localhost/velmor-2.1.0.exe', md5: '0'.repeat(32) })],
@@ -570,6 +582,7 @@ function handler(req, res, shared) {
 
     const script = takeScript(path);
     if (script) { answerScripted(script, res, normal); return; }
+    if (req.method === 'GET' && files.serve(path, res)) return;
     let n;
     try {
       n = normal();
@@ -616,7 +629,7 @@ handler.control = function control(name, body) {
       for (const k of Object.keys(body)) if (k !== 'userId') v[k] = body[k];
       return { status: 200, json: { ok: true } };
     }
-    default: return { status: 404, json: { error: 'unknown control ' + name } };
+    default: return files.control(name, body) || { status: 404, json: { error: 'unknown control ' + name } };
   }
 };
 
