@@ -307,6 +307,13 @@ void splitInto(const std::string& text, char separator, std::vector<std::string>
     }
 }
 
+void secureErase(std::string& text) {
+    volatile char* p = text.empty() ? nullptr : &text[0];
+    for (std::size_t i = 0; i < text.size(); ++i) p[i] = 0;
+    text.clear();
+    text.shrink_to_fit();
+}
+
 std::string urlEncode(const std::string& text) {
     static const char hex[] = "0123456789ABCDEF";
     std::string out;

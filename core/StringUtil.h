@@ -77,6 +77,10 @@ std::vector<std::string> splitByDelimiter(const std::string& text, const std::st
 // end adds no empty part. `pieces` is not emptied first.
 void splitInto(const std::string& text, char separator, std::vector<std::string>& pieces);
 
+// Overwrites the text's bytes, then empties it and lets its buffer go: for secrets (a trade
+// password), so that freed memory does not keep them.
+void secureErase(std::string& text);
+
 // Every byte that is not an ASCII letter or digit becomes "%" and two upper-case hex digits.
 std::string urlEncode(const std::string& text);
 

@@ -21,9 +21,9 @@ bool TaskManager::hasRunningDuplicate(const std::shared_ptr<Task>& task) const {
     return false;
 }
 
-void TaskManager::addTask(const std::shared_ptr<Task>& task) {
+bool TaskManager::addTask(const std::shared_ptr<Task>& task) {
     VELMOR_DCHECK_UI_THREAD();
-    if (!task || hasRunningDuplicate(task)) return;
+    if (!task || hasRunningDuplicate(task)) return false;
     // A task cancelled before it got here cannot start: refuse it as start() would, before
     // holding it. Held, it would never end, and would count as a duplicate for good, blocking
     // every later task of its class.
@@ -34,6 +34,7 @@ void TaskManager::addTask(const std::shared_ptr<Task>& task) {
     taskSubscriptions.push_back({task->succeeded.subscribe(ended), task->failed.subscribe(ended),
                                  task->cancelled.subscribe(ended)});
     task->start();
+    return true;
 }
 
 void TaskManager::onTaskEnded(const Task& task) {

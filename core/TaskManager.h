@@ -28,10 +28,12 @@ public:
     TaskManager(const TaskManager&) = delete;
     TaskManager& operator=(const TaskManager&) = delete;
 
-    // Drops the task silently when hasRunningDuplicate says so (it stays as it was, normally
-    // created, and its listeners hear nothing); otherwise holds, follows and starts it. A
-    // task already cancelled is refused with Exception, as its start() would, and not held.
-    void addTask(const std::shared_ptr<Task>& task);
+    // Drops the task when hasRunningDuplicate says so (it stays as it was, normally created,
+    // and its listeners hear nothing): the answer is then false, so that the caller can tell
+    // the user the action did not start. Otherwise holds, follows and starts it, and answers
+    // true. A null task is false. A task already cancelled is refused with Exception, as its
+    // start() would, and not held.
+    bool addTask(const std::shared_ptr<Task>& task);
     // True when this very task is held, or when a held task of the new task's class (or of
     // a subclass) counts it as a duplicate by its own isDuplicateOf.
     bool hasRunningDuplicate(const std::shared_ptr<Task>& task) const;

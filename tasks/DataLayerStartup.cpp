@@ -3,7 +3,9 @@
 #include "model/DataModel.h"
 #include "rest/tasks/OHLCDataRESTAdapter.h"
 #include "rest/tasks/UserInfoRequestTask.h"
+#include "spot/SpotAccountManager.h"
 #include "tasks/CreateDataPathTask.h"
+#include "tasks/RequestAssetsTask.h"
 
 namespace Velmor {
 namespace TASK {
@@ -14,6 +16,14 @@ void installDataLayerSteps() {
     API::OHLCDataRESTAdapter::install();
     // A logged-in account's hourly refresh asks the exchange for its user information.
     UserInfoRequestTask::installAsAccountRefresh();
+    // Spot balances: the manager follows the tickers and the current account; the account
+    // manager asks it for the balances of every account that becomes current, and it loads
+    // them with the assets task.
+    NData::setDataModelStep(NData::DataModelStep::SpotAccountManager, [] {
+        NData::SpotAccountManager::getInstance();
+        NData::SpotAccountManager::installAccountServices();
+    });
+    RequestAssetsTask::installAsSpotAccountLoader();
 }
 
 }  // namespace TASK

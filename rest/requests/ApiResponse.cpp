@@ -8,10 +8,13 @@ namespace API {
 VELMOR_DEFINE_CLASS_ID(ApiResponse);
 
 void ApiResponse::parse(const rapidjson::Value& root, ApiResponse& response) {
-    if (const rapidjson::Value* result = Json::find(root, "result"))
-        response.success = result->IsTrue();
+    const rapidjson::Value* result = Json::find(root, "result");
+    if (result) response.success = result->IsTrue();
+    // A "result" that is not true refuses, whatever "resultCode" says: a refusal is never
+    // read as success.
+    const bool refused = result && !result->IsTrue();
     int32_t resultCode;
-    if (Json::readInt(root, "resultCode", resultCode)) response.success = resultCode == 0;
+    if (Json::readInt(root, "resultCode", resultCode)) response.success = resultCode == 0 && !refused;
     if (!response.success) Json::readInt(root, "errorCode", response.errorCode);
 }
 

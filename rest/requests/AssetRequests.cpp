@@ -1,7 +1,5 @@
 #include "rest/requests/AssetRequests.h"
 
-#include <initializer_list>
-
 #include "core/StringUtil.h"
 #include "rest/ProtocolCodes.h"
 
@@ -23,37 +21,38 @@ namespace {
 
 using Value = rapidjson::Value;
 
-// Reads `object`.`group`.<currency> into the field of each currency group. The cash group
-// takes "cny" and "usd" in the order given (the later one wins when both are there).
+// Reads `object`.`group`.<currency> of each currency group into `field`: BTC, LTC and the
+// site's cash currency; ETH only where the exchange reports it (the interest).
 void readGroup(const Value& object, const char* group, double CurrencyBalances::*field,
-               AccountAssets& a, std::initializer_list<const char*> order) {
+               AccountAssets& a, const char* cash, bool withEth = false) {
     const Value* g = Json::findObject(object, group);
     if (!g) return;
-    for (const char* currency : order) {
-        std::string c(currency);
-        CurrencyBalances* target = c == "btc" ? &a.btc : c == "ltc" ? &a.ltc : c == "eth" ? &a.eth : &a.cash;
-        Json::readDouble(*g, currency, target->*field);
-    }
+    Json::readDouble(*g, "btc", a.btc.*field);
+    Json::readDouble(*g, "ltc", a.ltc.*field);
+    if (withEth) Json::readDouble(*g, "eth", a.eth.*field);
+    Json::readDouble(*g, cash, a.cash.*field);
 }
 
 }  // namespace
 
 void GetAssetsKind::write(Url& url, const Param&) { url.addParam(Code::kClientParam, Code::kClientValue); }
 
-void GetAssetsKind::read(const Json::Value& root, Response& r, const Context&) {
+void GetAssetsKind::read(const Json::Value& root, Response& r, const Context& account) {
+    Json::requireObject(root);
     AccountAssets& a = r.assets;
+    const char* cash = account && account->getFirstNamePart() == "com" ? "usd" : "cny";
 
     if (const Value* assets = Json::findObject(root, "assets")) {
         if (const Value* lending = Json::findObject(*assets, "lending_account")) {
-            readGroup(*lending, "available", &CurrencyBalances::lendAvailable, a, {"btc", "ltc", "cny", "usd"});
-            readGroup(*lending, "binterest", &CurrencyBalances::lendInterest, a, {"btc", "eth", "ltc", "usd", "cny"});
-            readGroup(*lending, "frozen", &CurrencyBalances::lendFrozen, a, {"btc", "ltc", "cny", "usd"});
-            readGroup(*lending, "lent", &CurrencyBalances::lendLent, a, {"btc", "ltc", "cny", "usd"});
+            readGroup(*lending, "available", &CurrencyBalances::lendAvailable, a, cash);
+            readGroup(*lending, "binterest", &CurrencyBalances::lendInterest, a, cash, true);
+            readGroup(*lending, "frozen", &CurrencyBalances::lendFrozen, a, cash);
+            readGroup(*lending, "lent", &CurrencyBalances::lendLent, a, cash);
         }
         if (const Value* trading = Json::findObject(*assets, "trading_account")) {
-            readGroup(*trading, "available", &CurrencyBalances::tradeAvailable, a, {"btc", "ltc", "cny", "usd"});
-            readGroup(*trading, "frozen", &CurrencyBalances::tradeFrozen, a, {"btc", "ltc", "cny", "usd"});
-            readGroup(*trading, "borrowed", &CurrencyBalances::tradeBorrowed, a, {"btc", "ltc", "cny", "usd"});
+            readGroup(*trading, "available", &CurrencyBalances::tradeAvailable, a, cash);
+            readGroup(*trading, "frozen", &CurrencyBalances::tradeFrozen, a, cash);
+            readGroup(*trading, "borrowed", &CurrencyBalances::tradeBorrowed, a, cash);
             Json::readDouble(*trading, "total", a.total);
             Json::readDouble(*trading, "net", a.net);
         }

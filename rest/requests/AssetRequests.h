@@ -75,8 +75,10 @@ public:
     double usdCnyRate = 1.0;
 };
 
-// "isClient" a second time. The figures are read whatever the envelope says.
-struct GetAssetsKind : KindOf<SiteParam, GetAssetsResponse> {
+// "isClient" a second time. The figures are read whatever the envelope says; the cash group
+// takes the currency of the account's site only ("cny" on "cn", "usd" on "com"), never a mix
+// of both. A reply that is not a JSON object fails.
+struct GetAssetsKind : KindOf<SiteParam, GetAssetsResponse, std::shared_ptr<NData::Account>> {
     static constexpr KindInfo info{"GetAssetsRequest", "api/getAssets.do", HttpsExchange::kPost,
                                    Access::Private, Envelope::Api};
     static void write(Url& url, const Param& p);

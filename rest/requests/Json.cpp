@@ -1,5 +1,7 @@
 #include "rest/requests/Json.h"
 
+#include <stdexcept>
+
 namespace Velmor {
 namespace API {
 namespace Json {
@@ -10,6 +12,10 @@ void parse(rapidjson::Document& doc, const std::string& body) {
     // The parse result is deliberately not examined (see the header).
     doc.Parse<rapidjson::kParseIterativeFlag>(body.c_str());
     if (doc.HasParseError()) doc.SetNull();
+}
+
+void requireObject(const Value& root) {
+    if (!root.IsObject()) throw std::runtime_error("the reply is not a JSON object");
 }
 
 const Value* find(const Value& object, const char* name) {

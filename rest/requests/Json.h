@@ -18,6 +18,10 @@ using Value = rapidjson::Value;
 // which every lookup finds nothing: such a reply reads as an object without members.
 void parse(rapidjson::Document& doc, const std::string& body);
 
+// Throws std::runtime_error unless the reply is a JSON object: for the kinds whose unreadable
+// reply must be a failure (JSONException), never a reply without members.
+void requireObject(const Value& root);
+
 // The member, or null when `object` is not an object or has no such member.
 const Value* find(const Value& object, const char* name);
 const Value* findObject(const Value& object, const char* name);

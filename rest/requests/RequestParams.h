@@ -207,26 +207,33 @@ struct StrategyCancelParam {
     std::string symbol = "0";
     std::string id = "0";
 };
+// The strategy submits start from "com", no password, a buy ("1") of BTC ("0") and "0" in every
+// further field; the order page fills in the rest.
 struct SpotIcebergTradeParam {
     std::string site = "com";
-    std::string tradePwd, type, symbol, depthRange, tradeValue, singleAvg, protePrice;
+    std::string tradePwd, type = "1", symbol = "0";
+    std::string depthRange = "0", tradeValue = "0", singleAvg = "0", protePrice = "0";
 };
 struct SpotOcoTradeParam {
     std::string site = "com";
-    std::string tradePwd, type, symbol, openAmount, spTriggerPrice, spPrice, slTriggerPrice, slPrice;
+    std::string tradePwd, type = "1", symbol = "0";
+    std::string openAmount = "0", spTriggerPrice = "0", spPrice = "0", slTriggerPrice = "0", slPrice = "0";
 };
 struct SpotTrailTradeParam {
     std::string site = "com";
-    std::string tradePwd, type, symbol, tradeValue, range, protePrice;
+    std::string tradePwd, type = "1", symbol = "0";
+    std::string tradeValue = "0", range = "0", protePrice = "0";
 };
 struct SpotTriggerTradeParam {
     std::string site = "com";
-    std::string tradePwd, type, symbol, marketed, amount, price, triggerPrice;
+    std::string tradePwd, type = "1", symbol = "0";
+    std::string marketed = "0", amount = "0", price = "0", triggerPrice = "0";
 };
 struct SpotTWAPTradeParam {
     std::string site = "com";
-    std::string tradePwd, type, symbol, priceRange, tradeValue, orderRatio, singleMax, protePrice,
-        orderInterval;
+    std::string tradePwd, type = "1", symbol = "0";
+    std::string priceRange = "0", tradeValue = "0", orderRatio = "0", singleMax = "0", protePrice = "0",
+        orderInterval = "0";
 };
 
 // Login and user information.

@@ -80,7 +80,12 @@ void SpotTradeKind::write(Url& url, const Param& p) {
 }
 
 void SpotTradeKind::read(const Json::Value& root, Response& r, const Context&) {
-    if (Json::readInt(root, "errorNum", r.errorNum)) r.errorCode = Code::kTradePasswordTries;
+    // An order reply that cannot be read is a failure, never an order placed.
+    Json::requireObject(root);
+    // The tries left count only on a password refusal, never on another code.
+    if (Json::readInt(root, "errorNum", r.errorNum) && !r.success &&
+        (r.errorCode == 0 || r.errorCode == Code::kTradePasswordTries))
+        r.errorCode = Code::kTradePasswordTries;
     int64_t id;
     if (Json::readInt64(root, "order_id", id)) r.orderId = static_cast<double>(id);
 }

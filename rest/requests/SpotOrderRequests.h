@@ -29,7 +29,9 @@ public:
 class SpotTradeResponse : public ApiResponse {
     VELMOR_CLASS_ID(SpotTradeResponse, ApiResponse)
 public:
-    int32_t errorNum = 0;  // remaining trade-password tries; sets errorCode 10218 when sent
+    // Remaining trade-password tries; on a refusal without a code (or with 10218) the code
+    // becomes 10218.
+    int32_t errorNum = 0;
     double orderId = 0;
 };
 
@@ -58,7 +60,7 @@ struct CancelSpotOrderKind
 
 // "symbol", "type", "isClient" again, "tradePwd", then by type: "buy_market" "rate" = market
 // value; "sell_market" "amount" = market value; "buy"/"sell" "rate", "amount". The trade
-// password travels only in the form body.
+// password travels only in the form body. A reply that is not a JSON object fails.
 struct SpotTradeKind : KindOf<SpotTradeRequestParam, SpotTradeResponse> {
     static constexpr KindInfo info{"SpotTradeRequest", "api/trade_v2.do", HttpsExchange::kPost,
                                    Access::Private, Envelope::Api};

@@ -11,18 +11,19 @@ namespace API {
 VELMOR_DEFINE_CLASS_ID(StrategyApiResponse);
 
 void StrategyApiResponse::parse(const rapidjson::Value& root, StrategyApiResponse& response) {
-    const rapidjson::Value* code = Json::find(root, "errorCode");
-    if (!code) return;
-    int32_t value;
-    if (code->IsString()) {
-        value = readInt32(std::string(code->GetString(), code->GetStringLength()));
-    } else if (code->IsInt()) {
-        value = code->GetInt();
-    } else {
-        return;  // neither text nor an integer: treated as absent
+    // Only a code of 0 accepts: a reply without one (or not an object at all) is a refusal.
+    response.success = false;
+    if (const rapidjson::Value* code = Json::find(root, "errorCode")) {
+        if (code->IsString()) {
+            response.errorCode = readInt32(std::string(code->GetString(), code->GetStringLength()));
+            response.success = response.errorCode == 0;
+        } else if (code->IsInt()) {
+            response.errorCode = code->GetInt();
+            response.success = response.errorCode == 0;
+        }
     }
-    response.errorCode = value;
-    response.success = value == 0;
+    const rapidjson::Value* result = Json::find(root, "result");
+    if (result && !result->IsTrue()) response.success = false;
 }
 
 }  // namespace API

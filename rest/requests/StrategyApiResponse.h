@@ -1,6 +1,6 @@
 #pragma once
 // Envelope of the strategy-order submits and cancels and of the futures trailing-order submit
-// and cancel: only "errorCode" counts, sent as text; 0 means success.
+// and cancel: "errorCode", sent as text; only 0 means success.
 
 #include "rest/requests/ApiResponse.h"
 
@@ -14,7 +14,8 @@ public:
     // allowed, stops at the first non-digit) becomes errorCode, success = (code == 0). Text
     // without a leading number throws std::invalid_argument, a number beyond 32 bits
     // std::out_of_range; the exchange turns either into JSONException. A number sent instead
-    // of text is read directly. "result" and "resultCode" are not looked at.
+    // of text is read directly. A reply without a readable code, or with a "result" that is
+    // not true, is not a success (code 0); "resultCode" is not looked at.
     static void parse(const rapidjson::Value& root, StrategyApiResponse& response);
 };
 

@@ -1,5 +1,6 @@
 #include "rest/transport/HttpRequest.h"
 
+#include "core/StringUtil.h"
 #include "model/ExchangeList.h"
 #include "rest/transport/HttpsExchange.h"
 #include "rest/transport/TransportExceptions.h"
@@ -34,6 +35,8 @@ std::shared_ptr<OS::Object> performHttpRequest(int method, const Url& url, Cooki
     for (int i = 0; i < cookies.lines.size(); ++i) request.cookieLines.push_back(cookies.lines.get(i));
 
     HttpsExchange::Result result = HttpsExchange::perform(request);
+    // The form may carry a trade password: it lives no longer than the exchange.
+    Util::secureErase(request.form);
     if (auto failure = HttpsExchange::failureOf(result)) return failure;
 
     if (result.cookiesRead) {

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 #include <openssl/crypto.h>
+#include <openssl/ssl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,19 +32,21 @@ std::string executableDirectory() {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// Both live until the process ends and are never destroyed: a worker thread may still be
+// starting an exchange while exit() runs the static destructors.
 std::mutex& settingsLock() {
-    static std::mutex m;
-    return m;
+    static std::mutex* m = new std::mutex;
+    return *m;
 }
 
 HttpsExchange::Settings& settingsStore() {
-    static HttpsExchange::Settings s = [] {
-        HttpsExchange::Settings d;
+    static HttpsExchange::Settings* s = [] {
+        auto* d = new HttpsExchange::Settings;
         std::string dir = executableDirectory();
-        if (!dir.empty()) d.caPath = dir + "root.pem";
+        if (!dir.empty()) d->caPath = dir + "root.pem";
         return d;
     }();
-    return s;
+    return *s;
 }
 
 struct ReplySink {
@@ -316,7 +319,22 @@ void HttpsExchange::setSettings(const Settings& s) {
 
 const char* HttpsExchange::userAgent() { return kUserAgent; }
 
+namespace {
+
+// OpenSSL registers its own clean-up with atexit when it is first initialised. Made on a pool
+// thread after the program registered its exit registry, that clean-up would run first, and a
+// request still in flight at exit would then end on a library already torn down (its
+// per-thread state stranded). Initialised here without it, OpenSSL stays until the process
+// ends, and every exchange frees its thread's state itself.
+void initOpenSslForPoolThreads() {
+    static std::once_flag once;
+    std::call_once(once, [] { OPENSSL_init_ssl(OPENSSL_INIT_NO_ATEXIT, nullptr); });
+}
+
+}  // namespace
+
 HttpsExchange::Result HttpsExchange::perform(const Request& request) {
+    initOpenSslForPoolThreads();
     Result result;
     result.curlCode = -1;
     const Settings s = settings();

@@ -12,6 +12,10 @@ VELMOR_DEFINE_CLASS_ID(Url);
 Url::Url(std::string s, std::string h, std::string p)
     : scheme(std::move(s)), host(std::move(h)), path(std::move(p)) {}
 
+Url::~Url() {
+    for (auto& param : params) Util::secureErase(param.second);
+}
+
 void Url::addParam(const std::string& key, const std::string& value) {
     params.emplace_back(key, Util::urlEncode(value));
 }

@@ -23,6 +23,8 @@ class Url : public OS::Object {
 public:
     Url() = default;
     Url(std::string scheme, std::string host, std::string path);
+    // Parameters may hold secrets (a trade password): their bytes are overwritten.
+    ~Url() override;
 
     void addParam(const std::string& key, const std::string& value);
     void addIntParam(const std::string& key, int32_t value);

@@ -72,10 +72,13 @@ TEST_F(TaskManagerTest, DuplicateForTheSameAccountIsDroppedUntouched) {
     auto first = std::make_shared<AccountTask>("cn:alice");
     auto same = std::make_shared<AccountTask>("cn:alice");
     auto other = std::make_shared<AccountTask>("cn:bob");
-    manager.addTask(first);
+    EXPECT_TRUE(manager.addTask(first));
     Recorder rec(*same);
-    manager.addTask(same);
-    manager.addTask(other);
+    // The caller learns that its task did not start.
+    EXPECT_FALSE(manager.addTask(same));
+    EXPECT_TRUE(manager.addTask(other));
+    EXPECT_FALSE(manager.addTask(first));
+    EXPECT_FALSE(manager.addTask(nullptr));
     EXPECT_EQ(same->getState(), TASK_CREATED);
     EXPECT_EQ(same->prepares, 0);
     EXPECT_TRUE(rec.events.empty());

@@ -20,7 +20,7 @@
 #include "rest/requests/SpotOrderRequests.h"
 #include "rest/requests/StrategyRequests.h"
 #include "tests/rest/RecordDecodersForTests.h"
-#include "tests/rest/RestTestSupport.h"
+#include "tests/support/RestTestSupport.h"
 #include "tests/support/SimEnvironment.h"
 
 using namespace Velmor;

@@ -43,7 +43,8 @@ TEST(ApiResponseTest, EnvelopeTable) {
         {R"({"resultCode":0})", true, 0},
         {R"({"resultCode":-3})", false, 0},
         {R"({"result":true,"resultCode":5,"errorCode":7})", false, 7},
-        {R"({"result":false,"errorCode":1,"resultCode":0})", true, 0},
+        // "result" false refuses whatever "resultCode" says.
+        {R"({"result":false,"errorCode":1,"resultCode":0})", false, 1},
         {R"({"result":"true"})", false, 0},
         {R"({})", true, 0},
         {"<html><body>maintenance</body></html>", true, 0},
@@ -78,12 +79,15 @@ TEST(StrategyApiResponseTest, EnvelopeTable) {
         {R"({"errorCode":"10000"})", false, 10000},
         {R"({"errorCode":"20003a"})", false, 20003},
         {R"({"errorCode":"  -7"})", false, -7},
-        {R"({"result":false})", true, 0},
-        {R"({"resultCode":3})", true, 0},
-        {R"({})", true, 0},
-        {"not json", true, 0},
+        // Only a code of 0 accepts: no code, or a "result" that is not true, is a refusal.
+        {R"({"result":false})", false, 0},
+        {R"({"result":false,"errorCode":"0"})", false, 0},
+        {R"({"result":true,"errorCode":"0"})", true, 0},
+        {R"({"resultCode":3})", false, 0},
+        {R"({})", false, 0},
+        {"not json", false, 0},
         {R"({"errorCode":10000})", false, 10000},  // a number instead of text
-        {R"({"errorCode":true})", true, 0},        // neither: treated as absent
+        {R"({"errorCode":true})", false, 0},       // neither: treated as absent
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body);

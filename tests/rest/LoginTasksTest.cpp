@@ -14,7 +14,7 @@
 #include "rest/tasks/GoogleAuthTask.h"
 #include "rest/tasks/UserInfoRequestTask.h"
 #include "rest/transport/TransportExceptions.h"
-#include "tests/rest/RestTestSupport.h"
+#include "tests/support/RestTestSupport.h"
 #include "tests/support/SimEnvironment.h"
 
 using namespace Velmor;

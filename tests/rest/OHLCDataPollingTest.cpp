@@ -19,7 +19,7 @@
 #include "platform/win32/MessageLoopClock.h"
 #include "rest/tasks/OHLCDataRESTAdapter.h"
 #include "store/PropertyManager.h"
-#include "tests/rest/RestTestSupport.h"
+#include "tests/support/RestTestSupport.h"
 #include "tests/support/SimEnvironment.h"
 
 using namespace Velmor;

@@ -9,7 +9,7 @@
 #include "core/Exception.h"
 #include "rest/requests/OHLCDataRequest.h"
 #include "rest/transport/TransportExceptions.h"
-#include "tests/rest/RestTestSupport.h"
+#include "tests/support/RestTestSupport.h"
 #include "tests/support/SimEnvironment.h"
 
 using namespace Velmor;

@@ -7,7 +7,7 @@
 
 #include "rest/requests/LoginRequests.h"
 #include "rest/tasks/PendingRequest.h"
-#include "tests/rest/RestTestSupport.h"
+#include "tests/support/RestTestSupport.h"
 
 using namespace Velmor;
 using namespace Velmor::API;

@@ -15,7 +15,7 @@
 #include "rest/requests/StrategyRequests.h"
 #include "rest/transport/TransportExceptions.h"
 #include "tests/rest/RecordDecodersForTests.h"
-#include "tests/rest/RestTestSupport.h"
+#include "tests/support/RestTestSupport.h"
 
 using namespace Velmor;
 using namespace Velmor::API;
@@ -84,10 +84,25 @@ TEST_F(ResponseDecodeTest, SpotOrdersOfAFailedReplyStayEmpty) {
 
 TEST_F(ResponseDecodeTest, SpotTradeAndCancelReplies) {
     auto trade = SpotTradeRequest::decode(R"({"result":true,"errorNum":2,"order_id":9007199254740993})");
-    EXPECT_TRUE(trade->success);  // the envelope decides success; errorNum only sets the code
-    EXPECT_EQ(trade->errorCode, 10218);
+    EXPECT_TRUE(trade->success);  // the envelope decides success; errorNum changes no accepted reply
+    EXPECT_EQ(trade->errorCode, 0);
     EXPECT_EQ(trade->errorNum, 2);
     EXPECT_DOUBLE_EQ(trade->orderId, 9007199254740993.0);
+    // The tries left turn a refusal into the password code only when it is one.
+    struct Tries {
+        const char* body;
+        int32_t code;
+    };
+    for (const Tries& t : {Tries{R"({"result":false,"errorNum":2})", 10218},
+                           Tries{R"({"result":false,"errorCode":10218,"errorNum":0})", 10218},
+                           Tries{R"({"result":false,"errorCode":10010,"errorNum":3})", 10010}}) {
+        auto refused = SpotTradeRequest::decode(t.body);
+        EXPECT_FALSE(refused->success) << t.body;
+        EXPECT_EQ(refused->errorCode, t.code) << t.body;
+    }
+    // An order reply that cannot be read is never an order placed.
+    EXPECT_THROW(SpotTradeRequest::decode("<html>busy</html>"), std::runtime_error);
+    EXPECT_THROW(SpotTradeRequest::decode(R"({"result":tr)"), std::runtime_error);
 
     auto account = std::make_shared<NData::Account>("c", "cn");
     auto ok = CancelSpotOrderRequest::decode(R"({"result":true,"order_id":123456789012})", account);
@@ -159,18 +174,20 @@ TEST_F(ResponseDecodeTest, LendingReplies) {
     EXPECT_EQ(none->repayInfo.symbol, 1);
 }
 
-TEST_F(ResponseDecodeTest, AssetsGroupsAndPrecedence) {
-    auto r = GetAssetsRequest::decode(R"({"result":false,"errorCode":3,
+TEST_F(ResponseDecodeTest, AssetsGroupsOfTheAccountsSite) {
+    const std::string body = R"({"result":false,"errorCode":3,
         "assets":{"trading_account":{"available":{"cny":1,"usd":2,"btc":3,"ltc":4},
                                      "frozen":{"cny":5},"borrowed":{"btc":6},"total":7,"net":8},
                   "lending_account":{"binterest":{"cny":9,"usd":10,"eth":11,"btc":12},
                                      "available":{"ltc":13},"lent":{"usd":14},"frozen":{"btc":15}}},
         "info":{"nickName":"n","uuid":1234567890123,"isFuture":true,"isBindPhone":1,"authTrade":2,"tradePasswordRequired":1},
-        "maxBalance":{"btcFutureMaxBalance":16,"ltcFutureMaxBalance":17,"cnyMaxBalance":18,"btcMaxBalance":19,"ltcMaxBalance":20}})");
+        "maxBalance":{"btcFutureMaxBalance":16,"ltcFutureMaxBalance":17,"cnyMaxBalance":18,"btcMaxBalance":19,"ltcMaxBalance":20}})";
+    auto r = GetAssetsRequest::decode(body, std::make_shared<NData::Account>("c", "cn"));
     const AccountAssets& a = r->assets;
     EXPECT_FALSE(r->success);  // the figures are read whatever the envelope says
-    EXPECT_DOUBLE_EQ(a.cash.tradeAvailable, 2);  // "usd" read after "cny"
-    EXPECT_DOUBLE_EQ(a.cash.lendInterest, 9);    // "cny" read after "usd" here
+    // The cash group holds the site's currency only, never a mix of both.
+    EXPECT_DOUBLE_EQ(a.cash.tradeAvailable, 1);
+    EXPECT_DOUBLE_EQ(a.cash.lendInterest, 9);
     EXPECT_DOUBLE_EQ(a.eth.lendInterest, 11);
     EXPECT_DOUBLE_EQ(a.btc.lendInterest, 12);
     EXPECT_DOUBLE_EQ(a.btc.tradeAvailable, 3);
@@ -180,7 +197,7 @@ TEST_F(ResponseDecodeTest, AssetsGroupsAndPrecedence) {
     EXPECT_DOUBLE_EQ(a.total, 7);
     EXPECT_DOUBLE_EQ(a.net, 8);
     EXPECT_DOUBLE_EQ(a.ltc.lendAvailable, 13);
-    EXPECT_DOUBLE_EQ(a.cash.lendLent, 14);
+    EXPECT_DOUBLE_EQ(a.cash.lendLent, 0);
     EXPECT_DOUBLE_EQ(a.btc.lendFrozen, 15);
     EXPECT_DOUBLE_EQ(a.btc.futureMaxBalance, 16);
     EXPECT_DOUBLE_EQ(a.ltc.futureMaxBalance, 17);
@@ -193,6 +210,17 @@ TEST_F(ResponseDecodeTest, AssetsGroupsAndPrecedence) {
     EXPECT_FALSE(a.isBindPhone);  // only the literal true counts
     EXPECT_EQ(a.authTrade, 2);
     EXPECT_EQ(a.tradePasswordRequired, 1);
+
+    const AccountAssets com = GetAssetsRequest::decode(body, std::make_shared<NData::Account>("c", "com"))->assets;
+    EXPECT_DOUBLE_EQ(com.cash.tradeAvailable, 2);
+    EXPECT_DOUBLE_EQ(com.cash.tradeFrozen, 0);
+    EXPECT_DOUBLE_EQ(com.cash.lendInterest, 10);
+    EXPECT_DOUBLE_EQ(com.cash.lendLent, 14);
+    EXPECT_DOUBLE_EQ(com.cash.maxBalance, 18);
+    EXPECT_DOUBLE_EQ(com.btc.tradeAvailable, 3);
+
+    // A reply that is not an object is a failure, never an account with no money.
+    EXPECT_THROW(GetAssetsRequest::decode("<html>busy</html>"), std::runtime_error);
 }
 
 TEST_F(ResponseDecodeTest, SmallReplies) {
@@ -268,9 +296,11 @@ TEST_F(ResponseDecodeTest, EntrustDetailItemsAndTexts) {
     EXPECT_ANY_THROW(FuturesEntrustDetailRequest::decode(R"({"result":true,"fCOList":[{"price":1}]})"));
 }
 
-TEST_F(ResponseDecodeTest, StrategyRepliesReadOnlyTheirErrorCode) {
+TEST_F(ResponseDecodeTest, StrategyRepliesAcceptOnlyErrorCodeZero) {
     EXPECT_FALSE(FuturesTrailTradeRequest::decode(R"({"errorCode":"20003"})")->success);
-    EXPECT_TRUE(SpotTrailCancelRequest::decode(R"({"result":false})")->success);
+    EXPECT_TRUE(SpotTrailCancelRequest::decode(R"({"errorCode":"0"})")->success);
+    EXPECT_FALSE(SpotTrailCancelRequest::decode(R"({"result":false})")->success);
+    EXPECT_FALSE(SpotIcebergTradeRequest::decode(R"({})")->success);
     EXPECT_THROW(SpotTrailCancelRequest::decode(R"({"errorCode":""})"), std::invalid_argument);
 }
 

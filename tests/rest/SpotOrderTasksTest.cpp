@@ -10,7 +10,7 @@
 #include "rest/tasks/SpotOrderTaskHooks.h"
 #include "rest/tasks/SpotOrderTasks.h"
 #include "rest/transport/TransportExceptions.h"
-#include "tests/rest/RestTestSupport.h"
+#include "tests/support/RestTestSupport.h"
 
 using namespace Velmor;
 using namespace Velmor::API;

@@ -15,7 +15,7 @@
 #include "rest/transport/HttpsExchange.h"
 #include "rest/transport/CurlEasy.h"
 #include "rest/transport/TransportExceptions.h"
-#include "tests/rest/RestTestSupport.h"
+#include "tests/support/RestTestSupport.h"
 #include "tests/support/SimEnvironment.h"
 #include "tests/support/TestCertificates.h"
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "tests/rest/RestTestSupport.h"
+#include "tests/support/RestTestSupport.h"
 #include "tests/support/SimEnvironment.h"
 
 int main(int argc, char** argv) {

@@ -404,7 +404,7 @@ void runAndTearDownWhileDelivering() {
         };
     });
     initializeDataModel();
-    c.expect(pendingDataModelSteps().size() == 20, "the steps of the later subsystems are named as pending");
+    c.expect(pendingDataModelSteps().size() == 19, "the steps of the later subsystems are named as pending");
     loadLocalData();
 
     // The windows' use of the model while the push threads run.

@@ -255,6 +255,20 @@ function attach(httpsServer, opts) {
     return { silenced: list.length };
   }
 
+  // "m" of one channel to the account connections of a user (announced with "login" and
+  // "{'userid':'<id>'}") that subscribed it; other parts call it when a user's state changed.
+  const userOf = (announce) => {
+    if (!announce || announce.event !== 'login') return null;
+    const m = /userid["']?\s*:\s*["']?([^"',}\s]+)/.exec(String(announce.arg));
+    return m ? m[1] : null;
+  };
+  state.pushToUser = (userId, channel, data) => {
+    const text = JSON.stringify([{ type: channel, data }]);
+    const targets = subscribers(channel).filter((s) => userOf(s.data.announce) === String(userId));
+    for (const s of targets) s.emit('m', text);
+    return targets.length;
+  };
+
   state.registerControl('push/clients', () => ({ clients: sockets().map(describe) }));
   state.registerControl('push/log', (body) => {
     const events = log.slice();

@@ -27,6 +27,7 @@
 const { URL } = require('url');
 const market = require('./market');
 const files = require('./files');
+const spot = require('./spot');
 
 let requests = [];
 let requestsText = [];    // JSON text of requests[i], made when the log is first asked for
@@ -78,6 +79,7 @@ function reset() {
   users = new Map();
   nextId = 1000;
   files.reset();
+  spot.reset();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -253,43 +255,7 @@ const catalogue = {
     const page = Math.max(num(p.currentPage, 1), 1), len = Math.max(num(p.pageLength, 20), 1);
     return { result: true, orders: list.slice((page - 1) * len, page * len).map(spotOrderJson) };
   }],
-  'api/cancelorder.do': ['spot', (p, u) => {
-    const o = u.spotOrders.find((x) => String(x.id) === p.order_id && (x.status === 0 || x.status === 1));
-    if (!o) return { result: false, errorCode: 10009 };
-    o.status = -1;
-    const coin = spotCoin(o.symbol);
-    const cash = String(o.symbol).endsWith('usd') ? 'usd' : 'cny';
-    if (o.type === 'buy') { u.balances.frozen[cash] -= o.rate * o.amount; u.balances.available[cash] += o.rate * o.amount; }
-    if (o.type === 'sell') { u.balances.frozen[coin] -= o.amount; u.balances.available[coin] += o.amount; }
-    return { result: true, order_id: o.id };
-  }],
-  'api/trade_v2.do': ['spot', (p, u) => {
-    const type = p.type;
-    const coin = spotCoin(p.symbol);
-    const cash = String(p.symbol).endsWith('usd') ? 'usd' : 'cny';
-    const o = { id: nextId++, symbol: p.symbol, type, amount: 0, rate: 0, avgRate: 0, dealAmount: 0,
-                status: 0, createDate: now() };
-    if (type === 'buy' || type === 'sell') {
-      o.rate = num(p.rate); o.amount = num(p.amount);
-      if (!(o.rate > 0) || !(o.amount > 0)) return { result: false, errorCode: 10008 };
-      if (type === 'buy') {
-        if (u.balances.available[cash] < o.rate * o.amount) return { result: false, errorCode: 10010 };
-        u.balances.available[cash] -= o.rate * o.amount; u.balances.frozen[cash] += o.rate * o.amount;
-      } else {
-        if (u.balances.available[coin] < o.amount) return { result: false, errorCode: 10010 };
-        u.balances.available[coin] -= o.amount; u.balances.frozen[coin] += o.amount;
-      }
-    } else if (type === 'buy_market' || type === 'sell_market') {
-      // Market orders fill at once in the loopback exchange.
-      if (type === 'buy_market') { o.rate = num(p.rate); o.amount = o.rate; }
-      else { o.amount = num(p.amount); }
-      o.dealAmount = o.amount; o.status = 2;
-    } else {
-      return { result: false, errorCode: 10008 };
-    }
-    u.spotOrders.push(o);
-    return { result: true, order_id: o.id };
-  }],
+  // 'api/cancelorder.do' and 'api/trade_v2.do': spot.js (balances change with orders)
 
   // Lending
   'api/borrows.do': ['spot', (p, u) => {
@@ -632,6 +598,8 @@ handler.control = function control(name, body) {
     default: return files.control(name, body) || { status: 404, json: { error: 'unknown control ' + name } };
   }
 };
+
+spot.extend({ catalogue, user, control: handler.control, takeId: () => nextId++ });
 
 handler.reset = reset;
 handler.paths = Object.keys(catalogue);

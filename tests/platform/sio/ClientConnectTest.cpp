@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "platform/sio/sio_client.h"
-#include "tests/platform/sio/SioTestHelpers.h"
+#include "tests/support/SioTestHelpers.h"
 #include "tests/support/ExchangeSim.h"
 
 using namespace SioTest;

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/sio/sio_client.h"
-#include "tests/platform/sio/SioTestHelpers.h"
+#include "tests/support/SioTestHelpers.h"
 
 using namespace SioTest;
 

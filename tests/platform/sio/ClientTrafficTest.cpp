@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "platform/sio/sio_client.h"
-#include "tests/platform/sio/SioTestHelpers.h"
+#include "tests/support/SioTestHelpers.h"
 
 using namespace SioTest;
 

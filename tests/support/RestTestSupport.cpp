@@ -1,4 +1,4 @@
-#include "tests/rest/RestTestSupport.h"
+#include "tests/support/RestTestSupport.h"
 
 #include <rapidjson/document.h>
 #include <stdlib.h>

@@ -1,0 +1,133 @@
+#include "spot/SpotAccountManager.h"
+
+#include "core/TaskManager.h"
+#include "model/AccountKeys.h"
+#include "model/AccountList.h"
+#include "model/AccountManager.h"
+#include "model/TickerList.h"
+#include "platform/win32/ThreadCheck.h"
+#include "model/Account2Maps.h"
+
+namespace Velmor {
+namespace NData {
+
+VELMOR_DEFINE_CLASS_ID(SpotAccountManager);
+
+namespace {
+
+bool hasCurrentAccount(const AccountList& accounts) { return accounts.getCurrentIndex() >= 0; }
+
+SpotAccount::Rate lastPrice(TickerList& tickers, const std::string& key) {
+    const std::shared_ptr<Ticker> ticker = tickers.find(key);
+    return ticker ? SpotAccount::Rate::of(ticker->last) : SpotAccount::Rate::unknown();
+}
+
+}  // namespace
+
+SpotAccountManager::SpotAccountManager() {
+    VELMOR_DCHECK_UI_THREAD();
+    accountsSubscription_ = AccountList::getInstance()->currentChanged.subscribe(
+        [this](Util::List<std::shared_ptr<Account>>*, const int&) { onCurrentAccountChanged(); });
+    onCurrentAccountChanged();
+}
+
+SpotAccountManager::~SpotAccountManager() = default;
+
+SpotAccountManager::AssetsTaskFactory& SpotAccountManager::assetsTaskFactory() {
+    static AssetsTaskFactory factory;
+    return factory;
+}
+
+void SpotAccountManager::setAssetsTaskFactory(AssetsTaskFactory factory) {
+    VELMOR_DCHECK_UI_THREAD();
+    assetsTaskFactory() = std::move(factory);
+}
+
+void SpotAccountManager::installAccountServices() {
+    VELMOR_DCHECK_UI_THREAD();
+    AccountManager::getInstance()->services.requestSpotAccount =
+        [](const std::shared_ptr<Account>& account) {
+            if (auto* manager = SpotAccountManager::getInstance()) manager->requestSpotAccount(account);
+        };
+}
+
+std::shared_ptr<SpotAccount> SpotAccountManager::requestSpotAccount(
+    const std::shared_ptr<Account>& account) {
+    VELMOR_DCHECK_UI_THREAD();
+    if (!account) return nullptr;
+    Account2SpotAccount& map = *Account2SpotAccount::getInstance();
+    const std::string key = accountKey(account);
+    std::shared_ptr<SpotAccount> spot;
+    if (map.containsKey(key)) {
+        spot = map.get(key);
+    } else {
+        // A new key fires `added` only; `replaced` waits for the figures.
+        spot = std::make_shared<SpotAccount>();
+        map.put(key, spot);
+    }
+    loadAssets(account);
+    return spot;
+}
+
+void SpotAccountManager::loadAssets(const std::shared_ptr<Account>& account) {
+    VELMOR_DCHECK_UI_THREAD();
+    if (!account || !account->isLoggedIn()) return;
+    const AssetsTaskFactory& factory = assetsTaskFactory();
+    if (!factory) return;
+    if (std::shared_ptr<OS::Task> task = factory(account)) OS::TaskManager::getInstance()->addTask(task);
+}
+
+void SpotAccountManager::refreshCurrentAccount() {
+    VELMOR_DCHECK_UI_THREAD();
+    AccountList& accounts = *AccountList::getInstance();
+    if (hasCurrentAccount(accounts)) requestSpotAccount(accounts.getCurrent());
+}
+
+std::shared_ptr<SpotAccount> SpotAccountManager::getSpotAccount(const std::shared_ptr<Account>& account) {
+    VELMOR_DCHECK_UI_THREAD();
+    if (!account) return nullptr;
+    Account2SpotAccount& map = *Account2SpotAccount::getInstance();
+    const std::string key = accountKey(account);
+    if (map.containsKey(key)) return map.get(key);
+    return requestSpotAccount(account);
+}
+
+void SpotAccountManager::onAssetsLoaded(const std::shared_ptr<API::GetAssetsResponse>& response,
+                                        const std::shared_ptr<Account>& account) {
+    VELMOR_DCHECK_UI_THREAD();
+    if (!response || !account) return;
+    Account2SpotAccount& map = *Account2SpotAccount::getInstance();
+    const std::string key = accountKey(account);
+    if (!map.containsKey(key)) map.put(key, std::make_shared<SpotAccount>());
+    map.get(key)->copyFrom(response->assets);
+    map.replaced.notify(&map, key);
+}
+
+void SpotAccountManager::onCurrentAccountChanged() {
+    VELMOR_DCHECK_UI_THREAD();
+    if (!hasCurrentAccount(*AccountList::getInstance())) {
+        tickersSubscription_.reset();
+        return;
+    }
+    if (tickersSubscription_.active()) return;
+    tickersSubscription_ = TickerList::getInstance()->replaced.subscribe(
+        [this](Util::List<std::shared_ptr<Ticker>>*, const int&) { onTickersChanged(); });
+}
+
+void SpotAccountManager::onTickersChanged() {
+    VELMOR_DCHECK_UI_THREAD();
+    AccountList& accounts = *AccountList::getInstance();
+    if (!hasCurrentAccount(accounts)) return;
+    const std::shared_ptr<Account> account = accounts.getCurrent();
+    Account2SpotAccount& map = *Account2SpotAccount::getInstance();
+    const std::string key = accountKey(account);
+    if (!map.containsKey(key)) return;
+    TickerList& tickers = *TickerList::getInstance();
+    const std::string& site = account->getFirstNamePart();
+    map.get(key)->revalue(lastPrice(tickers, site + ".BTC"), lastPrice(tickers, site + ".LTC"),
+                          lastPrice(tickers, site + ".ETH"));
+    map.replaced.notify(&map, key);
+}
+
+}  // namespace NData
+}  // namespace Velmor

@@ -1,0 +1,100 @@
+#include "spot/SpotOrderEditorBase.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/StringUtil.h"
+#include "platform/win32/ThreadCheck.h"
+
+namespace Velmor {
+namespace NData {
+
+VELMOR_DEFINE_CLASS_ID(SpotOrderEditorBase);
+
+const wchar_t* const kBalanceNotEnough = L"您的余额不足";
+const wchar_t* const kValueOutOfRange = L"数值超出范围";
+
+SpotOrderEditorBase::SpotOrderEditorBase(Side side, double balance, double referencePrice,
+                                         int orderType)
+    : balance_(balance), referencePrice_(referencePrice), orderType_(orderType), side_(side) {
+    VELMOR_DCHECK_UI_THREAD();
+    updateConvertedBalance();
+}
+
+void SpotOrderEditorBase::updateConvertedBalance() {
+    convertedBalance_ = buySide() ? balance_ / referencePrice_ : balance_ * referencePrice_;
+}
+
+void SpotOrderEditorBase::setReferencePrice(double r) {
+    r = normaliseReference(r);
+    if (!(std::fabs(r - referencePrice_) > EPSILON)) return;
+    referencePrice_ = r;
+    updateConvertedBalance();
+    notify(REFERENCE_PRICE);
+}
+
+void SpotOrderEditorBase::setBalance(double b, double r) {
+    b = normaliseBalance(b);
+    r = normaliseReference(r);
+    if (!(std::fabs(b - balance_) > EPSILON)) {
+        setReferencePrice(r);
+        return;
+    }
+    balance_ = b;
+    referencePrice_ = r;
+    updateConvertedBalance();
+    onBalanceMoved();
+    notify(BALANCE);
+}
+
+void SpotOrderEditorBase::setErrorText(const std::wstring& text) {
+    if (text == errorText_) return;
+    errorText_ = text;
+    notify(ERROR_TEXT);
+}
+
+void SpotOrderEditorBase::setNeedTradePassword(bool flag) {
+    if (flag == needTradePassword_) return;
+    needTradePassword_ = flag;
+    notify(TRADE_PASSWORD);
+}
+
+double SpotOrderEditorBase::floor4(double v) {
+    const double x = v * 10000.0;
+    // A typed 0.29 is 2899.9999999999995 ten-thousandths in binary: a product that lies
+    // within rounding noise of a whole number is that number, not the one below it.
+    const double whole = std::round(x);
+    if (std::fabs(x - whole) <= 1e-9 * std::max(1.0, std::fabs(x))) return whole / 10000.0;
+    return std::floor(x) / 10000.0;
+}
+
+bool SpotOrderEditorBase::derive(double x, double& out) {
+    if (!(x <= LIMIT)) {
+        out = 0;
+        return false;
+    }
+    out = x < EPSILON ? EPSILON : x;
+    return true;
+}
+
+bool SpotOrderEditorBase::derivePriceMove(double price, double& amount, double& total) const {
+    const bool totalAnchors = buySide();
+    if (entered(totalAnchors ? total : amount))
+        return totalAnchors ? derive(total / price, amount) : derive(amount * price, total);
+    if (entered(totalAnchors ? amount : total))
+        return totalAnchors ? derive(amount * price, total) : derive(total / price, amount);
+    return true;
+}
+
+int SpotOrderEditorBase::percentOf(double base, double balance) {
+    const double b = balance > EPSILON ? balance : 1.0;
+    const double p = std::trunc(base / b * 100.0 + 0.5);
+    if (p > 100.0) return 100;
+    if (!(p >= 0.0)) return 0;  // below 0, or not a number
+    return static_cast<int>(p);
+}
+
+std::wstring SpotOrderEditorBase::limitText(double v) { return Util::doubleToWString(v, 2, true); }
+
+}  // namespace NData
+}  // namespace Velmor

@@ -1,0 +1,262 @@
+// Plain spot orders through the loopback exchange: the exact form on the wire, balances
+// that the order changes, every refusal with its text, session expiry, transport failures,
+// the duplicate rule, a cancel while the reply is on its way, and the trade password.
+
+#include <gtest/gtest.h>
+
+#include "core/TaskManager.h"
+#include "rest/transport/TransportExceptions.h"
+#include "tasks/SpotTradeRequestTask.h"
+#include "tests/tasks/spot/TaskTestSupport.h"
+
+using namespace Velmor;
+using namespace Velmor::TASK;
+using TaskTest::TaskFixture;
+
+namespace {
+
+API::SpotTradeRequestParam order(const std::shared_ptr<NData::Account>& account, const char* type,
+                                 const char* rate, const char* amount, const char* marketValue = "") {
+    API::SpotTradeRequestParam p;
+    p.account = account;
+    p.symbol = account && account->getFirstNamePart() == "com" ? "btc_usd" : "btc_cny";
+    p.type = type;
+    p.tradePwd = "pa$$ word&中";
+    p.rate = rate;
+    p.amount = amount;
+    p.marketValue = marketValue;
+    return p;
+}
+
+class SpotTradeRequestTaskTest : public TaskFixture {};
+
+TEST_F(SpotTradeRequestTaskTest, ALimitBuyGoesOutOnceAndFreezesTheMoney) {
+    auto account = login("cn", "limit-buyer");
+    auto task = std::make_shared<SpotTradeRequestTask>(order(account, "buy", "2500.0000", "2.0000"));
+    run(task);
+    EXPECT_EQ(task->getState(), OS::TASK_SUCCEEDED);
+    EXPECT_TRUE(task->getErrorText().empty());
+    EXPECT_EQ(task->getErrorCode(), 0);
+    ASSERT_TRUE(task->getResponse());
+    EXPECT_GT(task->getResponse()->orderId, 0);
+
+    const auto sent = received("api/trade_v2.do");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].method, "POST");
+    EXPECT_EQ(sent[0].body,
+              "isClient=5&symbol=btc%5Fcny&type=buy&isClient=5&tradePwd=pa%24%24%20word%26%E4%B8%AD"
+              "&rate=2500%2E0000&amount=2%2E0000");
+    EXPECT_DOUBLE_EQ(simBalance("100001", "available", "cny"), 100000 - 5000);
+    EXPECT_DOUBLE_EQ(simBalance("100001", "frozen", "cny"), 5000);
+    // The task keeps no copy of the password once the form is built.
+    EXPECT_TRUE(task->getParam().tradePwd.empty());
+}
+
+TEST_F(SpotTradeRequestTaskTest, MarketOrdersSendTheirOwnFieldsAndFillAtOnce) {
+    auto account = login("com", "market-trader");
+    // Market orders fill at the market's price now; fixed here so the balances are exact.
+    Testing::SimEnvironment::sim().control("spot/price", R"({"site":"com","coin":"btc","price":400})");
+    auto buy = std::make_shared<SpotTradeRequestTask>(order(account, "buy_market", "", "", "400.0000"));
+    run(buy);
+    EXPECT_EQ(buy->getState(), OS::TASK_SUCCEEDED);
+    settle();
+    auto sell = std::make_shared<SpotTradeRequestTask>(order(account, "sell_market", "", "", "0.5000"));
+    run(sell);
+    EXPECT_EQ(sell->getState(), OS::TASK_SUCCEEDED);
+
+    const auto sent = received("api/trade_v2.do");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].body,
+              "isClient=5&symbol=btc%5Fusd&type=buy%5Fmarket&isClient=5&tradePwd=pa%24%24%20word%26%E4%B8%AD"
+              "&rate=400%2E0000");
+    EXPECT_EQ(sent[1].body,
+              "isClient=5&symbol=btc%5Fusd&type=sell%5Fmarket&isClient=5&tradePwd=pa%24%24%20word%26%E4%B8%AD"
+              "&amount=0%2E5000");
+    // 400 USD bought 1 BTC at the sim's 400; half of it went back for 200 USD.
+    EXPECT_DOUBLE_EQ(simBalance("100001", "available", "usd"), 20000 - 400 + 200);
+    EXPECT_DOUBLE_EQ(simBalance("100001", "available", "btc"), 10 + 1 - 0.5);
+}
+
+TEST_F(SpotTradeRequestTaskTest, RefusalsFailWithTheTablesMessage) {
+    struct Case {
+        const char* name;
+        const char* reply;
+        int32_t code;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {"balance", R"({"result":false,"errorCode":10010})", 10010, L"余额不足"},
+        {"price too far", R"({"result":false,"errorCode":10015})", 10015, L"下单价格与最新成交价偏差过大"},
+        {"frozen account", R"({"result":false,"errorCode":10100})", 10100, L"账户被冻结"},
+        {"password missing", R"({"result":false,"errorCode":10217})", 10217, L"请输入交易密码"},
+        {"unknown code", R"({"result":false,"errorCode":12345})", 12345, L""},
+        {"wrong password, 2 tries left", R"({"result":false,"errorNum":2})", 10218, L"密码错误,还可以输入2次"},
+        {"wrong password, none left", R"({"result":false,"errorCode":10218,"errorNum":0})", 10218,
+         L"资金密码错误五次,请2小时后再试!"},
+        // A tries count beside another refusal does not turn it into a password message.
+        {"balance with a tries count", R"({"result":false,"errorCode":10010,"errorNum":3})", 10010, L"余额不足"},
+        // "result": false is a refusal whatever "resultCode" says.
+        {"result false with resultCode 0", R"({"result":false,"resultCode":0,"errorCode":10008})", 10008,
+         L"非法参数"},
+        {"resultCode refusal", R"({"resultCode":10009,"errorCode":10009})", 10009, L"订单不存在"},
+    };
+    auto account = login("cn", "refused");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Testing::script("api/trade_v2.do", std::string(R"({"json":)") + c.reply + "}");
+        auto task = std::make_shared<SpotTradeRequestTask>(order(account, "buy", "1", "1"));
+        run(task);
+        EXPECT_EQ(task->getState(), OS::TASK_FAILED);
+        EXPECT_EQ(task->getErrorCode(), c.code);
+        EXPECT_EQ(task->getErrorText(), c.text);
+        ASSERT_TRUE(task->getException());
+        EXPECT_EQ(task->getException()->getClassId(), OS::Exception::classId);
+        settle();
+    }
+    EXPECT_TRUE(account->isLoggedIn());
+    EXPECT_EQ(loginWindows, 0);
+}
+
+TEST_F(SpotTradeRequestTaskTest, RepliesWithoutARefusalSucceed) {
+    auto account = login("cn", "accepted");
+    for (const char* reply : {R"({"result":true,"order_id":123})", R"({})", R"({"result":true,"errorNum":4})"}) {
+        SCOPED_TRACE(reply);
+        Testing::script("api/trade_v2.do", std::string(R"({"json":)") + reply + "}");
+        auto task = std::make_shared<SpotTradeRequestTask>(order(account, "sell", "1", "1"));
+        run(task);
+        EXPECT_EQ(task->getState(), OS::TASK_SUCCEEDED);
+        EXPECT_TRUE(task->getErrorText().empty());
+        settle();
+    }
+}
+
+TEST_F(SpotTradeRequestTaskTest, AnExpiredSessionLogsTheAccountOut) {
+    auto account = login("cn", "expired");
+    refuse("api/trade_v2.do", R"({"code":10216})");
+    auto task = std::make_shared<SpotTradeRequestTask>(order(account, "buy", "1", "1"));
+    run(task);
+    EXPECT_EQ(task->getState(), OS::TASK_FAILED);
+    EXPECT_EQ(task->getErrorText(), L"账户登录超时,请重新登录!");
+    EXPECT_FALSE(account->isLoggedIn());
+    EXPECT_EQ(loginWindows, 1);
+
+    // The sim's own answer to a session it does not know is the same code.
+    auto stranger = std::make_shared<NData::Account>("no-session", "cn");
+    auto unknown = std::make_shared<SpotTradeRequestTask>(order(stranger, "buy", "1", "1"));
+    settle();
+    run(unknown);
+    EXPECT_EQ(unknown->getErrorCode(), 10216);
+}
+
+TEST_F(SpotTradeRequestTaskTest, TransportFailuresKeepTheirException) {
+    auto account = login("cn", "offline");
+    // A connection that dies before the reply.
+    Testing::script("api/trade_v2.do", R"({"close":true,"times":2})");
+    auto dropped = std::make_shared<SpotTradeRequestTask>(order(account, "buy", "1", "1"));
+    run(dropped);
+    EXPECT_EQ(dropped->getState(), OS::TASK_FAILED);
+    ASSERT_TRUE(dropped->getException());
+    EXPECT_TRUE(dropped->getException()->isInstanceOf(API::ConnectionException::classId));
+    EXPECT_EQ(dropped->getErrorCode(), 10219);
+    EXPECT_EQ(dropped->getErrorText(), L"网络连接异常");
+    settle();
+    Testing::resetSim();
+
+    Testing::script("api/trade_v2.do", R"({"status":500})");
+    auto http = std::make_shared<SpotTradeRequestTask>(order(account, "buy", "1", "1"));
+    run(http);
+    ASSERT_TRUE(http->getException());
+    EXPECT_TRUE(http->getException()->isInstanceOf(API::HttpResponseException::classId));
+    EXPECT_EQ(http->getErrorCode(), 0);
+    EXPECT_TRUE(http->getErrorText().empty());
+    settle();
+
+    Testing::script("api/trade_v2.do", R"({"body":"{\"result\":tru"})");
+    auto garbled = std::make_shared<SpotTradeRequestTask>(order(account, "buy", "1", "1"));
+    run(garbled);
+    ASSERT_TRUE(garbled->getException());
+    EXPECT_TRUE(garbled->getException()->isInstanceOf(API::JSONException::classId));
+    EXPECT_TRUE(garbled->getErrorText().empty());
+    settle();
+
+    API::HttpsExchange::Settings quick = Testing::simSettings();
+    quick.totalTimeoutMs = 300;
+    API::HttpsExchange::setSettings(quick);
+    Testing::script("api/trade_v2.do", R"({"delayMs":2000})");
+    auto slow = std::make_shared<SpotTradeRequestTask>(order(account, "buy", "1", "1"));
+    run(slow);
+    ASSERT_TRUE(slow->getException());
+    EXPECT_TRUE(slow->getException()->isInstanceOf(API::SocketTimeoutException::classId));
+    EXPECT_EQ(slow->getErrorCode(), 0);
+    EXPECT_TRUE(slow->getErrorText().empty());
+}
+
+TEST_F(SpotTradeRequestTaskTest, ASecondOrderWhileOneIsInFlightIsNotStarted) {
+    auto cn = login("cn", "impatient");
+    auto com = login("com", "other-account");
+    Testing::script("api/trade_v2.do", R"({"delayMs":200})");
+    auto first = std::make_shared<SpotTradeRequestTask>(order(cn, "buy", "1", "1"));
+    auto second = std::make_shared<SpotTradeRequestTask>(order(cn, "buy", "1", "1"));
+    auto elsewhere = std::make_shared<SpotTradeRequestTask>(order(com, "buy", "1", "1"));
+    auto* manager = OS::TaskManager::getInstance();
+    ASSERT_TRUE(manager->addTask(first));
+    // The caller learns that these did not start, so the window can say so.
+    EXPECT_FALSE(manager->addTask(second));
+    EXPECT_FALSE(manager->addTask(elsewhere));
+    EXPECT_EQ(second->getState(), OS::TASK_CREATED);
+    Testing::pumpUntil([&] { return ended(*first); });
+    EXPECT_EQ(first->getState(), OS::TASK_SUCCEEDED);
+    // Still held until the next loop turn: still a duplicate.
+    EXPECT_FALSE(manager->addTask(second));
+    settle();
+    run(second);
+    EXPECT_EQ(second->getState(), OS::TASK_SUCCEEDED);
+    EXPECT_EQ(received("api/trade_v2.do").size(), 2u);
+}
+
+TEST_F(SpotTradeRequestTaskTest, ATaskWithoutAnAccountFailsAtOnceAndBlocksNothing) {
+    auto empty = std::make_shared<SpotTradeRequestTask>(order(nullptr, "buy", "1", "1"));
+    ASSERT_TRUE(OS::TaskManager::getInstance()->addTask(empty));
+    EXPECT_EQ(empty->getState(), OS::TASK_FAILED);
+    settle();
+    auto account = login("cn", "after-empty");
+    auto next = std::make_shared<SpotTradeRequestTask>(order(account, "buy", "1", "1"));
+    run(next);
+    EXPECT_EQ(next->getState(), OS::TASK_SUCCEEDED);
+    EXPECT_EQ(received("api/trade_v2.do").size(), 1u);
+}
+
+TEST_F(SpotTradeRequestTaskTest, ACancelEndsAtOnceAndTheLateReplyIsIgnored) {
+    auto account = login("cn", "canceller");
+    Testing::script("api/trade_v2.do", R"({"delayMs":150})");
+    Testing::script("api/trade_v2.do", R"({"delayMs":300})");
+    auto cancelled = std::make_shared<SpotTradeRequestTask>(order(account, "buy", "1", "1"));
+    int ends = 0;
+    OS::Subscription s = cancelled->stateChanged.subscribe([&ends](const OS::Task& t) {
+        if (ended(t)) ++ends;
+    });
+    ASSERT_TRUE(OS::TaskManager::getInstance()->addTask(cancelled));
+    cancelled->cancel();
+    EXPECT_EQ(cancelled->getState(), OS::TASK_CANCELLED);
+    settle();
+    // A later order, answered after the cancelled one's reply: that reply has been handled
+    // (and ignored) by the time this one ends.
+    auto later = std::make_shared<SpotTradeRequestTask>(order(account, "buy", "1", "1"));
+    run(later);
+    EXPECT_EQ(later->getState(), OS::TASK_SUCCEEDED);
+    EXPECT_EQ(cancelled->getState(), OS::TASK_CANCELLED);
+    EXPECT_EQ(ends, 1);
+    // The order itself was sent once: the exchange on the wire is not aborted.
+    EXPECT_EQ(received("api/trade_v2.do").size(), 2u);
+}
+
+TEST(SpotTradeErrorMessageTest, Table) {
+    EXPECT_EQ(spotTradeErrorMessage(10000, 0), L"必选参数不能为空");
+    EXPECT_EQ(spotTradeErrorMessage(10216, 0), L"账户登录超时,请重新登录!");
+    EXPECT_EQ(spotTradeErrorMessage(10218, 1), L"密码错误,还可以输入1次");
+    EXPECT_EQ(spotTradeErrorMessage(10218, 0), L"资金密码错误五次,请2小时后再试!");
+    EXPECT_EQ(spotTradeErrorMessage(10219, 0), L"");
+    EXPECT_EQ(spotTradeErrorMessage(0, 0), L"");
+}
+
+}  // namespace
