@@ -1,98 +1,96 @@
-// Process entry point. Until the windows exist, the program starts its data layer against the
-// sites of its deployment table (sites.conf), reads the local store, follows the K-lines of the
-// main frame's coin for a moment (what the chart will do), says plainly what is there, and
-// takes the data layer down again.
+// Process entry point: crash filter, single instance, window library and data layer, then
+// the application's start (hidden window, splash, start-up loads) and the message loop;
+// after the loop, the data layer is taken down and the key store closed.
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
+#include <vector>
 
+#include "app/Application.h"
+#include "app/SplashScreenWnd.h"
 #include "core/ExitRegistry.h"
 #include "core/FileUtil.h"
-#include "core/Handler.h"
 #include "core/StringUtil.h"
-#include "core/TaskManager.h"
 #include "model/DataModel.h"
-#include "core/NamePath.h"
 #include "model/ExchangeList.h"
-#include "model/FrameManager.h"
-#include "model/OHLCDataMap.h"
-#include "platform/win32/win32.h"
-#include "store/AppKeyStore.h"
+#include "platform/display/DisplayBackend.h"
+#include "platform/dui/PaintManagerUI.h"
+#include "platform/system/ShellPolicy.h"
+#include "platform/system/system.h"
 #include "tasks/DataLayerStartup.h"
-#include "tasks/LoadLocalDataTask.h"
 
 using namespace Velmor;
 
 namespace {
 
-// Runs the UI thread's loop until PostQuitMessage.
-void runLoop() {
-    MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
+// Made before the filter is installed: the filter runs on a crashed thread and must not
+// have to look anything up.
+std::wstring* g_crashReportPath = nullptr;
+
+LONG WINAPI topLevelExceptionFilter(EXCEPTION_POINTERS* pointers) {
+    if (!g_crashReportPath) return EXCEPTION_EXECUTE_HANDLER;
+    const wchar_t* path = g_crashReportPath->c_str();
+    ::DeleteFileW(path);
+    HANDLE file = ::CreateFileW(path, GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                                nullptr);
+    if (file && file != INVALID_HANDLE_VALUE) {
+        MINIDUMP_EXCEPTION_INFORMATION info{::GetCurrentThreadId(), pointers, FALSE};
+        // A report of where and how, never of what was in memory.
+        ::MiniDumpWriteDump(::GetCurrentProcess(), ::GetCurrentProcessId(), file, MiniDumpNormal, &info, nullptr,
+                            nullptr);
     }
+    return EXCEPTION_EXECUTE_HANDLER;
 }
 
-void loadLocalStore() {
-    auto load = std::make_shared<TASK::LoadLocalDataTask>();
-    OS::Subscription succeeded = load->succeeded.subscribe([](const OS::Task&) { PostQuitMessage(0); });
-    OS::Subscription failed = load->failed.subscribe([](const OS::Task&) { PostQuitMessage(0); });
-    OS::TaskManager::getInstance()->addTask(load);
-    if (load->getState() == OS::TASK_RUNNING) runLoop();
-    std::printf("Local store: %s\n", Util::nativePath(Util::getAppDataDirectory() + L"/data").c_str());
-    for (const std::string& table : load->getUnreadTables())
-        std::printf("  could not read %s; the file is kept, the program goes on without it\n", table.c_str());
-}
-
-// Follows one coin's 1-minute K-lines until the first poll after the load, or 20 s.
-void followKLines(const std::string& coinKey) {
-    const std::string series = coinKey + ".01m";
-    NData::OHLCDataMap* map = NData::OHLCDataMap::getInstance();
-    int updates = 0;
-    OS::Subscription updated = map->groupUpdated.subscribe([&](NData::OHLCDataMap& m, const std::string& key) {
-        if (key != coinKey) return;
-        const auto& bars = *m.get(series)->getBuffer();
-        if (bars.isEmpty()) return;
-        const NData::OHLCDataItem& b = bars.last();
-        std::printf("K-lines %s: %d bars, newest %s open %.2f high %.2f low %.2f close %.2f volume %.4f\n",
-                    series.c_str(), bars.size(), Util::formatLocalTime(b.time / 1000).c_str(), b.open, b.high,
-                    b.low, b.close, b.volume);
-        if (++updates == 2) PostQuitMessage(0);
-    });
-    OS::Handler deadline;
-    deadline.postDelayed([] { PostQuitMessage(0); }, 20000);
-    std::printf("K-lines %s: loading from %s\n", series.c_str(),
-                NData::ExchangeList::getInstance()->get(NData::NamePath(coinKey).getPart(0))->webHost.c_str());
-    map->acquire(series);
-    runLoop();
-    if (updates == 0) std::printf("K-lines %s: no answer from the site\n", series.c_str());
-    map->release(series);
+// The shell opens links only on the sites' hosts.
+void allowSiteHostsInShell() {
+    std::vector<std::string> hosts;
+    NData::ExchangeList* sites = NData::ExchangeList::getInstance();
+    for (int i = 0; sites && i < sites->size(); ++i) {
+        std::string host = sites->get(i)->webHost;
+        const size_t colon = host.rfind(':');
+        if (colon != std::string::npos) host.erase(colon);
+        hosts.push_back(host);
+    }
+    Platform::setAllowedShellHosts(hosts);
 }
 
 }  // namespace
 
 int main() {
+    ::ImmDisableIME(static_cast<DWORD>(-1));
+    g_crashReportPath = new std::wstring(Util::getDocumentsDirectory() + L"/velmor.dmp");
+    ::SetUnhandledExceptionFilter(topLevelExceptionFilter);
+    ::DeleteFileW((Util::getAppDataDirectory() + L"/log.txt").c_str());
     // Lazily created singletons are destroyed by the exit registry once main has returned.
     std::atexit(OS::runExitCallbacks);
-    std::printf("Velmor 2.1.0\n");
+
+    Application* app = Application::getInstance();
+    if (!app->isFirstInstance()) {
+        std::printf("Velmor is already running: its window is brought to the front.\n");
+        return 0;
+    }
+
+    Platform::DisplayBackend* display = Platform::startDisplay();
+    const bool headless = !display || std::string(display->name()) == "headless";
+    CPaintManagerUI::SetInstance(nullptr);
+    CPaintManagerUI::SetResourceZip(L"skin.zip", false);
+    CPaintManagerUI::SetResourcePath((CPaintManagerUI::GetInstancePath() + L"/skin").c_str());
+    // What the splash says goes to the terminal too; with no screen to close it on, the
+    // splash closes itself when it has nothing more to do.
+    SplashScreenWnd::setEchoToConsole(true);
+    SplashScreenWnd::setCloseWhenStuck(headless);
 
     TASK::installDataLayerSteps();
     NData::initializeDataModel();
-    loadLocalStore();
+    allowSiteHostsInShell();
 
-    // The main window's frame decides which coin the chart shows.
-    NData::FrameManager* frames = NData::FrameManager::getInstance();
-    followKLines(frames->addFrame("frame0", nullptr)->coinKey);
-    frames->removeFrame("frame0");
-
-    std::printf("Not built yet, so not started:");
-    for (NData::DataModelStep step : NData::pendingDataModelSteps())
-        std::printf(" %s", NData::dataModelStepName(step));
-    std::printf("\nThe trading windows are not built yet; the data layer stops again.\n");
+    app->start();
+    CPaintManagerUI::MessageLoop();
 
     NData::releaseDataModel();
-    DB::AppKeyStore::getInstance()->close();
+    Application::commitKeyStore();
+    app->releaseInstanceMutex();
+    Platform::stopDisplay();
     return 0;
 }
