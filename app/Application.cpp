@@ -36,6 +36,8 @@ bool Application::raiseVisibleWindow() {
         ::SetForegroundWindow(w);
         ::SendMessageW(w, WM_SYSCOMMAND, SC_RESTORE, 0);
         ::BringWindowToTop(w);
+        std::printf("Another start asked for the program: its window is brought to the front.\n");
+        std::fflush(stdout);
         return true;
     }
     std::fprintf(stderr, "velmor: another start asked for this window, but none is open (the program is %s)\n",

@@ -110,8 +110,9 @@ void AutoUpdateTask::onCancel() {
 
 void AutoUpdateTask::onCheckVersionResponse(int resultCode, bool hasResultCode, const std::string& version,
                                             const std::string& path, const std::string& md5) {
-    // A missing code is a check that told nothing, not an offer.
-    const bool newer = hasResultCode && resultCode == 0 && isOlderVersion(kVelmorVersion, version);
+    // A missing code is a check that failed, not an offer.
+    if (!hasResultCode) return end(false);
+    const bool newer = resultCode == 0 && isOlderVersion(kVelmorVersion, version);
     if (!newer) return end(true);
     installerPath_ = installerPathFor(version);
     if (installerPath_.empty() || !isSiteHttpsUrl(path) || md5.size() != 32) {

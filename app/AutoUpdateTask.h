@@ -7,7 +7,7 @@
 // What the site says is not trusted further than it must be: the installer's address must
 // be https on one of the sites' hosts; the file name is ours ("velmor-<version>-setup"),
 // never the server's; the file runs only after its digest matched and the user said yes; an
-// answer without "resultCode" offers nothing. The task never retries and shows nothing when
+// answer without "resultCode" is a failed check. The task never retries and shows nothing when
 // the check or the download fails.
 //
 // Threading: UI thread only; the transfers run on the request pool.

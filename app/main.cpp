@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/Application.h"
+#include "app/CrashFilter.h"
 #include "app/SplashScreenWnd.h"
 #include "core/ExitRegistry.h"
 #include "core/FileUtil.h"
@@ -22,25 +23,6 @@
 using namespace Velmor;
 
 namespace {
-
-// Made before the filter is installed: the filter runs on a crashed thread and must not
-// have to look anything up.
-std::wstring* g_crashReportPath = nullptr;
-
-LONG WINAPI topLevelExceptionFilter(EXCEPTION_POINTERS* pointers) {
-    if (!g_crashReportPath) return EXCEPTION_EXECUTE_HANDLER;
-    const wchar_t* path = g_crashReportPath->c_str();
-    ::DeleteFileW(path);
-    HANDLE file = ::CreateFileW(path, GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                nullptr);
-    if (file && file != INVALID_HANDLE_VALUE) {
-        MINIDUMP_EXCEPTION_INFORMATION info{::GetCurrentThreadId(), pointers, FALSE};
-        // A report of where and how, never of what was in memory.
-        ::MiniDumpWriteDump(::GetCurrentProcess(), ::GetCurrentProcessId(), file, MiniDumpNormal, &info, nullptr,
-                            nullptr);
-    }
-    return EXCEPTION_EXECUTE_HANDLER;
-}
 
 // The shell opens links only on the sites' hosts.
 void allowSiteHostsInShell() {
@@ -58,9 +40,9 @@ void allowSiteHostsInShell() {
 }  // namespace
 
 int main() {
+    // First of all: a fault from here on leaves a report and no core file.
+    installCrashFilter();
     ::ImmDisableIME(static_cast<DWORD>(-1));
-    g_crashReportPath = new std::wstring(Util::getDocumentsDirectory() + L"/velmor.dmp");
-    ::SetUnhandledExceptionFilter(topLevelExceptionFilter);
     ::DeleteFileW((Util::getAppDataDirectory() + L"/log.txt").c_str());
     // Lazily created singletons are destroyed by the exit registry once main has returned.
     std::atexit(OS::runExitCallbacks);

@@ -3,6 +3,8 @@
 #include "app/controls/CButtonUIEx.h"
 #include "platform/dui/PaintManagerUI.h"
 
+UINT CHoriUIEx::GetControlFlags() const { return CHorizontalLayoutUI::GetControlFlags() | UIFLAG_SETCURSOR; }
+
 void CHoriUIEx::DoEvent(TEventUI& event) {
     if (notifyPointerEvent(*this, event)) return;
     if ((event.Type == UIEVENT_BUTTONDOWN || event.Type == UIEVENT_DBLCLICK) && m_pManager)

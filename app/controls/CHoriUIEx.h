@@ -8,5 +8,7 @@
 
 class CHoriUIEx : public CHorizontalLayoutUI {
 public:
+    // Asks for the pointer's set-cursor events, which a plain layout does not get.
+    UINT GetControlFlags() const override;
     void DoEvent(TEventUI& event) override;
 };

@@ -24,7 +24,10 @@ void CListUIEx::NeedUpdate() {
 }
 
 void CListUIEx::fitRowsToHeader() {
-    CListHeaderUI* header = GetHeader();
+    // The header as the tree holds it now: a layout update can come while the library swaps
+    // the header, when its own pointer is stale.
+    CListHeaderUI* header =
+        CVerticalLayoutUI::GetCount() > 0 ? dynamic_cast<CListHeaderUI*>(CVerticalLayoutUI::GetItemAt(0)) : nullptr;
     if (!header) return;
     const std::wstring name = GetName();
     const int columns = header->GetCount();

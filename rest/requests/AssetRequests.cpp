@@ -97,6 +97,8 @@ void ActivityKind::read(const Json::Value& root, Response& r, const Context&) {
 }
 
 void CheckVersionKind::read(const Json::Value& root, Response& r, const Context&) {
+    // A reply that cannot be read is a failed check, not an answer without an update.
+    Json::requireObject(root);
     r.hasResultCode = Json::readInt(root, "resultCode", r.resultCode);
     std::string context;
     if (Json::readString(root, "context", context)) r.context = Util::utf8ToWide(context);

@@ -13,7 +13,7 @@
 #include "store/PropertyManager.h"
 #include "tasks/ActivityTask.h"
 #include "tasks/DownloadTask.h"
-#include "tests/tasks/net/NetTestSupport.h"
+#include "tests/support/NetTestSupport.h"
 
 using namespace Velmor;
 using namespace Velmor::Testing;

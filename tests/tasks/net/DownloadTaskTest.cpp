@@ -14,7 +14,7 @@
 #include "tasks/DownloadTask.h"
 #include "tests/support/SimEnvironment.h"
 #include "tests/support/SimSites.h"
-#include "tests/tasks/net/NetTestSupport.h"
+#include "tests/support/NetTestSupport.h"
 
 using namespace Velmor;
 using namespace Velmor::Testing;

@@ -1,4 +1,4 @@
-#include "tests/tasks/net/NetTestSupport.h"
+#include "tests/support/NetTestSupport.h"
 
 #include <dirent.h>
 #include <rapidjson/document.h>
