@@ -49,7 +49,10 @@ bool Application::isFirstInstance() {
     mutex = ::OpenMutexW(MUTEX_ALL_ACCESS, TRUE, L"VelmorMutex");
     if (!mutex) {
         mutex = ::CreateMutexW(nullptr, TRUE, L"VelmorMutex");
-        if (!mutex) return false;
+        if (!mutex) {
+            lockFailed = true;
+            return false;
+        }
         // A mutex made between our look and our creation belongs to the other start.
         if (::GetLastError() == ERROR_ALREADY_EXISTS) return false;
         Velmor::Platform::setRaiseHandler([] { raiseVisibleWindow(); });

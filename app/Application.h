@@ -32,6 +32,9 @@ public:
     // Takes the mutex "VelmorMutex". False when another instance holds it: that instance is
     // asked to bring its window to the front. False too when the mutex cannot be made.
     bool isFirstInstance();
+    // After isFirstInstance answered false: true when the mutex could not be made at all
+    // (rather than being held by another instance).
+    bool instanceLockFailed() const { return lockFailed; }
     // Gives the mutex up (the entry point's last step).
     void releaseInstanceMutex();
 
@@ -70,6 +73,7 @@ private:
     OWindowImplBase* mainFrame = nullptr;
     CMainWnd* hiddenWindow = nullptr;
     bool quitting = false;
+    bool lockFailed = false;
     Velmor::OS::Handler handler;
     Velmor::OS::Subscription quitSucceeded;
     Velmor::OS::Subscription quitFailed;

@@ -6,6 +6,7 @@
 #include "app/AutoUpdateTask.h"
 #include "app/MainFrameStep.h"
 #include "app/Version.h"
+#include "app/controls/CGifUI.h"
 #include "core/StringUtil.h"
 #include "core/TaskManager.h"
 #include "tasks/ActivityTask.h"
@@ -77,8 +78,13 @@ void SplashScreenWnd::setInfo(const std::wstring& text) {
     }
 }
 
+void SplashScreenWnd::stopLoadingImage() {
+    if (loadingImage) loadingImage->stop();
+}
+
 void SplashScreenWnd::stuck(const std::wstring& text) {
     setInfo(text);
+    stopLoadingImage();
     if (g_closeWhenStuck) handler.postDelayed([this] { Close(IDCANCEL); }, kGiveUpMs);
 }
 
@@ -91,6 +97,8 @@ void SplashScreenWnd::InitWindow() {
     if (version) version->SetText(versionText.c_str());
     if (g_echo) std::printf("Splash: %s\n", Velmor::Util::wideToAnsi(versionText).c_str());
     setInfo(kLoadingText);
+    loadingImage = dynamic_cast<CGifUI*>(m_PaintManager.FindControl(L"loading"));
+    if (loadingImage) loadingImage->play();
     handler.postDelayed([this] { startLoading(); }, kStartDelayMs);
 }
 
@@ -156,6 +164,7 @@ void SplashScreenWnd::retry(std::vector<std::string> damaged) {
 void SplashScreenWnd::giveUp() {
     std::fprintf(stderr, "velmor: the local data could not be loaded twice; the program ends\n");
     setInfo(kGiveUpText);
+    stopLoadingImage();
     handler.postDelayed([] { Application::getInstance()->quit(); }, kGiveUpMs);
 }
 

@@ -22,6 +22,8 @@
 #include "app/controls/OWindowImplBase.h"
 #include "core/ListenerList.h"
 
+class CGifUI;
+
 namespace Velmor {
 namespace TASK {
 class InitialTask;
@@ -71,9 +73,11 @@ private:
     void showMainWhenReady();
     void setInfo(const std::wstring& text);
     void stuck(const std::wstring& text);
+    void stopLoadingImage();
 
     CControlUI* version = nullptr;
     CControlUI* info = nullptr;
+    CGifUI* loadingImage = nullptr;
     bool minimumTimeElapsed = false;
     bool dataLoaded = false;
     bool mainShown = false;

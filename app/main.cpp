@@ -49,7 +49,11 @@ int main() {
 
     Application* app = Application::getInstance();
     if (!app->isFirstInstance()) {
-        std::printf("Velmor is already running: its window is brought to the front.\n");
+        if (app->instanceLockFailed())
+            std::fprintf(stderr, "velmor: the single-instance lock in %s could not be made; the program does not start\n",
+                         Util::nativePath(Util::getAppDataDirectory()).c_str());
+        else
+            std::printf("Velmor is already running: its window is brought to the front.\n");
         return 0;
     }
 
@@ -57,7 +61,7 @@ int main() {
     const bool headless = !display || std::string(display->name()) == "headless";
     CPaintManagerUI::SetInstance(nullptr);
     CPaintManagerUI::SetResourceZip(L"skin.zip", false);
-    CPaintManagerUI::SetResourcePath((CPaintManagerUI::GetInstancePath() + L"/skin").c_str());
+    CPaintManagerUI::SetResourcePath((CPaintManagerUI::GetInstancePath() + L"skin").c_str());
     // What the splash says goes to the terminal too; with no screen to close it on, the
     // splash closes itself when it has nothing more to do.
     SplashScreenWnd::setEchoToConsole(true);

@@ -44,6 +44,7 @@ void TickerInfoRequestTask::onAnswer(bool hasRate, double rate) {
 }
 
 void TickerInfoRequestTask::onError() {
+    ++failures_;
     const unsigned delay = retryDelayMs_;
     retryDelayMs_ = std::min(retryDelayMs_ * 2, kLongestRetryMs);
     handler_.postDelayed([this] { ask(); }, delay);

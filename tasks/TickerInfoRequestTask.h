@@ -31,6 +31,7 @@ public:
     // The pause before the next retry after a failure.
     unsigned getRetryDelayMs() const { return retryDelayMs_; }
     int getAnswers() const { return answers_; }
+    int getFailures() const { return failures_; }
 
 protected:
     void run() override;
@@ -45,6 +46,7 @@ private:
     std::unique_ptr<Pending> pending_;
     unsigned retryDelayMs_ = kFirstRetryMs;
     int answers_ = 0;
+    int failures_ = 0;
     // Dies with the task, and with it the next request still waiting.
     OS::Handler handler_;
 };

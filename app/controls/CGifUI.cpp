@@ -7,14 +7,6 @@
 #include "platform/dui/RenderEngine.h"
 
 void CGifUI::play(LPCTSTR file) {
-    SIZE xy = GetFixedXY();
-    for (CControlUI* p = GetParent(); p; p = p->GetParent()) {
-        const SIZE parentXY = p->GetFixedXY();
-        xy.cx += parentXY.cx;
-        xy.cy += parentXY.cy;
-    }
-    const int side = std::min(GetFixedWidth(), GetFixedHeight());
-    square = RECT{xy.cx, xy.cy, side, side};
     playing = true;
     if (m_pManager) m_pManager->KillTimer(this, kFrameTimer);
     if (fileName != file) {
@@ -50,7 +42,9 @@ void CGifUI::DoEvent(TEventUI& event) {
 }
 
 void CGifUI::drawFrame(HDC hDC) {
-    if (square.right > 0 && frames > 0) image.Draw(hDC, square.left, square.top, square.right, square.bottom);
+    // The square at the control's laid-out place, so it is right in any layout, floating or not.
+    const int side = std::min(m_rcItem.right - m_rcItem.left, m_rcItem.bottom - m_rcItem.top);
+    if (side > 0 && frames > 0) image.Draw(hDC, m_rcItem.left, m_rcItem.top, side, side);
 }
 
 void CGifUI::DoPaint(HDC hDC, const RECT& rcPaint) {

@@ -1,7 +1,7 @@
 #pragma once
 // The animated loading image: play() shows the frames of a GIF from the skin archive, one
-// every 200 ms, in a square at the control's fixed place (the side is the smaller of its
-// fixed width and height); stop() goes back to the control's ordinary painting.
+// every 200 ms, in a square at the control's place (the side is the smaller of its width and
+// height); stop() goes back to the control's ordinary painting.
 //
 // Threading: UI thread only.
 
@@ -38,5 +38,4 @@ private:
     long frames = 0;
     long frame = 0;
     bool playing = false;
-    RECT square{0, 0, 0, 0};  // left, top, side, side
 };

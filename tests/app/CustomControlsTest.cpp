@@ -10,6 +10,8 @@
 #include "app/controls/CustomControls.h"
 #include "app/controls/CListUIEx.h"
 #include "app/controls/CSliderUIEx.h"
+#include "app/controls/CButtonUIEx.h"
+#include "app/controls/UIContainerExBase.h"
 #include "platform/win32/MessageLoopClock.h"
 
 using namespace Velmor::Platform;
@@ -203,6 +205,29 @@ TEST_F(CustomControlsTest, TheLoadingImagePlaysItsFramesEvery200MsUntilStopped) 
     TestLoop::advance(CGifUI::kFrameMs * 3);
     EXPECT_EQ(gif->currentFrame(), 0) << "stopped";
     EXPECT_FALSE(gif->isPlaying());
+}
+
+// A pane built into its window from a layout of its own, with the program's controls.
+class Pane : public UIContainerExBase {
+public:
+    using UIContainerExBase::UIContainerExBase;
+    void DoInit() override { built = buildLayout(L"pane.xml") && buildLayout(L"pane.xml"); }
+    bool built = false;
+};
+
+TEST_F(CustomControlsTest, APaneBuildsItsLayoutOnceWithTheProgramsControls) {
+    writeLayout(L"pane.xml", R"(<?xml version="1.0" encoding="utf-8"?>
+<HorizontalLayout height="30"><VQButton name="pane_btn" width="60"/><Label name="pane_label"/></HorizontalLayout>)");
+    auto* pane = new Pane(w, w->GetPaintManager());
+    static_cast<CContainerUI*>(w->get<CControlUI>(L"root"))->Add(pane);
+    idle();
+    EXPECT_TRUE(pane->built);
+    EXPECT_EQ(pane->GetCount(), 1) << "built once";
+    EXPECT_NE(w->get<CButtonUIEx>(L"pane_btn"), nullptr) << "the owner's factory made the program's button";
+    EXPECT_FALSE(pane->isActive());
+    bool handled = false;
+    EXPECT_EQ(pane->MessageHandler(WM_KEYDOWN, VK_ESCAPE, 0, handled), 0);
+    EXPECT_FALSE(handled) << "the base pane leaves messages alone";
 }
 
 }  // namespace

@@ -15,24 +15,15 @@
 #include "platform/win32/MessageLoopClock.h"
 #include "platform/win32/win32.h"
 #include "store/AppKeyStore.h"
+#include "tests/support/ChildChecks.h"
 
 using namespace Velmor;
+using Velmor::Testing::ChildChecks;
 using Velmor::Platform::MessageLoopClock;
 using Velmor::Platform::TestLoop;
 
 namespace {
 
-struct Checks {
-    std::string failures;
-    void expect(bool ok, const std::string& what) {
-        if (!ok) failures += what + "; ";
-    }
-    [[noreturn]] void done() {
-        std::fprintf(stderr, "checks: %s\n", failures.empty() ? "all passed" : failures.c_str());
-        std::fflush(stderr);
-        std::_Exit(0);
-    }
-};
 
 // A push connection's close that ends after `ms`, or never (0).
 class ClosingConnection : public OS::Task {
@@ -60,7 +51,7 @@ void connectionsClosingIn(unsigned ms) {
 std::string keyStoreFile() { return std::string(std::getenv("VELMOR_HOME")) + "/quit-config.db"; }
 
 void quitWhileAPushConnectionNeverCloses() {
-    Checks c;
+    ChildChecks c;
     MessageLoopClock::useVirtualTime(1000000);
     std::remove(keyStoreFile().c_str());
     DB::AppKeyStore* store = DB::AppKeyStore::getInstance();
@@ -86,11 +77,11 @@ void quitWhileAPushConnectionNeverCloses() {
     Application::getInstance()->quit();
     TestLoop::advance(3 * Application::kQuitFallbackMs);
     c.expect(ended == 1, "no second fallback");
-    c.done();
+    c.doneAbruptly();
 }
 
 void quitWhenEveryConnectionCloses() {
-    Checks c;
+    ChildChecks c;
     MessageLoopClock::useVirtualTime(1000000);
     int ended = 0;
     Application::setProcessEnder([&](int) { ++ended; });
@@ -103,11 +94,11 @@ void quitWhenEveryConnectionCloses() {
     c.expect(TestLoop::takeQuit(&code) && code == 0, "WM_QUIT with 0 once every connection closed");
     TestLoop::advance(3 * Application::kQuitFallbackMs);
     c.expect(ended == 0, "the fallback never fires after the sequence ended");
-    c.done();
+    c.doneAbruptly();
 }
 
 void quitWithoutPushConnections() {
-    Checks c;
+    ChildChecks c;
     MessageLoopClock::useVirtualTime(1000000);
     int ended = 0;
     Application::setProcessEnder([&](int) { ++ended; });
@@ -116,7 +107,7 @@ void quitWithoutPushConnections() {
     c.expect(TestLoop::takeQuit(), "WM_QUIT at once");
     TestLoop::advance(2 * Application::kQuitFallbackMs);
     c.expect(ended == 0, "no fallback");
-    c.done();
+    c.doneAbruptly();
 }
 
 }  // namespace

@@ -24,28 +24,18 @@
 #include "platform/win32/MessageLoopClock.h"
 #include "platform/win32/win32.h"
 #include "store/AppKeyStore.h"
+#include "tests/support/ChildChecks.h"
 #include "store/PropertyManager.h"
 #include "tasks/DataLayerStartup.h"
 #include "tasks/InitialTask.h"
 
 using namespace Velmor;
+using Velmor::Testing::ChildChecks;
 using Velmor::Platform::MessageLoopClock;
 using Velmor::Platform::TestLoop;
 
 namespace {
 
-struct Checks {
-    std::string failures;
-    void expect(bool ok, const std::string& what) {
-        if (!ok) failures += what + "; ";
-    }
-    [[noreturn]] void done() {
-        std::fprintf(stderr, "checks: %s\n", failures.empty() ? "all passed" : failures.c_str());
-        std::fflush(stderr);
-        // Requests to the unreachable sites may still be on their way: no static destructor.
-        std::_Exit(0);
-    }
-};
 
 std::string home() { return std::getenv("VELMOR_HOME"); }
 std::string dataFile(const std::string& name) { return home() + "/data/" + name; }
@@ -112,12 +102,12 @@ std::wstring info() { return SplashScreenWnd::current() ? SplashScreenWnd::curre
 // ---- scenarios ----
 
 void firstStartInAnEmptyFolder() {
-    Checks c;
+    ChildChecks c;
     startProgram(100);
     TestLoop::advance(Application::kSplashDelayMs);
     SplashScreenWnd* splash = SplashScreenWnd::current();
     c.expect(splash != nullptr, "the splash is shown 10 ms after start");
-    if (!splash) c.done();
+    if (!splash) c.doneAbruptly();
     c.expect(splash->getVersionText() == L"Version 2.1.0", "the version");
     c.expect(info() == L"正在加载本地数据……", "loading text at first");
     TestLoop::advance(SplashScreenWnd::kStartDelayMs - 1);
@@ -141,11 +131,11 @@ void firstStartInAnEmptyFolder() {
     NData::PropertyManager::getInstance()->setInt64("showCurrencyType", 1);
     DB::AppKeyStore::getInstance()->setValue("TEMPLATE_CONFIG", "", "my template");
     TestLoop::runUntilIdle();
-    c.done();
+    c.doneAbruptly();
 }
 
 void startWithADamagedDatabase() {
-    Checks c;
+    ChildChecks c;
     startProgram(0);
     TestLoop::advance(Application::kSplashDelayMs + SplashScreenWnd::kStartDelayMs + 10);
     const std::wstring said = info();
@@ -158,11 +148,11 @@ void startWithADamagedDatabase() {
     c.expect(DB::AppKeyStore::getInstance()->getValue("TEMPLATE_CONFIG", "") == "my template", "the templates are kept");
     TestLoop::advance(SplashScreenWnd::kMinimumMs);
     c.expect(g_frame && ::IsWindowVisible(g_frame->GetHWND()), "and the start goes on");
-    c.done();
+    c.doneAbruptly();
 }
 
 void startWithoutAMainFrame() {
-    Checks c;
+    ChildChecks c;
     MessageLoopClock::useVirtualTime(1000000);
     CPaintManagerUI::SetResourceZip(L"skin.zip");
     CPaintManagerUI::SetResourcePath(CPaintManagerUI::GetInstancePath().c_str());
@@ -179,18 +169,18 @@ void startWithoutAMainFrame() {
     int code = -1;
     c.expect(TestLoop::takeQuit(&code) && code == 0, "and the program quits cleanly");
     c.expect(ended == 0, "without the fallback");
-    c.done();
+    c.doneAbruptly();
 }
 
 void aMainFrameThatNeverBecomesReady() {
-    Checks c;
+    ChildChecks c;
     startProgram(1000000000u);
     TestLoop::advance(Application::kSplashDelayMs + SplashScreenWnd::kStartDelayMs + SplashScreenWnd::kMinimumMs);
     TestLoop::advance(SplashScreenWnd::kMainFramePatienceMs + 100);
     c.expect(info() == L"主窗口未能就绪，关闭此窗口即可退出。", "the splash stops waiting and says so");
     const int steps = TestLoop::advance(1000);
     c.expect(steps < 10, "no more polling");
-    c.done();
+    c.doneAbruptly();
 }
 
 // A load child that never ends.
@@ -208,7 +198,7 @@ protected:
 };
 
 void aLoadPastItsTimeLimitIsCancelledAndAQuickOneIsNot() {
-    Checks c;
+    ChildChecks c;
     MessageLoopClock::useVirtualTime(1000000);
     TASK::installDataLayerSteps();
     NData::initializeDataModel();
@@ -225,7 +215,7 @@ void aLoadPastItsTimeLimitIsCancelledAndAQuickOneIsNot() {
     c.expect(quick->getState() == OS::TASK_SUCCEEDED, "a quick load succeeds");
     TestLoop::advance(2 * TASK::InitialTask::kTimeoutMs);
     c.expect(quick->getState() == OS::TASK_SUCCEEDED, "and stays succeeded past the time limit");
-    c.done();
+    c.doneAbruptly();
 }
 
 }  // namespace

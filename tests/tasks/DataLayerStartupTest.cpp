@@ -50,9 +50,11 @@
 #include "tasks/DataLayerStartup.h"
 #include "tasks/LoadLocalDataTask.h"
 #include "tasks/RemoveUserDataTask.h"
+#include "tests/support/ChildChecks.h"
 #include "tests/support/RawDb.h"
 
 using namespace Velmor;
+using Velmor::Testing::ChildChecks;
 using namespace Velmor::NData;
 using Velmor::Platform::MessageLoopClock;
 using Velmor::Platform::TestLoop;
@@ -61,19 +63,6 @@ namespace {
 
 const char* const kDatabases[] = {"config.db", "version.db", "default.db", "property.db", "myPA.db"};
 
-// What a child found, reported on stderr for the parent to match; the child always exits
-// through std::exit, which runs the exit registry as the program's exit does.
-struct Checks {
-    std::string failures;
-    void expect(bool ok, const std::string& what) {
-        if (!ok) failures += what + "; ";
-    }
-    [[noreturn]] void done() {
-        std::fprintf(stderr, "checks: %s\n", failures.empty() ? "all passed" : failures.c_str());
-        std::fflush(stderr);
-        std::exit(0);
-    }
-};
 
 std::string home() { return std::getenv("VELMOR_HOME"); }
 std::string dataFile(const std::string& name) { return home() + "/data/" + name; }
@@ -148,7 +137,7 @@ int versionOf(const std::string& table) {
 // ---- first and second start ----
 
 void firstStart() {
-    Checks c;
+    ChildChecks c;
     startDataLayer();
     c.expect(exists(dataFile("config.db")), "the key store is open in the data folder after the start-up");
     const auto load = loadLocalData();
@@ -175,7 +164,7 @@ void firstStart() {
 }
 
 void secondStart() {
-    Checks c;
+    ChildChecks c;
     startDataLayer();
     const auto load = loadLocalData();
     c.expect(load->getState() == OS::TASK_SUCCEEDED && load->getUnreadTables().empty(),
@@ -196,7 +185,7 @@ void secondStart() {
 // ---- a damaged table ----
 
 void startWithDamagedTable() {
-    Checks c;
+    ChildChecks c;
     startDataLayer();
     const auto load = loadLocalData();
     c.expect(load->getState() == OS::TASK_SUCCEEDED, "the start goes on past the damaged table");
@@ -214,7 +203,7 @@ void startWithDamagedTable() {
 // A file that cannot be got at (here a folder stands where property.db should be) is not
 // damaged: nothing would be gained by deleting it. Rows the model refuses are.
 void startWithUnavailableAndRefusedTables() {
-    Checks c;
+    ChildChecks c;
     startDataLayer();
     const auto load = loadLocalData();
     c.expect(load->getUnreadTables() ==
@@ -229,7 +218,7 @@ void startWithUnavailableAndRefusedTables() {
 // ---- the explicit wipe ----
 
 void wipe() {
-    Checks c;
+    ChildChecks c;
     startDataLayer();
     loadLocalData();
     mkdir(dataFile("keep").c_str(), 0700);
@@ -244,7 +233,7 @@ void wipe() {
 }
 
 void removeNamedFiles() {
-    Checks c;
+    ChildChecks c;
     MessageLoopClock::useVirtualTime(1000000);
     auto task = std::make_shared<TASK::RemoveUserDataTask>(
         std::vector<std::string>{"myPA.db", "../other.txt", "", ".."});
@@ -254,7 +243,7 @@ void removeNamedFiles() {
 }
 
 void wipeWithoutDataFolder() {
-    Checks c;
+    ChildChecks c;
     MessageLoopClock::useVirtualTime(1000000);
     auto task = std::make_shared<TASK::RemoveUserDataTask>();
     OS::TaskManager::getInstance()->addTask(task);
@@ -385,7 +374,7 @@ struct PushThreads : OS::Object, OS::Singleton<PushThreads> {
 };
 
 void runAndTearDownWhileDelivering() {
-    Checks c;
+    ChildChecks c;
     MessageLoopClock::useVirtualTime(1000000);
     std::atexit(OS::runExitCallbacks);
     TASK::installDataLayerSteps();
