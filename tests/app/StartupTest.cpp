@@ -25,6 +25,7 @@
 #include "platform/win32/win32.h"
 #include "store/AppKeyStore.h"
 #include "tests/support/ChildChecks.h"
+#include "tests/support/TestHome.h"
 #include "store/PropertyManager.h"
 #include "tasks/DataLayerStartup.h"
 #include "tasks/InitialTask.h"
@@ -36,17 +37,10 @@ using Velmor::Platform::TestLoop;
 
 namespace {
 
-
-std::string home() { return std::getenv("VELMOR_HOME"); }
-std::string dataFile(const std::string& name) { return home() + "/data/" + name; }
-bool exists(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
-}
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string home() { return Velmor::Testing::testHome(); }
+std::string dataFile(const std::string& name) { return Velmor::Testing::dataFilePath(name); }
+bool exists(const std::string& path) { return Velmor::Testing::pathExists(path); }
+std::string readFile(const std::string& path) { return Velmor::Testing::readWholeFile(path); }
 
 // The scenario's application folder: chosen by the parent, found again by the child.
 struct ScenarioHome {

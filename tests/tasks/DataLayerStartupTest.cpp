@@ -51,6 +51,7 @@
 #include "tasks/LoadLocalDataTask.h"
 #include "tasks/RemoveUserDataTask.h"
 #include "tests/support/ChildChecks.h"
+#include "tests/support/TestHome.h"
 #include "tests/support/RawDb.h"
 
 using namespace Velmor;
@@ -63,17 +64,10 @@ namespace {
 
 const char* const kDatabases[] = {"config.db", "version.db", "default.db", "property.db", "myPA.db"};
 
-
-std::string home() { return std::getenv("VELMOR_HOME"); }
-std::string dataFile(const std::string& name) { return home() + "/data/" + name; }
-bool exists(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
-}
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string home() { return Velmor::Testing::testHome(); }
+std::string dataFile(const std::string& name) { return Velmor::Testing::dataFilePath(name); }
+bool exists(const std::string& path) { return Velmor::Testing::pathExists(path); }
+std::string readFile(const std::string& path) { return Velmor::Testing::readWholeFile(path); }
 
 // The application folder of a scenario. A child process runs its test again from the top, so
 // the parent's choice travels to it in the environment and the child finds the same folder.
