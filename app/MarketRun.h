@@ -1,7 +1,7 @@
 #pragma once
-// The program's run until the windows exist: follows the live market (PushRunReport) until
-// Ctrl+C, then quits the way the program will, closing every push connection first
-// (CloseAllSioClientsTask, at most 5 s each) and ending the message loop.
+// The program's run while no trading window exists: the message loop runs with the report
+// of the live market (PushRunReport) beside it, and Ctrl+C quits the way the program does
+// (Application::quit: every push connection closed first, then the loop ends).
 //
 // Threading: UI thread; returns when the loop has ended.
 

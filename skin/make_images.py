@@ -133,7 +133,18 @@ def spinner_frame(k):
     return pixel
 
 
+def splash_background(x, y):
+    # A deep blue gradient with a faint rising line across it, like a price chart.
+    t = y / 279.0
+    r, g, b = int(0x10 + 0x0C * t), int(0x1E + 0x16 * t), int(0x36 + 0x22 * t)
+    line_y = 200 - int(x * 0.22) - int(18 * ((x // 24) % 3 == 1))
+    if abs(y - line_y) <= 1 and 40 <= x <= 440:
+        r, g, b = min(255, r + 0x30), min(255, g + 0x50), min(255, b + 0x40)
+    return (r, g, b, 255)
+
+
 def main():
+    png("splash_bg.png", 480, 280, splash_background)
     png("gallery_btn.png", 240, 24, button_strip)
     png("vq_true.png", 16, 16, check_mark)
     png("vq_radio_true.png", 16, 16, radio_dot)

@@ -20,6 +20,11 @@ namespace NData {
 class SpotOrderPendingManager : public SpotOrderManagerBase, public OS::Singleton<SpotOrderPendingManager> {
     VELMOR_CLASS_ID(SpotOrderPendingManager, SpotOrderManagerBase)
 public:
+    // While it lives, the account push's open-order changes come here (putOrder,
+    // removeOrder); afterwards they find no target and are dropped.
+    SpotOrderPendingManager();
+    ~SpotOrderPendingManager() override;
+
     // Loads only for a logged-in account: a private request without a session cannot
     // succeed.
     std::shared_ptr<SpotOrderList> requestOrders(const std::shared_ptr<Account>& account,

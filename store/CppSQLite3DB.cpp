@@ -67,6 +67,16 @@ void CppSQLite3DB::reportError(const std::string& database, const std::string& w
                          std::to_string(code) + ")");
 }
 
+void CppSQLite3DB::fail(const std::string& what, int code, const char* reason) {
+    lastError_ = code & 0xFF;
+    reportError(databaseName_, what, code, reason);
+}
+
+int CppSQLite3DB::lastError() const {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    return lastError_;
+}
+
 int CppSQLite3DB::open(const std::string& path) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (path.empty()) {
@@ -85,12 +95,13 @@ int CppSQLite3DB::open(const std::string& path) {
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                                    nullptr);
     if (rc != SQLITE_OK) {
-        reportError(databaseName_, "open", rc, handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc));
+        fail("open", rc, handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc));
         sqlite3_close_v2(handle);
         return kCannotOpen;
     }
     sqlite3_busy_timeout(handle, busyTimeout_);
     handle_ = handle;
+    lastError_ = 0;
     return kOk;
 }
 
@@ -114,23 +125,23 @@ bool CppSQLite3DB::isOpen() const {
 int CppSQLite3DB::runSimple(const char* sql) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (!handle_) {
-        reportError(databaseName_, sql, kNotOpen, "database is not open");
+        fail(sql, kNotOpen, "database is not open");
         return kCannotOpen;
     }
     const int rc = sqlite3_exec(handle_, sql, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) reportError(databaseName_, sql, rc, sqlite3_errmsg(handle_));
+    if (rc != SQLITE_OK) fail(sql, rc, sqlite3_errmsg(handle_));
     return rc;
 }
 
 int CppSQLite3DB::execute(const std::string& sql) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (!handle_) {
-        reportError(databaseName_, sql, kNotOpen, "database is not open");
+        fail(sql, kNotOpen, "database is not open");
         return -kNotOpen;
     }
     const int rc = sqlite3_exec(handle_, sql.c_str(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
-        reportError(databaseName_, sql, rc, sqlite3_errmsg(handle_));
+        fail(sql, rc, sqlite3_errmsg(handle_));
         return -rc;
     }
     return sqlite3_changes(handle_);
@@ -139,14 +150,14 @@ int CppSQLite3DB::execute(const std::string& sql) {
 int CppSQLite3DB::execute(const std::string& sql, const SqlParams& params) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (!handle_) {
-        reportError(databaseName_, sql, kNotOpen, "database is not open");
+        fail(sql, kNotOpen, "database is not open");
         return -kNotOpen;
     }
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(handle_, sql.c_str(), -1, &st, nullptr);
     if (rc != SQLITE_OK || !st) {
         if (rc == SQLITE_OK) rc = SQLITE_MISUSE;
-        reportError(databaseName_, sql, rc, st ? sqlite3_errmsg(handle_) : "no statement");
+        fail(sql, rc, st ? sqlite3_errmsg(handle_) : "no statement");
         sqlite3_finalize(st);
         return -rc;
     }
@@ -156,8 +167,7 @@ int CppSQLite3DB::execute(const std::string& sql, const SqlParams& params) {
         while (rc == SQLITE_ROW);
     }
     if (rc != SQLITE_DONE) {
-        reportError(databaseName_, sql, rc,
-                    rc == SQLITE_RANGE ? "wrong number of values" : sqlite3_errmsg(handle_));
+        fail(sql, rc, rc == SQLITE_RANGE ? "wrong number of values" : sqlite3_errmsg(handle_));
         sqlite3_finalize(st);
         return -rc;
     }
@@ -171,17 +181,19 @@ CppSQLite3Query CppSQLite3DB::query(const std::string& sql, const SqlParams& par
     q.sql_ = sql;
     mutex_.lock();
     if (!handle_) {
-        reportError(databaseName_, sql, kNotOpen, "database is not open");
+        fail(sql, kNotOpen, "database is not open");
         mutex_.unlock();
         q.failed_ = true;
+        q.errorCode_ = kNotOpen;
         return q;
     }
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(handle_, sql.c_str(), -1, &st, nullptr);
     if (rc != SQLITE_OK || !st) {
         if (rc != SQLITE_OK) {
-            reportError(databaseName_, sql, rc, sqlite3_errmsg(handle_));
+            fail(sql, rc, sqlite3_errmsg(handle_));
             q.failed_ = true;
+            q.errorCode_ = lastError_;
         }
         sqlite3_finalize(st);
         mutex_.unlock();
@@ -204,11 +216,11 @@ CppSQLite3Query CppSQLite3DB::query(const std::string& sql, const SqlParams& par
         mutex_.unlock();
         return q;
     }
-    reportError(databaseName_, sql, rc,
-                rc == SQLITE_RANGE ? "wrong number of values" : sqlite3_errmsg(handle_));
+    fail(sql, rc, rc == SQLITE_RANGE ? "wrong number of values" : sqlite3_errmsg(handle_));
     sqlite3_finalize(st);
     mutex_.unlock();
     q.failed_ = true;
+    q.errorCode_ = lastError_;
     return q;
 }
 

@@ -105,6 +105,12 @@ public:
 
     int busyTimeout() const { return busyTimeout_; }
 
+    // SQLite's primary result code of the latest failure on this connection (an open, a
+    // statement, a step of a query's rows), 0 when nothing failed since the last open.
+    // Callers use it to tell a damaged file (SQLITE_CORRUPT, SQLITE_NOTADB) from one they
+    // could not get at for the moment (busy, locked, I/O).
+    int lastError() const;
+
     // Writes one failure report on the standard error stream. `what` names the operation
     // (a statement text or "open"), never a value.
     static void reportError(const std::string& database, const std::string& what, int code,
@@ -116,8 +122,12 @@ private:
     friend class CppSQLite3Query;
     int runSimple(const char* sql);
 
+    // Records the failure's code and reports it.
+    void fail(const std::string& what, int code, const char* reason);
+
     mutable std::recursive_mutex mutex_;
     sqlite3* handle_ = nullptr;
+    int lastError_ = 0;
     const int busyTimeout_ = 10000;
     std::string databaseName_;
 };

@@ -22,6 +22,7 @@ CppSQLite3Query& CppSQLite3Query::operator=(CppSQLite3Query&& other) noexcept {
         columnCount_ = other.columnCount_;
         ownsStatement_ = other.ownsStatement_;
         failed_ = other.failed_;
+        errorCode_ = other.errorCode_;
         databaseName_ = std::move(other.databaseName_);
         sql_ = std::move(other.sql_);
         other.connection_ = nullptr;
@@ -60,6 +61,8 @@ void CppSQLite3Query::advance() {
         atEnd_ = true;
         return;
     }
+    errorCode_ = rc & 0xFF;
+    if (connection_) connection_->lastError_ = errorCode_;
     CppSQLite3DB::reportError(databaseName_, sql_, rc, sqlite3_errmsg(sqlite3_db_handle(statement_)));
     finalize();
     failed_ = true;

@@ -44,6 +44,8 @@ public:
     bool hasStatement() const { return statement_ != nullptr; }
     // True when the rows ended because of an error rather than at the end of the result.
     bool failed() const { return failed_; }
+    // SQLite's primary result code of that error (0 when none).
+    int errorCode() const { return errorCode_; }
 
 private:
     friend class CppSQLite3DB;
@@ -56,6 +58,7 @@ private:
     int columnCount_ = 0;
     bool ownsStatement_ = true;
     bool failed_ = false;
+    int errorCode_ = 0;
     std::string databaseName_;  // for error reports
     std::string sql_;           // statement text (never holds values: they are bound)
 };

@@ -1,5 +1,7 @@
 #include "store/RecordTable.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -9,6 +11,17 @@
 namespace Velmor {
 namespace DB {
 namespace RecordTable {
+
+ReadFailure readFailureOf(int sqliteCode) {
+    switch (sqliteCode & 0xFF) {
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+        case SQLITE_FORMAT:
+            return ReadFailure::Damaged;
+        default:
+            return ReadFailure::Unavailable;
+    }
+}
 
 bool tableExists(CppSQLite3DB& db, const std::string& table, bool& exists) {
     int count = 0;

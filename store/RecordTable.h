@@ -15,6 +15,14 @@ namespace RecordTable {
 
 enum class Write { Insert, Update, Delete };
 
+// Why a table could not be read. Damaged: the file itself is unusable (not a database, a
+// corrupt page, a table without the columns of its schema) and will fail the same way at
+// every start. Unavailable: it could not be got at this time (busy past the time-out,
+// locked, an I/O or permission error, no room), so the file may be fine.
+enum class ReadFailure { None, Unavailable, Damaged };
+// The kind of a failed statement's SQLite result code.
+ReadFailure readFailureOf(int sqliteCode);
+
 // Whether the file has a table of that name; false when the check itself failed.
 bool tableExists(CppSQLite3DB& db, const std::string& table, bool& exists);
 

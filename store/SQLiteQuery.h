@@ -2,7 +2,8 @@
 // The record-table reader on SQLite. T provides tableName(), getSchema() and
 // readRow(CppSQLite3Query&). Reading a missing table creates it, empty. A table that lacks a
 // column of the schema is not read (no list) and the missing column is reported: its rows
-// would otherwise come in with empty values.
+// would otherwise come in with empty values. After a read without a list, lastFailure()
+// tells a damaged file from one that could not be got at.
 //
 // Threading: one operation at a time per object; the program uses them on the UI thread.
 
@@ -25,11 +26,20 @@ public:
     explicit SQLiteQuery(std::string path) : path_(std::move(path)) {}
 
     std::shared_ptr<RecordArray> query() override {
-        if (db_.open(path_) != 0) return nullptr;
+        failure_ = RecordTable::ReadFailure::None;
+        if (db_.open(path_) != 0) {
+            failure_ = RecordTable::readFailureOf(db_.lastError());
+            return nullptr;
+        }
         std::shared_ptr<RecordArray> rows;
         static const std::vector<std::string> columns = RecordTable::schemaColumns(T::getSchema());
-        if (RecordTable::ensureTable(db_, T::tableName(), T::getSchema()) &&
-            RecordTable::checkColumns(db_, T::tableName(), columns)) {
+        if (!RecordTable::ensureTable(db_, T::tableName(), T::getSchema())) {
+            failure_ = RecordTable::readFailureOf(db_.lastError());
+        } else if (!RecordTable::checkColumns(db_, T::tableName(), columns)) {
+            // Without a failed statement the columns were read, and some were missing.
+            failure_ = db_.lastError() ? RecordTable::readFailureOf(db_.lastError())
+                                       : RecordTable::ReadFailure::Damaged;
+        } else {
             CppSQLite3Query q = db_.query("SELECT * FROM " + T::tableName() + ";");
             if (!q.failed()) {
                 rows = std::make_shared<RecordArray>();
@@ -39,6 +49,7 @@ public:
                 }
                 if (q.failed()) rows.reset();
             }
+            if (q.failed()) failure_ = RecordTable::readFailureOf(q.errorCode());
             db_.finishQuery(q);
         }
         db_.close();
@@ -46,10 +57,13 @@ public:
     }
 
     const std::string& getPath() const { return path_; }
+    // Why the last query gave no list (None after a read that gave one).
+    RecordTable::ReadFailure lastFailure() const { return failure_; }
 
 private:
     std::string path_;
     CppSQLite3DB db_;
+    RecordTable::ReadFailure failure_ = RecordTable::ReadFailure::None;
 };
 
 }  // namespace DB

@@ -7,6 +7,7 @@
 #include "push/ExchangeSioClientMap.h"
 #include "push/PushServices.h"
 #include "rest/tasks/OHLCDataRESTAdapter.h"
+#include "rest/tasks/UserInfoRequestTask.h"
 #include "spot/SpotAccountManager.h"
 #include "spot/SpotOrderHistoryManager.h"
 #include "spot/SpotOrderPendingManager.h"
@@ -34,6 +35,8 @@ void installDataLayerSteps() {
     // updates, so indicators are current before any chart redraws.
     NData::setDataModelStep(NData::DataModelStep::IndicatorMap, [] { NData::IndicatorMap::getInstance(); });
     NData::setDataModelStep(NData::DataModelStep::IndicatorManager, [] { NData::IndicatorManager::getInstance(); });
+    // A logged-in account's hourly refresh asks the exchange for its user information.
+    UserInfoRequestTask::installAsAccountRefresh();
     // Spot balances: the manager follows the tickers and the current account; the account
     // manager asks it for the balances of every account that becomes current, and it loads
     // them with the assets task.

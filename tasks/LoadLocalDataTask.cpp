@@ -1,5 +1,6 @@
 #include "tasks/LoadLocalDataTask.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "tasks/LoadTableTask.h"
@@ -11,13 +12,29 @@ VELMOR_DEFINE_CLASS_ID(LoadLocalDataTask);
 
 void LoadLocalDataTask::onPrepare() {
     unreadTables_.clear();
-    addTask(std::make_shared<LoadRawVersionTask>());
+    damagedFiles_.clear();
+    addLoad(std::make_shared<LoadRawVersionTask>());
     addTask(std::make_shared<UpgradeDbVersionTask>());
     addTask(std::make_shared<SaveDbVersionTask>());
-    addTask(std::make_shared<LoadRawAccountTask>());
-    addTask(std::make_shared<LoadRawPropertyTask>());
-    addTask(std::make_shared<LoadTemplateConfigTask>());
-    addTask(std::make_shared<LoadRawPriceAlertTask>());
+    addLoad(std::make_shared<LoadRawAccountTask>());
+    addLoad(std::make_shared<LoadRawPropertyTask>());
+    if (onlyFiles_.empty()) addTask(std::make_shared<LoadTemplateConfigTask>());
+    addLoad(std::make_shared<LoadRawPriceAlertTask>());
+}
+
+void LoadLocalDataTask::addLoad(std::shared_ptr<LoadTableTask> load) {
+    if (onlyFiles_.empty() || std::find(onlyFiles_.begin(), onlyFiles_.end(), load->file) != onlyFiles_.end())
+        addTask(load);
+}
+
+std::vector<std::string> LoadLocalDataTask::getFilesNotRead() const {
+    std::vector<std::string> files;
+    for (int i = 0; i < children.size(); ++i) {
+        auto load = std::dynamic_pointer_cast<LoadTableTask>(children.get(i));
+        if (!load || load->getState() == OS::TASK_SUCCEEDED) continue;
+        if (std::find(files.begin(), files.end(), load->file) == files.end()) files.push_back(load->file);
+    }
+    return files;
 }
 
 void LoadLocalDataTask::onChildStateChanged(const OS::Task& child) {
@@ -26,8 +43,12 @@ void LoadLocalDataTask::onChildStateChanged(const OS::Task& child) {
         OS::TaskSequence::onChildStateChanged(child);
         return;
     }
-    if (auto load = std::dynamic_pointer_cast<LoadTableTask>(held))
+    if (auto load = std::dynamic_pointer_cast<LoadTableTask>(held)) {
         unreadTables_.push_back(load->table + " (" + load->file + ")");
+        if (load->isDamaged() &&
+            std::find(damagedFiles_.begin(), damagedFiles_.end(), load->file) == damagedFiles_.end())
+            damagedFiles_.push_back(load->file);
+    }
     // The others are read all the same: one damaged file must not cost the rest.
     ++current;
     if (current < children.size()) {

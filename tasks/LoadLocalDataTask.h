@@ -3,11 +3,13 @@
 // upgrade, saving the versions, remembered logins, settings, chart templates, price alerts.
 // A table that cannot be read does not stop the others: its task fails (and says why), the
 // sequence goes on, and at the end it succeeds with the tables it could not read named in
-// getUnreadTables(). The user's files are never deleted here.
+// getUnreadTables(), and the files among them that are damaged (unreadable whatever
+// happens) in getDamagedFiles(). The user's files are never deleted here.
 //
 // Threading: UI thread only; the next load starts one message-loop turn after the one
 // before it ended.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,18 +18,36 @@
 namespace Velmor {
 namespace TASK {
 
+class LoadTableTask;
+
 class LoadLocalDataTask : public OS::TaskSequence {
     VELMOR_CLASS_ID(LoadLocalDataTask, OS::TaskSequence)
 public:
+    LoadLocalDataTask() = default;
+    // Reads only the tables kept in these files (with the version upgrade and saving): the
+    // second load after damaged files were removed, which must not read the other tables
+    // into their models a second time.
+    explicit LoadLocalDataTask(std::vector<std::string> onlyFiles) : onlyFiles_(std::move(onlyFiles)) {}
+
     // "t_rawAccount (default.db)" for each table that could not be read, in load order.
     const std::vector<std::string>& getUnreadTables() const { return unreadTables_; }
+    // "myPA.db" for each database file of the data folder that is damaged, in load order,
+    // each once. A table that merely could not be read now (busy, locked) is not named.
+    const std::vector<std::string>& getDamagedFiles() const { return damagedFiles_; }
+    // The files of the tables that were not read (failed, or never reached because the load
+    // was cancelled), each once: what a second load must read.
+    std::vector<std::string> getFilesNotRead() const;
 
 protected:
     void onPrepare() override;
     void onChildStateChanged(const OS::Task& child) override;
 
 private:
+    void addLoad(std::shared_ptr<LoadTableTask> load);
+
+    std::vector<std::string> onlyFiles_;
     std::vector<std::string> unreadTables_;
+    std::vector<std::string> damagedFiles_;
 };
 
 }  // namespace TASK

@@ -24,15 +24,17 @@ VELMOR_DEFINE_CLASS_ID(LoadRawPropertyTask);
 VELMOR_DEFINE_CLASS_ID(LoadRawPriceAlertTask);
 VELMOR_DEFINE_CLASS_ID(LoadTemplateConfigTask);
 
-void LoadTableTask::endLoad(bool accepted) {
+void LoadTableTask::endLoad(bool accepted, DB::RecordTable::ReadFailure readFailure) {
     if (accepted) {
         finish();
         return;
     }
+    // Rows that were read but refused (a name met twice) fail the same way every time.
+    damaged_ = readFailure != DB::RecordTable::ReadFailure::Unavailable;
     std::fprintf(stderr,
-                 "velmor: the table %s of %s could not be read; the file is kept as it is and the "
-                 "program starts without its rows\n",
-                 table.c_str(), file.c_str());
+                 "velmor: the table %s of %s could not be read (%s); the file is kept as it is and "
+                 "the program goes on without its rows\n",
+                 table.c_str(), file.c_str(), damaged_ ? "the file is damaged" : "the file could not be opened now");
     fail(std::make_shared<OS::Exception>());
 }
 
@@ -41,7 +43,8 @@ LoadRawVersionTask::LoadRawVersionTask()
 
 void LoadRawVersionTask::run() {
     NData::RawVersion::Query query;
-    endLoad(NData::DbVersionList::getInstance()->load(query.query()));
+    const bool accepted = NData::DbVersionList::getInstance()->load(query.query());
+    endLoad(accepted, query.lastFailure());
 }
 
 void UpgradeDbVersionTask::run() {
@@ -70,7 +73,7 @@ void LoadRawAccountTask::run() {
     }
     const bool accepted = NData::RawAccountManager::getInstance()->loadAccounts(rows);
     if (accepted) NData::AccountManager::getInstance()->loadRememberedAccounts();
-    endLoad(accepted);
+    endLoad(accepted, query.lastFailure());
 }
 
 LoadRawPropertyTask::LoadRawPropertyTask()
@@ -78,7 +81,8 @@ LoadRawPropertyTask::LoadRawPropertyTask()
 
 void LoadRawPropertyTask::run() {
     NData::RawProperty::Query query;
-    endLoad(NData::PropertyManager::getInstance()->loadProperties(query.query()));
+    const bool accepted = NData::PropertyManager::getInstance()->loadProperties(query.query());
+    endLoad(accepted, query.lastFailure());
 }
 
 LoadRawPriceAlertTask::LoadRawPriceAlertTask()
@@ -86,7 +90,8 @@ LoadRawPriceAlertTask::LoadRawPriceAlertTask()
 
 void LoadRawPriceAlertTask::run() {
     NData::RawPriceAlert::Query query;
-    endLoad(NData::RawPriceAlertList::getInstance()->loadAlerts(query.query()));
+    const bool accepted = NData::RawPriceAlertList::getInstance()->loadAlerts(query.query());
+    endLoad(accepted, query.lastFailure());
 }
 
 std::function<void()>& LoadTemplateConfigTask::loader() {

@@ -4,9 +4,11 @@
 // price alerts (myPA.db); with them the schema upgrade and the saving of the versions, and
 // the chart templates. Each does all its work inside its run step, on the UI thread.
 //
-// A table that cannot be read (a damaged file, a row met twice) fails its task and is named
-// on stderr; its file is kept untouched and its model starts empty, so nothing of it is
-// written over (the models write a table only once it was read).
+// A table that cannot be read (a damaged file, a row met twice, a file busy or locked past
+// the time-out) fails its task and is named on stderr; its file is kept untouched and its
+// model starts empty, so nothing of it is written over (the models write a table only once
+// it was read). The task tells whether the file itself is damaged (it will fail the same
+// way at every start) or could merely not be read this time.
 //
 // Threading: UI thread only.
 
@@ -14,6 +16,7 @@
 #include <string>
 
 #include "core/Task.h"
+#include "store/RecordTable.h"
 
 namespace Velmor {
 namespace TASK {
@@ -27,10 +30,18 @@ public:
     const std::string table;  // "t_rawAccount"
     const std::string file;   // "default.db"
 
+    // After a failed load: the file cannot be read whatever happens (not a database, a
+    // corrupt page, a table without its columns, rows the model refuses).
+    bool isDamaged() const { return damaged_; }
+
 protected:
     // Succeeds when the model took the rows; otherwise says which table could not be read
-    // and fails.
-    void endLoad(bool accepted);
+    // and why, and fails. `readFailure` is the query's: None when the rows were read but
+    // the model refused them.
+    void endLoad(bool accepted, DB::RecordTable::ReadFailure readFailure);
+
+private:
+    bool damaged_ = false;
 };
 
 class LoadRawVersionTask : public LoadTableTask {

@@ -97,7 +97,9 @@ void ActivityKind::read(const Json::Value& root, Response& r, const Context&) {
 }
 
 void CheckVersionKind::read(const Json::Value& root, Response& r, const Context&) {
-    Json::readInt(root, "resultCode", r.resultCode);
+    // A reply that cannot be read is a failed check, not an answer without an update.
+    Json::requireObject(root);
+    r.hasResultCode = Json::readInt(root, "resultCode", r.resultCode);
     std::string context;
     if (Json::readString(root, "context", context)) r.context = Util::utf8ToWide(context);
     Json::readString(root, "version", r.version);
@@ -106,7 +108,7 @@ void CheckVersionKind::read(const Json::Value& root, Response& r, const Context&
 }
 
 void TickerInfoKind::read(const Json::Value& root, Response& r, const Context&) {
-    Json::readDouble(root, "usdCnyRate", r.usdCnyRate);
+    r.hasRate = Json::readDouble(root, "usdCnyRate", r.usdCnyRate);
 }
 
 }  // namespace API

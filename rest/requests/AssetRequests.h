@@ -57,6 +57,8 @@ public:
 class CheckVersionResponse : public OS::Object {
     VELMOR_CLASS_ID(CheckVersionResponse, OS::Object)
 public:
+    // A reply without "resultCode" offers nothing: it is not read as code 0.
+    bool hasResultCode = false;
     int32_t resultCode = 0;
     std::wstring context;
     std::string md5;
@@ -67,6 +69,9 @@ public:
 class TickerInfoResponse : public OS::Object {
     VELMOR_CLASS_ID(TickerInfoResponse, OS::Object)
 public:
+    // Whether the reply carried "usdCnyRate" as a number; without it the rate below is only
+    // the default and must not replace the one in use.
+    bool hasRate = false;
     double usdCnyRate = 1.0;
 };
 

@@ -49,16 +49,24 @@ HttpsExchange::Settings& settingsStore() {
     return *s;
 }
 
-struct BodySink {
+struct ReplySink {
     std::string* body;
+    HttpsExchange::BodySink* download = nullptr;
     bool tooLarge = false;
+    bool notKept = false;
 };
 
 // Appends a chunk of the reply; refuses (and so fails the transfer) once the reply would
-// exceed the limit, so a long reply is never cut silently.
+// exceed the limit, so a long reply is never cut silently. A download's chunks go to its
+// sink, without a limit.
 size_t appendResponseBody(char* data, size_t size, size_t count, void* userdata) {
-    auto* sink = static_cast<BodySink*>(userdata);
+    auto* sink = static_cast<ReplySink*>(userdata);
     size_t n = size * count;
+    if (sink->download) {
+        if (sink->download->write(data, n)) return n;
+        sink->notKept = true;
+        return 0;
+    }
     if (sink->body->size() + n > HttpsExchange::kMaxReplyBytes) {
         sink->tooLarge = true;
         return 0;
@@ -116,7 +124,8 @@ public:
             return;
         }
         CurlEasy& easy = handle.easy();
-        deadline_ = Clock::now() + std::chrono::milliseconds(settings_.totalTimeoutMs);
+        const long limitMs = request_.sink ? settings_.downloadTimeoutMs : settings_.totalTimeoutMs;
+        deadline_ = Clock::now() + std::chrono::milliseconds(limitMs);
         if (!configure(easy)) return;
         follow(easy);
     }
@@ -149,8 +158,13 @@ private:
         o.require(CURLOPT_PREREQDATA, &attempts_);
         if (!resolve_.empty()) o.require(CURLOPT_RESOLVE, resolve_.get());
         o.require(CURLOPT_CONNECTTIMEOUT_MS, settings_.connectTimeoutMs);
-        o.require(CURLOPT_REFERER, request_.referer.c_str());
+        if (!request_.referer.empty()) o.require(CURLOPT_REFERER, request_.referer.c_str());
         o.require(CURLOPT_USERAGENT, kUserAgent);
+        if (request_.sink) {
+            // A stalled download is given up rather than left hanging.
+            o.require(CURLOPT_LOW_SPEED_LIMIT, 1024L);
+            o.require(CURLOPT_LOW_SPEED_TIME, std::max(1L, settings_.downloadStallMs / 1000));
+        }
         o.require(CURLOPT_WRITEFUNCTION, &appendResponseBody);
         o.require(CURLOPT_WRITEDATA, &sink_);
         // How many idle connections the shared cache keeps (libcurl's default for an easy
@@ -222,6 +236,8 @@ private:
         attempts_ = Attempts{0, method == HttpsExchange::kGet};
         result_.body.clear();
         sink_.tooLarge = false;
+        sink_.notKept = false;
+        if (request_.sink && !request_.sink->reset()) return refuse(CURLE_WRITE_ERROR, "the download cannot be stored");
         errorBuffer_[0] = '\0';
 
         const CURLcode rc = curl_easy_perform(easy.get());
@@ -230,6 +246,7 @@ private:
         if (rc != CURLE_OK) {
             result_.body.clear();
             if (sink_.tooLarge) result_.errorText = "reply larger than the limit";
+            else if (sink_.notKept) result_.errorText = "the download cannot be stored";
             else if (attempts_.count > 1) result_.errorText = "the connection died; a POST is not sent twice";
             else result_.errorText = errorBuffer_[0] ? errorBuffer_ : curl_easy_strerror(rc);
             return false;
@@ -284,7 +301,7 @@ private:
     // Outlives the transfers: libcurl's context callback copies it onto new connections.
     std::string ticketKey_;
     char errorBuffer_[CURL_ERROR_SIZE] = {0};
-    BodySink sink_{&result_.body};
+    ReplySink sink_{&result_.body, request_.sink};
     Attempts attempts_;
 };
 

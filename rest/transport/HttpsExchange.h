@@ -18,6 +18,12 @@
 // redirect leaves the request's own host no cookie is sent for the rest of the exchange.
 // A redirect that is not followed leaves its 3xx answer as the final one.
 //
+// Downloads: a request may give a sink for the body instead (a file being downloaded). The
+// sink is reset before each request of the exchange, so a redirect's own body never stays
+// in it; no size limit applies, and the download time-outs of the settings do instead of
+// the REST one. Whether the body is whole and the answer a success is the caller's to judge
+// from the result (curlCode 0 and a 2xx status).
+//
 // Connections: easy handles are kept between exchanges (options reset and cookies erased
 // each time, so an exchange sends only its request's own cookies) and share one connection
 // cache and DNS cache, so a burst of requests to one host reuses connections. A new
@@ -49,6 +55,23 @@ public:
         // libcurl resolve entries ("host:port:address"), used to point a host name at
         // loopback in tests and the demo. Empty in the program.
         std::vector<std::string> resolve;
+        // Downloads: the limit on the whole transfer, and how long it may move less than
+        // 1 KiB per second before it is given up.
+        long downloadTimeoutMs = 1800000;
+        long downloadStallMs = 60000;
+    };
+
+    // Where a download's body goes.
+    class BodySink {
+    public:
+        // Before each request of the exchange: drop whatever an earlier answer wrote. False
+        // when that failed (the exchange then fails).
+        virtual bool reset() = 0;
+        // A chunk of the body; false when it could not be kept (the transfer then fails).
+        virtual bool write(const char* data, size_t size) = 0;
+
+    protected:
+        ~BodySink() = default;
     };
 
     enum Method { kGet = 0, kPost = 1 };
@@ -61,12 +84,14 @@ public:
         std::vector<std::string> cookieLines;  // Netscape cookie lines to send
         // Hosts ("host" or "host:port") besides the request's own that a redirect may lead to.
         std::vector<std::string> redirectHosts;
+        // A download: the body goes here instead of Result::body.
+        BodySink* sink = nullptr;
     };
 
     struct Result {
         int curlCode = 0;       // CURLcode of the transfer, or -1 when none was attempted
         long httpStatus = 0;    // of the final answer; 0 when libcurl has none
-        std::string body;       // the reply body (only kept for status 200)
+        std::string body;       // the reply body (only kept for status 200; empty for a download)
         bool cookiesRead = false;          // libcurl's cookie list was read and not empty
         std::vector<std::string> cookies;  // the cookie lines libcurl holds after the reply
         std::string errorText;  // why it failed, for diagnostics only

@@ -9,25 +9,15 @@
 #include "model/ExchangeList.h"
 #include "platform/win32/win32.h"
 #include "tests/support/SimEnvironment.h"
+#include "tests/support/SimSites.h"
 
 namespace Velmor {
 namespace Testing {
 
-API::HttpsExchange::Settings simSettings() {
-    API::HttpsExchange::Settings s;
-    s.caPath = SimEnvironment::sim().caFile();
-    s.connectTimeoutMs = 5000;
-    s.totalTimeoutMs = 10000;
-    return s;
-}
+API::HttpsExchange::Settings simSettings() { return simTransportSettings(SimEnvironment::sim()); }
 
 void RestEnvironment::SetUp() {
-    ExchangeSim& sim = SimEnvironment::sim();
-    const std::string file = sim.folder().file("sites.conf");
-    const std::string host = "localhost:" + std::to_string(sim.port());
-    std::ofstream(file) << "cn " << host << " " << host << "\ncom " << host << " " << host << "\n";
-    setenv("VELMOR_SITES_FILE", file.c_str(), 1);
-    API::HttpsExchange::setSettings(simSettings());
+    pointSitesAtSim(SimEnvironment::sim());
     NData::ExchangeList::getInstance();
 }
 

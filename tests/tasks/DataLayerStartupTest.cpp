@@ -55,8 +55,12 @@
 #include "tasks/DataLayerStartup.h"
 #include "tasks/LoadLocalDataTask.h"
 #include "tasks/RemoveUserDataTask.h"
+#include "tests/support/ChildChecks.h"
+#include "tests/support/TestHome.h"
+#include "tests/support/RawDb.h"
 
 using namespace Velmor;
+using Velmor::Testing::ChildChecks;
 using namespace Velmor::NData;
 using Velmor::Platform::MessageLoopClock;
 using Velmor::Platform::TestLoop;
@@ -65,30 +69,10 @@ namespace {
 
 const char* const kDatabases[] = {"config.db", "version.db", "default.db", "property.db", "myPA.db"};
 
-// What a child found, reported on stderr for the parent to match; the child always exits
-// through std::exit, which runs the exit registry as the program's exit does.
-struct Checks {
-    std::string failures;
-    void expect(bool ok, const std::string& what) {
-        if (!ok) failures += what + "; ";
-    }
-    [[noreturn]] void done() {
-        std::fprintf(stderr, "checks: %s\n", failures.empty() ? "all passed" : failures.c_str());
-        std::fflush(stderr);
-        std::exit(0);
-    }
-};
-
-std::string home() { return std::getenv("VELMOR_HOME"); }
-std::string dataFile(const std::string& name) { return home() + "/data/" + name; }
-bool exists(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
-}
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string home() { return Velmor::Testing::testHome(); }
+std::string dataFile(const std::string& name) { return Velmor::Testing::dataFilePath(name); }
+bool exists(const std::string& path) { return Velmor::Testing::pathExists(path); }
+std::string readFile(const std::string& path) { return Velmor::Testing::readWholeFile(path); }
 
 // The application folder of a scenario. A child process runs its test again from the top, so
 // the parent's choice travels to it in the environment and the child finds the same folder.
@@ -153,7 +137,7 @@ int versionOf(const std::string& table) {
 // ---- first and second start ----
 
 void firstStart() {
-    Checks c;
+    ChildChecks c;
     startDataLayer();
     c.expect(exists(dataFile("config.db")), "the key store is open in the data folder after the start-up");
     const auto load = loadLocalData();
@@ -185,7 +169,7 @@ void firstStart() {
 }
 
 void secondStart() {
-    Checks c;
+    ChildChecks c;
     startDataLayer();
     const auto load = loadLocalData();
     c.expect(load->getState() == OS::TASK_SUCCEEDED && load->getUnreadTables().empty(),
@@ -206,12 +190,13 @@ void secondStart() {
 // ---- a damaged table ----
 
 void startWithDamagedTable() {
-    Checks c;
+    ChildChecks c;
     startDataLayer();
     const auto load = loadLocalData();
     c.expect(load->getState() == OS::TASK_SUCCEEDED, "the start goes on past the damaged table");
     c.expect(load->getUnreadTables() == std::vector<std::string>{"t_rawAccount (default.db)"},
              "the damaged table is named");
+    c.expect(load->getDamagedFiles() == std::vector<std::string>{"default.db"}, "its file is named as damaged");
     c.expect(AccountList::getInstance()->isEmpty(), "no account from the damaged table");
     c.expect(PropertyManager::getInstance()->getInt64("showCurrencyType") == 1,
              "the settings of the other file are read");
@@ -220,10 +205,25 @@ void startWithDamagedTable() {
     c.done();
 }
 
+// A file that cannot be got at (here a folder stands where property.db should be) is not
+// damaged: nothing would be gained by deleting it. Rows the model refuses are.
+void startWithUnavailableAndRefusedTables() {
+    ChildChecks c;
+    startDataLayer();
+    const auto load = loadLocalData();
+    c.expect(load->getUnreadTables() ==
+                 std::vector<std::string>{"t_rawKeyValue (property.db)", "t_priceAlert (myPA.db)"},
+             "both tables are named as unread");
+    c.expect(load->getDamagedFiles() == std::vector<std::string>{"myPA.db"},
+             "only the file with refused rows is damaged");
+    releaseDataModel();
+    c.done();
+}
+
 // ---- the explicit wipe ----
 
 void wipe() {
-    Checks c;
+    ChildChecks c;
     startDataLayer();
     loadLocalData();
     mkdir(dataFile("keep").c_str(), 0700);
@@ -237,8 +237,18 @@ void wipe() {
     c.done();
 }
 
+void removeNamedFiles() {
+    ChildChecks c;
+    MessageLoopClock::useVirtualTime(1000000);
+    auto task = std::make_shared<TASK::RemoveUserDataTask>(
+        std::vector<std::string>{"myPA.db", "../other.txt", "", ".."});
+    OS::TaskManager::getInstance()->addTask(task);
+    c.expect(task->getState() == OS::TASK_SUCCEEDED, "the removal succeeds");
+    c.done();
+}
+
 void wipeWithoutDataFolder() {
-    Checks c;
+    ChildChecks c;
     MessageLoopClock::useVirtualTime(1000000);
     auto task = std::make_shared<TASK::RemoveUserDataTask>();
     OS::TaskManager::getInstance()->addTask(task);
@@ -266,6 +276,32 @@ TEST(DataLayerStartup, ADamagedTableIsReportedAndKeptAndTheOthersAreRead) {
                 "t_rawAccount of default.db could not be read(.|\n)*checks: all passed");
     EXPECT_EQ(readFile(dataFile("default.db")), garbage);
     for (const char* db : kDatabases) EXPECT_TRUE(exists(dataFile(db))) << db;
+}
+
+TEST(DataLayerStartup, AFileThatCannotBeOpenedIsNotDamagedButRefusedRowsAre) {
+    ScenarioHome home;
+    EXPECT_EXIT(firstStart(), ::testing::ExitedWithCode(0), "checks: all passed");
+    ASSERT_EQ(std::remove(dataFile("property.db").c_str()), 0);
+    ASSERT_EQ(mkdir(dataFile("property.db").c_str(), 0700), 0);
+    {
+        // Two alerts under one id: the list refuses its rows.
+        Testing::RawDb db(dataFile("myPA.db"));
+        db.exec("INSERT INTO t_priceAlert (id, symbol, compare, sound, flash, price, status) "
+                "VALUES (7, 'cn.LTC', 0, 1, 1, 30, 0);");
+    }
+    EXPECT_EXIT(startWithUnavailableAndRefusedTables(), ::testing::ExitedWithCode(0), "checks: all passed");
+}
+
+TEST(DataLayerStartup, RemovingNamedDataFilesDeletesThemWithTheirJournalsAndNothingElse) {
+    ScenarioHome scenario;
+    EXPECT_EXIT(firstStart(), ::testing::ExitedWithCode(0), "checks: all passed");
+    std::ofstream(dataFile("myPA.db-journal")) << "j";
+    std::ofstream(home() + "/other.txt") << "x";
+    EXPECT_EXIT(removeNamedFiles(), ::testing::ExitedWithCode(0), "checks: all passed");
+    EXPECT_FALSE(exists(dataFile("myPA.db")));
+    EXPECT_FALSE(exists(dataFile("myPA.db-journal")));
+    for (const char* db : {"config.db", "version.db", "default.db", "property.db"}) EXPECT_TRUE(exists(dataFile(db))) << db;
+    EXPECT_TRUE(exists(home() + "/other.txt"));
 }
 
 TEST(DataLayerStartup, RemovingUserDataDeletesTheDataFilesOnlyWhenAsked) {
@@ -343,7 +379,7 @@ struct PushThreads : OS::Object, OS::Singleton<PushThreads> {
 };
 
 void runAndTearDownWhileDelivering() {
-    Checks c;
+    ChildChecks c;
     MessageLoopClock::useVirtualTime(1000000);
     std::atexit(OS::runExitCallbacks);
     TASK::installDataLayerSteps();
@@ -395,7 +431,7 @@ namespace {
 // The indicator steps of the start-up: both registries exist, and an indicator follows its
 // K-line series from the first update of the coin on.
 void indicatorsFollowTheKLines() {
-    Checks c;
+    ChildChecks c;
     MessageLoopClock::useVirtualTime(1000000);
     std::atexit(OS::runExitCallbacks);
     TASK::installDataLayerSteps();

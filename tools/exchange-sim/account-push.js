@@ -2,7 +2,7 @@
 // The account side of the loopback exchange's push: what a user does through REST shows up on
 // that user's account connections (announced with "login" and {'userid':'<id>'}) on the
 // channels they subscribed, in the shapes the client decodes:
-//   spot orders placed or cancelled        "vq_info_btc_order" / "vq_info_ltc_order"
+//   spot orders (each change, pushed by spot.js) "vq_info_btc_order" / "vq_info_ltc_order"
 //   futures orders placed or cancelled     "vq_info_future_<coin>_order", and the futures
 //                                          account ("..._account_base", "_4fix" in fixed margin)
 //   futures orders filled at once          the positions ("vq_info_future_<coin>_position")
@@ -102,12 +102,7 @@ function extend(rest) {
     }];
   };
 
-  const spotOrder = (p, u, json) => {
-    const o = u.spotOrders.find((x) => String(x.id) === String(json.order_id));
-    if (o) pushToUser(u.userId, `vq_info_${coinOfSymbol(o.symbol)}_order`, spotOrderPush(o));
-  };
-  wrap('api/trade_v2.do', spotOrder);
-  wrap('api/cancelorder.do', spotOrder);
+  // Spot orders push each change themselves (spot.js), fills included.
 
   const futuresChanged = (u, o) => {
     const coin = coinOfSymbol(o.symbol);

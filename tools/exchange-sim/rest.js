@@ -21,6 +21,7 @@
 //                               server does with idle connections; answers {dropped}
 //     routes                    the REST paths answered, each with its session check:
 //                               {path: null | "spot" | "futures" | "strategy" | ...}
+//     file, unfile              files served besides the REST paths (./files.js)
 //
 // Every request is logged with its raw bytes: method, path, raw query, raw body, the Cookie,
 // Referer, User-Agent and Content-Type headers, and the number of the TLS connection it came
@@ -28,6 +29,7 @@
 
 const { URL } = require('url');
 const market = require('./market');
+const files = require('./files');
 const spot = require('./spot');
 const lending = require('./lending');
 
@@ -81,6 +83,7 @@ function reset() {
   sessions = new Map();
   users = new Map();
   nextId = 1000;
+  files.reset();
   spot.reset();
 }
 
@@ -154,7 +157,9 @@ function takeScript(path) {
 // A script may give: delayMs (wait before answering), close (drop the connection without an
 // answer), closeAfterAnswering (carry the request out, then drop the connection unanswered), status (HTTP status), body (raw text) or json (an object), oversize (a body of that
 // many bytes), setCookies (Set-Cookie values), redirect (answer 302 to that location), chunks
-// (raw texts written one by one), redirectStatus (the status of a redirect, 302 unless given).
+// (raw texts written one by one), redirectStatus (the status of a redirect, 302 unless given),
+// cutAfter (with body: announce the whole body, send that many bytes of it, drop the
+// connection, as a transfer that breaks off).
 // Without body/json/oversize the normal answer is sent with the given status and cookies.
 function answerScripted(s, res, normal) {
   const go = () => {
@@ -174,6 +179,12 @@ function answerScripted(s, res, normal) {
       const tail = '"}';
       const pad = n > head.length + tail.length ? 'x'.repeat(n - head.length - tail.length) : '';
       sendJson(res, status, (head + pad + tail).slice(0, Math.max(n, 0)), headers);
+      return;
+    }
+    if (s.cutAfter !== undefined) {
+      const bytes = Buffer.from(String(s.body || ''), 'binary');
+      res.writeHead(status, Object.assign({ 'Content-Length': bytes.length }, headers));
+      res.write(bytes.subarray(0, s.cutAfter), () => res.socket.destroy());
       return;
     }
     if (s.chunks) {
@@ -276,8 +287,9 @@ const catalogue = {
       maxBalance: { btcFutureMaxBalance: u.futures.btc, ltcFutureMaxBalance: u.futures.ltc,
                     cnyMaxBalance: b.available.cny, btcMaxBalance: b.available.btc, ltcMaxBalance: b.available.ltc } };
   }],
-  'api/getAdvertisementList.do': [null, () => ({ result: true, advertisementList: [
-    { url: 'https://localhost/activity', imagePath: 'https://localhost/activity.jpg' }] })],
+  // The banner is served by this exchange itself, under the host the client asked.
+  'api/getAdvertisementList.do': [null, (p, u, ctx) => ({ result: true, advertisementList: [
+    { url: `https://${ctx.host}/activity`, imagePath: `https://${ctx.host}/activity.jpg` }] })],
   'future/api/autoConvert.do': ['futures', (p, u) => { u.futures.autoConvert = num(p.flag); return { result: true }; }],
   'api/checkVersion.do': [null, () => ({ resultCode: 0, context: '新版本', version: '2.1.0',
                                          path: 'https://localhost/velmor-2.1.0.exe', md5: '0'.repeat(32) })],
@@ -508,6 +520,7 @@ function handler(req, res, shared) {
 
     const script = takeScript(path);
     if (script) { answerScripted(script, res, normal); return; }
+    if (req.method === 'GET' && files.serve(path, res)) return;
     let n;
     try {
       n = normal();
@@ -566,7 +579,7 @@ handler.control = function control(name, body) {
       Object.assign(o, body.fields || {});
       return { status: 200, json: { order: o } };
     }
-    default: return { status: 404, json: { error: 'unknown control ' + name } };
+    default: return files.control(name, body) || { status: 404, json: { error: 'unknown control ' + name } };
   }
 };
 

@@ -49,11 +49,7 @@ function pushAccountChanged(u) {
 function pushOrderChanged(u, o) {
   if (typeof state.pushToUser !== 'function') return;
   const channel = coinOf(o.symbol) === 'ltc' ? 'vq_info_ltc_order' : 'vq_info_btc_order';
-  state.pushToUser(u.userId, channel, {
-    id: o.id, tradeType: o.type.startsWith('buy') ? '1' : '2', tradeAmount: o.amount,
-    tradeCnyPrice: o.rate, averagePrice: o.avgRate, dealAmount: o.dealAmount, status: o.status,
-    createdDate: o.createDate,
-  });
+  state.pushToUser(u.userId, channel, require('./account-push').spotOrderPush(o));
 }
 
 function extend(rest) {

@@ -12,6 +12,7 @@
 #include <rapidjson/document.h>
 
 #include "model/Account2Maps.h"
+#include "push/SpotOrderHandler.h"
 #include "spot/SpotCancelState.h"
 #include "spot/SpotOrderHistoryManager.h"
 #include "spot/SpotOrderPendingManager.h"
@@ -350,20 +351,10 @@ TEST_F(PlainOrderListTest, OrderPushesKeepTheOpenListRight) {
             if (e.rfind("m:[{\"type\":\"vq_info_ltc_order\"", 0) != 0 || k++ < delivered) continue;
             rapidjson::Document d;
             d.Parse(e.c_str() + 2);
-            const auto& o = d[0]["data"];
-            // The pushed keys under the names of a reply's order.
-            rapidjson::Document r;
-            r.SetObject();
-            auto& a = r.GetAllocator();
-            r.AddMember("orders_id", rapidjson::Value(o["id"], a), a);
-            r.AddMember("type", rapidjson::Value(o["tradeType"], a), a);
-            r.AddMember("amount", rapidjson::Value(o["tradeAmount"], a), a);
-            r.AddMember("deal_amount", rapidjson::Value(o["dealAmount"], a), a);
-            r.AddMember("rate", rapidjson::Value(o["tradeCnyPrice"], a), a);
-            r.AddMember("avg_rate", rapidjson::Value(o["averagePrice"], a), a);
-            r.AddMember("status", rapidjson::Value(o["status"], a), a);
-            r.AddMember("createDate", rapidjson::Value(o["createdDate"], a), a);
-            pending->onOrderPushed(account, "LTC", SpotOrder::fromJson(r, std::wstring(L"¥")));
+            // Read as the account connection's order handler reads it.
+            const auto order = SIO::SpotOrderHandler::parseOrder("cn", d[0]["data"]);
+            ASSERT_TRUE(order) << e;
+            pending->onOrderPushed(account, "LTC", order);
         }
         delivered = k;
     };

@@ -1,0 +1,67 @@
+#pragma once
+// The update check, once per run after the main frame is shown: asks the "cn" site for the
+// newest version; when it is newer than this one, the installer is fetched into the
+// application folder's "update" folder (or taken from there when an intact copy lies there),
+// checked against the MD5 of the answer, and the user is asked whether to install it now.
+//
+// What the site says is not trusted further than it must be: the installer's address must
+// be https on one of the sites' hosts; the file name is ours ("velmor-<version>-setup"),
+// never the server's; the file runs only after its digest matched and the user said yes; an
+// answer without "resultCode" is a failed check. The task never retries and shows nothing when
+// the check or the download fails.
+//
+// Threading: UI thread only; the transfers run on the request pool.
+
+#include <memory>
+#include <string>
+
+#include "core/ListenerList.h"
+#include "core/Task.h"
+
+namespace Velmor {
+namespace TASK {
+
+class DownloadTask;
+
+// Whether the first dotted version is older than the second ("2.1" < "2.1.0" < "2.10.0").
+bool isOlderVersion(const std::string& first, const std::string& second);
+
+class AutoUpdateTask : public OS::Task {
+    VELMOR_CLASS_ID(AutoUpdateTask, OS::Task)
+public:
+    AutoUpdateTask();
+    ~AutoUpdateTask() override;
+
+    // The installer path for a version: "<application folder>/update/velmor-<version>-setup";
+    // empty for a version that is not dotted decimal parts.
+    static std::wstring installerPathFor(const std::string& version);
+    // Whether `url` is https on one of the sites' web hosts.
+    static bool isSiteHttpsUrl(const std::string& url);
+
+    const std::wstring& getInstallerPath() const { return installerPath_; }
+
+protected:
+    void run() override;
+    void onCancel() override;
+
+private:
+    struct Pending;
+    void onCheckVersionResponse(int resultCode, bool hasResultCode, const std::string& version,
+                                const std::string& path, const std::string& md5);
+    void onDownloadEnded(bool succeeded);
+    // True when an intact installer is there (the user was asked); a file with a wrong
+    // digest is deleted.
+    bool checkAndPrompt();
+    void end(bool succeeded);
+
+    std::unique_ptr<Pending> pending_;
+    std::wstring installerPath_;
+    std::string expectedMd5_;
+    std::string newVersion_;
+    DownloadTask* download_ = nullptr;  // owns itself; cleared when it delivers
+    OS::Subscription downloadSucceeded_;
+    OS::Subscription downloadFailed_;
+};
+
+}  // namespace TASK
+}  // namespace Velmor

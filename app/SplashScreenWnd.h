@@ -1,0 +1,88 @@
+#pragma once
+// The splash: shows the version and what the start-up is doing, loads the local store,
+// starts the hourly USD/CNY rate, waits a minimum time, then hands over to the main frame
+// (shown maximised) and starts the update check; the activity banner is asked for once it
+// has gone.
+//
+// Timeline on the loop's clock: loading starts 500 ms after the window initialised and the
+// splash finishes no earlier than 2000 ms after that. A load that runs past 10 s is
+// reported and tried once more, with nothing deleted. Database files that are damaged
+// (unreadable whatever happens) are named in the splash, then removed with their journals,
+// and only their tables are read again; the other files (remembered logins, templates) stay.
+// A second failure says so and ends the program. Waiting for the main frame stops after
+// 30 s with a message; closing the splash before the main frame was shown quits.
+//
+// Ownership: made with `new` by create(); deletes itself after its final message.
+// Threading: UI thread only.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/controls/OWindowImplBase.h"
+#include "core/ListenerList.h"
+
+class CGifUI;
+
+namespace Velmor {
+namespace TASK {
+class InitialTask;
+}
+}  // namespace Velmor
+
+class SplashScreenWnd : public OWindowImplBase {
+public:
+    static constexpr unsigned kStartDelayMs = 500;
+    static constexpr unsigned kMinimumMs = 2000;
+    static constexpr unsigned kShowPollMs = 10;
+    static constexpr unsigned kMainFramePatienceMs = 30000;
+    static constexpr unsigned kNoticeMs = 1000;
+    static constexpr unsigned kGiveUpMs = 3000;
+
+    // The new splash, created and centred (shown by the caller); null when it could not be made.
+    static SplashScreenWnd* create();
+    // The splash while one exists.
+    static SplashScreenWnd* current();
+
+    // Each text the splash shows is also printed on stdout (the program's run from a terminal).
+    static void setEchoToConsole(bool echo);
+    // With nobody to close it (no screen), the splash closes itself 3 s after saying that it
+    // cannot go on (no main frame, or one that never became ready).
+    static void setCloseWhenStuck(bool close);
+
+    std::wstring getInfoText() const;
+    std::wstring getVersionText() const;
+    bool isMainFrameShown() const { return mainShown; }
+
+protected:
+    ~SplashScreenWnd() override;
+    LPCTSTR GetWindowClassName() const override { return L"VelmorSplashScreenWnd"; }
+    CDuiString GetSkinFile() override { return L"splash_screen.xml"; }
+    void InitWindow() override;
+
+private:
+    SplashScreenWnd();
+
+    void startLoading();
+    void runInitialTask(std::vector<std::string> onlyFiles);
+    void onInitialTaskEnded(const std::shared_ptr<Velmor::TASK::InitialTask>& task);
+    void retry(std::vector<std::string> onlyFiles);
+    void giveUp();
+    void onMinimumTimeElapsed();
+    void tryFinish();
+    void showMainWhenReady();
+    void setInfo(const std::wstring& text);
+    void stuck(const std::wstring& text);
+    void stopLoadingImage();
+
+    CControlUI* version = nullptr;
+    CControlUI* info = nullptr;
+    CGifUI* loadingImage = nullptr;
+    bool minimumTimeElapsed = false;
+    bool dataLoaded = false;
+    bool mainShown = false;
+    int retryCount = 0;
+    unsigned waitedForMainMs = 0;
+    std::shared_ptr<Velmor::TASK::InitialTask> loading;
+    Velmor::OS::Subscription loadEnded;
+};

@@ -1,0 +1,83 @@
+#pragma once
+// The activity banner. ActivityTask asks the "cn" site for its current advertisement; when
+// one is offered, its link becomes the setting "activity_url" and ActivityImageTask fetches
+// its picture into "activity.jpg" of the application folder's "image" folder, then stores
+// that file's path in the setting "activity_image", whose change the activity window
+// follows. The picture that was there stays until the new one is whole.
+//
+// The link is only stored here; whoever opens it goes through the shell, which opens only
+// https pages on the sites' hosts.
+//
+// Threading: UI thread only, like every task.
+
+#include <memory>
+#include <string>
+
+#include "core/ListenerList.h"
+#include "core/Task.h"
+
+namespace Velmor {
+namespace API {
+class ActivityResponse;
+}
+
+namespace TASK {
+
+class DownloadTask;
+
+class ActivityTask : public OS::Task {
+    VELMOR_CLASS_ID(ActivityTask, OS::Task)
+public:
+    ActivityTask();
+    ~ActivityTask() override;
+
+    // One banner request at a time: any other ActivityTask is a duplicate.
+    bool isDuplicateOf(const std::shared_ptr<OS::Task>&) const override { return true; }
+
+    // The answer, once it came.
+    const std::shared_ptr<API::ActivityResponse>& getResponse() const { return response_; }
+
+protected:
+    void run() override;
+    void onCancel() override;
+
+private:
+    struct Pending;
+    void onResponse(const std::shared_ptr<API::ActivityResponse>& response);
+    void onError(const std::shared_ptr<OS::Exception>& exception);
+
+    std::unique_ptr<Pending> pending_;
+    std::shared_ptr<API::ActivityResponse> response_;
+};
+
+class ActivityImageTask : public OS::Task {
+    VELMOR_CLASS_ID(ActivityImageTask, OS::Task)
+public:
+    // Makes the image folder and hands a new task for the picture to the task manager.
+    static void start(const std::string& imageUrl);
+    // The banner's file: "<application folder>/image/activity.jpg".
+    static std::string imageFilePath();
+
+    ActivityImageTask(std::string imageUrl, std::string filePath);
+
+    const std::string& getImageUrl() const { return imageUrl_; }
+    const std::string& getFilePath() const { return filePath_; }
+
+protected:
+    void run() override;
+    void onCancel() override;
+
+private:
+    void onDownloaded();
+    void onDownloadFailed();
+    void dropDownload();
+
+    const std::string imageUrl_;
+    const std::string filePath_;
+    DownloadTask* download_ = nullptr;  // owns itself; cleared when it delivers
+    OS::Subscription downloadSucceeded_;
+    OS::Subscription downloadFailed_;
+};
+
+}  // namespace TASK
+}  // namespace Velmor

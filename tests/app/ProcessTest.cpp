@@ -1,0 +1,141 @@
+// The program as processes: the crash report, and a second start.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/CrashFilter.h"
+#include "core/StringUtil.h"
+#include "tests/support/Process.h"
+
+extern char** environ;
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string freshFolder(const std::string& name) {
+    std::string tmpl = std::string(std::getenv("VELMOR_HOME")) + "/" + name + "-XXXXXX";
+    if (!::mkdtemp(&tmpl[0])) ADD_FAILURE() << "mkdtemp";
+    return tmpl;
+}
+
+// Something a crash report must never carry: it lives in the heap of the crashing process.
+const char kSecret[] = "coin_session_id_o=SECRET-SESSION-7f3a9c";
+
+void crashWithASecretInMemory() {
+    volatile char* secret = new char[sizeof kSecret];
+    for (size_t i = 0; i < sizeof kSecret; ++i) secret[i] = kSecret[i];
+    installCrashFilter();
+    ::raise(SIGSEGV);
+}
+
+void reportNoCoreFile() {
+    installCrashFilter();
+    rlimit core{};
+    ::getrlimit(RLIMIT_CORE, &core);
+    std::fprintf(stderr, "core limit %llu\n", static_cast<unsigned long long>(core.rlim_cur));
+    std::_Exit(0);
+}
+
+}  // namespace
+
+TEST(CrashReport, ACrashWritesTheReportIntoDocumentsWithoutMemoryContentsAndNoCoreFile) {
+    const std::string docs = freshFolder("docs");
+    setenv("XDG_DOCUMENTS_DIR", docs.c_str(), 1);
+    const std::string report = docs + "/velmor.dmp";
+    EXPECT_EQ(Velmor::Util::wideToAnsi(crashReportPath()), report);
+    std::ofstream(report) << "an older report";
+    EXPECT_EXIT(crashWithASecretInMemory(), ::testing::KilledBySignal(SIGSEGV), "");
+    const std::string text = readFile(report);
+    EXPECT_NE(text.find("signal: 11"), std::string::npos) << text;
+    EXPECT_NE(text.find("backtrace"), std::string::npos);
+    EXPECT_EQ(text.find("an older report"), std::string::npos) << "the older report is replaced";
+    EXPECT_EQ(text.find("SECRET-SESSION"), std::string::npos) << "no memory contents";
+    EXPECT_EXIT(reportNoCoreFile(), ::testing::ExitedWithCode(0), "core limit 0\n");
+    unsetenv("XDG_DOCUMENTS_DIR");
+}
+
+#ifdef VELMOR_PROGRAM
+// The first instance runs headless on unreachable sites, shows its splash, says it cannot
+// go on without a main frame and closes itself; a second start meanwhile raises its splash.
+TEST(SingleInstance, ASecondStartRaisesTheFirstAndExitsZero) {
+    const std::string home = freshFolder("instance");
+    const std::string sites = home + "/sites.conf";
+    std::ofstream(sites) << "cn 127.0.0.1:1 127.0.0.1:1\ncom 127.0.0.1:1 127.0.0.1:1\n";
+    setenv("VELMOR_DISPLAY", "headless", 1);
+    setenv("VELMOR_SITES_FILE", sites.c_str(), 1);
+    const std::string parentHome = std::getenv("VELMOR_HOME");
+    setenv("VELMOR_HOME", home.c_str(), 1);
+
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, (home + "/first.err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    char* argv[] = {const_cast<char*>(VELMOR_PROGRAM), nullptr};
+    pid_t first = 0;
+    ASSERT_EQ(posix_spawn(&first, VELMOR_PROGRAM, &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+
+    // Wait for the first instance's splash.
+    std::string firstOut;
+    char buf[512];
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (firstOut.find("Splash: Version 2.1.0") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        const ssize_t n = ::read(out[0], buf, sizeof buf);
+        if (n <= 0) break;
+        firstOut.append(buf, static_cast<size_t>(n));
+    }
+    ASSERT_NE(firstOut.find("Splash: Version 2.1.0"), std::string::npos) << firstOut << readFile(home + "/first.err");
+
+    std::string secondOut;
+    const int second = Velmor::Testing::runProgram({VELMOR_PROGRAM}, home + "/second.err", &secondOut);
+    EXPECT_EQ(second, 0);
+    EXPECT_NE(secondOut.find("already running"), std::string::npos) << secondOut;
+    EXPECT_EQ(secondOut.find("Splash:"), std::string::npos) << "the second start shows nothing of its own";
+
+    // The first instance follows the market until Ctrl+C; it is stopped once it has said
+    // what it had to say.
+    const auto said = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while ((firstOut.find("brought to the front") == std::string::npos ||
+            firstOut.find("Splash: 交易主窗口尚未建成") == std::string::npos) &&
+           std::chrono::steady_clock::now() < said) {
+        const ssize_t n = ::read(out[0], buf, sizeof buf);
+        if (n <= 0) break;
+        firstOut.append(buf, static_cast<size_t>(n));
+    }
+    ::kill(first, SIGINT);
+    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) firstOut.append(buf, static_cast<size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(first, &status, 0), first);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << readFile(home + "/first.err");
+    EXPECT_NE(firstOut.find("brought to the front"), std::string::npos) << firstOut;
+    EXPECT_NE(firstOut.find("Splash: 交易主窗口尚未建成"), std::string::npos) << firstOut;
+
+    setenv("VELMOR_HOME", parentHome.c_str(), 1);
+    unsetenv("VELMOR_DISPLAY");
+    unsetenv("VELMOR_SITES_FILE");
+}
+#endif

@@ -1,0 +1,244 @@
+// The start-up as the user sees it, on virtual time: the splash's texts and timing, the
+// hand-over to the main frame, a damaged database removed and read again once, a load that
+// runs past its time limit. Each scenario runs in a child process of its own (the data layer
+// is made once per process), with its own application folder.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "app/Application.h"
+#include "app/MainFrameStep.h"
+#include "app/SplashScreenWnd.h"
+#include "core/Handler.h"
+#include "core/TaskManager.h"
+#include "model/DataModel.h"
+#include "platform/dui/UIlib.h"
+#include "platform/win32/MessageLoopClock.h"
+#include "platform/win32/win32.h"
+#include "store/AppKeyStore.h"
+#include "tests/support/ChildChecks.h"
+#include "tests/support/TestHome.h"
+#include "store/PropertyManager.h"
+#include "tasks/DataLayerStartup.h"
+#include "tasks/InitialTask.h"
+
+using namespace Velmor;
+using Velmor::Testing::ChildChecks;
+using Velmor::Platform::MessageLoopClock;
+using Velmor::Platform::TestLoop;
+
+namespace {
+
+std::string home() { return Velmor::Testing::testHome(); }
+std::string dataFile(const std::string& name) { return Velmor::Testing::dataFilePath(name); }
+bool exists(const std::string& path) { return Velmor::Testing::pathExists(path); }
+std::string readFile(const std::string& path) { return Velmor::Testing::readWholeFile(path); }
+
+// The scenario's application folder: chosen by the parent, found again by the child.
+struct ScenarioHome {
+    std::string parentHome = home();
+    ScenarioHome() {
+        std::string tmpl = parentHome + "/startup-XXXXXX";
+        if (!mkdtemp(&tmpl[0])) throw std::runtime_error("mkdtemp");
+        setenv("VELMOR_HOME", tmpl.c_str(), 1);
+        // Both sites unreachable: the rate, update and banner requests fail at once.
+        const std::string sites = tmpl + "/sites.conf";
+        std::ofstream(sites) << "cn 127.0.0.1:1 127.0.0.1:1\ncom 127.0.0.1:1 127.0.0.1:1\n";
+        setenv("VELMOR_SITES_FILE", sites.c_str(), 1);
+    }
+    ~ScenarioHome() {
+        setenv("VELMOR_HOME", parentHome.c_str(), 1);
+        unsetenv("VELMOR_SITES_FILE");
+    }
+};
+
+// A main frame that takes `readyAfterMs` to build.
+class FakeMainFrame : public OWindowImplBase {
+public:
+    explicit FakeMainFrame(unsigned readyAfterMs) {
+        Create(nullptr, L"VelmorMainFrameWnd", WS_POPUP, 0, 0, 0, 800, 600);
+        CenterWindow();
+        handler.postDelayed([this] { ready = true; }, readyAfterMs);
+    }
+    bool ready = false;
+
+protected:
+    LPCTSTR GetWindowClassName() const override { return L"VelmorMainFrameWnd"; }
+    CDuiString GetSkinFile() override { return L"splash_screen.xml"; }
+};
+
+FakeMainFrame* g_frame = nullptr;
+
+void startProgram(unsigned frameReadyAfterMs) {
+    MessageLoopClock::useVirtualTime(1000000);
+    CPaintManagerUI::SetResourceZip(L"skin.zip");
+    CPaintManagerUI::SetResourcePath(CPaintManagerUI::GetInstancePath().c_str());
+    TASK::installDataLayerSteps();
+    NData::initializeDataModel();
+    mainFrameStep().getInstance = [frameReadyAfterMs]() -> OWindowImplBase* {
+        if (!g_frame) g_frame = new FakeMainFrame(frameReadyAfterMs);
+        return g_frame;
+    };
+    mainFrameStep().isReady = [](OWindowImplBase* f) { return static_cast<FakeMainFrame*>(f)->ready; };
+    Application::getInstance()->start();
+}
+
+std::wstring info() { return SplashScreenWnd::current() ? SplashScreenWnd::current()->getInfoText() : L"(no splash)"; }
+
+// ---- scenarios ----
+
+void firstStartInAnEmptyFolder() {
+    ChildChecks c;
+    startProgram(100);
+    TestLoop::advance(Application::kSplashDelayMs);
+    SplashScreenWnd* splash = SplashScreenWnd::current();
+    c.expect(splash != nullptr, "the splash is shown 10 ms after start");
+    if (!splash) c.doneAbruptly();
+    c.expect(splash->getVersionText() == L"Version 2.1.0", "the version");
+    c.expect(info() == L"正在加载本地数据……", "loading text at first");
+    TestLoop::advance(SplashScreenWnd::kStartDelayMs - 1);
+    c.expect(!exists(dataFile("version.db")), "nothing is loaded before 500 ms");
+    TestLoop::advance(1);
+    c.expect(exists(dataFile("version.db")) && exists(dataFile("myPA.db")), "the databases are made at 500 ms");
+    TestLoop::advance(SplashScreenWnd::kMinimumMs - 1);
+    c.expect(info() == L"正在加载本地数据……", "the splash stays 2500 ms however fast the load");
+    c.expect(g_frame == nullptr, "no main frame yet");
+    TestLoop::advance(1);
+    c.expect(info() == L"正在初始化……", "then it initialises");
+    TestLoop::advance(SplashScreenWnd::kShowPollMs);
+    c.expect(g_frame && !::IsWindowVisible(g_frame->GetHWND()), "the main frame is made hidden");
+    c.expect(SplashScreenWnd::current() != nullptr, "the splash waits for the frame");
+    TestLoop::advance(100);
+    c.expect(g_frame && ::IsWindowVisible(g_frame->GetHWND()) && ::IsZoomed(g_frame->GetHWND()),
+             "the ready frame is shown maximised");
+    c.expect(SplashScreenWnd::current() == nullptr, "the splash has closed");
+
+    // What the user leaves behind for the next start.
+    NData::PropertyManager::getInstance()->setInt64("showCurrencyType", 1);
+    DB::AppKeyStore::getInstance()->setValue("TEMPLATE_CONFIG", "", "my template");
+    TestLoop::runUntilIdle();
+    c.doneAbruptly();
+}
+
+void startWithADamagedDatabase() {
+    ChildChecks c;
+    startProgram(0);
+    TestLoop::advance(Application::kSplashDelayMs + SplashScreenWnd::kStartDelayMs + 10);
+    const std::wstring said = info();
+    c.expect(said.find(L"本地数据文件已损坏") != std::wstring::npos && said.find(L"myPA.db") != std::wstring::npos,
+             "the splash names the damaged file before it goes");
+    c.expect(readFile(dataFile("myPA.db")).rfind("garbage", 0) == 0, "nothing is deleted before it was said");
+    TestLoop::advance(SplashScreenWnd::kNoticeMs + 10);
+    c.expect(readFile(dataFile("myPA.db")).rfind("garbage", 0) != 0, "then the damaged file is replaced");
+    c.expect(NData::PropertyManager::getInstance()->getInt64("showCurrencyType") == 1, "the settings are kept");
+    c.expect(DB::AppKeyStore::getInstance()->getValue("TEMPLATE_CONFIG", "") == "my template", "the templates are kept");
+    TestLoop::advance(SplashScreenWnd::kMinimumMs);
+    c.expect(g_frame && ::IsWindowVisible(g_frame->GetHWND()), "and the start goes on");
+    c.doneAbruptly();
+}
+
+void startWithoutAMainFrame() {
+    ChildChecks c;
+    MessageLoopClock::useVirtualTime(1000000);
+    CPaintManagerUI::SetResourceZip(L"skin.zip");
+    CPaintManagerUI::SetResourcePath(CPaintManagerUI::GetInstancePath().c_str());
+    TASK::installDataLayerSteps();
+    NData::initializeDataModel();
+    SplashScreenWnd::setCloseWhenStuck(true);
+    int ended = 0;
+    Application::setProcessEnder([&](int) { ++ended; });
+    Application::getInstance()->start();
+    TestLoop::advance(Application::kSplashDelayMs + SplashScreenWnd::kStartDelayMs + SplashScreenWnd::kMinimumMs);
+    c.expect(info() == L"交易主窗口尚未建成，关闭此窗口即可退出。", "the splash says the main window is missing");
+    TestLoop::advance(SplashScreenWnd::kGiveUpMs);
+    c.expect(SplashScreenWnd::current() == nullptr, "with nobody to close it, it closes itself");
+    int code = -1;
+    c.expect(TestLoop::takeQuit(&code) && code == 0, "and the program quits cleanly");
+    c.expect(ended == 0, "without the fallback");
+    c.doneAbruptly();
+}
+
+void aMainFrameThatNeverBecomesReady() {
+    ChildChecks c;
+    startProgram(1000000000u);
+    TestLoop::advance(Application::kSplashDelayMs + SplashScreenWnd::kStartDelayMs + SplashScreenWnd::kMinimumMs);
+    TestLoop::advance(SplashScreenWnd::kMainFramePatienceMs + 100);
+    c.expect(info() == L"主窗口未能就绪，关闭此窗口即可退出。", "the splash stops waiting and says so");
+    const int steps = TestLoop::advance(1000);
+    c.expect(steps < 10, "no more polling");
+    c.doneAbruptly();
+}
+
+// A load child that never ends.
+class Stuck : public OS::Task {
+protected:
+    void run() override {}
+    void onCancel() override { completeCancel(); }
+};
+class SlowInitialTask : public TASK::InitialTask {
+protected:
+    void onPrepare() override {
+        TASK::InitialTask::onPrepare();
+        addTask(std::make_shared<Stuck>());
+    }
+};
+
+void aLoadPastItsTimeLimitIsCancelledAndAQuickOneIsNot() {
+    ChildChecks c;
+    MessageLoopClock::useVirtualTime(1000000);
+    TASK::installDataLayerSteps();
+    NData::initializeDataModel();
+    auto slow = std::make_shared<SlowInitialTask>();
+    OS::TaskManager::getInstance()->addTask(slow);
+    TestLoop::advance(TASK::InitialTask::kTimeoutMs - 1);
+    c.expect(slow->getState() == OS::TASK_RUNNING, "running until 10 s");
+    TestLoop::advance(1);
+    c.expect(slow->getState() == OS::TASK_CANCELLED, "cancelled at 10 s");
+    c.expect(slow->getFilesNotRead().empty(), "every table was read before the stuck step");
+    auto quick = std::make_shared<TASK::InitialTask>(std::vector<std::string>{"myPA.db"});
+    OS::TaskManager::getInstance()->addTask(quick);
+    TestLoop::runUntilIdle();
+    c.expect(quick->getState() == OS::TASK_SUCCEEDED, "a quick load succeeds");
+    TestLoop::advance(2 * TASK::InitialTask::kTimeoutMs);
+    c.expect(quick->getState() == OS::TASK_SUCCEEDED, "and stays succeeded past the time limit");
+    c.doneAbruptly();
+}
+
+}  // namespace
+
+TEST(Startup, TheSplashShowsItsTextsForAtLeast2500MsThenHandsOverToTheMainFrame) {
+    ScenarioHome scenario;
+    EXPECT_EXIT(firstStartInAnEmptyFolder(), ::testing::ExitedWithCode(0), "checks: all passed");
+}
+
+TEST(Startup, ADamagedDatabaseIsNamedRemovedAndReadAgainOnceAndTheOtherFilesStay) {
+    ScenarioHome scenario;
+    EXPECT_EXIT(firstStartInAnEmptyFolder(), ::testing::ExitedWithCode(0), "checks: all passed");
+    std::ofstream(dataFile("myPA.db"), std::ios::binary | std::ios::trunc) << "garbage" << std::string(4096, '\x5a');
+    EXPECT_EXIT(startWithADamagedDatabase(), ::testing::ExitedWithCode(0),
+                "damaged data files are removed(.|\n)*checks: all passed");
+}
+
+TEST(Startup, WithoutAMainFrameTheSplashSaysSoAndTheProgramEndsWhenItCloses) {
+    ScenarioHome scenario;
+    EXPECT_EXIT(startWithoutAMainFrame(), ::testing::ExitedWithCode(0), "checks: all passed");
+}
+
+TEST(Startup, TheSplashStopsWaitingForAMainFrameThatIsNeverReady) {
+    ScenarioHome scenario;
+    EXPECT_EXIT(aMainFrameThatNeverBecomesReady(), ::testing::ExitedWithCode(0), "checks: all passed");
+}
+
+TEST(Startup, ALoadPastItsTimeLimitIsCancelled) {
+    ScenarioHome scenario;
+    EXPECT_EXIT(aLoadPastItsTimeLimitIsCancelledAndAQuickOneIsNot(), ::testing::ExitedWithCode(0),
+                "checks: all passed");
+}

@@ -1,0 +1,184 @@
+// The window base's message rules: Tab held, Alt+F4 with and without a modal window, Esc,
+// the maximised window against the work area, the modal show on the next loop turn.
+#include "AppWindowFixture.h"
+
+#include "app/Application.h"
+#include "platform/win32/Input.h"
+#include "platform/win32/MessageLoopClock.h"
+#include "platform/win32/WindowHost.h"
+
+using namespace Velmor::Platform;
+
+namespace {
+
+const char kLayout[] = R"(<?xml version="1.0" encoding="utf-8"?>
+<Window size="300,200">
+  <VerticalLayout name="root" bkcolor="#FFFFFFFF">
+    <Button name="btn" height="30" text="b"/>
+    <Edit name="edit" height="24"/>
+  </VerticalLayout>
+</Window>)";
+
+// Restores the Application's main frame pointer after a test.
+struct MainFrameScope {
+    explicit MainFrameScope(OWindowImplBase* frame) { Application::getInstance()->setMainFrame(frame); }
+    ~MainFrameScope() { Application::getInstance()->setMainFrame(nullptr); }
+};
+
+class WindowBaseTest : public AppWindowTest {
+protected:
+    void SetUp() override {
+        AppWindowTest::SetUp();
+        writeLayout(L"probe.xml", kLayout);
+    }
+    ProbeWindow* openProbe(const wchar_t* cls = L"VelmorProbeWnd", HWND owner = nullptr) {
+        auto* w = new ProbeWindow(L"probe.xml", cls);
+        EXPECT_NE(w->open(owner), nullptr);
+        return w;
+    }
+};
+
+TEST_F(WindowBaseTest, WhileTabIsHeldInputIsDroppedButPaintTimersAndCloseStillArrive) {
+    bool destroyed = false;
+    ProbeWindow* w = openProbe();
+    w->destroyed = &destroyed;
+    HWND h = w->GetHWND();
+    CControlUI* btn = w->get<CControlUI>(L"btn");
+    ASSERT_NE(btn, nullptr);
+    key(VK_TAB, true);
+
+    // A click while Tab is down does nothing.
+    const POINT p = centerOf(h, btn);
+    press(p, true);
+    press(p, false);
+    EXPECT_TRUE(w->notes.empty() || std::find(w->notes.begin(), w->notes.end(), L"click:btn") == w->notes.end());
+
+    // Timers and painting still reach the window: a control's timer fires, a repaint happens.
+    int fired = 0, painted = 0;
+    struct TimerProbe : CControlUI {
+        int* fired;
+        int* painted;
+        void DoEvent(TEventUI& e) override {
+            if (e.Type == UIEVENT_TIMER) ++*fired;
+            CControlUI::DoEvent(e);
+        }
+        void DoPaint(HDC hDC, const RECT& rc) override {
+            ++*painted;
+            CControlUI::DoPaint(hDC, rc);
+        }
+    };
+    auto* probe = new TimerProbe;
+    probe->fired = &fired;
+    probe->painted = &painted;
+    probe->SetFixedHeight(20);
+    static_cast<CContainerUI*>(w->get<CControlUI>(L"root"))->Add(probe);
+    w->GetPaintManager()->SetTimer(probe, 7, 100);
+    TestLoop::advance(350);
+    EXPECT_GE(fired, 3) << "timers keep running while Tab is held";
+    painted = 0;
+    probe->Invalidate();
+    idle();
+    EXPECT_GT(painted, 0) << "the window still paints";
+
+    // And it can still be closed and destroyed.
+    w->Close(IDOK);
+    idle();
+    EXPECT_TRUE(destroyed);
+    key(VK_TAB, false);
+}
+
+TEST_F(WindowBaseTest, AClickAfterTabIsReleasedWorksAgain) {
+    ProbeWindow* w = openProbe();
+    CControlUI* btn = w->get<CControlUI>(L"btn");
+    key(VK_TAB, true);
+    key(VK_TAB, false);
+    const POINT p = centerOf(w->GetHWND(), btn);
+    press(p, true);
+    press(p, false);
+    EXPECT_NE(std::find(w->notes.begin(), w->notes.end(), L"click:btn"), w->notes.end());
+}
+
+TEST_F(WindowBaseTest, EscNeverClosesAWindow) {
+    ProbeWindow* w = openProbe();
+    HWND h = w->GetHWND();
+    key(VK_ESCAPE, true);
+    key(VK_ESCAPE, false);
+    EXPECT_TRUE(::IsWindow(h));
+}
+
+TEST_F(WindowBaseTest, AltF4ClosesTheMainFrameFromAnyWindowUnlessAModalWindowDisabledIt) {
+    bool frameGone = false;
+    ProbeWindow* frame = openProbe(L"VelmorProbeFrame");
+    frame->destroyed = &frameGone;
+    MainFrameScope scope(frame);
+    ProbeWindow* other = openProbe(L"VelmorProbeOther");
+    HWND otherHwnd = other->GetHWND();
+
+    // With a modal window open the frame is disabled: Alt+F4 closes the focused window only.
+    ::EnableWindow(frame->GetHWND(), FALSE);
+    ::SetFocus(otherHwnd);
+    key(VK_MENU, true);
+    key(VK_F4, true);
+    key(VK_F4, false);
+    key(VK_MENU, false);
+    EXPECT_FALSE(frameGone) << "the main frame stays while a modal window is open";
+    EXPECT_FALSE(::IsWindow(otherHwnd)) << "the focused window closes";
+
+    // Without one, Alt+F4 in any window closes the main frame.
+    ::EnableWindow(frame->GetHWND(), TRUE);
+    ProbeWindow* third = openProbe(L"VelmorProbeThird");
+    ::SetFocus(third->GetHWND());
+    key(VK_MENU, true);
+    key(VK_F4, true);
+    key(VK_F4, false);
+    key(VK_MENU, false);
+    EXPECT_TRUE(frameGone);
+    EXPECT_TRUE(::IsWindow(third->GetHWND())) << "only the main frame closes";
+}
+
+TEST_F(WindowBaseTest, AMaximisedWindowIsKeptInsideTheWorkArea) {
+    setMonitors({{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1040}}});
+    ProbeWindow* w = openProbe();
+    HWND h = w->GetHWND();
+    ::ShowWindow(h, SW_SHOWMAXIMIZED);
+    idle();
+    // Something (a layout's size, the library) stretches it over the taskbar.
+    ::MoveWindow(h, 0, 0, 1920, 1080, TRUE);
+    idle();
+    RECT rc;
+    ::GetWindowRect(h, &rc);
+    EXPECT_EQ(rc.right, 1920);
+    EXPECT_EQ(rc.bottom, 1040) << "the taskbar stays visible";
+}
+
+TEST_F(WindowBaseTest, PostShowModalRunsAfterTheCallerReturnedAndDiesWithTheWindow) {
+    ProbeWindow* owner = openProbe(L"VelmorProbeOwner");
+    ProbeWindow* dialog = openProbe(L"VelmorProbeDialog", owner->GetHWND());
+    HWND dialogHwnd = dialog->GetHWND();
+    EXPECT_EQ(dialog->postShowModal(), 0);
+    EXPECT_TRUE(::IsWindowEnabled(owner->GetHWND())) << "not modal before the next loop turn";
+    bool sawDisabledOwner = false;
+    TestLoop::setIdleHandler([&] {
+        // Inside the modal loop: the owner is disabled; close the dialog.
+        if (::IsWindow(dialogHwnd)) {
+            sawDisabledOwner = !::IsWindowEnabled(owner->GetHWND());
+            ::PostMessageW(dialogHwnd, WM_CLOSE, IDOK, 0);
+            return true;
+        }
+        return false;
+    });
+    idle();
+    TestLoop::setIdleHandler(nullptr);
+    EXPECT_TRUE(sawDisabledOwner);
+    EXPECT_FALSE(::IsWindow(dialogHwnd));
+    EXPECT_TRUE(::IsWindowEnabled(owner->GetHWND()));
+
+    // A modal show still pending when the window goes is dropped with it.
+    ProbeWindow* late = openProbe(L"VelmorProbeLate", owner->GetHWND());
+    late->postShowModal();
+    ::DestroyWindow(late->GetHWND());
+    idle();
+    EXPECT_TRUE(::IsWindowEnabled(owner->GetHWND()));
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+// The update check against the loopback exchange: what the site offers, what is downloaded,
+// what the user is asked, and what runs.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AutoUpdateTask.h"
+#include "core/FileUtil.h"
+#include "core/Md5.h"
+#include "core/StringUtil.h"
+#include "core/TaskManager.h"
+#include "platform/system/ShellPolicy.h"
+#include "platform/win32/Modal.h"
+#include "tests/support/NetTestSupport.h"
+#include "tests/support/SimEnvironment.h"
+
+using namespace Velmor;
+using namespace Velmor::Testing;
+using TASK::AutoUpdateTask;
+using Util::md5String;
+using TASK::isOlderVersion;
+
+namespace {
+
+std::vector<std::string> regularFiles(const std::string& folder) {
+    std::vector<std::string> out;
+    for (const std::string& f : filesStartingWith(folder, ""))
+        if (f != "." && f != "..") out.push_back(f);
+    return out;
+}
+
+const std::string kInstaller = std::string("\x7f" "ELF", 4) + std::string(50000, '\x42') + "installer";
+
+class UpdateCheckTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetSim();
+        Platform::clearMessageBoxLog();
+        Platform::clearMessageBoxAnswers();
+        Platform::clearShellLog();
+        Platform::setShellLauncher([this](const std::vector<std::string>& argv) {
+            launched.push_back(argv.empty() ? std::string() : argv[0]);
+            return true;
+        });
+        updateFolder = Util::nativePath(Util::getAppDataDirectory() + L"/update");
+        for (const std::string& f : regularFiles(updateFolder)) std::remove((updateFolder + "/" + f).c_str());
+    }
+    void TearDown() override { Platform::setShellLauncher(nullptr); }
+
+    // The site's answer to the check.
+    void offer(const std::string& version, const std::string& path, const std::string& md5) {
+        script("api/checkVersion.do", R"({"json":{"resultCode":0,"context":"新版本","version":")" + version +
+                                          R"(","path":")" + path + R"(","md5":")" + md5 + R"("}})");
+    }
+
+    OS::TaskState runCheck() {
+        auto task = std::make_shared<AutoUpdateTask>();
+        OS::TaskManager::getInstance()->addTask(task);
+        pumpUntil([&] { return task->getState() != OS::TASK_RUNNING; });
+        drainLoop();
+        return task->getState();
+    }
+
+    int fileGets() const {
+        int n = 0;
+        for (const SeenRequest& r : seenRequests())
+            if (r.path == "files/setup.bin") ++n;
+        return n;
+    }
+
+    std::string installerPath(const std::string& version) const { return updateFolder + "/velmor-" + version + "-setup"; }
+
+    std::string updateFolder;
+    std::vector<std::string> launched;
+};
+
+TEST(VersionOrder, ComparesDottedPartsAsNumbers) {
+    struct Case {
+        const char* first;
+        const char* second;
+        bool older;
+    };
+    const Case cases[] = {{"2.1.0", "2.1.1", true},  {"2.1.0", "2.1", false},    {"2.1.0", "2.1.0", false},
+                          {"2.1", "2.1.0", true},    {"2.1.0", "2.10.0", true},  {"2.1.0", "2.0.9", false},
+                          {"2.1.0", "3", true},      {"2.1.0", "", false}};
+    for (const Case& c : cases) EXPECT_EQ(isOlderVersion(c.first, c.second), c.older) << c.first << " vs " << c.second;
+}
+
+TEST_F(UpdateCheckTest, TheSameOrAnOlderVersionIsNoUpdate) {
+    serveFile("files/setup.bin", kInstaller);
+    for (const char* version : {"2.1.0", "2.0.9", "1.9"}) {
+        offer(version, simUrl("files/setup.bin"), md5String(kInstaller));
+        EXPECT_EQ(runCheck(), OS::TASK_SUCCEEDED) << version;
+    }
+    EXPECT_EQ(fileGets(), 0);
+    EXPECT_TRUE(Platform::messageBoxLog().empty());
+    // The check is a POST to the "cn" site.
+    bool posted = false;
+    for (const SeenRequest& r : seenRequests()) posted |= r.method == "POST" && r.path == "api/checkVersion.do";
+    EXPECT_TRUE(posted);
+}
+
+TEST_F(UpdateCheckTest, ANewerVersionIsFetchedCheckedAndOfferedAndNoKeepsItForTheNextStart) {
+    serveFile("files/setup.bin", kInstaller);
+    std::string upper = md5String(kInstaller);
+    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    offer("2.1.1", simUrl("files/setup.bin"), upper);
+    Platform::pushMessageBoxAnswer(IDNO);
+    EXPECT_EQ(runCheck(), OS::TASK_SUCCEEDED);
+    EXPECT_EQ(fileGets(), 1);
+    EXPECT_EQ(readFile(installerPath("2.1.1")), kInstaller) << "saved under our own name";
+    ASSERT_EQ(Platform::messageBoxLog().size(), 1u);
+    EXPECT_EQ(Platform::messageBoxLog()[0].text, L"发现新版本2.1.1，请立即更新！点击\"是\"开始新版本安装。");
+    EXPECT_EQ(Platform::messageBoxLog()[0].caption, L"升级提示");
+    EXPECT_EQ(Platform::messageBoxLog()[0].type, static_cast<UINT>(MB_YESNO));
+    EXPECT_TRUE(launched.empty()) << "no means nothing runs";
+
+    // The next start finds the intact installer: asked at once, nothing fetched; yes runs it.
+    offer("2.1.1", simUrl("files/setup.bin"), upper);
+    Platform::pushMessageBoxAnswer(IDYES);
+    EXPECT_EQ(runCheck(), OS::TASK_SUCCEEDED);
+    EXPECT_EQ(fileGets(), 1);
+    EXPECT_EQ(Platform::messageBoxLog().size(), 2u);
+    EXPECT_EQ(launched, std::vector<std::string>{installerPath("2.1.1")});
+}
+
+TEST_F(UpdateCheckTest, AnInstallerWithTheWrongDigestIsDeletedAndNeverOffered) {
+    serveFile("files/setup.bin", kInstaller);
+    offer("2.2.0", simUrl("files/setup.bin"), md5String("something else"));
+    EXPECT_EQ(runCheck(), OS::TASK_FAILED);
+    EXPECT_FALSE(fileExists(installerPath("2.2.0")));
+    EXPECT_TRUE(Platform::messageBoxLog().empty());
+    EXPECT_TRUE(launched.empty());
+}
+
+TEST_F(UpdateCheckTest, AnswersThatOfferNothingOrCannotBeTrustedChangeNothing) {
+    serveFile("files/setup.bin", kInstaller);
+    const std::string md5 = md5String(kInstaller);
+    struct Case {
+        const char* what;
+        std::string scriptJson;
+        OS::TaskState end;
+    };
+    const Case cases[] = {
+        {"refused by the server", R"({"status":500,"body":"busy"})", OS::TASK_FAILED},
+        {"not JSON", R"({"body":"<html>"})", OS::TASK_FAILED},
+        {"no resultCode", R"({"json":{"version":"9.0","path":")" + simUrl("files/setup.bin") + R"(","md5":")" + md5 + R"("}})",
+         OS::TASK_FAILED},
+        {"resultCode other than 0", R"({"json":{"resultCode":1,"version":"9.0","path":")" + simUrl("files/setup.bin") +
+                                        R"(","md5":")" + md5 + R"("}})",
+         OS::TASK_SUCCEEDED},
+        {"installer over plain http", R"({"json":{"resultCode":0,"version":"9.0","path":"http://localhost/files/setup.bin","md5":")" +
+                                          md5 + R"("}})",
+         OS::TASK_FAILED},
+        {"installer on another host", R"({"json":{"resultCode":0,"version":"9.0","path":")" +
+                                          simUrl("files/setup.bin", "127.0.0.1") + R"(","md5":")" + md5 + R"("}})",
+         OS::TASK_FAILED},
+        {"a version that is no version", R"({"json":{"resultCode":0,"version":"9.0/../../x","path":")" +
+                                             simUrl("files/setup.bin") + R"(","md5":")" + md5 + R"("}})",
+         OS::TASK_FAILED},
+    };
+    for (const Case& c : cases) {
+        script("api/checkVersion.do", c.scriptJson);
+        EXPECT_EQ(runCheck(), c.end) << c.what;
+    }
+    EXPECT_EQ(fileGets(), 0);
+    EXPECT_TRUE(Platform::messageBoxLog().empty());
+    EXPECT_TRUE(regularFiles(updateFolder).empty());
+}
+
+}  // namespace
