@@ -7,6 +7,7 @@
 #include "futures/FuturesRecordDecoders.h"
 #include "model/DataModel.h"
 #include "model/FuturesAccountList.h"
+#include "tasks/FuturesOrderStartup.h"
 
 namespace Velmor {
 namespace TASK {
@@ -23,6 +24,7 @@ void installFuturesSteps() {
     });
     NData::setDataModelStep(DataModelStep::FuturesPositionManager, [] { NData::FuturesPositionManager::getInstance(); });
     NData::installFuturesRecordDecoders();
+    installFuturesOrderSteps();
 }
 
 }  // namespace TASK

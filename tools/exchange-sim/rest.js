@@ -589,6 +589,8 @@ handler.control = function control(name, body) {
 spot.extend({ catalogue, user, control: handler.control, takeId: () => nextId++ });
 // Futures accounts: margin modes, lever rates, positions, transfers (futures.js).
 require('./futures').extend({ catalogue, user });
+// Futures orders matched against the simulated prices (futures-orders.js).
+require('./futures-orders').extend({ catalogue, user, takeId: () => nextId++ });
 
 handler.reset = reset;
 handler.paths = Object.keys(catalogue);

@@ -12,7 +12,7 @@
 #include "tasks/RequestAssetsTask.h"
 #include "tasks/SpotTradeRequestTask.h"
 #include "tests/support/SioTestHelpers.h"
-#include "tests/tasks/spot/TaskTestSupport.h"
+#include "tests/support/TaskTestSupport.h"
 
 using namespace Velmor;
 using namespace Velmor::TASK;

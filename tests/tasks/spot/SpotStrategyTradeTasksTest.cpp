@@ -8,7 +8,7 @@
 
 #include "rest/transport/TransportExceptions.h"
 #include "tasks/SpotStrategyTradeTasks.h"
-#include "tests/tasks/spot/TaskTestSupport.h"
+#include "tests/support/TaskTestSupport.h"
 
 using namespace Velmor;
 using namespace Velmor::TASK;

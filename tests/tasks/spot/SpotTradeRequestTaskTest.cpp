@@ -7,7 +7,7 @@
 #include "core/TaskManager.h"
 #include "rest/transport/TransportExceptions.h"
 #include "tasks/SpotTradeRequestTask.h"
-#include "tests/tasks/spot/TaskTestSupport.h"
+#include "tests/support/TaskTestSupport.h"
 
 using namespace Velmor;
 using namespace Velmor::TASK;
