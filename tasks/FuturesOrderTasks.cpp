@@ -35,16 +35,27 @@ std::wstring futuresMessage(int32_t code) {
     return code < 0 ? std::wstring() : NData::futuresErrorMessage(static_cast<uint32_t>(code));
 }
 
-void refreshFuturesAccount() {
-    if (auto* manager = NData::FuturesAccountManager::getInstance()) manager->refreshCurrentAccount();
+}  // namespace
+
+template <typename Request>
+void FuturesRequestTask<Request>::accepted(bool refreshFuturesAccount) {
+    if (refreshFuturesAccount) {
+        if (auto* manager = NData::FuturesAccountManager::getInstance()) manager->refreshCurrentAccount();
+    }
+    this->finish();
 }
 
-}  // namespace
+template <typename Request>
+void FuturesRequestTask<Request>::refused(int32_t code, std::wstring message) {
+    this->errorText_ = std::move(message);
+    if (isFuturesSessionExpired(code)) this->reportSessionExpired();
+    this->fail(std::make_shared<OS::Exception>());
+}
 
 // ---- FuturesTradeTask ----
 
 FuturesTradeTask::FuturesTradeTask(const API::FuturesTradeParam& param, std::shared_ptr<NData::Account> account)
-    : RequestTask(std::move(account)), param_(param) {}
+    : FuturesRequestTask(std::move(account)), param_(param) {}
 
 bool FuturesTradeTask::isDuplicateOf(const std::shared_ptr<OS::Task>& other) const {
     return isSameTaskOrAccount(other);
@@ -56,21 +67,17 @@ std::shared_ptr<API::Url> FuturesTradeTask::makeUrl() {
 }
 
 void FuturesTradeTask::onResponse(const std::shared_ptr<API::FuturesTradeResponse>& response) {
-    if (response->success) {
-        refreshFuturesAccount();
-        finish();
-        return;
-    }
-    errorText_ = futuresMessage(response->errorCode);
-    if (isFuturesSessionExpired(response->errorCode)) reportSessionExpired();
-    fail(std::make_shared<OS::Exception>());
+    if (response->success)
+        accepted(true);
+    else
+        refused(response->errorCode, futuresMessage(response->errorCode));
 }
 
 // ---- FuturesTrailTradeTask ----
 
 FuturesTrailTradeTask::FuturesTrailTradeTask(const API::FuturesTrailTradeParam& param,
                                              std::shared_ptr<NData::Account> account)
-    : RequestTask(std::move(account)), param_(param) {}
+    : FuturesRequestTask(std::move(account)), param_(param) {}
 
 bool FuturesTrailTradeTask::isDuplicateOf(const std::shared_ptr<OS::Task>& other) const {
     return isSameTaskOrAccount(other);
@@ -82,13 +89,11 @@ std::shared_ptr<API::Url> FuturesTrailTradeTask::makeUrl() {
 }
 
 void FuturesTrailTradeTask::onResponse(const std::shared_ptr<API::FuturesTrailTradeResponse>& response) {
-    if (response->success) {
-        finish();
-        return;
-    }
-    errorText_ = NData::strategyErrorMessage(response->errorCode);
-    if (isFuturesSessionExpired(response->errorCode)) reportSessionExpired();
-    fail(std::make_shared<OS::Exception>());
+    // A trail order holds nothing until it triggers.
+    if (response->success)
+        accepted(false);
+    else
+        refused(response->errorCode, NData::strategyErrorMessage(response->errorCode));
 }
 
 // ---- the cancels ----
@@ -107,6 +112,12 @@ std::shared_ptr<API::Url> FuturesCancelTaskBase<Request>::makeUrl() {
     return Request::Url::create(param_);
 }
 
+template class FuturesRequestTask<API::FuturesTradeRequest>;
+template class FuturesRequestTask<API::FuturesTrailTradeRequest>;
+template class FuturesRequestTask<API::FuturesDealAllRequest>;
+template class FuturesRequestTask<API::FuturesOrderCancelRequest>;
+template class FuturesRequestTask<API::FuturesBatchCancelRequest>;
+template class FuturesRequestTask<API::FuturesTrailCancelRequest>;
 template class FuturesCancelTaskBase<API::FuturesOrderCancelRequest>;
 template class FuturesCancelTaskBase<API::FuturesBatchCancelRequest>;
 template class FuturesCancelTaskBase<API::FuturesTrailCancelRequest>;
@@ -115,14 +126,12 @@ void FuturesOrderCancelTask::onResponse(const std::shared_ptr<API::FuturesOrderC
     auto& pending = *NData::FuturesOrderPendingManager::getInstance();
     if (response->success) {
         pending.onCancelResult(param_.orderId, param_.contractId, true, std::wstring(), getAccount());
-        refreshFuturesAccount();
-        finish();
+        accepted(true);
         return;
     }
-    errorText_ = futuresMessage(response->errorCode);
-    pending.onCancelResult(param_.orderId, param_.contractId, false, errorText_, getAccount());
-    if (isFuturesSessionExpired(response->errorCode)) reportSessionExpired();
-    fail(std::make_shared<OS::Exception>());
+    const std::wstring message = futuresMessage(response->errorCode);
+    pending.onCancelResult(param_.orderId, param_.contractId, false, message, getAccount());
+    refused(response->errorCode, message);
 }
 
 void FuturesOrderCancelTask::onError(const std::shared_ptr<OS::Exception>& e) {
@@ -132,29 +141,20 @@ void FuturesOrderCancelTask::onError(const std::shared_ptr<OS::Exception>& e) {
 }
 
 void FuturesBatchCancelTask::onResponse(const std::shared_ptr<API::FuturesBatchCancelResponse>& response) {
-    if (response->success) {
-        refreshFuturesAccount();
-        finish();
-        return;
-    }
-    errorText_ = futuresMessage(response->errorCode);
-    if (isFuturesSessionExpired(response->errorCode)) reportSessionExpired();
-    fail(std::make_shared<OS::Exception>());
+    if (response->success)
+        accepted(true);
+    else
+        refused(response->errorCode, futuresMessage(response->errorCode));
 }
 
 void FuturesTrailCancelTask::onResponse(const std::shared_ptr<API::FuturesTrailCancelResponse>& response) {
     auto& pending = *NData::FuturesTrailOrderPendingManager::getInstance();
-    if (response->success) {
-        pending.onCancelResult(param_.orderId, param_.contractId, true, getAccount());
-        // A cancelled trail order frees futures margin.
-        refreshFuturesAccount();
-        finish();
-        return;
-    }
-    pending.onCancelResult(param_.orderId, param_.contractId, false, getAccount());
-    errorText_ = NData::strategyErrorMessage(response->errorCode);
-    if (isFuturesSessionExpired(response->errorCode)) reportSessionExpired();
-    fail(std::make_shared<OS::Exception>());
+    pending.onCancelResult(param_.orderId, param_.contractId, response->success, getAccount());
+    // A trail order is a futures order: its cancel concerns the futures account.
+    if (response->success)
+        accepted(true);
+    else
+        refused(response->errorCode, NData::strategyErrorMessage(response->errorCode));
 }
 
 void FuturesTrailCancelTask::onError(const std::shared_ptr<OS::Exception>& e) {
@@ -166,7 +166,7 @@ void FuturesTrailCancelTask::onError(const std::shared_ptr<OS::Exception>& e) {
 // ---- FuturesDealAllTask ----
 
 FuturesDealAllTask::FuturesDealAllTask(const API::FuturesDealAllParam& param, std::shared_ptr<NData::Account> account)
-    : RequestTask(std::move(account)), param_(param) {}
+    : FuturesRequestTask(std::move(account)), param_(param) {}
 
 bool FuturesDealAllTask::isDuplicateOf(const std::shared_ptr<OS::Task>& other) const {
     if (other.get() == this) return true;
@@ -181,14 +181,10 @@ std::shared_ptr<API::Url> FuturesDealAllTask::makeUrl() {
 }
 
 void FuturesDealAllTask::onResponse(const std::shared_ptr<API::FuturesDealAllResponse>& response) {
-    if (response->success) {
-        refreshFuturesAccount();
-        finish();
-        return;
-    }
-    errorText_ = futuresMessage(response->errorCode);
-    if (isFuturesSessionExpired(response->errorCode)) reportSessionExpired();
-    fail(std::make_shared<OS::Exception>());
+    if (response->success)
+        accepted(true);
+    else
+        refused(response->errorCode, futuresMessage(response->errorCode));
 }
 
 // ---- FuturesBatchCancelAllTask ----

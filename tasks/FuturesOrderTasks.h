@@ -38,7 +38,19 @@ constexpr size_t kMaxBatchCancelIds = 20;
 // Whether a refusal code means the account's session is gone (futures or strategy code).
 bool isFuturesSessionExpired(int32_t code);
 
-class FuturesTradeTask : public RequestTask<API::FuturesTradeRequest> {
+// The ends every futures request task shares.
+template <typename Request>
+class FuturesRequestTask : public RequestTask<Request> {
+protected:
+    using RequestTask<Request>::RequestTask;
+    // Accepted: the current account's futures account is reloaded when the request moved
+    // margin, then the task ends.
+    void accepted(bool refreshFuturesAccount);
+    // Refused with `code`: the message, the session check, and the task fails.
+    void refused(int32_t code, std::wstring message);
+};
+
+class FuturesTradeTask : public FuturesRequestTask<API::FuturesTradeRequest> {
     VELMOR_CLASS_ID(FuturesTradeTask, RequestTask<API::FuturesTradeRequest>)
 public:
     FuturesTradeTask(const API::FuturesTradeParam& param, std::shared_ptr<NData::Account> account);
@@ -54,7 +66,7 @@ private:
     API::FuturesTradeParam param_;
 };
 
-class FuturesTrailTradeTask : public RequestTask<API::FuturesTrailTradeRequest> {
+class FuturesTrailTradeTask : public FuturesRequestTask<API::FuturesTrailTradeRequest> {
     VELMOR_CLASS_ID(FuturesTrailTradeTask, RequestTask<API::FuturesTrailTradeRequest>)
 public:
     FuturesTrailTradeTask(const API::FuturesTrailTradeParam& param, std::shared_ptr<NData::Account> account);
@@ -71,10 +83,10 @@ private:
 
 // The three cancels: same account, order ids and contract make a duplicate.
 template <typename Request>
-class FuturesCancelTaskBase : public RequestTask<Request> {
+class FuturesCancelTaskBase : public FuturesRequestTask<Request> {
 public:
     FuturesCancelTaskBase(const API::FuturesCancelParam& param, std::shared_ptr<NData::Account> account)
-        : RequestTask<Request>(std::move(account)), param_(param) {}
+        : FuturesRequestTask<Request>(std::move(account)), param_(param) {}
     bool isDuplicateOf(const std::shared_ptr<OS::Task>& other) const override;
     const API::FuturesCancelParam& getParam() const { return param_; }
 
@@ -113,7 +125,7 @@ protected:
     void onError(const std::shared_ptr<OS::Exception>& e) override;
 };
 
-class FuturesDealAllTask : public RequestTask<API::FuturesDealAllRequest> {
+class FuturesDealAllTask : public FuturesRequestTask<API::FuturesDealAllRequest> {
     VELMOR_CLASS_ID(FuturesDealAllTask, RequestTask<API::FuturesDealAllRequest>)
 public:
     FuturesDealAllTask(const API::FuturesDealAllParam& param, std::shared_ptr<NData::Account> account);

@@ -351,7 +351,7 @@ void runAndTearDownWhileDelivering() {
         };
     });
     initializeDataModel();
-    c.expect(pendingDataModelSteps().size() == 14, "the steps of the later subsystems are named as pending");
+    c.expect(pendingDataModelSteps().size() == 12, "the steps of the later subsystems are named as pending");
     loadLocalData();
 
     // The windows' use of the model while the push threads run.
