@@ -71,24 +71,24 @@ void FuturesOrder::decodeRest(const rapidjson::Value& json) {
     // One pass over the members: a page of orders is decoded per reply.
     for (auto m = json.MemberBegin(); m != json.MemberEnd(); ++m) {
         if (!m->name.IsString()) continue;
-        const char* key = m->name.GetString();
+        const rapidjson::Value& key = m->name;
         const rapidjson::Value* v = &m->value;
-        if (!std::strcmp(key, "amount")) int32Of(v, amount);
-        else if (!std::strcmp(key, "bond")) numberOf(v, bond);
-        else if (!std::strcmp(key, "contractId")) idTextOf(v, contractId);
-        else if (!std::strcmp(key, "createdDate")) idTextOf(v, createdDate);
-        else if (!std::strcmp(key, "dealAmount")) int32Of(v, dealAmount);
-        else if (!std::strcmp(key, "fee")) numberOf(v, fee);
-        else if (!std::strcmp(key, "leverRate")) numberOf(v, leverRate);
-        else if (!std::strcmp(key, "orderId")) idTextOf(v, orderId);
-        else if (!std::strcmp(key, "price")) numberOf(v, price);
-        else if (!std::strcmp(key, "priceAvg")) numberOf(v, priceAvg);
-        else if (!std::strcmp(key, "status")) int32Of(v, status);
-        else if (!std::strcmp(key, "symbol")) int32Of(v, symbol);
-        else if (!std::strcmp(key, "systemType")) int32Of(v, systemType);
-        else if (!std::strcmp(key, "type")) int32Of(v, type);
-        else if (!std::strcmp(key, "unitAmount")) numberOf(v, unitAmount);
-        else if (!std::strcmp(key, "closeProfit")) numberOf(v, closeProfit);
+        if (FuturesJson::keyIs(key, "amount")) int32Of(v, amount);
+        else if (FuturesJson::keyIs(key, "bond")) numberOf(v, bond);
+        else if (FuturesJson::keyIs(key, "contractId")) idTextOf(v, contractId);
+        else if (FuturesJson::keyIs(key, "createdDate")) idTextOf(v, createdDate);
+        else if (FuturesJson::keyIs(key, "dealAmount")) int32Of(v, dealAmount);
+        else if (FuturesJson::keyIs(key, "fee")) numberOf(v, fee);
+        else if (FuturesJson::keyIs(key, "leverRate")) numberOf(v, leverRate);
+        else if (FuturesJson::keyIs(key, "orderId")) idTextOf(v, orderId);
+        else if (FuturesJson::keyIs(key, "price")) numberOf(v, price);
+        else if (FuturesJson::keyIs(key, "priceAvg")) numberOf(v, priceAvg);
+        else if (FuturesJson::keyIs(key, "status")) int32Of(v, status);
+        else if (FuturesJson::keyIs(key, "symbol")) int32Of(v, symbol);
+        else if (FuturesJson::keyIs(key, "systemType")) int32Of(v, systemType);
+        else if (FuturesJson::keyIs(key, "type")) int32Of(v, type);
+        else if (FuturesJson::keyIs(key, "unitAmount")) numberOf(v, unitAmount);
+        else if (FuturesJson::keyIs(key, "closeProfit")) numberOf(v, closeProfit);
     }
     updateTexts();
 }

@@ -41,24 +41,24 @@ void FuturesTrailOrder::decodeRest(const rapidjson::Value& json) {
     using namespace FuturesJson;
     for (auto m = json.MemberBegin(); m != json.MemberEnd(); ++m) {
         if (!m->name.IsString()) continue;
-        const char* key = m->name.GetString();
+        const rapidjson::Value& key = m->name;
         const rapidjson::Value* v = &m->value;
-        if (!std::strcmp(key, "amount")) numberOf(v, amount);
-        else if (!std::strcmp(key, "biggestPrice")) numberOf(v, biggestPrice);
-        else if (!std::strcmp(key, "contractId")) idTextOf(v, contractId);
-        else if (!std::strcmp(key, "createdDate")) idTextOf(v, createdDate);
-        else if (!std::strcmp(key, "id")) idTextOf(v, id);
-        else if (!std::strcmp(key, "leverRate")) int32Of(v, leverRate);
-        else if (!std::strcmp(key, "modifyDate")) idTextOf(v, modifyDate);
-        else if (!std::strcmp(key, "protePrice")) numberOf(v, protePrice);
-        else if (!std::strcmp(key, "range")) numberOf(v, range);
-        else if (!std::strcmp(key, "realAmount")) numberOf(v, realAmount);
-        else if (!std::strcmp(key, "realPrice")) numberOf(v, realPrice);
-        else if (!std::strcmp(key, "status")) int32Of(v, status);
-        else if (!std::strcmp(key, "symbol")) int32Of(v, symbol);
-        else if (!std::strcmp(key, "tradeOrdersId")) idTextOf(v, tradeOrdersId);
-        else if (!std::strcmp(key, "type")) int32Of(v, type);
-        else if (!std::strcmp(key, "userId")) idTextOf(v, userId);
+        if (FuturesJson::keyIs(key, "amount")) numberOf(v, amount);
+        else if (FuturesJson::keyIs(key, "biggestPrice")) numberOf(v, biggestPrice);
+        else if (FuturesJson::keyIs(key, "contractId")) idTextOf(v, contractId);
+        else if (FuturesJson::keyIs(key, "createdDate")) idTextOf(v, createdDate);
+        else if (FuturesJson::keyIs(key, "id")) idTextOf(v, id);
+        else if (FuturesJson::keyIs(key, "leverRate")) int32Of(v, leverRate);
+        else if (FuturesJson::keyIs(key, "modifyDate")) idTextOf(v, modifyDate);
+        else if (FuturesJson::keyIs(key, "protePrice")) numberOf(v, protePrice);
+        else if (FuturesJson::keyIs(key, "range")) numberOf(v, range);
+        else if (FuturesJson::keyIs(key, "realAmount")) numberOf(v, realAmount);
+        else if (FuturesJson::keyIs(key, "realPrice")) numberOf(v, realPrice);
+        else if (FuturesJson::keyIs(key, "status")) int32Of(v, status);
+        else if (FuturesJson::keyIs(key, "symbol")) int32Of(v, symbol);
+        else if (FuturesJson::keyIs(key, "tradeOrdersId")) idTextOf(v, tradeOrdersId);
+        else if (FuturesJson::keyIs(key, "type")) int32Of(v, type);
+        else if (FuturesJson::keyIs(key, "userId")) idTextOf(v, userId);
     }
     updateTexts();
 }
