@@ -89,6 +89,11 @@ void FuturesAccountManager::refreshCurrentAccount() {
     if (accounts.getCurrentIndex() >= 0) requestFuturesAccount(accounts.getCurrent());
 }
 
+void FuturesAccountManager::onFuturesAccountPushed(const std::string& accountKey) {
+    VELMOR_DCHECK_UI_THREAD();
+    if (std::shared_ptr<Account> account = AccountList::getInstance()->find(accountKey)) requestFuturesAccount(account);
+}
+
 void FuturesAccountManager::startUserInfoTask(const std::shared_ptr<Account>& account) {
     VELMOR_DCHECK_UI_THREAD();
     if (!account || !account->isLoggedIn()) return;

@@ -52,6 +52,10 @@ public:
     std::shared_ptr<FuturesAccount> requestFuturesAccount(const std::shared_ptr<Account>& account);
     // requestFuturesAccount of the current account, if any.
     void refreshCurrentAccount();
+    // An account's own push connection said its futures account changed (a balance, a
+    // transfer, a margin change): reloads the account of that key, current or not. A key
+    // the account list does not hold (logged out meanwhile) changes nothing.
+    void onFuturesAccountPushed(const std::string& accountKey);
     void startUserInfoTask(const std::shared_ptr<Account>& account);
     // The load's success: the decoded record's content goes into the stored one.
     void onUserInfoLoaded(const std::shared_ptr<FuturesAccount>& decoded, const std::shared_ptr<Account>& account);

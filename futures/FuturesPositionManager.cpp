@@ -83,7 +83,8 @@ void FuturesPositionManager::startPositionTask(const std::string& coin, const st
     loads_[key] = task->stateChanged.subscribe([this, key](const OS::Task& t) {
         if (ended(t)) loadEnded(key);
     });
-    tasks.addTask(task);
+    // Refused after all: no end will come, so nobody may wait for one.
+    if (!tasks.addTask(task)) loads_.erase(key);
 }
 
 void FuturesPositionManager::loadEnded(const std::string& key) {

@@ -1,6 +1,7 @@
 #include "model/IndicatorNamedObject.h"
 
-#include <cstdlib>
+#include <cctype>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -9,8 +10,29 @@ namespace NData {
 
 VELMOR_DEFINE_CLASS_ID(IndicatorNamedObject);
 
+namespace {
+// A decimal integer from the leading characters (blanks, an optional sign, digits), 0 when
+// there are no digits. Keys come from stored templates: a number beyond the int range stops
+// at its end instead of overflowing.
+int readLeadingInt(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    long long value = 0;
+    const long long limit = negative ? -static_cast<long long>(std::numeric_limits<int>::min())
+                                     : std::numeric_limits<int>::max();
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > limit) value = limit;
+    }
+    return static_cast<int>(negative ? -value : value);
+}
+}  // namespace
+
 IndicatorNamedObject::IndicatorNamedObject(const std::string& key) : OHLCDataNamedObject(key) {
-    if (namePath_.size() < 4) throw std::out_of_range("IndicatorNamedObject: fewer than four parts");
+    if (namePath_.size() < 4)
+        throw std::out_of_range("indicator key \"" + key + "\" has fewer than four dotted parts (site.coin.period.NAME)");
     const std::string part = namePath_.getPart(3);
     const size_t open = part.find('(');
     if (open == std::string::npos) {
@@ -28,7 +50,7 @@ IndicatorNamedObject::IndicatorNamedObject(const std::string& key) : OHLCDataNam
     while (start < inner.size()) {
         size_t colon = inner.find(':', start);
         if (colon == std::string::npos) colon = inner.size();
-        values.push_back(std::atoi(inner.substr(start, colon - start).c_str()));
+        values.push_back(readLeadingInt(inner.substr(start, colon - start)));
         start = colon + 1;
     }
     setParameters(values);

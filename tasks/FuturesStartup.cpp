@@ -7,7 +7,10 @@
 #include "futures/FuturesRecordDecoders.h"
 #include "model/DataModel.h"
 #include "model/FuturesAccountList.h"
+#include "tasks/DeliveryTimerTask.h"
 #include "tasks/FuturesOrderStartup.h"
+#include "tasks/FuturesPositionRequestTask.h"
+#include "tasks/UserInfoFuturesRequestTask.h"
 
 namespace Velmor {
 namespace TASK {
@@ -21,9 +24,13 @@ void installFuturesSteps() {
     NData::setDataModelStep(DataModelStep::FuturesAccountManager, [] {
         NData::FuturesAccountManager::getInstance();
         NData::FuturesAccountManager::installAccountServices();
+        // Every contract the coin list adds asks for its time to delivery.
+        DeliveryTimerTask::installAsDeliveryTimerStarter();
     });
     NData::setDataModelStep(DataModelStep::FuturesPositionManager, [] { NData::FuturesPositionManager::getInstance(); });
     NData::installFuturesRecordDecoders();
+    UserInfoFuturesRequestTask::installAsFuturesAccountLoader();
+    FuturesPositionRequestTask::installAsPositionLoader();
     installFuturesOrderSteps();
 }
 

@@ -13,6 +13,7 @@
 
 #include <exception>
 #include <memory>
+#include <type_traits>
 
 #include "core/Exception.h"
 #include "platform/win32/ThreadCheck.h"
@@ -41,6 +42,9 @@ protected:
     virtual void onResponse(const std::shared_ptr<Response>& response) = 0;
     // The request failed (transport, HTTP status, unreadable reply) while the task runs.
     virtual void onError(const std::shared_ptr<OS::Exception>& e) { fail(e); }
+    // What a kind whose reply decoder needs more than the account is made with (the coin of
+    // a positions reply).
+    virtual typename Request::Context requestContext() const { return typename Request::Context(); }
 
     void run() override {
         VELMOR_DCHECK_UI_THREAD();
@@ -57,7 +61,7 @@ protected:
             return;
         }
         pending_.send(
-            new Request(getAccount()), std::move(url),
+            makeRequest(), std::move(url),
             [this](const Request&, const std::shared_ptr<Response>& r) { delivered(r); },
             [this](const Request&, const std::shared_ptr<OS::Exception>& e) { failedWith(e); });
     }
@@ -68,6 +72,13 @@ protected:
     }
 
 private:
+    Request* makeRequest() const {
+        if constexpr (std::is_constructible<Request, std::shared_ptr<NData::Account>>::value)
+            return new Request(getAccount());
+        else
+            return new Request(requestContext(), getAccount());
+    }
+
     bool running() const {
         return getState() == OS::TASK_RUNNING || getState() == OS::TASK_CANCELLING;
     }

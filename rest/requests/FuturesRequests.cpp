@@ -51,12 +51,17 @@ void FuturesEntrustDetailKind::read(const Json::Value& root, Response& r, const 
 void UserInfoFuturesKind::read(const Json::Value& root, Response& r, const Context&) {
     const auto decoders = tradingRecordDecoders();
     const Json::Value* info = r.success ? Json::findObject(root, "info") : nullptr;
+    // An accepted reply without the record is unreadable: no record, rather than an empty
+    // one that would blank the stored account.
+    if (r.success && !info) return;
     r.account = decodeTradingRecord(decoders->futuresAccount, "futuresAccount", info);
 }
 
 void FuturesPositionKind::read(const Json::Value& root, Response& r, const Context& coinName) {
     const auto decoders = tradingRecordDecoders();
     const Json::Value* holding = r.success ? Json::findArray(root, "holding") : nullptr;
+    // The same for an accepted reply without its array (an empty array is no positions).
+    if (r.success && !holding) return;
     r.positions = decodeTradingRecord(decoders->futuresPositions, "futuresPositions", holding, coinName);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The fixture of the task suites: accounts logged in with a session of the loopback
-// exchange, tasks run through the task manager until they end, the exchange's record of
-// what it received and of each user's balances.
+// The fixture of the task suites (they link velmor_testrest): accounts logged in with a
+// session of the loopback exchange, tasks run through the task manager until they end, the
+// exchange's record of what it received and of each user's balances.
 
 #include <gtest/gtest.h>
 

@@ -9,6 +9,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <stdexcept>
@@ -27,6 +28,9 @@
 #include "core/Singleton.h"
 #include "core/StaticHandlers.h"
 #include "core/TaskManager.h"
+#include "indicators/Indicator.h"
+#include "indicators/IndicatorManager.h"
+#include "indicators/IndicatorMap.h"
 #include "model/AccountList.h"
 #include "model/AccountManager.h"
 #include "model/CoinList.h"
@@ -351,7 +355,9 @@ void runAndTearDownWhileDelivering() {
         };
     });
     initializeDataModel();
-    c.expect(pendingDataModelSteps().size() == 12, "the steps of the later subsystems are named as pending");
+    // Filled here: the two push maps and the indicator manager's place; by the program: the
+    // data folder, the indicator map, the spot account manager and the futures order managers.
+    c.expect(pendingDataModelSteps().size() == 11, "the steps of the later subsystems are named as pending");
     loadLocalData();
 
     // The windows' use of the model while the push threads run.
@@ -375,6 +381,44 @@ void runAndTearDownWhileDelivering() {
 }
 
 }  // namespace
+
+namespace {
+
+// The indicator steps of the start-up: both registries exist, and an indicator follows its
+// K-line series from the first update of the coin on.
+void indicatorsFollowTheKLines() {
+    Checks c;
+    MessageLoopClock::useVirtualTime(1000000);
+    std::atexit(OS::runExitCallbacks);
+    TASK::installDataLayerSteps();
+    // The bars come from the test, not from a site.
+    OHLCDataManager::adapterFactory() = [](const std::string&, OHLCDataMap&) { return nullptr; };
+    initializeDataModel();
+    c.expect(IndicatorMap::peekInstance() != nullptr && IndicatorManager::peekInstance() != nullptr,
+             "the indicator registry and manager are made at start-up");
+    const std::vector<DataModelStep> pending = pendingDataModelSteps();
+    for (DataModelStep step : {DataModelStep::IndicatorMap, DataModelStep::IndicatorManager})
+        c.expect(std::find(pending.begin(), pending.end(), step) == pending.end(), "the indicator steps are not pending");
+    c.expect(OHLCDataMap::getInstance()->groupUpdated.size() == 1, "the indicator manager listens to K-line updates first");
+    std::string key = "cn.BTC.01m.MA(2:3:4:5)";
+    IndicatorMap::getInstance()->addIndicator(key);
+    const OHLCDataItem bars[] = {{60000, 1, 1, 1, 10, 1, 1, 1.0, false}, {120000, 1, 1, 1, 12, 1, 1, 1.0, false}};
+    OHLCDataMap::getInstance()->get("cn.BTC.01m")->reload(bars, 2);
+    OHLCDataMap::getInstance()->notifyUpdated("cn.BTC");
+    c.expect(IndicatorMap::getInstance()->getIndicator(key)->getOutput(0)->evaluate(1) == 11,
+             "the indicator is computed when its coin's K-lines change");
+    IndicatorMap::getInstance()->removeIndicator(key);
+    c.expect(OHLCDataMap::getInstance()->getUsers("cn.BTC") == 0, "removing the indicator releases its series");
+    releaseDataModel();
+    c.done();
+}
+
+}  // namespace
+
+TEST(DataLayerStartup, IndicatorsAreMadeAtStartAndFollowTheKLines) {
+    ScenarioHome home;
+    EXPECT_EXIT(indicatorsFollowTheKLines(), ::testing::ExitedWithCode(0), "checks: all passed\n");
+}
 
 TEST(DataLayerStartup, TearsDownInCreationOrderWhilePushThreadsDeliver) {
     ScenarioHome home;

@@ -360,7 +360,7 @@ const catalogue = {
     const o = u.futuresOrders.find((x) => String(x.orderId) === p.orderId);
     if (!o || !o.dealAmount) return { result: true, fCOList: [] };
     return { result: true, fCOList: [{ createDate: o.createdDate, price: o.priceAvg, amount: o.dealAmount,
-                                      fee: 0.0001, unitAmount: o.unitAmount, symbol: o.symbol === 'ltc_usd' ? 1 : 0 }] };
+                                      fee: 0.0001, unitAmount: o.unitAmount, symbol: o.symbol === 'ltc_usd' || o.symbol === 1 ? 1 : 0 }] };
   }],
   'future/api/tradeTrack.do': ['strategyFutures', (p, u) => {
     if (!(num(p.amount) > 0)) return { errorCode: '20008' };

@@ -1,0 +1,79 @@
+#include "indicators/CAssignExpr.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "core/Exception.h"
+#include "indicators/CRangeExpr.h"
+#include "indicators/RingSpan.h"
+#include "indicators/SpanScratch.h"
+
+namespace Velmor {
+namespace NData {
+
+CAssignExpr::CAssignExpr(std::wstring n, CExprPtr a) : COpAExpr(std::move(a)), name(std::move(n)) {}
+
+double CAssignExpr::evaluate(int bar) { return cache.at(bar).value; }
+
+void CAssignExpr::evaluateSpan(int from, int count, double* out) {
+    if (count <= 0) return;
+    if (!cache.holds(from) || !cache.holds(from + count - 1)) throw OS::Exception();
+    const ASSIGNBUF* data = cache.data.data();
+    for (int k = 0; k < count; ++k) out[k] = data[(from + k) & cache.mask].value;
+}
+
+void CAssignExpr::reset() {
+    a_->reset();
+    forget(cache);
+}
+
+const std::wstring& CAssignExpr::getName() { return name; }
+
+void CAssignExpr::computeAt(int bar) {
+    holdUpTo(cache, bar);
+    if (cache.isEmpty()) throw OS::Exception();
+    // The bar's own entry: the newest one, or an older one that is computed again.
+    const double value = a_->evaluate(bar);
+    cache.at(bar).value = value;
+}
+
+void CAssignExpr::holdFailed(int bar) { holdUpTo(cache, bar); }
+
+void CAssignExpr::computeSpan(int from, int count) {
+    if (count <= 0) return;
+    if (from < 0) throw OS::Exception();
+    SpanScratch::Frame values;
+    a_->evaluateSpan(from, count, values.data());
+    // Held only once the values exist: a run that throws leaves the cache as it was.
+    holdRun(cache, from, count);
+    ASSIGNBUF* data = cache.data.data();
+    for (int k = 0; k < count; ++k) data[(from + k) & cache.mask].value = values[k];
+}
+
+void CAssignExpr::markUncomputed(int from, int to) {
+    if (to <= from) return;
+    holdUpTo(cache, to - 1);
+    for (int bar = std::max(from, cache.oldest()); bar < to; ++bar)
+        cache.at(bar).value = std::numeric_limits<double>::quiet_NaN();
+}
+
+COutputExpr::COutputExpr(std::wstring n, int style, int color, CExprPtr a)
+    : CAssignExpr(std::move(n), std::move(a)), drawStyle(style), colorIndex(color) {}
+
+CRangeOutputExpr::CRangeOutputExpr(std::wstring n, int style, int color,
+                                   std::shared_ptr<CRangeExpr> a)
+    : COutputExpr(std::move(n), style, color, a), shownName(name), window_(std::move(a)) {}
+
+const std::wstring& CRangeOutputExpr::getName() {
+    // A reset window (length -1 until read again) keeps the name it last showed.
+    const int length = window_->windowLength;
+    if (length >= 0 && length != shownLength) {
+        shownLength = length;
+        shownName = name + std::to_wstring(length);
+    }
+    return shownName;
+}
+
+}  // namespace NData
+}  // namespace Velmor

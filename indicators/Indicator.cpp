@@ -1,0 +1,160 @@
+#include "indicators/Indicator.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/Exception.h"
+#include "indicators/SpanScratch.h"
+#include "platform/win32/ThreadCheck.h"
+
+namespace Velmor {
+namespace NData {
+
+VELMOR_DEFINE_CLASS_ID(Indicator);
+
+Indicator::Indicator(const std::string& key) : IndicatorNamedObject(key) {}
+
+Indicator::~Indicator() {
+    if (currentEvaluationContext == &context) currentEvaluationContext = nullptr;
+}
+
+std::shared_ptr<CParameterExpr> Indicator::addParameter(std::shared_ptr<CParameterExpr> parameter) {
+    parameters.add(parameter);
+    return parameter;
+}
+
+std::shared_ptr<CAssignExpr> Indicator::addAssignment(std::shared_ptr<CAssignExpr> assignment) {
+    order_.insert(order_.begin() + assignmentCount_, assignment.get());
+    ++assignmentCount_;
+    assignments.add(assignment);
+    return assignment;
+}
+
+std::shared_ptr<COutputExpr> Indicator::addOutput(std::shared_ptr<COutputExpr> output) {
+    order_.push_back(output.get());
+    outputs.add(output);
+    return output;
+}
+
+void Indicator::setParameterValues(const int* values, int count) {
+    if (count != parameters.size()) return;
+    for (int i = 0; i < count; ++i) {
+        CParameterExpr& p = *parameters.get(i);
+        p.value = std::min(std::max(static_cast<double>(values[i]), p.minValue), p.maxValue);
+    }
+}
+
+void Indicator::reset() {
+    context.reset();
+    for (CAssignExpr* series : order_) series->reset();
+    needsReset_ = false;
+}
+
+void Indicator::evaluate(std::shared_ptr<OHLCDataBuffer> series) {
+    VELMOR_DCHECK_UI_THREAD();
+    if (outputs.isEmpty() || !series) {
+        failedBar_ = 0;
+        throw OS::Exception();
+    }
+    context.series = std::move(series);
+    currentEvaluationContext = &context;
+    const int end = context.series->end;
+    const int oldest = context.getFirstIndex();
+
+    // Computed bars that do not continue into the held ones (more bars arrived than the
+    // ring holds, or the series became shorter) cannot be extended: start again.
+    const auto& cache = outputs.get(0)->cache;
+    if (!cache.isEmpty() && (cache.end < oldest || cache.end > end)) needsReset_ = true;
+    if (needsReset_) reset();
+    const bool incremental = context.firstValidBar >= 0;
+
+    failedBar_ = evaluateBars(end);
+    if (failedBar_ >= 0 && incremental) {
+        // An incremental step that cannot go on (a REF reaching before the bars it had
+        // seen): the whole held series may still be computable.
+        reset();
+        failedBar_ = evaluateBars(end);
+    }
+    if (failedBar_ >= 0) {
+        markUncomputed(failedBar_, end);
+        throw OS::Exception();
+    }
+}
+
+int Indicator::evaluateBars(int end) {
+    const int oldest = context.getFirstIndex();
+    const auto& cache = outputs.get(0)->cache;
+    int bar = cache.isEmpty() ? oldest : std::max(cache.end - 1, oldest);
+    try {
+        // Bar by bar while the first valid bar is being found, and for short runs.
+        for (; bar < end; ++bar) {
+            const int first = context.firstValidBar;
+            if (first >= 0 && bar > first && end - bar >= kMinSpan) break;
+            if (!computeBar(bar)) return bar;
+        }
+        while (bar < end) {
+            const int count = std::min(SpanScratch::kBars, end - bar);
+            const int failed = computeRun(bar, count);
+            if (failed >= 0) return failed;
+            bar += count;
+        }
+    } catch (...) {
+        markUncomputed(bar, end);
+        failedBar_ = bar;
+        needsReset_ = true;
+        throw;
+    }
+    return -1;
+}
+
+bool Indicator::computeBar(int bar) {
+    if (context.firstValidBar >= 0) {
+        try {
+            for (CAssignExpr* series : order_) series->computeAt(bar);
+        } catch (const OS::Exception&) {
+            return false;
+        }
+        return true;
+    }
+    // Before the first valid bar a failing series skips the bar. One whose REFs certainly
+    // reach before the oldest held bar is skipped without being evaluated, leaving what its
+    // exception would have left.
+    if (reach_.size() != order_.size()) {
+        reach_.clear();
+        for (CAssignExpr* series : order_) reach_.push_back(series->formulaReach());
+    }
+    const int oldest = context.getFirstIndex();
+    for (size_t k = 0; k < order_.size(); ++k) {
+        if (bar - reach_[k] < oldest) {
+            order_[k]->holdFailed(bar);
+            return true;
+        }
+        try {
+            order_[k]->computeAt(bar);
+        } catch (const OS::Exception&) {
+            return true;
+        }
+    }
+    context.firstValidBar = bar;
+    return true;
+}
+
+int Indicator::computeRun(int from, int count) {
+    try {
+        for (CAssignExpr* series : order_) series->computeSpan(from, count);
+        return -1;
+    } catch (const OS::Exception&) {
+        // Bar by bar gives exactly the rules' result, including which bar failed first.
+    }
+    for (int bar = from; bar < from + count; ++bar)
+        if (!computeBar(bar)) return bar;
+    return -1;
+}
+
+void Indicator::markUncomputed(int from, int to) {
+    for (CAssignExpr* series : order_) series->markUncomputed(from, to);
+    needsReset_ = true;
+}
+
+}  // namespace NData
+}  // namespace Velmor

@@ -1,0 +1,17 @@
+#pragma once
+// Moving-average and momentum oscillators: MACD (difference of two exponential averages,
+// its signal line and bars), DMA (difference of two simple averages and its average), MTM
+// (momentum and its average) and KDJ (stochastic K, D and J).
+
+#include "indicators/Indicator.h"
+
+namespace Velmor {
+namespace NData {
+
+VELMOR_DECLARE_INDICATOR(CMACDIndicator);
+VELMOR_DECLARE_INDICATOR(CDMAIndicator);
+VELMOR_DECLARE_INDICATOR(CMTMIndicator);
+VELMOR_DECLARE_INDICATOR(CKDJIndicator);
+
+}  // namespace NData
+}  // namespace Velmor

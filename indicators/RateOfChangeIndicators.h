@@ -1,0 +1,15 @@
+#pragma once
+// How the close changes: ROC (rate of change over N bars), PSY (share of rising bars) and
+// TRIX (rate of change of a triple exponential average), each with its moving average.
+
+#include "indicators/Indicator.h"
+
+namespace Velmor {
+namespace NData {
+
+VELMOR_DECLARE_INDICATOR(CROCIndicator);
+VELMOR_DECLARE_INDICATOR(CPSYIndicator);
+VELMOR_DECLARE_INDICATOR(CTRIXIndicator);
+
+}  // namespace NData
+}  // namespace Velmor

@@ -1,0 +1,75 @@
+#include "indicators/RelativeStrengthIndicators.h"
+
+#include "indicators/Formula.h"
+#include "indicators/IndicatorManager.h"
+
+namespace Velmor {
+namespace NData {
+
+using namespace Formula;
+
+VELMOR_DEFINE_CLASS_ID(CRSIIndicator);
+VELMOR_DEFINE_CLASS_ID(CSTOCHRSIIndicator);
+VELMOR_DEFINE_CLASS_ID(CWRIndicator);
+VELMOR_DEFINE_CLASS_ID(CCCIIndicator);
+
+namespace {
+// (SMA(MAX(d, 0), n, 1) / SMA(ABS(d), n, 1)) * 100 over the close's change d.
+CExprPtr relativeStrength(const CExprPtr& change, const CExprPtr& n) {
+    return mul(div(sma(max(change, num(0)), n, num(1)), sma(abs(change), n, num(1))), num(100));
+}
+}  // namespace
+
+// The three lines share the one change series.
+CRSIIndicator::CRSIIndicator(const std::string& key) : Indicator(key) {
+    auto n1 = addParameter(parameter(L"N1", L"", L"周期相对强弱", 2, 120, 6));
+    auto n2 = addParameter(parameter(L"N2", L"", L"周期相对强弱", 2, 250, 12));
+    auto n3 = addParameter(parameter(L"N3", L"", L"周期相对强弱", 2, 500, 24));
+    auto lc = addAssignment(assign(L"LC", ref(close(), num(1))));
+    auto change = addAssignment(assign(L"CLOSE_LC", sub(close(), lc)));
+    addOutput(output(L"RSI1", kLine, kAutoColor, relativeStrength(change, n1)));
+    addOutput(output(L"RSI2", kLine, kAutoColor, relativeStrength(change, n2)));
+    addOutput(output(L"RSI3", kLine, kAutoColor, relativeStrength(change, n3)));
+    IndicatorManager::applyParameters(this);
+}
+std::wstring CRSIIndicator::getName() const { return L"RSI"; }
+
+CSTOCHRSIIndicator::CSTOCHRSIIndicator(const std::string& key) : Indicator(key) {
+    auto n = addParameter(parameter(L"N", 3, 100, 14));
+    auto m = addParameter(parameter(L"M", 3, 100, 14));
+    auto p1 = addParameter(parameter(L"P1", 2, 50, 3));
+    auto p2 = addParameter(parameter(L"P2", 2, 50, 3));
+    auto lc = addAssignment(assign(L"LC", ref(close(), num(1))));
+    auto change = addAssignment(assign(L"CLOSE_LC", sub(close(), lc)));
+    auto rsi = addAssignment(assign(L"RSI", relativeStrength(change, n)));
+    auto stoch = addOutput(output(L"STOCHRSI", kLine, kAutoColor,
+                                  mul(div(ma(sub(rsi, llv(rsi, m)), p1), ma(sub(hhv(rsi, m), llv(rsi, m)), p1)),
+                                      num(100))));
+    addOutput(rangeOutput(L"MA", kLine, kAutoColor, ma(stoch, p2)));
+    IndicatorManager::applyParameters(this);
+}
+std::wstring CSTOCHRSIIndicator::getName() const { return L"StochRSI"; }
+
+CWRIndicator::CWRIndicator(const std::string& key) : Indicator(key) {
+    auto n = addParameter(parameter(L"N", L"", L"周期威廉指标", 2, 100, 10));
+    auto n1 = addParameter(parameter(L"N1", L"", L"周期威廉指标", 2, 100, 6));
+    auto highest = addAssignment(assign(L"HHV", hhv(high(), n)));
+    auto highest1 = addAssignment(assign(L"HHV1", hhv(high(), n1)));
+    auto lowest = addAssignment(assign(L"LLV", llv(low(), n)));
+    auto lowest1 = addAssignment(assign(L"LLV1", llv(low(), n1)));
+    addOutput(output(L"WR1", kLine, kAutoColor, mul(div(sub(highest, close()), sub(highest, lowest)), num(100))));
+    addOutput(output(L"WR2", kLine, kAutoColor, mul(div(sub(highest1, close()), sub(highest1, lowest1)), num(100))));
+    IndicatorManager::applyParameters(this);
+}
+std::wstring CWRIndicator::getName() const { return L"WR"; }
+
+CCCIIndicator::CCCIIndicator(const std::string& key) : Indicator(key) {
+    auto n = addParameter(parameter(L"N", 2, 100, 14));
+    auto typ = addAssignment(assign(L"TYP", div(add(add(high(), low()), close()), num(3))));
+    addOutput(output(L"CCI", kLine, kAutoColor, div(sub(typ, ma(typ, n)), mul(num(0.015), avedev(typ, n)))));
+    IndicatorManager::applyParameters(this);
+}
+std::wstring CCCIIndicator::getName() const { return L"CCI"; }
+
+}  // namespace NData
+}  // namespace Velmor

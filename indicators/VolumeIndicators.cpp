@@ -1,0 +1,55 @@
+#include "indicators/VolumeIndicators.h"
+
+#include "indicators/Formula.h"
+#include "indicators/IndicatorManager.h"
+
+namespace Velmor {
+namespace NData {
+
+using namespace Formula;
+
+VELMOR_DEFINE_CLASS_ID(CVOLUMEIndicator);
+VELMOR_DEFINE_CLASS_ID(COBVIndicator);
+VELMOR_DEFINE_CLASS_ID(CVRIndicator);
+
+// The legend colours are fixed theme colours, whatever the outputs' positions.
+CVOLUMEIndicator::CVOLUMEIndicator(const std::string& key) : Indicator(key) {
+    auto m1 = addParameter(parameter(L"M1", L"", L"周期移动平均", 0, 1000, 5));
+    auto m2 = addParameter(parameter(L"M2", L"", L"周期移动平均", 0, 1000, 10));
+    auto volume = addOutput(output(L"VOLUME", kVolumeColumns, 36, vol()));
+    addOutput(rangeOutput(L"MA", kLine, 5, ma(volume, m1)));
+    addOutput(rangeOutput(L"MA", kLine, 6, ma(volume, m2)));
+    IndicatorManager::applyParameters(this);
+}
+std::wstring CVOLUMEIndicator::getName() const { return L"VOLUME"; }
+
+COBVIndicator::COBVIndicator(const std::string& key) : Indicator(key) {
+    auto m = addParameter(parameter(L"M", L"", L"周期移动平均", 2, 100, 30));
+    auto closeSeries = addAssignment(assign(L"CLOSE", close()));
+    auto refClose1 = addAssignment(assign(L"REF_CLOSE_1", ref(close(), num(1))));
+    auto volSeries = addAssignment(assign(L"VOL", vol()));
+    auto va = addAssignment(assign(L"VA", if_(gt(closeSeries, refClose1), volSeries, neg(volSeries))));
+    auto obv = addOutput(output(L"OBV", kLine, kAutoColor, sum(if_(eq(closeSeries, refClose1), num(0), va), num(0))));
+    addOutput(output(L"MAOBV", kLine, kAutoColor, ma(obv, m)));
+    IndicatorManager::applyParameters(this);
+}
+std::wstring COBVIndicator::getName() const { return L"OBV"; }
+
+CVRIndicator::CVRIndicator(const std::string& key) : Indicator(key) {
+    auto n = addParameter(parameter(L"N", L"", L"周期成交量变异率", 2, 100, 26));
+    auto m = addParameter(parameter(L"M", L"", L"周期移动平均", 2, 100, 6));
+    auto closeSeries = addAssignment(assign(L"CLOSE", close()));
+    auto refClose1 = addAssignment(assign(L"REF_CLOSE_1", ref(close(), num(1))));
+    auto volSeries = addAssignment(assign(L"VOL", vol()));
+    auto th = addAssignment(assign(L"TH", sum(if_(gt(closeSeries, refClose1), volSeries, num(0)), n)));
+    auto tl = addAssignment(assign(L"TL", sum(if_(lt(closeSeries, refClose1), volSeries, num(0)), n)));
+    auto tq = addAssignment(assign(L"TQ", sum(if_(eq(closeSeries, refClose1), volSeries, num(0)), n)));
+    auto vr = addOutput(output(L"VR", kLine, kAutoColor,
+                               mul(div(add(mul(th, num(2)), tq), add(mul(tl, num(2)), tq)), num(100))));
+    addOutput(output(L"MAVR", kLine, kAutoColor, ma(vr, m)));
+    IndicatorManager::applyParameters(this);
+}
+std::wstring CVRIndicator::getName() const { return L"VR"; }
+
+}  // namespace NData
+}  // namespace Velmor

@@ -1,0 +1,48 @@
+#include "tasks/FuturesEntrustDetailTask.h"
+
+#include "futures/FuturesErrorTable.h"
+#include "platform/win32/ThreadCheck.h"
+#include "rest/ProtocolCodes.h"
+
+namespace Velmor {
+namespace TASK {
+
+VELMOR_DEFINE_CLASS_ID(FuturesEntrustDetailTask);
+
+FuturesEntrustDetailTask::FuturesEntrustDetailTask(const API::FuturesOrderQuery& query,
+                                                   std::shared_ptr<NData::Account> account)
+    : RequestTask(std::move(account)), query_(query) {}
+
+bool FuturesEntrustDetailTask::isDuplicateOf(const std::shared_ptr<OS::Task>& other) const {
+    return isSameTaskOrAccount(other);
+}
+
+FuturesEntrustDetailTask::DetailsTarget& FuturesEntrustDetailTask::detailsTarget() {
+    static DetailsTarget target;
+    return target;
+}
+
+void FuturesEntrustDetailTask::setDetailsTarget(DetailsTarget target) {
+    VELMOR_DCHECK_UI_THREAD();
+    detailsTarget() = std::move(target);
+}
+
+std::shared_ptr<API::Url> FuturesEntrustDetailTask::makeUrl() {
+    // The account's session belongs to its site.
+    if (query_.site != getAccount()->getFirstNamePart()) return nullptr;
+    return API::FuturesEntrustDetailRequest::Url::create(query_);
+}
+
+void FuturesEntrustDetailTask::onResponse(const std::shared_ptr<API::FuturesEntrustDetailResponse>& response) {
+    if (response->success) {
+        if (const DetailsTarget& target = detailsTarget()) target(response->details);
+        finish();
+        return;
+    }
+    errorText_ = NData::futuresErrorMessage(static_cast<uint32_t>(response->errorCode));
+    if (response->errorCode == API::Code::kFuturesSessionExpired) reportSessionExpired();
+    fail(std::make_shared<OS::Exception>());
+}
+
+}  // namespace TASK
+}  // namespace Velmor

@@ -1,0 +1,161 @@
+// The tasks that change a futures account with a record the window fills, through the
+// loopback exchange: a transfer refreshes both balances, automatic margin and fixed margin
+// reload the futures account of the task's own account, refusals take the futures table's
+// text, an expired session logs out, and a record of another site sends nothing.
+
+#include <gtest/gtest.h>
+
+#include "futures/FuturesErrorTable.h"
+#include "model/AccountSettingsManager.h"
+#include "spot/SpotAccount.h"
+#include "tasks/FuturesAccountTasks.h"
+#include "tasks/FuturesSwitchTasks.h"
+#include "tests/tasks/futures/FuturesTaskFixture.h"
+
+using namespace Velmor;
+using namespace Velmor::TASK;
+using FuturesTaskTest::FuturesTaskFixture;
+using FuturesTaskTest::kBtcWeek;
+
+namespace {
+
+class FuturesAccountTasksTest : public FuturesTaskFixture {
+protected:
+    static API::FuturesTransferParam transfer(const std::string& symbol, const std::string& amount,
+                                              const std::string& type) {
+        API::FuturesTransferParam p;
+        p.symbol = symbol;
+        p.amount = amount;
+        p.type = type;
+        return p;
+    }
+    static API::FuturesFixedBondParam bond(const std::string& amount) {
+        API::FuturesFixedBondParam p;
+        p.type = "1";
+        p.contractId = kBtcWeek;
+        p.amount = amount;
+        p.leverRate = "10";
+        return p;
+    }
+};
+
+TEST_F(FuturesAccountTasksTest, ATransferRefreshesBothBalances) {
+    auto account = login("com", "mover");
+    auto futures = loadFutures(account);
+    auto spot = NData::SpotAccountManager::getInstance()->requestSpotAccount(account);
+    waitIdle();
+    ASSERT_DOUBLE_EQ(spot->btc.available, 10);
+    ASSERT_DOUBLE_EQ(futures->btc.cross.balance, 5);
+
+    auto in = std::make_shared<FuturesTransferTask>(transfer("0", "1.5", "1"), account);
+    run(in);
+    ASSERT_EQ(in->getState(), OS::TASK_SUCCEEDED);
+    waitIdle();
+    EXPECT_DOUBLE_EQ(spot->btc.available, 8.5);
+    EXPECT_DOUBLE_EQ(futures->btc.cross.balance, 6.5);
+    const auto sent = received("future/api/devolveFutureMoney.do");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].body, "isClient=5&symbol=0&amount=1%2E5&type=1");
+
+    // More than the futures account holds: the exchange refuses, nothing moves.
+    auto out = std::make_shared<FuturesTransferTask>(transfer("1", "1000", "2"), account);
+    run(out);
+    EXPECT_EQ(out->getState(), OS::TASK_FAILED);
+    EXPECT_FALSE(out->getErrorText().empty());
+    EXPECT_EQ(out->getErrorText(), NData::futuresErrorMessage(20029));
+    waitIdle();
+    EXPECT_DOUBLE_EQ(futures->ltc.cross.balance, 100);
+    EXPECT_DOUBLE_EQ(spot->ltc.available, 200);
+}
+
+TEST_F(FuturesAccountTasksTest, ARecordOfAnotherSiteSendsNothing) {
+    auto account = login("com", "other-site");
+    API::FuturesTransferParam p = transfer("0", "1", "1");
+    p.site = "cn";
+    auto task = std::make_shared<FuturesTransferTask>(p, account);
+    run(task);
+    EXPECT_EQ(task->getState(), OS::TASK_FAILED);
+    EXPECT_TRUE(received("future/api/devolveFutureMoney.do").empty());
+}
+
+TEST_F(FuturesAccountTasksTest, AutomaticMarginReloadsTheTasksOwnAccount) {
+    auto mine = login("com", "auto");
+    auto current = login("com", "someone-else", "100002");
+    NData::AccountManager::getInstance()->setCurrentAccount(current);
+    auto record = loadFutures(mine);
+    waitIdle();
+    ASSERT_EQ(record->isAutoConvert, 0);
+
+    API::AutoConvertParam p;
+    p.flag = "1";
+    auto task = std::make_shared<AutoConvertTask>(p, mine);
+    run(task);
+    ASSERT_EQ(task->getState(), OS::TASK_SUCCEEDED);
+    waitIdle();
+    // Not the current account's record: the one the change was made for.
+    EXPECT_EQ(record->isAutoConvert, 1);
+    EXPECT_EQ(NData::AccountSettingsManager::getInstance()->getSettings(mine->getName())->futuresAutoMargin, 1);
+    EXPECT_EQ(simFutures("100001")["futures"]["autoConvert"].GetInt(), 1);
+    EXPECT_EQ(simFutures("100002")["futures"]["autoConvert"].GetInt(), 0);
+}
+
+TEST_F(FuturesAccountTasksTest, FixedMarginAddedTakenAndRefused) {
+    auto account = login("com", "fixed-margin");
+    auto record = loadFutures(account);
+    FuturesMarginModeRequestTask::start("2", account);
+    waitIdle();
+    ASSERT_EQ(record->bondType, NData::BOND_FIXED);
+    // 10 contracts of 100 USD at 400 with lever 10 hold 0.25 BTC.
+    openPosition("100001", kBtcWeek, 0, 1, 10, 400);
+    loadFutures(account);
+    ASSERT_DOUBLE_EQ(record->getContractBond(kBtcWeek, "BTC"), 0.25);
+
+    auto add = std::make_shared<FuturesAddFixedBondTask>(bond("0.5"), account);
+    run(add);
+    ASSERT_EQ(add->getState(), OS::TASK_SUCCEEDED);
+    waitIdle();
+    EXPECT_DOUBLE_EQ(record->getContractBond(kBtcWeek, "BTC"), 0.75);
+    EXPECT_DOUBLE_EQ(record->btc.fixed.balance, 4.5);
+    const auto sent = received("future/api/addFixedBond.do");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].body, "isClient=5&type=1&contractId=" + std::string(kBtcWeek) + "&amount=0%2E5&leverRate=10");
+
+    // More than the position can give back.
+    auto tooMuch = std::make_shared<FuturesSubFixedBondTask>(bond("2"), account);
+    run(tooMuch);
+    EXPECT_EQ(tooMuch->getState(), OS::TASK_FAILED);
+    EXPECT_EQ(tooMuch->getErrorText(), NData::futuresErrorMessage(20029));
+    waitIdle();
+    EXPECT_DOUBLE_EQ(record->getContractBond(kBtcWeek, "BTC"), 0.75);
+
+    // A code the table does not know: no text, still a failure.
+    Testing::script("future/api/subtractFixedBond.do", R"({"json":{"result":false,"errorCode":20999}})");
+    auto unknown = std::make_shared<FuturesSubFixedBondTask>(bond("0.1"), account);
+    run(unknown);
+    EXPECT_EQ(unknown->getState(), OS::TASK_FAILED);
+    EXPECT_TRUE(unknown->getErrorText().empty());
+    waitIdle();
+
+    Testing::script("future/api/subtractFixedBond.do", R"({"json":{"result":false,"errorCode":20000}})");
+    auto expired = std::make_shared<FuturesSubFixedBondTask>(bond("0.1"), account);
+    run(expired);
+    EXPECT_EQ(expired->getState(), OS::TASK_FAILED);
+    EXPECT_EQ(expired->getErrorText(), NData::futuresErrorMessage(20000));
+    EXPECT_FALSE(account->isLoggedIn());
+    EXPECT_EQ(loginWindows, 1);
+}
+
+TEST_F(FuturesAccountTasksTest, OneChangeOfAKindPerAccountAtATime) {
+    auto a = login("com", "once-a");
+    auto b = login("com", "once-b", "100002");
+    auto& tasks = *OS::TaskManager::getInstance();
+    EXPECT_TRUE(tasks.addTask(std::make_shared<FuturesTransferTask>(transfer("0", "1", "1"), a)));
+    EXPECT_FALSE(tasks.addTask(std::make_shared<FuturesTransferTask>(transfer("0", "1", "1"), a)));
+    EXPECT_TRUE(tasks.addTask(std::make_shared<FuturesTransferTask>(transfer("0", "1", "1"), b)));
+    waitIdle();
+    // The money moved once per action.
+    EXPECT_EQ(received("future/api/devolveFutureMoney.do").size(), 2u);
+    EXPECT_DOUBLE_EQ(simFutures("100001")["futures"]["btc"].GetDouble(), 6);
+}
+
+}  // namespace
