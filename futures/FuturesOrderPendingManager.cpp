@@ -75,26 +75,8 @@ void FuturesOrderPendingManager::clearOrders(const std::string& coin, const std:
     if (map.containsKey(key)) map.get(key)->clear();
 }
 
-void FuturesOrderPendingManager::onOrderPushed(const std::string& accountKey, bool isBtc,
-                                               const std::shared_ptr<FuturesOrder>& order) {
-    VELMOR_DCHECK_UI_THREAD();
-    const std::shared_ptr<Account> account = pushedAccount(accountKey);
-    if (!account || !order) return;
-    const std::string coin = isBtc ? "BTC" : "LTC";
-    const std::shared_ptr<FuturesOrderList> list = getOrders(coin, account);
-    const int i = list->indexOfOrderId(order->orderId);
-    if (i >= 0) {
-        list->removeAt(i);
-        list->insert(i, order);
-    } else {
-        list->insert(0, order);
-    }
-    Account2FuturesOrderPendingList& map = *Account2FuturesOrderPendingList::getInstance();
-    map.replaced.notify(&map, futuresAccountKey(account, coin));
-}
-
-void FuturesOrderPendingManager::onOrderPushedRemove(const std::string& accountKey, bool isBtc,
-                                                     const std::shared_ptr<FuturesOrder>& order) {
+void FuturesOrderPendingManager::applyPush(const std::string& accountKey, bool isBtc,
+                                           const std::shared_ptr<FuturesOrder>& order, bool remove) {
     VELMOR_DCHECK_UI_THREAD();
     const std::shared_ptr<Account> account = pushedAccount(accountKey);
     if (!account || !order) return;
@@ -102,8 +84,20 @@ void FuturesOrderPendingManager::onOrderPushedRemove(const std::string& accountK
     const std::shared_ptr<FuturesOrderList> list = getOrders(coin, account);
     const int i = list->indexOfOrderId(order->orderId);
     if (i >= 0) list->removeAt(i);
+    // The pushed record takes the stored one's place (or the front), with its cancel state.
+    if (!remove) list->insert(i >= 0 ? i : 0, order);
     Account2FuturesOrderPendingList& map = *Account2FuturesOrderPendingList::getInstance();
     map.replaced.notify(&map, futuresAccountKey(account, coin));
+}
+
+void FuturesOrderPendingManager::onOrderPushed(const std::string& accountKey, bool isBtc,
+                                               const std::shared_ptr<FuturesOrder>& order) {
+    applyPush(accountKey, isBtc, order, false);
+}
+
+void FuturesOrderPendingManager::onOrderPushedRemove(const std::string& accountKey, bool isBtc,
+                                                     const std::shared_ptr<FuturesOrder>& order) {
+    applyPush(accountKey, isBtc, order, true);
 }
 
 void FuturesOrderPendingManager::cancelOrder(const std::string& orderId, const std::string& site,

@@ -73,6 +73,7 @@ public:
 private:
     static FuturesListTaskFactory& loadFactory();
     static CancelTaskFactory& cancelFactory();
+    void applyPush(const std::string& accountKey, bool isBtc, const std::shared_ptr<FuturesOrder>& order, bool remove);
 
     OS::Subscription coinRemoved_;
 };
