@@ -9,7 +9,9 @@
 //
 // Threading: pure functions, used on REST pool threads and push threads.
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include <rapidjson/document.h>
@@ -28,6 +30,13 @@ bool readInt32(const rapidjson::Value& object, const char* name, int32_t& out);
 // A 64-bit integer as decimal text.
 bool readIdText(const rapidjson::Value& object, const char* name, std::string& out);
 bool readText(const rapidjson::Value& object, const char* name, std::string& out);
+
+// Whether a member name (a JSON string) is `name`: lengths first, so that a decoder walking
+// the members of a record rejects most names without reading them.
+template <size_t N>
+inline bool keyIs(const rapidjson::Value& key, const char (&name)[N]) {
+    return key.GetStringLength() == N - 1 && std::memcmp(key.GetString(), name, N - 1) == 0;
+}
 
 // A JSON number, or the decimal number a JSON text starts with; 0 for anything else.
 double readPrice(const rapidjson::Value& value);

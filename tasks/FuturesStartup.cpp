@@ -8,6 +8,7 @@
 #include "model/DataModel.h"
 #include "model/FuturesAccountList.h"
 #include "tasks/DeliveryTimerTask.h"
+#include "tasks/FuturesOrderStartup.h"
 #include "tasks/FuturesPositionRequestTask.h"
 #include "tasks/UserInfoFuturesRequestTask.h"
 
@@ -30,6 +31,7 @@ void installFuturesSteps() {
     NData::installFuturesRecordDecoders();
     UserInfoFuturesRequestTask::installAsFuturesAccountLoader();
     FuturesPositionRequestTask::installAsPositionLoader();
+    installFuturesOrderSteps();
 }
 
 }  // namespace TASK

@@ -400,8 +400,8 @@ void runAndTearDownWhileDelivering() {
     initializeDataModel();
     // Filled here: the two push maps and the indicator manager's place; by the program: the
     // data folder, the indicator map, the spot account manager, the three spot order managers,
-    // the futures lists and managers and the eight lending steps.
-    c.expect(pendingDataModelSteps().size() == 2, "the steps of the later subsystems are named as pending");
+    // the futures lists and managers, the futures order managers and the eight lending steps.
+    c.expect(pendingDataModelSteps().empty(), "every step of the data layer is filled");
     loadLocalData();
 
     // The windows' use of the model while the push threads run.

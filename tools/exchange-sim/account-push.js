@@ -106,7 +106,7 @@ function extend(rest) {
 
   const futuresChanged = (u, o) => {
     const coin = coinOfSymbol(o.symbol);
-    pushToUser(u.userId, `vq_info_future_${coin}_order`, futuresOrderPush(o));
+    // The order itself is pushed by futures-orders.js at each change.
     pushToUser(u.userId, `vq_info_future_${coin}_account_base${fix(u)}`, { symbol: `${coin}_usd` });
   };
   wrap('future/api/trade.do', (p, u, json) => {

@@ -344,7 +344,7 @@ const catalogue = {
     const o = u.futuresOrders.find((x) => String(x.orderId) === p.orderId);
     if (!o || !o.dealAmount) return { result: true, fCOList: [] };
     return { result: true, fCOList: [{ createDate: o.createdDate, price: o.priceAvg, amount: o.dealAmount,
-                                      fee: 0.0001, unitAmount: o.unitAmount, symbol: o.symbol === 'ltc_usd' ? 1 : 0 }] };
+                                      fee: 0.0001, unitAmount: o.unitAmount, symbol: o.symbol === 'ltc_usd' || o.symbol === 1 ? 1 : 0 }] };
   }],
   'future/api/tradeTrack.do': ['strategyFutures', (p, u) => {
     if (!(num(p.amount) > 0)) return { errorCode: '20008' };
@@ -587,6 +587,8 @@ spot.extend({ catalogue, user, control: handler.control, takeId: () => nextId++ 
 // Futures accounts: margin modes, lever rates, positions, transfers (futures.js).
 require('./futures').extend({ catalogue, user });
 lending.extend({ catalogue, user, takeId: () => nextId++ });
+// Futures orders matched against the simulated prices (futures-orders.js).
+require('./futures-orders').extend({ catalogue, user, takeId: () => nextId++ });
 
 handler.reset = reset;
 handler.paths = Object.keys(catalogue);

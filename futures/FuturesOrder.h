@@ -1,0 +1,92 @@
+#pragma once
+// One futures order of an account as the order lists show it: decoded from the REST order
+// list or from the account's order push, with the texts the order-list windows show.
+//
+// What the exchange sends is not trusted: an order type or status outside the known codes
+// shows as unknown and keeps its value; a contract id that no coin of the coin list has
+// shows its coin as unknown ("--"); a pushed order without a lever rate or price has no
+// frozen margin rather than a division by 0.
+//
+// Threading: decodeRest and decodePush run on pool and push threads and read only the coin
+// list (under its own lock); once in a list, an order is used on the UI thread only.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <rapidjson/document.h>
+
+#include "core/Object.h"
+
+namespace Velmor {
+namespace NData {
+
+enum FuturesOrderType { FUTURES_OPEN_LONG = 1, FUTURES_OPEN_SHORT = 2, FUTURES_CLOSE_LONG = 3, FUTURES_CLOSE_SHORT = 4 };
+enum FuturesOrderStatus {
+    FUTURES_ORDER_CANCELLED = -1,
+    FUTURES_ORDER_WAITING = 0,
+    FUTURES_ORDER_PARTLY_FILLED = 1,
+    FUTURES_ORDER_FILLED = 2,
+    FUTURES_ORDER_OTHER = 3,
+};
+enum FuturesOrderSystemType {
+    FUTURES_SYSTEM_NORMAL = 0,
+    FUTURES_SYSTEM_DELIVERY = 1,
+    FUTURES_SYSTEM_LIQUIDATION = 2,
+    FUTURES_SYSTEM_REDUCTION = 3,
+    FUTURES_SYSTEM_CLOSE_ALL = 4,
+    FUTURES_SYSTEM_REVERSE = 5,
+};
+// Cancel states of an open order.
+enum FuturesCancelState { CANCEL_NONE = 0, CANCEL_RUNNING = 1, CANCEL_FAILED = 2, CANCEL_DONE = 3 };
+
+// The symbol of an order whose contract no coin of the coin list has.
+constexpr int32_t kUnknownFuturesSymbol = -1;
+
+// The coin word of a contract id ("BTC" or "LTC"); empty when no coin holds it.
+std::string coinOfContract(const std::string& contractId);
+// The contract code and coin of a contract id: its four characters from position 4, then
+// "BTC" (symbol 0), "LTC" (other symbols) or "--" (unknown).
+std::wstring futuresContractText(const std::string& contractId, int32_t symbol);
+// The local time of the first ten digits of a millisecond date; empty when they are not
+// ten digits.
+std::wstring futuresCreatedTimeText(const std::string& createdDate);
+
+class FuturesOrder : public OS::Object {
+    VELMOR_CLASS_ID(FuturesOrder, OS::Object)
+public:
+    void decodeRest(const rapidjson::Value& json);
+    static std::shared_ptr<FuturesOrder> decodePush(const rapidjson::Value& json);
+    void updateTexts();
+    void formatValueText(int currencyMode, const std::wstring& sign);
+    void formatAmountText(int amountUnit, const std::wstring& label);
+    std::string getOrderId() const { return orderId; }
+    bool isBtc() const { return symbol == 0; }
+
+    int32_t cancelState = CANCEL_NONE;
+    int32_t amount = 0;
+    double bond = 0;
+    std::string contractId;
+    std::string createdDate;
+    int32_t dealAmount = 0;
+    double fee = 0;
+    double leverRate = 0;
+    std::string orderId;
+    double price = 0;
+    double priceAvg = 0;
+    int32_t status = 0;
+    int32_t symbol = 0;
+    int32_t systemType = 0;
+    int32_t type = FUTURES_OPEN_LONG;
+    double unitAmount = 0;
+    double closeProfit = 0;
+    int32_t valueTextMode = 0;
+    int32_t amountTextUnit = 0;
+
+    std::wstring contractIdText, leverRateText, createdTimeText, typeNumberText, amountNumberText,
+        priceNumberText, dealAmountNumberText, priceAvgNumberText, closeProfitText, feeText, statusNumberText,
+        bondText, contractText, statusText, priceText, typeText, amountText, dealAmountText, priceAvgText;
+};
+
+}  // namespace NData
+}  // namespace Velmor

@@ -1,0 +1,22 @@
+#include "futures/FuturesOrderDecoders.h"
+
+#include "futures/FuturesOrderList.h"
+#include "futures/FuturesTrailOrder.h"
+#include "rest/requests/TradingRecordDecoders.h"
+
+namespace Velmor {
+namespace NData {
+
+void installFuturesOrderDecoders() {
+    API::updateTradingRecordDecoders([](API::TradingRecordDecoders& d) {
+        d.futuresOrders = [](const rapidjson::Value* orders) -> std::shared_ptr<OS::Object> {
+            return FuturesOrderList::decodeRest(orders);
+        };
+        d.futuresTrailOrders = [](const rapidjson::Value* trackList) -> std::shared_ptr<OS::Object> {
+            return FuturesTrailOrderList::decodeRest(trackList);
+        };
+    });
+}
+
+}  // namespace NData
+}  // namespace Velmor

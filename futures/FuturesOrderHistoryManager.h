@@ -1,0 +1,69 @@
+#pragma once
+// Keeps the finished futures orders of every account and coin ("BTC", "LTC") in
+// Account2FuturesOrderHistoryList: starts their load, takes its result, and puts pushed
+// finished orders at the front of a loaded list.
+//
+// The load task belongs to the task layer, later in the build: it installs its factory at
+// start-up (setLoadTaskFactory); without one nothing is loaded.
+//
+// Threading: UI thread only.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/Object.h"
+#include "core/Singleton.h"
+#include "core/Task.h"
+#include "futures/FuturesOrderList.h"
+#include "model/Account.h"
+
+namespace Velmor {
+namespace NData {
+
+using FuturesListTaskFactory =
+    std::function<std::shared_ptr<OS::Task>(const std::string& coin, const std::shared_ptr<Account>&)>;
+
+// The stored list of a per-account order map under `key`, made empty and put there when
+// missing (the map's `added` hears it).
+template <typename Map, typename List>
+std::shared_ptr<List> storedList(Map& map, const std::string& key) {
+    if (map.containsKey(key)) return map.get(key);
+    auto list = std::make_shared<List>();
+    map.put(key, list);
+    return list;
+}
+
+// Queues the task the factory makes for (coin, account) when the account is logged in.
+void startListTask(const FuturesListTaskFactory& factory, const std::string& coin,
+                   const std::shared_ptr<Account>& account);
+
+// The account of a pushed account key, or null when the account list no longer holds it
+// (a push that arrives after a logout): such pushes are dropped.
+std::shared_ptr<Account> pushedAccount(const std::string& accountKey);
+
+class FuturesOrderHistoryManager : public OS::Object, public OS::Singleton<FuturesOrderHistoryManager> {
+    VELMOR_CLASS_ID(FuturesOrderHistoryManager, OS::Object)
+public:
+    // The stored list of (account, coin), made when missing; loads it again for a
+    // logged-in account.
+    std::shared_ptr<FuturesOrderList> request(const std::string& coin, const std::shared_ptr<Account>& account);
+    // Every stored order is replaced by the loaded ones; the map's `replaced` hears the key.
+    void onOrdersLoaded(const std::string& coin, const std::shared_ptr<FuturesOrderList>& loaded,
+                        const std::shared_ptr<Account>& account);
+    // The exchange refused the load: the stored list is emptied.
+    void clearOrders(const std::string& coin, const std::shared_ptr<Account>& account);
+
+    // A finished order pushed for the account: at the front of its loaded list; a list
+    // never requested is made and loaded instead.
+    void onOrderPushed(const std::string& accountKey, bool isBtc, const std::shared_ptr<FuturesOrder>& order);
+    bool containsOrder(const std::string& accountKey, bool isBtc, const std::string& orderId);
+
+    static void setLoadTaskFactory(FuturesListTaskFactory factory);
+
+private:
+    static FuturesListTaskFactory& factory();
+};
+
+}  // namespace NData
+}  // namespace Velmor

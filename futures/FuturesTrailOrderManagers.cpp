@@ -1,0 +1,131 @@
+#include "futures/FuturesTrailOrderManagers.h"
+
+#include "core/TaskManager.h"
+#include "futures/FuturesOrder.h"
+#include "model/AccountKeys.h"
+#include "platform/win32/ThreadCheck.h"
+
+namespace Velmor {
+namespace NData {
+
+std::shared_ptr<FuturesTrailOrderList> FuturesTrailOrderManagerBase::request(const std::string& coin,
+                                                                             const std::shared_ptr<Account>& account) {
+    VELMOR_DCHECK_UI_THREAD();
+    auto list = storedList<TrailOrderMap, FuturesTrailOrderList>(map(), futuresAccountKey(account, coin));
+    startListTask(loadFactory(), coin, account);
+    return list;
+}
+
+std::shared_ptr<FuturesTrailOrderList> FuturesTrailOrderManagerBase::getOrders(
+    const std::string& coin, const std::shared_ptr<Account>& account) {
+    VELMOR_DCHECK_UI_THREAD();
+    const std::string key = futuresAccountKey(account, coin);
+    if (map().containsKey(key)) return map().get(key);
+    return request(coin, account);
+}
+
+void FuturesTrailOrderManagerBase::onOrdersLoaded(const std::string& coin,
+                                                  const std::shared_ptr<FuturesTrailOrderList>& loaded,
+                                                  const std::shared_ptr<Account>& account) {
+    VELMOR_DCHECK_UI_THREAD();
+    TrailOrderMap& m = map();
+    const std::string key = futuresAccountKey(account, coin);
+    auto stored = storedList<TrailOrderMap, FuturesTrailOrderList>(m, key);
+    const FuturesTrailOrderList none;
+    if (FuturesTrailOrderList::replaceIfDifferent(loaded ? *loaded : none, *stored)) m.replaced.notify(&m, key);
+}
+
+void FuturesTrailOrderManagerBase::clearOrders(const std::string& coin, const std::shared_ptr<Account>& account) {
+    VELMOR_DCHECK_UI_THREAD();
+    TrailOrderMap& m = map();
+    const std::string key = futuresAccountKey(account, coin);
+    storedList<TrailOrderMap, FuturesTrailOrderList>(m, key)->clear();
+    m.replaced.notify(&m, key);
+}
+
+FuturesListTaskFactory& FuturesTrailOrderHistoryManager::factory() {
+    static FuturesListTaskFactory* f = new FuturesListTaskFactory;
+    return *f;
+}
+
+void FuturesTrailOrderHistoryManager::setLoadTaskFactory(FuturesListTaskFactory f) {
+    VELMOR_DCHECK_UI_THREAD();
+    factory() = std::move(f);
+}
+
+FuturesListTaskFactory& FuturesTrailOrderPendingManager::factory() {
+    static FuturesListTaskFactory* f = new FuturesListTaskFactory;
+    return *f;
+}
+
+FuturesTrailOrderPendingManager::CancelTaskFactory& FuturesTrailOrderPendingManager::cancelFactory() {
+    static CancelTaskFactory* f = new CancelTaskFactory;
+    return *f;
+}
+
+void FuturesTrailOrderPendingManager::setLoadTaskFactory(FuturesListTaskFactory f) {
+    VELMOR_DCHECK_UI_THREAD();
+    factory() = std::move(f);
+}
+
+void FuturesTrailOrderPendingManager::setCancelTaskFactory(CancelTaskFactory f) {
+    VELMOR_DCHECK_UI_THREAD();
+    cancelFactory() = std::move(f);
+}
+
+void FuturesTrailOrderPendingManager::cancelOrder(const std::string& orderId, const std::string& contractId,
+                                                  const std::shared_ptr<Account>& account) {
+    VELMOR_DCHECK_UI_THREAD();
+    const std::string coin = coinOfContract(contractId);
+    if (coin.empty() || !account) return;
+    const std::shared_ptr<FuturesTrailOrderList> list = getOrders(coin, account);
+    for (int i = 0; i < list->size(); ++i) {
+        const std::shared_ptr<FuturesTrailOrder> order = list->get(i);
+        if (order->id != orderId) continue;
+        if (order->cancelState != CANCEL_NONE) return;
+        order->cancelState = CANCEL_RUNNING;
+        list->replaced.notify(list.get(), i);
+    }
+    if (!cancelFactory()) return;
+    if (std::shared_ptr<OS::Task> task = cancelFactory()(account->getFirstNamePart(), orderId, contractId, account))
+        OS::TaskManager::getInstance()->addTask(task);
+}
+
+void FuturesTrailOrderPendingManager::onCancelResult(const std::string& orderId, const std::string& contractId,
+                                                     bool success, const std::shared_ptr<Account>& account) {
+    VELMOR_DCHECK_UI_THREAD();
+    if (!account) return;
+    const std::string known = coinOfContract(contractId);
+    for (const char* coin : {"BTC", "LTC"}) {
+        if (!known.empty() && known != coin) continue;
+        const std::string key = futuresAccountKey(account, coin);
+        if (!map().containsKey(key)) continue;
+        const std::shared_ptr<FuturesTrailOrderList> list = map().get(key);
+        const int i = list->indexOfId(orderId);
+        if (i < 0) continue;
+        const std::shared_ptr<FuturesTrailOrder> order = list->get(i);
+        if (order->cancelState != CANCEL_RUNNING) return;
+        if (success) {
+            order->cancelState = CANCEL_DONE;
+            removeOrder(orderId, coin, account);
+        } else {
+            order->cancelState = CANCEL_FAILED;
+            list->replaced.notify(list.get(), i);
+        }
+        return;
+    }
+}
+
+void FuturesTrailOrderPendingManager::removeOrder(const std::string& orderId, const std::string& coin,
+                                                  const std::shared_ptr<Account>& account) {
+    VELMOR_DCHECK_UI_THREAD();
+    const std::shared_ptr<FuturesTrailOrderList> list = getOrders(coin, account);
+    const int i = list->indexOfId(orderId);
+    if (i < 0) return;
+    list->removeAt(i);
+    TrailOrderMap& m = map();
+    m.replaced.notify(&m, futuresAccountKey(account, coin));
+}
+
+}  // namespace NData
+}  // namespace Velmor

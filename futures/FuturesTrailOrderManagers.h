@@ -1,0 +1,92 @@
+#pragma once
+// The open and finished futures trail orders of every account and coin, in their two maps,
+// and the managers that load them (replacing a list only when its content changed) and
+// cancel open ones. There is no push for trail orders: the lists change by reloads (the open
+// list's window reloads every few seconds) and by cancels.
+//
+// Cancel states: 0 → 1 (cancelOrder) → removed (success) or 2 (failure); a reload brings
+// new records in state 0. A cancel whose contract left the coin list meanwhile still ends:
+// its record is looked for in both coins' lists.
+//
+// The load and cancel tasks belong to the task layer, which installs their factories.
+//
+// Threading: UI thread only.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/HashMap.h"
+#include "core/Object.h"
+#include "core/Singleton.h"
+#include "futures/FuturesOrderHistoryManager.h"
+#include "futures/FuturesTrailOrder.h"
+
+namespace Velmor {
+namespace NData {
+
+// account key + "." + coin -> finished (open) trail orders.
+class Account2FuturesTrailOrderHistoryList
+    : public Util::HashMap<std::string, std::shared_ptr<FuturesTrailOrderList>>,
+      public OS::Singleton<Account2FuturesTrailOrderHistoryList> {};
+class Account2FuturesTrailOrderPendingList
+    : public Util::HashMap<std::string, std::shared_ptr<FuturesTrailOrderList>>,
+      public OS::Singleton<Account2FuturesTrailOrderPendingList> {};
+
+using TrailOrderMap = Util::HashMap<std::string, std::shared_ptr<FuturesTrailOrderList>>;
+
+// The shared behaviour of the two managers over their map.
+class FuturesTrailOrderManagerBase : public OS::Object {
+public:
+    std::shared_ptr<FuturesTrailOrderList> request(const std::string& coin, const std::shared_ptr<Account>& account);
+    std::shared_ptr<FuturesTrailOrderList> getOrders(const std::string& coin, const std::shared_ptr<Account>& account);
+    void onOrdersLoaded(const std::string& coin, const std::shared_ptr<FuturesTrailOrderList>& loaded,
+                        const std::shared_ptr<Account>& account);
+    // Empties the list; the map's `replaced` hears the key.
+    void clearOrders(const std::string& coin, const std::shared_ptr<Account>& account);
+
+protected:
+    virtual TrailOrderMap& map() = 0;
+    virtual const FuturesListTaskFactory& loadFactory() = 0;
+};
+
+class FuturesTrailOrderHistoryManager : public FuturesTrailOrderManagerBase,
+                                        public OS::Singleton<FuturesTrailOrderHistoryManager> {
+public:
+    static void setLoadTaskFactory(FuturesListTaskFactory factory);
+
+protected:
+    TrailOrderMap& map() override { return *Account2FuturesTrailOrderHistoryList::getInstance(); }
+    const FuturesListTaskFactory& loadFactory() override { return factory(); }
+
+private:
+    static FuturesListTaskFactory& factory();
+};
+
+class FuturesTrailOrderPendingManager : public FuturesTrailOrderManagerBase,
+                                        public OS::Singleton<FuturesTrailOrderPendingManager> {
+public:
+    using CancelTaskFactory = std::function<std::shared_ptr<OS::Task>(
+        const std::string& site, const std::string& orderId, const std::string& contractId,
+        const std::shared_ptr<Account>& account)>;
+
+    // A contract no coin holds: nothing happens.
+    void cancelOrder(const std::string& orderId, const std::string& contractId, const std::shared_ptr<Account>& account);
+    void onCancelResult(const std::string& orderId, const std::string& contractId, bool success,
+                        const std::shared_ptr<Account>& account);
+    void removeOrder(const std::string& orderId, const std::string& coin, const std::shared_ptr<Account>& account);
+
+    static void setLoadTaskFactory(FuturesListTaskFactory factory);
+    static void setCancelTaskFactory(CancelTaskFactory factory);
+
+protected:
+    TrailOrderMap& map() override { return *Account2FuturesTrailOrderPendingList::getInstance(); }
+    const FuturesListTaskFactory& loadFactory() override { return factory(); }
+
+private:
+    static FuturesListTaskFactory& factory();
+    static CancelTaskFactory& cancelFactory();
+};
+
+}  // namespace NData
+}  // namespace Velmor

@@ -1,0 +1,240 @@
+#include "tasks/FuturesOrderTasks.h"
+
+#include "core/StringUtil.h"
+#include "futures/FuturesAccountManager.h"
+#include "futures/FuturesErrorTable.h"
+#include "futures/FuturesOrderPendingManager.h"
+#include "futures/FuturesTrailOrderManagers.h"
+#include "model/Coin.h"
+#include "model/CoinList.h"
+#include "rest/ProtocolCodes.h"
+#include "spot/StrategyErrorTable.h"
+
+namespace Velmor {
+namespace TASK {
+
+VELMOR_DEFINE_CLASS_ID(FuturesTradeTask);
+VELMOR_DEFINE_CLASS_ID(FuturesTrailTradeTask);
+VELMOR_DEFINE_CLASS_ID(FuturesOrderCancelTask);
+VELMOR_DEFINE_CLASS_ID(FuturesBatchCancelTask);
+VELMOR_DEFINE_CLASS_ID(FuturesTrailCancelTask);
+VELMOR_DEFINE_CLASS_ID(FuturesDealAllTask);
+VELMOR_DEFINE_CLASS_ID(FuturesBatchCancelAllTask);
+
+bool isFuturesSessionExpired(int32_t code) {
+    return code == API::Code::kFuturesSessionExpired || code == API::Code::kStrategySessionExpired;
+}
+
+namespace {
+
+bool ownSite(const std::string& site, const std::shared_ptr<NData::Account>& account) {
+    return account && site == account->getFirstNamePart();
+}
+
+std::wstring futuresMessage(int32_t code) {
+    return code < 0 ? std::wstring() : NData::futuresErrorMessage(static_cast<uint32_t>(code));
+}
+
+}  // namespace
+
+template <typename Request>
+void FuturesRequestTask<Request>::accepted(bool refreshFuturesAccount) {
+    if (refreshFuturesAccount) {
+        if (auto* manager = NData::FuturesAccountManager::getInstance()) manager->refreshCurrentAccount();
+    }
+    this->finish();
+}
+
+template <typename Request>
+void FuturesRequestTask<Request>::refused(int32_t code, std::wstring message) {
+    this->errorText_ = std::move(message);
+    if (isFuturesSessionExpired(code)) this->reportSessionExpired();
+    this->fail(std::make_shared<OS::Exception>());
+}
+
+// ---- FuturesTradeTask ----
+
+FuturesTradeTask::FuturesTradeTask(const API::FuturesTradeParam& param, std::shared_ptr<NData::Account> account)
+    : FuturesRequestTask(std::move(account)), param_(param) {}
+
+bool FuturesTradeTask::isDuplicateOf(const std::shared_ptr<OS::Task>& other) const {
+    return isSameTaskOrAccount(other);
+}
+
+std::shared_ptr<API::Url> FuturesTradeTask::makeUrl() {
+    if (!ownSite(param_.site, getAccount())) return nullptr;
+    return API::FuturesTradeRequest::Url::create(param_);
+}
+
+void FuturesTradeTask::onResponse(const std::shared_ptr<API::FuturesTradeResponse>& response) {
+    if (response->success)
+        accepted(true);
+    else
+        refused(response->errorCode, futuresMessage(response->errorCode));
+}
+
+// ---- FuturesTrailTradeTask ----
+
+FuturesTrailTradeTask::FuturesTrailTradeTask(const API::FuturesTrailTradeParam& param,
+                                             std::shared_ptr<NData::Account> account)
+    : FuturesRequestTask(std::move(account)), param_(param) {}
+
+bool FuturesTrailTradeTask::isDuplicateOf(const std::shared_ptr<OS::Task>& other) const {
+    return isSameTaskOrAccount(other);
+}
+
+std::shared_ptr<API::Url> FuturesTrailTradeTask::makeUrl() {
+    if (!ownSite(param_.site, getAccount())) return nullptr;
+    return API::FuturesTrailTradeRequest::Url::create(param_);
+}
+
+void FuturesTrailTradeTask::onResponse(const std::shared_ptr<API::FuturesTrailTradeResponse>& response) {
+    // A trail order holds nothing until it triggers.
+    if (response->success)
+        accepted(false);
+    else
+        refused(response->errorCode, NData::strategyErrorMessage(response->errorCode));
+}
+
+// ---- the cancels ----
+
+template <typename Request>
+bool FuturesCancelTaskBase<Request>::isDuplicateOf(const std::shared_ptr<OS::Task>& other) const {
+    if (other.get() == this) return true;
+    if (!this->isSameTaskOrAccount(other) || other->getClassId() != this->getClassId()) return false;
+    const auto& theirs = static_cast<const FuturesCancelTaskBase&>(*other).param_;
+    return theirs.orderId == param_.orderId && theirs.contractId == param_.contractId;
+}
+
+template <typename Request>
+std::shared_ptr<API::Url> FuturesCancelTaskBase<Request>::makeUrl() {
+    if (!ownSite(param_.site, this->getAccount())) return nullptr;
+    return Request::Url::create(param_);
+}
+
+template class FuturesRequestTask<API::FuturesTradeRequest>;
+template class FuturesRequestTask<API::FuturesTrailTradeRequest>;
+template class FuturesRequestTask<API::FuturesDealAllRequest>;
+template class FuturesRequestTask<API::FuturesOrderCancelRequest>;
+template class FuturesRequestTask<API::FuturesBatchCancelRequest>;
+template class FuturesRequestTask<API::FuturesTrailCancelRequest>;
+template class FuturesCancelTaskBase<API::FuturesOrderCancelRequest>;
+template class FuturesCancelTaskBase<API::FuturesBatchCancelRequest>;
+template class FuturesCancelTaskBase<API::FuturesTrailCancelRequest>;
+
+void FuturesOrderCancelTask::onResponse(const std::shared_ptr<API::FuturesOrderCancelResponse>& response) {
+    auto& pending = *NData::FuturesOrderPendingManager::getInstance();
+    if (response->success) {
+        pending.onCancelResult(param_.orderId, param_.contractId, true, std::wstring(), getAccount());
+        accepted(true);
+        return;
+    }
+    const std::wstring message = futuresMessage(response->errorCode);
+    pending.onCancelResult(param_.orderId, param_.contractId, false, message, getAccount());
+    refused(response->errorCode, message);
+}
+
+void FuturesOrderCancelTask::onError(const std::shared_ptr<OS::Exception>& e) {
+    NData::FuturesOrderPendingManager::getInstance()->onCancelResult(param_.orderId, param_.contractId, false,
+                                                                     std::wstring(), getAccount());
+    fail(e);
+}
+
+void FuturesBatchCancelTask::onResponse(const std::shared_ptr<API::FuturesBatchCancelResponse>& response) {
+    if (response->success)
+        accepted(true);
+    else
+        refused(response->errorCode, futuresMessage(response->errorCode));
+}
+
+void FuturesTrailCancelTask::onResponse(const std::shared_ptr<API::FuturesTrailCancelResponse>& response) {
+    auto& pending = *NData::FuturesTrailOrderPendingManager::getInstance();
+    pending.onCancelResult(param_.orderId, param_.contractId, response->success, getAccount());
+    // A trail order is a futures order: its cancel concerns the futures account.
+    if (response->success)
+        accepted(true);
+    else
+        refused(response->errorCode, NData::strategyErrorMessage(response->errorCode));
+}
+
+void FuturesTrailCancelTask::onError(const std::shared_ptr<OS::Exception>& e) {
+    NData::FuturesTrailOrderPendingManager::getInstance()->onCancelResult(param_.orderId, param_.contractId, false,
+                                                                          getAccount());
+    fail(e);
+}
+
+// ---- FuturesDealAllTask ----
+
+FuturesDealAllTask::FuturesDealAllTask(const API::FuturesDealAllParam& param, std::shared_ptr<NData::Account> account)
+    : FuturesRequestTask(std::move(account)), param_(param) {}
+
+bool FuturesDealAllTask::isDuplicateOf(const std::shared_ptr<OS::Task>& other) const {
+    if (other.get() == this) return true;
+    if (!isSameTaskOrAccount(other) || !other->isInstanceOf(classId)) return false;
+    const auto& theirs = static_cast<const FuturesDealAllTask&>(*other).param_;
+    return theirs.contractId == param_.contractId && theirs.type == param_.type;
+}
+
+std::shared_ptr<API::Url> FuturesDealAllTask::makeUrl() {
+    if (!ownSite(param_.site, getAccount())) return nullptr;
+    return API::FuturesDealAllRequest::Url::create(param_);
+}
+
+void FuturesDealAllTask::onResponse(const std::shared_ptr<API::FuturesDealAllResponse>& response) {
+    if (response->success)
+        accepted(true);
+    else
+        refused(response->errorCode, futuresMessage(response->errorCode));
+}
+
+// ---- FuturesBatchCancelAllTask ----
+
+FuturesBatchCancelAllTask::FuturesBatchCancelAllTask(std::string coinWord, std::shared_ptr<NData::Account> account)
+    : coinWord_(std::move(coinWord)), account_(std::move(account)) {}
+
+void FuturesBatchCancelAllTask::onPrepare() {
+    errorText_.clear();
+    notCancelled_.clear();
+    if (!account_) return;
+    const bool wantBtc = coinWord_ == "BTC";
+    auto& pending = *NData::FuturesOrderPendingManager::getInstance();
+    NData::CoinList& coins = *NData::CoinList::getInstance();
+    for (int i = 0; i < coins.size(); ++i) {
+        const std::shared_ptr<NData::Coin> coin = coins.get(i);
+        if (coin->kind != 1 || coin->keyContains("BTC") != wantBtc) continue;
+        const std::string contractId = coin->getContractId();
+        const std::vector<std::string> ids =
+            Util::splitByDelimiter(pending.joinPendingOrderIds(coinWord_, contractId, account_), ",", true);
+        // A bounded number of ids per request: the exchange refuses a long list whole.
+        for (size_t from = 0; from < ids.size(); from += kMaxBatchCancelIds) {
+            API::FuturesCancelParam param;
+            param.site = account_->getFirstNamePart();
+            param.contractId = contractId;
+            for (size_t k = from; k < ids.size() && k < from + kMaxBatchCancelIds; ++k) {
+                if (!param.orderId.empty()) param.orderId += ',';
+                param.orderId += ids[k];
+            }
+            addTask(std::make_shared<FuturesBatchCancelTask>(param, account_));
+        }
+    }
+}
+
+void FuturesBatchCancelAllTask::onChildStateChanged(const OS::Task& child) {
+    if (child.getState() == OS::TASK_FAILED) {
+        const auto& failed = static_cast<const FuturesBatchCancelTask&>(child);
+        notCancelled_.clear();
+        for (int i = indexOfChild(child); i >= 0 && i < getChildren().size(); ++i) {
+            const auto batch = std::static_pointer_cast<FuturesBatchCancelTask>(getChildren().get(i));
+            for (const std::string& id : Util::splitByDelimiter(batch->getParam().orderId, ",", true))
+                notCancelled_.push_back(id);
+        }
+        std::string ids;
+        for (const std::string& id : notCancelled_) ids += (ids.empty() ? "" : ",") + id;
+        errorText_ = failed.getErrorText();
+        errorText_ += L"（未撤销：" + Util::ansiToWide(ids) + L"）";
+    }
+    OS::TaskSequence::onChildStateChanged(child);
+}
+
+}  // namespace TASK
+}  // namespace Velmor

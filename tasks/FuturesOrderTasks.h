@@ -1,0 +1,169 @@
+#pragma once
+// The tasks that place, cancel and close futures orders for one account:
+// - FuturesTradeTask: one limit or market order ("future/api/trade.do");
+// - FuturesTrailTradeTask: one trail order ("future/api/tradeTrack.do");
+// - FuturesOrderCancelTask, FuturesTrailCancelTask: one order, one trail order;
+// - FuturesBatchCancelTask: several orders of one contract in one request;
+// - FuturesBatchCancelAllTask: every open order of one coin, in batches of at most
+//   kMaxBatchCancelIds ids per contract, one batch after the other;
+// - FuturesDealAllTask: closes a whole position of one contract and side at market.
+//
+// A request that moves money goes out at most once per action: while a task is registered,
+// a second order of the same class for the account, a second cancel of the same order and a
+// second close of the same position are dropped by the task manager.
+//
+// Futures refusals take the futures error table's message, trail refusals the strategy
+// table's; either expired-session code (20000, 10000) logs the account out. The cancels
+// report how they ended to the order managers, so a failed cancel leaves the order
+// cancellable again with its reason. A record whose site is not the account's is refused
+// before anything is sent: the account's session belongs to its site.
+//
+// Threading: UI thread only.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/TaskSequence.h"
+#include "rest/requests/FuturesRequests.h"
+#include "rest/requests/RequestParams.h"
+#include "tasks/RequestTask.h"
+
+namespace Velmor {
+namespace TASK {
+
+// At most this many ids go into one batch cancel.
+constexpr size_t kMaxBatchCancelIds = 20;
+
+// Whether a refusal code means the account's session is gone (futures or strategy code).
+bool isFuturesSessionExpired(int32_t code);
+
+// The ends every futures request task shares.
+template <typename Request>
+class FuturesRequestTask : public RequestTask<Request> {
+protected:
+    using RequestTask<Request>::RequestTask;
+    // Accepted: the current account's futures account is reloaded when the request moved
+    // margin, then the task ends.
+    void accepted(bool refreshFuturesAccount);
+    // Refused with `code`: the message, the session check, and the task fails.
+    void refused(int32_t code, std::wstring message);
+};
+
+class FuturesTradeTask : public FuturesRequestTask<API::FuturesTradeRequest> {
+    VELMOR_CLASS_ID(FuturesTradeTask, RequestTask<API::FuturesTradeRequest>)
+public:
+    FuturesTradeTask(const API::FuturesTradeParam& param, std::shared_ptr<NData::Account> account);
+    // Class and account: one order at a time per account.
+    bool isDuplicateOf(const std::shared_ptr<OS::Task>& other) const override;
+    const API::FuturesTradeParam& getParam() const { return param_; }
+
+protected:
+    std::shared_ptr<API::Url> makeUrl() override;
+    void onResponse(const std::shared_ptr<API::FuturesTradeResponse>& response) override;
+
+private:
+    API::FuturesTradeParam param_;
+};
+
+class FuturesTrailTradeTask : public FuturesRequestTask<API::FuturesTrailTradeRequest> {
+    VELMOR_CLASS_ID(FuturesTrailTradeTask, RequestTask<API::FuturesTrailTradeRequest>)
+public:
+    FuturesTrailTradeTask(const API::FuturesTrailTradeParam& param, std::shared_ptr<NData::Account> account);
+    bool isDuplicateOf(const std::shared_ptr<OS::Task>& other) const override;
+    const API::FuturesTrailTradeParam& getParam() const { return param_; }
+
+protected:
+    std::shared_ptr<API::Url> makeUrl() override;
+    void onResponse(const std::shared_ptr<API::FuturesTrailTradeResponse>& response) override;
+
+private:
+    API::FuturesTrailTradeParam param_;
+};
+
+// The three cancels: same account, order ids and contract make a duplicate.
+template <typename Request>
+class FuturesCancelTaskBase : public FuturesRequestTask<Request> {
+public:
+    FuturesCancelTaskBase(const API::FuturesCancelParam& param, std::shared_ptr<NData::Account> account)
+        : FuturesRequestTask<Request>(std::move(account)), param_(param) {}
+    bool isDuplicateOf(const std::shared_ptr<OS::Task>& other) const override;
+    const API::FuturesCancelParam& getParam() const { return param_; }
+
+protected:
+    std::shared_ptr<API::Url> makeUrl() override;
+
+    API::FuturesCancelParam param_;
+};
+
+class FuturesOrderCancelTask : public FuturesCancelTaskBase<API::FuturesOrderCancelRequest> {
+    VELMOR_CLASS_ID(FuturesOrderCancelTask, RequestTask<API::FuturesOrderCancelRequest>)
+public:
+    using FuturesCancelTaskBase::FuturesCancelTaskBase;
+
+protected:
+    void onResponse(const std::shared_ptr<API::FuturesOrderCancelResponse>& response) override;
+    void onError(const std::shared_ptr<OS::Exception>& e) override;
+};
+
+class FuturesBatchCancelTask : public FuturesCancelTaskBase<API::FuturesBatchCancelRequest> {
+    VELMOR_CLASS_ID(FuturesBatchCancelTask, RequestTask<API::FuturesBatchCancelRequest>)
+public:
+    using FuturesCancelTaskBase::FuturesCancelTaskBase;
+
+protected:
+    void onResponse(const std::shared_ptr<API::FuturesBatchCancelResponse>& response) override;
+};
+
+class FuturesTrailCancelTask : public FuturesCancelTaskBase<API::FuturesTrailCancelRequest> {
+    VELMOR_CLASS_ID(FuturesTrailCancelTask, RequestTask<API::FuturesTrailCancelRequest>)
+public:
+    using FuturesCancelTaskBase::FuturesCancelTaskBase;
+
+protected:
+    void onResponse(const std::shared_ptr<API::FuturesTrailCancelResponse>& response) override;
+    void onError(const std::shared_ptr<OS::Exception>& e) override;
+};
+
+class FuturesDealAllTask : public FuturesRequestTask<API::FuturesDealAllRequest> {
+    VELMOR_CLASS_ID(FuturesDealAllTask, RequestTask<API::FuturesDealAllRequest>)
+public:
+    FuturesDealAllTask(const API::FuturesDealAllParam& param, std::shared_ptr<NData::Account> account);
+    // Same account, contract and side: a second close of the same position.
+    bool isDuplicateOf(const std::shared_ptr<OS::Task>& other) const override;
+    const API::FuturesDealAllParam& getParam() const { return param_; }
+
+protected:
+    std::shared_ptr<API::Url> makeUrl() override;
+    void onResponse(const std::shared_ptr<API::FuturesDealAllResponse>& response) override;
+
+private:
+    API::FuturesDealAllParam param_;
+};
+
+// Cancels every open order of one coin: its batches are made when it first starts, from
+// the account's open orders of each futures contract of the coin.
+class FuturesBatchCancelAllTask : public OS::TaskSequence {
+    VELMOR_CLASS_ID(FuturesBatchCancelAllTask, OS::TaskSequence)
+public:
+    FuturesBatchCancelAllTask(std::string coinWord, std::shared_ptr<NData::Account> account);
+
+    const std::shared_ptr<NData::Account>& getAccount() const { return account_; }
+    // After a failed batch: its message and the ids of that batch and of every batch not
+    // sent, which stay open.
+    const std::wstring& getErrorText() const { return errorText_; }
+    const std::vector<std::string>& getNotCancelledIds() const { return notCancelled_; }
+
+protected:
+    void onPrepare() override;
+    void onChildStateChanged(const OS::Task& child) override;
+
+private:
+    const std::string coinWord_;
+    const std::shared_ptr<NData::Account> account_;
+    std::wstring errorText_;
+    std::vector<std::string> notCancelled_;
+};
+
+}  // namespace TASK
+}  // namespace Velmor

@@ -1,0 +1,342 @@
+// Futures order records and their managers: REST and push decoding with the display texts,
+// the unknown type, coin and lever-rate cases, the push rule moving orders between the open
+// list and the history, cancel states and how a cancel ends, contract removal, and the trail
+// orders with their replace-if-different loading and cancels.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "futures/FuturesOrder.h"
+#include "futures/FuturesOrderHistoryManager.h"
+#include "futures/FuturesOrderList.h"
+#include "futures/FuturesOrderPendingManager.h"
+#include "futures/FuturesTrailOrderManagers.h"
+#include "model/Account2Maps.h"
+#include "model/AccountKeys.h"
+#include "tests/futures/FuturesTestSupport.h"
+
+using namespace FuturesTest;
+
+namespace {
+
+std::shared_ptr<FuturesOrder> restOrder(const std::string& body) {
+    auto order = std::make_shared<FuturesOrder>();
+    order->decodeRest(json(body));
+    return order;
+}
+
+std::shared_ptr<FuturesOrder> pushed(const std::string& id, const char* status, const char* contract = kBtcWeek) {
+    return FuturesOrder::decodePush(json(std::string("{\"orderid\":") + id + ",\"status\":\"" + status +
+                                         "\",\"contract_id\":\"" + contract +
+                                         "\",\"price\":\"2500\",\"amount\":\"3\",\"unit_amount\":\"100\","
+                                         "\"lever_rate\":\"10\",\"type\":\"1\"}"));
+}
+
+// Records the load and cancel tasks the managers start.
+struct Started {
+    std::vector<std::string> loads, cancels;
+    std::vector<std::shared_ptr<HeldTask>> held;
+    Started() {
+        auto load = [this](const char* what) {
+            return [this, what](const std::string& coin, const std::shared_ptr<Account>& a) -> std::shared_ptr<OS::Task> {
+                loads.push_back(std::string(what) + coin);
+                auto t = std::make_shared<HeldTask>(std::string(what) + coin, a);
+                held.push_back(t);
+                return t;
+            };
+        };
+        auto cancel = [this](const char* what) {
+            return [this, what](const std::string& site, const std::string& id, const std::string& contract,
+                                const std::shared_ptr<Account>& a) -> std::shared_ptr<OS::Task> {
+                cancels.push_back(std::string(what) + site + ":" + id + ":" + contract);
+                auto t = std::make_shared<HeldTask>(what + id, a);
+                held.push_back(t);
+                return t;
+            };
+        };
+        FuturesOrderPendingManager::setLoadTaskFactory(load("pending"));
+        FuturesOrderHistoryManager::setLoadTaskFactory(load("history"));
+        FuturesOrderPendingManager::setCancelTaskFactory(cancel("cancel"));
+        FuturesTrailOrderPendingManager::setLoadTaskFactory(load("trailPending"));
+        FuturesTrailOrderHistoryManager::setLoadTaskFactory(load("trailHistory"));
+        FuturesTrailOrderPendingManager::setCancelTaskFactory(cancel("trailCancel"));
+    }
+    ~Started() {
+        for (auto& t : held)
+            if (t->getState() == OS::TASK_RUNNING) t->end();
+        runLoop();
+        FuturesOrderPendingManager::setLoadTaskFactory(nullptr);
+        FuturesOrderHistoryManager::setLoadTaskFactory(nullptr);
+        FuturesOrderPendingManager::setCancelTaskFactory(nullptr);
+        FuturesTrailOrderPendingManager::setLoadTaskFactory(nullptr);
+        FuturesTrailOrderHistoryManager::setLoadTaskFactory(nullptr);
+        FuturesTrailOrderPendingManager::setCancelTaskFactory(nullptr);
+    }
+    void endAll() {
+        for (auto& t : held)
+            if (t->getState() == OS::TASK_RUNNING) t->end();
+        runLoop();
+    }
+};
+
+class FuturesOrderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        listContracts();
+        FuturesOrderPendingManager::getInstance();
+    }
+    Settings settings;
+};
+
+}  // namespace
+
+TEST_F(FuturesOrderTest, RestOrderTexts) {
+    auto o = restOrder(
+        "{\"amount\":3,\"bond\":0.01234,\"contractId\":20140926111101,\"createdDate\":1411641600000,"
+        "\"dealAmount\":1,\"fee\":0.00012,\"leverRate\":10,\"orderId\":123456789012,\"price\":600,"
+        "\"priceAvg\":601.5,\"status\":3,\"symbol\":0,\"systemType\":0,\"type\":3,\"unitAmount\":100,"
+        "\"closeProfit\":-0.123456}");
+    EXPECT_EQ(o->orderId, "123456789012");
+    EXPECT_EQ(o->contractText, L"0926BTC");
+    EXPECT_EQ(o->typeText, L"卖出平多");
+    EXPECT_EQ(o->statusText, L"其它");
+    EXPECT_EQ(o->priceText, L"$600.00");
+    EXPECT_EQ(o->bondText, L"0.0124");
+    EXPECT_EQ(o->closeProfitText, L"-0.1235");
+    EXPECT_EQ(o->feeText, L"0.0001");
+    EXPECT_EQ(o->createdTimeText, L"2014-09-25 18:40:00");  // TZ is Asia/Shanghai in the suites
+    EXPECT_EQ(o->amountText, L"3张");
+
+    settings.rate(6.8);
+    o->formatValueText(1, L"\u00A5");
+    EXPECT_EQ(o->priceText, L"\u00A54080.0");
+    o->formatValueText(1, L"$");
+    EXPECT_EQ(o->priceText, L"\u00A54080.0");
+
+    auto filled = restOrder("{\"amount\":3,\"status\":2,\"unitAmount\":100,\"priceAvg\":620,\"symbol\":0}");
+    filled->formatAmountText(1, L"\u0E3F");
+    EXPECT_EQ(filled->amountText, L"\u0E3F0.49");
+}
+
+TEST_F(FuturesOrderTest, TypeAndStatusTable) {
+    struct Case {
+        int type, systemType, status;
+        const wchar_t* typeText;
+        const wchar_t* statusText;
+    };
+    const Case cases[] = {
+        {1, 0, 0, L"买入开多", L"等待成交"},       {2, 0, 1, L"卖出开空", L"部分成交"},
+        {4, 0, 2, L"买入平空", L"完全成交"},       {1, 2, -1, L"买入强平", L"已撤销"},
+        {3, 1, 4, L"卖出交割", L""},              {2, 5, -2, L"系统反单", L""},
+        {9, 0, 0, L"未知", L"等待成交"},           {9, 4, 0, L"未知", L"等待成交"},
+    };
+    for (const Case& c : cases) {
+        auto o = restOrder("{\"type\":" + std::to_string(c.type) + ",\"systemType\":" + std::to_string(c.systemType) +
+                           ",\"status\":" + std::to_string(c.status) + ",\"price\":10}");
+        EXPECT_EQ(o->typeText, c.typeText) << c.type << "/" << c.systemType;
+        EXPECT_EQ(o->statusText, c.statusText) << c.status;
+        EXPECT_EQ(o->type, c.type);  // an unknown type keeps its value
+    }
+    EXPECT_EQ(restOrder("{\"systemType\":4,\"price\":10}")->priceText, L"市价");
+}
+
+TEST_F(FuturesOrderTest, PushedOrderMarginAndCoin) {
+    auto o = pushed("77", "0", kLtcWeek);
+    EXPECT_EQ(o->orderId, "77");
+    EXPECT_NEAR(o->bond, 0.012, 1e-12);
+    EXPECT_EQ(o->symbol, 1);
+    // No lever rate: no margin instead of a division by 0.
+    auto noLever = FuturesOrder::decodePush(json(
+        "{\"orderid\":1,\"price\":\"2500\",\"amount\":\"3\",\"unit_amount\":\"100\",\"contract_id\":\"" +
+        std::string(kBtcWeek) + "\"}"));
+    EXPECT_EQ(noLever->bond, 0);
+    EXPECT_EQ(noLever->symbol, 0);
+    // A contract no coin has shows as unknown, not as BTC.
+    auto unknown = pushed("2", "0", "2099010199999");
+    unknown->updateTexts();
+    EXPECT_EQ(unknown->symbol, kUnknownFuturesSymbol);
+    EXPECT_EQ(unknown->contractText, L"0101--");
+    EXPECT_EQ(coinOfContract("2099010199999"), "");
+    EXPECT_EQ(coinOfContract(kLtcWeek), "LTC");
+    // Bad texts give 0, never an exception.
+    auto junk = FuturesOrder::decodePush(json("{\"price\":\"abc\",\"amount\":{},\"lever_rate\":\"0\"}"));
+    EXPECT_EQ(junk->price, 0);
+    EXPECT_EQ(junk->bond, 0);
+}
+
+TEST_F(FuturesOrderTest, ListSumsAndIds) {
+    auto list = FuturesOrderList::decodeRest(&json(
+        "[{\"orderId\":11,\"contractId\":" + std::string(kBtcWeek) + ",\"bond\":0.012},"
+        "{\"orderId\":13,\"contractId\":" + kBtcNext + ",\"bond\":0},"
+        "7,{\"orderId\":12,\"contractId\":" + kBtcWeek + ",\"bond\":0.03}]").Move());
+    ASSERT_EQ(list->size(), 3);
+    EXPECT_NEAR(list->sumBond(), 0.042, 1e-12);
+    EXPECT_EQ(list->joinIdsOfContract(kBtcWeek), "11,12");
+    EXPECT_EQ(list->joinIdsOfContract(kLtcWeek), "");
+}
+
+TEST_F(FuturesOrderTest, PushesMoveOrdersBetweenPendingAndHistory) {
+    Started started;
+    auto account = login("com", "pusher");
+    auto& pending = *FuturesOrderPendingManager::getInstance();
+    auto& history = *FuturesOrderHistoryManager::getInstance();
+    auto open = pending.request("BTC", account);
+    auto done = history.request("BTC", account);
+    EXPECT_EQ(started.loads, (std::vector<std::string>{"pendingBTC", "historyBTC"}));
+    started.endAll();
+
+    Account2FuturesOrderPendingList& map = *Account2FuturesOrderPendingList::getInstance();
+    int mapReplaced = 0;
+    auto s = map.replaced.subscribe([&](Util::Map<std::string, std::shared_ptr<FuturesOrderList>>*, const std::string&) {
+        ++mapReplaced;
+    });
+    std::vector<std::string> events;
+    auto a = open->added.subscribe([&](Util::List<std::shared_ptr<FuturesOrder>>*, const int& i) {
+        events.push_back("+" + std::to_string(i));
+    });
+    auto r = open->removed.subscribe([&](Util::List<std::shared_ptr<FuturesOrder>>*, const int& i) {
+        events.push_back("-" + std::to_string(i));
+    });
+
+    const std::string key = account->getName();
+    applyFuturesOrderPush(key, true, pushed("1", "0"));
+    applyFuturesOrderPush(key, true, pushed("2", "0"));
+    applyFuturesOrderPush(key, true, pushed("1", "1"));  // in place at index 1
+    EXPECT_EQ(events, (std::vector<std::string>{"+0", "+0", "-1", "+1"}));
+    EXPECT_EQ(open->get(1)->status, 1);
+    EXPECT_EQ(open->get(1)->typeText, L"买入开多");
+    EXPECT_EQ(mapReplaced, 3);
+
+    applyFuturesOrderPush(key, true, pushed("1", "2"));
+    ASSERT_EQ(open->size(), 1);
+    ASSERT_EQ(done->size(), 1);
+    EXPECT_EQ(done->get(0)->orderId, "1");
+    // A late partial fill of an order in the history does not come back.
+    applyFuturesOrderPush(key, true, pushed("1", "1"));
+    EXPECT_EQ(open->size(), 1);
+    // A cancel of an unknown id still tells the map.
+    mapReplaced = 0;
+    applyFuturesOrderPush(key, true, pushed("99", "-1"));
+    EXPECT_EQ(mapReplaced, 1);
+    // The LTC history was never requested: it is made and loaded, the order not added.
+    applyFuturesOrderPush(key, false, pushed("5", "2", kLtcWeek));
+    EXPECT_EQ(started.loads.back(), "historyLTC");
+    EXPECT_EQ(history.request("LTC", account)->size(), 0);
+    // A push for an account no longer logged in is dropped.
+    applyFuturesOrderPush("com.0000", true, pushed("6", "0"));
+    EXPECT_EQ(open->size(), 1);
+
+    EXPECT_TRUE(pending.hasPendingOrders("BTC", account));
+    EXPECT_NEAR(pending.getPendingBond("BTC", account), 0.012, 1e-12);
+    pending.clearOrders("BTC", account);
+    EXPECT_FALSE(pending.hasPendingOrders("BTC", account));
+}
+
+TEST_F(FuturesOrderTest, CancelRunsOnceAndAFailureMakesItCancellableAgain) {
+    Started started;
+    auto account = login("com", "canceller");
+    auto& pending = *FuturesOrderPendingManager::getInstance();
+    auto list = pending.request("BTC", account);
+    started.endAll();
+    auto loaded = std::make_shared<FuturesOrderList>();
+    loaded->add(pushed("21", "0"));
+    loaded->add(pushed("22", "0"));
+    pending.onOrdersLoaded("BTC", loaded, account);
+
+    std::vector<std::pair<std::string, std::wstring>> failures;
+    auto f = pending.cancelFailed.subscribe(
+        [&](const std::string& id, const std::wstring& why) { failures.emplace_back(id, why); });
+
+    pending.cancelOrder("21", "com", kBtcWeek, list, account);
+    pending.cancelOrder("21", "com", kBtcWeek, list, account);
+    EXPECT_EQ(started.cancels, (std::vector<std::string>{std::string("cancelcom:21:") + kBtcWeek}));
+    EXPECT_EQ(list->get(0)->cancelState, CANCEL_RUNNING);
+
+    pending.onCancelResult("21", kBtcWeek, false, L"订单信息不存在", account);
+    EXPECT_EQ(list->get(0)->cancelState, CANCEL_FAILED);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].second, L"订单信息不存在");
+    pending.cancelOrder("21", "com", kBtcWeek, list, account);
+    EXPECT_EQ(started.cancels.size(), 1u);
+    pending.clearCancelFailed(0, list);
+    EXPECT_EQ(list->get(0)->cancelState, CANCEL_NONE);
+    pending.cancelOrder("21", "com", kBtcWeek, list, account);
+    EXPECT_EQ(started.cancels.size(), 2u);
+
+    // A contract that left the coin list meanwhile: the result still reaches the order.
+    pending.cancelOrder("22", "com", "2099010199999", list, account);
+    pending.onCancelResult("22", "2099010199999", false, L"", account);
+    EXPECT_EQ(list->get(1)->cancelState, CANCEL_FAILED);
+
+    // Not logged in: the order is marked, nothing is sent.
+    account->setLoggedIn(false);
+    list->get(1)->cancelState = CANCEL_NONE;
+    pending.cancelOrder("22", "com", kBtcWeek, list, account);
+    EXPECT_EQ(started.cancels.size(), 3u);
+    account->setLoggedIn(true);
+}
+
+TEST_F(FuturesOrderTest, DeliveredContractLeavesEveryPendingList) {
+    Started started;
+    auto one = login("com", "first");
+    auto two = login("com", "second");
+    auto& pending = *FuturesOrderPendingManager::getInstance();
+    for (const auto& account : {one, two}) {
+        auto loaded = std::make_shared<FuturesOrderList>();
+        loaded->add(pushed("31", "0", kBtcWeek));
+        loaded->add(pushed("32", "0", kBtcQuarter));
+        pending.onOrdersLoaded("BTC", loaded, account);
+    }
+    CoinList& coins = *CoinList::getInstance();
+    coins.updateBtcFuturesContracts(contractList({{kBtcNext, "next_week"}, {kBtcQuarter, "quarter"}}));
+    for (const auto& account : {one, two}) {
+        auto list = pending.getOrders("BTC", account);
+        ASSERT_EQ(list->size(), 1);
+        EXPECT_EQ(list->get(0)->orderId, "32");
+    }
+    listContracts();
+}
+
+TEST_F(FuturesOrderTest, TrailOrdersLoadOnlyWhenChangedAndCancel) {
+    Started started;
+    auto account = login("com", "trailer");
+    auto& pending = *FuturesTrailOrderPendingManager::getInstance();
+    auto list = pending.request("BTC", account);
+    EXPECT_EQ(started.loads.back(), "trailPendingBTC");
+    const std::string body = "[{\"id\":41,\"contractId\":" + std::string(kBtcWeek) +
+                             ",\"range\":0.005,\"protePrice\":2500,\"status\":-2,\"type\":7,\"symbol\":0},"
+                             "{\"id\":42,\"contractId\":" + kBtcWeek + ",\"status\":1,\"type\":2}]";
+    auto loaded = FuturesTrailOrderList::decodeRest(&json(body).Move());
+    ASSERT_EQ(loaded->size(), 2);
+    EXPECT_EQ(loaded->get(0)->rangeText, L"0.5%");
+    EXPECT_EQ(loaded->get(0)->protePriceText, L"2500.000");
+    EXPECT_EQ(loaded->get(0)->statusText, L"委托失败");
+    EXPECT_EQ(loaded->get(0)->typeText, L"未知");
+    EXPECT_EQ(loaded->get(1)->statusText, L"已委托");
+
+    auto& map = *Account2FuturesTrailOrderPendingList::getInstance();
+    int replaced = 0;
+    auto s = map.replaced.subscribe([&](Util::Map<std::string, std::shared_ptr<FuturesTrailOrderList>>*,
+                                        const std::string&) { ++replaced; });
+    pending.onOrdersLoaded("BTC", loaded, account);
+    pending.onOrdersLoaded("BTC", FuturesTrailOrderList::decodeRest(&json(body).Move()), account);
+    EXPECT_EQ(replaced, 1);
+
+    pending.cancelOrder("41", kBtcWeek, account);
+    pending.cancelOrder("41", kBtcWeek, account);
+    pending.cancelOrder("41", "2099010199999", account);
+    EXPECT_EQ(started.cancels, (std::vector<std::string>{std::string("trailCancelcom:41:") + kBtcWeek}));
+    pending.onCancelResult("41", kBtcWeek, true, account);
+    ASSERT_EQ(list->size(), 1);
+    pending.cancelOrder("42", kBtcWeek, account);
+    pending.onCancelResult("42", kBtcWeek, false, account);
+    EXPECT_EQ(list->get(0)->cancelState, CANCEL_FAILED);
+    pending.cancelOrder("42", kBtcWeek, account);
+    EXPECT_EQ(started.cancels.size(), 2u);
+
+    replaced = 0;
+    pending.clearOrders("BTC", account);
+    EXPECT_EQ(list->size(), 0);
+    EXPECT_EQ(replaced, 1);
+}

@@ -1,0 +1,314 @@
+// The futures order tasks with their managers against the loopback exchange: placing limit
+// and market orders on both coins, fills at the simulated prices, cancels that succeed and
+// fail, close-all, batch cancels split per contract and size, the trail orders, the expired
+// session codes, the duplicate rules and transport failures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <rapidjson/document.h>
+
+#include "futures/FuturesAccountManager.h"
+#include "futures/FuturesErrorTable.h"
+#include "futures/FuturesOrderHistoryManager.h"
+#include "futures/FuturesOrderPendingManager.h"
+#include "futures/FuturesTrailOrderManagers.h"
+#include "spot/StrategyErrorTable.h"
+#include "tasks/FuturesOrderListTasks.h"
+#include "tasks/FuturesOrderStartup.h"
+#include "tasks/FuturesOrderTasks.h"
+#include "model/CoinList.h"
+#include "model/FuturesCoinSymbol.h"
+#include "tests/support/TaskTestSupport.h"
+
+using namespace Velmor;
+using namespace Velmor::TASK;
+using namespace Velmor::NData;
+using TaskTest::TaskFixture;
+namespace {
+
+const char* const kBtcWeek = "2014092603401";  // com.BTC0926
+const char* const kBtcNext = "2014100303402";  // com.BTC1003
+const char* const kLtcWeek = "2014092612401";  // com.LTC0926
+
+void listContracts() {
+    auto contracts = [](std::initializer_list<std::pair<const char*, const char*>> items) {
+        FuturesCoinSymbol list;
+        for (const auto& it : items) {
+            FuturesCoinSymbolItem item;
+            EXPECT_TRUE(item.assign(it.first, it.second));
+            list.add(item);
+        }
+        return list;
+    };
+    CoinList::getInstance()->updateBtcFuturesContracts(contracts({{kBtcWeek, "this_week"}, {kBtcNext, "next_week"}}));
+    CoinList::getInstance()->updateLtcFuturesContracts(contracts({{kLtcWeek, "this_week"}}));
+}
+
+class FuturesOrderTasksTest : public TaskFixture {
+protected:
+    void SetUp() override {
+        TaskFixture::SetUp();
+        installFuturesOrderSteps();
+        listContracts();
+        FuturesAccountManager::setUserInfoTaskFactory([this](const std::shared_ptr<Account>&) {
+            ++refreshes;
+            return std::shared_ptr<OS::Task>();
+        });
+        account = login("com", "futurestrader");
+        AccountManager::getInstance()->setCurrentAccount(account);
+    }
+    void TearDown() override {
+        FuturesAccountManager::setUserInfoTaskFactory(nullptr);
+        TaskFixture::TearDown();
+    }
+
+    API::FuturesTradeParam order(const char* type, const char* contract, const char* price, const char* amount,
+                                 bool market = false) {
+        API::FuturesTradeParam p;
+        p.symbol = std::string(contract) == kLtcWeek ? "1" : "0";
+        p.type = type;
+        p.contractId = contract;
+        p.price = price;
+        p.amount = amount;
+        p.matchPrice = market ? "1" : "0";
+        return p;
+    }
+    std::shared_ptr<FuturesTradeTask> place(const API::FuturesTradeParam& p) {
+        auto task = std::make_shared<FuturesTradeTask>(p, account);
+        run(task);
+        waitIdle();
+        return task;
+    }
+    // Runs the loop until every task has ended and the task manager has let it go (an ended
+    // task it still holds counts for the duplicate rules).
+    static void waitIdle() {
+        Testing::pumpUntil([] { return OS::TaskManager::getInstance()->getTasks().size() == 0; });
+    }
+    // Loads a list through its manager and waits for the load.
+    template <typename Manager>
+    auto load(Manager& manager, const char* coin) {
+        auto list = manager.request(coin, account);
+        waitIdle();
+        return list;
+    }
+    static std::string control(const std::string& route, const std::string& body) {
+        return Testing::SimEnvironment::sim().control(route, body);
+    }
+    static int simPositions() {
+        rapidjson::Document d;
+        d.Parse(control("futures/state", "{\"userId\":\"100001\"}").c_str());
+        return static_cast<int>(d["positions"].Size());
+    }
+
+    std::shared_ptr<Account> account;
+    int refreshes = 0;
+};
+
+}  // namespace
+
+TEST_F(FuturesOrderTasksTest, PlaceFillAndCancelOnBothCoins) {
+    auto& pending = *FuturesOrderPendingManager::getInstance();
+    auto& history = *FuturesOrderHistoryManager::getInstance();
+
+    // A limit buy far below the price waits; a market order on LTC fills at once.
+    auto limit = place(order("1", kBtcWeek, "50", "2"));
+    EXPECT_EQ(limit->getState(), OS::TASK_SUCCEEDED);
+    EXPECT_EQ(refreshes, 1);
+    const auto sent = received("future/api/trade.do");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].body, std::string("isClient=5&symbol=0&current_symbol=0&type=1&contractId=") + kBtcWeek +
+                                "&price=50&matchPrice=0&amount=2&leverRate=10");
+    EXPECT_EQ(place(order("2", kLtcWeek, "0", "3", true))->getState(), OS::TASK_SUCCEEDED);
+
+    auto btcOpen = load(pending, "BTC");
+    ASSERT_EQ(btcOpen->size(), 1);
+    EXPECT_EQ(btcOpen->get(0)->typeText, L"买入开多");
+    EXPECT_EQ(btcOpen->get(0)->contractText, L"0926BTC");
+    EXPECT_EQ(load(pending, "LTC")->size(), 0);
+    auto ltcDone = load(history, "LTC");
+    ASSERT_EQ(ltcDone->size(), 1);
+    EXPECT_EQ(ltcDone->get(0)->status, FUTURES_ORDER_FILLED);
+    EXPECT_EQ(ltcDone->get(0)->contractText, L"0926LTC");
+
+    // Cancel through the manager: one request, then the reload moves it to the history.
+    const std::string id = btcOpen->get(0)->orderId;
+    pending.cancelOrder(id, "com", kBtcWeek, btcOpen, account);
+    pending.cancelOrder(id, "com", kBtcWeek, btcOpen, account);
+    waitIdle();
+    EXPECT_EQ(received("future/api/cancelorder.do").size(), 1u);
+    EXPECT_EQ(load(pending, "BTC")->size(), 0);
+    auto btcDone = load(history, "BTC");
+    ASSERT_EQ(btcDone->size(), 1);
+    EXPECT_EQ(btcDone->get(0)->statusText, L"已撤销");
+
+    // A sell above the price waits until the exchange fills it; a cancel then fails and says why.
+    place(order("2", kBtcWeek, "1000000", "1"));
+    btcOpen = load(pending, "BTC");
+    ASSERT_EQ(btcOpen->size(), 1);
+    const std::string sellId = btcOpen->get(0)->orderId;
+    control("futures/fill", "{\"userId\":\"100001\",\"orderId\":\"" + sellId + "\"}");
+    std::wstring why;
+    auto sub = pending.cancelFailed.subscribe([&](const std::string&, const std::wstring& text) { why = text; });
+    pending.cancelOrder(sellId, "com", kBtcWeek, btcOpen, account);
+    waitIdle();
+    EXPECT_EQ(btcOpen->get(0)->cancelState, CANCEL_FAILED);
+    EXPECT_EQ(why, futuresErrorMessage(20015));
+    pending.clearCancelFailed(0, btcOpen);
+    EXPECT_EQ(btcOpen->get(0)->cancelState, CANCEL_NONE);
+    EXPECT_EQ(load(pending, "BTC")->size(), 0);
+    EXPECT_EQ(load(history, "BTC")->size(), 2);
+}
+
+TEST_F(FuturesOrderTasksTest, ClosingIsLimitedByThePositionAndCloseAllClosesIt) {
+    place(order("1", kBtcWeek, "0", "4", true));
+    place(order("2", kLtcWeek, "0", "5", true));
+    ASSERT_EQ(simPositions(), 2);
+    auto tooMany = place(order("3", kBtcWeek, "0", "5", true));
+    EXPECT_EQ(tooMany->getState(), OS::TASK_FAILED);
+    EXPECT_EQ(tooMany->getErrorText(), futuresErrorMessage(20016));
+
+    API::FuturesDealAllParam btc;
+    btc.type = "3";
+    btc.contractId = kBtcWeek;
+    API::FuturesDealAllParam ltc = btc;
+    ltc.symbol = "1";
+    ltc.type = "4";
+    ltc.contractId = kLtcWeek;
+    auto first = std::make_shared<FuturesDealAllTask>(btc, account);
+    auto again = std::make_shared<FuturesDealAllTask>(btc, account);
+    auto other = std::make_shared<FuturesDealAllTask>(ltc, account);
+    auto& tasks = *OS::TaskManager::getInstance();
+    ASSERT_TRUE(tasks.addTask(first));
+    EXPECT_FALSE(tasks.addTask(again));  // the same position: one close per action
+    ASSERT_TRUE(tasks.addTask(other));   // another position is not dropped
+    Testing::pumpUntil([&] { return ended(*first) && ended(*other); });
+    EXPECT_EQ(first->getState(), OS::TASK_SUCCEEDED);
+    EXPECT_EQ(other->getState(), OS::TASK_SUCCEEDED);
+    EXPECT_EQ(simPositions(), 0);
+    auto done = load(*FuturesOrderHistoryManager::getInstance(), "BTC");
+    int closeAll = 0;
+    for (int i = 0; i < done->size(); ++i) closeAll += done->get(i)->priceText == L"市价";
+    EXPECT_EQ(closeAll, 1);
+}
+
+TEST_F(FuturesOrderTasksTest, BatchCancelSplitsPerContractAndSize) {
+    auto& pending = *FuturesOrderPendingManager::getInstance();
+    for (int i = 0; i < 21; ++i) place(order("1", kBtcWeek, "50", "1"));
+    place(order("1", kBtcNext, "50", "1"));
+    place(order("2", kLtcWeek, "1000000", "1"));
+    ASSERT_EQ(load(pending, "BTC")->size(), 22);
+    ASSERT_EQ(load(pending, "LTC")->size(), 1);
+
+    // The first batch is refused: nothing after it is sent, and every id left is named.
+    Testing::script("future/api/batchcancelorder.do", "{\"json\":{\"result\":false,\"errorCode\":20014}}");
+    auto failing = std::make_shared<FuturesBatchCancelAllTask>("BTC", account);
+    run(failing);
+    EXPECT_EQ(failing->getState(), OS::TASK_FAILED);
+    EXPECT_EQ(received("future/api/batchcancelorder.do").size(), 1u);
+    EXPECT_EQ(failing->getNotCancelledIds().size(), 22u);
+    EXPECT_NE(failing->getErrorText().find(futuresErrorMessage(20014)), std::wstring::npos);
+    waitIdle();
+
+    auto all = std::make_shared<FuturesBatchCancelAllTask>("BTC", account);
+    run(all);
+    EXPECT_EQ(all->getState(), OS::TASK_SUCCEEDED);
+    const auto batches = received("future/api/batchcancelorder.do");
+    ASSERT_EQ(batches.size(), 4u);  // 20 + 1 of this week, 1 of next week
+    EXPECT_EQ(std::count(batches[1].body.begin(), batches[1].body.end(), '%'), 19);  // 20 ids, "," encoded
+    EXPECT_EQ(load(pending, "BTC")->size(), 0);
+    EXPECT_EQ(load(pending, "LTC")->size(), 1);
+
+    auto ltc = std::make_shared<FuturesBatchCancelAllTask>("LTC", account);
+    run(ltc);
+    EXPECT_EQ(ltc->getState(), OS::TASK_SUCCEEDED);
+    EXPECT_EQ(load(pending, "LTC")->size(), 0);
+    auto none = std::make_shared<FuturesBatchCancelAllTask>("LTC", account);
+    run(none);
+    EXPECT_EQ(none->getState(), OS::TASK_SUCCEEDED);
+    EXPECT_EQ(received("future/api/batchcancelorder.do").size(), 5u);
+}
+
+TEST_F(FuturesOrderTasksTest, ExpiredSessionTransportFailureAndDuplicates) {
+    auto& pending = *FuturesOrderPendingManager::getInstance();
+    place(order("1", kBtcWeek, "50", "1"));
+    auto list = load(pending, "BTC");
+    ASSERT_EQ(list->size(), 1);
+
+    // A transport failure leaves the shown list as it was.
+    Testing::script("future/api/getorder.do", "{\"close\":true}");
+    load(pending, "BTC");
+    EXPECT_EQ(list->size(), 1);
+    // Another refusal empties it.
+    Testing::script("future/api/getorder.do", "{\"json\":{\"result\":false,\"errorCode\":20014}}");
+    load(pending, "BTC");
+    EXPECT_EQ(list->size(), 0);
+    load(pending, "BTC");
+    ASSERT_EQ(list->size(), 1);
+
+    // The BTC and LTC loads of one account both run.
+    const size_t before = received("future/api/getorder.do").size();
+    pending.request("BTC", account);
+    pending.request("LTC", account);
+    pending.request("LTC", account);
+    waitIdle();
+    EXPECT_EQ(received("future/api/getorder.do").size(), before + 2);
+
+    // Either expired-session code logs the account out and keeps the list.
+    for (const char* code : {"20000", "10000"}) {
+        SCOPED_TRACE(code);
+        account = login("com", "futurestrader");
+        Testing::script("future/api/getorder.do",
+                        std::string("{\"json\":{\"result\":false,\"errorCode\":") + code + "}}");
+        const int windows = loginWindows;
+        load(pending, "BTC");
+        EXPECT_EQ(list->size(), 1);
+        EXPECT_FALSE(account->isLoggedIn());
+        EXPECT_EQ(loginWindows, windows + 1);
+    }
+}
+
+TEST_F(FuturesOrderTasksTest, TrailOrdersPlaceListAndCancel) {
+    auto& trail = *FuturesTrailOrderPendingManager::getInstance();
+    API::FuturesTrailTradeParam p;
+    p.contractId = kBtcWeek;
+    p.price = "400";
+    p.amount = "3";
+    p.range = "0.005";
+    auto placed = std::make_shared<FuturesTrailTradeTask>(p, account);
+    run(placed);
+    EXPECT_EQ(placed->getState(), OS::TASK_SUCCEEDED);
+    EXPECT_EQ(refreshes, 0);  // a trail order holds nothing until it triggers
+    waitIdle();
+
+    auto list = load(trail, "BTC");
+    ASSERT_EQ(list->size(), 1);
+    const auto sent = received("future/api/listTrack.do");
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back().body, "isClient=5&symbol=0&status=0&currentPage=1&pageSize=20");
+
+    trail.cancelOrder(list->get(0)->id, kBtcWeek, account);
+    waitIdle();
+    EXPECT_EQ(list->size(), 0);
+    EXPECT_EQ(refreshes, 1);  // the futures account, not the spot one
+    EXPECT_TRUE(received("api/userinfo.do").empty());
+
+    // 20000 on a trail order is an expired session too, with the strategy table's text.
+    Testing::script("future/api/tradeTrack.do", "{\"json\":{\"errorCode\":\"20000\"}}");
+    auto expired = std::make_shared<FuturesTrailTradeTask>(p, account);
+    run(expired);
+    EXPECT_EQ(expired->getState(), OS::TASK_FAILED);
+    EXPECT_EQ(expired->getErrorText(), strategyErrorMessage(20000));
+    EXPECT_FALSE(account->isLoggedIn());
+}
+
+TEST_F(FuturesOrderTasksTest, ARecordOfAnotherSiteIsNotSent) {
+    auto p = order("1", kBtcWeek, "50", "1");
+    p.site = "cn";
+    auto task = std::make_shared<FuturesTradeTask>(p, account);
+    run(task);
+    EXPECT_EQ(task->getState(), OS::TASK_FAILED);
+    EXPECT_TRUE(received("future/api/trade.do").empty());
+}
