@@ -16,6 +16,7 @@
 #include "tasks/CreateDataPathTask.h"
 #include "tasks/FuturesStartup.h"
 #include "tasks/LendingStartup.h"
+#include "tasks/PushDeliveries.h"
 #include "tasks/RequestAssetsTask.h"
 #include "tasks/SpotStrategyOrderTasks.h"
 
@@ -60,7 +61,10 @@ void installDataLayerSteps() {
     installLendingSteps();
 }
 
-void connectDataLayerServices() { SIO::installPushServices(); }
+void connectDataLayerServices() {
+    SIO::installPushServices();
+    installPushDeliveries();
+}
 
 }  // namespace TASK
 }  // namespace Velmor

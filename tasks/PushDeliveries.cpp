@@ -1,0 +1,113 @@
+#include "tasks/PushDeliveries.h"
+
+#include <memory>
+
+#include "futures/FuturesAccountManager.h"
+#include "futures/FuturesEstimatedPriceList.h"
+#include "futures/FuturesIndicesList.h"
+#include "futures/FuturesOrder.h"
+#include "futures/FuturesOrderHistoryManager.h"
+#include "futures/FuturesOrderPendingManager.h"
+#include "futures/FuturesPositionList.h"
+#include "futures/FuturesPositionManager.h"
+#include "platform/win32/ThreadCheck.h"
+#include "push/PushTargets.h"
+#include "spot/BorrowAccountManager.h"
+
+namespace Velmor {
+namespace TASK {
+
+namespace {
+
+using NData::Account;
+using Record = SIO::PushTargets::Record;
+
+std::shared_ptr<NData::FuturesOrder> futuresOrder(const Record& r) {
+    return std::dynamic_pointer_cast<NData::FuturesOrder>(r);
+}
+
+// A pushed order comes without its display texts; they are made on the UI thread.
+std::shared_ptr<NData::FuturesOrder> withTexts(const Record& r) {
+    auto order = futuresOrder(r);
+    if (order) order->updateTexts();
+    return order;
+}
+
+}  // namespace
+
+void installPushDeliveries() {
+    VELMOR_DCHECK_UI_THREAD();
+    using namespace NData;
+    SIO::PushTargets& t = SIO::PushTargets::get();
+
+    // Lending: a balance push reloads what that account may borrow.
+    t.requestBorrowAccount = [](const std::shared_ptr<Account>& account) {
+        if (auto* m = BorrowAccountManager::peekInstance()) m->requestBorrowAccount(account);
+    };
+
+    // Futures account and its settings, for the account whose connection delivered them.
+    t.requestFuturesAccount = [](const std::shared_ptr<Account>& account) {
+        if (auto* m = FuturesAccountManager::peekInstance(); m && account) m->onFuturesAccountPushed(account->getName());
+    };
+    t.setAutoConvert = [](int flag, const std::shared_ptr<Account>& account) {
+        if (auto* m = FuturesAccountManager::peekInstance()) m->setAutoConvert(flag, account);
+    };
+    t.setLeverRate = [](int coinIndex, int rate, const std::shared_ptr<Account>& account) {
+        if (auto* m = FuturesAccountManager::peekInstance()) m->setLeverRate(coinIndex, rate, account);
+    };
+    t.setBondType = [](int bondType, const std::shared_ptr<Account>& account) {
+        if (auto* m = FuturesAccountManager::peekInstance()) m->setBondType(bondType, account);
+    };
+
+    // Positions: decoded on the push thread, merged on the UI thread.
+    t.setPositionsDecoder([](const rapidjson::Value& payload, bool isBtc, int bondType) -> Record {
+        return FuturesPositionList::decodePush(payload, isBtc, bondType);
+    });
+    t.onPositionPushed = [](const Record& positions, const std::string& accountKey, bool isBtc) {
+        auto list = std::dynamic_pointer_cast<FuturesPositionList>(positions);
+        if (auto* m = FuturesPositionManager::peekInstance(); m && list) m->onPositionPushed(list, accountKey, isBtc);
+    };
+    t.onChangeBondPushed = [](const std::shared_ptr<Account>& account, const std::string& coin,
+                              const std::string& positionKey, double amount) {
+        if (auto* m = FuturesPositionManager::peekInstance()) m->onChangeBondPushed(account, coin, positionKey, amount);
+    };
+
+    // Orders: decoded on the push thread; an ended order leaves the open list for the
+    // history, an open one joins the open list unless the history already ended it.
+    t.setOrderDecoder([](const rapidjson::Value& payload) {
+        SIO::FuturesOrderDecode d;
+        auto order = FuturesOrder::decodePush(payload);
+        if (!order) return d;
+        d.orderId = order->getOrderId();
+        d.status = order->status;
+        d.order = order;
+        return d;
+    });
+    t.onFuturesOrderPushedRemove = [](const std::string& accountKey, bool isBtc, const Record& r) {
+        auto order = withTexts(r);
+        if (auto* m = FuturesOrderPendingManager::peekInstance(); m && order) m->onOrderPushedRemove(accountKey, isBtc, order);
+    };
+    t.onFuturesOrderHistoryPushed = [](const std::string& accountKey, bool isBtc, const Record& r) {
+        auto order = withTexts(r);
+        if (auto* m = FuturesOrderHistoryManager::peekInstance(); m && order) m->onOrderPushed(accountKey, isBtc, order);
+    };
+    t.futuresHistoryContains = [](const std::string& accountKey, bool isBtc, const std::string& orderId) {
+        auto* m = FuturesOrderHistoryManager::peekInstance();
+        return m && m->containsOrder(accountKey, isBtc, orderId);
+    };
+    t.onFuturesOrderPendingPushed = [](const std::string& accountKey, bool isBtc, const Record& r) {
+        auto order = withTexts(r);
+        if (auto* m = FuturesOrderPendingManager::peekInstance(); m && order) m->onOrderPushed(accountKey, isBtc, order);
+    };
+
+    // Index and estimated delivery prices.
+    t.updateFuturesIndex = [](bool isBtc, double value) {
+        if (auto* l = FuturesIndicesList::peekInstance()) l->update(isBtc, value);
+    };
+    t.updateFuturesEstimatedPrice = [](bool isBtc, double value) {
+        if (auto* l = FuturesEstimatedPriceList::peekInstance()) l->update(isBtc, value);
+    };
+}
+
+}  // namespace TASK
+}  // namespace Velmor
