@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "model/AccountManager.h"
+#include "push/PushTargets.h"
 #include "tasks/AccountTask.h"
+#include "tasks/PushDeliveries.h"
 #include "tests/support/SioTestHelpers.h"
 #include "tests/tasks/futures/FuturesTaskFixture.h"
 
@@ -63,9 +65,13 @@ TEST_F(FuturesPushTest, PushesOfANonCurrentAccountChangeThatAccountOnly) {
     })) << probe.describe();
     client->sync_close();
 
-    // What the position channel's handler does: decode off the UI thread, deliver on it.
-    auto pushed = NData::FuturesPositionList::decodePush(positionsPush, true, NData::BOND_CROSS);
-    positions().onPositionPushed(pushed, other->getName(), true);
+    // What the position channel's handler does: decode off the UI thread, deliver on it,
+    // both through the push client's delivery table as the start-up fills it.
+    TASK::installPushDeliveries();
+    SIO::PushTargets& targets = SIO::PushTargets::get();
+    auto pushed = targets.decodePositions(positionsPush, true, NData::BOND_CROSS);
+    ASSERT_TRUE(pushed);
+    targets.onPositionPushed(pushed, other->getName(), true);
     ASSERT_EQ(theirs->size(), 1);
     EXPECT_EQ(theirs->get(0)->direction, NData::POSITION_SHORT);
     EXPECT_EQ(theirs->get(0)->amount, 4);
@@ -74,7 +80,7 @@ TEST_F(FuturesPushTest, PushesOfANonCurrentAccountChangeThatAccountOnly) {
 
     // The account channel's: a reload of that account, current or not.
     const size_t loads = received("future/api/userinfo.do").size();
-    accounts().onFuturesAccountPushed(other->getName());
+    targets.requestFuturesAccount(other);
     waitIdle();
     EXPECT_EQ(received("future/api/userinfo.do").size(), loads + 1);
     EXPECT_GT(record->btc.cross.keepDeposit, 0);
@@ -82,8 +88,8 @@ TEST_F(FuturesPushTest, PushesOfANonCurrentAccountChangeThatAccountOnly) {
 
     // A key the account list no longer holds changes nothing.
     NData::AccountManager::getInstance()->logout(other->getName());
-    accounts().onFuturesAccountPushed(other->getName());
-    positions().onPositionPushed(pushed, other->getName(), true);
+    targets.requestFuturesAccount(other);
+    targets.onPositionPushed(pushed, other->getName(), true);
     const auto& tasks = OS::TaskManager::getInstance()->getTasks();
     for (int i = 0; i < tasks.size(); ++i) EXPECT_NE(TASK::getTaskAccount(tasks.get(i)), other);
     EXPECT_EQ(theirs->size(), 1);

@@ -11,8 +11,10 @@
 #include "futures/FuturesOrderHistoryManager.h"
 #include "futures/FuturesOrderPendingManager.h"
 #include "model/AccountManager.h"
+#include "push/PushTargets.h"
 #include "tasks/FuturesOrderStartup.h"
 #include "tasks/FuturesOrderTasks.h"
+#include "tasks/PushDeliveries.h"
 #include "tests/support/SioTestHelpers.h"
 #include "tests/support/TaskTestSupport.h"
 
@@ -83,7 +85,16 @@ TEST_F(FuturesOrderPushTest, PlacedAndFilledOrdersArePushedAndMoveToTheHistory) 
     client->sync_close();
     rapidjson::Document filled;
     filled.Parse(pushes(probe, "vq_info_future_btc_order")[1].c_str());
-    applyFuturesOrderPush(account->getName(), true, FuturesOrder::decodePush(filled[0]["data"]));
+    // The fill through the push client's delivery table as the start-up fills it, the way
+    // the order channel's handler hands an ended order on.
+    TASK::installPushDeliveries();
+    SIO::PushTargets& targets = SIO::PushTargets::get();
+    const SIO::FuturesOrderDecode decoded = targets.decodeOrder(filled[0]["data"]);
+    ASSERT_TRUE(decoded.order);
+    EXPECT_EQ(decoded.status, 2);
+    EXPECT_EQ(decoded.orderId, order->orderId);
+    targets.onFuturesOrderPushedRemove(account->getName(), true, decoded.order);
+    targets.onFuturesOrderHistoryPushed(account->getName(), true, decoded.order);
     EXPECT_EQ(open->size(), 0);
     ASSERT_EQ(done->size(), static_cast<int>(doneBefore) + 1);
     EXPECT_EQ(done->get(0)->orderId, order->orderId);
