@@ -85,5 +85,11 @@ bool FuturesOrderHistoryManager::containsOrder(const std::string& accountKey, bo
     return false;
 }
 
+void FuturesOrderHistoryManager::onDetailsLoaded(const API::FuturesDetailList& deals) {
+    VELMOR_DCHECK_UI_THREAD();
+    details_->clear();
+    for (int i = 0; i < deals.size(); ++i) details_->add(deals.get(i));
+}
+
 }  // namespace NData
 }  // namespace Velmor

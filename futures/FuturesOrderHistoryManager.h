@@ -8,6 +8,7 @@
 //
 // Threading: UI thread only.
 
+#include "rest/requests/FuturesDetailItem.h"
 #include <functional>
 #include <memory>
 #include <string>
@@ -59,10 +60,17 @@ public:
     void onOrderPushed(const std::string& accountKey, bool isBtc, const std::shared_ptr<FuturesOrder>& order);
     bool containsOrder(const std::string& accountKey, bool isBtc, const std::string& orderId);
 
+    // The deals of the order the detail window shows (one list for the program): each loaded
+    // detail reply empties and refills it, and the list's own notifications tell the window.
+    const std::shared_ptr<API::FuturesDetailList>& getDetails() const { return details_; }
+    void onDetailsLoaded(const API::FuturesDetailList& deals);
+
     static void setLoadTaskFactory(FuturesListTaskFactory factory);
 
 private:
     static FuturesListTaskFactory& factory();
+
+    std::shared_ptr<API::FuturesDetailList> details_ = std::make_shared<API::FuturesDetailList>();
 };
 
 }  // namespace NData

@@ -4,9 +4,8 @@
 // emptied and refilled with them, and its own notifications tell the window. A refusal
 // takes the futures table's message; the expired-session code also logs the account out.
 //
-// The detail list belongs to the futures order history, which is made after this task in
-// the build: it installs where the deals go (setDetailsTarget); until then a success
-// delivers nothing.
+// The detail list belongs to the futures order history; the start-up installs where the
+// deals go (setDetailsTarget).
 //
 // Threading: UI thread only.
 

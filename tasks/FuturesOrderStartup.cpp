@@ -6,6 +6,7 @@
 #include "futures/FuturesOrderPendingManager.h"
 #include "futures/FuturesTrailOrderManagers.h"
 #include "model/DataModel.h"
+#include "tasks/FuturesEntrustDetailTask.h"
 #include "tasks/FuturesOrderListTasks.h"
 #include "tasks/FuturesOrderTasks.h"
 
@@ -38,6 +39,11 @@ void installFuturesOrderSteps() {
     // The margin the account's open orders hold counts against its free margin.
     NData::FuturesAccountManager::setPendingBondSource([](const std::string& coin, const AccountPtr& account) {
         return NData::FuturesOrderPendingManager::getInstance()->getPendingBond(coin, account);
+    });
+
+    // The deals of one order go to the history's detail list.
+    FuturesEntrustDetailTask::setDetailsTarget([](const API::FuturesDetailList& deals) {
+        if (auto* history = NData::FuturesOrderHistoryManager::peekInstance()) history->onDetailsLoaded(deals);
     });
 
     NData::FuturesOrderPendingManager::setLoadTaskFactory(

@@ -340,3 +340,30 @@ TEST_F(FuturesOrderTest, TrailOrdersLoadOnlyWhenChangedAndCancel) {
     EXPECT_EQ(list->size(), 0);
     EXPECT_EQ(replaced, 1);
 }
+
+// The detail window keeps the history's one deal list: each loaded reply replaces what the
+// previous order's reply left, in reply order.
+TEST_F(FuturesOrderTest, EachLoadedDetailReplyReplacesTheDealList) {
+    auto* history = Velmor::NData::FuturesOrderHistoryManager::getInstance();
+    const auto details = history->getDetails();
+    const auto deal = [](double price) {
+        auto d = std::make_shared<Velmor::API::FuturesDetailItem>();
+        d->price = price;
+        return d;
+    };
+    Velmor::API::FuturesDetailList first;
+    for (double p : {10.0, 20.0, 30.0}) first.add(deal(p));
+    history->onDetailsLoaded(first);
+    ASSERT_EQ(details->size(), 3);
+    EXPECT_EQ(details->get(2), first.get(2));
+
+    Velmor::API::FuturesDetailList second;
+    second.add(deal(40.0));
+    history->onDetailsLoaded(second);
+    ASSERT_EQ(details->size(), 1);
+    EXPECT_DOUBLE_EQ(details->get(0)->price, 40.0);
+    EXPECT_EQ(history->getDetails(), details) << "the window's list object stays the same";
+
+    history->onDetailsLoaded(Velmor::API::FuturesDetailList());
+    EXPECT_EQ(details->size(), 0);
+}
