@@ -186,7 +186,9 @@ TEST_F(SiteConnectionTest, AClosedSessionIsConnectedAgainAfterGrowingDelaysOnThe
     sentEvents(true);
     Platform::TestLoop::advance(p.delayMaxMs);
     control("push/disconnect");
-    ASSERT_TRUE(pumpUntil([this] { return cn().getState() == SIO_CLOSED; }));
+    // Both must have seen the close before the clock moves, or the later one's reconnect
+    // would be scheduled after the advance and never come due.
+    ASSERT_TRUE(pumpUntil([this] { return cn().getState() == SIO_CLOSED && com().getState() == SIO_CLOSED; }));
     Platform::TestLoop::advance(p.delayMs);
     EXPECT_EQ(cn().getState(), SIO_CONNECTING);
     ASSERT_TRUE(pumpUntil([this] { return bothOpen(); }));

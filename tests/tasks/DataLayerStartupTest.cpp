@@ -329,6 +329,11 @@ struct Marker : OS::Object, OS::Singleton<Marker<N>> {
     }
 };
 
+// Whether a delivery of each kind waits on the UI thread (plain globals: a delivery may run
+// after the push threads' object is gone).
+std::atomic<bool> depthPosted{false};
+std::atomic<bool> tradesPosted{false};
+
 // Stands for the sites' push connections: network threads that look order books and trade
 // histories up (making the lists if need be) and publish snapshots into them, and post
 // deliveries to the UI thread, until the map is destroyed.
@@ -350,9 +355,13 @@ struct PushThreads : OS::Object, OS::Singleton<PushThreads> {
             if (!books) break;
             if (auto book = books->find("cn.BTC.orderBook_Dot01"))
                 if (book->publishSpotDepth(depth)) ++published;
-            OS::getPushDataHandler().post([] {
-                if (OrderBookManager* m = OrderBookManager::peekInstance()) m->notifyChanged("cn.BTC.orderBook_Dot01");
-            });
+            // As a push connection's handler does, one delivery waits on the UI thread at a
+            // time: an unbounded stream of posts would bury the start-up's own messages.
+            if (!depthPosted.exchange(true))
+                OS::getPushDataHandler().post([] {
+                    depthPosted = false;
+                    if (OrderBookManager* m = OrderBookManager::peekInstance()) m->notifyChanged("cn.BTC.orderBook_Dot01");
+                });
             std::this_thread::yield();
         }
     }
@@ -361,9 +370,11 @@ struct PushThreads : OS::Object, OS::Singleton<PushThreads> {
             TradeHistoryList* trades = TradeHistoryList::getInstance();
             if (!trades) break;
             if (auto history = trades->find("cn.BTC.tradeHistory")) history->publishSnapshot(TradeHistoryItemList());
-            OS::getPushDataHandler().post([] {
-                if (TradeHistoryManager* m = TradeHistoryManager::peekInstance()) m->notifyChanged("cn.BTC.tradeHistory");
-            });
+            if (!tradesPosted.exchange(true))
+                OS::getPushDataHandler().post([] {
+                    tradesPosted = false;
+                    if (TradeHistoryManager* m = TradeHistoryManager::peekInstance()) m->notifyChanged("cn.BTC.tradeHistory");
+                });
             std::this_thread::yield();
         }
     }

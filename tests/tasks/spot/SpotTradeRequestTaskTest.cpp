@@ -236,6 +236,10 @@ TEST_F(SpotTradeRequestTaskTest, ACancelEndsAtOnceAndTheLateReplyIsIgnored) {
         if (ended(t)) ++ends;
     });
     ASSERT_TRUE(OS::TaskManager::getInstance()->addTask(cancelled));
+    // Cancelled once the order is on the wire (its reply is held back 150 ms): a cancel
+    // before the worker sends it would rightly send nothing.
+    Testing::pumpUntil([&] { return received("api/trade_v2.do").size() == 1; });
+    ASSERT_EQ(received("api/trade_v2.do").size(), 1u);
     cancelled->cancel();
     EXPECT_EQ(cancelled->getState(), OS::TASK_CANCELLED);
     settle();
