@@ -11,6 +11,7 @@
 #include <random>
 #include <thread>
 
+#include <openssl/ssl.h>
 #include <openssl/x509.h>
 
 #include <boost/asio/executor_work_guard.hpp>
@@ -384,6 +385,10 @@ void client_impl::startAttempt() {
 }
 
 std::shared_ptr<asio::ssl::context> client_impl::makeTlsContext() {
+    // OpenSSL's own atexit clean-up would tear the library down under a connection thread
+    // still at work when the process exits: initialised first here, it is left without it.
+    static std::once_flag openSsl;
+    std::call_once(openSsl, [] { OPENSSL_init_ssl(OPENSSL_INIT_NO_ATEXIT, nullptr); });
     // Called while the connection of the current attempt is being made.
     const uint64_t gen = generation_;
     auto ctx = std::make_shared<asio::ssl::context>(asio::ssl::context::tls_client);
