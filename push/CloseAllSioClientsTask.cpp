@@ -16,8 +16,9 @@ void CloseAllSioClientsTask::onPrepare() {
         for (int i = 0; i < clients->size(); ++i)
             addTask(std::make_shared<CloseSioClientTask>(std::string(), clients->get(i)));
     };
-    addAll(ExchangeSioClientMap::getInstance());
-    addAll(AccountSioClientMap::getInstance());
+    // Only connections that exist: a quit before the start-up made them must not open any.
+    addAll(ExchangeSioClientMap::peekInstance());
+    addAll(AccountSioClientMap::peekInstance());
 }
 
 }  // namespace SIO

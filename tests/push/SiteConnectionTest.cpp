@@ -12,6 +12,7 @@
 #include "model/OrderBookManager.h"
 #include "model/TradeHistoryManager.h"
 #include "platform/win32/MessageLoopClock.h"
+#include "push/CloseAllSioClientsTask.h"
 #include "push/CloseSioClientTask.h"
 #include "push/ExchangeSioClientMap.h"
 #include "rest/transport/HttpsExchange.h"
@@ -324,4 +325,12 @@ TEST_F(SiteConnectionTest, CloseTasksOfConnectionsThatAreNotOpenEndAtOnce) {
     Platform::TestLoop::advance(CloseSioClientTask::kCloseTimeoutMs);
     pumpUntil([this] { return com().getState() == SIO_CLOSED; });
     EXPECT_EQ(waiting->getState(), OS::TASK_CANCELLED);
+}
+
+TEST(CloseAllSioClients, AQuitBeforeTheSiteConnectionsExistOpensNone) {
+    ASSERT_FALSE(ExchangeSioClientMap::isAlive());
+    auto quit = std::make_shared<CloseAllSioClientsTask>();
+    OS::TaskManager::getInstance()->addTask(quit);
+    EXPECT_EQ(quit->getState(), OS::TASK_SUCCEEDED);
+    EXPECT_FALSE(ExchangeSioClientMap::isAlive());
 }

@@ -82,6 +82,14 @@ void script(const std::string& path, const std::string& fieldsJson) {
     SimEnvironment::sim().control("rest/script", body);
 }
 
+int release(const std::string& name) {
+    rapidjson::Document doc;
+    doc.Parse(SimEnvironment::sim().control("rest/release", "{\"hold\":\"" + name + "\"}").c_str());
+    if (!doc.IsObject()) return -1;
+    auto it = doc.FindMember("released");
+    return it != doc.MemberEnd() && it->value.IsInt() ? it->value.GetInt() : -1;
+}
+
 std::string sessionCookieLine(const std::string& userId) {
     rapidjson::Document doc;
     doc.Parse(SimEnvironment::sim().control("rest/session", "{\"userId\":\"" + userId + "\"}").c_str());

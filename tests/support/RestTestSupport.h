@@ -42,6 +42,9 @@ std::vector<ReceivedRequest> receivedRequests();
 void resetSim();
 // Scripts the next answer for a path (JSON object text of the script, without "path").
 void script(const std::string& path, const std::string& fieldsJson);
+// Sends the answers scripted with {"hold": name} (name made of letters and digits); answers how
+// many went out.
+int release(const std::string& name);
 // Makes the sim close every connection that carried a REST request (as a server closes idle
 // ones), so that the next requests need new connections.
 void dropConnections();

@@ -12,6 +12,7 @@
 //     reset                     forget requests, scripts, sessions and state
 //     requests                  the requests received so far, oldest first
 //     script {path, ...}        queue a scripted answer for a path (see `answerScripted`)
+//     release {hold}            send the answers held under that name; answers {released}
 //     session {userId}          open a session; answers {userId, token, cookie}
 //     state {userId, ...}       merge fields into a user's state
 //     strategy {userId, kind, id, fields}
@@ -36,6 +37,7 @@ const lending = require('./lending');
 let requests = [];
 let requestsText = [];    // JSON text of requests[i], made when the log is first asked for
 let scripts = [];         // {path, times, ...}; first match wins; times counts down
+let held = [];            // {name, go}: scripted answers waiting for a release
 let sessions = new Map(); // token -> userId
 let users = new Map();    // userId -> state
 let nextId = 1000;
@@ -77,6 +79,8 @@ function openSession(userId) {
 }
 
 function reset() {
+  // Answers still held go out now: a client must not wait on a test that has moved on.
+  releaseHeld(null);
   requests = [];
   requestsText = [];
   scripts = [];
@@ -156,7 +160,8 @@ function takeScript(path) {
 
 // A script may give: delayMs (wait before answering), close (drop the connection without an
 // answer), closeAfterAnswering (carry the request out, then drop the connection unanswered), status (HTTP status), body (raw text) or json (an object), oversize (a body of that
-// many bytes), setCookies (Set-Cookie values), redirect (answer 302 to that location), chunks
+// many bytes), hold (keep the answer until a release names it: a test acts while the request
+// is surely in flight, however slow the machine), setCookies (Set-Cookie values), redirect (answer 302 to that location), chunks
 // (raw texts written one by one), redirectStatus (the status of a redirect, 302 unless given),
 // cutAfter (with body: announce the whole body, send that many bytes of it, drop the
 // connection, as a transfer that breaks off).
@@ -198,7 +203,17 @@ function answerScripted(s, res, normal) {
     const n = normal();
     sendJson(res, status, n.json, Object.assign(headers, n.headers || {}));
   };
-  if (s.delayMs) setTimeout(go, s.delayMs); else go();
+  if (s.hold) held.push({ name: String(s.hold), go });
+  else if (s.delayMs) setTimeout(go, s.delayMs);
+  else go();
+}
+
+// Sends the held answers of one name (all of them for null); returns how many.
+function releaseHeld(name) {
+  const now = held.filter((h) => name === null || h.name === name);
+  held = held.filter((h) => !(name === null || h.name === name));
+  for (const h of now) h.go();
+  return now.length;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -545,6 +560,8 @@ handler.control = function control(name, body) {
     case 'script':
       scripts.push(Object.assign({ times: 1 }, body));
       return { status: 200, json: { ok: true } };
+    case 'release':
+      return { status: 200, json: { released: releaseHeld(String(body.hold || '')) } };
     case 'session': {
       const userId = String(body.userId || '100001');
       user(userId);

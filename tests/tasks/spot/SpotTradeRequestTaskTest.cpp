@@ -228,7 +228,9 @@ TEST_F(SpotTradeRequestTaskTest, ATaskWithoutAnAccountFailsAtOnceAndBlocksNothin
 
 TEST_F(SpotTradeRequestTaskTest, ACancelEndsAtOnceAndTheLateReplyIsIgnored) {
     auto account = login("cn", "canceller");
-    Testing::script("api/trade_v2.do", R"({"delayMs":150})");
+    // The first order's reply is held by the exchange until the test lets it go, so the
+    // cancel surely lands while the order is on the wire, however slow the machine.
+    Testing::script("api/trade_v2.do", R"({"hold":"late"})");
     Testing::script("api/trade_v2.do", R"({"delayMs":300})");
     auto cancelled = std::make_shared<SpotTradeRequestTask>(order(account, "buy", "1", "1"));
     int ends = 0;
@@ -236,15 +238,15 @@ TEST_F(SpotTradeRequestTaskTest, ACancelEndsAtOnceAndTheLateReplyIsIgnored) {
         if (ended(t)) ++ends;
     });
     ASSERT_TRUE(OS::TaskManager::getInstance()->addTask(cancelled));
-    // Cancelled once the order is on the wire (its reply is held back 150 ms): a cancel
-    // before the worker sends it would rightly send nothing.
     Testing::pumpUntil([&] { return received("api/trade_v2.do").size() == 1; });
     ASSERT_EQ(received("api/trade_v2.do").size(), 1u);
     cancelled->cancel();
     EXPECT_EQ(cancelled->getState(), OS::TASK_CANCELLED);
+    EXPECT_EQ(ends, 1);
     settle();
-    // A later order, answered after the cancelled one's reply: that reply has been handled
-    // (and ignored) by the time this one ends.
+    ASSERT_EQ(Testing::release("late"), 1);
+    // A later order, answered 300 ms after the cancelled one's reply went out: that reply
+    // has been handled (and ignored) by the time this one ends.
     auto later = std::make_shared<SpotTradeRequestTask>(order(account, "buy", "1", "1"));
     run(later);
     EXPECT_EQ(later->getState(), OS::TASK_SUCCEEDED);
