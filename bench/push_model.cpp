@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "ReferenceClient.h"
 #include "model/CoinList.h"
 #include "model/ExchangeList.h"
 #include "model/MarketChannels.h"
@@ -43,7 +44,6 @@
 #include "rest/transport/HttpsExchange.h"
 #include "store/PropertyManager.h"
 #include "tests/support/ExchangeSim.h"
-#include "tests/support/Process.h"
 
 namespace {
 
@@ -327,20 +327,15 @@ void BM_ReferenceClientDepth(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        std::string out;
-        const std::string log = g_sim->folder().file("bench-client.log");
-        const int rc = Testing::runProgram(
-            {"node", ExchangeSim::simFolder() + "/bench-client.js", "--url", g_sim->url("localhost"), "--url2",
-             g_sim->url("127.0.0.1"), "--ca", g_sim->caFile(), "--depth-cn", channelList(g_books, "cn"), "--depth-com",
-             channelList(g_books, "com"), "--depth-levels", std::to_string(kDepthLevels), "--depth-rate",
-             std::to_string(kUpdatesPerSecond), "--depth-seconds", std::to_string(kStreamSeconds)},
-            log, &out);
         rapidjson::Document d;
-        d.Parse(out.c_str());
-        if (rc != 0 || !d.IsObject() || !d.HasMember("depthLatencyMedianUs")) {
-            state.SkipWithError("the reference client failed; see bench-client.log");
+        if (!Bench::runReferenceClient(
+                state, *g_sim,
+                {"--url", g_sim->url("localhost"), "--url2", g_sim->url("127.0.0.1"), "--ca", g_sim->caFile(),
+                 "--depth-cn", channelList(g_books, "cn"), "--depth-com", channelList(g_books, "com"),
+                 "--depth-levels", std::to_string(kDepthLevels), "--depth-rate", std::to_string(kUpdatesPerSecond),
+                 "--depth-seconds", std::to_string(kStreamSeconds)},
+                "depthLatencyMedianUs", d))
             return;
-        }
         state.counters["latency_median_us"] = d["depthLatencyMedianUs"].GetDouble();
         state.counters["latency_p99_us"] = d["depthLatencyP99Us"].GetDouble();
         state.counters["seen"] = d["depthSamples"].GetDouble();
@@ -348,20 +343,9 @@ void BM_ReferenceClientDepth(benchmark::State& state) {
 }
 BENCHMARK(BM_ReferenceClientDepth)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    ExchangeSim sim;
-    try {
-        sim.start();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "cannot start the loopback exchange: %s\n", e.what());
-        return 1;
-    }
-    g_sim = &sim;
-    // Both sites on the loopback exchange, told apart by the host asked for.
+// Both sites on the loopback exchange, told apart by the host asked for, and the lists the
+// push handlers fill made before the first payload.
+void prepareSites(ExchangeSim& sim) {
     const std::string sites = sim.folder().file("sites.conf");
     const std::string port = std::to_string(sim.port());
     std::ofstream(sites) << "cn localhost:" << port << " localhost:" << port << "\ncom 127.0.0.1:" << port
@@ -376,10 +360,10 @@ int main(int argc, char** argv) {
     NData::TickerList::getInstance();
     NData::OrderBookList::getInstance();
     NData::OrderBookManager::getInstance();
+}
 
-    benchmark::RunSpecifiedBenchmarks();
-    g_books.clear();
-    g_sim = nullptr;
-    benchmark::Shutdown();
-    return 0;
+}  // namespace
+
+int main(int argc, char** argv) {
+    return Bench::runWithExchange(argc, argv, g_sim, prepareSites, [] { g_books.clear(); });
 }

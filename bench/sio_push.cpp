@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "ReferenceClient.h"
 #include "platform/sio/sio_client.h"
 #include "tests/support/ExchangeSim.h"
-#include "tests/support/Process.h"
 
 namespace {
 
@@ -151,19 +151,14 @@ BENCHMARK(BM_SioPushLatency)->Iterations(1)->UseManualTime()->Unit(benchmark::kM
 
 void BM_ReferenceClient(benchmark::State& state) {
     for (auto _ : state) {
-        std::string out;
-        const std::string log = g_sim->folder().file("bench-client.log");
-        const int rc = Velmor::Testing::runProgram(
-            {"node", ExchangeSim::simFolder() + "/bench-client.js", "--url", g_sim->url(), "--ca", g_sim->caFile(),
-             "--count", std::to_string(kBurst), "--size", std::to_string(kEventBytes), "--rounds", "3",
-             "--latency-count", std::to_string(kLatencyEvents), "--latency-interval", "1"},
-            log, &out);
         rapidjson::Document d;
-        d.Parse(out.c_str());
-        if (rc != 0 || !d.IsObject() || !d.HasMember("eventsPerSecond")) {
-            state.SkipWithError("the reference client failed; see bench-client.log");
+        if (!Velmor::Bench::runReferenceClient(
+                state, *g_sim,
+                {"--url", g_sim->url(), "--ca", g_sim->caFile(), "--count", std::to_string(kBurst), "--size",
+                 std::to_string(kEventBytes), "--rounds", "3", "--latency-count", std::to_string(kLatencyEvents),
+                 "--latency-interval", "1"},
+                "eventsPerSecond", d))
             return;
-        }
         state.counters["events_per_second"] = d["eventsPerSecond"].GetDouble();
         state.counters["latency_median_us"] = d["latencyMedianUs"].GetDouble();
         state.counters["latency_p99_us"] = d["latencyP99Us"].GetDouble();
@@ -173,19 +168,4 @@ BENCHMARK(BM_ReferenceClient)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    ExchangeSim sim;
-    try {
-        sim.start();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "cannot start the loopback exchange: %s\n", e.what());
-        return 1;
-    }
-    g_sim = &sim;
-    benchmark::RunSpecifiedBenchmarks();
-    g_sim = nullptr;
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return Velmor::Bench::runWithExchange(argc, argv, g_sim); }
