@@ -15,7 +15,9 @@
 //                                    [{client, code, reason}]} (how links ended)
 //   reset                         forget the log, the closes and the counts, stop
 //                                 refusing and closing at once, and go back to the
-//                                 heartbeat the server started with
+//                                 heartbeat the server started with; what connections
+//                                 made before the reset still say, and how they end, is
+//                                 not logged (a test's last words must not reach the next)
 //   heartbeat {pingInterval, pingTimeout}
 //                                 the Engine.IO heartbeat (ms) of connections made from
 //                                 now on; answers the values in force
@@ -87,6 +89,7 @@ function attach(httpsServer, opts) {
   let refused = 0;
   let closeAtOnce = { count: 0, code: 1000 };
   let closedAtOnce = 0;
+  let generation = 0;  // counts resets; each connection logs only within its own
   const startHeartbeat = { pingInterval: opts.pingInterval || 1000, pingTimeout: opts.pingTimeout || 1000 };
 
   const io = new Server(httpsServer, {
@@ -133,13 +136,15 @@ function attach(httpsServer, opts) {
     // The host the client asked for: the loopback exchange answers for a site by host name.
     socket.data.host = String(socket.handshake.headers.host || '');
     socket.data.pongs = 0;
+    socket.data.generation = generation;
+    const logged = () => socket.data.generation === generation;
     socket.conn.on('heartbeat', () => {
       socket.data.pongs++;
       changes.emit('change');
     });
     socket.onAny((event, ...args) => {
       if (socket.data.silent) return;
-      log.push({ client: socket.id, host: socket.data.host, event, args });
+      if (logged()) log.push({ client: socket.id, host: socket.data.host, event, args });
       if (event === 'connect' || event === 'login') {
         socket.data.announce = { event, arg: args[0] };
       } else if (event === 'addPushType' || event === 'removePushType') {
@@ -153,14 +158,14 @@ function attach(httpsServer, opts) {
       changes.emit('change');
     });
     socket.on('disconnect', (reason) => {
-      disconnects.push({ client: socket.id, reason });
+      if (logged()) disconnects.push({ client: socket.id, reason });
       clientEvents.emit('gone', socket);
       changes.emit('change');
     });
     const ws = rawWs(socket);
     if (ws && typeof ws.on === 'function') {
       ws.on('close', (code, reason) => {
-        websocketCloses.push({ client: socket.id, code, reason: reason ? reason.toString() : '' });
+        if (logged()) websocketCloses.push({ client: socket.id, code, reason: reason ? reason.toString() : '' });
         changes.emit('change');
       });
     }
@@ -289,6 +294,7 @@ function attach(httpsServer, opts) {
   state.registerControl('push/closes', () => ({ disconnects: disconnects.slice(),
                                                 websocketCloses: websocketCloses.slice() }));
   state.registerControl('push/reset', () => {
+    generation++;
     log.length = 0;
     disconnects.length = 0;
     websocketCloses.length = 0;
