@@ -185,15 +185,17 @@ bool FuturesOrderPendingManager::hasPendingOrders(const std::string& coin, const
 void applyFuturesOrderPush(const std::string& accountKey, bool isBtc, const std::shared_ptr<FuturesOrder>& order) {
     VELMOR_DCHECK_UI_THREAD();
     if (!order || !pushedAccount(accountKey)) return;
+    FuturesOrderPendingManager* pending = FuturesOrderPendingManager::peekInstance();
+    FuturesOrderHistoryManager* history = FuturesOrderHistoryManager::peekInstance();
     // A pushed order arrives without its texts.
     order->updateTexts();
     if (order->status == FUTURES_ORDER_CANCELLED || order->status == FUTURES_ORDER_FILLED) {
-        FuturesOrderPendingManager::getInstance()->onOrderPushedRemove(accountKey, isBtc, order);
-        FuturesOrderHistoryManager::getInstance()->onOrderPushed(accountKey, isBtc, order);
+        if (pending) pending->onOrderPushedRemove(accountKey, isBtc, order);
+        if (history) history->onOrderPushed(accountKey, isBtc, order);
         return;
     }
-    if (!FuturesOrderHistoryManager::getInstance()->containsOrder(accountKey, isBtc, order->orderId))
-        FuturesOrderPendingManager::getInstance()->onOrderPushed(accountKey, isBtc, order);
+    if (pending && !(history && history->containsOrder(accountKey, isBtc, order->orderId)))
+        pending->onOrderPushed(accountKey, isBtc, order);
 }
 
 }  // namespace NData

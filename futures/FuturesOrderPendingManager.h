@@ -80,7 +80,8 @@ private:
 
 // What the account's order push does with a decoded order: a cancelled or filled order
 // moves from the open list to the history; any other goes into the open list unless the
-// history already has it. Pushes for accounts no longer in the account list are dropped.
+// history already has it. Pushes for accounts no longer in the account list are dropped, and
+// a manager not made yet is left out (it loads its lists when first asked).
 void applyFuturesOrderPush(const std::string& accountKey, bool isBtc, const std::shared_ptr<FuturesOrder>& order);
 
 }  // namespace NData

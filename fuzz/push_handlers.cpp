@@ -55,11 +55,9 @@ struct Setup {
                                                 const PushTargets::SpotOrderPtr&) {};
         t.requestSpotAccount = t.requestBorrowAccount = t.requestFuturesAccount = [](const PushTargets::AccountPtr&) {};
         t.setPositionsDecoder([](const rapidjson::Value&, bool, int) { return std::make_shared<OS::Object>(); });
-        t.setOrderDecoder([](const rapidjson::Value& v) {
+        t.setOrderDecoder([](const rapidjson::Value&) {
             FuturesOrderDecode d;
             d.order = std::make_shared<OS::Object>();
-            API::Json::readInt(v, "status", d.status);
-            API::Json::readString(v, "orderId", d.orderId);
             return d;
         });
 

@@ -1,9 +1,9 @@
 #pragma once
 // An account's futures order channels ("vq_info_future_btc_order", "vq_info_future_ltc_order"):
-// one order that changed, decoded by the futures model's order decoder. A finished order
-// (status -1 cancelled or 2 filled) leaves the pending orders and enters the history; any
-// other goes into the pending orders unless the history already holds its id (an order
-// never returns from the history).
+// one order that changed, decoded by the futures model's order decoder and handed to the
+// futures model, which moves it: a finished order (status -1 cancelled or 2 filled) leaves
+// the pending orders and enters the history; any other goes into the pending orders unless
+// the history already holds its id (an order never returns from the history).
 //
 // Threading: decode on the network thread, deliver on the UI thread.
 

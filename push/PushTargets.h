@@ -35,8 +35,6 @@ namespace SIO {
 // its status and id read out for the choice between the pending and the history list.
 struct FuturesOrderDecode {
     std::shared_ptr<OS::Object> order;  // the futures model's order record
-    int status = 0;                     // -1 cancelled, 0 open, 1 partly filled, 2 filled ...
-    std::string orderId;
 };
 
 class PushTargets {
@@ -66,11 +64,9 @@ public:
     std::function<void(const AccountPtr&, const std::string& coin, const std::string& positionKey,
                        double signedAmount)>
         onChangeBondPushed;
-    // Futures model: orders (the record made by the order decoder).
-    std::function<void(const std::string& accountKey, bool isBtc, const Record& order)> onFuturesOrderPushedRemove;
-    std::function<void(const std::string& accountKey, bool isBtc, const Record& order)> onFuturesOrderHistoryPushed;
-    std::function<bool(const std::string& accountKey, bool isBtc, const std::string& orderId)> futuresHistoryContains;
-    std::function<void(const std::string& accountKey, bool isBtc, const Record& order)> onFuturesOrderPendingPushed;
+    // Futures model: one order that changed (the record made by the order decoder); the
+    // model moves it between its open orders and its history.
+    std::function<void(const std::string& accountKey, bool isBtc, const Record& order)> onFuturesOrderPushed;
     // Futures model: index and estimated delivery prices.
     std::function<void(bool isBtc, double value)> updateFuturesIndex;
     std::function<void(bool isBtc, double value)> updateFuturesEstimatedPrice;

@@ -26,13 +26,6 @@ std::shared_ptr<NData::FuturesOrder> futuresOrder(const Record& r) {
     return std::dynamic_pointer_cast<NData::FuturesOrder>(r);
 }
 
-// A pushed order comes without its display texts; they are made on the UI thread.
-std::shared_ptr<NData::FuturesOrder> withTexts(const Record& r) {
-    auto order = futuresOrder(r);
-    if (order) order->updateTexts();
-    return order;
-}
-
 }  // namespace
 
 void installPushDeliveries() {
@@ -72,32 +65,15 @@ void installPushDeliveries() {
         if (auto* m = FuturesPositionManager::peekInstance()) m->onChangeBondPushed(account, coin, positionKey, amount);
     };
 
-    // Orders: decoded on the push thread; an ended order leaves the open list for the
-    // history, an open one joins the open list unless the history already ended it.
+    // Orders: decoded on the push thread, moved between the open list and the history on
+    // the UI thread.
     t.setOrderDecoder([](const rapidjson::Value& payload) {
         SIO::FuturesOrderDecode d;
-        auto order = FuturesOrder::decodePush(payload);
-        if (!order) return d;
-        d.orderId = order->getOrderId();
-        d.status = order->status;
-        d.order = order;
+        d.order = FuturesOrder::decodePush(payload);
         return d;
     });
-    t.onFuturesOrderPushedRemove = [](const std::string& accountKey, bool isBtc, const Record& r) {
-        auto order = withTexts(r);
-        if (auto* m = FuturesOrderPendingManager::peekInstance(); m && order) m->onOrderPushedRemove(accountKey, isBtc, order);
-    };
-    t.onFuturesOrderHistoryPushed = [](const std::string& accountKey, bool isBtc, const Record& r) {
-        auto order = withTexts(r);
-        if (auto* m = FuturesOrderHistoryManager::peekInstance(); m && order) m->onOrderPushed(accountKey, isBtc, order);
-    };
-    t.futuresHistoryContains = [](const std::string& accountKey, bool isBtc, const std::string& orderId) {
-        auto* m = FuturesOrderHistoryManager::peekInstance();
-        return m && m->containsOrder(accountKey, isBtc, orderId);
-    };
-    t.onFuturesOrderPendingPushed = [](const std::string& accountKey, bool isBtc, const Record& r) {
-        auto order = withTexts(r);
-        if (auto* m = FuturesOrderPendingManager::peekInstance(); m && order) m->onOrderPushed(accountKey, isBtc, order);
+    t.onFuturesOrderPushed = [](const std::string& accountKey, bool isBtc, const Record& r) {
+        applyFuturesOrderPush(accountKey, isBtc, futuresOrder(r));
     };
 
     // Index and estimated delivery prices.

@@ -156,26 +156,20 @@ TEST_F(AccountHandlersTest, PositionsAndOrdersUseTheFuturesModelsDecoders) {
         decoded.push_back(std::string(isBtc ? "BTC " : "LTC ") + std::to_string(bondType));
         return std::make_shared<OS::Object>();
     });
+    // The order decoder answers nothing for a payload without an id; such a push goes nowhere.
     t.setOrderDecoder([](const rapidjson::Value& v) {
         FuturesOrderDecode d;
-        d.order = std::make_shared<OS::Object>();
-        int64_t id = 0;
-        API::Json::readInt(v, "status", d.status);
-        API::Json::readInt64(v, "orderId", id);
-        d.orderId = std::to_string(id);
+        if (v.IsObject() && v.HasMember("orderId")) d.order = std::make_shared<OS::Object>();
         return d;
     });
     feed(*positions, R"({"positions":[]})");
     EXPECT_EQ(decoded, std::vector<std::string>{"LTC 2"});
-    feed(*orders, R"({"orderId":5,"status":2})");   // finished: out of the pending list, into history
-    feed(*orders, R"({"orderId":77,"status":1})");  // already in the history: stays out of pending
-    feed(*orders, R"({"orderId":6,"status":0})");   // new: into the pending list
-    feed(*orders, R"({"orderId":8,"status":-1})");
-    EXPECT_EQ(recorder.calls, (std::vector<std::string>{
-                                  "onPositionPushed list " + alice + " LTC", "pendingRemove " + alice + " BTC",
-                                  "historyAdd " + alice + " BTC", "historyContains 77", "historyContains 6",
-                                  "pendingPut " + alice + " BTC", "pendingRemove " + alice + " BTC",
-                                  "historyAdd " + alice + " BTC"}));
+    feed(*orders, R"({"orderId":5,"status":2})");
+    feed(*orders, R"({"status":0})");
+    feed(*orders, R"({"orderId":6,"status":0})");
+    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"onPositionPushed list " + alice + " LTC",
+                                                        "onFuturesOrderPushed order " + alice + " BTC",
+                                                        "onFuturesOrderPushed order " + alice + " BTC"}));
 }
 
 TEST_F(AccountHandlersTest, MarginChangesCarryTheirSignAndNeedTheirPosition) {

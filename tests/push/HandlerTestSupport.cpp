@@ -44,18 +44,8 @@ TargetRecorder::TargetRecorder() {
                                   double amount) {
         calls.push_back("onChangeBondPushed " + name(a) + " " + coin + " " + pos + " " + number(amount));
     };
-    t.onFuturesOrderPushedRemove = [this](const std::string& key, bool isBtc, const PushTargets::Record&) {
-        calls.push_back("pendingRemove " + key + (isBtc ? " BTC" : " LTC"));
-    };
-    t.onFuturesOrderHistoryPushed = [this](const std::string& key, bool isBtc, const PushTargets::Record&) {
-        calls.push_back("historyAdd " + key + (isBtc ? " BTC" : " LTC"));
-    };
-    t.futuresHistoryContains = [this](const std::string& key, bool isBtc, const std::string& id) {
-        calls.push_back("historyContains " + id);
-        return id == "77";
-    };
-    t.onFuturesOrderPendingPushed = [this](const std::string& key, bool isBtc, const PushTargets::Record&) {
-        calls.push_back("pendingPut " + key + (isBtc ? " BTC" : " LTC"));
+    t.onFuturesOrderPushed = [this](const std::string& key, bool isBtc, const PushTargets::Record& r) {
+        calls.push_back(std::string("onFuturesOrderPushed ") + (r ? "order" : "null") + " " + key + (isBtc ? " BTC" : " LTC"));
     };
     t.updateFuturesIndex = [this](bool isBtc, double v) {
         calls.push_back(std::string("updateFuturesIndex ") + (isBtc ? "BTC " : "LTC ") + number(v));
@@ -77,10 +67,7 @@ TargetRecorder::~TargetRecorder() {
     t.setBondType = nullptr;
     t.onPositionPushed = nullptr;
     t.onChangeBondPushed = nullptr;
-    t.onFuturesOrderPushedRemove = nullptr;
-    t.onFuturesOrderHistoryPushed = nullptr;
-    t.futuresHistoryContains = nullptr;
-    t.onFuturesOrderPendingPushed = nullptr;
+    t.onFuturesOrderPushed = nullptr;
     t.updateFuturesIndex = nullptr;
     t.updateFuturesEstimatedPrice = nullptr;
     t.setPositionsDecoder(nullptr);

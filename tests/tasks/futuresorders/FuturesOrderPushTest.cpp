@@ -91,10 +91,7 @@ TEST_F(FuturesOrderPushTest, PlacedAndFilledOrdersArePushedAndMoveToTheHistory) 
     SIO::PushTargets& targets = SIO::PushTargets::get();
     const SIO::FuturesOrderDecode decoded = targets.decodeOrder(filled[0]["data"]);
     ASSERT_TRUE(decoded.order);
-    EXPECT_EQ(decoded.status, 2);
-    EXPECT_EQ(decoded.orderId, order->orderId);
-    targets.onFuturesOrderPushedRemove(account->getName(), true, decoded.order);
-    targets.onFuturesOrderHistoryPushed(account->getName(), true, decoded.order);
+    targets.onFuturesOrderPushed(account->getName(), true, decoded.order);
     EXPECT_EQ(open->size(), 0);
     ASSERT_EQ(done->size(), static_cast<int>(doneBefore) + 1);
     EXPECT_EQ(done->get(0)->orderId, order->orderId);
