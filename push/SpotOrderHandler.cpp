@@ -64,13 +64,18 @@ SpotOrderHandler::Result SpotOrderHandler::decode(const rapidjson::Value& payloa
 void SpotOrderHandler::deliver(const Result& order) {
     if (!order) return;
     std::shared_ptr<NData::Account> account = findPushedAccount(*this);
-    if (!account) return;
+    if (account) deliverOrder(account, getCoin(), order);
+}
+
+void SpotOrderHandler::deliverOrder(const std::shared_ptr<NData::Account>& account, const std::string& coin,
+                                    const std::shared_ptr<NData::SpotOrder>& order) {
+    if (!order) return;
     PushTargets& targets = PushTargets::get();
     // The open flag: false for a cancelled (-1) or filled (2) order.
     if (order->cancellable) {
-        if (targets.putSpotOrder) targets.putSpotOrder(account, getCoin(), order);
+        if (targets.putSpotOrder) targets.putSpotOrder(account, coin, order);
     } else if (targets.removeSpotOrder) {
-        targets.removeSpotOrder(account, getCoin(), order);
+        targets.removeSpotOrder(account, coin, order);
     }
 }
 

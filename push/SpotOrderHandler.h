@@ -7,6 +7,7 @@
 //
 // Threading: decode on the network thread, deliver on the UI thread.
 
+#include "model/Account.h"
 #include "push/AbstractSioEventHandler.h"
 #include "rest/requests/SpotOrder.h"
 
@@ -26,6 +27,11 @@ public:
 
     // "LTC" on "vq_info_ltc_order", "BTC" on every other channel.
     std::string getCoin() const;
+
+    // Where a pushed order of the account goes: an open one to the open orders (putSpotOrder),
+    // one no longer open (cancelled or filled) out of them (removeSpotOrder). UI thread.
+    static void deliverOrder(const std::shared_ptr<NData::Account>& account, const std::string& coin,
+                             const std::shared_ptr<NData::SpotOrder>& order);
 
 protected:
     Result decode(const rapidjson::Value& payload) override;

@@ -63,13 +63,6 @@ void SpotOrderPendingManager::onOrdersLoaded(const std::shared_ptr<Account>& acc
     if (wasStale) announce(key);
 }
 
-void SpotOrderPendingManager::onOrderPushed(const std::shared_ptr<Account>& account, const std::string& coin,
-                                            const std::shared_ptr<SpotOrder>& order) {
-    if (!order) return;
-    if (order->cancellable) putOrder(account, coin, order);
-    else removeOrder(account, coin, order);
-}
-
 void SpotOrderPendingManager::putOrder(const std::shared_ptr<Account>& account, const std::string& coin,
                                        const std::shared_ptr<SpotOrder>& order) {
     int index = -1;

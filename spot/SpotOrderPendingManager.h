@@ -9,7 +9,7 @@
 // - A cancel is sent at most once while one is on its way; a failed cancel may be retried.
 //
 // Threading: UI thread only. Pushes are decoded on the push thread and delivered here on the
-// UI thread (onOrderPushed).
+// UI thread (putOrder, removeOrder).
 
 #include "core/Singleton.h"
 #include "spot/SpotOrderManagerBase.h"
@@ -32,10 +32,6 @@ public:
     void onOrdersLoaded(const std::shared_ptr<Account>& account, int symbol,
                         const std::shared_ptr<SpotOrderList>& loaded) override;
 
-    // The order push's delivery point: an open order goes to putOrder, one that is no longer
-    // open (cancelled or filled) to removeOrder.
-    void onOrderPushed(const std::shared_ptr<Account>& account, const std::string& coin,
-                       const std::shared_ptr<SpotOrder>& order);
     // Updates the stored order of that id in place (replaced) or inserts it at the top
     // (added). Nothing when the list was never requested.
     void putOrder(const std::shared_ptr<Account>& account, const std::string& coin,

@@ -351,10 +351,10 @@ TEST_F(PlainOrderListTest, OrderPushesKeepTheOpenListRight) {
             if (e.rfind("m:[{\"type\":\"vq_info_ltc_order\"", 0) != 0 || k++ < delivered) continue;
             rapidjson::Document d;
             d.Parse(e.c_str() + 2);
-            // Read as the account connection's order handler reads it.
+            // Read and handed on as the account connection's order handler does.
             const auto order = SIO::SpotOrderHandler::parseOrder("cn", d[0]["data"]);
             ASSERT_TRUE(order) << e;
-            pending->onOrderPushed(account, "LTC", order);
+            SIO::SpotOrderHandler::deliverOrder(account, "LTC", order);
         }
         delivered = k;
     };
