@@ -233,7 +233,9 @@ TEST_F(Polling, AFailedLoadIsRetriedWithAGrowingDelay) {
     TestLoop::advance(1999);
     EXPECT_EQ(klineRequests().size(), 13u);
     TestLoop::advance(1);
-    EXPECT_TRUE(adapter().isLoading());
+    // The retry started at 2 s; its refused answers may all be handled while the clock
+    // moves (advancing also runs what the pool posts meanwhile), so it may have ended too.
+    EXPECT_TRUE(adapter().isLoading() || adapter().getRetryDelay() == 8000u);
     pumpUntil([&] { return !adapter().isLoading(); });
     EXPECT_EQ(adapter().getRetryDelay(), 8000u);
 
