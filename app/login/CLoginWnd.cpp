@@ -25,7 +25,7 @@ const int kListGap = 32;
 
 // The main window's frame, when there is one (not during start-up, nor in a test that has
 // none).
-std::shared_ptr<Velmor::NData::Frame> mainFrame() {
+std::shared_ptr<Velmor::NData::Frame> loginOwnerFrame() {
     Velmor::NData::FrameManager* frames = Velmor::NData::FrameManager::peekInstance();
     if (!frames || !frames->frames.containsKey("frame0")) return nullptr;
     return frames->getFrame("frame0");
@@ -55,7 +55,7 @@ void CLoginWnd::installAsSessionExpiryWindow() {
     Velmor::NData::AccountManager* manager = Velmor::NData::AccountManager::getInstance();
     if (!manager) return;
     manager->services.openLoginWindow = [] {
-        std::shared_ptr<Velmor::NData::Frame> frame = mainFrame();
+        std::shared_ptr<Velmor::NData::Frame> frame = loginOwnerFrame();
         HWND owner = frame && frame->getWindow() ? frame->getWindow()->GetHWND() : nullptr;
         openModal(owner);
     };
@@ -69,7 +69,7 @@ CLoginWnd::~CLoginWnd() {
     rememberedChanged.reset();
     currentChanged.reset();
     if (notifiedPopup)
-        if (std::shared_ptr<Velmor::NData::Frame> frame = mainFrame()) frame->popupClosed.notify(*frame);
+        if (std::shared_ptr<Velmor::NData::Frame> frame = loginOwnerFrame()) frame->popupClosed.notify(*frame);
     // Dismissed with no main window to go back to: the user wants out.
     Application* app = Application::getInstance();
     if (!closedByLogin && !app->getMainFrame() && app->getState() == APPLICATION_STARTED && !app->isQuitting())
@@ -103,7 +103,7 @@ void CLoginWnd::InitWindow() {
                 onRememberedSelectionChanged();
             });
 
-    if (std::shared_ptr<Velmor::NData::Frame> frame = mainFrame()) {
+    if (std::shared_ptr<Velmor::NData::Frame> frame = loginOwnerFrame()) {
         notifiedPopup = true;
         frame->popupOpened.notify(*frame);
     }
