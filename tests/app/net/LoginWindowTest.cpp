@@ -14,8 +14,6 @@
 #include "app/controls/CGifUI.h"
 #include "app/login/CLoginWnd.h"
 #include "app/login/GoogleAuthWnd.h"
-#include "app/login/QQLoginTask.h"
-#include "app/login/QQLoginWnd.h"
 #include "app/login/UILoginAccountList.h"
 #include "app/login/UILoginPanel.h"
 #include "app/login/UILoginedAccountList.h"
@@ -514,38 +512,4 @@ TEST_F(LoginWindowTest, AnExpiredSessionOpensOneLoginWindow) {
     manager->handleSessionExpired(b);
     EXPECT_EQ(CLoginWnd::current(), first) << "no second login window";
     manager->services.openLoginWindow = nullptr;
-}
-
-TEST(QQSessionCookies, TheLinesCarryThePageValuesForTheSitesDomains) {
-    QQLoginParams page{"0", "K3y", "100103"};
-    const auto lines = TASK::QQLoginTask::sessionCookieLines("www.velmor.cn", page, 1700003600);
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "#HttpOnly_.velmor.cn\tTRUE\t/\tTRUE\t1700003600\tcoin_session_id_o\tK3y");
-    EXPECT_EQ(lines[1], "www.velmor.cn\tFALSE\t/\tFALSE\t1700003600\tlanguage\t0");
-    EXPECT_EQ(lines[2], ".velmor.cn\tTRUE\t/\tTRUE\t1700003600\tcoin_session_user_id\t100103");
-
-    // A loopback host with a port stands for itself; a page without a user id gives an
-    // empty value.
-    page.userId.clear();
-    const auto local = TASK::QQLoginTask::sessionCookieLines("localhost:8443", page, 5);
-    EXPECT_EQ(local[0], "#HttpOnly_localhost\tTRUE\t/\tTRUE\t5\tcoin_session_id_o\tK3y");
-    EXPECT_EQ(local[1], "localhost\tFALSE\t/\tFALSE\t5\tlanguage\t0");
-    EXPECT_EQ(local[2], "localhost\tTRUE\t/\tTRUE\t5\tcoin_session_user_id\t");
-    API::CookieStore store;
-    for (const auto& l : local) store.addCookieLine(l);
-    EXPECT_EQ(store.cookies.get("coin_session_user_id"), "");
-    EXPECT_EQ(TASK::QQLoginTask::signInUrl("www.velmor.cn"), "https://www.velmor.cn/link/qq/call.do?isClient=4");
-}
-
-TEST(QQHelperReport, OnlyAWellFormedPageLineCounts) {
-    QQLoginParams p;
-    ASSERT_TRUE(QQLoginWnd::parseReport("page\t0\tS%2B1%3D\t100103", p));
-    EXPECT_EQ(p.resultCode, "0");
-    EXPECT_EQ(p.key, "S+1=");
-    EXPECT_EQ(p.userId, "100103");
-    ASSERT_TRUE(QQLoginWnd::parseReport("page\t1\tk\t", p));
-    EXPECT_EQ(p.userId, "");
-    for (const char* bad : {"", "page", "page\t0\tk", "page\t0\tk\tu\tx", "pagE\t0\tk\tu", "page\t0\t%G1\tu",
-                            "page\t0\tk%2\tu"})
-        EXPECT_FALSE(QQLoginWnd::parseReport(bad, p)) << bad;
 }
