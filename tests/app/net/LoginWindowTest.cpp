@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,6 +28,7 @@
 #include "platform/dui/UIlib.h"
 #include "platform/dui/UITestSupport.h"
 #include "platform/system/ShellPolicy.h"
+#include "platform/display/HeadlessDisplay.h"
 #include "platform/win32/Input.h"
 #include "platform/win32/LoopEventSource.h"
 #include "platform/win32/MessageLoopClock.h"
@@ -344,6 +346,8 @@ TEST_F(LoginWindowTest, TheTwoStepFormTakesTheCodeAndCountsItsTries) {
         EXPECT_TRUE(controlOf(form, L"googleLoginBtn")->IsEnabled());
     }
     EXPECT_FALSE(panel->isIdle()) << "the form waits under the two-step form";
+    const char* home = std::getenv("VELMOR_HOME");
+    EXPECT_TRUE(Platform::Headless::renderToPng(hwnd, std::string(home ? home : "/tmp") + "/login-two-step.png"));
 
     click(form, controlOf(form, L"totpEdit"));
     typeText(L"246810");
@@ -418,6 +422,9 @@ TEST_F(LoginWindowTest, RememberedLoginsSitBesideTheFormAndFillIt) {
     const HWND lh = list->GetHWND();
     EXPECT_EQ(controlOf(lh, L"cn_layout")->GetFixedHeight(), 84);
     EXPECT_EQ(controlOf(lh, L"com_layout")->GetFixedHeight(), 196);
+    // The picture of the window with both columns (login-remembered.png in the suite's home).
+    const char* home = std::getenv("VELMOR_HOME");
+    EXPECT_TRUE(Platform::Headless::renderToPng(hwnd, std::string(home ? home : "/tmp") + "/login-remembered.png"));
 
     // Choosing a row fills the form with its site and name.
     CContainerUI* com = static_cast<CContainerUI*>(controlOf(lh, L"com_layout"));
