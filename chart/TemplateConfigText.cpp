@@ -168,10 +168,24 @@ bool isPeriod(const std::string& period) {
     return period.size() > 1 && period[0] == '.' && NData::findOHLCPeriod(period.substr(1)) >= 0;
 }
 
+std::string buildNormalPart(const std::string& part);
+
 // The normal form of an indicator's own part (NAME or NAME(a:b:...)) with its parameters
 // clamped to their ranges, or "" when it names no indicator.
 std::string normalisedIndicatorPart(const std::string& part) {
     if (part.empty() || part.find('.') != std::string::npos) return std::string();
+    // Texts repeat across panes and frames: each is worked out once (building an indicator
+    // is the costly part). Bounded, so damaged texts cannot grow it without end.
+    static std::map<std::string, std::string> known;
+    auto hit = known.find(part);
+    if (hit != known.end()) return hit->second;
+    if (known.size() > 512) known.clear();
+    std::string normal = buildNormalPart(part);
+    known.emplace(part, normal);
+    return normal;
+}
+
+std::string buildNormalPart(const std::string& part) {
     try {
         const std::shared_ptr<NData::Indicator> indicator =
             NData::IndicatorManager::createIndicator(NData::IndicatorNamedObject("cn.BTC.15m." + part));

@@ -1,5 +1,7 @@
 #include "tasks/DataLayerStartup.h"
 
+#include "chart/CChartManager.h"
+#include "chart/ChartDrawing.h"
 #include "chart/TemplateConfigRegistry.h"
 #include "indicators/IndicatorManager.h"
 #include "indicators/IndicatorMap.h"
@@ -34,6 +36,12 @@ void installChartTemplates() {
         Chart::TemplateConfigRegistry* registry = Chart::TemplateConfigRegistry::getInstance();
         return registry ? registry->getSlot(frameIndex) : nullptr;
     };
+    // The chart manager goes first in the data layer's teardown, and with it the chart's
+    // pooled drawing objects.
+    NData::setChartManagerRelease([] {
+        Chart::CChartManager::destroyInstance();
+        Chart::freeChartDrawingPools();
+    });
     // A template save still on its way is written before the key store's final commit.
     NData::addDataModelRelease([] {
         if (auto* registry = Chart::TemplateConfigRegistry::peekInstance()) registry->flush();

@@ -1,0 +1,5 @@
+# Chart engine: full repaints of one K-line pane with two sub-charts and of the four-pane
+# layout at 1920 x 1080, a tick that rewrites the newest bar, a cross-hair move, a zoom step,
+# and saving and loading the six frames' templates.
+velmor_bench(chart_paint ${CMAKE_CURRENT_LIST_DIR}/chart_paint.cpp DEPS velmor_chart velmor_indicators velmor_model
+             velmor_store velmor_core velmor_gdiplus velmor_win32)
