@@ -21,7 +21,7 @@ VELMOR_DEFINE_CLASS_ID(CIndicatorPlotter);
 
 namespace {
 
-enum DrawStyle { kNotDrawn = 0, kLine = 1, kVolumeColumns = 2, kZeroBars = 3, kDots = 4 };
+enum DrawStyle { kStyleHidden = 0, kStyleLine = 1, kStyleColumns = 2, kStyleZeroBars = 3, kStyleDots = 4 };
 
 void outlineInto(std::vector<Gdiplus::Rect>& out, int x, int y, int w, int h) {
     out.emplace_back(x, y, w + 1, 1);
@@ -54,17 +54,17 @@ void CIndicatorPlotter::draw(Gdiplus::Graphics* g) {
                                   : nullptr;
     for (size_t i = 0; i < outputs.size(); ++i) {
         switch (outputs[i]->drawStyle) {
-            case kVolumeColumns:
+            case kStyleColumns:
                 if (source) drawColumns(g, *source, start, end);
                 break;
-            case kZeroBars: drawZeroBars(g, p, static_cast<int>(i), start, end); break;
-            case kDots: drawDots(g, p, static_cast<int>(i), start, end); break;
+            case kStyleZeroBars: drawZeroBars(g, p, static_cast<int>(i), start, end); break;
+            case kStyleDots: drawDots(g, p, static_cast<int>(i), start, end); break;
             default: break;
         }
     }
     int color = 5;
     for (size_t i = 0; i < outputs.size(); ++i)
-        if (outputs[i]->drawStyle == kLine) drawLine(g, p, static_cast<int>(i), start, end, color++);
+        if (outputs[i]->drawStyle == kStyleLine) drawLine(g, p, static_cast<int>(i), start, end, color++);
 }
 
 void CIndicatorPlotter::drawLine(Gdiplus::Graphics* g, const CIndicatorDataProvider& p, int output, int start, int end,
