@@ -5,6 +5,11 @@
 // and the templates of six frames with nine sub-charts each saved and loaded.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -21,6 +26,7 @@
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/win32/MessageLoopClock.h"
 #include "store/AppKeyStore.h"
+#include "tests/support/Process.h"
 
 using namespace Velmor;
 
@@ -67,30 +73,40 @@ struct Scene {
         const int panes[6] = {1, 2, 2, 3, 3, 4};
         for (int i = 0; i < panes[layout]; ++i) keys.panes.emplace_back("frame0.k" + std::to_string(i), "cn.BTC.15m");
         manager->buildLayout(layout, keys);
-        base = std::make_unique<Gdiplus::Bitmap>(kWidth, kHeight);
-        shown = std::make_unique<Gdiplus::Bitmap>(kWidth, kHeight);
-        gBase = std::make_unique<Gdiplus::Graphics>(base.get());
-        gShown = std::make_unique<Gdiplus::Graphics>(shown.get());
-        for (auto* g : {gBase.get(), gShown.get()}) {
-            g->SetSmoothingMode(Gdiplus::SmoothingModeNone);
-            g->SetPixelOffsetMode(Gdiplus::PixelOffsetModeNone);
+        // The host view's two buffers: GDI bitmaps in memory contexts, copied with BitBlt.
+        for (int i = 0; i < 2; ++i) {
+            dc[i] = ::CreateCompatibleDC(nullptr);
+            Gdiplus::Bitmap picture(kWidth, kHeight);
+            picture.GetHBITMAP(Gdiplus::Color(0xFF000000), &bitmap[i]);
+            previous[i] = ::SelectObject(dc[i], bitmap[i]);
+            graphics[i] = std::make_unique<Gdiplus::Graphics>(dc[i]);
+            graphics[i]->SetSmoothingMode(Gdiplus::SmoothingModeNone);
+            graphics[i]->SetPixelOffsetMode(Gdiplus::PixelOffsetModeNone);
         }
         paint(true);
     }
     ~Scene() {
         Chart::CChartManager::destroyInstance();
         NData::OHLCDataMap::getInstance()->release("cn.BTC.15m");
+        for (int i = 0; i < 2; ++i) {
+            graphics[i].reset();
+            ::SelectObject(dc[i], previous[i]);
+            ::DeleteObject(bitmap[i]);
+            ::DeleteDC(dc[i]);
+        }
     }
     // What the host view does on WM_PAINT: layout, base pass, copy, overlays.
     void paint(bool force = false) {
-        manager->resizeFrame("frame0", gBase.get(), kWidth, kHeight, force);
-        manager->paintFrame(gBase.get(), "frame0");
-        gShown->DrawImage(base.get(), 0, 0, kWidth, kHeight);
-        manager->drawFrameOverlays("frame0", gShown.get());
+        manager->resizeFrame("frame0", graphics[0].get(), kWidth, kHeight, force);
+        manager->paintFrame(graphics[0].get(), "frame0");
+        ::BitBlt(dc[1], 0, 0, kWidth, kHeight, dc[0], 0, 0, SRCCOPY);
+        manager->drawFrameOverlays("frame0", graphics[1].get());
     }
     Chart::CChartManager* manager;
-    std::unique_ptr<Gdiplus::Bitmap> base, shown;
-    std::unique_ptr<Gdiplus::Graphics> gBase, gShown;
+    HDC dc[2] = {nullptr, nullptr};
+    HBITMAP bitmap[2] = {nullptr, nullptr};
+    HGDIOBJ previous[2] = {nullptr, nullptr};
+    std::unique_ptr<Gdiplus::Graphics> graphics[2];
 };
 
 void fullRepaint(benchmark::State& state, int layout) {
@@ -180,6 +196,66 @@ void BM_TemplatesSaveAndLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_TemplatesSaveAndLoad)->Unit(benchmark::kMicrosecond);
 
+// The median wall time of n runs of f, in ms.
+template <typename F>
+double medianMs(int n, F f) {
+    std::vector<double> times;
+    for (int i = 0; i < n; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        f();
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// Side by side with lightweight-charts in headless Chromium (bench/lightweight-charts): the
+// same bars and series at the same size, a full repaint and a last-bar update to the end of
+// the paint, measured in the same run.
+void comparePeer(const char* self) {
+    std::string dir(self);
+    dir = dir.substr(0, dir.rfind('/'));
+    const char* source = std::getenv("VELMOR_SOURCE_DIR");
+    const std::string script = std::string(source ? source : VELMOR_SOURCE_DIR_DEFAULT) + "/bench/lightweight-charts/run-peer";
+    std::string out;
+    const int rc = Testing::runProgram({"bash", script}, "/dev/null", &out);
+    double peerFull = -1, peerUpdate = -1;
+    if (rc != 0 || std::sscanf(out.c_str(), "VELMOR_PEER {\"fullMs\":%lf,\"updateMs\":%lf", &peerFull, &peerUpdate) != 2) {
+        std::printf("peer: lightweight-charts not measured (run bench/lightweight-charts/fetch and install chromium)\n");
+        return;
+    }
+    double full = 0, update = 0;
+    {
+        Scene scene(0);
+        full = medianMs(40, [&] {
+            scene.manager->invalidate("frame0.k0");
+            scene.paint(true);
+        });
+        NData::OHLCDataMap* map = NData::OHLCDataMap::getInstance();
+        std::shared_ptr<NData::OHLCData> series = map->get("cn.BTC.15m");
+        NData::OHLCDataItem newest = series->getBuffer()->last();
+        int i = 0;
+        update = medianMs(60, [&] {
+            newest.close = (newest.low + newest.high) / 2 + ((i++ % 7) - 3) * 0.5;
+            series->mergeNewest(&newest, 1);
+            map->notifyUpdated("cn.BTC");
+            scene.manager->invalidate("frame0.k0");
+            scene.paint();
+        });
+    }
+    std::printf("peer: full repaint  lightweight-charts %.2f ms, ours %.2f ms: ours is %.1fx faster\n", peerFull, full,
+                peerFull / full);
+    std::printf("peer: last-bar update lightweight-charts %.2f ms, ours %.2f ms: ours is %.1fx faster\n", peerUpdate,
+                update, peerUpdate / update);
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    comparePeer(argv[0]);
+    benchmark::Shutdown();
+    return 0;
+}

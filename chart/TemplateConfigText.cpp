@@ -225,8 +225,9 @@ std::string normalisedSubChartEntry(const std::string& entry) {
     return normal.empty() ? std::string(CTemplateConfig::kNone) : normal;
 }
 
-bool readConfig(std::string_view piece, int version, CTemplateConfig& config, std::string& why) {
-    CTemplateConfig read = config;
+// Reads into `read`, a copy the caller drops when any configuration fails.
+bool readConfig(std::string_view piece, int version, CTemplateConfig& read, std::string& why) {
+    const CTemplateConfig& config = read;
     ConfigReader r(piece, why);
     std::vector<std::string> panes;
     for (Field f : fieldsOf(version)) {
@@ -274,7 +275,6 @@ bool readConfig(std::string_view piece, int version, CTemplateConfig& config, st
         names.resize(CTemplateConfig::kSubChartSlots, CTemplateConfig::kNone);
     }
     for (auto& entry : read.zooms) entry.second = std::clamp(entry.second, -1, kMaxZoom);
-    config = std::move(read);
     return true;
 }
 

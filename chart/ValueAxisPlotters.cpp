@@ -1,5 +1,8 @@
 #include "chart/ValueAxisPlotters.h"
 
+#include <string>
+#include <unordered_map>
+
 #include "chart/CChartArea.h"
 #include "chart/CDataProvider.h"
 #include "chart/CRange.h"
@@ -56,9 +59,17 @@ int CRangePlotter::labelWidth(double v) {
     if (!font) return 16;
     wchar_t text[64];
     const int n = formatFixed(v, 2, text, 64);
+    const std::string label(text, text + n);
+    // Asked on every layout for the same few extremes: each text is measured once.
+    static std::unordered_map<std::string, int> widths;
+    auto hit = widths.find(label);
+    if (hit != widths.end()) return hit->second;
+    if (widths.size() > 1024) widths.clear();
     Gdiplus::REAL width = 0, height = 0;
-    font->layoutFor(std::string(text, text + n), &width, &height);
-    return static_cast<int>(width + 16);
+    font->layoutFor(label, &width, &height);
+    const int answer = static_cast<int>(width + 16);
+    widths.emplace(label, answer);
+    return answer;
 }
 
 CRangeAreaToolPlotter::CRangeAreaToolPlotter(const std::string& n)

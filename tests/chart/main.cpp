@@ -11,3 +11,12 @@ int main(int argc, char** argv) {
     Velmor::Platform::setStrictDispatchExceptions(true);
     return RUN_ALL_TESTS();
 }
+
+// Pango hands font matching to a thread of its own and waits on it with GLib's primitives,
+// which ThreadSanitizer does not see: the font data that thread writes reads as a race on the
+// UI thread. Only that is suppressed; the chart's own threads (template saves) stay checked.
+extern "C" const char* __tsan_default_suppressions() {
+    return "race:libfontconfig.so\n"
+           "race:FcValueSave\n"
+           "thread:FcFontSetMatch\n";
+}
