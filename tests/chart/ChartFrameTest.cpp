@@ -18,7 +18,7 @@
 #include "core/Exception.h"
 #include "indicators/Indicator.h"
 #include "platform/gdiplus/DrawingLog.h"
-#include "tests/chart/ChartFixture.h"
+#include "tests/support/ChartFixture.h"
 
 using namespace Velmor;
 using namespace Velmor::Chart;

@@ -10,7 +10,7 @@
 #include "chart/ChartDrawing.h"
 #include "chart/ChartLayouts.h"
 #include "core/Exception.h"
-#include "tests/chart/ChartFixture.h"
+#include "tests/support/ChartFixture.h"
 
 using namespace Velmor;
 using namespace Velmor::Chart;

@@ -1,5 +1,5 @@
 #pragma once
-// The chart suites' fixture: K-line series filled with bars of our own, the indicator
+// The chart suites' fixture (header only; its user links the chart engine): K-line series filled with bars of our own, the indicator
 // registry over them, the chart manager, and a frame built for a template layout and
 // painted into an off-screen bitmap on the headless back end.
 

@@ -13,7 +13,7 @@
 #include "platform/gdiplus/PngCodec.h"
 #include "tests/support/TestHome.h"
 #include "platform/win32/Input.h"
-#include "tests/chart/ChartFixture.h"
+#include "tests/support/ChartFixture.h"
 
 using namespace Velmor;
 using namespace Velmor::Chart;
