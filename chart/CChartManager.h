@@ -44,6 +44,7 @@ namespace Chart {
 
 class CChartArea;
 class CDataProvider;
+class CIndicatorDataProvider;
 class CDataSource;
 class CPlotter;
 class CRange;
@@ -228,6 +229,11 @@ private:
     void drawRoles(CChartArea* area, Gdiplus::Graphics* graphics, const char* const* roles, int count);
     bool hitPath(const std::string& frame, int x, int y, std::vector<CChartArea*>& path, CChartArea*& root) const;
     void removeSubChartNow(const std::string& areaName);
+    void stepCursor(void (*step)(CTimeline&), bool clearFirst, bool recompute);
+    // The sub-charts of a pane's table in order (chart cells 2, 4, ...), while each has an
+    // indicator provider; f answers false to stop.
+    void forEachSubChart(const std::string& pane,
+                         const std::function<bool(CChartArea* area, CIndicatorDataProvider* provider)>& f) const;
     std::string seriesKeyOf(const std::string& pane) const;
 
     std::map<std::string, CChartArea*> rootAreas;

@@ -23,12 +23,6 @@ namespace {
 
 enum DrawStyle { kStyleHidden = 0, kStyleLine = 1, kStyleColumns = 2, kStyleZeroBars = 3, kStyleDots = 4 };
 
-void outlineInto(std::vector<Gdiplus::Rect>& out, int x, int y, int w, int h) {
-    out.emplace_back(x, y, w + 1, 1);
-    out.emplace_back(x, y + h, w + 1, 1);
-    out.emplace_back(x, y + 1, 1, std::max(h - 1, 0));
-    out.emplace_back(x + w, y + 1, 1, std::max(h - 1, 0));
-}
 
 void fillRects(Gdiplus::Graphics* g, uint32_t argb, const std::vector<Gdiplus::Rect>& rects, int brushIndex) {
     if (rects.empty()) return;
@@ -115,7 +109,7 @@ void CIndicatorPlotter::drawColumns(Gdiplus::Graphics* g, const CMainDataSource&
             up = source.holds(bar - 1) && !(source.itemAt(bar - 1).close > b.close);
         const int x = timeline->barToX(bar) + timeline->gap();
         if (up && n >= 2 && w >= 2)
-            outlineInto(outlines, x, y, w - 1, n - 1);
+            appendOutline(outlines, x, y, w - 1, n - 1);
         else
             (up ? rising : falling).emplace_back(x, y, std::max(w, 1), std::max(n, 1));
     }
@@ -147,14 +141,14 @@ void CIndicatorPlotter::drawZeroBars(Gdiplus::Graphics* g, const CIndicatorDataP
             const double lv = v * range->scale + 1.5;
             const int l = lv > 1e6 ? 1000000 : static_cast<int>(lv);
             if (growing && l >= 2 && w >= 2)
-                outlineInto(upOutlines, x, z - l + 1, w - 1, l - 1);
+                appendOutline(upOutlines, x, z - l + 1, w - 1, l - 1);
             else
                 upFills.emplace_back(x, z - l + 1, std::max(w, 1), std::max(l, 1));
         } else {
             const double lv = 1.5 - v * range->scale;
             const int l = lv > 1e6 ? 1000000 : static_cast<int>(lv);
             if (growing && l >= 2 && w >= 2)
-                outlineInto(downOutlines, x, z + 1, w - 1, l - 1);
+                appendOutline(downOutlines, x, z + 1, w - 1, l - 1);
             else
                 downFills.emplace_back(x, z + 1, std::max(w, 1), std::max(l, 1));
         }

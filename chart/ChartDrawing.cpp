@@ -55,6 +55,13 @@ Gdiplus::Font* getChartFont() {
     return font.get();
 }
 
+void appendOutline(std::vector<Gdiplus::Rect>& out, int x, int y, int w, int h) {
+    out.emplace_back(x, y, w + 1, 1);
+    out.emplace_back(x, y + h, w + 1, 1);
+    out.emplace_back(x, y + 1, 1, h > 1 ? h - 1 : 0);
+    out.emplace_back(x + w, y + 1, 1, h > 1 ? h - 1 : 0);
+}
+
 void ensureBrushPool(int n) {
     growPool(pools().brushes, n, [] { return std::make_unique<Gdiplus::SolidBrush>(Gdiplus::Color(0)); });
 }

@@ -42,6 +42,10 @@ struct RectBuffer {
     std::vector<Gdiplus::Rect> rects;
 };
 
+// A 1-pixel outline of (x, y, w, h) as DrawRectangle draws it without smoothing (the border
+// of a (w + 1) x (h + 1) box), as four rectangles to fill with the outline's colour.
+void appendOutline(std::vector<Gdiplus::Rect>& out, int x, int y, int w, int h);
+
 void ensureBrushPool(int n);
 void ensurePenPool(int n);
 void ensurePathPool(int n);

@@ -155,56 +155,37 @@ void CChartManager::updateCursorValue(const std::string& pane) {
     r->cursorY = -1;
 }
 
-void CChartManager::moveCursorLeft() {
+// The keyboard cursor acts on the selected area's pane: `step` moves the pane's cursor;
+// with `recompute` the value ranges follow (a step may scroll the window).
+void CChartManager::stepCursor(void (*step)(CTimeline&), bool clearFirst, bool recompute) {
     CChartArea* selected = getSelectedArea();
     if (!selected || selected->levels() < 2) return;
     const std::string pane = selected->getPrefix(1);
     CTimeline* t = getTimeline(pane);
     if (!t) return;
     resetCursors(t);
-    t->moveCursorLeft();
-    recomputeRanges(pane);
+    if (clearFirst) t->cursorBar = -1;
+    step(*t);
+    if (recompute) recomputeRanges(pane);
     updateCursorValue(pane);
     invalidate(pane);
+}
+
+void CChartManager::moveCursorLeft() {
+    stepCursor([](CTimeline& t) { t.moveCursorLeft(); }, false, true);
 }
 
 void CChartManager::moveCursorRight() {
-    CChartArea* selected = getSelectedArea();
-    if (!selected || selected->levels() < 2) return;
-    const std::string pane = selected->getPrefix(1);
-    CTimeline* t = getTimeline(pane);
-    if (!t) return;
-    resetCursors(t);
-    t->moveCursorRight();
-    recomputeRanges(pane);
-    updateCursorValue(pane);
-    invalidate(pane);
+    stepCursor([](CTimeline& t) { t.moveCursorRight(); }, false, true);
 }
 
+// Without a cursor a step right lands on the first visible bar, a step left on the last.
 void CChartManager::moveCursorToFirstVisible() {
-    CChartArea* selected = getSelectedArea();
-    if (!selected || selected->levels() < 2) return;
-    const std::string pane = selected->getPrefix(1);
-    CTimeline* t = getTimeline(pane);
-    if (!t) return;
-    resetCursors(t);
-    t->cursorBar = -1;
-    t->moveCursorRight();
-    updateCursorValue(pane);
-    invalidate(pane);
+    stepCursor([](CTimeline& t) { t.moveCursorRight(); }, true, false);
 }
 
 void CChartManager::moveCursorToLastVisible() {
-    CChartArea* selected = getSelectedArea();
-    if (!selected || selected->levels() < 2) return;
-    const std::string pane = selected->getPrefix(1);
-    CTimeline* t = getTimeline(pane);
-    if (!t) return;
-    resetCursors(t);
-    t->cursorBar = -1;
-    t->moveCursorLeft();
-    updateCursorValue(pane);
-    invalidate(pane);
+    stepCursor([](CTimeline& t) { t.moveCursorLeft(); }, true, false);
 }
 
 void CChartManager::deleteSelectedTool() {

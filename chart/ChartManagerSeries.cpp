@@ -279,44 +279,41 @@ void CChartManager::removeSubChartNow(const std::string& areaName) {
     saveSubChartIndicators(pane);
 }
 
-void CChartManager::removeSubChartByIndicator(const std::wstring& name, const std::string& pane) {
+void CChartManager::forEachSubChart(const std::string& pane,
+                                    const std::function<bool(CChartArea*, CIndicatorDataProvider*)>& f) const {
     CChartArea* table = getArea(pane + ".charts");
     if (!table || !table->isInstanceOf(CTableLayout::classId)) return;
-    const auto& children = static_cast<CTableLayout*>(table)->children;
+    const std::vector<CChartArea*> children = static_cast<CTableLayout*>(table)->children;
     for (size_t i = 2; i < children.size(); i += 2) {
         CIndicatorDataProvider* p = asIndicatorProvider(getDataProvider(children[i]->getFullName() + ".secondary"));
-        if (!p) return;
-        const std::shared_ptr<NData::Indicator> indicator = p->getIndicator();
-        if (indicator && indicator->getName() == name) {
-            queueSubChartRemoval(children[i]->getFullName());
-            return;
-        }
+        if (!p || !f(children[i], p)) return;
     }
+}
+
+void CChartManager::removeSubChartByIndicator(const std::wstring& name, const std::string& pane) {
+    forEachSubChart(pane, [this, &name](CChartArea* area, CIndicatorDataProvider* p) {
+        const std::shared_ptr<NData::Indicator> indicator = p->getIndicator();
+        if (!indicator || indicator->getName() != name) return true;
+        queueSubChartRemoval(area->getFullName());
+        return false;
+    });
 }
 
 void CChartManager::getSubChartIndicatorNames(const std::string& pane, std::vector<std::string>& out) const {
     out.clear();
-    CChartArea* table = getArea(pane + ".charts");
-    if (!table || !table->isInstanceOf(CTableLayout::classId)) return;
-    const auto& children = static_cast<CTableLayout*>(table)->children;
-    for (size_t i = 2; i < children.size(); i += 2) {
-        CIndicatorDataProvider* p = asIndicatorProvider(getDataProvider(children[i]->getFullName() + ".secondary"));
-        if (!p) return;
+    forEachSubChart(pane, [&out](CChartArea*, CIndicatorDataProvider* p) {
         if (const std::shared_ptr<NData::Indicator> indicator = p->getIndicator())
             out.push_back(indicator->getIndicatorName());
-    }
+        return true;
+    });
 }
 
 void CChartManager::getSubChartIndicatorKeys(const std::string& pane, std::vector<std::string>& out) const {
     out.clear();
-    CChartArea* table = getArea(pane + ".charts");
-    if (!table || !table->isInstanceOf(CTableLayout::classId)) return;
-    const auto& children = static_cast<CTableLayout*>(table)->children;
-    for (size_t i = 2; i < children.size(); i += 2) {
-        CIndicatorDataProvider* p = asIndicatorProvider(getDataProvider(children[i]->getFullName() + ".secondary"));
-        if (!p) return;
+    forEachSubChart(pane, [&out](CChartArea*, CIndicatorDataProvider* p) {
         if (const std::shared_ptr<NData::Indicator> indicator = p->getIndicator()) out.push_back(ownPart(*indicator));
-    }
+        return true;
+    });
 }
 
 void CChartManager::setIndicatorParameters(const int* values, const std::string& areaName, int count) {

@@ -26,14 +26,6 @@ VELMOR_DEFINE_CLASS_ID(CLastVolumePlotter);
 
 namespace {
 
-// A 1-pixel outline of (x, y, w, h) as DrawRectangle draws it without smoothing: the border
-// of a (w + 1) x (h + 1) box, as four fills.
-void addOutline(std::vector<Gdiplus::Rect>& out, int x, int y, int w, int h) {
-    out.emplace_back(x, y, w + 1, 1);
-    out.emplace_back(x, y + h, w + 1, 1);
-    out.emplace_back(x, y + 1, 1, std::max(h - 1, 0));
-    out.emplace_back(x + w, y + 1, 1, std::max(h - 1, 0));
-}
 
 void fillAll(Gdiplus::Graphics* g, const Gdiplus::Brush* brush, const std::vector<Gdiplus::Rect>& rects) {
     if (!rects.empty()) g->FillRectangles(brush, rects.data(), static_cast<Gdiplus::INT>(rects.size()));
@@ -138,7 +130,7 @@ void CCandlestickPlotter::draw(Gdiplus::Graphics* g) {
             if (hb < 2 || w < 2)
                 rising.emplace_back(x, yC, std::max(w, 1), hb);
             else
-                addOutline(outlines, x, yC, w - 1, hb - 1);
+                appendOutline(outlines, x, yC, w - 1, hb - 1);
             if (b.close < b.high) {
                 const int t = std::min(yC - 1, yH);
                 if (yC - t > 0) rising.emplace_back(xc, t, 1, yC - t);
