@@ -156,6 +156,14 @@ void BM_CrosshairMove(benchmark::State& state) {
 }
 BENCHMARK(BM_CrosshairMove)->Unit(benchmark::kMicrosecond);
 
+// The host view's copy of the base picture under the overlays, which every paint makes:
+// the floor under the cross-hair's figure.
+void BM_FrameCopy(benchmark::State& state) {
+    Scene scene(0);
+    for (auto _ : state) ::BitBlt(scene.dc[1], 0, 0, kWidth, kHeight, scene.dc[0], 0, 0, SRCCOPY);
+}
+BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMicrosecond);
+
 void BM_ZoomStep(benchmark::State& state) {
     Scene scene(0);
     const RECT main = scene.manager->getArea("frame0.k0.main")->rect;
