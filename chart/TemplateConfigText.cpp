@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string_view>
+#include <unordered_map>
 
 #include "core/Exception.h"
 #include "indicators/Indicator.h"
@@ -176,7 +177,7 @@ std::string normalisedIndicatorPart(const std::string& part) {
     if (part.empty() || part.find('.') != std::string::npos) return std::string();
     // Texts repeat across panes and frames: each is worked out once (building an indicator
     // is the costly part). Bounded, so damaged texts cannot grow it without end.
-    static std::map<std::string, std::string> known;
+    static std::unordered_map<std::string, std::string> known;
     auto hit = known.find(part);
     if (hit != known.end()) return hit->second;
     if (known.size() > 512) known.clear();
