@@ -1,0 +1,85 @@
+#include "ui/spot/UISpotOrderPendingList.h"
+
+#include "model/Coin.h"
+#include "spot/SpotCancelState.h"
+#include "spot/SpotOrderPendingManager.h"
+
+using namespace Velmor;
+
+UISpotOrderPendingList::UISpotOrderPendingList(const std::string& frameName)
+    : UISpotOrderListBase(frameName, L"pending_spot_order_list_item.xml",
+                          {{L"button_cancel", L"lhi_cancel"},
+                           {L"label_type", L"lhi_type"},
+                           {L"label_status", L"lhi_status"},
+                           {L"label_price", L"lhi_price"},
+                           {L"label_amount", L"lhi_amount"},
+                           {L"label_deal_amount", L"lhi_deal_amount"},
+                           {L"label_avg_price", L"lhi_avg_price"},
+                           {L"label_unsold", L"lhi_unsold"},
+                           {L"label_createdate", L"lhi_createdate"}}) {}
+
+UISpotOrderPendingList::~UISpotOrderPendingList() = default;
+
+void UISpotOrderPendingList::InitWindow() { initRows(); }
+
+LRESULT UISpotOrderPendingList::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    if (uMsg == WM_SHOWWINDOW && !wParam) rows.clearSelection();
+    return UISpotOrderListBase::HandleCustomMessage(uMsg, wParam, lParam, bHandled);
+}
+
+void UISpotOrderPendingList::Notify(TNotifyUI& msg) {
+    if (msg.sType == DUI_MSGTYPE_KILLFOCUS) {
+        rows.clearSelection();
+        return;
+    }
+    std::wstring orderId;
+    if (!rows.takeCancelClick(msg, L"button_cancel", L"label_status", orderId)) return;
+    if (account && orderList)
+        NData::SpotOrderPendingManager::getInstance()->cancelOrder(orderId, coinName(), account, orderList);
+    rows.clearSelection();
+}
+
+void UISpotOrderPendingList::reload() { reloadFrom(*NData::SpotOrderPendingManager::getInstance(), true); }
+
+void UISpotOrderPendingList::fillRow(const SpotOrder& order, int index) {
+    const std::wstring coinSign = NData::getCoinSign(coinKey);
+    CControlUI* cancel = rows.cell(index, kCancelCell);
+    OrderListRows::setColour(cancel, OrderListColour::kAction);
+    if (cancel) {
+        cancel->SetUserData(order.orderId.c_str());
+        cancel->SetEnabled(order.cancelState != NData::kCancelRunning);
+    }
+    CControlUI* type = rows.cell(index, kTypeCell);
+    OrderListRows::setColour(type, typeColour(order.type));
+    OrderListRows::setText(type, order.typeLabel);
+    OrderListRows::setText(rows.cell(index, kStatusCell), order.statusLabel);
+    const std::pair<Column, std::wstring> numbers[] = {
+        {kPriceCell, order.priceText},
+        {kAmountCell, order.amount + coinSign},
+        {kDealCell, order.dealAmount + coinSign},
+        {kAvgCell, order.avgPriceText},
+        {kUnsoldCell, order.unfilledAmount + coinSign},
+    };
+    for (const auto& n : numbers) {
+        CControlUI* c = rows.cell(index, n.first);
+        OrderListRows::setStyle(c, OrderListStyle::kRight);
+        OrderListRows::setText(c, n.second);
+    }
+    OrderListRows::setText(rows.cell(index, kDateCell), order.createDate);
+}
+
+void UISpotOrderPendingList::showCancelState(const SpotOrder& order, int index) {
+    CControlUI* status = rows.cell(index, kStatusCell);
+    const wchar_t* text = OrderListRows::cancelStateText(order.cancelState, order.statusLabel, OrderListText::kCancelDone);
+    if (!status || !text) return;
+    OrderListRows::setText(status, text);
+    if (CControlUI* cancel = rows.cell(index, kCancelCell)) cancel->SetEnabled(order.cancelState != NData::kCancelRunning);
+    if (order.cancelState == NData::kCancelFailed) {
+        std::shared_ptr<SpotOrderList> list = orderList;
+        revertHandler.postDelayed([this, index, list] { revertCancelFailed(index, list); }, kRevertDelayMs);
+    }
+}
+
+void UISpotOrderPendingList::revertCancelFailed(int index, const std::shared_ptr<SpotOrderList>& list) {
+    if (auto* manager = NData::SpotOrderPendingManager::getInstance()) manager->clearCancelFailed(index, list);
+}
