@@ -17,40 +17,19 @@ UISpotOrderHistoryList::UISpotOrderHistoryList(const std::string& frameName)
 
 UISpotOrderHistoryList::~UISpotOrderHistoryList() = default;
 
-void UISpotOrderHistoryList::InitWindow() { initRows(); }
-
-LRESULT UISpotOrderHistoryList::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
-    if (uMsg == WM_SHOWWINDOW && !wParam) rows.clearSelection();
-    return UISpotOrderListBase::HandleCustomMessage(uMsg, wParam, lParam, bHandled);
-}
-
-void UISpotOrderHistoryList::Notify(TNotifyUI& msg) {
-    if (msg.sType == DUI_MSGTYPE_KILLFOCUS) rows.clearSelection();
-}
-
 void UISpotOrderHistoryList::reload() { reloadFrom(*NData::SpotOrderHistoryManager::getInstance(), false); }
 
 void UISpotOrderHistoryList::fillRow(const SpotOrder& order, int index) {
     const std::wstring coinSign = NData::getCoinSign(coinKey);
-    CControlUI* type = rows.cell(index, kTypeCell);
-    OrderListRows::setColour(type, typeColour(order.type));
-    OrderListRows::setText(type, order.typeLabel);
-    CControlUI* status = rows.cell(index, kStatusCell);
+    rows.write(index, kTypeCell, order.typeLabel, 0, typeColour(order.type));
     // Fully dealt is the one finished state shown in green.
-    OrderListRows::setColour(status, order.status == L"2" ? OrderListColour::kBuy : OrderListColour::kNeutral);
-    OrderListRows::setText(status, order.statusLabel);
+    rows.write(index, kStatusCell, order.statusLabel, 0,
+               order.status == L"2" ? OrderListColour::kBuy : OrderListColour::kNeutral);
+    rows.write(index, kPriceCell, order.priceText, OrderListStyle::kRight);
     // A market buy is an amount of money, shown with the site's currency sign.
-    const std::wstring amount = order.isMarketBuy ? order.rate + order.currencySign : order.amount + coinSign;
-    const std::pair<Column, std::wstring> numbers[] = {
-        {kPriceCell, order.priceText},
-        {kAmountCell, amount},
-        {kDealCell, order.dealAmount + coinSign},
-        {kAvgCell, order.avgPriceText},
-    };
-    for (const auto& n : numbers) {
-        CControlUI* c = rows.cell(index, n.first);
-        OrderListRows::setStyle(c, OrderListStyle::kRight);
-        OrderListRows::setText(c, n.second);
-    }
-    OrderListRows::setText(rows.cell(index, kDateCell), order.createDate);
+    rows.write(index, kAmountCell, order.isMarketBuy ? order.rate + order.currencySign : order.amount + coinSign,
+               OrderListStyle::kRight);
+    rows.write(index, kDealCell, order.dealAmount + coinSign, OrderListStyle::kRight);
+    rows.write(index, kAvgCell, order.avgPriceText, OrderListStyle::kRight);
+    rows.write(index, kDateCell, order.createDate);
 }

@@ -12,14 +12,10 @@ class UISpotOrderHistoryList : public UISpotOrderListBase {
 public:
     explicit UISpotOrderHistoryList(const std::string& frameName);
 
-    void InitWindow() override;
-    void Notify(TNotifyUI& msg) override;
-
 protected:
     ~UISpotOrderHistoryList() override;
     LPCTSTR GetWindowClassName() const override { return L"VelmorUISpotOrderHistoryList"; }
     CDuiString GetSkinFile() override { return L"spot_order_history_list.xml"; }
-    LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 
     void fillRow(const SpotOrder& order, int index) override;
     void reload() override;

@@ -4,7 +4,7 @@
 
 template <bool Pending>
 SpotStrategyListParams UISpotOrderIcebergList<Pending>::makeParams() {
-    SpotStrategyListParams p;
+    SpotStrategyListParams p(Pending);
     p.className = Pending ? L"UISpotOrderIcebergPendingList" : L"UISpotOrderIcebergHistoryList";
     p.skinFile = Pending ? L"spot_order_iceberg_pending_list.xml" : L"spot_order_iceberg_history_list.xml";
     p.itemLayout = Pending ? L"spot_order_iceberg_pending_list_item.xml" : L"spot_order_iceberg_history_list_item.xml";
@@ -17,10 +17,6 @@ SpotStrategyListParams UISpotOrderIcebergList<Pending>::makeParams() {
                  {L"label_deal_amount", L"lhi_deal_amount"},
                  {L"label_createdate", L"lhi_createdate"}};
     if (Pending) p.columns.push_back({L"button_cancel", L"lhi_cancel"});
-    p.reloadPeriodMs = Pending ? 3000 : 10000;
-    p.pending = Pending;
-    p.button = Pending ? L"button_cancel" : nullptr;
-    p.cancelStateCell = L"label_status";
     p.subscribeOnShow = true;
     return p;
 }

@@ -33,10 +33,18 @@ void UISpotOrderListBase::initRows() {
 
 LRESULT UISpotOrderListBase::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL&) {
     if (uMsg == WM_SHOWWINDOW) {
-        if (wParam) onShown();
-        else onHidden();
+        if (wParam) {
+            onShown();
+        } else {
+            rows.clearSelection();
+            onHidden();
+        }
     }
     return 0;
+}
+
+void UISpotOrderListBase::Notify(TNotifyUI& msg) {
+    if (msg.sType == DUI_MSGTYPE_KILLFOCUS) rows.clearSelection();
 }
 
 void UISpotOrderListBase::onShown() {

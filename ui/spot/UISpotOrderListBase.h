@@ -54,8 +54,15 @@ protected:
 
     LPCTSTR GetWindowClassName() const override { return L"VelmorUISpotOrderListBase"; }
     CDuiString GetSkinFile() override { return L"empty.xml"; }
+    // Hiding also clears the list's selection.
     LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 
+public:
+    void InitWindow() override { initRows(); }
+    // Losing the focus clears the list's selection.
+    void Notify(TNotifyUI& msg) override;
+
+protected:
     // Looks the list and its header items up and adds the alert row (from InitWindow).
     virtual void initRows();
     // Writes one order into row `index`.

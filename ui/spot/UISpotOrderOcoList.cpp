@@ -4,7 +4,7 @@
 
 template <bool Pending>
 SpotStrategyListParams UISpotOrderOcoList<Pending>::makeParams() {
-    SpotStrategyListParams p;
+    SpotStrategyListParams p(Pending);
     p.className = Pending ? L"UISpotOrderOcoPendingList" : L"UISpotOrderOcoHistoryList";
     p.skinFile = Pending ? L"spot_order_oco_pending_list.xml" : L"spot_order_oco_history_list.xml";
     // The row files are named with capitals, unlike the panes'.
@@ -16,9 +16,6 @@ SpotStrategyListParams UISpotOrderOcoList<Pending>::makeParams() {
     if (Pending) p.columns.push_back({L"button_cancel", L"lhi_cancel"});
     // Finished OCO orders are asked for as often as open ones.
     p.reloadPeriodMs = 3000;
-    p.pending = Pending;
-    p.button = Pending ? L"button_cancel" : nullptr;
-    p.cancelStateCell = L"label_status";
     return p;
 }
 

@@ -20,18 +20,8 @@ UISpotOrderPendingList::UISpotOrderPendingList(const std::string& frameName)
 
 UISpotOrderPendingList::~UISpotOrderPendingList() = default;
 
-void UISpotOrderPendingList::InitWindow() { initRows(); }
-
-LRESULT UISpotOrderPendingList::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
-    if (uMsg == WM_SHOWWINDOW && !wParam) rows.clearSelection();
-    return UISpotOrderListBase::HandleCustomMessage(uMsg, wParam, lParam, bHandled);
-}
-
 void UISpotOrderPendingList::Notify(TNotifyUI& msg) {
-    if (msg.sType == DUI_MSGTYPE_KILLFOCUS) {
-        rows.clearSelection();
-        return;
-    }
+    UISpotOrderListBase::Notify(msg);
     std::wstring orderId;
     if (!rows.takeCancelClick(msg, L"button_cancel", L"label_status", orderId)) return;
     if (account && orderList)
@@ -43,29 +33,16 @@ void UISpotOrderPendingList::reload() { reloadFrom(*NData::SpotOrderPendingManag
 
 void UISpotOrderPendingList::fillRow(const SpotOrder& order, int index) {
     const std::wstring coinSign = NData::getCoinSign(coinKey);
-    CControlUI* cancel = rows.cell(index, kCancelCell);
-    OrderListRows::setColour(cancel, OrderListColour::kAction);
-    if (cancel) {
-        cancel->SetUserData(order.orderId.c_str());
-        cancel->SetEnabled(order.cancelState != NData::kCancelRunning);
-    }
-    CControlUI* type = rows.cell(index, kTypeCell);
-    OrderListRows::setColour(type, typeColour(order.type));
-    OrderListRows::setText(type, order.typeLabel);
-    OrderListRows::setText(rows.cell(index, kStatusCell), order.statusLabel);
-    const std::pair<Column, std::wstring> numbers[] = {
-        {kPriceCell, order.priceText},
-        {kAmountCell, order.amount + coinSign},
-        {kDealCell, order.dealAmount + coinSign},
-        {kAvgCell, order.avgPriceText},
-        {kUnsoldCell, order.unfilledAmount + coinSign},
-    };
-    for (const auto& n : numbers) {
-        CControlUI* c = rows.cell(index, n.first);
-        OrderListRows::setStyle(c, OrderListStyle::kRight);
-        OrderListRows::setText(c, n.second);
-    }
-    OrderListRows::setText(rows.cell(index, kDateCell), order.createDate);
+    rows.writeCancelButton(index, kCancelCell, order.orderId, order.cancelState == NData::kCancelRunning);
+    rows.write(index, kTypeCell, order.typeLabel, 0, typeColour(order.type));
+    // A full redraw shows the status; the cancel texts come with the model's replaced notices.
+    rows.write(index, kStatusCell, order.statusLabel);
+    rows.write(index, kPriceCell, order.priceText, OrderListStyle::kRight);
+    rows.write(index, kAmountCell, order.amount + coinSign, OrderListStyle::kRight);
+    rows.write(index, kDealCell, order.dealAmount + coinSign, OrderListStyle::kRight);
+    rows.write(index, kAvgCell, order.avgPriceText, OrderListStyle::kRight);
+    rows.write(index, kUnsoldCell, order.unfilledAmount + coinSign, OrderListStyle::kRight);
+    rows.write(index, kDateCell, order.createDate);
 }
 
 void UISpotOrderPendingList::showCancelState(const SpotOrder& order, int index) {

@@ -20,14 +20,12 @@ public:
 
     explicit UISpotOrderPendingList(const std::string& frameName);
 
-    void InitWindow() override;
     void Notify(TNotifyUI& msg) override;
 
 protected:
     ~UISpotOrderPendingList() override;
     LPCTSTR GetWindowClassName() const override { return L"VelmorUIPendingSpotOrderList"; }
     CDuiString GetSkinFile() override { return L"pending_spot_order_list.xml"; }
-    LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 
     void fillRow(const SpotOrder& order, int index) override;
     void reload() override;

@@ -4,7 +4,7 @@
 
 template <bool Pending>
 SpotStrategyListParams UISpotOrderTWAPList<Pending>::makeParams() {
-    SpotStrategyListParams p;
+    SpotStrategyListParams p(Pending);
     p.className = Pending ? L"VelmorUISpotOrderTWAPPendingList" : L"VelmorUISpotOrderTWAPHistoryList";
     p.skinFile = Pending ? L"spot_order_twap_pending_list.xml" : L"spot_order_twap_history_list.xml";
     p.itemLayout = Pending ? L"spot_order_twap_pending_list_item.xml" : L"spot_order_twap_history_list_item.xml";
@@ -19,11 +19,8 @@ SpotStrategyListParams UISpotOrderTWAPList<Pending>::makeParams() {
                  {L"label_createdate", L"lhi_createdate"},
                  {L"label_status", L"lhi_status"}};
     if (Pending) p.columns.push_back({L"button_cancel", L"lhi_cancel"});
-    p.reloadPeriodMs = Pending ? 3000 : 10000;
-    p.pending = Pending;
     // A finished row's button only selects the row for a moment.
-    p.button = Pending ? L"button_cancel" : L"button_operate";
-    p.cancelStateCell = L"label_status";
+    if (!Pending) p.button = L"button_operate";
     return p;
 }
 

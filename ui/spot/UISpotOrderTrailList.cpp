@@ -4,7 +4,7 @@
 
 template <bool Pending>
 SpotStrategyListParams UISpotOrderTrailList<Pending>::makeParams() {
-    SpotStrategyListParams p;
+    SpotStrategyListParams p(Pending);
     p.className = Pending ? L"UISpotOrderTrailPendingList" : L"UISpotOrderTrailHistoryList";
     p.skinFile = Pending ? L"spot_order_trail_pending_list.xml" : L"spot_order_trail_history_list.xml";
     p.itemLayout = Pending ? L"spot_order_trail_pending_list_item.xml" : L"spot_order_trail_history_list_item.xml";
@@ -12,11 +12,8 @@ SpotStrategyListParams UISpotOrderTrailList<Pending>::makeParams() {
                  {L"label_amount", L"trail_amount"},               {L"label_callback_rate", L"trail_callback_rate"},
                  {L"label_trigger_price", L"trail_trigger_price"}, {L"label_status", L"trail_status"}};
     if (Pending) p.columns.push_back({L"btn_action", L"trail_action"});
-    p.reloadPeriodMs = Pending ? 3000 : 10000;
-    p.pending = Pending;
-    p.button = Pending ? L"btn_action" : nullptr;
-    // The open rows show a cancel in their action button.
-    p.cancelStateCell = Pending ? L"btn_action" : L"label_status";
+    // The open rows cancel with their action button and show the cancel in it.
+    if (Pending) p.button = p.cancelStateCell = L"btn_action";
     return p;
 }
 

@@ -4,7 +4,7 @@
 
 template <bool Pending>
 SpotStrategyListParams UISpotOrderTriggerList<Pending>::makeParams() {
-    SpotStrategyListParams p;
+    SpotStrategyListParams p(Pending);
     p.className = Pending ? L"VelmorUISpotOrderTriggerPendingList" : L"VelmorUISpotOrderTriggerHistoryList";
     p.skinFile = Pending ? L"spot_order_trigger_pending_list.xml" : L"spot_order_trigger_history_list.xml";
     p.itemLayout = Pending ? L"spot_order_trigger_pending_list_item.xml" : L"spot_order_trigger_history_list_item.xml";
@@ -13,11 +13,8 @@ SpotStrategyListParams UISpotOrderTriggerList<Pending>::makeParams() {
                  {L"label_order_type", L"lhi_order_type"}, {L"label_createdate", L"lhi_createdate"},
                  {L"label_status", L"lhi_status"}};
     if (Pending) p.columns.push_back({L"button_cancel", L"lhi_cancel"});
-    p.reloadPeriodMs = Pending ? 3000 : 10000;
-    p.pending = Pending;
     // A finished row's button only selects the row for a moment.
-    p.button = Pending ? L"button_cancel" : L"button_operate";
-    p.cancelStateCell = L"label_status";
+    if (!Pending) p.button = L"button_operate";
     return p;
 }
 

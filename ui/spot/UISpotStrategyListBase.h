@@ -45,9 +45,17 @@ class Coin;
 
 // What tells one strategy pane from another, besides its model types and rows.
 struct SpotStrategyListParams {
-    const wchar_t* className;
-    const wchar_t* skinFile;
-    const wchar_t* itemLayout;
+    // The usual pane: open orders reload every 3000 ms and cancel with "button_cancel",
+    // finished ones reload every 10000 ms; cancels show in the status cell.
+    explicit SpotStrategyListParams(bool pending)
+        : reloadPeriodMs(pending ? 3000 : 10000),
+          pending(pending),
+          button(pending ? L"button_cancel" : nullptr),
+          cancelStateCell(L"label_status") {}
+
+    const wchar_t* className = nullptr;
+    const wchar_t* skinFile = nullptr;
+    const wchar_t* itemLayout = nullptr;
     std::vector<OrderListColumn> columns;
     unsigned reloadPeriodMs;
     // Open orders: the pane cancels and shows cancel states.

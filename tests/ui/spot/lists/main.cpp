@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "model/CoinList.h"
 #include "model/FrameManager.h"
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/win32/DispatchGuard.h"
@@ -36,6 +37,12 @@ public:
         SIO::installPushServices();
         TASK::installPushDeliveries();
         NData::FrameManager::getInstance()->addFrame("frame0", nullptr);
+        // One contract of the "com" site ("com.BTC0926"), as the site's push would list it.
+        NData::FuturesCoinSymbol contracts;
+        NData::FuturesCoinSymbolItem thisWeek;
+        thisWeek.assign("20140926034", "this_week");
+        contracts.add(thisWeek);
+        NData::CoinList::getInstance()->updateBtcFuturesContracts(contracts);
     }
     void TearDown() override {
         Velmor::NData::FrameManager::getInstance()->removeFrame("frame0");
