@@ -43,7 +43,11 @@ OWindowImplBase* UIOrderTabContainer::getPane(int kind) {
 }
 
 int UIOrderTabContainer::currentKind() {
-    return getOrderKindSelection()->kindWithin(firstKind, lastKind, defaultKind);
+    OrderKindSelection* selection = getOrderKindSelection();
+    // A kind of another window (a futures kind here) gives way to this container's default,
+    // quietly: nobody is told of a kind the user did not choose.
+    if (selection->getKind() < firstKind || selection->getKind() > lastKind) selection->storeKind(defaultKind);
+    return selection->getKind();
 }
 
 void UIOrderTabContainer::onOrderKindChanged(int kind) {
@@ -94,7 +98,7 @@ void UIOrderTabContainer::Notify(TNotifyUI& msg) {
     if (msg.sType != DUI_MSGTYPE_SELECTCHANGED || !msg.pSender) return;
     for (size_t i = 0; i < tabs.size(); ++i)
         if (options[i] == msg.pSender) {
-            getOrderKindSelection()->select(tabs[i].kind);
+            getOrderKindSelection()->selectKind(tabs[i].kind);
             return;
         }
 }

@@ -79,7 +79,7 @@ private:
     const int defaultKind;
     std::vector<Tab> tabs;
     std::vector<COptionUI*> options;
-    OrderKindSelection::Callback kindCallback;
+    OrderKindSelection::Listeners::Callback kindCallback;
     // The deferred showing of a new pane; dies with the container.
     Velmor::OS::Handler showHandler;
 };

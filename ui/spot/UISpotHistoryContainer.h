@@ -20,5 +20,5 @@ protected:
     CDuiString GetSkinFile() override { return L"spot_history_container.xml"; }
 
     OWindowImplBase* makePane(int kind, std::wstring& windowName) override;
-    int paneKindOf(int kind) const override { return kind == kOrderKindMarket ? kOrderKindLimit : kind; }
+    int paneKindOf(int kind) const override { return kind == ORDER_KIND_MARKET ? ORDER_KIND_LIMIT : kind; }
 };

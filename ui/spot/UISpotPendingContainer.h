@@ -17,6 +17,6 @@ protected:
     CDuiString GetSkinFile() override { return L"spot_pending_container.xml"; }
 
     OWindowImplBase* makePane(int kind, std::wstring& windowName) override;
-    int paneKindOf(int kind) const override { return kind == kOrderKindMarket ? kOrderKindLimit : kind; }
-    void makeFirstPanes() override { getPane(kOrderKindLimit); }
+    int paneKindOf(int kind) const override { return kind == ORDER_KIND_MARKET ? ORDER_KIND_LIMIT : kind; }
+    void makeFirstPanes() override { getPane(ORDER_KIND_LIMIT); }
 };

@@ -40,7 +40,7 @@ protected:
 
     void SetUp() override {
         TaskFixture::SetUp();
-        getOrderKindSelection()->select(kOrderKindLimit);
+        getOrderKindSelection()->selectKind(ORDER_KIND_LIMIT);
         frame = NData::FrameManager::getInstance()->getFrame("frame0");
         frame->setCoinKey("cn.BTC");
         host = new HostWindow;

@@ -69,13 +69,13 @@ protected:
 
     std::vector<int> kinds;  // what OrderKindSelection told its listeners
     std::vector<int> nodes;  // what the trees announced
-    OrderKindSelection::Callback kindListener = [this](int k) { kinds.push_back(k); };
+    OrderKindSelection::Listeners::Callback kindListener = [this](int k) { kinds.push_back(k); };
     TradeTreeSelection::Callback nodeListener = [this](int n) { nodes.push_back(n); };
 };
 
 TEST_F(TradePanelPartsTest, TheOpenOrderTabsFollowTheSharedOrderKind) {
     loginCurrent("cn", "tabs-pending");
-    getOrderKindSelection()->select(kOrderKindMarket);
+    getOrderKindSelection()->selectKind(ORDER_KIND_MARKET);
     auto* tabs = open(new UISpotPendingContainer("frame0"), L"UISpotPendingContainer");
     // The market kind shows the limit orders' tab and list.
     EXPECT_TRUE(option(tabs, L"normal")->IsSelected());
@@ -85,17 +85,17 @@ TEST_F(TradePanelPartsTest, TheOpenOrderTabsFollowTheSharedOrderKind) {
     // A tab click stores its kind and tells everyone, the container's own switch included.
     kinds.clear();
     click(tabs, option(tabs, L"oco"));
-    EXPECT_EQ(getOrderKindSelection()->getKind(), kOrderKindOco);
-    EXPECT_EQ(kinds, std::vector<int>{kOrderKindOco});
+    EXPECT_EQ(getOrderKindSelection()->getKind(), ORDER_KIND_OCO);
+    EXPECT_EQ(kinds, std::vector<int>{ORDER_KIND_OCO});
     auto* oco = dynamic_cast<UISpotOrderOcoPendingList*>(tabs->getCurrentPane());
     ASSERT_NE(oco, nullptr);
     EXPECT_TRUE(visible(oco));
     // The same kind again still tells everyone.
-    getOrderKindSelection()->select(kOrderKindOco);
+    getOrderKindSelection()->selectKind(ORDER_KIND_OCO);
     EXPECT_EQ(kinds.size(), 2u);
 
     // A kind chosen elsewhere: the pane is placed at once and shown a loop turn later.
-    getOrderKindSelection()->select(kOrderKindTrail);
+    getOrderKindSelection()->selectKind(ORDER_KIND_TRAIL);
     OWindowImplBase* trail = tabs->getCurrentPane();
     EXPECT_NE(dynamic_cast<UISpotOrderTrailPendingList*>(trail), nullptr);
     EXPECT_TRUE(option(tabs, L"trail")->IsSelected());
@@ -107,15 +107,15 @@ TEST_F(TradePanelPartsTest, TheOpenOrderTabsFollowTheSharedOrderKind) {
     idle();
     EXPECT_TRUE(visible(trail));
     // Back and forth: the panes made once are used again.
-    getOrderKindSelection()->select(kOrderKindLimit);
-    getOrderKindSelection()->select(kOrderKindTrail);
+    getOrderKindSelection()->selectKind(ORDER_KIND_LIMIT);
+    getOrderKindSelection()->selectKind(ORDER_KIND_TRAIL);
     idle();
     EXPECT_EQ(tabs->getCurrentPane(), trail);
     EXPECT_EQ(tabs->getPanes().size(), 3);
 
     // Hidden, it ignores the kind; shown again, it catches up.
     tabs->ShowWindow(false, true);
-    getOrderKindSelection()->select(kOrderKindTrigger);
+    getOrderKindSelection()->selectKind(ORDER_KIND_TRIGGER);
     EXPECT_EQ(tabs->getPanes().size(), 3);
     tabs->ShowWindow(true, true);
     idle();
@@ -125,24 +125,24 @@ TEST_F(TradePanelPartsTest, TheOpenOrderTabsFollowTheSharedOrderKind) {
 
 TEST_F(TradePanelPartsTest, TheHistoryTabsTakeTheirDefaultForAFuturesKindWithoutTellingAnyone) {
     loginCurrent("cn", "tabs-history");
-    getOrderKindSelection()->select(kOrderKindFuturesTrail);
+    getOrderKindSelection()->selectKind(ORDER_KIND_FUTURES_TRAIL);
     kinds.clear();
     auto* tabs = open(new UISpotHistoryContainer("frame0"), L"UISpotHistoryContainer");
-    EXPECT_EQ(getOrderKindSelection()->getKind(), kOrderKindLimit);
+    EXPECT_EQ(getOrderKindSelection()->getKind(), ORDER_KIND_LIMIT);
     EXPECT_TRUE(kinds.empty()) << "the default is stored without a word";
     EXPECT_TRUE(option(tabs, L"normal")->IsSelected());
     EXPECT_NE(dynamic_cast<UISpotOrderHistoryList*>(tabs->getCurrentPane()), nullptr);
 
     // The market kind shares the limit tab: choosing it when another tab is selected makes the
     // tab's selection store the limit kind for every follower.
-    getOrderKindSelection()->select(kOrderKindOco);
+    getOrderKindSelection()->selectKind(ORDER_KIND_OCO);
     idle();
     kinds.clear();
-    getOrderKindSelection()->select(kOrderKindMarket);
-    EXPECT_EQ(kinds, (std::vector<int>{kOrderKindMarket, kOrderKindLimit}));
-    EXPECT_EQ(getOrderKindSelection()->getKind(), kOrderKindLimit);
+    getOrderKindSelection()->selectKind(ORDER_KIND_MARKET);
+    EXPECT_EQ(kinds, (std::vector<int>{ORDER_KIND_MARKET, ORDER_KIND_LIMIT}));
+    EXPECT_EQ(getOrderKindSelection()->getKind(), ORDER_KIND_LIMIT);
     EXPECT_NE(dynamic_cast<UISpotOrderHistoryList*>(tabs->getCurrentPane()), nullptr);
-    EXPECT_EQ(tabs->getList(kOrderKindOco), tabs->getList(kOrderKindOco));
+    EXPECT_EQ(tabs->getList(ORDER_KIND_OCO), tabs->getList(ORDER_KIND_OCO));
 }
 
 TEST_F(TradePanelPartsTest, TheTreeFollowsTheFramesCoinAndAnnouncesItsNode) {
