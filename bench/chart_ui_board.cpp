@@ -36,7 +36,7 @@ struct Board {
     Board() {
         Platform::MessageLoopClock::useVirtualTime(1000000);
         CPaintManagerUI::SetResourceZip(L"");
-        CPaintManagerUI::SetResourcePath(VELMOR_SKIN_DIR);
+        CPaintManagerUI::SetResourcePath(L"" VELMOR_SKIN_DIR);
         NData::ExchangeList::getInstance();
         NData::CoinList::getInstance();
         NData::TickerList::getInstance();

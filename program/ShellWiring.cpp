@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "app/CMainFrameWnd.h"
 #include "app/InfoShowingWnd.h"
@@ -32,8 +33,14 @@ void wireShell() {
             said = true;
             const std::vector<double>& stages = frame->getStageTimes();
             const double longest = stages.empty() ? 0.0 : *std::max_element(stages.begin(), stages.end());
-            std::printf("Main window: shown (its %zu build stages held the UI thread at most %.1f ms each)\n",
-                        stages.size(), longest);
+            std::string each;
+            for (double ms : stages) {
+                char one[32];
+                std::snprintf(one, sizeof one, " %.1f", ms);
+                each += one;
+            }
+            std::printf("Main window: shown (its %zu build stages held the UI thread at most %.1f ms each:%s)\n",
+                        stages.size(), longest, each.c_str());
             std::fflush(stdout);
         }
         return true;

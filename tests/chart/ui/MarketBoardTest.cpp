@@ -58,6 +58,7 @@ std::shared_ptr<NData::Ticker> ticker(const std::string& key, double last) {
 class MarketBoardTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        MessageLoopClock::useVirtualTime(1000000);
         TestLoop::runUntilIdle();
         CPaintManagerUI::SetResourceZip(L"skin.zip");
         CPaintManagerUI::SetResourcePath(CPaintManagerUI::GetInstancePath().c_str());
