@@ -286,7 +286,9 @@ void CMainFrameWnd::layoutPanels() {
     height = std::max(height, 0);
     if (hasCurrentAccount()) {
         int h;
-        if (height < kDefaultTradePanelHeight) {
+        if (isLive(tradePanelWindow) && tradePanel->isMaximised()) {
+            h = height;
+        } else if (height < kDefaultTradePanelHeight) {
             h = std::max(tradePanelHeight(), 0);
         } else {
             h = rememberedTradePanelHeight() == -1 ? kDefaultTradePanelHeight

@@ -8,16 +8,22 @@
 #include "app/InfoShowingWnd.h"
 #include "app/MainFrameStep.h"
 #include "tasks/FuturesSwitchMessages.h"
+#include "ui/spot/UITradePanel.h"
 
 namespace Velmor {
 
 MainFrameFactories tradeWindowFactories() {
     MainFrameFactories factories;
-    // The trade panel, the spot order window and the futures trade window are not part of
-    // the program yet: their places in the main frame stay empty until their folders fill
-    // these entries (tradePanel, spotOrderWindow, futuresTradeWindow, futuresDisplaySetting),
-    // as the chart engine fills its own (marketPanel, chartWindow, coinSelector,
-    // closeChartPopup).
+    // The trade panel under the market panel. Its futures panes (the account bar of a
+    // contract, the positions and futures order views) come from the futures windows: until
+    // they fill UITradePanel::FuturesPanes, the spot panes stand in.
+    factories.tradePanel = [](const std::string& frameName) -> MainFrameTradePanel* {
+        return new UITradePanel(frameName);
+    };
+    // The spot order window, the futures trade window and the futures display popup are not
+    // part of the program yet: their places in the main frame stay empty until their folders
+    // fill these entries (spotOrderWindow, futuresTradeWindow, futuresDisplaySetting), as the
+    // chart engine fills its own (marketPanel, chartWindow, coinSelector, closeChartPopup).
     return factories;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/spot/UIAccountBar.h"
 
-#include "model/AccountManager.h"
+#include "app/login/CLoginWnd.h"
+#include "app/login/UILoginedAccountList.h"
 #include "model/CoinList.h"
 #include "model/FrameManager.h"
 #include "ui/spot/UISpotAccountBar.h"
@@ -116,9 +117,11 @@ LRESULT UIAccountBar::OnNcHitTest(UINT, WPARAM, LPARAM lParam, BOOL& bHandled) {
     return HTTRANSPARENT;
 }
 
-void UIAccountBar::openLoginWindow() {
-    if (auto* manager = NData::AccountManager::getInstance())
-        if (manager->services.openLoginWindow) manager->services.openLoginWindow();
-}
+void UIAccountBar::openLoginWindow() { CLoginWnd::openModal(m_hWnd); }
 
-void UIAccountBar::openAccountList() {}
+void UIAccountBar::openAccountList() {
+    RECT window;
+    ::GetWindowRect(m_hWnd, &window);
+    const int left = accountButton ? accountButton->GetPos().left : 0;
+    UILoginedAccountList::popupAt(m_hWnd, left + window.left, window.top);
+}

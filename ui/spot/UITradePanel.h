@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 
+#include "app/MainFrameFactories.h"
 #include "app/controls/OWindowImplBase.h"
 #include "model/AccountList.h"
 #include "model/Frame.h"
@@ -29,7 +30,7 @@
 
 class UITradeTreeContainer;
 
-class UITradePanel : public OWindowImplBase, public Velmor::NData::FrameNamedObject {
+class UITradePanel : public OWindowImplBase, public Velmor::NData::FrameNamedObject, public MainFrameTradePanel {
 public:
     static constexpr int kDefaultHeight = 200;
     static constexpr int kAccountBarHeight = 26;
@@ -50,6 +51,12 @@ public:
     // The height the owner keeps for the pane while it is not maximised; -1 asks the owner
     // for the default height.
     int normalHeight = kDefaultHeight;
+
+    // As the owner's layout sees the panel.
+    CWindowWnd* tradePanelWindow() override { return this; }
+    int getRememberedHeight() const override { return normalHeight; }
+    void setRememberedHeight(int height) override { normalHeight = height; }
+    bool isMaximised() const override { return maximised; }
 
     UIAccountBar* getAccountBar() const { return accountBar; }
     UITradeTreeContainer* getTreeContainer() const { return treeContainer; }
