@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/login/CLoginWnd.h"
 #include "model/Account2Maps.h"
 #include "spot/SpotAccountManager.h"
 #include "tests/ui/spot/lists/TradePanelFixture.h"
@@ -350,6 +351,54 @@ TEST_F(TradePanelPartsTest, TheAccountBarFollowsTheCurrentAccountAndTheFramesCoi
     NData::AccountManager::getInstance()->logout(second->getName());
     EXPECT_EQ(name->GetText(), L"");
     EXPECT_EQ(bar->getHostedBar(), nullptr);
+}
+
+TEST_F(TradePanelPartsTest, TheAccountBarSwitchesAndLogsOutThroughTheDropListAndAddsThroughTheLoginWindow) {
+    auto* bar = open(new UIAccountBar("frame0"), L"UIAccountBar", 900, 26);
+    auto first = loginCurrent("cn", "drop-first");
+    auto second = login("cn", "drop-second", "100003");
+    CControlUI* name = bar->GetPaintManager()->FindControl(L"account");
+    // Presses the named control of the logged-in account's row in the drop list.
+    const auto pressInDropList = [&](const std::shared_ptr<NData::Account>& account, const wchar_t* control) {
+        click(bar, name);
+        const HWND popup = Platform::Headless::findWindow(L"VelmorUILoginedAccountList");
+        ASSERT_NE(popup, nullptr) << "the account's name opens the drop list";
+        auto* items = dynamic_cast<CContainerUI*>(Dui::findControl(popup, L"items"));
+        ASSERT_NE(items, nullptr);
+        CPaintManagerUI::FromWindow(popup)->UpdateLayout();
+        for (int i = 0; i < items->GetCount(); ++i) {
+            auto* row = dynamic_cast<CContainerUI*>(items->GetItemAt(i));
+            if (row->GetUserData() != std::wstring(account->getName().begin(), account->getName().end())) continue;
+            const RECT& rc = row->FindSubControl(control)->GetPos();
+            Platform::Headless::click(popup, (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+            idle();
+            return;
+        }
+        ADD_FAILURE() << "no row of " << account->getName();
+    };
+
+    pressInDropList(second, L"account");
+    EXPECT_EQ(NData::AccountList::getInstance()->getCurrent(), second);
+    EXPECT_EQ(name->GetText(), second->displayName);
+    EXPECT_EQ(Platform::Headless::findWindow(L"VelmorUILoginedAccountList"), nullptr) << "a choice closes the list";
+    pressInDropList(second, L"delete");
+    EXPECT_FALSE(second->isLoggedIn());
+    EXPECT_EQ(name->GetText(), first->displayName);
+
+    // Adding an account: the login window, modal over the bar.
+    bool opened = false;
+    Platform::TestLoop::setIdleHandler([&] {
+        CLoginWnd* login = CLoginWnd::current();
+        if (!login) return false;
+        opened = !::IsWindowEnabled(bar->GetHWND()) || !::IsWindowEnabled(host->GetHWND());
+        ::PostMessageW(login->GetHWND(), WM_CLOSE, IDOK, 0);
+        return true;
+    });
+    click(bar, bar->GetPaintManager()->FindControl(L"add_account"));
+    Platform::TestLoop::setIdleHandler(nullptr);
+    EXPECT_TRUE(opened);
+    idle();
+    EXPECT_FALSE(CLoginWnd::isOpen());
 }
 
 }  // namespace
