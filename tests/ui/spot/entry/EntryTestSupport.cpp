@@ -4,6 +4,7 @@
 #include "core/TaskManager.h"
 #include "model/Account2Maps.h"
 #include "model/AccountList.h"
+#include "model/AccountNamedObject.h"
 #include "model/AccountManager.h"
 #include "model/AccountSettingsManager.h"
 #include "model/CoinList.h"
@@ -105,6 +106,32 @@ void pick(CControlUI* combo, const wchar_t* item) {
     ADD_FAILURE() << "no item of that name";
 }
 
+// ---- accounts ----
+
+std::shared_ptr<NData::Account> logInTrader(const std::string& site, const std::string& name,
+                                           const std::string& userId) {
+    Testing::SimEnvironment::sim().control("rest/state", "{\"userId\":\"" + userId + "\",\"settingFlag\":64}");
+    auto cookies = std::make_shared<API::CookieStore>();
+    cookies->addCookieLine(Testing::sessionCookieLine(userId));
+    cookies->addCookieLine("localhost\tFALSE\t/\tTRUE\t0\tcoin_session_user_id\t" + userId);
+    auto* manager = NData::AccountManager::getInstance();
+    manager->login(site, name, false, cookies);
+    auto account = NData::AccountList::getInstance()->get(NData::makeAccountKey(site, name));
+    NData::AccountSettingsManager::getInstance()->setSettingFlags(account->getName(), 1 << 6);
+    NData::AccountSettingsManager::getInstance()->setTradePasswordEnabled(account->getName(), 1);
+    auto* spot = NData::Account2SpotAccount::getInstance();
+    int loads = 0;
+    OS::Subscription counting = spot->replaced.subscribe(
+        [&](Util::Map<std::string, std::shared_ptr<NData::SpotAccount>>*, const std::string& key) {
+            if (key == account->getName()) ++loads;
+        });
+    manager->setCurrentAccount(account);
+    NData::SpotAccountManager::getInstance()->requestSpotAccount(account);
+    Testing::pumpUntil([&] { return loads > 0; });
+    idle();
+    return account;
+}
+
 // ---- one panel in a window ----
 
 HWND PanelHost::open() {
@@ -178,21 +205,8 @@ void OrderWindowFixture::TearDown() {
 
 std::shared_ptr<NData::Account> OrderWindowFixture::trader(const std::string& site, const std::string& name,
                                                           const std::string& userId) {
-    // The exchange's word on the account (the page refreshes it after each order) allows
-    // strategy orders.
-    Testing::SimEnvironment::sim().control("rest/state", "{\"userId\":\"" + userId + "\",\"settingFlag\":64}");
-    auto account = login(site, name, userId);
-    NData::AccountSettingsManager::getInstance()->setSettingFlags(account->getName(), 1 << 6);
-    NData::AccountSettingsManager::getInstance()->setTradePasswordEnabled(account->getName(), 1);
-    auto* spot = NData::Account2SpotAccount::getInstance();
-    int loads = 0;
-    OS::Subscription counting = spot->replaced.subscribe(
-        [&](Util::Map<std::string, std::shared_ptr<NData::SpotAccount>>*, const std::string& key) {
-            if (key == account->getName()) ++loads;
-        });
-    NData::AccountManager::getInstance()->setCurrentAccount(account);
-    NData::SpotAccountManager::getInstance()->requestSpotAccount(account);
-    Testing::pumpUntil([&] { return loads > 0; });
+    auto account = logInTrader(site, name, userId);
+    accounts.push_back(account);
     settle();
     idle();
     return account;

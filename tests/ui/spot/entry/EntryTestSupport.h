@@ -42,6 +42,12 @@ void paste(const std::wstring& text);
 // Selects a combo item by name as a user's pick does ("itemselect" goes out).
 void pick(CControlUI* combo, const wchar_t* item);
 
+// An account of the sim's user `userId` logged in with a session of the loopback exchange,
+// made current, allowed strategy orders (here and by the exchange's own word, which the
+// page refreshes after each order), with its balances loaded. The caller logs it out.
+std::shared_ptr<Velmor::NData::Account> logInTrader(const std::string& site, const std::string& name,
+                                                   const std::string& userId = "100001");
+
 // A window holding one entry panel, passing its notifications on as a page does.
 class PanelHost : public OWindowImplBase {
 public:
