@@ -289,10 +289,7 @@ void UISpotOrderTrade::onFrameChanged() {
     if (!editor_ || !frame_ || frame_->getCoinKey().empty()) return;
     const std::string key = frame_->getCoinKey();
     // Figures typed for another coin never go out for this one.
-    if (!coinKey_.empty() && coinKey_ != key) {
-        editor_->reset();
-        clearPassword();
-    }
+    if (!coinKey_.empty() && coinKey_ != key) editor_->reset();
     coinKey_ = key;
 
     const double last = lastPrice();
