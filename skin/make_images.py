@@ -7,6 +7,7 @@ Run from anywhere: python3 skin/make_images.py
 import os
 
 import images_chart
+import images_lending
 import struct
 import zlib
 
@@ -163,6 +164,7 @@ def main():
     gif("vq_login_loading.gif", 16, 16, [(255, 255, 255), (0x2E, 0x86, 0xDE), (0xC8, 0xDC, 0xF0)],
         [spinner_frame(k) for k in range(4)], 20)
     images_chart.draw(png)
+    images_lending.draw(png)
     images_login.draw(png)
     images_shell.draw(png)
     images_spot_entry.draw(png)
