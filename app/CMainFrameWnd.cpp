@@ -7,6 +7,7 @@
 #include "app/Application.h"
 #include "app/PriceAlertWnd.h"
 #include "app/VersionInfoWnd.h"
+#include "app/login/CLoginWnd.h"
 #include "chart/ui/UIMarketBoard.h"
 #include "model/AccountList.h"
 #include "model/AccountManager.h"
@@ -35,7 +36,6 @@ const DWORD kFrameStyle = 0x10CF0000;    // visible, overlapped window
 const DWORD kFrameExStyle = 0x00060000;  // app window, static edge
 const DWORD kChildStyle = 0x56000000;    // child, visible, clipping siblings and children
 const DWORD kDialogStyle = 0x96C80000;
-const wchar_t kLoginWindowClass[] = L"VelmorLoginWnd";
 
 bool isLive(HWND h) { return h && ::IsWindow(h); }
 
@@ -364,13 +364,11 @@ void CMainFrameWnd::onTradeWindowRequested() {
 
 // ---- login ----
 
-bool CMainFrameWnd::isLoginWindowOpen() const { return ::FindWindowW(kLoginWindowClass, nullptr) != nullptr; }
+bool CMainFrameWnd::isLoginWindowOpen() const { return CLoginWnd::isOpen(); }
 
 void CMainFrameWnd::openLoginWindow() {
-    if (isLoginWindowOpen()) return;
-    // The login window opens over the main frame, modal from the next loop turn.
-    Velmor::NData::AccountManager* manager = Velmor::NData::AccountManager::getInstance();
-    if (manager && manager->services.openLoginWindow) manager->services.openLoginWindow();
+    // Over the main frame, modal from the next loop turn; one at a time.
+    CLoginWnd::openModal(m_hWnd);
 }
 
 // ---- listeners ----
