@@ -7,7 +7,6 @@
 #include "app/CMainFrameWnd.h"
 #include "app/InfoShowingWnd.h"
 #include "app/MainFrameStep.h"
-#include "tasks/FuturesSwitchMessages.h"
 
 namespace Velmor {
 
@@ -46,9 +45,7 @@ void wireShell() {
         return true;
     };
     // The futures switches' refusals appear in the shell's message window over the main frame.
-    TASK::setFuturesSwitchMessageSink([](const TASK::FuturesSwitchMessage& message) {
-        InfoShowingWnd::showMessage(message.height, message.text, message.colour);
-    });
+    InfoShowingWnd::installAsFuturesSwitchMessageWindow();
 }
 
 }  // namespace Velmor
