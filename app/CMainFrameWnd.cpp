@@ -228,8 +228,10 @@ void CMainFrameWnd::createFuturesTradeWindow() {
 
 void CMainFrameWnd::createPriceAlertWindow(bool centred) {
     auto* wnd = new PriceAlertWnd;
-    // Its layout gives its size: made without one, it gets a picture only once.
-    priceAlertWindow = createGiven(wnd, m_hWnd, L"PriceAlertWnd", kDialogStyle, WS_EX_TOOLWINDOW, 2, 20, 0, 0);
+    // Made hidden, so that it reads the alerts only when it is first shown; its layout gives
+    // its size (made without one, it gets a picture only once).
+    priceAlertWindow = createGiven(wnd, m_hWnd, L"PriceAlertWnd", kDialogStyle & ~WS_VISIBLE, WS_EX_TOOLWINDOW, 2, 20,
+                                   0, 0);
     priceAlert = priceAlertWindow ? wnd : nullptr;
     if (!priceAlert) return;
     if (centred) priceAlert->CenterWindow();
