@@ -7,16 +7,19 @@
 #include "app/CMainFrameWnd.h"
 #include "app/InfoShowingWnd.h"
 #include "app/MainFrameStep.h"
+#include "ui/spot/SpotOrderTradeWnd.h"
 
 namespace Velmor {
 
 MainFrameFactories tradeWindowFactories() {
     MainFrameFactories factories;
-    // The trade panel, the spot order window and the futures trade window are not part of
-    // the program yet: their places in the main frame stay empty until their folders fill
-    // these entries (tradePanel, spotOrderWindow, futuresTradeWindow, futuresDisplaySetting),
-    // as the chart engine fills its own (marketPanel, chartWindow, coinSelector,
-    // closeChartPopup).
+    factories.spotOrderWindow = [](const std::string& frameName) -> CWindowWnd* {
+        return new SpotOrderTradeWnd(frameName);
+    };
+    // The trade panel and the futures trade window are not part of the program yet: their
+    // places in the main frame stay empty until their folders fill these entries
+    // (tradePanel, futuresTradeWindow, futuresDisplaySetting), as the chart engine fills its
+    // own (marketPanel, chartWindow, coinSelector, closeChartPopup).
     return factories;
 }
 
