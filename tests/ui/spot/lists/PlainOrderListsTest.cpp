@@ -195,6 +195,15 @@ TEST_F(PlainOrderListsTest, TheListsFollowTheCurrentAccountAndEmptyWhenNoneIsLef
     EXPECT_EQ(rows.alertText(), L"暂无数据");
     EXPECT_EQ(list->getOrderList(), nullptr);
     EXPECT_EQ(list->getAccount(), nullptr);
+
+    // An account that goes while the list is hidden does not show when it is shown again.
+    auto third = loginCurrent("cn", "plain-third", "100003");
+    pumpUntil([&] { return rows.shownRows() == 2; });
+    list->ShowWindow(false, true);
+    NData::AccountManager::getInstance()->logout(third->getName());
+    list->ShowWindow(true, true);
+    EXPECT_EQ(rows.shownRows(), 0);
+    EXPECT_EQ(rows.alertText(), L"暂无数据");
 }
 
 TEST_F(PlainOrderListsTest, AnAccountOfTheOtherSiteGetsNoRowsAndBindsNoList) {
