@@ -117,6 +117,7 @@ TEST_F(PlainOrderListsTest, OpenOrdersFollowTheAccountsPushesAndCancelOncePerCli
     // Cancelled from its row: one click, one request, whatever else is clicked meanwhile.
     const std::string second = place(account, "sell", "7000", "0.3");
     pumpUntil([&] { return rows.shownRows() == 1; });
+    waitIdle();
     CControlUI* cancel = rows.cell(0, L"button_cancel");
     hold("api/cancelorder.do", "cancel");
     click(list, cancel);
@@ -137,6 +138,7 @@ TEST_F(PlainOrderListsTest, AFailedOrUnansweredCancelShowsForASecondAndIsNeverSe
     auto* list = openPending();
     OrderListRows& rows = list->getRows();
     pumpUntil([&] { return rows.shownRows() == 1; });
+    waitIdle();
 
     struct Case {
         const char* what;
