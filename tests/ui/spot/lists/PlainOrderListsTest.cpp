@@ -102,6 +102,8 @@ TEST_F(PlainOrderListsTest, OpenOrdersFollowTheAccountsPushesAndCancelOncePerCli
     auto* list = openPending();
     OrderListRows& rows = list->getRows();
     pumpUntil([&] { return list->getOrderList() && rows.alertText() == L"暂无数据"; });
+    // The list's own load answered first: a page asked for before the order would not hold it.
+    waitIdle();
 
     // Placed: the push puts the order at the top.
     const std::string id = place(account, "buy", "6500", "2");

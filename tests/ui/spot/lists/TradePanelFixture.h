@@ -50,7 +50,10 @@ protected:
     void TearDown() override {
         if (::IsWindow(host->GetHWND())) ::DestroyWindow(host->GetHWND());
         idle();
+        // Nothing of this test may still be on its way when the next one starts.
+        waitIdle();
         TaskFixture::TearDown();
+        waitIdle();
         idle();
         EXPECT_EQ(CControlUI::LiveCount(), 0) << "controls leaked";
     }
