@@ -14,19 +14,19 @@ namespace Velmor {
 
 MainFrameFactories tradeWindowFactories() {
     MainFrameFactories factories;
+    factories.spotOrderWindow = [](const std::string& frameName) -> CWindowWnd* {
+        return new SpotOrderTradeWnd(frameName);
+    };
     // The trade panel under the market panel. Its futures panes (the account bar of a
     // contract, the positions and futures order views) come from the futures windows: until
     // they fill UITradePanel::FuturesPanes, the spot panes stand in.
     factories.tradePanel = [](const std::string& frameName) -> MainFrameTradePanel* {
         return new UITradePanel(frameName);
     };
-    factories.spotOrderWindow = [](const std::string& frameName) -> CWindowWnd* {
-        return new SpotOrderTradeWnd(frameName);
-    };
-    // The futures trade window and the futures display popup are not part of the program yet:
-    // their places in the main frame stay empty until their folders fill these entries
-    // (futuresTradeWindow, futuresDisplaySetting), as the chart engine fills its own
-    // (marketPanel, chartWindow, coinSelector, closeChartPopup).
+    // The futures trade window is not part of the program yet: its places in the main frame
+    // stay empty until its folder fills these entries (futuresTradeWindow,
+    // futuresDisplaySetting), as the chart engine fills its own (marketPanel, chartWindow,
+    // coinSelector, closeChartPopup).
     return factories;
 }
 
