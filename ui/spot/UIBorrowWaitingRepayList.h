@@ -67,6 +67,5 @@ private:
     std::string repayKind;
     std::wstring repayMark;  // the user data of the control the repay window was opened from
     std::function<void()> detailsCallback;
-    bool detailsSubscribed = false;
     Velmor::OS::Subscription repaidSubscription;
 };

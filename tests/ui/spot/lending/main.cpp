@@ -2,7 +2,6 @@
 
 #include "model/FrameManager.h"
 #include "platform/dui/PaintManagerUI.h"
-#include "platform/win32/DispatchGuard.h"
 #include "platform/win32/MessageLoopClock.h"
 #include "spot/BorrowAccountManager.h"
 #include "spot/LendingDecoders.h"
@@ -12,6 +11,7 @@
 #include "tests/support/RestTestSupport.h"
 #include "tests/support/SimEnvironment.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/XvfbServer.h"
 
 namespace {
 
@@ -37,14 +37,14 @@ public:
 
 }  // namespace
 
+// The window tests run headless; the one test on a real X display gets a private Xvfb when
+// there is no desktop.
 int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
     if (!Velmor::Testing::ensureTestHome("velmor-ui-spot-lending")) return 2;
-    // An exception escaping a window procedure or a notification handler fails the test.
-    Velmor::Platform::setStrictDispatchExceptions(true);
     Velmor::Platform::MessageLoopClock::useVirtualTime(1000000);
     ::testing::AddGlobalTestEnvironment(new Velmor::Testing::SimEnvironment());
     ::testing::AddGlobalTestEnvironment(new Velmor::Testing::RestEnvironment());
     ::testing::AddGlobalTestEnvironment(new LendingEnvironment());
-    return RUN_ALL_TESTS();
+    // Also makes an exception escaping a window procedure or a notification handler fail the test.
+    return Velmor::Testing::runTestsOnXDisplay(argc, argv, "lending window tests");
 }
