@@ -8,6 +8,8 @@ import os
 import struct
 import zlib
 
+import images_futures
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
@@ -155,6 +157,7 @@ def main():
     png("slider_thumb.png", 14, 14, thumb)
     gif("vq_login_loading.gif", 16, 16, [(255, 255, 255), (0x2E, 0x86, 0xDE), (0xC8, 0xDC, 0xF0)],
         [spinner_frame(k) for k in range(4)], 20)
+    images_futures.draw(png)
 
 
 if __name__ == "__main__":
