@@ -12,6 +12,8 @@ import zlib
 
 import images_futures
 import images_login
+import images_shell
+import images_spot_lists
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -162,6 +164,8 @@ def main():
         [spinner_frame(k) for k in range(4)], 20)
     images_chart.draw(png)
     images_login.draw(png)
+    images_shell.draw(png)
+    images_spot_lists.draw(png)
     images_futures.draw(png)
 
 
