@@ -8,6 +8,7 @@
 #include "app/InfoShowingWnd.h"
 #include "app/MainFrameStep.h"
 #include "tasks/FuturesSwitchMessages.h"
+#include "ui/spot/SpotOrderTradeWnd.h"
 #include "ui/spot/UITradePanel.h"
 
 namespace Velmor {
@@ -20,10 +21,13 @@ MainFrameFactories tradeWindowFactories() {
     factories.tradePanel = [](const std::string& frameName) -> MainFrameTradePanel* {
         return new UITradePanel(frameName);
     };
-    // The spot order window, the futures trade window and the futures display popup are not
-    // part of the program yet: their places in the main frame stay empty until their folders
-    // fill these entries (spotOrderWindow, futuresTradeWindow, futuresDisplaySetting), as the
-    // chart engine fills its own (marketPanel, chartWindow, coinSelector, closeChartPopup).
+    factories.spotOrderWindow = [](const std::string& frameName) -> CWindowWnd* {
+        return new SpotOrderTradeWnd(frameName);
+    };
+    // The futures trade window and the futures display popup are not part of the program yet:
+    // their places in the main frame stay empty until their folders fill these entries
+    // (futuresTradeWindow, futuresDisplaySetting), as the chart engine fills its own
+    // (marketPanel, chartWindow, coinSelector, closeChartPopup).
     return factories;
 }
 
