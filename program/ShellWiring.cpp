@@ -8,6 +8,9 @@
 #include "app/InfoShowingWnd.h"
 #include "app/MainFrameStep.h"
 #include "tasks/FuturesSwitchMessages.h"
+#include "ui/futures/FuturesDisplaySettingWnd.h"
+#include "ui/futures/FuturesTradeWnd.h"
+#include "ui/futures/FuturesWindows.h"
 #include "ui/spot/SpotOrderTradeWnd.h"
 #include "ui/spot/UITradePanel.h"
 
@@ -15,19 +18,25 @@ namespace Velmor {
 
 MainFrameFactories tradeWindowFactories() {
     MainFrameFactories factories;
-    // The trade panel under the market panel. Its futures panes (the account bar of a
-    // contract, the positions and futures order views) come from the futures windows: until
-    // they fill UITradePanel::FuturesPanes, the spot panes stand in.
+    // The trade panel under the market panel, with the futures panes: the account bar of a
+    // contract, and the positions and futures order views of the trade tree.
     factories.tradePanel = [](const std::string& frameName) -> MainFrameTradePanel* {
-        return new UITradePanel(frameName);
+        UITradePanel::FuturesPanes futures;
+        futures.accountBar = FuturesWindows::createAccountBar;
+        futures.views = FuturesWindows::createTradeView;
+        return new UITradePanel(frameName, futures);
     };
     factories.spotOrderWindow = [](const std::string& frameName) -> CWindowWnd* {
         return new SpotOrderTradeWnd(frameName);
     };
-    // The futures trade window and the futures display popup are not part of the program yet:
-    // their places in the main frame stay empty until their folders fill these entries
-    // (futuresTradeWindow, futuresDisplaySetting), as the chart engine fills its own
-    // (marketPanel, chartWindow, coinSelector, closeChartPopup).
+    factories.futuresTradeWindow = [](const std::string& frameName) -> CWindowWnd* {
+        return new FuturesTradeWnd(frameName);
+    };
+    factories.futuresDisplaySetting = [](HWND owner, const std::string& frameName, int x, int y) {
+        (new FuturesDisplaySettingWnd(frameName))->popupAt(owner, x, y);
+    };
+    // The chart engine fills its own entries (marketPanel, chartWindow, coinSelector,
+    // closeChartPopup) as they come.
     return factories;
 }
 
