@@ -45,6 +45,8 @@ FuturesTradeWnd::FuturesTradeWnd(const std::string& frameName)
     };
     settingsCallback = [this](const std::string&) {
         updateMarginMode();
+        // Futures trading may have been opened or closed to the account meanwhile.
+        updateAccountState();
         updateWindowHeight();
     };
     propertyCallback = [this](int code) {

@@ -157,11 +157,11 @@ TEST_F(FuturesAccountBarTest, TheSwitchAsksForTheOppositeAndChangesWithTheSettin
     Testing::script("future/api/autoConvert.do", R"({"hold":"auto"})");
     click(hwnd, find(hwnd, L"auto_convert"));
     EXPECT_EQ(image(), before) << "not on the click itself";
-    Testing::pumpUntil([] { return Testing::release("auto") == 1; });
+    waitUntil([] { return Testing::release("auto") == 1; });
     waitIdle();
     EXPECT_EQ(lastFields("future/api/autoConvert.do")["flag"], "1");
     // The account's new setting (pushed, or reloaded) turns the switch.
-    Testing::pumpUntil([&] {
+    waitUntil([&] {
         return NData::AccountSettingsManager::getInstance()->getSettings(account->getName())->futuresAutoMargin == 1;
     });
     EXPECT_NE(image().find(L"vq_autoMon_normal.png"), std::wstring::npos);

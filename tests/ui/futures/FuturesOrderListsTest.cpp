@@ -76,11 +76,12 @@ TEST_F(FuturesOrderListsTest, OpenOrdersFollowPushesIntoTheHistoryAndCancelOnceP
     const OrderListRows& open = pending->getRows();
     const OrderListRows& done = history->getRows();
     EXPECT_EQ(open.alertText(), L"暂无数据");
+    waitForChannel("vq_info_future_btc_order");
 
     // Placed: the order push puts it in the open list.
     const std::string first = place(account, "1", "50", "2");
     const std::string second = place(account, "2", "900", "1");
-    Testing::pumpUntil([&] { return open.shownRows() == 2; });
+    waitUntil([&] { return open.shownRows() == 2; });
     EXPECT_EQ(text(open, 0, L"label_type"), L"卖出开空") << "the newest order first";
     EXPECT_EQ(text(open, 1, L"label_amount"), L"2张");
     EXPECT_EQ(text(open, 1, L"label_price"), L"$50.00");
@@ -90,7 +91,7 @@ TEST_F(FuturesOrderListsTest, OpenOrdersFollowPushesIntoTheHistoryAndCancelOnceP
     // Filled: it moves to the history, where a filled order offers its deals.
     const size_t historyRows = done.shownRows();
     Testing::SimEnvironment::sim().control("futures/fill", "{\"userId\":\"100001\",\"orderId\":\"" + first + "\"}");
-    Testing::pumpUntil([&] { return open.shownRows() == 1 && done.shownRows() == static_cast<int>(historyRows) + 1; });
+    waitUntil([&] { return open.shownRows() == 1 && done.shownRows() == static_cast<int>(historyRows) + 1; });
     EXPECT_EQ(text(done, 0, L"label_status"), L"完全成交");
     EXPECT_EQ(static_cast<CLabelUI*>(done.cell(0, L"label_status"))->GetTextColor(), 0xFF068814u);
     EXPECT_TRUE(done.cell(0, L"button_operate")->IsVisible());
@@ -103,7 +104,7 @@ TEST_F(FuturesOrderListsTest, OpenOrdersFollowPushesIntoTheHistoryAndCancelOnceP
     ASSERT_EQ(received("future/api/cancelorder.do").size(), 1u);
     EXPECT_EQ(lastFields("future/api/cancelorder.do")["orderId"], second);
     NData::FuturesOrderPendingManager::getInstance()->request("BTC", account);
-    Testing::pumpUntil([&] { return open.shownRows() == 0; });
+    waitUntil([&] { return open.shownRows() == 0; });
     EXPECT_EQ(open.alertText(), L"暂无数据");
 }
 
@@ -144,7 +145,7 @@ TEST_F(FuturesOrderListsTest, CancelAllSendsTheCoinsOpenOrdersInBatchesPerContra
     click(h, find(h, L"cancel_all"));
     EXPECT_FALSE(find(h, L"cancel_all")->IsEnabled()) << "off while the batches go out";
     click(h, find(h, L"cancel_all"));
-    Testing::pumpUntil([] { return Testing::release("batch") == 1; });
+    waitUntil([] { return Testing::release("batch") == 1; });
     waitIdle();
     const auto batches = received("future/api/batchcancelorder.do");
     ASSERT_EQ(batches.size(), 3u) << "20 and 3 of this week's contract, 1 of next week's";

@@ -97,7 +97,7 @@ TEST_F(FuturesPositionListTest, ClosingSendsOncePerClickWithinTheFreeAmount) {
     EXPECT_FALSE(cell(0, L"sell")->IsEnabled());
     EXPECT_FALSE(cell(0, L"sell_all")->IsEnabled());
     click(hwnd, cell(0, L"sell"));
-    Testing::pumpUntil([] { return Testing::release("close") == 1; });
+    waitUntil([] { return Testing::release("close") == 1; });
     waitIdle();
     EXPECT_TRUE(cell(0, L"sell")->IsEnabled());
     ASSERT_EQ(received("future/api/trade.do").size(), 1u) << "the second click met a button that was off";
@@ -119,7 +119,7 @@ TEST_F(FuturesPositionListTest, ClosingSendsOncePerClickWithinTheFreeAmount) {
     Testing::script("future/api/futureDealAll.do", R"({"hold":"all"})");
     click(hwnd, cell(0, L"sell_all"));
     click(hwnd, cell(0, L"sell_all"));
-    Testing::pumpUntil([] { return Testing::release("all") == 1; });
+    waitUntil([] { return Testing::release("all") == 1; });
     waitIdle();
     ASSERT_EQ(received("future/api/futureDealAll.do").size(), 1u);
     EXPECT_EQ(lastFields("future/api/futureDealAll.do"),

@@ -140,7 +140,7 @@ TEST_F(FuturesTradeWndTest, OnePressSendsOneOrderAndALostAnswerIsNeverSentAgain)
     EXPECT_FALSE(find(hwnd, L"open_long")->IsEnabled()) << "off while the order is on its way";
     click(hwnd, find(hwnd, L"open_long"));
     click(hwnd, find(hwnd, L"open_short"));
-    Testing::pumpUntil([] { return Testing::release("lost") == 1; });
+    waitUntil([] { return Testing::release("lost") == 1; });
     waitIdle();
     EXPECT_EQ(received("future/api/trade.do").size(), before + 1);
     ASSERT_TRUE(w->getLastTask());
@@ -191,10 +191,10 @@ TEST_F(FuturesTradeWndTest, RefusalsSayWhyAndSendNothing) {
     EXPECT_EQ(text(L"alert"), L"请输入有效价格");
     EXPECT_EQ(received("future/api/trade.do").size(), before);
 
-    // Futures trading closed to the account: the buttons are grey and off.
+    // Futures trading closed to the account: the buttons go grey and off at once, with no
+    // reload of the account to prompt it.
     settings.setFuturesEnabled(account->getName(), false);
-    NData::FuturesAccountManager::getInstance()->requestFuturesAccount(account);
-    waitIdle();
+    Platform::TestLoop::runUntilIdle();
     EXPECT_EQ(text(L"alert"), L"账户未开通合约交易,请登录国际站网页开通!");
     EXPECT_FALSE(find(hwnd, L"open_long")->IsEnabled());
     EXPECT_EQ(find(hwnd, L"open_long")->GetBkColor(), 0xFFB4B6BAu);

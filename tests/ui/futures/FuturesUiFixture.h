@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <rapidjson/document.h>
@@ -108,8 +111,39 @@ protected:
 
     // Runs the loop until no task is left.
     static void waitIdle() {
-        Testing::pumpUntil([] { return OS::TaskManager::getInstance()->getTasks().isEmpty(); });
+        waitUntil([] { return OS::TaskManager::getInstance()->getTasks().isEmpty(); });
         Platform::TestLoop::runUntilIdle();
+    }
+
+    // Runs the loop until done() holds; fails the test after `ms` of wall time. It polls
+    // rather than blocks: a push that never comes, or an answer the sim holds back, posts
+    // nothing that would wake a blocked loop.
+    static bool waitUntil(const std::function<bool()>& done, int ms = 20000) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        for (;;) {
+            MSG msg;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+            if (done()) return true;
+            if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "the condition never held";
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    // Waits until the account's push connection listens on a channel: what the sim pushes
+    // before that is lost to the test.
+    static void waitForChannel(const std::string& channel, int subscribers = 1) {
+        const std::string ask = "{\"channel\":\"" + channel + "\",\"subscribers\":" + std::to_string(subscribers) +
+                                ",\"timeoutMs\":1}";
+        waitUntil([&] {
+            try {
+                Testing::SimEnvironment::sim().control("push/wait", ask);
+                return true;
+            } catch (const std::exception&) {
+                return false;
+            }
+        });
     }
 
     // Opens (or adds to) a position of the sim's user as a filled order would, then loads the
