@@ -7,7 +7,6 @@
 #include "app/CMainFrameWnd.h"
 #include "app/InfoShowingWnd.h"
 #include "app/MainFrameStep.h"
-#include "tasks/FuturesSwitchMessages.h"
 #include "ui/futures/FuturesDisplaySettingWnd.h"
 #include "ui/futures/FuturesTradeWnd.h"
 #include "ui/futures/FuturesWindows.h"
@@ -50,24 +49,28 @@ void wireShell() {
         static bool said = false;
         if (!said) {
             said = true;
+            const auto listed = [](const std::vector<double>& times) {
+                std::string each;
+                for (double ms : times) {
+                    char one[32];
+                    std::snprintf(one, sizeof one, " %.1f", ms);
+                    each += one;
+                }
+                return each;
+            };
             const std::vector<double>& stages = frame->getStageTimes();
+            const std::vector<double>& cpu = frame->getStageCpuTimes();
             const double longest = stages.empty() ? 0.0 : *std::max_element(stages.begin(), stages.end());
-            std::string each;
-            for (double ms : stages) {
-                char one[32];
-                std::snprintf(one, sizeof one, " %.1f", ms);
-                each += one;
-            }
-            std::printf("Main window: shown (its %zu build stages held the UI thread at most %.1f ms each:%s)\n",
-                        stages.size(), longest, each.c_str());
+            const double longestCpu = cpu.empty() ? 0.0 : *std::max_element(cpu.begin(), cpu.end());
+            std::printf("Main window: shown (its %zu build stages held the UI thread at most %.1f ms each:%s; "
+                        "processor time at most %.1f ms:%s)\n",
+                        stages.size(), longest, listed(stages).c_str(), longestCpu, listed(cpu).c_str());
             std::fflush(stdout);
         }
         return true;
     };
     // The futures switches' refusals appear in the shell's message window over the main frame.
-    TASK::setFuturesSwitchMessageSink([](const TASK::FuturesSwitchMessage& message) {
-        InfoShowingWnd::showMessage(message.height, message.text, message.colour);
-    });
+    InfoShowingWnd::installAsFuturesSwitchMessageWindow();
 }
 
 }  // namespace Velmor

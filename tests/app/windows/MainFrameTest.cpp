@@ -11,6 +11,7 @@
 #include "app/CMainFrameWnd.h"
 #include "app/PriceAlertWnd.h"
 #include "app/VersionInfoWnd.h"
+#include "app/login/CLoginWnd.h"
 #include "model/AccountList.h"
 #include "model/AccountManager.h"
 #include "model/CoinList.h"
@@ -73,7 +74,6 @@ protected:
             ++selector.count;
         };
         CMainFrameWnd::setFactories(f);
-        NData::AccountManager::getInstance()->services.openLoginWindow = [this] { ++loginWindows; };
     }
     void TearDown() override {
         CMainFrameWnd::setFactories(MainFrameFactories());
@@ -102,11 +102,35 @@ protected:
         WindowInfo info;
         return getWindowInfo(h, &info) && info.urgent;
     }
+    // Runs the action; each login window that opens meanwhile (modal over the frame) is
+    // counted and closed from inside its own loop. Answers how many opened.
+    static int loginWindowsOpenedBy(const std::function<void()>& action, HWND frame) {
+        int opened = 0;
+        HWND seen = nullptr;
+        bool frameDisabled = true;
+        TestLoop::setIdleHandler([&] {
+            CLoginWnd* login = CLoginWnd::current();
+            if (!login || !::IsWindow(login->GetHWND())) return false;
+            if (login->GetHWND() != seen) {
+                seen = login->GetHWND();
+                ++opened;
+                frameDisabled = frameDisabled && !::IsWindowEnabled(frame);
+                ::PostMessageW(seen, WM_CLOSE, 0, 0);
+                return true;
+            }
+            return false;
+        });
+        action();
+        idle();
+        TestLoop::setIdleHandler(nullptr);
+        EXPECT_TRUE(frameDisabled) << "the login window is modal over the frame";
+        EXPECT_FALSE(CLoginWnd::isOpen());
+        return opened;
+    }
 
     FakePane* tradePanel = nullptr;
     std::string panelFrame;
     Opened selector;
-    int loginWindows = 0;
 };
 
 TEST_F(MainFrameTest, TheFrameBuildsItselfInSixStagesTenMillisecondsApart) {
@@ -339,38 +363,37 @@ TEST_F(MainFrameTest, AnOrderWindowTheUserPlacedStaysWhereItIsAndOneOffTheScreen
 
 TEST_F(MainFrameTest, TheLoginButtonWithoutACurrentAccountPicksALoggedInOneOrOpensTheLogin) {
     CMainFrameWnd* f = readyFrame();
-    clickControl(f->GetHWND(), control(f, L"loginbtn"));
-    EXPECT_EQ(loginWindows, 1) << "nobody logged in: the login window";
+    HWND h = f->GetHWND();
+    EXPECT_EQ(loginWindowsOpenedBy([&] { clickControl(h, control(f, L"loginbtn")); }, h), 1)
+        << "nobody logged in: the login window";
 
     auto bob = logIn("com", "bob");
-    clickControl(f->GetHWND(), control(f, L"loginbtn"));
-    EXPECT_EQ(loginWindows, 1);
+    EXPECT_EQ(loginWindowsOpenedBy([&] { clickControl(h, control(f, L"loginbtn")); }, h), 0);
     EXPECT_EQ(NData::AccountList::getInstance()->getCurrent(), bob) << "the logged-in account becomes current";
     EXPECT_TRUE(visible(f->getSpotOrderWindow()));
 }
 
-TEST_F(MainFrameTest, F12OpensTheLoginWindowOnlyWithoutAnAccountAndWithoutAnOpenLoginWindow) {
+TEST_F(MainFrameTest, F12OpensTheLoginWindowOnlyWithoutAnAccountAndOnlyOne) {
     CMainFrameWnd* f = readyFrame();
-    ::SetFocus(f->GetHWND());
-    key(VK_F12, true);
-    key(VK_F12, false);
-    EXPECT_EQ(loginWindows, 1);
+    HWND h = f->GetHWND();
+    const auto f12 = [&] {
+        ::SetFocus(h);
+        key(VK_F12, true);
+        key(VK_F12, false);
+    };
+    EXPECT_EQ(loginWindowsOpenedBy(f12, h), 1);
 
-    // While a login window exists, F12 does nothing.
-    auto* login = new ProbeWindow(L"<Window size=\"100,100\"><Container/></Window>", L"VelmorLoginWnd");
-    login->open(f->GetHWND());
-    ::SetFocus(f->GetHWND());
-    key(VK_F12, true);
-    key(VK_F12, false);
-    EXPECT_EQ(loginWindows, 1);
+    // While a login window exists, F12 makes no second one.
+    CLoginWnd* login = CLoginWnd::open(h);
+    ASSERT_NE(login, nullptr);
+    idle();
+    f12();
+    EXPECT_EQ(CLoginWnd::current(), login);
     ::DestroyWindow(login->GetHWND());
     idle();
 
     makeCurrent(logIn("cn", "alice"));
-    ::SetFocus(f->GetHWND());
-    key(VK_F12, true);
-    key(VK_F12, false);
-    EXPECT_EQ(loginWindows, 1) << "with a current account";
+    EXPECT_EQ(loginWindowsOpenedBy(f12, h), 0) << "with a current account";
 }
 
 TEST_F(MainFrameTest, ATriggeredAlertSoundsAndFlashesUntilItIsStopped) {
@@ -484,10 +507,8 @@ TEST_F(MainFrameTest, TheActivityButtonShowsTheBannerOnlyWhenTheSiteOffersOne) {
     idle();
     EXPECT_TRUE(control(f, L"activity_layout")->IsVisible()) << "the stored picture announced the banner";
     ASSERT_NE(ActivityWnd::current(), nullptr);
-    // Asking for the order window closes the banner.
-    auto frame0 = NData::FrameManager::getInstance()->getFrame("frame0");
-    frame0->tradeRequested.notify(*frame0);
-    idle();
+    // An account made current asks for the order window, which closes the banner.
+    makeCurrent(logIn("cn", "alice"));
     EXPECT_EQ(ActivityWnd::current(), nullptr);
 }
 

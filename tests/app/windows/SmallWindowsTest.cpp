@@ -11,6 +11,7 @@
 #include "platform/win32/MessageLoopClock.h"
 #include "platform/win32/WindowHost.h"
 #include "store/PropertyManager.h"
+#include "tasks/FuturesSwitchMessages.h"
 
 using namespace Velmor;
 using namespace Velmor::Platform;
@@ -131,6 +132,17 @@ TEST_F(SmallWindowsTest, TheMessageWindowKeepsItsFirstHeightAndClosesFiveSeconds
     idle();
     clickControl(box->GetHWND(), box->GetPaintManager()->FindControl(L"ok"));
     EXPECT_EQ(InfoShowingWnd::current(), nullptr);
+}
+
+TEST_F(SmallWindowsTest, AFuturesSwitchRefusalIsShownInTheMessageWindowInRed) {
+    InfoShowingWnd::installAsFuturesSwitchMessageWindow();
+    const std::wstring refusal = TASK::futuresSwitchRefusal(L"全仓");
+    TASK::showFuturesSwitchMessage(refusal);
+    idle();
+    ASSERT_NE(InfoShowingWnd::current(), nullptr);
+    EXPECT_EQ(InfoShowingWnd::current()->getMessage(), refusal);
+    EXPECT_EQ(InfoShowingWnd::current()->getMessageColour(), 0xFFDB5542u);
+    TASK::setFuturesSwitchMessageSink(nullptr);
 }
 
 TEST_F(SmallWindowsTest, TheLoadingIconTurnsEveryFiftyMillisecondsAndStartsAgainFromFrameZero) {

@@ -10,6 +10,7 @@
 
 #include "app/Application.h"
 #include "app/CMainFrameWnd.h"
+#include "app/login/CLoginWnd.h"
 #include "core/TaskManager.h"
 #include "model/AccountList.h"
 #include "model/AccountManager.h"
@@ -57,8 +58,6 @@ TEST_F(MainFrameX11, TheMainFrameFillsTheScreenWithItsTitleBandAndTheMarketBoard
     NData::PropertyManager::getInstance();
     OS::TaskManager::getInstance();
     NData::FrameManager::getInstance();
-    int loginWindows = 0;
-    NData::AccountManager::getInstance()->services.openLoginWindow = [&] { ++loginWindows; };
 
     CMainFrameWnd* frame = CMainFrameWnd::getInstance();
     ASSERT_NE(frame, nullptr);
@@ -96,17 +95,28 @@ TEST_F(MainFrameX11, TheMainFrameFillsTheScreenWithItsTitleBandAndTheMarketBoard
     EXPECT_TRUE(PngCodec::save(shot, home_ + "/main-frame-x11.png"));
     cairo_surface_destroy(shot);
 
-    // A real click on the login button asks for the login window.
+    // A real click on the login button opens the login window, modal over the frame; it is
+    // closed again from inside its own loop.
     CControlUI* login = Dui::findControl(h, L"loginbtn");
     ASSERT_NE(login, nullptr);
     const RECT& lp = login->GetPos();
     const int x = rc.left + (lp.left + lp.right) / 2, y = rc.top + (lp.top + lp.bottom) / 2;
+    bool opened = false, modal = false;
+    TestLoop::setIdleHandler([&] {
+        CLoginWnd* w = CLoginWnd::current();
+        if (!w || !::IsWindow(w->GetHWND()) || opened) return false;
+        opened = true;
+        modal = !::IsWindowEnabled(h);
+        ::PostMessageW(w->GetHWND(), WM_CLOSE, 0, 0);
+        return true;
+    });
     ASSERT_TRUE(xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"}));
-    EXPECT_TRUE(pumpUntil([&] { return loginWindows == 1; })) << "the login window is asked for";
+    EXPECT_TRUE(pumpUntil([&] { return opened && !CLoginWnd::isOpen(); })) << "the login window opens";
+    TestLoop::setIdleHandler(nullptr);
+    EXPECT_TRUE(modal) << "over the disabled frame";
 
     ::DestroyWindow(h);
     ASSERT_TRUE(pumpUntil([&] { return !IsWindow(h); }));
-    NData::AccountManager::getInstance()->services.openLoginWindow = nullptr;
     unsetenv("VELMOR_SITES_FILE");
 }
 
