@@ -166,8 +166,8 @@ def main():
     images_chart.draw(png)
     images_login.draw(png)
     images_shell.draw(png)
-    images_spot_lists.draw(png)
     images_spot_entry.draw(png)
+    images_spot_lists.draw(png)
     images_futures.draw(png)
 
 

@@ -39,6 +39,8 @@ LRESULT UIAccountBar::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL
         return 0;
     }
     if (accounts->getCurrentIndex() >= 0) currentAccount = accounts->getCurrent();
+    // No account: the name of one that went while the bar was hidden does not stay.
+    else if (accountButton) accountButton->SetText(L"");
     accounts->currentChanged.add(&accountCallback);
     frame->coinChanged.add(&coinCallback);
     refresh();

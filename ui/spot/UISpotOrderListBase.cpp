@@ -54,6 +54,8 @@ void UISpotOrderListBase::onShown() {
     if (accounts->getCurrentIndex() >= 0) account = accounts->getCurrent();
     if (!frame->getCoinKey().empty())
         if (auto coin = NData::CoinList::getInstance()->find(frame->getCoinKey())) coinKey = coin->name.getPrefix(1);
+    // No account: nothing of one that went while the list was hidden may show.
+    if (!account) showNoData();
     reload();
     frame->coinChanged.add(&frameCallback);
     subscribeOrderList();

@@ -102,6 +102,8 @@ TEST_F(PlainOrderListsTest, OpenOrdersFollowTheAccountsPushesAndCancelOncePerCli
     auto* list = openPending();
     OrderListRows& rows = list->getRows();
     pumpUntil([&] { return list->getOrderList() && rows.alertText() == L"暂无数据"; });
+    // The list's own load answered first: a page asked for before the order would not hold it.
+    waitIdle();
 
     // Placed: the push puts the order at the top.
     const std::string id = place(account, "buy", "6500", "2");
@@ -117,6 +119,7 @@ TEST_F(PlainOrderListsTest, OpenOrdersFollowTheAccountsPushesAndCancelOncePerCli
     // Cancelled from its row: one click, one request, whatever else is clicked meanwhile.
     const std::string second = place(account, "sell", "7000", "0.3");
     pumpUntil([&] { return rows.shownRows() == 1; });
+    waitIdle();
     CControlUI* cancel = rows.cell(0, L"button_cancel");
     hold("api/cancelorder.do", "cancel");
     click(list, cancel);
@@ -137,6 +140,7 @@ TEST_F(PlainOrderListsTest, AFailedOrUnansweredCancelShowsForASecondAndIsNeverSe
     auto* list = openPending();
     OrderListRows& rows = list->getRows();
     pumpUntil([&] { return rows.shownRows() == 1; });
+    waitIdle();
 
     struct Case {
         const char* what;
@@ -195,6 +199,15 @@ TEST_F(PlainOrderListsTest, TheListsFollowTheCurrentAccountAndEmptyWhenNoneIsLef
     EXPECT_EQ(rows.alertText(), L"暂无数据");
     EXPECT_EQ(list->getOrderList(), nullptr);
     EXPECT_EQ(list->getAccount(), nullptr);
+
+    // An account that goes while the list is hidden does not show when it is shown again.
+    auto third = loginCurrent("cn", "plain-third", "100003");
+    pumpUntil([&] { return rows.shownRows() == 2; });
+    list->ShowWindow(false, true);
+    NData::AccountManager::getInstance()->logout(third->getName());
+    list->ShowWindow(true, true);
+    EXPECT_EQ(rows.shownRows(), 0);
+    EXPECT_EQ(rows.alertText(), L"暂无数据");
 }
 
 TEST_F(PlainOrderListsTest, AnAccountOfTheOtherSiteGetsNoRowsAndBindsNoList) {

@@ -110,6 +110,8 @@ TYPED_TEST(StrategyPanesTest, LoadTwentyReloadWhileShownAndCancelOnce) {
     EXPECT_EQ(this->loads(true), before);
     this->advance(1);
     this->waitUntil([&] { return this->loads(true) == before + 1; });
+    // Answered before the cancel below: a page sent earlier is no news of the cancel.
+    this->waitIdle();
 
     // One click, one cancel; the row shows it and takes no second click.
     CControlUI* button = rows.cell(0, TypeParam::button);

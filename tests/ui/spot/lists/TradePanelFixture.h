@@ -50,7 +50,10 @@ protected:
     void TearDown() override {
         if (::IsWindow(host->GetHWND())) ::DestroyWindow(host->GetHWND());
         idle();
+        // Nothing of this test may still be on its way when the next one starts.
+        waitIdle();
         TaskFixture::TearDown();
+        waitIdle();
         idle();
         EXPECT_EQ(CControlUI::LiveCount(), 0) << "controls leaked";
     }
@@ -73,24 +76,28 @@ protected:
     }
     // Runs the loop until done() holds; fails the test after `ms` of wall time (the sim and
     // the pool threads answer in their own time, so this polls rather than blocks).
-    static bool waitUntil(const std::function<bool()>& done, int ms = 20000) {
+    static bool waitUntil(const std::function<bool()>& done, int ms = 20000, const char* file = __builtin_FILE(),
+                          int line = __builtin_LINE()) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         for (;;) {
             MSG msg;
             while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
             if (done()) return true;
             if (std::chrono::steady_clock::now() > deadline) {
-                ADD_FAILURE() << "the condition never held";
+                ADD_FAILURE_AT(file, line) << "the condition never held";
                 return false;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
-    static void pumpUntil(const std::function<bool()>& done) { waitUntil(done); }
+    static void pumpUntil(const std::function<bool()>& done, const char* file = __builtin_FILE(),
+                          int line = __builtin_LINE()) {
+        waitUntil(done, 20000, file, line);
+    }
 
     // Runs the loop until every task has ended and gone: the requests they made were answered.
-    static void waitIdle() {
-        waitUntil([] { return OS::TaskManager::getInstance()->getTasks().isEmpty(); });
+    static void waitIdle(const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+        waitUntil([] { return OS::TaskManager::getInstance()->getTasks().isEmpty(); }, 20000, file, line);
     }
 
     // Waits until the sim's push side has `count` subscribers of a channel.

@@ -52,6 +52,21 @@ public:
 
 }  // namespace
 
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define VELMOR_SPOT_LISTS_TSAN 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__) || defined(VELMOR_SPOT_LISTS_TSAN)
+// The windows paint text through Pango, whose font matching runs on a thread of its own inside
+// libraries built without ThreadSanitizer: their own hand-over cannot be followed, so races
+// reported within them are not ours. Every frame of this program stays checked.
+extern "C" const char* __tsan_default_suppressions() {
+    return "race:libfontconfig.so\nrace:libcairo.so\nrace:libglib-2.0.so\nrace:libpango-1.0.so\n"
+           "race:libpangoft2-1.0.so\nrace:libpangocairo-1.0.so\n";
+}
+#endif
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (!Velmor::Testing::ensureTestHome("velmor-ui-spot-lists")) return 2;
