@@ -33,7 +33,6 @@
 #include "platform/dui/UIlib.h"
 #include "platform/gdiplus/PngCodec.h"
 #include "platform/win32/MessageLoopClock.h"
-#include "program/ShellWiring.h"
 #include "push/PushServices.h"
 #include "spot/SpotAccountManager.h"
 #include "store/PropertyManager.h"
@@ -46,7 +45,10 @@
 #include "tests/support/RestTestSupport.h"
 #include "tests/support/SimEnvironment.h"
 #include "tests/support/X11Fixture.h"
+#include "ui/futures/FuturesTradeWnd.h"
+#include "ui/futures/FuturesWindows.h"
 #include "ui/spot/TradeTreeSelection.h"
+#include "ui/spot/UITradePanel.h"
 
 using namespace Velmor;
 using namespace Velmor::Platform;
@@ -128,7 +130,17 @@ TEST_F(FuturesWindowsX11, TheMainWindowShowsTheFuturesOrderWindowAndThePositions
 
     // The main window as the program wires it: the trade panel with its futures panes and
     // the futures order window.
-    CMainFrameWnd::setFactories(tradeWindowFactories());
+    MainFrameFactories factories;
+    factories.tradePanel = [](const std::string& frameName) -> MainFrameTradePanel* {
+        UITradePanel::FuturesPanes futures;
+        futures.accountBar = FuturesWindows::createAccountBar;
+        futures.views = FuturesWindows::createTradeView;
+        return new UITradePanel(frameName, futures);
+    };
+    factories.futuresTradeWindow = [](const std::string& frameName) -> CWindowWnd* {
+        return new FuturesTradeWnd(frameName);
+    };
+    CMainFrameWnd::setFactories(factories);
     CMainFrameWnd* frame = CMainFrameWnd::getInstance();
     ASSERT_NE(frame, nullptr);
     TestLoop::advance(CMainFrameWnd::kStageCount * CMainFrameWnd::kStageDelayMs);
