@@ -11,6 +11,7 @@ import images_lending
 import struct
 import zlib
 
+import images_futures
 import images_login
 import images_shell
 import images_spot_entry
@@ -169,6 +170,7 @@ def main():
     images_shell.draw(png)
     images_spot_entry.draw(png)
     images_spot_lists.draw(png)
+    images_futures.draw(png)
 
 
 if __name__ == "__main__":

@@ -334,6 +334,15 @@ TEST_F(FuturesOrderTest, TrailOrdersLoadOnlyWhenChangedAndCancel) {
     EXPECT_EQ(list->get(0)->cancelState, CANCEL_FAILED);
     pending.cancelOrder("42", kBtcWeek, account);
     EXPECT_EQ(started.cancels.size(), 2u);
+    // A reload with the same records keeps the stored ones: only clearing the failure makes
+    // the order cancellable again.
+    const std::string still = "[{\"id\":42,\"contractId\":" + std::string(kBtcWeek) + ",\"status\":1,\"type\":2}]";
+    pending.onOrdersLoaded("BTC", FuturesTrailOrderList::decodeRest(&json(still).Move()), account);
+    EXPECT_EQ(list->get(0)->cancelState, CANCEL_FAILED);
+    pending.clearCancelFailed("42", "BTC", account);
+    EXPECT_EQ(list->get(0)->cancelState, CANCEL_NONE);
+    pending.cancelOrder("42", kBtcWeek, account);
+    EXPECT_EQ(started.cancels.size(), 3u);
 
     replaced = 0;
     pending.clearOrders("BTC", account);
