@@ -166,6 +166,8 @@ void UIChartView::applyLayout(int layoutType, bool force) {
         m->buildLayout(layoutType, keys);
     } else {
         for (const auto& pane : keys.panes) m->switchSeries(pane.first, pane.second);
+        m->switchSeries(keys.orderPane, keys.orderKey);
+        m->switchSeries(keys.tradePane, keys.tradeKey);
     }
     invalidatePanes();
     repaint();
