@@ -14,6 +14,7 @@
 #include "chart/ChartLayouts.h"
 #include "chart/OrderBookDataSource.h"
 #include "chart/TemplateConfigRegistry.h"
+#include "chart/TemplateLayoutBuilder.h"
 #include "chart/TradeHistoryDataSource.h"
 #include "core/Exception.h"
 #include "model/OHLCDataMap.h"
@@ -74,6 +75,9 @@ CChartManager::CChartManager() {
         tradesUpdated_ = trades->listeners.subscribe([this](const std::string& key) { onTradeHistoryUpdated(key); });
     if (NData::OrderBookManager* books = NData::OrderBookManager::getInstance())
         booksUpdated_ = books->listeners.subscribe([this](const std::string& key) { onOrderBookUpdated(key); });
+    // The six template layouts build the frames unless a caller installs others.
+    for (int type = 0; type < 6; ++type)
+        layoutBuilders[type] = [type](const FrameLayoutKeys& keys) { buildTemplateLayout(type, keys); };
 }
 
 CChartManager::~CChartManager() {

@@ -21,7 +21,8 @@ namespace Chart {
 class CChartAreaGroup;
 class CTemplateConfig;
 
-// Registers the six builders with the chart manager (once; again does nothing new).
+// Registers the six builders with the chart manager (it has them from its construction; this
+// puts them back after a caller installed others).
 void installTemplateLayoutBuilders();
 
 // The builder of a layout type (0..5); another type builds nothing.

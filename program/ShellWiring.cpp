@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/CMainFrameWnd.h"
+#include "app/ChartWindows.h"
 #include "app/InfoShowingWnd.h"
 #include "app/MainFrameStep.h"
 
@@ -14,9 +15,9 @@ MainFrameFactories tradeWindowFactories() {
     MainFrameFactories factories;
     // The trade panel, the spot order window and the futures trade window are not part of
     // the program yet: their places in the main frame stay empty until their folders fill
-    // these entries (tradePanel, spotOrderWindow, futuresTradeWindow, futuresDisplaySetting),
-    // as the chart engine fills its own (marketPanel, chartWindow, coinSelector,
-    // closeChartPopup).
+    // these entries (tradePanel, spotOrderWindow, futuresTradeWindow, futuresDisplaySetting).
+    // The chart's windows come last: a detached chart window opens the futures display popup.
+    installChartWindows(factories);
     return factories;
 }
 

@@ -76,11 +76,10 @@ void UIChartView::guarded(const char* what, F&& f) {
     }
 }
 
+// The frame's layout: the active layout of its template slot.
 int UIChartView::frameLayoutType() const {
-    Velmor::NData::FrameManager* frames = Velmor::NData::FrameManager::getInstance();
-    if (!frames) return -1;
-    std::shared_ptr<Velmor::NData::Frame> frame = frames->getFrame(frameName());
-    return frame && frame->templateSlot ? frame->templateSlot->activeLayout : 0;
+    Velmor::Chart::TemplateSlot* slot = Velmor::Chart::TemplateConfigRegistry::getInstance()->getSlot(getFrameIndex());
+    return slot ? slot->activeLayout : -1;
 }
 
 void UIChartView::InitWindow() {
