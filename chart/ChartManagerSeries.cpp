@@ -108,6 +108,10 @@ int CChartManager::switchSeries(const std::string& pane, const std::string& seri
     } else {
         throw OS::Exception();
     }
+    // Everything the pane drew was of the old series: each of its areas draws itself whole,
+    // even before the new series has its first bars.
+    for (auto& a : areas)
+        if (a.second->levels() >= 2 && a.second->getPrefix(1) == pane) a.second->changed = true;
     invalidate(pane);
     const NData::NamePath path(pane);
     invalidateHostWindow(path.getPrefix(0));

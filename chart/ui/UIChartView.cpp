@@ -40,6 +40,7 @@ struct UIChartView::Buffer {
     // bitmap could not be made (then the view draws nothing until the next size).
     bool make(HDC windowDC, int w, int h) {
         release();
+        // A memory context needs no window: a window of no size yet has no context of its own.
         if (!dc) dc = ::CreateCompatibleDC(windowDC);
         if (!dc || w <= 0 || h <= 0) return false;
         picture = std::make_unique<Gdiplus::Bitmap>(w, h);
@@ -183,7 +184,10 @@ void UIChartView::repaint() {
 }
 
 void UIChartView::makeBuffers(int width, int height) {
-    if (!base || !windowDC) return;
+    if (!base) return;
+    // The window's own context goes with its size: it is taken again for every size.
+    if (windowDC) ::ReleaseDC(m_hWnd, windowDC);
+    windowDC = ::GetDC(m_hWnd);
     base->make(windowDC, width, height);
     overlay->make(windowDC, width, height);
 }

@@ -14,6 +14,7 @@
 #include "chart/COrderBookArea.h"
 #include "chart/ChartLayouts.h"
 #include "chart/TemplateLayoutBuilder.h"
+#include "platform/gdiplus/DrawingLog.h"
 #include "tests/chart/SidePaneFixture.h"
 
 using namespace Velmor;
@@ -275,6 +276,33 @@ TEST_F(LayoutAreasTest, EveryLayoutsTreeAndGeometryAtTwoSizes) {
     EXPECT_EQ(nullptr, manager->getArea("frame0.order.main"));
     EXPECT_EQ(nullptr, manager->getDataSource("frame0.trade"));
     EXPECT_EQ((RECT{0, 0, 900, 24}), manager->getArea("frame0.k0.toolbar")->rect);
+}
+
+}  // namespace
+
+namespace {
+
+// A pane switched to a series that has no bars yet draws every area afresh: nothing of the
+// old series (its axis labels) stays on the picture.
+TEST_F(LayoutAreasTest, ASwitchedPaneDrawsEveryAreaAfresh) {
+    load("cn.BTC.15m", walk(200));
+    build(0, {"cn.BTC.15m"});
+    paint(900, 600, true);
+    load("com.LTC.15m", {});
+    manager->switchSeries("frame0.k0", "com.LTC.15m");
+    Platform::DrawingLog log;
+    Platform::DrawingLog::setGlobal(&log);
+    paint(900, 600);
+    Platform::DrawingLog::setGlobal(nullptr);
+    for (const char* name : {"frame0.k0.mainRange", "frame0.k0.indic0Range", "frame0.k0.main"}) {
+        const RECT r = manager->getArea(name)->rect;
+        bool filled = false;
+        for (const auto& op : log.named("FillRectangle"))
+            if (op.args.size() == 4 && op.args[0] == r.left && op.args[1] == r.top && op.args[2] == r.right - r.left &&
+                op.args[3] == r.bottom - r.top)
+                filled = true;
+        EXPECT_TRUE(filled) << name;
+    }
 }
 
 }  // namespace
