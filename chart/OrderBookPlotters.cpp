@@ -106,6 +106,10 @@ void OrderBookBackgroundPlotter::draw(Gdiplus::Graphics* g) {
     if (!area) return;
     OrderBookDataSource* source = asDepthSource(dataSource);
     if (!source || (!area->changed && source->getStatus() == 0)) return;
+    // A new snapshot over the picture of the last one: the ladder redraws what changed.
+    if (area->isInstanceOf(COrderBookArea::classId))
+        if (OrderBookPlotter* ladder = static_cast<COrderBookArea*>(area)->plotter())
+            if (ladder->canKeepPicture()) return;
     const RECT& r = area->rect;
     const int width = r.right - r.left;
     if (source->getStatus() == 1) {
@@ -157,7 +161,8 @@ OrderBookPlotter::OrderBookPlotter(const std::string& n)
       askBright(orderBookBrush()),
       bidDim(orderBookBrush()),
       askDim(orderBookBrush()),
-      yellow(orderBookBrush()) {}
+      yellow(orderBookBrush()),
+      body(orderBookBrush()) {}
 
 OrderBookPlotter::~OrderBookPlotter() = default;
 
@@ -171,6 +176,8 @@ void OrderBookPlotter::applyTheme(CTheme* t) {
     orderBookSetColour(*bidDim, t, 27);
     orderBookSetColour(*askDim, t, 28);
     orderBookSetColour(*yellow, t, 21);
+    orderBookSetColour(*body, t, 9);
+    pictureValid_ = false;
     hoverColour = t ? t->getColor(8) : 0;
     selectedButtonColour = t ? t->getColor(33) : 0;
 }
@@ -248,46 +255,123 @@ void OrderBookPlotter::drawBand(Gdiplus::Graphics* g, const std::string& coinKey
             }
 }
 
+bool OrderBookPlotter::Cell::operator==(const Cell& o) const {
+    for (int i = 0; i < 3; ++i)
+        if (brushes[i] != o.brushes[i] || texts[i] != o.texts[i]) return false;
+    return true;
+}
+
+bool OrderBookPlotter::PictureKey::operator==(const PictureKey& o) const {
+    return area.left == o.area.left && area.top == o.area.top && area.right == o.area.right &&
+           area.bottom == o.area.bottom && rowsPerSide == o.rowsPerSide && book == o.book && decimals == o.decimals &&
+           unit == o.unit && wholeContracts == o.wholeContracts;
+}
+
+OrderBookPlotter::PictureKey OrderBookPlotter::currentKey() {
+    PictureKey key;
+    OrderBookDataSource* source = depthSource();
+    if (!area || !source) return key;
+    layoutRegions(*area);
+    const std::shared_ptr<NData::OrderBook> book = source->getOrderBook();
+    key.area = area->rect;
+    key.rowsPerSide = rowsPerSide;
+    key.book = book.get();
+    key.decimals = book ? book->getPriceDecimals(true) : -1;
+    key.unit = static_cast<int>(orderBookSetting("showContractType"));
+    key.wholeContracts = source->isFuturesCoin() && key.unit == 0;
+    return key;
+}
+
+bool OrderBookPlotter::canKeepPicture() {
+    OrderBookDataSource* source = depthSource();
+    if (!pictureValid_ || !area || area->changed || !source || source->getStatus() == 0) return false;
+    return currentKey() == pictureKey_;
+}
+
+// The texts and colours of a row: the price's whole part bright where it differs from the row
+// above (dim below an equal one), numbers' whole parts dim where they are "0", fractions dim,
+// padding zeros in the padding colour.
+OrderBookPlotter::Row OrderBookPlotter::rowTexts(const NData::OrderBookItem& item, const std::wstring& previousWhole,
+                                                 bool bids, int unit, bool wholeContracts) const {
+    Row row;
+    const Gdiplus::SolidBrush* bright = bids ? bidBright.get() : askBright.get();
+    Cell& price = row.cells[0];
+    price.texts[0] = item.getPriceIntegerText();
+    price.brushes[0] = previousWhole.empty() || price.texts[0] != previousWhole ? bright : (bids ? bidDim.get() : askDim.get());
+    price.texts[1] = item.getPriceFractionText();
+    price.brushes[1] = bright;
+    auto number = [&](Cell& cell, std::wstring whole, std::wstring fraction, std::wstring zeros) {
+        cell.brushes[0] = !whole.empty() && whole[0] == L'0' ? dimText.get() : brightText.get();
+        cell.texts[0] = std::move(whole);
+        if (wholeContracts) return;
+        cell.texts[1] = std::move(fraction);
+        cell.brushes[1] = dimText.get();
+        cell.texts[2] = std::move(zeros);
+        cell.brushes[2] = padding.get();
+    };
+    number(row.cells[1], item.getAmountIntegerText(unit), item.getAmountFractionText(unit), item.getAmountPaddingText(unit));
+    number(row.cells[2], item.getCumulativeIntegerText(unit), item.getCumulativeFractionText(unit),
+           item.getCumulativePaddingText(unit));
+    return row;
+}
+
+// One cell: its texts right-aligned at their right edges, each in a box from the cell's left
+// edge, so that a cell drawn again covers what it showed before.
+void OrderBookPlotter::drawCell(Gdiplus::Graphics* g, const Cell& cell, int cellLeft, const int* rights, int y) const {
+    const Gdiplus::Font* font = getChartBoldFont();
+    for (int i = 0; i < 3; ++i)
+        if (cell.brushes[i]) orderBookTextRight(g, cell.texts[i], font, cellLeft, rights[i], y, kOrderBookRowHeight, cell.brushes[i]);
+}
+
 void OrderBookPlotter::drawSide(Gdiplus::Graphics* g, const std::shared_ptr<NData::OrderBookItem>* rows, int n,
-                                const RECT& side, bool bids, int decimals, bool wholeContracts, int unit) {
+                                const RECT& side, bool bids, int decimals, bool wholeContracts, int unit,
+                                std::vector<Row>& shown, bool keep) {
     const int x0 = side.left, x1 = side.right;
     const int rh = kOrderBookRowHeight;
-    int y = bids ? side.top : side.bottom - n * rh;
-    const Gdiplus::SolidBrush* bright = bids ? bidBright.get() : askBright.get();
-    const Gdiplus::SolidBrush* dim = bids ? bidDim.get() : askDim.get();
-    const Gdiplus::Font* font = getChartBoldFont();
+    // The cells' left edges and their texts' right edges. A contract in whole contracts shows
+    // only the whole number, where the fraction would end.
+    const int lefts[3] = {x0, x1 - 152, x1 - 76};
+    const int priceRights[3] = {x1 - 152 - (decimals * 7 + 3), x1 - 152, x1 - 152};
+    int amountRights[3] = {x1 - 107, x1 - 76, x1 - 76};
+    int cumRights[3] = {x1 - 31, x1, x1};
+    if (wholeContracts) {
+        amountRights[0] = x1 - 76;
+        cumRights[0] = x1;
+    }
+    const int* rights[3] = {priceRights, amountRights, cumRights};
+    const int cellRights[3] = {x1 - 152, x1 - 76, x1};
+    const size_t slots = static_cast<size_t>(std::max(rowsPerSide, 0));
+    if (!keep || shown.size() != slots) {
+        shown.assign(slots, Row());
+        keep = false;
+    }
+    // Row slot s of the side: asks fill the slots next to the band (the last ones), bids the
+    // first ones.
+    const int firstSlot = bids ? 0 : static_cast<int>(slots) - n;
     std::wstring previous;
-    // A number's fraction is drawn dim, with the padding zeros that close it on the right in
-    // the padding colour.
-    auto number = [&](const std::wstring& whole, const std::wstring& fraction, const std::wstring& zeros, int intRight,
-                      int fracRight) {
-        const Gdiplus::SolidBrush* wholeBrush = !whole.empty() && whole[0] == L'0' ? dimText.get() : brightText.get();
-        if (wholeContracts) {
-            orderBookTextRight(g, whole, font, x0, fracRight, y, rh, wholeBrush);
-            return;
+    for (int s = 0; s < static_cast<int>(slots); ++s) {
+        const int y = side.top + s * rh;
+        const int i = s - firstSlot;
+        Row row;
+        if (i >= 0 && i < n && rows[i]) {
+            row = rowTexts(*rows[i], previous, bids, unit, wholeContracts);
+            previous = row.cells[0].texts[0];
         }
-        orderBookTextRight(g, whole, font, x0, intRight, y, rh, wholeBrush);
-        orderBookTextRight(g, fraction, font, x0, fracRight - 7 * static_cast<int>(zeros.size()), y, rh, dimText.get());
-        orderBookTextRight(g, zeros, font, x0, fracRight, y, rh, padding.get());
-    };
-    for (int i = 0; i < n; ++i, y += rh) {
-        const NData::OrderBookItem* row = rows[i].get();
-        if (!row) continue;
-        const std::wstring whole = row->getPriceIntegerText();
-        orderBookTextRight(g, whole, font, x0, x1 - 152 - (decimals * 7 + 3), y, rh, i == 0 || whole != previous ? bright : dim);
-        orderBookTextRight(g, row->getPriceFractionText(), font, x0, x1 - 152, y, rh, bright);
-        previous = whole;
-        number(row->getAmountIntegerText(unit), row->getAmountFractionText(unit), row->getAmountPaddingText(unit), x1 - 107,
-               x1 - 76);
-        number(row->getCumulativeIntegerText(unit), row->getCumulativeFractionText(unit),
-               row->getCumulativePaddingText(unit), x1 - 31, x1);
+        Row& was = shown[static_cast<size_t>(s)];
+        for (int c = 0; c < 3; ++c) {
+            if (keep && row.cells[c] == was.cells[c]) continue;
+            if (keep) g->FillRectangle(body.get(), lefts[c], y, cellRights[c] - lefts[c], rh);
+            drawCell(g, row.cells[c], lefts[c], rights[c], y);
+        }
+        was = std::move(row);
     }
 }
 
 void OrderBookPlotter::draw(Gdiplus::Graphics* g) {
     OrderBookDataSource* source = depthSource();
     if (!area || !source || source->getStatus() == 0) return;
-    layoutRegions(*area);
+    const bool keep = canKeepPicture();
+    const PictureKey key = currentKey();
     const std::shared_ptr<NData::OrderBook> book = source->getOrderBook();
     if (!book) return;
     NData::OrderBook::ScopedSnapshot snapshot(*book);
@@ -303,17 +387,16 @@ void OrderBookPlotter::draw(Gdiplus::Graphics* g) {
                          static_cast<int>(areaRect.right - areaRect.left), bandBottom - bandTop);
     const std::string& coinKey = source->getCoinKey();
     if (bandRect.bottom > bandRect.top && !coinKey.empty()) drawBand(g, coinKey);
+    pictureKey_ = key;
+    pictureValid_ = true;
     if (rowsPerSide <= 0) return;
-    const int decimals = book->getPriceDecimals(true);
-    const int unit = static_cast<int>(orderBookSetting("showContractType"));
-    const bool wholeContracts = source->isFuturesCoin() && unit == 0;
     const auto& asks = snapshot->asks.rows();
     const auto& bids = snapshot->bids.rows();
     const int nAsks = std::min(rowsPerSide, static_cast<int>(asks.size()));
     const int nBids = std::min(rowsPerSide, static_cast<int>(bids.size()));
-    drawSide(g, asks.data() + (asks.size() - static_cast<size_t>(nAsks)), nAsks, asksRect, false, decimals,
-             wholeContracts, unit);
-    drawSide(g, bids.data(), nBids, bidsRect, true, decimals, wholeContracts, unit);
+    drawSide(g, asks.data() + (asks.size() - static_cast<size_t>(nAsks)), nAsks, asksRect, false, key.decimals,
+             key.wholeContracts, key.unit, shownAsks_, keep);
+    drawSide(g, bids.data(), nBids, bidsRect, true, key.decimals, key.wholeContracts, key.unit, shownBids_, keep);
 }
 
 int OrderBookPlotter::levelAt(int x, int y, int* rowTop) const {

@@ -14,12 +14,15 @@
 //
 // The ladder reads the newest snapshot of the held book through the book's reader and gives
 // it back before it returns; the cumulative amounts are filled into that snapshot once, for
-// the rows shown.
+// the rows shown. A new snapshot redraws only the cells whose texts changed (the price, the
+// amount and the cumulative amount of each row are three cells): the rest of the picture
+// from the last paint stays, unless the area, the book, the units or the decimals changed.
 //
 // Threading: UI thread only.
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "chart/CPlotter.h"
 #include "platform/win32/win32.h"
@@ -32,6 +35,7 @@ class SolidBrush;
 
 namespace Velmor {
 namespace NData {
+class OrderBook;
 class OrderBookItem;
 }
 
@@ -86,13 +90,45 @@ public:
     uint32_t hoverColour = 0;
     uint32_t selectedButtonColour = 0;
 
+    // Whether the next paint can keep the picture of the last one and redraw only the cells
+    // that changed (the header's plotter then leaves the body as it is).
+    bool canKeepPicture();
+
 private:
+    // What one cell of a row shows: its texts and their colours.
+    struct Cell {
+        std::wstring texts[3];
+        const Gdiplus::SolidBrush* brushes[3] = {nullptr, nullptr, nullptr};
+        bool operator==(const Cell& o) const;
+    };
+    struct Row {
+        Cell cells[3];  // price, amount, cumulative amount
+    };
+    // What the last full picture was drawn for.
+    struct PictureKey {
+        RECT area{0, 0, 0, 0};
+        int rowsPerSide = -1;
+        const NData::OrderBook* book = nullptr;
+        int decimals = -1;
+        int unit = -1;
+        bool wholeContracts = false;
+        bool operator==(const PictureKey& o) const;
+    };
+    PictureKey currentKey();
     OrderBookDataSource* depthSource() const;
     void drawBand(Gdiplus::Graphics* g, const std::string& coinKey);
     void drawSide(Gdiplus::Graphics* g, const std::shared_ptr<NData::OrderBookItem>* rows, int n, const RECT& side,
-                  bool bids, int decimals, bool wholeContracts, int unit);
+                  bool bids, int decimals, bool wholeContracts, int unit, std::vector<Row>& shown, bool keep);
+    Row rowTexts(const NData::OrderBookItem& item, const std::wstring& previousWhole, bool bids, int unit,
+                 bool wholeContracts) const;
+    void drawCell(Gdiplus::Graphics* g, const Cell& cell, int cellLeft, const int* rights, int y) const;
 
-    std::unique_ptr<Gdiplus::SolidBrush> band, dimText, brightText, padding, bidBright, askBright, bidDim, askDim, yellow;
+    std::vector<Row> shownAsks_, shownBids_;
+    PictureKey pictureKey_;
+    bool pictureValid_ = false;
+
+    std::unique_ptr<Gdiplus::SolidBrush> band, dimText, brightText, padding, bidBright, askBright, bidDim, askDim, yellow,
+        body;
 };
 
 class COrderBookAreaToolPlotter : public CPlotter {

@@ -402,3 +402,39 @@ TEST_F(SidePanesTest, NewSnapshotsRefreshOnlyTheirCoinsPanes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A new snapshot redraws only the ladder's cells that changed: the picture is the one a
+// whole repaint gives, also when rows go away or a side gets longer.
+TEST_F(SidePanesTest, ANewSnapshotDrawsWhatAWholeRepaintWould) {
+    load("cn.BTC.15m", walk(100));
+    frameOn("frame0", "cn.BTC");
+    buildWithSides(0, "cn.BTC");
+    paint(900, 400, true);
+    const RECT area = manager->getArea("frame0.order.main")->rect;
+    auto pixels = [&](Gdiplus::Bitmap* b) {
+        std::vector<uint32_t> out;
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x) {
+                Gdiplus::Color c;
+                b->GetPixel(x, y, &c);
+                out.push_back(c.GetValue());
+            }
+        return out;
+    };
+    const std::string books[] = {spotDepth(40, 1000, 1), spotDepth(40, 1000, 1, 3), spotDepth(2, 1001, 1),
+                                 spotDepth(40, 1001, 0.5)};
+    for (const std::string& depth : books) {
+        publishDepth("cn.BTC", "Dot01", depth);
+        manager->invalidate("frame0.order");
+        paint(900, 400);
+        const std::vector<uint32_t> kept = pixels(base.get());
+        manager->invalidate("frame0.order");
+        manager->getArea("frame0.order.main")->changed = true;
+        paint(900, 400);
+        EXPECT_TRUE(kept == pixels(base.get())) << depth.substr(0, 80);
+    }
+}
+
+}  // namespace
