@@ -54,11 +54,6 @@ std::string cookieLine(const std::string& domain, bool subdomains, bool secure, 
     return domain + "\t" + flag + "\t/\t" + (secure ? "TRUE" : "FALSE") + "\t" + expiry + "\t" + name + "\t" + value;
 }
 
-HWND qqOwnerTopLevel(HWND h) {
-    while (h && (::GetWindowLongW(h, GWL_STYLE) & WS_CHILD)) h = ::GetParent(h);
-    return h;
-}
-
 }  // namespace
 
 QQLoginTask::QQLoginTask(HWND o) : owner(o) {}
@@ -107,7 +102,7 @@ void QQLoginTask::run() {
     pageSignal = window->page.subscribe([this](const QQLoginParams& values) { onPage(values); });
     closedSignal = window->closed.subscribe([this](QQLoginWnd::Ending e) { onClosed(e); });
     // The login window waits while the sign-in window is open.
-    if (HWND top = qqOwnerTopLevel(owner); top && ::IsWindowEnabled(top)) {
+    if (HWND top = QQLoginWnd::ownerTopLevel(owner); top && ::IsWindowEnabled(top)) {
         ::EnableWindow(top, FALSE);
         disabledWindow = top;
     }

@@ -23,11 +23,6 @@ std::string& configuredHelper() {
     return path;
 }
 
-HWND topLevelOf(HWND h) {
-    while (h && (::GetWindowLongW(h, GWL_STYLE) & WS_CHILD)) h = ::GetParent(h);
-    return h;
-}
-
 int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -75,6 +70,11 @@ std::string QQLoginWnd::helperPath() {
 
 QQLoginWnd* QQLoginWnd::current() { return g_qqWindow; }
 
+HWND QQLoginWnd::ownerTopLevel(HWND h) {
+    while (h && (::GetWindowLongW(h, GWL_STYLE) & WS_CHILD)) h = ::GetParent(h);
+    return h;
+}
+
 bool QQLoginWnd::parseReport(const std::string& line, QQLoginParams& out) {
     std::vector<std::string> fields;
     size_t start = 0;
@@ -102,7 +102,7 @@ std::unique_ptr<QQLoginWnd> QQLoginWnd::open(HWND owner, const std::string& url,
     }
     std::vector<std::string> args{helper, "--url", url, "--host", allowedHost, "--report-fd", "3"};
     if (!caFile.empty()) args.insert(args.end(), {"--ca", caFile});
-    if (const unsigned long xid = Velmor::Platform::x11WindowOf(topLevelOf(owner)))
+    if (const unsigned long xid = Velmor::Platform::x11WindowOf(ownerTopLevel(owner)))
         args.insert(args.end(), {"--owner", std::to_string(xid)});
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(&a[0]);

@@ -67,6 +67,8 @@ public:
     // One line of the helper's report ("page", then the three values, tab-separated and
     // percent-encoded) read back; false for anything else.
     static bool parseReport(const std::string& line, QQLoginParams& out);
+    // The top-level window a (child) window belongs to: the window that owns the sign-in.
+    static HWND ownerTopLevel(HWND window);
 
 private:
     QQLoginWnd() = default;

@@ -87,37 +87,21 @@ GoogleAuthWnd* UILoginPanel::getTwoStepWindow() const {
 
 // ---- the information line ----
 
-void UILoginPanel::showProgress(const std::wstring& text) {
-    look = Look::Progress;
-    if (infoGif) {
-        infoGif->SetBkImage(L"");
-        infoGif->SetVisible(true);
-        infoGif->play();
-    }
-    if (infoLabel) {
-        infoLabel->SetText(text.c_str());
-        infoLabel->SetVisible(true);
-    }
-}
+void UILoginPanel::showProgress(const std::wstring& text) { showInfo(Look::Progress, text); }
+void UILoginPanel::showNotice(const std::wstring& text) { showInfo(Look::Notice, text); }
+void UILoginPanel::showFailure(const std::wstring& text) { showInfo(Look::Failure, text); }
 
-void UILoginPanel::showNotice(const std::wstring& text) {
-    look = Look::Notice;
+// Progress plays the loading animation; a notice and a failure show their icon.
+void UILoginPanel::showInfo(Look kind, const std::wstring& text) {
+    look = kind;
     if (infoGif) {
-        infoGif->stop();
-        infoGif->SetBkImage(L"vq_login_info.png");
-        infoGif->SetVisible(true);
-    }
-    if (infoLabel) {
-        infoLabel->SetText(text.c_str());
-        infoLabel->SetVisible(true);
-    }
-}
-
-void UILoginPanel::showFailure(const std::wstring& text) {
-    look = Look::Failure;
-    if (infoGif) {
-        infoGif->stop();
-        infoGif->SetBkImage(L"vq_login_x.png");
+        if (kind == Look::Progress) {
+            infoGif->SetBkImage(L"");
+            infoGif->play();
+        } else {
+            infoGif->stop();
+            infoGif->SetBkImage(kind == Look::Failure ? L"vq_login_x.png" : L"vq_login_info.png");
+        }
         infoGif->SetVisible(true);
     }
     if (infoLabel) {

@@ -89,6 +89,7 @@ private:
     void showProgress(const std::wstring& text);
     void showNotice(const std::wstring& text);
     void showFailure(const std::wstring& text);
+    void showInfo(Look kind, const std::wstring& text);
     void hideInfo();
     void updatePlaceholders();
     void openSitePage(bool registerPage);

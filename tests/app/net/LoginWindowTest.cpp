@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,6 +28,7 @@
 #include "platform/dui/UIlib.h"
 #include "platform/dui/UITestSupport.h"
 #include "platform/system/ShellPolicy.h"
+#include "platform/display/HeadlessDisplay.h"
 #include "platform/win32/Input.h"
 #include "platform/win32/LoopEventSource.h"
 #include "platform/win32/MessageLoopClock.h"
@@ -34,6 +36,7 @@
 #include "store/RawAccountList.h"
 #include "tasks/CreateDataPathTask.h"
 #include "tests/support/NetTestSupport.h"
+#include "tests/app/net/UiLoop.h"
 #include "tests/support/SimEnvironment.h"
 
 using namespace Velmor;
@@ -45,24 +48,9 @@ namespace {
 const wchar_t kTrader[] = L"trader@velmor.test";
 const wchar_t kPassword[] = L"velmor-demo";
 
-// The UI thread's loop as the program runs it (message filters, key translation), until
-// `done`; replies come from the request pool's threads.
 bool pumpUI(const std::function<bool()>& done, int timeoutMs = 20000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    const UINT_PTR tick = SetTimer(nullptr, 0, 50, nullptr);
-    bool ok = true;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ADD_FAILURE() << "the window did not get there in time";
-            ok = false;
-            break;
-        }
-        MSG msg;
-        if (GetMessageW(&msg, nullptr, 0, 0) <= 0) break;
-        Platform::handleRetrievedMessage(&msg);
-    }
-    KillTimer(nullptr, tick);
-    Platform::TestLoop::runUntilIdle();
+    const bool ok = waitOnUiLoop(done, timeoutMs);
+    if (!ok) ADD_FAILURE() << "the window did not get there in time";
     return ok;
 }
 
@@ -205,6 +193,7 @@ TEST_F(LoginWindowTest, APasswordLoginEndsWithTheCurrentAccountAndTheWindowGone)
 
     fill(L"com_option", kTrader, kPassword);
     EXPECT_FALSE(control(L"login_name_label")->IsVisible()) << "the placeholder goes with the first letter";
+    script("api/userLogin.do", R"({"hold":"first"})");
     clickPanel(L"login_button");
     EXPECT_FALSE(panel->isIdle());
     EXPECT_TRUE(panel->showsProgress());
@@ -212,6 +201,8 @@ TEST_F(LoginWindowTest, APasswordLoginEndsWithTheCurrentAccountAndTheWindowGone)
     EXPECT_TRUE(static_cast<CGifUI*>(control(L"info_gif"))->isPlaying());
     EXPECT_FALSE(control(L"login_button")->IsEnabled());
     EXPECT_EQ(std::wstring(control(L"password_edit")->GetText()), L"") << "the password is not kept in the form";
+    pumpUI([] { return requestsTo("api/userLogin.do") == 1; });
+    release("first");
 
     pumpUI([this] { return windowGone(); });
     EXPECT_FALSE(CLoginWnd::isOpen());
@@ -336,14 +327,20 @@ TEST_F(LoginWindowTest, TheTwoStepFormTakesTheCodeAndCountsItsTries) {
     for (const wchar_t* text : wrong) {
         click(form, controlOf(form, L"totpEdit"));
         typeText(L"111111");
+        script("api/submitTotpCode.do", R"({"hold":"code"})");
+        const int sent = requestsTo("api/submitTotpCode.do");
         click(form, controlOf(form, L"googleLoginBtn"));
-        EXPECT_FALSE(controlOf(form, L"googleLoginBtn")->IsEnabled());
+        EXPECT_FALSE(controlOf(form, L"googleLoginBtn")->IsEnabled()) << "one code at a time";
+        pumpUI([sent] { return requestsTo("api/submitTotpCode.do") > sent; });
+        release("code");
         pumpUI([twoStep] { return !twoStep->isSubmitting(); });
         EXPECT_EQ(twoStep->getInfoText(), text);
         EXPECT_TRUE(twoStep->showsFailure());
         EXPECT_TRUE(controlOf(form, L"googleLoginBtn")->IsEnabled());
     }
     EXPECT_FALSE(panel->isIdle()) << "the form waits under the two-step form";
+    const char* home = std::getenv("VELMOR_HOME");
+    EXPECT_TRUE(Platform::Headless::renderToPng(hwnd, std::string(home ? home : "/tmp") + "/login-two-step.png"));
 
     click(form, controlOf(form, L"totpEdit"));
     typeText(L"246810");
@@ -418,6 +415,9 @@ TEST_F(LoginWindowTest, RememberedLoginsSitBesideTheFormAndFillIt) {
     const HWND lh = list->GetHWND();
     EXPECT_EQ(controlOf(lh, L"cn_layout")->GetFixedHeight(), 84);
     EXPECT_EQ(controlOf(lh, L"com_layout")->GetFixedHeight(), 196);
+    // The picture of the window with both columns (login-remembered.png in the suite's home).
+    const char* home = std::getenv("VELMOR_HOME");
+    EXPECT_TRUE(Platform::Headless::renderToPng(hwnd, std::string(home ? home : "/tmp") + "/login-remembered.png"));
 
     // Choosing a row fills the form with its site and name.
     CContainerUI* com = static_cast<CContainerUI*>(controlOf(lh, L"com_layout"));

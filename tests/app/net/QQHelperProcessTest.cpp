@@ -17,9 +17,7 @@
 #include "app/login/QQLoginTask.h"
 #include "app/login/QQLoginWnd.h"
 #include "model/CookieStore.h"
-#include "platform/win32/LoopEventSource.h"
-#include "platform/win32/MessageLoopClock.h"
-#include "platform/win32/win32.h"
+#include "tests/app/net/UiLoop.h"
 
 using namespace Velmor;
 
@@ -34,23 +32,7 @@ std::string fakeHelper(const std::string& name, const std::string& body) {
     return path;
 }
 
-// The UI loop until `done` (the reader thread posts to it).
-bool waitOnLoop(const std::function<bool()>& done, int timeoutMs = 10000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    const UINT_PTR tick = SetTimer(nullptr, 0, 20, nullptr);
-    bool ok = true;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ok = false;
-            break;
-        }
-        MSG msg;
-        if (GetMessageW(&msg, nullptr, 0, 0) <= 0) break;
-        Platform::handleRetrievedMessage(&msg);
-    }
-    KillTimer(nullptr, tick);
-    return ok;
-}
+bool waitOnLoop(const std::function<bool()>& done, int timeoutMs = 10000) { return waitOnUiLoop(done, timeoutMs); }
 
 struct Outcome {
     int pages = 0;
