@@ -316,11 +316,15 @@ OrderBookPlotter::Row OrderBookPlotter::rowTexts(const NData::OrderBookItem& ite
 }
 
 // One cell: its texts right-aligned at their right edges, each in a box from the cell's left
-// edge, so that a cell drawn again covers what it showed before.
+// edge, so that a cell drawn again covers what it showed before. A fraction ends where the
+// padding zeros that close it begin (7 pixels a digit).
 void OrderBookPlotter::drawCell(Gdiplus::Graphics* g, const Cell& cell, int cellLeft, const int* rights, int y) const {
     const Gdiplus::Font* font = getChartBoldFont();
-    for (int i = 0; i < 3; ++i)
-        if (cell.brushes[i]) orderBookTextRight(g, cell.texts[i], font, cellLeft, rights[i], y, kOrderBookRowHeight, cell.brushes[i]);
+    for (int i = 0; i < 3; ++i) {
+        if (!cell.brushes[i]) continue;
+        const int right = i == 1 ? rights[1] - 7 * static_cast<int>(cell.texts[2].size()) : rights[i];
+        orderBookTextRight(g, cell.texts[i], font, cellLeft, right, y, kOrderBookRowHeight, cell.brushes[i]);
+    }
 }
 
 void OrderBookPlotter::drawSide(Gdiplus::Graphics* g, const std::shared_ptr<NData::OrderBookItem>* rows, int n,

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -434,6 +435,58 @@ TEST_F(SidePanesTest, ANewSnapshotDrawsWhatAWholeRepaintWould) {
         manager->getArea("frame0.order.main")->changed = true;
         paint(900, 400);
         EXPECT_TRUE(kept == pixels(base.get())) << depth.substr(0, 80);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The texts of a ladder row (the price's two parts, each number's whole part, fraction and
+// padding zeros) sit side by side in that order and never overlap, whatever the numbers'
+// lengths, in a whole paint and in one that redraws only the cells that changed.
+TEST_F(SidePanesTest, TheTextsOfALadderRowNeverOverlap) {
+    load("cn.BTC.15m", walk(100));
+    frameOn("frame0", "cn.BTC");
+    buildWithSides(0, "cn.BTC");
+    const std::string books[] = {
+        "{\"sellDepthList\":[[\"1003.5\",\"35\"],[\"1002.25\",\"0.72\"],[\"1001\",\"123.4567\"]],"
+        "\"buyDepthList\":[[\"999.99\",\"0.0001\"],[\"998\",\"12.5\"],[\"997.1\",\"1000\"]]}",
+        "{\"sellDepthList\":[[\"1003.5\",\"35.1\"],[\"1002.25\",\"0.7\"],[\"1001\",\"3\"]],"
+        "\"buyDepthList\":[[\"999.99\",\"10.0001\"],[\"998\",\"2.5\"],[\"997.1\",\"1\"]]}",
+    };
+    const Gdiplus::Font* font = getChartBoldFont();
+    bool whole = true;
+    for (const std::string& depth : books) {
+        publishDepth("cn.BTC", "Dot01", depth);
+        manager->invalidate("frame0.order");
+        Platform::DrawingLog log;
+        Platform::DrawingLog::setGlobal(&log);
+        paint(900, 300, whole);
+        Platform::DrawingLog::setGlobal(nullptr);
+        OrderBookPlotter* p = ladder();
+        // Each row's texts by their extents: right-aligned at the box's right edge.
+        std::map<int, std::vector<std::pair<float, float>>> rows;
+        std::map<int, std::string> rowText;
+        int drawn = 0;
+        for (const auto& op : log.named("DrawString")) {
+            const int y = static_cast<int>(op.layout[1]);
+            const bool inSides = (y >= p->asksRect.top && y < p->asksRect.bottom) || (y >= p->bidsRect.top && y < p->bidsRect.bottom);
+            if (op.fontStyle != Gdiplus::FontStyleBold || !inSides) continue;
+            Gdiplus::REAL width = 0;
+            font->layoutFor(narrow(op.text), &width, nullptr);
+            const float right = op.layout[0] + op.layout[2];
+            rows[y].emplace_back(right - width, right);
+            rowText[y] += narrow(op.text) + "|";
+            ++drawn;
+        }
+        EXPECT_GE(drawn, whole ? 6 * 6 : 6) << depth;
+        for (auto& row : rows) {
+            std::sort(row.second.begin(), row.second.end());
+            for (size_t i = 1; i < row.second.size(); ++i)
+                EXPECT_LE(row.second[i - 1].second, row.second[i].first + 1.0f) << rowText[row.first];
+        }
+        whole = false;
     }
 }
 

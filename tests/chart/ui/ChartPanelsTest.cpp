@@ -54,7 +54,7 @@ bool sameClass(LPCTSTR a, const wchar_t* b) {
 }
 
 // The main window a market panel is a child of.
-class HostWnd : public WindowImplBase {
+class PanelHostWnd : public WindowImplBase {
 public:
     HWND open(int w, int h) {
         HWND hwnd = Create(nullptr, L"Host", WS_POPUP | WS_VISIBLE, 0, 0, 0, w, h);
@@ -136,7 +136,7 @@ protected:
     }
     // A chart panel for frame0 as a child of a host window.
     UIChartPanel* openPanel(int w, int h) {
-        host = new HostWnd;
+        host = new PanelHostWnd;
         host->open(w, h);
         auto* panel = new UIChartPanel("frame0");
         panel->Create(host->GetHWND(), L"UIChartPanel", 0x56000000, 0, 0, 0, w, h);
@@ -160,7 +160,7 @@ protected:
         return name;
     }
 
-    HostWnd* host = nullptr;
+    PanelHostWnd* host = nullptr;
     Chart::CChartManager* charts() { return Chart::CChartManager::getInstance(); }
 };
 
@@ -235,7 +235,7 @@ TEST_F(ChartPanelsTest, ThePalettesSlotMovesTheViewWithoutRebuilding) {
 
 TEST_F(ChartPanelsTest, TheMarketPanelShowsTheBoardUntilACoinIsChosenAndEscGoesBack) {
     std::shared_ptr<NData::Frame> frame = frame0("");
-    host = new HostWnd;
+    host = new PanelHostWnd;
     host->open(1100, 600);
     auto* market = new UIMarketPanel("frame0");
     market->Create(host->GetHWND(), L"UIMarketPanel", 0x56000000, 0, 0, 0, 1100, 600);
@@ -401,7 +401,7 @@ TEST_F(ChartPanelsTest, TheDetachedWindowsCoinSelectorAndFuturesButton) {
 TEST_F(ChartPanelsTest, AWindowWhoseFrameIsGoneSaysSoInsteadOfFailing) {
     // A panel made for a frame nobody registered: it opens, shows nothing, and says why once.
     ::testing::internal::CaptureStderr();
-    host = new HostWnd;
+    host = new PanelHostWnd;
     host->open(600, 400);
     auto* panel = new UIChartPanel("frame4");
     ASSERT_NE(nullptr, panel->Create(host->GetHWND(), L"UIChartPanel", 0x56000000, 0, 0, 0, 600, 400));
