@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/CMainFrameWnd.h"
+#include "app/ChartWindows.h"
 #include "app/InfoShowingWnd.h"
 #include "app/MainFrameStep.h"
 #include "ui/futures/FuturesDisplaySettingWnd.h"
@@ -34,8 +35,8 @@ MainFrameFactories tradeWindowFactories() {
     factories.futuresDisplaySetting = [](HWND owner, const std::string& frameName, int x, int y) {
         (new FuturesDisplaySettingWnd(frameName))->popupAt(owner, x, y);
     };
-    // The chart engine fills its own entries (marketPanel, chartWindow, coinSelector,
-    // closeChartPopup) as they come.
+    // The chart's windows come last: a detached chart window opens the futures display popup.
+    installChartWindows(factories);
     return factories;
 }
 

@@ -44,7 +44,9 @@ const COINS = {
   'com.LTC': { base: 2.7, daily: 0.035, minute: 0.0011, volume: 60, decimals: 3 },
 };
 // The K-line request names the coin by market id only; the site comes from the host asked.
-const MARKET_COINS = { 0: 'BTC', 3: 'LTC' };
+// The contracts of a coin share one market id (34 BTC, 35 LTC); their bars here follow the
+// coin's own walk on the site, which their prices track closely.
+const MARKET_COINS = { 0: 'BTC', 3: 'LTC', 34: 'BTC', 35: 'LTC' };
 
 // The thirteen periods by the request's type code.
 const PERIODS = {
