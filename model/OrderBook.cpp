@@ -11,7 +11,11 @@ VELMOR_DEFINE_CLASS_ID(OrderBook);
 OrderBook::OrderBook(const std::string& bookKey, const CoinList* coins)
     : NamedObject(bookKey),
       coins_(coins),
-      priceDecimals_(bookKey.find("com.LTC") != std::string::npos ? 3 : 2) {}
+      priceDecimals_(priceDecimalsOf(bookKey)) {}
+
+int OrderBook::priceDecimalsOf(const std::string& bookKey) {
+    return bookKey.find("com.LTC") != std::string::npos ? 3 : 2;
+}
 
 int OrderBook::getPriceDecimals(bool forDisplay) const {
     if (!forDisplay) return priceDecimals_;

@@ -15,22 +15,22 @@ bool isSpotMergeChannel(const std::string& channel) {
 }  // namespace
 
 OrderBookDepthMergeHandler::OrderBookDepthMergeHandler(const std::string& key, const std::string& channel)
-    : AbstractSioEventHandler(key, channel, false), isFutures_(!isSpotMergeChannel(channel)) {}
+    : AbstractSioEventHandler(key, channel, false),
+      isFutures_(!isSpotMergeChannel(channel)),
+      priceDecimals_(NData::OrderBook::priceDecimalsOf(getFullKey())) {}
 
 OrderBookDepthMergeHandler::Result OrderBookDepthMergeHandler::decode(const rapidjson::Value& payload) {
-    NData::OrderBookList* list = NData::OrderBookList::getInstance();
-    std::shared_ptr<NData::OrderBook> book = list ? list->find(getFullKey()) : nullptr;
-    if (!book) throw OS::Exception();
-    if (isFutures_)
-        book->publishFuturesDepth(payload);
-    else
-        book->publishSpotDepth(payload);
-    return book;
+    return isFutures_ ? NData::OrderBookItemList::parseFutures(payload, priceDecimals_)
+                      : NData::OrderBookItemList::parseSpotStrings(payload, priceDecimals_);
 }
 
-void OrderBookDepthMergeHandler::deliver(const Result& book) {
-    if (!book) return;
-    if (NData::OrderBookManager* manager = NData::OrderBookManager::getInstance())
+void OrderBookDepthMergeHandler::deliver(const Result& depth) {
+    if (!depth) return;
+    NData::OrderBookList* list = NData::OrderBookList::peekInstance();
+    std::shared_ptr<NData::OrderBook> book = list ? list->find(getFullKey()) : nullptr;
+    if (!book) return;  // nobody uses the book (any more)
+    book->publishShared(depth);
+    if (NData::OrderBookManager* manager = NData::OrderBookManager::peekInstance())
         manager->notifyChanged(getFullKey());
 }
 

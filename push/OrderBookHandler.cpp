@@ -10,16 +10,14 @@ namespace SIO {
 VELMOR_DEFINE_CLASS_ID(OrderBookHandler);
 
 OrderBookHandler::OrderBookHandler(const std::string& key, const std::string& channel)
-    : AbstractSioEventHandler(key, channel, false), isSpot_(isSpotCoinKey(getKey().getPrefix(1))) {}
+    : AbstractSioEventHandler(key, channel, false),
+      isSpot_(isSpotCoinKey(getKey().getPrefix(1))),
+      priceDecimals_(NData::OrderBook::priceDecimalsOf(getFullKey())) {}
 
 OrderBookHandler::Result OrderBookHandler::decode(const rapidjson::Value& payload) {
     if (!payload.IsObject()) throw OS::Exception();
     auto unityMember = payload.FindMember("unity");
     const bool unity = unityMember != payload.MemberEnd() && !unityMember->value.IsNull();
-
-    NData::OrderBookList* list = NData::OrderBookList::getInstance();
-    std::shared_ptr<NData::OrderBook> book = list ? list->find(getFullKey()) : nullptr;
-    if (!book) throw OS::Exception();
 
     const uint32_t subscriptions = getSubscriptionCount();
     if (subscriptions != seenSubscriptions_) {
@@ -34,22 +32,24 @@ OrderBookHandler::Result OrderBookHandler::decode(const rapidjson::Value& payloa
     if (awaitingSnapshot_ && !unity) {
         if (!showsStale_) throw OS::Exception();  // an update of a stream not yet complete
         showsStale_ = false;
-        book->publish(depth_);
-        return book;
+        return std::make_shared<NData::OrderBookItemList>(depth_);
     }
 
-    const int decimals = book->getPriceDecimals(false);
-    auto update = isSpot_ ? NData::OrderBookItemList::parseSpot(payload, decimals)
-                          : NData::OrderBookItemList::parseFutures(payload, decimals);
+    auto update = isSpot_ ? NData::OrderBookItemList::parseSpot(payload, priceDecimals_)
+                          : NData::OrderBookItemList::parseFutures(payload, priceDecimals_);
     awaitingSnapshot_ = awaitingSnapshot_ && !unity;
     showsStale_ = false;
-    book->mergeAndPublish(depth_, *update, unity);
-    return book;
+    depth_.mergeUpdate(*update, unity);
+    return std::make_shared<NData::OrderBookItemList>(depth_);
 }
 
-void OrderBookHandler::deliver(const Result& book) {
-    if (!book) return;
-    if (NData::OrderBookManager* manager = NData::OrderBookManager::getInstance())
+void OrderBookHandler::deliver(const Result& snapshot) {
+    if (!snapshot) return;
+    NData::OrderBookList* list = NData::OrderBookList::peekInstance();
+    std::shared_ptr<NData::OrderBook> book = list ? list->find(getFullKey()) : nullptr;
+    if (!book) return;  // nobody uses the book (any more)
+    book->publishShared(snapshot);
+    if (NData::OrderBookManager* manager = NData::OrderBookManager::peekInstance())
         manager->notifyChanged(getFullKey());
 }
 

@@ -29,6 +29,12 @@ double decimalValue(const std::string& text) {
 
 std::shared_ptr<NData::SpotOrder> SpotOrderHandler::parseOrder(const std::string& siteCode,
                                                                const rapidjson::Value& payload) {
+    auto order = parseFields(payload);
+    if (order) order->updateDisplayTexts(siteCode);
+    return order;
+}
+
+std::shared_ptr<NData::SpotOrder> SpotOrderHandler::parseFields(const rapidjson::Value& payload) {
     using namespace API::Json;
     int64_t id = 0;
     int32_t status = 0, tradeType = 0;
@@ -51,20 +57,23 @@ std::shared_ptr<NData::SpotOrder> SpotOrderHandler::parseOrder(const std::string
     order->amountValue = decimalValue(tradeAmount);
     order->dealAmountValue = decimalValue(dealAmount);
     order->rateValue = decimalValue(tradeCnyPrice);
-    order->updateDisplayTexts(siteCode);
     return order;
 }
 
 std::string SpotOrderHandler::getCoin() const { return getChannel() == "vq_info_ltc_order" ? "LTC" : "BTC"; }
 
 SpotOrderHandler::Result SpotOrderHandler::decode(const rapidjson::Value& payload) {
-    return parseOrder(getKey().getPrefix(0), payload);
+    return parseFields(payload);
 }
 
 void SpotOrderHandler::deliver(const Result& order) {
     if (!order) return;
     std::shared_ptr<NData::Account> account = findPushedAccount(*this);
-    if (account) deliverOrder(account, getCoin(), order);
+    if (!account) return;
+    // The texts need the site's currency sign: the site list is read here, not on the
+    // network thread.
+    order->updateDisplayTexts(getKey().getPrefix(0));
+    deliverOrder(account, getCoin(), order);
 }
 
 void SpotOrderHandler::deliverOrder(const std::shared_ptr<NData::Account>& account, const std::string& coin,

@@ -5,7 +5,8 @@
 // account's open orders of the channel's coin, a finished one taken out of them. A payload
 // missing any member is dropped.
 //
-// Threading: decode on the network thread, deliver on the UI thread.
+// Threading: decode on the network thread, deliver (with the texts, which read the site
+// list) on the UI thread.
 
 #include "model/Account.h"
 #include "push/AbstractSioEventHandler.h"
@@ -24,6 +25,9 @@ public:
     // missing or of another type. Throws OS::Exception for an unknown site.
     static std::shared_ptr<NData::SpotOrder> parseOrder(const std::string& siteCode,
                                                         const rapidjson::Value& payload);
+    // The same without the display texts (and the open flag they set): what the network
+    // thread decodes, reading nothing but the payload.
+    static std::shared_ptr<NData::SpotOrder> parseFields(const rapidjson::Value& payload);
 
     // "LTC" on "vq_info_ltc_order", "BTC" on every other channel.
     std::string getCoin() const;

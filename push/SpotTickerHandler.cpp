@@ -1,5 +1,6 @@
 #include "push/SpotTickerHandler.h"
 
+#include "model/CoinList.h"
 #include "model/TickerList.h"
 
 namespace Velmor {
@@ -9,13 +10,16 @@ VELMOR_DEFINE_CLASS_ID(SpotTickerHandler);
 
 SpotTickerHandler::Result SpotTickerHandler::decode(const rapidjson::Value& payload) {
     auto ticker = std::make_shared<NData::SpotTicker>(getKey().getPrefix(1));
-    ticker->parse(payload);
+    ticker->parseValues(payload);
     return ticker;
 }
 
 void SpotTickerHandler::deliver(const Result& ticker) {
-    NData::TickerList* tickers = NData::TickerList::getInstance();
-    if (ticker && tickers) tickers->applySpotTicker(ticker);
+    NData::TickerList* tickers = NData::TickerList::peekInstance();
+    NData::CoinList* coins = NData::CoinList::peekInstance();
+    if (!ticker || !tickers || !coins || !tickers->contains(ticker->getName())) return;
+    ticker->formatConvertedText(*coins);
+    tickers->applySpotTicker(ticker);
 }
 
 }  // namespace SIO

@@ -38,12 +38,10 @@ bool sameTrade(const rapidjson::Value& row, const NData::TradeHistoryItem& held)
 TradeHistoryHandler::TradeHistoryHandler(const std::string& key, const std::string& channel)
     : AbstractSioEventHandler(key, channel, false),
       trades_(NData::TRADE_HISTORY_CAPACITY),
-      isSpot_(isSpotCoinKey(getKey().getPrefix(1))) {}
+      isSpot_(isSpotCoinKey(getKey().getPrefix(1))),
+      isBtc_(NData::TradeHistory::isBtcKey(getFullKey())) {}
 
 TradeHistoryHandler::Result TradeHistoryHandler::decode(const rapidjson::Value& payload) {
-    NData::TradeHistoryList* list = NData::TradeHistoryList::getInstance();
-    std::shared_ptr<NData::TradeHistory> history = list ? list->find(getFullKey()) : nullptr;
-    if (!history) throw OS::Exception();
     if (!isTradeBatch(payload)) throw OS::Exception();
 
     // The first batch after a resubscription, and every batch soon after it, may repeat
@@ -56,12 +54,11 @@ TradeHistoryHandler::Result TradeHistoryHandler::decode(const rapidjson::Value& 
     }
     if (resent) {
         rapidjson::Document fresh = withoutKnownRows(payload);
-        trades_.addFromJson(fresh, history->isBtc, isSpot_);
+        trades_.addFromJson(fresh, isBtc_, isSpot_);
     } else {
-        trades_.addFromJson(payload, history->isBtc, isSpot_);
+        trades_.addFromJson(payload, isBtc_, isSpot_);
     }
-    history->publishSnapshot(trades_);
-    return history;
+    return std::make_shared<NData::TradeHistoryItemList>(trades_);
 }
 
 rapidjson::Document TradeHistoryHandler::withoutKnownRows(const rapidjson::Value& batch) const {
@@ -80,9 +77,13 @@ rapidjson::Document TradeHistoryHandler::withoutKnownRows(const rapidjson::Value
     return out;
 }
 
-void TradeHistoryHandler::deliver(const Result& history) {
-    if (!history) return;
-    if (NData::TradeHistoryManager* manager = NData::TradeHistoryManager::getInstance())
+void TradeHistoryHandler::deliver(const Result& trades) {
+    if (!trades) return;
+    NData::TradeHistoryList* list = NData::TradeHistoryList::peekInstance();
+    std::shared_ptr<NData::TradeHistory> history = list ? list->find(getFullKey()) : nullptr;
+    if (!history) return;  // nobody uses the history (any more)
+    history->publishShared(trades);
+    if (NData::TradeHistoryManager* manager = NData::TradeHistoryManager::peekInstance())
         manager->notifyChanged(getFullKey());
 }
 

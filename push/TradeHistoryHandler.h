@@ -1,8 +1,9 @@
 #pragma once
 // A coin's trade channel ("vq_btc_deal", "vq_btc_future_trade_this_week" ...). The handler
 // keeps the channel's recent trades (at most 300, oldest first), appends every pushed batch
-// and publishes a copy into the trade history's snapshot ring; the delivery tells the
-// trade-history manager. A batch for a history nobody made (no user acquired it) is dropped.
+// and hands a copy to the UI thread, where the delivery publishes it into the trade
+// history's snapshot ring and tells the trade-history manager. A copy for a history nobody
+// made (no user acquired it) is dropped there.
 //
 // Resubscription: after the connection asked for the channel again (it was unsubscribed, or
 // the connection opened again), the server starts the new stream with trades it had already
@@ -11,7 +12,8 @@
 // and at least the first batch) every batch leaves out the rows equal (price, amount, time,
 // side) to a row the handler holds, each held row matching once: no trade shows twice.
 //
-// Threading: decode and the recent trades on the network thread; deliver on the UI thread.
+// Threading: decode and the recent trades on the network thread, which looks up no model
+// object; deliver (the history, the manager) on the UI thread.
 
 #include <cstdint>
 
@@ -22,8 +24,8 @@
 namespace Velmor {
 namespace SIO {
 
-class TradeHistoryHandler : public AbstractSioEventHandler<NData::TradeHistory> {
-    VELMOR_CLASS_ID(TradeHistoryHandler, AbstractSioEventHandler<NData::TradeHistory>)
+class TradeHistoryHandler : public AbstractSioEventHandler<NData::TradeHistoryItemList> {
+    VELMOR_CLASS_ID(TradeHistoryHandler, AbstractSioEventHandler<NData::TradeHistoryItemList>)
 public:
     static constexpr int kResendWindowMs = 3000;
 
@@ -36,7 +38,7 @@ public:
 
 protected:
     Result decode(const rapidjson::Value& payload) override;
-    void deliver(const Result& history) override;
+    void deliver(const Result& trades) override;
 
 private:
     // The batch less the rows the handler already holds (each held row matches once).
@@ -44,6 +46,7 @@ private:
 
     NData::TradeHistoryItemList trades_;
     const bool isSpot_;
+    const bool isBtc_;
     uint32_t seenSubscriptions_ = 0;
 };
 

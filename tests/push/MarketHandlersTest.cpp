@@ -171,11 +171,13 @@ TEST_F(MarketHandlersTest, TradeHistoryKeepsThe300NewestAndDropsBatchesOfUnknown
     EXPECT_EQ(h->getTrades().rows.size(), 300);
     EXPECT_EQ(h->getDroppedCount(), 1);
 
-    // A history nobody made: its batches are dropped.
+    // A history nobody made: the channel keeps its stream, the delivery reaches no history
+    // and tells nobody.
     auto ltc = std::make_shared<TradeHistoryHandler>("cn.ETH.tradeHistory", "vq_ltc_deal");
     feed(*ltc, R"([["30","1","12:00:00","sell"]])");
-    EXPECT_EQ(ltc->getTrades().rows.size(), 0);
-    EXPECT_EQ(ltc->getDroppedCount(), 1);
+    EXPECT_EQ(ltc->getTrades().rows.size(), 1);
+    EXPECT_FALSE(NData::TradeHistoryList::getInstance()->contains("cn.ETH.tradeHistory"));
+    EXPECT_EQ(notified, 301);
     manager->release("cn.BTC");
 }
 
@@ -258,13 +260,25 @@ TEST_F(MarketHandlersTest, IncrementalBookMergesAfterItsSnapshotAndWaitsForTheNe
     manager->release("cn.BTC", "Dot01");
 }
 
-TEST_F(MarketHandlersTest, BookNobodyAcquiredKeepsItsDepth) {
-    // A key no coin has: nobody can have made its book.
-    auto h = std::make_shared<OrderBookHandler>("cn.ETH.orderBook_Dot01", "vq_ltc_depth_driven_200");
+TEST_F(MarketHandlersTest, BookNobodyAcquiredGetsNothingWhileTheChannelFollowsItsStream) {
+    auto* manager = NData::OrderBookManager::getInstance();
+    int notified = 0;
+    OS::Subscription s = manager->listeners.subscribe([&](const std::string&) { ++notified; });
+    auto h = std::make_shared<OrderBookHandler>("cn.LTC.orderBook_Dot01", "vq_ltc_depth_driven_200");
     h->onChannelSubscribed();
     feed(*h, R"({"unity":true,"buyDepthList":[[30,1]]})");
-    EXPECT_EQ(h->getDepth().bids.size(), 0);
-    EXPECT_EQ(h->getDroppedCount(), 1);
+    EXPECT_EQ(h->getDepth().bids.size(), 1);
+    EXPECT_FALSE(NData::OrderBookList::getInstance()->contains("cn.LTC.orderBook_Dot01"));
+    EXPECT_EQ(notified, 0);
+
+    // Acquired meanwhile: the next update shows the whole depth the channel holds.
+    auto book = manager->acquire("cn.LTC", "Dot01");
+    feed(*h, R"({"buyDepthList":[[29,2]]})");
+    EXPECT_EQ(bestBid(*book), "30.0000x1.00");
+    ASSERT_TRUE(book->getLevel(2));
+    EXPECT_DOUBLE_EQ(book->getLevel(2)->getPrice(), 29);
+    EXPECT_EQ(notified, 1);
+    manager->release("cn.LTC", "Dot01");
 }
 
 TEST_F(MarketHandlersTest, MergedDepthIsPublishedWhole) {
