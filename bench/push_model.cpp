@@ -37,10 +37,8 @@
 #include "platform/win32/MessageLoopClock.h"
 #include "platform/win32/win32.h"
 #include "push/ExchangeSioClientMap.h"
-#include "push/OrderBookHandler.h"
 #include "push/SioClient.h"
-#include "push/SpotTickerHandler.h"
-#include "push/TradeHistoryHandler.h"
+#include "push/MarketChannelKinds.h"
 #include "rest/transport/HttpsExchange.h"
 #include "store/PropertyManager.h"
 #include "tests/support/ExchangeSim.h"
@@ -69,19 +67,22 @@ double quantile(std::vector<double> v, double q) {
     return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
 }
 
-// Handlers with their decode step in reach.
-struct TickerDecoder : SIO::SpotTickerHandler {
-    using SpotTickerHandler::SpotTickerHandler;
-    using SpotTickerHandler::decode;
+// The decode step of a channel's kind, on the handler's own state, as the network thread runs it.
+template <typename Handler>
+struct Decoder {
+    using Kind = typename Handler::KindType;
+    std::shared_ptr<Handler> handler;
+    typename Kind::State state;
+    Decoder(const std::string& key, const std::string& channel)
+        : handler(std::make_shared<Handler>(key, channel, true)), state(*handler) {}
+    std::shared_ptr<typename Kind::Record> decode(const rapidjson::Value& payload) {
+        return Kind::decode(*handler, state, payload);
+    }
+    void onChannelSubscribed() { handler->onChannelSubscribed(); }
 };
-struct TradeDecoder : SIO::TradeHistoryHandler {
-    using TradeHistoryHandler::TradeHistoryHandler;
-    using TradeHistoryHandler::decode;
-};
-struct DepthDecoder : SIO::OrderBookHandler {
-    using OrderBookHandler::OrderBookHandler;
-    using OrderBookHandler::decode;
-};
+using TickerDecoder = Decoder<SIO::SpotTickerHandler>;
+using TradeDecoder = Decoder<SIO::TradeHistoryHandler>;
+using DepthDecoder = Decoder<SIO::OrderBookHandler>;
 
 // Runs what the network threads posted (the deliveries the benchmarks produce).
 void drainLoop() { Platform::TestLoop::runUntilIdle(1000000); }
@@ -140,7 +141,7 @@ BENCHMARK(BM_DepthUpdateDecode);
 
 void BM_RouteTickerEvent(benchmark::State& state) {
     auto client = std::make_shared<SIO::SioClient>("cn", "");
-    client->addHandler(std::make_shared<SIO::SpotTickerHandler>("cn.BTC.ticker", "vq_btc_ticker"));
+    client->addHandler(std::make_shared<SIO::SpotTickerHandler>("cn.BTC.ticker", "vq_btc_ticker", true));
     const std::string text =
         R"([{"type":"vq_btc_ticker","data":{"buy":4265.08,"sell":4265.12,"high":4369.74,"low":4185.29,"last":"4265.10","vol":"8513.5994"}}])";
     int n = 0;

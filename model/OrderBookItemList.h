@@ -3,9 +3,9 @@
 // (descending price, best ask last), with the parsers of pushed depth, the merge of
 // incremental updates and the cumulative sums that readers fill in.
 //
-// Threading: a push thread parses, merges into the depth its channel keeps and publishes
-// a copy (same rows) into the book's ring; a published snapshot is then read on the UI
-// thread only. accumulateBids/accumulateAsks write private copies of the rows they fill,
+// Threading: a push thread parses, merges into the depth its channel keeps and makes a copy
+// (same rows), which the UI thread publishes into the book's ring; a published snapshot is
+// then read on the UI thread only. accumulateBids/accumulateAsks write private copies of the rows they fill,
 // into the snapshot's own side arrays, so rows shared with the writer's depth or with other
 // snapshots are never written after they were published.
 

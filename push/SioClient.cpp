@@ -68,6 +68,7 @@ SioClient::SioClient(const std::string& name, const std::string& userId)
     : ExchangeNamedObject(name),
       userId_(userId),
       policy_(reconnectPolicy()),
+      inbox_(std::make_shared<PushInbox>()),
       handlersByChannel_(std::make_shared<Routes>()),
       poolChunk_(new char[kPoolChunkBytes]),
       parsePool_(std::make_unique<rapidjson::MemoryPoolAllocator<>>(poolChunk_.get(), kPoolChunkBytes)) {}
@@ -107,6 +108,7 @@ void SioClient::connect() {
 void SioClient::addHandler(const std::shared_ptr<SioEventHandler>& handler) {
     VELMOR_DCHECK_UI_THREAD();
     if (!handler) return;
+    handler->attachInbox(inbox_);
     handlersByKey_.put(handler->getFullKey(), handler);
     auto routes = std::make_shared<Routes>(*std::atomic_load(&handlersByChannel_));
     (*routes)[handler->getChannel()] = handler;
@@ -313,7 +315,6 @@ void SioClient::emitText(const char* event, const std::string& text) {
 // Routing (network thread)
 
 void SioClient::onMessage(const std::string& text) {
-    events_.fetch_add(1, std::memory_order_relaxed);
     const std::shared_ptr<const Routes> routes = std::atomic_load(&handlersByChannel_);
     parseBuffer_.assign(text);
     {
@@ -333,6 +334,8 @@ void SioClient::onMessage(const std::string& text) {
         }
     }
     parsePool_->Clear();
+    // Counted once its values are handed over, so a count seen means they are on their way.
+    events_.fetch_add(1, std::memory_order_release);
 }
 
 }  // namespace SIO

@@ -42,6 +42,7 @@
 #include "core/HashMap.h"
 #include "core/ListenerList.h"
 #include "model/ExchangeNamedObject.h"
+#include "push/PushInbox.h"
 #include "push/SioClientState.h"
 #include "push/SioEventHandler.h"
 
@@ -102,7 +103,9 @@ public:
     void shutdown();
 
     // Pushed "m" events routed so far (any thread).
-    uint64_t getEventCount() const { return events_.load(std::memory_order_relaxed); }
+    uint64_t getEventCount() const { return events_.load(std::memory_order_acquire); }
+    // Where the handlers' decoded values wait for the UI thread.
+    const PushInbox& getInbox() const { return *inbox_; }
     // Why the socket.io client last failed or dropped, in words (never a credential).
     std::string lastError() const;
     // Reports of the socket.io client that came when their transition was not legal.
@@ -148,6 +151,7 @@ private:
     int ignoredReports_ = 0;
     ReconnectPolicy policy_;
 
+    const std::shared_ptr<PushInbox> inbox_;
     Util::HashMap<std::string, std::shared_ptr<SioEventHandler>> handlersByKey_;
     std::map<SioEventHandler*, OS::Subscription> handlerSubscriptions_;
     // The routing table by channel, replaced as a whole; read by the network thread.
