@@ -17,6 +17,7 @@
 #include "model/DataModel.h"
 #include "model/ExchangeList.h"
 #include "model/FrameManager.h"
+#include "model/SiteHosts.h"
 #include "platform/display/DisplayBackend.h"
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/system/ShellPolicy.h"
@@ -50,13 +51,23 @@ int main() {
     // Lazily created singletons are destroyed by the exit registry once main has returned.
     std::atexit(OS::runExitCallbacks);
 
+    // A deployment table that names other hosts but cannot be read whole refuses the start:
+    // never the production hosts in its place.
+    try {
+        NData::SiteHostTable::load();
+    } catch (const NData::SiteTableError& e) {
+        std::fprintf(stderr, "velmor: %s; the program does not start\n", e.what());
+        return 1;
+    }
+
     Application* app = Application::getInstance();
     if (!app->isFirstInstance()) {
-        if (app->instanceLockFailed())
+        if (app->instanceLockFailed()) {
             std::fprintf(stderr, "velmor: the single-instance lock in %s could not be made; the program does not start\n",
                          Util::nativePath(Util::getAppDataDirectory()).c_str());
-        else
-            std::printf("Velmor is already running: its window is brought to the front.\n");
+            return 1;
+        }
+        std::printf("Velmor is already running: its window is brought to the front.\n");
         return 0;
     }
 

@@ -38,6 +38,7 @@ const char* stateName(int s) {
     case SIO_OPEN: return "open";
     case SIO_FAILED: return "failed";
     case SIO_CLOSED: return "closed";
+    case SIO_RECONNECTING: return "reconnecting";
     default: return "?";
     }
 }
@@ -47,9 +48,10 @@ const char* stateName(int s) {
 bool isLegalSioTransition(int from, int to) {
     switch (to) {
     case SIO_CONNECTING: return from == SIO_NEW || from == SIO_FAILED || from == SIO_CLOSED;
-    case SIO_OPEN: return from == SIO_CONNECTING;
+    case SIO_OPEN: return from == SIO_CONNECTING || from == SIO_RECONNECTING;
     case SIO_FAILED: return from == SIO_CONNECTING;
-    case SIO_CLOSED: return from == SIO_OPEN;
+    case SIO_CLOSED: return from == SIO_OPEN || from == SIO_RECONNECTING;
+    case SIO_RECONNECTING: return from == SIO_OPEN;
     default: return false;
     }
 }
@@ -94,12 +96,15 @@ void SioClient::connect() {
     client_->set_open_listener([post] { post(&SioClient::onOpen); });
     client_->set_fail_listener([post] { post(&SioClient::onFail); });
     client_->set_close_listener([post](const sio::client::close_reason&) { post(&SioClient::onClose); });
+    client_->set_reconnecting_listener([post] { post(&SioClient::onReconnecting); });
+    client_->set_reconnect_listener([post](unsigned, unsigned) { post(&SioClient::onRetry); });
     client_->set_reconnect_attempts(policy_.attempts);
     client_->set_reconnect_delay(policy_.delayMs);
     client_->set_reconnect_delay_max(policy_.delayMaxMs);
     client_->set_ca_file(API::HttpsExchange::settings().caPath);
 
     if (state_ != SIO_NEW) return;
+    staleSince_ = Platform::MessageLoopClock::now();
     setState(SIO_CONNECTING);
     url_ = NData::ExchangeList::getInstance()->get(getFirstNamePart())->pushUrl;
     client_->connect(url_);
@@ -150,6 +155,11 @@ void SioClient::close() {
         setState(SIO_CLOSED);
         if (client_) client_->close();
         return;
+    case SIO_RECONNECTING:
+        // No link to close: the retry is stopped and the connection is closed at once.
+        setState(SIO_CLOSED);
+        if (client_) client_->close();
+        return;
     case SIO_NEW:
     case SIO_FAILED:
         setState(SIO_CONNECTING);
@@ -178,6 +188,18 @@ void SioClient::shutdown() {
 
 std::string SioClient::lastError() const { return client_ ? client_->last_error() : std::string(); }
 
+std::string SioClient::describeLink() const {
+    std::string text = stateName(state_);
+    if (state_ == SIO_RECONNECTING && staleSince_ != 0) {
+        const uint64_t now = Platform::MessageLoopClock::now();
+        text += " for " + std::to_string(now > staleSince_ ? (now - staleSince_) / 1000 : 0) + " s";
+    }
+    std::string why = linkReason_;
+    if (state_ == SIO_CONNECTING && retries_ > 0) why = "retry " + std::to_string(retries_) + (why.empty() ? "" : ": " + why);
+    if (state_ != SIO_OPEN && state_ != SIO_NEW && !why.empty()) text += " (" + why + ")";
+    return text;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Reports of the socket.io client (UI thread)
 
@@ -185,6 +207,9 @@ void SioClient::onOpen() {
     VELMOR_DCHECK_UI_THREAD();
     if (state_ != SIO_OPEN && !applyReportedState(SIO_OPEN, "open")) return;
     openedAt_ = Platform::MessageLoopClock::now();
+    staleSince_ = 0;
+    retries_ = 0;
+    linkReason_.clear();
     client_->socket()->on(kPushEvent, [this](sio::event& ev) {
         const auto& m = ev.get_message();
         if (m && m->get_flag() == sio::message::flag_string) onMessage(m->get_string());
@@ -197,9 +222,26 @@ void SioClient::onOpen() {
         if (h->isSubscribed()) emitAddPushType(*h);
 }
 
+void SioClient::onReconnecting() {
+    VELMOR_DCHECK_UI_THREAD();
+    if (closeRequested_ || state_ != SIO_OPEN) return;
+    staleSince_ = Platform::MessageLoopClock::now();
+    linkReason_ = lastError();
+    setState(SIO_RECONNECTING);
+}
+
+void SioClient::onRetry() {
+    VELMOR_DCHECK_UI_THREAD();
+    if (closeRequested_ || (state_ != SIO_CONNECTING && state_ != SIO_RECONNECTING)) return;
+    ++retries_;
+    linkReason_ = lastError();
+    linkListeners.notify(*this);
+}
+
 void SioClient::onFail() {
     VELMOR_DCHECK_UI_THREAD();
     if (closeRequested_) return;  // close() ended the connection already
+    linkReason_ = lastError();
     applyReportedState(SIO_FAILED, "failure");
     // Given up by the socket.io client, whatever the state says: start again if still needed.
     if (keepConnected_) scheduleReconnect();
@@ -208,7 +250,11 @@ void SioClient::onFail() {
 void SioClient::onClose() {
     VELMOR_DCHECK_UI_THREAD();
     if (closeRequested_ && state_ == SIO_CLOSED) return;  // close() ended it already
-    if (state_ == SIO_OPEN || !closeRequested_) applyReportedState(SIO_CLOSED, "close");
+    if (!closeRequested_) {
+        if (staleSince_ == 0) staleSince_ = Platform::MessageLoopClock::now();
+        linkReason_ = lastError();
+    }
+    if (state_ == SIO_OPEN || state_ == SIO_RECONNECTING || !closeRequested_) applyReportedState(SIO_CLOSED, "close");
     if (keepConnected_) scheduleReconnect();
 }
 
@@ -229,6 +275,7 @@ void SioClient::setState(SioClientState to) {
     if (!isLegalSioTransition(state_, to)) throw OS::Exception();
     state_ = to;
     stateListeners.notify(*this);
+    linkListeners.notify(*this);
 }
 
 void SioClient::note(const char* what) const {
@@ -254,7 +301,10 @@ void SioClient::scheduleReconnect() {
 
 void SioClient::reconnectNow() {
     if (!keepConnected_ || closeRequested_ || !client_) return;
-    if (state_ == SIO_FAILED || state_ == SIO_CLOSED) setState(SIO_CONNECTING);
+    if (state_ == SIO_FAILED || state_ == SIO_CLOSED) {
+        if (staleSince_ == 0) staleSince_ = Platform::MessageLoopClock::now();
+        setState(SIO_CONNECTING);
+    }
     if (url_.empty()) url_ = NData::ExchangeList::getInstance()->get(getFirstNamePart())->pushUrl;
     client_->connect(url_);
 }
@@ -334,6 +384,7 @@ void SioClient::onMessage(const std::string& text) {
         }
     }
     parsePool_->Clear();
+    lastEventAt_.store(Platform::MessageLoopClock::now(), std::memory_order_relaxed);
     // Counted once its values are handed over, so a count seen means they are on their way.
     events_.fetch_add(1, std::memory_order_release);
 }

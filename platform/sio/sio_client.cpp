@@ -115,6 +115,14 @@ public:
     void setOpenListener(const client::con_listener& l) { std::lock_guard<std::mutex> g(mutex_); openListener_ = l; }
     void setFailListener(const client::con_listener& l) { std::lock_guard<std::mutex> g(mutex_); failListener_ = l; }
     void setCloseListener(const client::close_listener& l) { std::lock_guard<std::mutex> g(mutex_); closeListener_ = l; }
+    void setReconnectingListener(const client::con_listener& l) {
+        std::lock_guard<std::mutex> g(mutex_);
+        reconnectingListener_ = l;
+    }
+    void setReconnectListener(const client::reconnect_listener& l) {
+        std::lock_guard<std::mutex> g(mutex_);
+        reconnectListener_ = l;
+    }
     void clearConListeners();
     void setAttempts(int n) { std::lock_guard<std::mutex> g(mutex_); settings_.attempts = n < 0 ? 0 : n; }
     void setDelay(unsigned ms) { std::lock_guard<std::mutex> g(mutex_); settings_.delay = ms; }
@@ -180,6 +188,8 @@ private:
     void fireOpen();
     void fireFail();
     void fireClose(client::close_reason reason);
+    void fireReconnecting();
+    void fireReconnect(unsigned attempt, unsigned delay);
     void dispatch(frame& f);
 
     // Listeners, settings and the values read from other threads.
@@ -187,6 +197,8 @@ private:
     client::con_listener openListener_;
     client::con_listener failListener_;
     client::close_listener closeListener_;
+    client::con_listener reconnectingListener_;
+    client::reconnect_listener reconnectListener_;
     Settings settings_;
     std::string sid_;
     std::string lastError_;
@@ -259,6 +271,8 @@ void client_impl::clearConListeners() {
     openListener_ = nullptr;
     failListener_ = nullptr;
     closeListener_ = nullptr;
+    reconnectingListener_ = nullptr;
+    reconnectListener_ = nullptr;
 }
 
 void client_impl::startThreadLocked() {
@@ -669,10 +683,12 @@ void client_impl::attemptFailed(const std::string& reason) {
 void client_impl::dropped(const std::string& reason) {
     setLastError(reason);
     abandonConnection(websocketpp::close::status::going_away, reason);
-    if (attempt_ < static_cast<unsigned>(session_.attempts))
+    if (attempt_ < static_cast<unsigned>(session_.attempts)) {
+        fireReconnecting();
         scheduleReconnect();
-    else
+    } else {
         endSession(End::dropped);
+    }
 }
 
 void client_impl::scheduleReconnect() {
@@ -680,6 +696,7 @@ void client_impl::scheduleReconnect() {
     const unsigned delay = reconnect_delay(attempt_, session_.delay, session_.delayMax, uniform(rng_));
     ++attempt_;
     phase_ = Phase::waiting;
+    fireReconnect(attempt_, delay);
     reconnectTimer_.expires_after(Ms(delay));
     reconnectTimer_.async_wait([this, gen = generation_](const boost::system::error_code& ec) {
         if (ec || gen != generation_ || phase_ != Phase::waiting) return;
@@ -793,6 +810,34 @@ void client_impl::fireFail() {
     }
 }
 
+void client_impl::fireReconnecting() {
+    std::lock_guard<std::recursive_mutex> cb(callbackMutex_);
+    client::con_listener l;
+    {
+        std::lock_guard<std::mutex> g(mutex_);
+        l = reconnectingListener_;
+    }
+    if (!l) return;
+    try {
+        l();
+    } catch (...) {
+    }
+}
+
+void client_impl::fireReconnect(unsigned attempt, unsigned delay) {
+    std::lock_guard<std::recursive_mutex> cb(callbackMutex_);
+    client::reconnect_listener l;
+    {
+        std::lock_guard<std::mutex> g(mutex_);
+        l = reconnectListener_;
+    }
+    if (!l) return;
+    try {
+        l(attempt, delay);
+    } catch (...) {
+    }
+}
+
 void client_impl::fireClose(client::close_reason reason) {
     std::lock_guard<std::recursive_mutex> cb(callbackMutex_);
     client::close_listener l;
@@ -821,6 +866,8 @@ client::~client() {
 void client::set_open_listener(const con_listener& listener) { impl_->setOpenListener(listener); }
 void client::set_fail_listener(const con_listener& listener) { impl_->setFailListener(listener); }
 void client::set_close_listener(const close_listener& listener) { impl_->setCloseListener(listener); }
+void client::set_reconnecting_listener(const con_listener& listener) { impl_->setReconnectingListener(listener); }
+void client::set_reconnect_listener(const reconnect_listener& listener) { impl_->setReconnectListener(listener); }
 void client::clear_con_listeners() { impl_->clearConListeners(); }
 void client::set_reconnect_attempts(int attempts) { impl_->setAttempts(attempts); }
 void client::set_reconnect_delay(unsigned millis) { impl_->setDelay(millis); }

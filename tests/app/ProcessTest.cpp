@@ -74,6 +74,28 @@ TEST(CrashReport, ACrashWritesTheReportIntoDocumentsWithoutMemoryContentsAndNoCo
 }
 
 #ifdef VELMOR_PROGRAM
+// A deployment table with a line short of its push host: the start is refused, non-zero,
+// with the line named, before anything is shown or connected.
+TEST(RefusedStart, ABadSiteTableEndsTheProgramNonZeroNamingTheLine) {
+    const std::string home = freshFolder("refused");
+    const std::string sites = home + "/sites.conf";
+    std::ofstream(sites) << "cn 127.0.0.1:1 127.0.0.1:1\ncom 127.0.0.1:1\n";
+    setenv("VELMOR_DISPLAY", "headless", 1);
+    setenv("VELMOR_SITES_FILE", sites.c_str(), 1);
+    std::string out;
+    const int status = Velmor::Testing::runProgram({VELMOR_PROGRAM}, home + "/err", &out);
+    EXPECT_NE(status, 0);
+    const std::string err = readFile(home + "/err");
+    EXPECT_NE(err.find(sites + " line 2: site com has no push host"), std::string::npos) << err;
+    EXPECT_EQ(out.find("Splash:"), std::string::npos) << out;
+
+    setenv("VELMOR_SITES_FILE", (home + "/absent.conf").c_str(), 1);
+    EXPECT_NE(Velmor::Testing::runProgram({VELMOR_PROGRAM}, home + "/err2", &out), 0);
+    EXPECT_NE(readFile(home + "/err2").find("absent.conf cannot be read"), std::string::npos);
+    unsetenv("VELMOR_DISPLAY");
+    unsetenv("VELMOR_SITES_FILE");
+}
+
 // The first instance runs headless on unreachable sites, shows its splash, says it cannot
 // go on without a main frame and closes itself; a second start meanwhile raises its splash.
 TEST(SingleInstance, ASecondStartRaisesTheFirstAndExitsZero) {
