@@ -72,6 +72,14 @@ int main() {
     }
 
     Platform::startDisplay();
+    // The X server gone: the quit sequence, as for Ctrl+C, so that the stores are committed.
+    Platform::setDisplayLostHandler([] {
+        Application* a = Application::getInstance();
+        if (a->isQuitting()) return;
+        std::printf("The X display went away: closing the push connections\n");
+        std::fflush(stdout);
+        a->quit();
+    });
     CPaintManagerUI::SetInstance(nullptr);
     CPaintManagerUI::SetResourceZip(L"skin.zip", false);
     CPaintManagerUI::SetResourcePath((CPaintManagerUI::GetInstancePath() + L"skin").c_str());
@@ -96,5 +104,6 @@ int main() {
     Application::commitKeyStore();
     app->releaseInstanceMutex();
     Platform::stopDisplay();
-    return 0;
+    // An end forced by the lost display still says so to whoever started the program.
+    return Platform::displayWasLost() ? 1 : 0;
 }
