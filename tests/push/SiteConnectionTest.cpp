@@ -316,6 +316,24 @@ TEST_F(SiteConnectionTest, AServerTheCaBundleDoesNotVouchForIsNeverTalkedTo) {
     EXPECT_TRUE(simClients().empty());
 }
 
+TEST_F(SiteConnectionTest, AConnectionThatCannotOpenSaysWhyWhileItKeepsTrying) {
+    map.reset();
+    const API::HttpsExchange::Settings saved = API::HttpsExchange::settings();
+    API::HttpsExchange::Settings missing = saved;
+    missing.caPath = sim().folder().file("absent/root.pem");
+    API::HttpsExchange::setSettings(missing);
+    map = std::make_unique<ExchangeSioClientMap>();
+    map->build();
+    API::HttpsExchange::setSettings(saved);
+    ASSERT_TRUE(pumpUntil([this] { return cn().getRetryCount() >= 2; }));
+    EXPECT_EQ(cn().getState(), SIO_CONNECTING);
+    const std::string said = cn().describeLink();
+    EXPECT_EQ(said.rfind("connecting (retry ", 0), 0u) << said;
+    EXPECT_NE(said.find("cannot load CA bundle"), std::string::npos) << said;
+    EXPECT_NE(said.find("absent/root.pem"), std::string::npos) << said;
+    EXPECT_TRUE(simClients().empty());
+}
+
 TEST_F(SiteConnectionTest, AFailureReportedAfterTheConnectionWasOpenIsIgnoredButTheConnectionComesBack) {
     map.reset();
     SioClient::ReconnectPolicy p = testPolicy;
