@@ -31,7 +31,7 @@
 const market = require('./market');
 const state = require('./state');
 
-const CNY_PER_USD = 6.8351;
+const CNY_PER_USD = market.CNY_PER_USD;
 const SIDE_LEVELS = 200;
 const MERGED_LEVELS = 50;
 const RECENT_TRADES = 20;
