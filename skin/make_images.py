@@ -5,8 +5,12 @@ standard library, so the images in skin/ can be made again and checked by anyone
 Run from anywhere: python3 skin/make_images.py
 """
 import os
+
+import images_chart
 import struct
 import zlib
+
+import images_login
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -155,6 +159,8 @@ def main():
     png("slider_thumb.png", 14, 14, thumb)
     gif("vq_login_loading.gif", 16, 16, [(255, 255, 255), (0x2E, 0x86, 0xDE), (0xC8, 0xDC, 0xF0)],
         [spinner_frame(k) for k in range(4)], 20)
+    images_chart.draw(png)
+    images_login.draw(png)
 
 
 if __name__ == "__main__":

@@ -1,8 +1,12 @@
 #include "tasks/DataLayerStartup.h"
 
+#include "chart/CChartManager.h"
+#include "chart/ChartDrawing.h"
+#include "chart/TemplateConfigRegistry.h"
 #include "indicators/IndicatorManager.h"
 #include "indicators/IndicatorMap.h"
 #include "model/DataModel.h"
+#include "model/Frame.h"
 #include "push/AccountSioClientMap.h"
 #include "push/ExchangeSioClientMap.h"
 #include "push/PushServices.h"
@@ -15,6 +19,7 @@
 #include "spot/SpotRecordManager.h"
 #include "tasks/CreateDataPathTask.h"
 #include "tasks/FuturesStartup.h"
+#include "tasks/LoadTableTask.h"
 #include "tasks/LendingStartup.h"
 #include "tasks/PushDeliveries.h"
 #include "tasks/RequestAssetsTask.h"
@@ -22,6 +27,26 @@
 
 namespace Velmor {
 namespace TASK {
+
+void installChartTemplates() {
+    // The start-up's template step brings the store in (reads the six frames' templates, or
+    // writes the defaults); frames find their templates and active layout in it.
+    LoadTemplateConfigTask::loader() = [] { Chart::TemplateConfigRegistry::getInstance(); };
+    NData::Frame::templateSlotLookup() = [](int frameIndex) -> Chart::TemplateSlot* {
+        Chart::TemplateConfigRegistry* registry = Chart::TemplateConfigRegistry::getInstance();
+        return registry ? registry->getSlot(frameIndex) : nullptr;
+    };
+    // The chart manager goes first in the data layer's teardown, and with it the chart's
+    // pooled drawing objects.
+    NData::setChartManagerRelease([] {
+        Chart::CChartManager::destroyInstance();
+        Chart::freeChartDrawingPools();
+    });
+    // A template save still on its way is written before the key store's final commit.
+    NData::addDataModelRelease([] {
+        if (auto* registry = Chart::TemplateConfigRegistry::peekInstance()) registry->flush();
+    });
+}
 
 void installDataLayerSteps() {
     NData::setDataModelStep(NData::DataModelStep::CreateDataPath, [] { CreateDataPathTask::createDataPath(); });
@@ -59,6 +84,7 @@ void installDataLayerSteps() {
     installFuturesSteps();
     // Margin lending: what each account may borrow, its loans and their repayment.
     installLendingSteps();
+    installChartTemplates();
 }
 
 void connectDataLayerServices() {

@@ -17,6 +17,8 @@ namespace Velmor {
 namespace TASK {
 
 void installDataLayerSteps();
+// The chart templates' part of it (part of installDataLayerSteps).
+void installChartTemplates();
 void connectDataLayerServices();
 
 }  // namespace TASK

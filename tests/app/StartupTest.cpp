@@ -123,7 +123,11 @@ void firstStartInAnEmptyFolder() {
 
     // What the user leaves behind for the next start.
     NData::PropertyManager::getInstance()->setInt64("showCurrencyType", 1);
-    DB::AppKeyStore::getInstance()->setValue("TEMPLATE_CONFIG", "", "my template");
+    // The main frame's chart in the four-pane layout: the start-up wrote the default templates.
+    std::string templates = DB::AppKeyStore::getInstance()->getValue("TEMPLATE_CONFIG", "");
+    c.expect(templates.rfind("TEMPLATE_CONFIG;4;0;", 0) == 0, "the start-up wrote the default templates");
+    if (templates.size() > 20) templates.replace(0, 20, "TEMPLATE_CONFIG;4;5;");
+    DB::AppKeyStore::getInstance()->setValue("TEMPLATE_CONFIG", "", templates);
     TestLoop::runUntilIdle();
     c.doneAbruptly();
 }
@@ -139,7 +143,8 @@ void startWithADamagedDatabase() {
     TestLoop::advance(SplashScreenWnd::kNoticeMs + 10);
     c.expect(readFile(dataFile("myPA.db")).rfind("garbage", 0) != 0, "then the damaged file is replaced");
     c.expect(NData::PropertyManager::getInstance()->getInt64("showCurrencyType") == 1, "the settings are kept");
-    c.expect(DB::AppKeyStore::getInstance()->getValue("TEMPLATE_CONFIG", "") == "my template", "the templates are kept");
+    c.expect(DB::AppKeyStore::getInstance()->getValue("TEMPLATE_CONFIG", "").rfind("TEMPLATE_CONFIG;4;5;", 0) == 0,
+             "the templates are kept");
     TestLoop::advance(SplashScreenWnd::kMinimumMs);
     c.expect(g_frame && ::IsWindowVisible(g_frame->GetHWND()), "and the start goes on");
     c.doneAbruptly();

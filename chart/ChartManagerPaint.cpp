@@ -1,0 +1,198 @@
+// The chart manager's painting: the two invalidation queues, the layout step before each
+// paint, the base pass (kept between paints) and the overlay pass (drawn on every paint).
+#include <algorithm>
+#include <exception>
+
+#include "chart/CChartArea.h"
+#include "core/NamePath.h"
+#include "chart/CChartManager.h"
+#include "chart/CDataSource.h"
+#include "chart/CPlotter.h"
+#include "chart/CRange.h"
+#include "chart/CTimeline.h"
+#include "chart/ChartDrawing.h"
+#include "core/Exception.h"
+#include "platform/gdiplus/gdiplus.h"
+
+namespace Velmor {
+namespace Chart {
+
+namespace {
+
+const char* const kBaseRoles[] = {".background", ".grid", ".main", ".secondary"};
+const char* const kOverlayRoles[] = {".decoration", ".info", ".tool", ".selection"};
+const char* const kReducedBaseRoles[] = {".background"};
+const char* const kReducedOverlayRoles[] = {".tool", ".selection"};
+
+bool beginsWith(const std::string& s, const std::string& prefix) {
+    return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The prefix of a level, or "" for a name without it.
+const std::string& levelPrefix(const CChartObject& o, int level) {
+    static const std::string kNone;
+    return o.levels() > level ? o.getPrefix(level) : kNone;
+}
+
+}  // namespace
+
+void CChartManager::invalidate(const std::string& pane) {
+    const NData::NamePath path(pane);
+    if (path.size() != 2) throw OS::Exception();
+    const std::string& name = path.getFullName();
+    const std::string dotted = name + ".";
+    dirtyAreas.erase(std::remove_if(dirtyAreas.begin(), dirtyAreas.end(),
+                                    [&dotted](const std::string& a) { return beginsWith(a, dotted); }),
+                     dirtyAreas.end());
+    if (std::find(dirtyPanes.begin(), dirtyPanes.end(), name) == dirtyPanes.end()) dirtyPanes.push_back(name);
+}
+
+void CChartManager::invalidateArea(const std::string& area) {
+    const NData::NamePath path(area);
+    if (path.size() != 3) throw OS::Exception();
+    if (std::find(dirtyPanes.begin(), dirtyPanes.end(), path.getPrefix(1)) != dirtyPanes.end()) return;
+    const std::string& name = path.getFullName();
+    if (std::find(dirtyAreas.begin(), dirtyAreas.end(), name) == dirtyAreas.end()) dirtyAreas.push_back(name);
+}
+
+void CChartManager::resizeFrame(const std::string& frame, Gdiplus::Graphics* g, int width, int height, bool force) {
+    CChartArea* root = getRootArea(frame);
+    if (!root) return;
+    if (!pendingSubChartRemovals.empty()) {
+        const std::vector<std::string> removals = std::move(pendingSubChartRemovals);
+        pendingSubChartRemovals.clear();
+        for (const std::string& area : removals) removeSubChart(area);
+        root = getRootArea(frame);
+        if (!root) return;
+    }
+    root->measure(g, width, height);
+    if (root->layout(0, 0, width, height, force)) registerChartWindow(nullptr, root->getFullName());
+    if (width <= 0 || height <= 0) return;
+    for (auto& t : timelines) {
+        if (levelPrefix(*t.second, 0) != frame) continue;
+        t.second->layout();
+        if (t.second->barCount < 1) refreshDataSource(t.second->getPrefix(1), false);
+    }
+    const std::string dotted = frame + ".";
+    std::vector<std::string> panes;
+    for (auto& s : dataSources)
+        if (beginsWith(s.first, dotted)) panes.push_back(s.first);
+    for (const std::string& pane : panes) recomputeRanges(pane);
+}
+
+void CChartManager::paintFrame(Gdiplus::Graphics* g, const std::string& frame) {
+    const std::string dotted = frame + ".";
+    bool drew = false;
+    std::vector<std::string> areasToDraw;
+    for (auto it = dirtyAreas.begin(); it != dirtyAreas.end();) {
+        if (beginsWith(*it, dotted)) {
+            areasToDraw.push_back(*it);
+            it = dirtyAreas.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const std::string& name : areasToDraw)
+        if (CChartArea* a = getArea(name)) {
+            drawBasePass(a, g);
+            drew = true;
+        }
+    std::vector<std::string> panesToDraw;
+    for (auto it = dirtyPanes.begin(); it != dirtyPanes.end();) {
+        if (beginsWith(*it, dotted)) {
+            panesToDraw.push_back(*it);
+            it = dirtyPanes.erase(it);
+            drew = true;
+        } else {
+            ++it;
+        }
+    }
+    for (const std::string& pane : panesToDraw)
+        if (getDataSource(pane)) drawPane(pane, g);
+    if (drew) return;
+    // A paint without invalidations redraws every pane of the frame.
+    std::vector<std::string> all;
+    for (auto& s : dataSources)
+        if (beginsWith(s.first, dotted)) all.push_back(s.first);
+    for (const std::string& pane : all) drawPane(pane, g);
+}
+
+void CChartManager::drawPane(const std::string& pane, Gdiplus::Graphics* g) {
+    std::vector<CChartArea*> toDraw;
+    for (auto& a : areas)
+        if (!a.second->isInstanceOf(CChartAreaGroup::classId) && levelPrefix(*a.second, 1) == pane)
+            toDraw.push_back(a.second.get());
+    for (CChartArea* a : toDraw) drawBasePass(a, g);
+    for (auto& r : ranges)
+        if (levelPrefix(*r.second, 1) == pane) r.second->changed = false;
+    if (CTimeline* t = getTimeline(pane)) t->changed = false;
+}
+
+void CChartManager::drawBasePass(CChartArea* area, Gdiplus::Graphics* g) {
+    if (!area || !g) return;
+    CDataSource* source = area->levels() >= 2 ? getDataSource(area->getPrefix(1)) : nullptr;
+    const bool full = area->visible && area->width() >= area->minWidth && area->height() >= area->minHeight && source &&
+                      source->getSize() > 0;
+    if (full)
+        drawRoles(area, g, kBaseRoles, 4);
+    else
+        drawRoles(area, g, kReducedBaseRoles, 1);
+    area->changed = false;
+}
+
+void CChartManager::drawOverlayPass(CChartArea* area, Gdiplus::Graphics* g) {
+    if (!area || !g) return;
+    CDataSource* source = area->levels() >= 2 ? getDataSource(area->getPrefix(1)) : nullptr;
+    const bool full = area->visible && area->width() >= area->minWidth && area->height() >= area->minHeight && source &&
+                      source->getSize() > 0;
+    if (full)
+        drawRoles(area, g, kOverlayRoles, 4);
+    else
+        drawRoles(area, g, kReducedOverlayRoles, 2);
+}
+
+void CChartManager::drawPlotters(CChartArea* area, Gdiplus::Graphics* g, const char* const* roles, int count) {
+    drawRoles(area, g, roles, count);
+}
+
+void CChartManager::drawRoles(CChartArea* area, Gdiplus::Graphics* g, const char* const* roles, int count) {
+    const std::string& name = area->getFullName();
+    std::string key;
+    key.reserve(name.size() + 16);
+    for (int i = 0; i < count; ++i) {
+        key.assign(name);
+        key += roles[i];
+        CPlotter* plotter = getPlotter(key);
+        if (!plotter) continue;
+        try {
+            plotter->draw(g);
+        } catch (const std::exception& e) {
+            g->ResetClip();
+            reportChartProblemOnce("the area " + name + " is not drawn (" + key + ": " + e.what() + ")");
+            return;
+        } catch (...) {
+            g->ResetClip();
+            reportChartProblemOnce("the area " + name + " is not drawn (" + key + " failed)");
+            return;
+        }
+    }
+}
+
+void CChartManager::drawFrameOverlays(const std::string& frame, Gdiplus::Graphics* g) {
+    std::vector<CChartArea*> groups, others;
+    for (auto& a : areas) {
+        if (levelPrefix(*a.second, 0) != frame) continue;
+        (a.second->isInstanceOf(CChartAreaGroup::classId) ? groups : others).push_back(a.second.get());
+    }
+    for (CChartArea* a : groups) {
+        try {
+            static_cast<CChartAreaGroup*>(a)->drawDecorations(g);
+        } catch (const std::exception& e) {
+            reportChartProblemOnce("the separators of " + a->getFullName() + " are not drawn (" + e.what() + ")");
+        }
+    }
+    for (CChartArea* a : others) drawOverlayPass(a, g);
+}
+
+}  // namespace Chart
+}  // namespace Velmor

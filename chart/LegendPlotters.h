@@ -1,0 +1,66 @@
+#pragma once
+// The legend in the top-left corner of every data area: the price area shows the cursor
+// bar's (or the newest bar's) date, open, high, low and close, the change and the
+// amplitude, and on a second line the overlay indicator's values; a sub-chart shows its
+// indicator's name with its parameters and each output's value. Pieces are drawn left to
+// right while they fit; a narrow area shows fewer pieces, never cut ones.
+//
+// Threading: UI thread only.
+
+#include <memory>
+#include <string>
+
+#include "chart/CPlotter.h"
+
+namespace Gdiplus {
+class Brush;
+class RectF;
+class SolidBrush;
+}  // namespace Gdiplus
+
+namespace Velmor {
+namespace NData {
+class Indicator;
+}
+
+namespace Chart {
+
+class CInfoPlotter : public CPlotter {
+    VELMOR_CLASS_ID(CInfoPlotter, CPlotter)
+public:
+    explicit CInfoPlotter(const std::string& name);
+    ~CInfoPlotter() override;
+    void applyTheme(CTheme* theme) override;
+
+    // Draws the text into the box when it fits in the box's remaining width, and moves the
+    // box's left edge past it; false (nothing drawn) when it does not fit.
+    bool drawTextRun(const wchar_t* text, int length, Gdiplus::Graphics* graphics, Gdiplus::RectF& box,
+                     const Gdiplus::Brush* brush);
+    // "NAME(p1,p2,...)" with at most four parameters; empty for more.
+    static std::wstring indicatorTitle(NData::Indicator& indicator);
+
+    std::unique_ptr<Gdiplus::SolidBrush> textBrush;
+    std::unique_ptr<Gdiplus::SolidBrush> lineBrushes[4];
+};
+
+class CMainInfoPlotter : public CInfoPlotter {
+    VELMOR_CLASS_ID(CMainInfoPlotter, CInfoPlotter)
+public:
+    explicit CMainInfoPlotter(const std::string& name);
+    ~CMainInfoPlotter() override;
+    void applyTheme(CTheme* theme) override;
+    void draw(Gdiplus::Graphics* graphics) override;
+
+    std::unique_ptr<Gdiplus::SolidBrush> risingBrush;
+    std::unique_ptr<Gdiplus::SolidBrush> fallingBrush;
+};
+
+class CIndicatorInfoPlotter : public CInfoPlotter {
+    VELMOR_CLASS_ID(CIndicatorInfoPlotter, CInfoPlotter)
+public:
+    explicit CIndicatorInfoPlotter(const std::string& name) : CInfoPlotter(name) {}
+    void draw(Gdiplus::Graphics* graphics) override;
+};
+
+}  // namespace Chart
+}  // namespace Velmor

@@ -1,0 +1,185 @@
+#include "chart/TemplateConfigRegistry.h"
+
+#include <cstdio>
+
+#include "chart/SaveKeyTask.h"
+#include "chart/TemplateConfigText.h"
+#include "chart/TemplateWriter.h"
+#include "core/Exception.h"
+#include "core/TaskManager.h"
+#include "store/AppKeyStore.h"
+
+namespace Velmor {
+namespace Chart {
+
+VELMOR_DEFINE_CLASS_ID(TemplateConfigRegistry);
+
+TemplateSlot::TemplateSlot(TemplateConfigRegistry* registry, int slot) {
+    configs.reserve(TemplateConfigRegistry::kLayouts);
+    configs.push_back(CDefaultTemplateConfig(registry, slot));
+    configs.push_back(CDualAreaHorzTemplateConfig(registry, slot));
+    configs.push_back(CDualAreaVertTemplateConfig(registry, slot));
+    configs.push_back(CTripleAreaTemplateConfig(registry, slot));
+    configs.push_back(CTripleAreaHandstandTemplateConfig(registry, slot));
+    configs.push_back(CQuadAreaTemplateConfig(registry, slot));
+}
+
+TemplateConfigRegistry::TemplateConfigRegistry(DB::AppKeyStore& store)
+    : writer_(std::make_shared<TemplateWriter>(store)) {
+    slots_.reserve(kSlots);
+    for (int i = 0; i < kSlots; ++i) slots_.emplace_back(this, i);
+}
+
+TemplateConfigRegistry::~TemplateConfigRegistry() = default;
+
+TemplateConfigRegistry* TemplateConfigRegistry::createInstance() {
+    auto* registry = new TemplateConfigRegistry(*DB::AppKeyStore::getInstance());
+    registry->load();
+    return registry;
+}
+
+std::string TemplateConfigRegistry::templateConfigKey(int slot) {
+    if (slot < 1) return "TEMPLATE_CONFIG";
+    return "TEMPLATE_CONFIG_" + std::to_string(slot);
+}
+
+TemplateSlot* TemplateConfigRegistry::getSlot(int slot) {
+    if (static_cast<unsigned>(slot) >= static_cast<unsigned>(kSlots)) return nullptr;
+    return &slots_[static_cast<size_t>(slot)];
+}
+
+CTemplateConfig* TemplateConfigRegistry::getConfig(int slot, int layout) {
+    TemplateSlot* s = getSlot(slot);
+    if (!s || static_cast<unsigned>(layout) >= s->configs.size()) return nullptr;
+    return &s->configs[static_cast<size_t>(layout)];
+}
+
+CTemplateConfig* TemplateConfigRegistry::getActiveConfig(int slot) {
+    TemplateSlot* s = getSlot(slot);
+    if (!s) throw OS::Exception();
+    return getConfig(slot, s->activeLayout);
+}
+
+void TemplateConfigRegistry::setActiveLayout(int slot, int layout) {
+    TemplateSlot* s = getSlot(slot);
+    if (!s || static_cast<unsigned>(layout) >= s->configs.size() || layout == s->activeLayout) return;
+    s->activeLayout = layout;
+    save(slot);
+}
+
+std::string TemplateConfigRegistry::serialize(int slot) const {
+    const TemplateSlot& s = slots_.at(static_cast<size_t>(slot));
+    return TemplateConfigText::write(s.activeLayout, s.configs);
+}
+
+bool TemplateConfigRegistry::parse(const std::string& text, int slot, std::string* why) {
+    TemplateSlot* s = getSlot(slot);
+    std::string reason;
+    const bool ok = s && TemplateConfigText::read(text, s->configs, s->activeLayout, reason);
+    if (why) *why = s ? reason : "no such frame";
+    return ok;
+}
+
+bool TemplateConfigRegistry::storeSlot(int slot, TemplateConfigRegistry& from) {
+    const TemplateSlot* s = from.getSlot(slot);
+    if (!s || s->savingHeld) return false;
+    return writer_->write(templateConfigKey(slot), from.serialize(slot));
+}
+
+bool TemplateConfigRegistry::load() {
+    bool all = true;
+    std::string report;
+    for (int slot = 0; slot < kSlots; ++slot) {
+        const std::string key = templateConfigKey(slot);
+        const std::string value = writer_->store().getValue(key, std::string());
+        if (value.empty()) {
+            // First start (or a frame never saved): its defaults go into the file now.
+            all = false;
+            storeSlot(slot, *this);
+            continue;
+        }
+        // Read into a fresh slot, so a text that fails leaves the defaults, not half of it.
+        TemplateSlot fresh(this, slot);
+        int version = 0;
+        std::string why;
+        if (TemplateConfigText::read(value, fresh.configs, fresh.activeLayout, why, &version)) {
+            slots_[static_cast<size_t>(slot)] = std::move(fresh);
+            continue;
+        }
+        all = false;
+        report += "  frame" + std::to_string(slot) + ": " + why + "\n";
+        // A newer program's text stays in the file until this frame's templates change; a
+        // damaged one is replaced by the defaults.
+        if (version <= TemplateConfigText::kVersion) storeSlot(slot, *this);
+    }
+    if (!report.empty())
+        std::fprintf(stderr,
+                     "velmor: the chart templates of these frames could not be read; they start from the "
+                     "defaults:\n%s",
+                     report.c_str());
+    return all;
+}
+
+void TemplateConfigRegistry::save(int slot) {
+    TemplateSlot* s = getSlot(slot);
+    if (!s || s->savingHeld) return;
+    std::string text = serialize(slot);
+    unsaved_.erase(slot);
+    if (inFlight_) {
+        pending_[slot] = std::move(text);
+        return;
+    }
+    startSave(slot, std::move(text));
+}
+
+void TemplateConfigRegistry::startSave(int slot, std::string text) {
+    auto task = std::make_shared<SaveKeyTask>(templateConfigKey(slot), text, writer_);
+    if (!OS::TaskManager::getInstance()->addTask(task)) {
+        // Another template save is held by the task manager: this one waits for the next.
+        pending_[slot] = std::move(text);
+        return;
+    }
+    if (task->getState() != OS::TASK_RUNNING) return;  // ended at once (never, with a worker)
+    inFlight_ = task;
+    inFlightSlot_ = slot;
+    inFlightText_ = std::move(text);
+    // Subscribed after the task manager, so its release of the ended task is posted before
+    // this registry posts the next save.
+    inFlightSucceeded_ = task->succeeded.subscribe([this](const OS::Task&) { onSaveEnded(inFlightSlot_, true); });
+    inFlightFailed_ = task->failed.subscribe([this](const OS::Task&) { onSaveEnded(inFlightSlot_, false); });
+    inFlightCancelled_ = task->cancelled.subscribe([this](const OS::Task&) { onSaveEnded(inFlightSlot_, true); });
+}
+
+void TemplateConfigRegistry::onSaveEnded(int slot, bool saved) {
+    if (!saved && pending_.find(slot) == pending_.end()) unsaved_[slot] = inFlightText_;
+    inFlight_.reset();
+    inFlightSlot_ = -1;
+    inFlightText_.clear();
+    inFlightSucceeded_.reset();
+    inFlightFailed_.reset();
+    inFlightCancelled_.reset();
+    if (!pending_.empty()) handler_.post([this] { startNextPending(); });
+    saveEnded.notify(slot, saved);
+}
+
+void TemplateConfigRegistry::startNextPending() {
+    if (inFlight_ || pending_.empty()) return;
+    auto first = pending_.begin();
+    const int slot = first->first;
+    std::string text = std::move(first->second);
+    pending_.erase(first);
+    startSave(slot, std::move(text));
+}
+
+void TemplateConfigRegistry::flush(int timeoutMs) {
+    if (!writer_->waitIdle(timeoutMs))
+        std::fprintf(stderr, "velmor: a chart template save did not finish in time; the newest texts are written now\n");
+    std::map<int, std::string> texts = std::move(unsaved_);
+    for (auto& entry : pending_) texts[entry.first] = std::move(entry.second);
+    pending_.clear();
+    unsaved_.clear();
+    for (const auto& entry : texts) writer_->write(templateConfigKey(entry.first), entry.second);
+}
+
+}  // namespace Chart
+}  // namespace Velmor

@@ -1,0 +1,15 @@
+#include <cstdlib>
+#include <ctime>
+
+#include "tests/support/RestTestSupport.h"
+#include "tests/support/SimEnvironment.h"
+#include "tests/support/XvfbServer.h"
+
+// Without a desktop, a private Xvfb serves this program's tests; the loopback exchange
+// serves the K-lines.
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new Velmor::Testing::SimEnvironment());
+    ::testing::AddGlobalTestEnvironment(new Velmor::Testing::RestEnvironment());
+    return Velmor::Testing::runTestsOnXDisplay(argc, argv, "chart x11 tests");
+}
