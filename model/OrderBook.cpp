@@ -31,13 +31,10 @@ int OrderBook::getPriceDecimals(bool forDisplay) const {
 std::shared_ptr<OrderBookItem> OrderBook::getLevel(int n) {
     ScopedSnapshot snapshot(*this);
     if (!snapshot || n == 0) return nullptr;
-    if (n > 0) {
-        const auto& bids = snapshot->bids.rows();
-        return static_cast<size_t>(n) <= bids.size() ? bids[static_cast<size_t>(n - 1)] : nullptr;
-    }
-    const auto& asks = snapshot->asks.rows();
-    const size_t back = static_cast<size_t>(-static_cast<long>(n));
-    return back <= asks.size() ? asks[asks.size() - back] : nullptr;
+    // Only the row asked for is made.
+    if (n > 0) return n <= snapshot->bids.size() ? snapshot->bids.get(n - 1) : nullptr;
+    const int back = -n;
+    return back <= snapshot->asks.size() ? snapshot->asks.get(snapshot->asks.size() - back) : nullptr;
 }
 
 bool OrderBook::publishSpotDepth(const rapidjson::Value& object) {

@@ -163,8 +163,8 @@ std::shared_ptr<NData::OrderBookItemList> OrderBookKind::decode(const SioEventHa
         s.seenSubscriptions = subscriptions;
         s.awaitingSnapshot = true;
         if (!s.depth.bids.isEmpty() || !s.depth.asks.isEmpty()) {
-            s.depth.bids.rows().clear();
-            s.depth.asks.rows().clear();
+            s.depth.bids.clear();
+            s.depth.asks.clear();
             s.showsStale = true;
         }
     }

@@ -210,10 +210,8 @@ void SioClient::onOpen() {
     staleSince_ = 0;
     retries_ = 0;
     linkReason_.clear();
-    client_->socket()->on(kPushEvent, [this](sio::event& ev) {
-        const auto& m = ev.get_message();
-        if (m && m->get_flag() == sio::message::flag_string) onMessage(m->get_string());
-    });
+    // The text of every "m" event, parsed once, in the socket.io client's own buffer.
+    client_->socket()->on_text(kPushEvent, [this](std::string& text) { routeInPlace(text); });
     if (isAccountConnection())
         emitLogin();
     else
@@ -365,11 +363,15 @@ void SioClient::emitText(const char* event, const std::string& text) {
 // Routing (network thread)
 
 void SioClient::onMessage(const std::string& text) {
-    const std::shared_ptr<const Routes> routes = std::atomic_load(&handlersByChannel_);
     parseBuffer_.assign(text);
+    routeInPlace(parseBuffer_);
+}
+
+void SioClient::routeInPlace(std::string& text) {
+    const std::shared_ptr<const Routes> routes = std::atomic_load(&handlersByChannel_);
     {
         rapidjson::GenericDocument<rapidjson::UTF8<>, rapidjson::MemoryPoolAllocator<>> doc(parsePool_.get());
-        doc.ParseInsitu(&parseBuffer_[0]);
+        doc.ParseInsitu(&text[0]);
         if (!doc.HasParseError() && doc.IsArray()) {
             for (const auto& element : doc.GetArray()) {
                 if (!element.IsObject()) continue;

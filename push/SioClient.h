@@ -142,6 +142,8 @@ public:
     // Network thread: one pushed "m" argument (the JSON text of an array of {type, data}).
     // Public so that benchmarks and tests can route text without a server.
     void onMessage(const std::string& text);
+    // The same on a text the caller gives up: parsed in place (it is changed).
+    void routeInPlace(std::string& text);
 
 private:
     using Routes = std::map<std::string, std::shared_ptr<SioEventHandler>, std::less<>>;

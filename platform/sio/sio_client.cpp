@@ -165,6 +165,8 @@ private:
     void onWsFail(uint64_t gen, websocketpp::connection_hdl hdl);
     void onWsClose(uint64_t gen, websocketpp::connection_hdl hdl);
     void onWsMessage(uint64_t gen, const MessagePtr& msg);
+    // An event of one text argument for a text listener: true when handled (or dropped).
+    bool onTextEvent(const std::string& payload);
     void onFrame(frame& f);
     void onHandshake(const frame& f);
     void onPing(const frame& f);
@@ -236,6 +238,9 @@ private:
     Settings session_;
     unsigned attempt_ = 0;
     std::string tlsReason_;
+    // Reused for every text event: its name and its argument, unescaped.
+    std::string textName_;
+    std::string textBuffer_;
     std::mt19937 rng_{std::random_device{}()};
 };
 
@@ -514,6 +519,7 @@ void client_impl::onWsMessage(uint64_t gen, const MessagePtr& msg) {
     // Binary frames carry socket.io attachments, which this client does not take.
     if (msg->get_opcode() != websocketpp::frame::opcode::text) return;
     const std::string& payload = msg->get_payload();
+    if (nsOpen_ && socket_->has_text_listeners() && onTextEvent(payload)) return;
     frame f;
     std::string error;
     if (!decode_frame(payload, f, &error)) {
@@ -526,6 +532,37 @@ void client_impl::onWsMessage(uint64_t gen, const MessagePtr& msg) {
         return;
     }
     onFrame(f);
+}
+
+bool client_impl::onTextEvent(const std::string& payload) {
+    std::string nsp, error;
+    switch (decode_text_event(payload.data(), payload.size(), nsp, textName_, textBuffer_, &error)) {
+    case text_event::other:
+        return false;
+    case text_event::malformed:
+        setLastError("dropped a malformed packet: " + error);
+        return true;
+    case text_event::ok:
+        break;
+    }
+    if (nsp != "/") return true;
+    std::lock_guard<std::recursive_mutex> cb(callbackMutex_);
+    try {
+        if (socket_->dispatch_text(textName_, textBuffer_)) return true;
+    } catch (const std::exception& e) {
+        setLastError(std::string("an event listener threw: ") + e.what());
+        return true;
+    } catch (...) {
+        setLastError("an event listener threw");
+        return true;
+    }
+    // No text listener for this name: the event listener gets it as a message.
+    frame f;
+    f.kind = frame_kind::event;
+    f.text = textName_;
+    f.args = message::list(string_message::create(textBuffer_));
+    dispatch(f);
+    return true;
 }
 
 void client_impl::onFrame(frame& f) {
