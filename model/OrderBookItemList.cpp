@@ -149,10 +149,16 @@ void parseSide(const rapidjson::Value& object, const char* member, CellKind kind
     }
 }
 
+void parseDepthInto(const rapidjson::Value& object, CellKind kind, bool futures, OrderBookItemList& list) {
+    list.bids.clear();
+    list.asks.clear();
+    parseSide(object, "buyDepthList", kind, futures, list.bids);
+    parseSide(object, "sellDepthList", kind, futures, list.asks);
+}
+
 std::shared_ptr<OrderBookItemList> parseDepth(const rapidjson::Value& object, CellKind kind, bool futures) {
     auto list = std::make_shared<OrderBookItemList>();
-    parseSide(object, "buyDepthList", kind, futures, list->bids);
-    parseSide(object, "sellDepthList", kind, futures, list->asks);
+    parseDepthInto(object, kind, futures, *list);
     return list;
 }
 }  // namespace
@@ -200,6 +206,12 @@ std::shared_ptr<OrderBookItemList> OrderBookItemList::parseFutures(const rapidjs
     return list;
 }
 
+void OrderBookItemList::parseInto(const rapidjson::Value& object, int decimals, bool futures, OrderBookItemList& out) {
+    parseDepthInto(object, CellKind::Number, futures, out);
+    out.bids.decimals_ = out.asks.decimals_ = decimals;
+    out.bids.futures_ = out.asks.futures_ = futures;
+}
+
 // ---- Merging ---------------------------------------------------------------------------------
 
 void OrderBookItemList::mergeUpdate(const OrderBookItemList& update, bool unity) {
@@ -230,11 +242,17 @@ void OrderBookItemList::mergeSide(OrderBookSide& target, const OrderBookSide& up
         t = update.levels_;
         return;
     }
+    // The arrays are the thread's own between merges, so that a stream of updates merges
+    // without allocating: `done` becomes the side, the side's old array the next `done`.
+    static thread_local std::vector<DepthLevel> spare;
+    static thread_local std::vector<DepthLevel> head;
     std::vector<DepthLevel> old;
     old.swap(t);
     std::vector<DepthLevel> done;
+    done.swap(spare);
+    done.clear();
     done.reserve(old.size() + update.levels_.size());
-    std::vector<DepthLevel> head;
+    head.clear();
     size_t r = 0;
 
     auto atPos = [&]() -> DepthLevel* {
@@ -259,6 +277,8 @@ void OrderBookItemList::mergeSide(OrderBookSide& target, const OrderBookSide& up
         t.swap(done);
         t.insert(t.end(), head.rbegin(), head.rend());
         t.insert(t.end(), old.begin() + static_cast<std::ptrdiff_t>(r), old.end());
+        old.clear();
+        spare.swap(old);
     };
 
     try {

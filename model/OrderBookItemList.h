@@ -96,6 +96,9 @@ public:
     // while futures prices are shown in CNY.
     static std::shared_ptr<OrderBookItemList> parseFutures(const rapidjson::Value& object,
                                                            int decimals);
+    // parseSpot or parseFutures into a list the caller keeps for the next update (its arrays
+    // are reused); on a throw the list's content is unspecified.
+    static void parseInto(const rapidjson::Value& object, int decimals, bool futures, OrderBookItemList& out);
 
     // Merges an incremental update into this (the depth a channel keeps): bids, then asks.
     // With unity both sides take the update's levels. Throws OS::Exception on a deletion

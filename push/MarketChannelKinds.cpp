@@ -174,11 +174,10 @@ std::shared_ptr<NData::OrderBookItemList> OrderBookKind::decode(const SioEventHa
         return std::make_shared<NData::OrderBookItemList>(s.depth);
     }
 
-    auto update = s.isSpot ? NData::OrderBookItemList::parseSpot(payload, s.priceDecimals)
-                           : NData::OrderBookItemList::parseFutures(payload, s.priceDecimals);
+    NData::OrderBookItemList::parseInto(payload, s.priceDecimals, !s.isSpot, s.update);
     s.awaitingSnapshot = s.awaitingSnapshot && !unity;
     s.showsStale = false;
-    s.depth.mergeUpdate(*update, unity);
+    s.depth.mergeUpdate(s.update, unity);
     return std::make_shared<NData::OrderBookItemList>(s.depth);
 }
 

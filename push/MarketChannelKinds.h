@@ -96,7 +96,8 @@ struct OrderBookKind {
     using Record = NData::OrderBookItemList;
     struct State {
         explicit State(const SioEventHandler& h);
-        NData::OrderBookItemList depth;  // the channel's whole depth
+        NData::OrderBookItemList depth;   // the channel's whole depth
+        NData::OrderBookItemList update;  // the last update, its arrays reused
         const bool isSpot;
         const int priceDecimals;
         uint32_t seenSubscriptions = 0;

@@ -25,6 +25,18 @@ void PushInbox::put(SioEventHandler& handler, std::shared_ptr<void> value, HandO
             }
         }
     }
+    if (wakeOnFlush_.load(std::memory_order_acquire)) {
+        unflushed_.store(true, std::memory_order_release);
+        return;
+    }
+    wake();
+}
+
+void PushInbox::flush() {
+    if (unflushed_.exchange(false, std::memory_order_acq_rel)) wake();
+}
+
+void PushInbox::wake() {
     // The value is in before the flag is looked at: a drain that cleared the flag either
     // takes it or is followed by the wake posted here.
     if (wakePending_.exchange(true, std::memory_order_acq_rel)) return;

@@ -6,7 +6,8 @@
 //     the model needs), so market data waits at most once per channel;
 //   - a channel handed over as Every (orders, balances) keeps every value, in order;
 //   - one wake of the UI thread is pending at a time: the network thread posts one when it
-//     puts a value and none is pending, and the UI thread takes everything waiting in one go
+//     puts a value and none is pending (or, on a connection, once the values of one read from
+//     the link are all in: flush), and the UI thread takes everything waiting in one go
 //     (drain), oldest entry first.
 // So a flood of market data costs the UI thread one drain per wake with at most one entry
 // per channel, and the posted queue never grows beyond one message per connection.
@@ -40,6 +41,11 @@ public:
     void put(SioEventHandler& handler, std::shared_ptr<void> value, HandOver mode);
     // UI thread: delivers everything waiting, in order.
     void drain();
+    // Wakes only on flush (a connection calls it at the end of each read from its link):
+    // one wake per read, not per message. Set before anything is put.
+    void setWakeOnFlush(bool onFlush) { wakeOnFlush_.store(onFlush, std::memory_order_release); }
+    // Network thread: wakes the UI thread for what was put since the last wake, if anything.
+    void flush();
 
     // Values waiting for the UI thread.
     size_t pendingCount() const;
@@ -56,6 +62,10 @@ private:
     mutable std::mutex lock_;
     std::vector<Entry> entries_;
     uint64_t batch_ = 1;  // counts drains; a handler's staged place is valid within one batch
+    void wake();
+
+    std::atomic<bool> wakeOnFlush_{false};
+    std::atomic<bool> unflushed_{false};
     std::atomic<bool> wakePending_{false};
     std::atomic<uint64_t> wakes_{0};
     std::atomic<uint64_t> coalesced_{0};

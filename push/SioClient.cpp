@@ -98,6 +98,9 @@ void SioClient::connect() {
     client_->set_close_listener([post](const sio::client::close_reason&) { post(&SioClient::onClose); });
     client_->set_reconnecting_listener([post] { post(&SioClient::onReconnecting); });
     client_->set_reconnect_listener([post](unsigned, unsigned) { post(&SioClient::onRetry); });
+    // One wake of the UI thread for whatever the messages of one read produced.
+    inbox_->setWakeOnFlush(true);
+    client_->set_batch_end_listener([inbox = inbox_] { inbox->flush(); });
     client_->set_reconnect_attempts(policy_.attempts);
     client_->set_reconnect_delay(policy_.delayMs);
     client_->set_reconnect_delay_max(policy_.delayMaxMs);

@@ -123,6 +123,10 @@ public:
         std::lock_guard<std::mutex> g(mutex_);
         reconnectListener_ = l;
     }
+    void setBatchEndListener(const client::con_listener& l) {
+        std::lock_guard<std::mutex> g(mutex_);
+        batchEndListener_ = l;
+    }
     void clearConListeners();
     void setAttempts(int n) { std::lock_guard<std::mutex> g(mutex_); settings_.attempts = n < 0 ? 0 : n; }
     void setDelay(unsigned ms) { std::lock_guard<std::mutex> g(mutex_); settings_.delay = ms; }
@@ -191,6 +195,8 @@ private:
     void fireFail();
     void fireClose(client::close_reason reason);
     void fireReconnecting();
+    // After the events of the current read: one batch end, whatever their number.
+    void scheduleBatchEnd();
     void fireReconnect(unsigned attempt, unsigned delay);
     void dispatch(frame& f);
 
@@ -201,6 +207,7 @@ private:
     client::close_listener closeListener_;
     client::con_listener reconnectingListener_;
     client::reconnect_listener reconnectListener_;
+    client::con_listener batchEndListener_;
     Settings settings_;
     std::string sid_;
     std::string lastError_;
@@ -241,6 +248,7 @@ private:
     // Reused for every text event: its name and its argument, unescaped.
     std::string textName_;
     std::string textBuffer_;
+    bool batchEndPending_ = false;
     std::mt19937 rng_{std::random_device{}()};
 };
 
@@ -278,6 +286,7 @@ void client_impl::clearConListeners() {
     closeListener_ = nullptr;
     reconnectingListener_ = nullptr;
     reconnectListener_ = nullptr;
+    batchEndListener_ = nullptr;
 }
 
 void client_impl::startThreadLocked() {
@@ -519,6 +528,7 @@ void client_impl::onWsMessage(uint64_t gen, const MessagePtr& msg) {
     // Binary frames carry socket.io attachments, which this client does not take.
     if (msg->get_opcode() != websocketpp::frame::opcode::text) return;
     const std::string& payload = msg->get_payload();
+    scheduleBatchEnd();
     if (nsOpen_ && socket_->has_text_listeners() && onTextEvent(payload)) return;
     frame f;
     std::string error;
@@ -847,6 +857,26 @@ void client_impl::fireFail() {
     }
 }
 
+void client_impl::scheduleBatchEnd() {
+    if (batchEndPending_) return;
+    batchEndPending_ = true;
+    // Runs after the handler of the current read has dispatched every frame it holds.
+    post([this] {
+        batchEndPending_ = false;
+        std::lock_guard<std::recursive_mutex> cb(callbackMutex_);
+        client::con_listener l;
+        {
+            std::lock_guard<std::mutex> g(mutex_);
+            l = batchEndListener_;
+        }
+        if (!l) return;
+        try {
+            l();
+        } catch (...) {
+        }
+    });
+}
+
 void client_impl::fireReconnecting() {
     std::lock_guard<std::recursive_mutex> cb(callbackMutex_);
     client::con_listener l;
@@ -905,6 +935,7 @@ void client::set_fail_listener(const con_listener& listener) { impl_->setFailLis
 void client::set_close_listener(const close_listener& listener) { impl_->setCloseListener(listener); }
 void client::set_reconnecting_listener(const con_listener& listener) { impl_->setReconnectingListener(listener); }
 void client::set_reconnect_listener(const reconnect_listener& listener) { impl_->setReconnectListener(listener); }
+void client::set_batch_end_listener(const con_listener& listener) { impl_->setBatchEndListener(listener); }
 void client::clear_con_listeners() { impl_->clearConListeners(); }
 void client::set_reconnect_attempts(int attempts) { impl_->setAttempts(attempts); }
 void client::set_reconnect_delay(unsigned millis) { impl_->setDelay(millis); }

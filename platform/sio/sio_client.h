@@ -57,6 +57,9 @@ public:
     // Reconnect: a retry is scheduled, after a drop or after a failed attempt; runs after the
     // reconnecting listener when the link had been open.
     void set_reconnect_listener(const reconnect_listener& listener);
+    // Batch end: the events of one read from the link have all been dispatched (network
+    // thread), so that a listener can hand on in one go what they produced.
+    void set_batch_end_listener(const con_listener& listener);
     void clear_con_listeners();
 
     // Reconnect policy, read when connect is called. Attempts counts the retries after a

@@ -124,6 +124,37 @@ TEST_F(MarketHandlersTest, MarketValuesWaitAtMostOncePerChannelWithOneWakeOfTheU
     EXPECT_EQ(a->state().delivered.back(), "again");
 }
 
+TEST_F(MarketHandlersTest, AConnectionsInboxWakesTheUiThreadOncePerReadFromItsLink) {
+    auto inbox = std::make_shared<PushInbox>();
+    inbox->setWakeOnFlush(true);
+    auto a = std::make_shared<NewestProbe>("cn.BTC.a", "vq_a", false);
+    auto orders = std::make_shared<EveryProbe>("cn.BTC.c", "vq_c", false);
+    a->attachInbox(inbox);
+    orders->attachInbox(inbox);
+    // The messages of one read: nothing is posted until the read's end.
+    onEvent(*a, R"("a1")");
+    onEvent(*orders, R"("o1")");
+    onEvent(*a, R"("a2")");
+    EXPECT_EQ(inbox->wakeCount(), 0u);
+    inbox->flush();
+    EXPECT_EQ(inbox->wakeCount(), 1u);
+    // A read that produced nothing wakes nobody; the next read's values are not lost to the
+    // wake still pending.
+    inbox->flush();
+    onEvent(*orders, R"("o2")");
+    inbox->flush();
+    EXPECT_EQ(inbox->wakeCount(), 1u);
+    Platform::TestLoop::runUntilIdle();
+    EXPECT_EQ(a->state().delivered, std::vector<std::string>{"a2"});
+    EXPECT_EQ(orders->state().delivered, (std::vector<std::string>{"o1", "o2"}));
+    EXPECT_EQ(inbox->pendingCount(), 0u);
+    onEvent(*a, R"("a3")");
+    inbox->flush();
+    EXPECT_EQ(inbox->wakeCount(), 2u);
+    Platform::TestLoop::runUntilIdle();
+    EXPECT_EQ(a->state().delivered.back(), "a3");
+}
+
 TEST_F(MarketHandlersTest, SpotTickerReplacesTheListedTickerAtItsPlace) {
     auto h = std::make_shared<SpotTickerHandler>("cn.BTC.ticker", "vq_btc_ticker", true);
     const auto before = tickers->get("cn.BTC");
