@@ -5,6 +5,8 @@
 //   BM_DepthUpdateDecode   a 200-level depth update merged into the channel's depth and copied
 //                          for the UI thread
 //   BM_RouteTickerEvent    one "m" text parsed, routed and decoded, as the network thread does
+//   BM_DepthFrameToHandOver a 200-level depth update's socket.io frame through the whole
+//                          network-thread path (frame, parse, route, merge, copy, hand-over)
 //   BM_PushToModel         the loopback exchange sends 200-level depth updates at 50 a second on
 //                          20 book channels of both sites at once (update n's best bid is n);
 //                          in rounds, one after the other in the same run:
@@ -22,11 +24,14 @@
 //                          the rounds and the length of each stream.
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 #include <stdlib.h>
 #include <time.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +54,7 @@
 #include "platform/win32/win32.h"
 #include "push/ExchangeSioClientMap.h"
 #include "push/SioClient.h"
+#include "platform/sio/sio_packet.h"
 #include "push/MarketChannelKinds.h"
 #include "rest/transport/HttpsExchange.h"
 #include "store/PropertyManager.h"
@@ -168,6 +174,42 @@ void BM_RouteTickerEvent(benchmark::State& state) {
 }
 BENCHMARK(BM_RouteTickerEvent);
 
+// A 200-level depth update as it comes off the websocket (the socket.io frame of an "m"
+// event) through the whole network-thread path: the frame taken apart and unescaped, parsed
+// once in place, routed, merged into the channel's depth and handed over.
+void BM_DepthFrameToHandOver(benchmark::State& state) {
+    auto client = std::make_shared<SIO::SioClient>("cn", "");
+    client->addHandler(std::make_shared<SIO::OrderBookHandler>("cn.BTC.orderBook_Dot01", "vq_btc_depth_driven_200", true));
+    client->getHandler("cn.BTC.orderBook_Dot01")->onChannelSubscribed();
+    auto frameOf = [](const std::string& data) {
+        rapidjson::StringBuffer inner;
+        const std::string items = "[{\"type\":\"vq_btc_depth_driven_200\",\"data\":" + data + "}]";
+        rapidjson::Writer<rapidjson::StringBuffer> w(inner);
+        w.String(items.data(), static_cast<rapidjson::SizeType>(items.size()));
+        return std::string("42[\"m\",") + inner.GetString() + "]";
+    };
+    const std::string snapshot = frameOf(depthText(1, true));
+    const std::string update = frameOf(depthText(2, false));
+    std::string nsp, name, text;
+    auto route = [&](const std::string& frame) {
+        sio::detail::decode_text_event(frame.data(), frame.size(), nsp, name, text);
+        client->routeInPlace(text);
+    };
+    route(snapshot);
+    int n = 0;
+    for (auto _ : state) {
+        route(update);
+        if (++n % 1000 == 0) {
+            state.PauseTiming();
+            drainLoop();
+            state.ResumeTiming();
+        }
+    }
+    drainLoop();
+    state.counters["frame_bytes"] = static_cast<double>(update.size());
+}
+BENCHMARK(BM_DepthFrameToHandOver);
+
 // ---------------------------------------------------------------------------------------------
 // From the exchange to the model
 
@@ -218,14 +260,29 @@ void runLoopUntil(const std::atomic<bool>& done) {
 
 template <typename Pred>
 bool pumpFor(Pred done, int ms) {
+    // Blocks in the loop while nothing comes (a spinning wait would count as the client's CPU
+    // time); a waker looks in every 50 ms for conditions no post announces.
     const uint64_t deadline = monotonicNs() + static_cast<uint64_t>(ms) * 1000000ull;
+    const DWORD ui = GetCurrentThreadId();
+    std::atomic<bool> stop{false};
+    std::thread waker([&] {
+        while (!stop.load()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            PostThreadMessageW(ui, WM_NULL, 0, 0);
+        }
+    });
+    bool ok = true;
     while (!done()) {
-        if (monotonicNs() > deadline) return false;
+        if (monotonicNs() > deadline) {
+            ok = false;
+            break;
+        }
         MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-        std::this_thread::yield();
+        if (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
     }
-    return true;
+    stop = true;
+    waker.join();
+    return ok;
 }
 
 std::string channelList(const std::vector<BookChannel>& books, const char* site) {
@@ -265,6 +322,7 @@ struct ClientFigures {
     std::vector<double> latencies;  // µs, every update
     double cpuUs = 0;               // process CPU time over the streams
     double updates = 0;
+    double wakes = 0;               // ours: wakes of the UI thread
     double median() const { return quantile(latencies, 0.5); }
     double p99() const { return quantile(latencies, 0.99); }
     double cpuPerUpdate() const { return updates > 0 ? cpuUs / updates : 0; }
@@ -277,7 +335,8 @@ std::string depthBenchBody(int seconds) {
 
 // One round of ours: the books acquired (their channels subscribed on our connections), one
 // stream, the books released again so that the peers' rounds have the stream to themselves.
-bool runOurRound(NData::OrderBookManager& manager, int seconds, ClientFigures& out, std::string& error) {
+bool runOurRound(SIO::ExchangeSioClientMap& sites, NData::OrderBookManager& manager, int seconds, ClientFigures& out,
+                 std::string& error) {
     for (auto& b : g_books) b.book = manager.acquire(b.coinKey, b.level);
     std::vector<std::string> channels;
     for (const auto& b : g_books)
@@ -304,7 +363,9 @@ bool runOurRound(NData::OrderBookManager& manager, int seconds, ClientFigures& o
         for (auto& b : g_books) {
             if (key != b.coinKey + ".orderBook") continue;
             auto best = b.book->getLevel(1);
-            if (!best) continue;
+            // The stream's best bid stands at 1000: anything else is the live market's book
+            // from before the stream (whose amounts would pass for update numbers).
+            if (!best || std::fabs(best->getPrice() - 1000) > 1e-9) continue;
             const double amount = best->getAmount();
             const int seq = static_cast<int>(amount);
             if (std::fabs(amount - seq) > 1e-9 || seq <= b.lastSeq) continue;
@@ -316,6 +377,8 @@ bool runOurRound(NData::OrderBookManager& manager, int seconds, ClientFigures& o
     std::atomic<bool> done{false};
     std::string answer;
     const DWORD ui = GetCurrentThreadId();
+    auto wakes = [&] { return sites.get("cn")->getInbox().wakeCount() + sites.get("com")->getInbox().wakeCount(); };
+    const uint64_t wakesBefore = wakes();
     const uint64_t cpuBefore = processCpuNs();
     std::thread stream([&] {
         answer = g_sim->control("live/depthBench", depthBenchBody(seconds));
@@ -326,6 +389,7 @@ bool runOurRound(NData::OrderBookManager& manager, int seconds, ClientFigures& o
     stream.join();
     pumpFor([] { return false; }, 200);  // the last updates land
     const uint64_t cpuAfter = processCpuNs();
+    out.wakes += static_cast<double>(wakes() - wakesBefore);
     changed.reset();
     for (auto& b : g_books) manager.release(b.coinKey, b.level);
 
@@ -344,7 +408,7 @@ bool runOurRound(NData::OrderBookManager& manager, int seconds, ClientFigures& o
         for (const auto& seen : b.seen) {
             if (seen.first < 1 || seen.first > static_cast<int>(sendTimes.Size())) continue;
             const uint64_t t = std::stoull(sendTimes[static_cast<rapidjson::SizeType>(seen.first - 1)].GetString());
-            out.latencies.push_back(static_cast<double>(seen.second - t) / 1000.0);
+            out.latencies.push_back((static_cast<double>(seen.second) - static_cast<double>(t)) / 1000.0);
         }
     }
     out.updates += sent;
@@ -398,7 +462,7 @@ void BM_PushToModel(benchmark::State& state) {
     for (auto _ : state) {
         for (int r = 0; r < rounds; ++r) {
             std::string error;
-            if (!runOurRound(*manager, seconds, ours, error)) {
+            if (!runOurRound(*map, *manager, seconds, ours, error)) {
                 state.SkipWithError(error.c_str());
                 return;
             }
@@ -426,6 +490,7 @@ void BM_PushToModel(benchmark::State& state) {
     state.counters["ratio_p99_vs_model"] = p99VsModel;
     state.counters["ratio_cpu_vs_model"] = cpuVsModel;
     state.counters["ours_seen_of_sent"] = ratio(static_cast<double>(ours.latencies.size()), ours.updates);
+    state.counters["ours_ui_wakes_per_update"] = ratio(ours.wakes, ours.updates);
     std::printf("\npush to model: %d rounds of %d s, %d levels at %d/s on %zu book channels; load %.2f -> %.2f\n", rounds,
                 seconds, kDepthLevels, kUpdatesPerSecond, g_books.size(), loadBefore, loadAfter);
     std::printf("  %-12s %10s %10s %14s %8s\n", "client", "median µs", "p99 µs", "CPU µs/update", "updates");
@@ -433,6 +498,7 @@ void BM_PushToModel(benchmark::State& state) {
                             std::make_pair("JS receive", &jsReceive)})
         std::printf("  %-12s %10.0f %10.0f %14.1f %8zu\n", row.first, row.second->median(), row.second->p99(),
                     row.second->cpuPerUpdate(), row.second->latencies.size());
+    std::printf("  ours: %.2f UI-thread wakes per update\n", ratio(ours.wakes, ours.updates));
     std::printf("  ratios: median %.2fx the JS model client (goal <= 0.7), %.2fx the receive-only one (goal <= 1.0);"
                 " p99 %.2fx (goal <= 0.7); CPU %.2fx (goal <= 0.3)\n\n",
                 medianVsModel, medianVsReceive, p99VsModel, cpuVsModel);
