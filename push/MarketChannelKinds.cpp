@@ -62,7 +62,9 @@ void publishDepth(const SioEventHandler& h, const std::shared_ptr<NData::OrderBo
     if (!snapshot) return;
     NData::OrderBookList* list = NData::OrderBookList::peekInstance();
     std::shared_ptr<NData::OrderBook> book = list ? list->find(h.getFullKey()) : nullptr;
-    if (!book) return;  // nobody uses the book (any more)
+    // Nobody uses the book (any more): an update still in flight after the last release
+    // would only fill the ring that the release emptied.
+    if (!book || book->userCount <= 0) return;
     book->publishShared(snapshot);
     if (NData::OrderBookManager* manager = NData::OrderBookManager::peekInstance())
         manager->notifyChanged(h.getFullKey());

@@ -112,7 +112,7 @@ TEST(LostDisplay, TheProgramQuitsInOrderWhenTheXServerGoes) {
         if (n <= 0) break;
         text.append(buf, static_cast<size_t>(n));
     }
-    ASSERT_NE(text.find("Splash: Version 2.1.0"), std::string::npos) << text << readFile(home + "/err");
+    ASSERT_NE(text.find("Splash: Version 2.1.0"), std::string::npos) << text << Velmor::Testing::readWholeFile(home + "/err");
     xvfb.stop();
     if (!savedDisplay.empty()) setenv("DISPLAY", savedDisplay.c_str(), 1);
 
@@ -120,7 +120,7 @@ TEST(LostDisplay, TheProgramQuitsInOrderWhenTheXServerGoes) {
     ::close(out[0]);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    const std::string err = readFile(home + "/err");
+    const std::string err = Velmor::Testing::readWholeFile(home + "/err");
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << err;
     EXPECT_NE(text.find("The X display went away: closing the push connections"), std::string::npos) << text;
     EXPECT_EQ(err.find("XIO:"), std::string::npos) << err;
@@ -137,13 +137,13 @@ TEST(RefusedStart, ABadSiteTableEndsTheProgramNonZeroNamingTheLine) {
     std::string out;
     const int status = Velmor::Testing::runProgram({VELMOR_PROGRAM}, home + "/err", &out);
     EXPECT_NE(status, 0);
-    const std::string err = readFile(home + "/err");
+    const std::string err = Velmor::Testing::readWholeFile(home + "/err");
     EXPECT_NE(err.find(sites + " line 2: site com has no push host"), std::string::npos) << err;
     EXPECT_EQ(out.find("Splash:"), std::string::npos) << out;
 
     setenv("VELMOR_SITES_FILE", (home + "/absent.conf").c_str(), 1);
     EXPECT_NE(Velmor::Testing::runProgram({VELMOR_PROGRAM}, home + "/err2", &out), 0);
-    EXPECT_NE(readFile(home + "/err2").find("absent.conf cannot be read"), std::string::npos);
+    EXPECT_NE(Velmor::Testing::readWholeFile(home + "/err2").find("absent.conf cannot be read"), std::string::npos);
     unsetenv("VELMOR_DISPLAY");
     unsetenv("VELMOR_SITES_FILE");
 }

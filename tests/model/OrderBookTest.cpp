@@ -146,7 +146,7 @@ TEST(OrderBookAccumulate, OutwardFromTheBestPriceIntoTheSnapshotsOwnRows) {
 TEST(OrderBookRows, MadeOnFirstReadOnlyForTheLevelsRead) {
     OrderBook book("cn.BTC.orderBook_Dot01");
     OrderBookItemList depth;
-    for (int i = 0; i < DEPTH_SIDE_LIMIT; ++i) depth.bids.add(row(1000 - i, 1 + i % 3));
+    for (int i = 0; i < DEPTH_SIDE_LIMIT; ++i) depth.bids.add(bookRow(1000 - i, 1 + i % 3));
     ASSERT_TRUE(book.publish(depth));
     auto best = book.getLevel(1);
     ASSERT_TRUE(best);

@@ -327,9 +327,16 @@ TEST_F(MarketHandlersTest, BookNobodyAcquiredGetsNothingWhileTheChannelFollowsIt
     OS::Subscription s = manager->listeners.subscribe([&](const std::string&) { ++notified; });
     auto h = std::make_shared<OrderBookHandler>("cn.LTC.orderBook_Dot01", "vq_ltc_depth_driven_200", true);
     h->onChannelSubscribed();
+    // The book may be left over from an earlier acquire and release: then it has no users
+    // and stays as it was.
+    auto unused = NData::OrderBookList::getInstance()->find("cn.LTC.orderBook_Dot01");
+    const auto unusedBest = unused ? unused->getLevel(1) : nullptr;
     feed(*h, R"({"unity":true,"buyDepthList":[[30,1]]})");
     EXPECT_EQ(h->state().depth.bids.size(), 1);
-    EXPECT_FALSE(NData::OrderBookList::getInstance()->contains("cn.LTC.orderBook_Dot01"));
+    if (unused) {
+        EXPECT_EQ(unused->userCount, 0);
+        EXPECT_EQ(unused->getLevel(1), unusedBest);
+    }
     EXPECT_EQ(notified, 0);
 
     // Acquired meanwhile: the next update shows the whole depth the channel holds.
