@@ -145,15 +145,20 @@ TEST_F(FuturesOrderTest, PushedOrderMarginAndCoin) {
     auto o = pushed("77", "0", kLtcWeek);
     EXPECT_EQ(o->orderId, "77");
     EXPECT_NEAR(o->bond, 0.012, 1e-12);
+    // Decoding (a push thread) leaves the coin to the delivery, which asks the coin list.
+    EXPECT_EQ(o->symbol, kUnknownFuturesSymbol);
+    o->resolveCoin();
     EXPECT_EQ(o->symbol, 1);
     // No lever rate: no margin instead of a division by 0.
     auto noLever = FuturesOrder::decodePush(json(
         "{\"orderid\":1,\"price\":\"2500\",\"amount\":\"3\",\"unit_amount\":\"100\",\"contract_id\":\"" +
         std::string(kBtcWeek) + "\"}"));
     EXPECT_EQ(noLever->bond, 0);
+    noLever->resolveCoin();
     EXPECT_EQ(noLever->symbol, 0);
     // A contract no coin has shows as unknown, not as BTC.
     auto unknown = pushed("2", "0", "2099010199999");
+    unknown->resolveCoin();
     unknown->updateTexts();
     EXPECT_EQ(unknown->symbol, kUnknownFuturesSymbol);
     EXPECT_EQ(unknown->contractText, L"0101--");

@@ -12,7 +12,7 @@
 #include <rapidjson/document.h>
 
 #include "model/Account2Maps.h"
-#include "push/SpotOrderHandler.h"
+#include "push/AccountChannelKinds.h"
 #include "spot/SpotCancelState.h"
 #include "spot/SpotOrderHistoryManager.h"
 #include "spot/SpotOrderPendingManager.h"
@@ -391,9 +391,9 @@ TEST_F(PlainOrderListTest, OrderPushesKeepTheOpenListRight) {
             rapidjson::Document d;
             d.Parse(e.c_str() + 2);
             // Read and handed on as the account connection's order handler does.
-            const auto order = SIO::SpotOrderHandler::parseOrder("cn", d[0]["data"]);
+            const auto order = SIO::SpotOrderKind::parseOrder("cn", d[0]["data"]);
             ASSERT_TRUE(order) << e;
-            SIO::SpotOrderHandler::deliverOrder(account, "LTC", order);
+            SIO::SpotOrderKind::deliverOrder(account, "LTC", order);
         }
         delivered = k;
     };
