@@ -283,6 +283,7 @@ void CChartManager::invalidateHostWindow(const std::string& frame) {
 }
 
 void CChartManager::removeObjectsUnder(const std::string& frame, bool hostGone) {
+    dropToolPlacementUnder(frame);
     CChartArea* root = getRootArea(frame);
     if (root && root == hoveredRoot) hoveredRoot = nullptr;
     if (root && root == selectedRoot) selectedRoot = nullptr;

@@ -164,7 +164,16 @@ public:
     void moveCursorToLastVisible();
     void deleteSelectedTool();
     bool setCursorAt(CChartArea* area, int x, int y);
+    // Over a price area in a drawing mode: the pending tool of the running mode is made in
+    // the area's pane (an unfinished one elsewhere, or of another mode, goes first).
     void beginToolForMode(CChartArea* area);
+    // Appends the tool of the running mode to the area's pane (none for a pointer mode).
+    void createToolForMode(CChartArea* area);
+    // Esc while a tool is being placed: the unfinished tool goes and the running mode returns
+    // to the pointer mode (with runningModeChanged). False when no placement was under way.
+    bool cancelToolPlacement();
+    // A pane (or a frame, by its name) loses its tools: a placement pending there ends.
+    void dropToolPlacementUnder(const std::string& paneOrFrame);
     void resetCursors(CTimeline* except);
     void updateCursorValue(const std::string& pane);
     CChartArea* getHoveredArea() const;

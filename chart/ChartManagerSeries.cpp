@@ -81,6 +81,7 @@ int CChartManager::switchSeries(const std::string& pane, const std::string& seri
     // The new source first: a key the K-line map refuses leaves the pane as it was.
     std::unique_ptr<CDataSource> fresh = std::make_unique<CMainDataSource>(seriesKey);
     setDataSource(pane, std::move(fresh));
+    dropToolPlacementUnder(pane);
     setToolManager(pane, std::make_unique<CToolManager>(pane));
     for (auto& p : providers) {
         CIndicatorDataProvider* ip = asIndicatorProvider(p.second.get());

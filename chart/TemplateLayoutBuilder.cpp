@@ -19,6 +19,7 @@
 #include "chart/PricePlotters.h"
 #include "chart/TemplateConfigRegistry.h"
 #include "chart/TimelinePlotters.h"
+#include "chart/ToolPlotters.h"
 #include "chart/ValueAxisAreas.h"
 #include "chart/ValueAxisPlotters.h"
 #include "core/Exception.h"
@@ -148,6 +149,7 @@ void buildMainRow(const std::string& pane, const CTemplateConfig& config) {
     addPlotter<CMinMaxPlotter>(main + ".decoration");
     addPlotter<CMainInfoPlotter>(main + ".info");
     addPlotter<CSelectionPlotter>(main + ".selection");
+    addPlotter<CDynamicLinePlotter>(main + ".tool");
     addPlotter<CRangeAreaBackgroundPlotter>(main + "Range.background");
     addPlotter<CRangePlotter>(main + "Range.main");
     addPlotter<CRangeSelectionPlotter>(main + "Range.selection");
