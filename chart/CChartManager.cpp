@@ -272,6 +272,11 @@ void CChartManager::registerChartWindow(CWindowWnd* window, const std::string& n
     popups[name] = window;
 }
 
+void CChartManager::forgetChartWindow(CWindowWnd* window, const std::string& name) {
+    auto it = popups.find(name);
+    if (it != popups.end() && it->second == window) it->second = nullptr;
+}
+
 CWindowWnd* CChartManager::getChartWindow(const std::string& name) const {
     auto it = popups.find(name);
     return it == popups.end() ? nullptr : it->second;

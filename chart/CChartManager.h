@@ -119,6 +119,9 @@ public:
     // Binds a popup to a chart name; another popup bound before is closed; null closes it.
     void registerChartWindow(CWindowWnd* window, const std::string& name);
     CWindowWnd* getChartWindow(const std::string& name) const;
+    // A popup that is going away unbinds itself, but only while it is still the one bound:
+    // the popup that replaced it stays.
+    void forgetChartWindow(CWindowWnd* window, const std::string& name);
 
     // Removes and destroys every object of a frame.
     void removeObjectsUnder(const std::string& frame, bool hostGone);

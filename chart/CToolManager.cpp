@@ -37,15 +37,17 @@ void CToolManager::removeTool(int index) {
 
 bool CToolManager::onMouseMove(int x, int y) {
     refreshGeometry();
-    CToolObject* last = lastTool();
-    if (selectedIndex == -1 && last && last->state != CToolObject::kPlaced) return last->trackPointer(x, y);
-    if (CToolObject* selected = selectedTool()) {
-        if (selected->state == CToolObject::kPlacing) return selected->trackPointer(x, y);
+    CToolObject* selected = selectedTool();
+    if (selected && selected->state == CToolObject::kPlacing) return selected->trackPointer(x, y);
+    if (selected)
         for (auto& a : selected->anchors) a->state = CPointObject::kIdle;
-    }
     selectedIndex = -1;
-    // Only placed tools are candidates: a tool still being placed belongs to the placing
-    // steps above (a new straight line, its anchors on one point, would touch everything).
+    // A tool being placed takes the pointer, also when another one was under it just before
+    // (otherwise the new tool would never be put at the pointer and its first click would
+    // place it nowhere).
+    CToolObject* last = lastTool();
+    if (last && last->state != CToolObject::kPlaced) return last->trackPointer(x, y);
+    // Only placed tools are candidates.
     for (int i = 0; i < getToolCount(); ++i) {
         CToolObject* tool = tools[static_cast<size_t>(i)].get();
         if (tool->state == CToolObject::kPlaced && tool->hitTest(x, y)) {

@@ -7,6 +7,7 @@ Run from anywhere: python3 skin/make_images.py
 import os
 
 import images_chart
+import images_tools
 import struct
 import zlib
 
@@ -158,6 +159,7 @@ def main():
     gif("vq_login_loading.gif", 16, 16, [(255, 255, 255), (0x2E, 0x86, 0xDE), (0xC8, 0xDC, 0xF0)],
         [spinner_frame(k) for k in range(4)], 20)
     images_chart.draw(png)
+    images_tools.draw(png)
 
 
 if __name__ == "__main__":

@@ -5,6 +5,7 @@
 #include "chart/CChartManager.h"
 #include "chart/ChartDrawing.h"
 #include "chart/TemplateConfigRegistry.h"
+#include "chart/ui/UISetIndexParamWnd.h"
 #include "model/Coin.h"
 #include "model/CoinList.h"
 #include "model/Frame.h"
@@ -88,6 +89,7 @@ void UIChartView::InitWindow() {
     base = std::make_unique<Buffer>();
     overlay = std::make_unique<Buffer>();
     m_PaintManager.AddTranslateAccelerator(this);
+    UISetIndexParamWnd::install();
     guarded("starting", [this] {
         Velmor::NData::OHLCDataMap* kLines = Velmor::NData::OHLCDataMap::getInstance();
         seriesUpdated_ = kLines->groupUpdated.subscribe([this](Velmor::NData::OHLCDataMap&, const std::string&) {
@@ -277,6 +279,13 @@ LRESULT UIChartView::TranslateAccelerator(MSG* msg) {
                     case VK_UP: m->zoom(+1); repaint(); answer = 0; break;
                     case VK_DOWN: m->zoom(-1); repaint(); answer = 0; break;
                     case VK_DELETE: m->deleteSelectedTool(); answer = 0; break;
+                    case VK_ESCAPE:
+                        // Esc ends a drawing tool's placement; otherwise it is not the chart's.
+                        if (m->cancelToolPlacement()) {
+                            repaint();
+                            answer = 0;
+                        }
+                        break;
                     default: break;
                 }
                 break;

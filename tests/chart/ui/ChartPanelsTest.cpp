@@ -1,0 +1,270 @@
+// The chart's small windows on the headless display, driven by pointer and key input as the
+// display delivers it: the drawing-tools palette, the K-line period bar with its popup, the
+// indicator picker and the indicator parameter editor, over a frame's chart view.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "chart/CChartArea.h"
+#include "chart/CDataProvider.h"
+#include "chart/CDataSource.h"
+#include "chart/CTemplateConfig.h"
+#include "chart/CTimeline.h"
+#include "chart/CToolManager.h"
+#include "chart/CToolObject.h"
+#include "chart/DrawingTools.h"
+#include "chart/TemplateConfigRegistry.h"
+#include "chart/ValueAxisAreas.h"
+#include "chart/ui/CUIKlinePeriodWnd.h"
+#include "chart/ui/CUITechIndexWnd.h"
+#include "chart/ui/UIChartToolsPanel.h"
+#include "chart/ui/UIChartView.h"
+#include "chart/ui/UISetIndexParamWnd.h"
+#include "indicators/Indicator.h"
+#include "model/FrameManager.h"
+#include "platform/display/DisplayBackend.h"
+#include "platform/dui/PaintManagerUI.h"
+#include "platform/dui/UITestSupport.h"
+#include "platform/win32/Input.h"
+#include "tests/support/ChartFixture.h"
+
+using namespace Velmor;
+using namespace Velmor::Chart;
+using Velmor::Platform::TestLoop;
+
+namespace {
+
+class ChartPanelsTest : public ChartTest::ChartFixture {
+protected:
+    void SetUp() override {
+        ChartFixture::SetUp();
+        Platform::startDisplay(Platform::DisplayKind::Headless);
+        CPaintManagerUI::SetInstance(nullptr);
+        CPaintManagerUI::SetResourceZip(L"skin.zip", false);
+        TemplateConfigRegistry* r = TemplateConfigRegistry::getInstance();
+        r->getSlot(0)->savingHeld = true;
+        r->getSlot(0)->activeLayout = 0;
+        // The registry outlives each test: start from the default template.
+        r->getSlot(0)->configs[0] = CDefaultTemplateConfig(r, 0);
+        frame = NData::FrameManager::getInstance()->addFrame("frame0", nullptr);
+        frame->setCoinKey("cn.BTC");
+        frame->chartFlags[NData::Frame::kShowOrderBook] = 0;
+        frame->chartFlags[NData::Frame::kShowTradeHistory] = 0;
+        load("cn.BTC.15m", ChartTest::walk(300));
+        load("cn.BTC.01m", ChartTest::walk(200, 1000, 3));
+        load("cn.BTC.01h", ChartTest::walk(120, 1000, 9));
+        view = new UIChartView("frame0");
+        view->Create(nullptr, L"VelmorUIChartView", WS_POPUP | WS_VISIBLE, 0, 0, 0, 1000, 640);
+        TestLoop::runUntilIdle();
+        ASSERT_NE(nullptr, manager->getArea("frame0.k0.main"));
+    }
+    void TearDown() override {
+        if (view && ::IsWindow(view->GetHWND())) ::DestroyWindow(view->GetHWND());
+        TestLoop::runUntilIdle();
+        NData::FrameManager::getInstance()->removeFrame("frame0");
+        TemplateConfigRegistry* r = TemplateConfigRegistry::getInstance();
+        r->getSlot(0)->configs[0] = CDefaultTemplateConfig(r, 0);
+        ChartFixture::TearDown();
+    }
+
+    // The screen point at the centre of a control of a window.
+    static POINT centreOf(HWND window, CControlUI* c) {
+        const RECT& r = c->GetPos();
+        POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ::ClientToScreen(window, &p);
+        return p;
+    }
+    static CControlUI* control(HWND window, const wchar_t* name) { return Dui::findControl(window, name); }
+    static void moveTo(POINT p) {
+        Platform::Input::mouseMove(p);
+        TestLoop::runUntilIdle();
+    }
+    static void clickAt(POINT p) {
+        Platform::Input::mouseMove(p);
+        Platform::Input::mouseButton(Platform::Input::Left, true, p);
+        Platform::Input::mouseButton(Platform::Input::Left, false, p);
+        TestLoop::runUntilIdle();
+    }
+    void clickControl(HWND window, const wchar_t* name) {
+        CControlUI* c = control(window, name);
+        ASSERT_NE(nullptr, c) << "no control named " << std::string(name, name + std::wcslen(name));
+        clickAt(centreOf(window, c));
+    }
+    // A point of the price area by fractions of its size (view client = screen here).
+    POINT onChart(double fx, double fy) const {
+        const RECT r = manager->getArea("frame0.k0.main")->rect;
+        return POINT{static_cast<LONG>(r.left + fx * (r.right - r.left)), static_cast<LONG>(r.top + fy * (r.bottom - r.top))};
+    }
+    CUIKlinePeriodWnd* openBar() {
+        auto* bar = new CUIKlinePeriodWnd("frame0.k0", view);
+        const RECT toolbar = manager->getArea("frame0.k0.toolbar")->rect;
+        bar->Create(view->GetHWND(), L"DrawLine", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0,
+                    toolbar.left, toolbar.top, toolbar.right - toolbar.left, 24);
+        TestLoop::runUntilIdle();
+        return bar;
+    }
+    std::string series() const { return manager->getDataSource("frame0.k0")->getFullName(); }
+    std::string storedPeriod() const {
+        return TemplateConfigRegistry::getInstance()->getActiveConfig(0)->getPeriod("k0");
+    }
+
+    std::shared_ptr<NData::Frame> frame;
+    UIChartView* view = nullptr;
+};
+
+// ---- the drawing-tools palette ----
+
+TEST_F(ChartPanelsTest, ThePaletteSetsTheModeAndFollowsAPlacedTool) {
+    auto* palette = new UIChartToolsPanel;
+    ASSERT_TRUE(palette->Create(nullptr, L"VelmorUIChartToolsPanel", WS_POPUP | WS_VISIBLE, 0, 1100, 0, 35, 440));
+    TestLoop::runUntilIdle();
+    const HWND p = palette->GetHWND();
+    // A tool button: the running mode and the button's selected look, its pushed icon.
+    clickControl(p, L"dl_sl");
+    EXPECT_EQ(7, manager->getRunningMode());
+    EXPECT_EQ(kModeCross, manager->pointerMode) << "a tool button leaves the pointer mode";
+    EXPECT_EQ(L"dl_sl", palette->getSelectedButton());
+    EXPECT_EQ(0xFF222222u, palette->getButton(L"dl_sl")->GetBkColor());
+    EXPECT_EQ(UIChartToolsPanel::iconImage(3, true), std::wstring(palette->getButton(L"dl_sl")->GetNormalImage()));
+    EXPECT_EQ(UIChartToolsPanel::iconImage(2, false), std::wstring(palette->getButton(L"dl_ssl")->GetNormalImage()));
+    // Hover lightens another button and leaving restores it; the selected one keeps its look.
+    moveTo(centreOf(p, control(p, L"dl_ssl")));
+    EXPECT_EQ(0xFF666666u, palette->getButton(L"dl_ssl")->GetBkColor());
+    moveTo(centreOf(p, control(p, L"dl_sl")));
+    EXPECT_EQ(0xFF333333u, palette->getButton(L"dl_ssl")->GetBkColor());
+    EXPECT_EQ(0xFF222222u, palette->getButton(L"dl_sl")->GetBkColor());
+    // A line drawn on the chart: the palette shows the pointer button again, unclicked.
+    clickAt(onChart(0.3, 0.6));
+    clickAt(onChart(0.6, 0.3));
+    ASSERT_EQ(1, manager->getToolManager("frame0.k0")->getToolCount());
+    EXPECT_EQ(CToolObject::kPlaced, manager->getToolManager("frame0.k0")->getTool(0)->state);
+    EXPECT_EQ(L"dl_cc", palette->getSelectedButton());
+    // The plain pointer chosen, then a tool placed: back to the plain pointer.
+    clickControl(p, L"dl_n");
+    EXPECT_EQ(kModeNormal, manager->pointerMode);
+    clickControl(p, L"dl_hsl");
+    clickAt(onChart(0.5, 0.8));
+    TestLoop::advance(600);  // two quick clicks on one spot would be a double click
+    clickAt(onChart(0.5, 0.8));
+    EXPECT_EQ(L"dl_n", palette->getSelectedButton());
+    EXPECT_EQ(kModeNormal, manager->getRunningMode());
+    // Another tool chosen while one is half placed: the unfinished one goes.
+    clickControl(p, L"dl_fr");
+    clickAt(onChart(0.2, 0.2));
+    ASSERT_EQ(3, manager->getToolManager("frame0.k0")->getToolCount());
+    clickControl(p, L"dl_vsl");
+    moveTo(onChart(0.4, 0.4));
+    EXPECT_EQ(3, manager->getToolManager("frame0.k0")->getToolCount());
+    EXPECT_TRUE(manager->getToolManager("frame0.k0")->lastTool()->isInstanceOf(CVertiStraightLineObject::classId));
+    // The close button hides the palette.
+    clickControl(p, L"closebtn");
+    EXPECT_FALSE(::IsWindowVisible(p));
+    ::DestroyWindow(p);
+}
+
+TEST_F(ChartPanelsTest, EscOnTheChartEndsAPlacement) {
+    manager->setRunningMode(6);
+    clickAt(onChart(0.3, 0.5));
+    ASSERT_EQ(1, manager->getToolManager("frame0.k0")->getToolCount());
+    Platform::Input::key(VK_ESCAPE, true);
+    Platform::Input::key(VK_ESCAPE, false);
+    TestLoop::runUntilIdle();
+    EXPECT_EQ(0, manager->getToolManager("frame0.k0")->getToolCount());
+    EXPECT_EQ(kModeCross, manager->getRunningMode());
+    EXPECT_TRUE(::IsWindow(view->GetHWND())) << "Esc does not close the chart";
+}
+
+// ---- the K-line period bar ----
+
+TEST_F(ChartPanelsTest, ThePeriodBarStartsFromTheTemplateAndSwitchesThePane) {
+    CUIKlinePeriodWnd* bar = openBar();
+    const HWND b = bar->GetHWND();
+    // The stored ".15m" is selected; the first eight are line, 1, 3, 5, 15, 30 min, 12 h, 1 day.
+    EXPECT_EQ("e_15min", bar->currentOption);
+    EXPECT_EQ(8, bar->rankOf("e_15min"));
+    EXPECT_EQ(2, bar->getSelectCount());
+    int visible = 0;
+    for (const auto& o : CUIKlinePeriodBase::options()) visible += bar->optionControl(o.name)->IsVisible();
+    EXPECT_EQ(8, visible);
+    for (const char* hidden : {"g_1hr", "h_2hr", "i_4hr", "j_6hr", "m_1week"})
+        EXPECT_FALSE(bar->optionControl(hidden)->IsVisible()) << hidden;
+    EXPECT_EQ(39, bar->optionControl("b_1min")->GetFixedWidth());
+    // The line: the 1-minute series drawn as a line; then candles of the same series.
+    manager->setRunningMode(7);
+    clickAt(onChart(0.3, 0.5));
+    clickAt(onChart(0.5, 0.5));
+    ASSERT_EQ(1, manager->getToolManager("frame0.k0")->getToolCount());
+    clickControl(b, L"a_line");
+    EXPECT_EQ("cn.BTC.01m", series());
+    EXPECT_EQ("Line", manager->getChartType("frame0.k0"));
+    EXPECT_EQ(".01m", storedPeriod());
+    EXPECT_EQ(0, manager->getToolManager("frame0.k0")->getToolCount()) << "the drawings stay with the old series";
+    clickControl(b, L"b_1min");
+    EXPECT_EQ("cn.BTC.01m", series());
+    EXPECT_EQ("CandleStick", manager->getChartType("frame0.k0"));
+    // Choosing a visible option changes no visibility.
+    EXPECT_TRUE(bar->optionControl("f_30min")->IsVisible());
+    ::DestroyWindow(b);
+}
+
+TEST_F(ChartPanelsTest, ThePopupOffersEveryPeriodAndAHiddenOneTakesTheLeastRecentPlace) {
+    CUIKlinePeriodWnd* bar = openBar();
+    const HWND b = bar->GetHWND();
+    moveTo(centreOf(b, control(b, L"period")));
+    auto* popup = manager->getChartWindow("frame0");
+    ASSERT_NE(nullptr, popup);
+    const HWND p = popup->GetHWND();
+    RECT pr;
+    ::GetWindowRect(p, &pr);
+    EXPECT_EQ(311, pr.right - pr.left);
+    EXPECT_EQ(108, pr.bottom - pr.top);
+    // "f_30min" holds the least recent place (rank 1): choosing 1 hour hides it.
+    ASSERT_EQ(1, bar->rankOf("f_30min"));
+    clickControl(p, L"g_1hr");
+    EXPECT_EQ("cn.BTC.01h", series());
+    EXPECT_EQ(".01h", storedPeriod());
+    EXPECT_EQ(8, bar->rankOf("g_1hr"));
+    EXPECT_TRUE(bar->optionControl("g_1hr")->IsVisible());
+    EXPECT_FALSE(bar->optionControl("f_30min")->IsVisible());
+    EXPECT_FALSE(::IsWindowVisible(p)) << "the popup hides after a choice";
+    // Opened again, it closes when the pointer leaves it, or enters its shield.
+    moveTo(centreOf(b, control(b, L"b_1min")));
+    moveTo(centreOf(b, control(b, L"period")));
+    const HWND again = manager->getChartWindow("frame0")->GetHWND();
+    ASSERT_TRUE(::IsWindowVisible(again));
+    EXPECT_FALSE(::IsWindow(p)) << "one popup per frame";
+    moveTo(POINT{pr.right + 50, pr.bottom + 200});
+    EXPECT_FALSE(::IsWindow(again));
+    moveTo(centreOf(b, control(b, L"b_1min")));
+    moveTo(centreOf(b, control(b, L"period")));
+    const HWND third = manager->getChartWindow("frame0")->GetHWND();
+    moveTo(centreOf(third, control(third, L"shield")));
+    EXPECT_FALSE(::IsWindow(third));
+    EXPECT_EQ(nullptr, manager->getChartWindow("frame0"));
+    ::DestroyWindow(b);
+}
+
+TEST_F(ChartPanelsTest, APeriodTheBarDoesNotOfferAndAFrameWithoutACoin) {
+    TemplateConfigRegistry::getInstance()->getActiveConfig(0)->setPeriod("k0", ".03d");
+    CUIKlinePeriodWnd* bar = openBar();
+    EXPECT_EQ("", bar->currentOption);
+    EXPECT_EQ(0, bar->getSelectCount());
+    for (const auto& o : CUIKlinePeriodBase::options())
+        EXPECT_FALSE(static_cast<COptionUI*>(bar->optionControl(o.name))->IsSelected()) << o.name;
+    // The first two selection changes are ignored as well.
+    clickControl(bar->GetHWND(), L"b_1min");
+    EXPECT_EQ("cn.BTC.15m", series());
+    clickControl(bar->GetHWND(), L"c_3min");
+    clickControl(bar->GetHWND(), L"d_5min");
+    EXPECT_EQ("cn.BTC.05m", series());
+    // Without a coin only the chart type changes.
+    frame->coinKey.clear();
+    clickControl(bar->GetHWND(), L"a_line");
+    EXPECT_EQ("cn.BTC.05m", series());
+    EXPECT_EQ("Line", manager->getChartType("frame0.k0"));
+    EXPECT_EQ(".05m", storedPeriod());
+    ::DestroyWindow(bar->GetHWND());
+}
+
+}  // namespace
