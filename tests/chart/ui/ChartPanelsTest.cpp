@@ -3,6 +3,7 @@
 // indicator picker and the indicator parameter editor, over a frame's chart view.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "chart/CToolObject.h"
 #include "chart/DrawingTools.h"
 #include "chart/TemplateConfigRegistry.h"
+#include "chart/TemplateLayoutBuilder.h"
 #include "chart/ValueAxisAreas.h"
 #include "chart/ui/CUIKlinePeriodWnd.h"
 #include "chart/ui/CUITechIndexWnd.h"
@@ -27,6 +29,7 @@
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/dui/UITestSupport.h"
 #include "platform/win32/Input.h"
+#include "platform/win32/WindowHost.h"
 #include "tests/support/ChartFixture.h"
 
 using namespace Velmor;
@@ -87,6 +90,7 @@ protected:
         TestLoop::runUntilIdle();
     }
     void clickControl(HWND window, const wchar_t* name) {
+        TestLoop::runUntilIdle();  // laid out
         CControlUI* c = control(window, name);
         ASSERT_NE(nullptr, c) << "no control named " << std::string(name, name + std::wcslen(name));
         clickAt(centreOf(window, c));
@@ -265,6 +269,248 @@ TEST_F(ChartPanelsTest, APeriodTheBarDoesNotOfferAndAFrameWithoutACoin) {
     EXPECT_EQ("Line", manager->getChartType("frame0.k0"));
     EXPECT_EQ(".05m", storedPeriod());
     ::DestroyWindow(bar->GetHWND());
+}
+
+
+
+// ---- the indicator picker ----
+
+class PickerTest : public ChartPanelsTest {
+protected:
+    CUITechIndexWnd* openPicker(CUIKlinePeriodWnd* bar) {
+        moveTo(centreOf(bar->GetHWND(), control(bar->GetHWND(), L"techIndex")));
+        CWindowWnd* w = manager->getChartWindow("frame0");
+        return w ? static_cast<CUITechIndexWnd*>(w) : nullptr;
+    }
+    std::vector<std::string> subCharts() {
+        std::vector<std::string> names;
+        manager->getSubChartIndicatorNames("frame0.k0", names);
+        return names;
+    }
+    std::string overlay() {
+        auto i = manager->getOverlayIndicator("frame0.k0");
+        return i ? i->getIndicatorName() : "";
+    }
+};
+
+TEST_F(PickerTest, SubChartsAreAddedAndRemovedUpToNine) {
+    CUIKlinePeriodWnd* bar = openBar();
+    CUITechIndexWnd* picker = openPicker(bar);
+    ASSERT_NE(nullptr, picker);
+    const HWND p = picker->GetHWND();
+    RECT r;
+    ::GetWindowRect(p, &r);
+    EXPECT_EQ(180, r.right - r.left);
+    EXPECT_EQ(397, r.bottom - r.top);
+    // The template's sub-charts are marked.
+    EXPECT_TRUE(picker->isSubSelected("VOLUME"));
+    EXPECT_TRUE(picker->isSubSelected("MACD"));
+    EXPECT_EQ(std::wstring(L"vq_true.png"), std::wstring(control(p, L"T_Vol")->GetBkImage()));
+    EXPECT_EQ(std::wstring(CUITechIndexWnd::kCountText), std::wstring(control(p, L"indicCount")->GetText()));
+    // An empty check mark does nothing; the name or the row adds the sub-chart.
+    clickControl(p, L"T_DMI");
+    EXPECT_EQ(2u, subCharts().size());
+    clickControl(p, L"KDJ");
+    const RECT row = control(p, L"Hori_RSI")->GetPos();
+    POINT padding{row.left + 2, (row.top + row.bottom) / 2};
+    ::ClientToScreen(p, &padding);
+    clickAt(padding);
+    EXPECT_EQ((std::vector<std::string>{"VOLUME", "MACD", "KDJ", "RSI"}), subCharts());
+    for (const wchar_t* name : {L"DMI", L"TRIX", L"ROC", L"OBV", L"BRAR"}) clickControl(p, name);
+    ASSERT_EQ(9u, subCharts().size());
+    // The tenth is refused: nothing changes, the label keeps stating the limit.
+    clickControl(p, L"MTM");
+    EXPECT_EQ(9u, subCharts().size());
+    EXPECT_FALSE(picker->isSubSelected("MTM"));
+    EXPECT_EQ(std::wstring(L""), std::wstring(control(p, L"T_MTM")->GetBkImage()));
+    EXPECT_EQ(std::wstring(CUITechIndexWnd::kCountText), std::wstring(control(p, L"indicCount")->GetText()));
+    // One removed (its mark), then the tenth fits, also before the next paint takes the removal.
+    clickControl(p, L"T_KDJ");
+    clickControl(p, L"MTM");
+    EXPECT_TRUE(picker->isSubSelected("MTM"));
+    TestLoop::runUntilIdle();
+    const std::vector<std::string> after = subCharts();
+    EXPECT_EQ(9u, after.size());
+    EXPECT_EQ(after.end(), std::find(after.begin(), after.end(), "KDJ"));
+    EXPECT_EQ("MTM", after.back());
+    // The template has the pane's list.
+    CTemplateConfig* config = TemplateConfigRegistry::getInstance()->getActiveConfig(0);
+    EXPECT_EQ(9, config->getIndicatorCount("k0"));
+    EXPECT_EQ("MTM", config->getIndicatorAt("k0", 8).substr(0, 3));
+    // The pointer leaving the picker closes it.
+    moveTo(POINT{r.left - 200, r.bottom + 100});
+    EXPECT_FALSE(::IsWindow(p));
+    ::DestroyWindow(bar->GetHWND());
+}
+
+TEST_F(PickerTest, OneIndicatorOverThePricesAtATime) {
+    ASSERT_TRUE(manager->setMainIndicator("frame0.k0", "BOLL"));
+    CUIKlinePeriodWnd* bar = openBar();
+    CUITechIndexWnd* picker = openPicker(bar);
+    ASSERT_NE(nullptr, picker);
+    const HWND p = picker->GetHWND();
+    EXPECT_EQ("BOLL_MAIN", picker->getSelectedMain());
+    EXPECT_EQ(std::wstring(L"vq_radio_true.png"), std::wstring(control(p, L"T_BOLL_MAIN")->GetBkImage()));
+    clickControl(p, L"MA_MAIN");
+    EXPECT_EQ("MA", overlay());
+    EXPECT_EQ(std::wstring(L""), std::wstring(control(p, L"T_BOLL_MAIN")->GetBkImage()));
+    clickControl(p, L"EMA_MAIN");
+    EXPECT_EQ("EMA", overlay());
+    clickControl(p, L"T_EMA_MAIN");
+    EXPECT_EQ("", overlay());
+    EXPECT_EQ("", picker->getSelectedMain());
+    EXPECT_EQ("NONE", TemplateConfigRegistry::getInstance()->getActiveConfig(0)->getMainIndicator("k0"));
+    // Entering the shield strip over the bar closes the picker.
+    moveTo(centreOf(p, control(p, L"shield")));
+    EXPECT_FALSE(::IsWindow(p));
+    ::DestroyWindow(bar->GetHWND());
+}
+
+TEST_F(PickerTest, NearTheScreenEdgeThePickerMovesInside) {
+    CUIKlinePeriodWnd* bar = openBar();
+    CControlUI* tech = control(bar->GetHWND(), L"techIndex");
+    POINT x0{tech->GetPos().left, 0};
+    ::ClientToScreen(bar->GetHWND(), &x0);
+    const std::vector<Platform::MonitorSpec> saved = Platform::monitors();
+    Platform::setMonitors({Platform::MonitorSpec{RECT{0, 0, x0.x + 100, 300}, RECT{0, 0, x0.x + 100, 300}}});
+    CUITechIndexWnd* picker = openPicker(bar);
+    Platform::setMonitors(saved);
+    ASSERT_NE(nullptr, picker);
+    RECT r;
+    ::GetWindowRect(picker->GetHWND(), &r);
+    EXPECT_EQ(x0.x + 100 - 180, r.left);
+    EXPECT_EQ(300 - 397, r.top);
+    EXPECT_TRUE(picker->shieldLeftControl()->IsVisible());
+    EXPECT_EQ(80, picker->shieldLeftControl()->GetFixedWidth());
+    ::DestroyWindow(bar->GetHWND());
+}
+
+// ---- the parameter editor ----
+
+class EditorTest : public ChartPanelsTest {
+protected:
+    // Paints the view once so that the value axes have their places.
+    void paintAndHover() { TestLoop::runUntilIdle(); }
+    bool buildIndicatorRowFor(const std::string& name) {
+        const bool built = buildIndicatorRow("frame0.k0", name, false);
+        manager->rebindPlotters("frame0.k0");
+        view->repaint();
+        TestLoop::runUntilIdle();
+        return built;
+    }
+    std::string keyOf(const std::string& area) {
+        CDataProvider* p = manager->getDataProvider(area + ".secondary");
+        auto* ip = p && p->isInstanceOf(CIndicatorDataProvider::classId) ? static_cast<CIndicatorDataProvider*>(p) : nullptr;
+        return ip && ip->getIndicator() ? ip->getIndicator()->getKey() : std::string();
+    }
+    static std::wstring text(HWND w, const wchar_t* name) { return control(w, name)->GetText(); }
+    static void type(const wchar_t* keys) {
+        for (const wchar_t* k = keys; *k; ++k) {
+            const UINT vk = *k == L'\b' ? VK_BACK : (*k >= L'a' && *k <= L'z' ? *k - 32 : *k);
+            Platform::Input::key(vk, true);
+            Platform::Input::key(vk, false);
+        }
+        TestLoop::runUntilIdle();
+    }
+    static SIZE sizeOf(HWND w) {
+        RECT r;
+        ::GetWindowRect(w, &r);
+        return SIZE{r.right - r.left, r.bottom - r.top};
+    }
+};
+
+TEST_F(EditorTest, TheAxisButtonOpensTheEditorAndEveryKeystrokeAppliesAClampedValue) {
+    // The MACD sub-chart's settings button.
+    paintAndHover();
+    CIndicatorRangeArea* axis = static_cast<CIndicatorRangeArea*>(manager->getArea("frame0.k0.indic1Range"));
+    ASSERT_NE(nullptr, axis);
+    moveTo(POINT{axis->rect.left + 5, axis->rect.top + 20});
+    const RECT gear = axis->settings.rect;
+    clickAt(POINT{(gear.left + gear.right) / 2, (gear.top + gear.bottom) / 2});
+    CWindowWnd* w = manager->getChartWindow("frame0");
+    ASSERT_NE(nullptr, w);
+    auto* editor = static_cast<UISetIndexParamWnd*>(w);
+    const HWND e = editor->GetHWND();
+    RECT r;
+    ::GetWindowRect(e, &r);
+    EXPECT_EQ(axis->rect.left, r.left);
+    EXPECT_EQ(axis->rect.top, r.top);
+    // Three parameters without leading texts: rows 220 wide, the window 300 x 199.
+    EXPECT_EQ(300, sizeOf(e).cx);
+    EXPECT_EQ(199, sizeOf(e).cy);
+    EXPECT_EQ(220, editor->getRowWidth());
+    EXPECT_EQ(L"MACD 参数设置", text(e, L"title"));
+    EXPECT_EQ(L"12", text(e, L"editParam0"));
+    EXPECT_EQ(L"26", text(e, L"editParam1"));
+    EXPECT_EQ(L"9", text(e, L"editParam2"));
+    const RECT row1 = control(e, L"edit1")->GetPos();
+    EXPECT_EQ(52, row1.top);
+    EXPECT_EQ(220, row1.right - row1.left);
+    // SHORT (2 to 200): 0 applies 2, a fifth digit the maximum; the edit keeps what was typed.
+    clickControl(e, L"editParam0");
+    type(L"\b\b\b0");
+    EXPECT_EQ(L"0", text(e, L"editParam0"));
+    EXPECT_EQ("cn.BTC.15m.MACD(2:26:9)", keyOf("frame0.k0.indic1"));
+    type(L"9999");
+    EXPECT_EQ(L"09999", text(e, L"editParam0"));
+    EXPECT_EQ("cn.BTC.15m.MACD(200:26:9)", keyOf("frame0.k0.indic1"));
+    // Empty: the minimum. Letters never reach the edit; a paste keeps its digits only.
+    type(L"\b\b\b\b\b");
+    EXPECT_EQ("cn.BTC.15m.MACD(2:26:9)", keyOf("frame0.k0.indic1"));
+    type(L"1a5");
+    EXPECT_EQ(L"15", text(e, L"editParam0"));
+    CControlUI* edit = control(e, L"editParam0");
+    edit->SetText(L"3x4");
+    editor->GetPaintManager()->SendNotify(edit, DUI_MSGTYPE_TEXTCHANGED);
+    EXPECT_EQ(L"34", text(e, L"editParam0"));
+    EXPECT_EQ("cn.BTC.15m.MACD(34:26:9)", keyOf("frame0.k0.indic1"));
+    // The template keeps the new parameters.
+    EXPECT_EQ("MACD(34:26:9)", TemplateConfigRegistry::getInstance()->getActiveConfig(0)->getIndicatorAt("k0", 1));
+    // Defaults restored into the edits and applied.
+    clickControl(e, L"toDefault");
+    EXPECT_EQ(L"12", text(e, L"editParam0"));
+    EXPECT_EQ("cn.BTC.15m.MACD(12:26:9)", keyOf("frame0.k0.indic1"));
+    clickControl(e, L"okSetParam");
+    EXPECT_FALSE(::IsWindow(e));
+}
+
+TEST_F(EditorTest, SizesFollowTheParametersAndOneEditorPerFrame) {
+    ASSERT_TRUE(manager->setMainIndicator("frame0.k0", "EMA"));
+    ASSERT_TRUE(buildIndicatorRowFor("SAR"));
+    ASSERT_TRUE(buildIndicatorRowFor("KDJ"));
+    // EMA over the prices: four parameters with both texts.
+    UISetIndexParamWnd* ema = UISetIndexParamWnd::open("frame0.k0.main", POINT{100, 100});
+    ASSERT_NE(nullptr, ema);
+    EXPECT_EQ(400, sizeOf(ema->GetHWND()).cx);
+    EXPECT_EQ(231, sizeOf(ema->GetHWND()).cy);
+    EXPECT_EQ(320, ema->getRowWidth());
+    // SAR: its text and no rows; opening it closes the EMA editor (one popup per frame).
+    const HWND emaWindow = ema->GetHWND();
+    UISetIndexParamWnd* sar = UISetIndexParamWnd::open("frame0.k0.indic2", POINT{100, 100});
+    TestLoop::runUntilIdle();
+    EXPECT_FALSE(::IsWindow(emaWindow));
+    EXPECT_EQ(300, sizeOf(sar->GetHWND()).cx);
+    EXPECT_EQ(130, sizeOf(sar->GetHWND()).cy);
+    ASSERT_NE(nullptr, control(sar->GetHWND(), L"subEdit"));
+    EXPECT_TRUE(control(sar->GetHWND(), L"subEdit")->IsVisible());
+    EXPECT_EQ(nullptr, control(sar->GetHWND(), L"editParam0"));
+    // KDJ at other values: defaults bring back 9, 3, 3.
+    const int values[3] = {5, 2, 2};
+    manager->setIndicatorParameters(values, "frame0.k0.indic3", 3);
+    ASSERT_EQ("cn.BTC.15m.KDJ(5:2:2)", keyOf("frame0.k0.indic3"));
+    // Opened near the screen's corner, it stays inside the work area.
+    UISetIndexParamWnd* kdj = UISetIndexParamWnd::open("frame0.k0.indic3", POINT{1900, 1030});
+    RECT r;
+    ::GetWindowRect(kdj->GetHWND(), &r);
+    EXPECT_LE(r.right, 1920);
+    EXPECT_LE(r.bottom, 1040);
+    EXPECT_EQ(L"5", text(kdj->GetHWND(), L"editParam0"));
+    clickControl(kdj->GetHWND(), L"toDefault");
+    EXPECT_EQ(L"9", text(kdj->GetHWND(), L"editParam0"));
+    EXPECT_EQ(L"3", text(kdj->GetHWND(), L"editParam2"));
+    EXPECT_EQ("cn.BTC.15m.KDJ(9:3:3)", keyOf("frame0.k0.indic3"));
+    clickControl(kdj->GetHWND(), L"closebtn");
+    EXPECT_EQ(nullptr, manager->getChartWindow("frame0"));
 }
 
 }  // namespace
