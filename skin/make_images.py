@@ -11,6 +11,8 @@ import images_tools
 import struct
 import zlib
 
+import images_login
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
@@ -160,6 +162,7 @@ def main():
         [spinner_frame(k) for k in range(4)], 20)
     images_chart.draw(png)
     images_tools.draw(png)
+    images_login.draw(png)
 
 
 if __name__ == "__main__":
