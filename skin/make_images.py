@@ -12,6 +12,7 @@ import struct
 import zlib
 
 import images_login
+import images_shell
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -163,6 +164,7 @@ def main():
     images_chart.draw(png)
     images_tools.draw(png)
     images_login.draw(png)
+    images_shell.draw(png)
 
 
 if __name__ == "__main__":

@@ -5,7 +5,6 @@
 #include "chart/CChartManager.h"
 #include "chart/ChartDrawing.h"
 #include "chart/TemplateConfigRegistry.h"
-#include "chart/ui/UISetIndexParamWnd.h"
 #include "model/Coin.h"
 #include "model/CoinList.h"
 #include "model/Frame.h"
@@ -77,11 +76,10 @@ void UIChartView::guarded(const char* what, F&& f) {
     }
 }
 
+// The frame's layout: the active layout of its template slot.
 int UIChartView::frameLayoutType() const {
-    Velmor::NData::FrameManager* frames = Velmor::NData::FrameManager::getInstance();
-    if (!frames) return -1;
-    std::shared_ptr<Velmor::NData::Frame> frame = frames->getFrame(frameName());
-    return frame && frame->templateSlot ? frame->templateSlot->activeLayout : 0;
+    Velmor::Chart::TemplateSlot* slot = Velmor::Chart::TemplateConfigRegistry::getInstance()->getSlot(getFrameIndex());
+    return slot ? slot->activeLayout : -1;
 }
 
 void UIChartView::InitWindow() {
@@ -89,7 +87,6 @@ void UIChartView::InitWindow() {
     base = std::make_unique<Buffer>();
     overlay = std::make_unique<Buffer>();
     m_PaintManager.AddTranslateAccelerator(this);
-    UISetIndexParamWnd::install();
     guarded("starting", [this] {
         Velmor::NData::OHLCDataMap* kLines = Velmor::NData::OHLCDataMap::getInstance();
         seriesUpdated_ = kLines->groupUpdated.subscribe([this](Velmor::NData::OHLCDataMap&, const std::string&) {
@@ -168,6 +165,8 @@ void UIChartView::applyLayout(int layoutType, bool force) {
         m->buildLayout(layoutType, keys);
     } else {
         for (const auto& pane : keys.panes) m->switchSeries(pane.first, pane.second);
+        m->switchSeries(keys.orderPane, keys.orderKey);
+        m->switchSeries(keys.tradePane, keys.tradeKey);
     }
     invalidatePanes();
     repaint();

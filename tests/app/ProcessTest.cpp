@@ -74,8 +74,8 @@ TEST(CrashReport, ACrashWritesTheReportIntoDocumentsWithoutMemoryContentsAndNoCo
 }
 
 #ifdef VELMOR_PROGRAM
-// The first instance runs headless on unreachable sites, shows its splash, says it cannot
-// go on without a main frame and closes itself; a second start meanwhile raises its splash.
+// The first instance runs headless on unreachable sites, shows its splash and then its main
+// window; a second start meanwhile raises the first one's window and shows nothing itself.
 TEST(SingleInstance, ASecondStartRaisesTheFirstAndExitsZero) {
     const std::string home = freshFolder("instance");
     const std::string sites = home + "/sites.conf";
@@ -115,11 +115,10 @@ TEST(SingleInstance, ASecondStartRaisesTheFirstAndExitsZero) {
     EXPECT_NE(secondOut.find("already running"), std::string::npos) << secondOut;
     EXPECT_EQ(secondOut.find("Splash:"), std::string::npos) << "the second start shows nothing of its own";
 
-    // The first instance follows the market until Ctrl+C; it is stopped once it has said
-    // what it had to say.
+    // The first instance runs until Ctrl+C; it is stopped once its main window is shown.
     const auto said = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while ((firstOut.find("brought to the front") == std::string::npos ||
-            firstOut.find("Splash: 交易主窗口尚未建成") == std::string::npos) &&
+            firstOut.find("Main window: shown") == std::string::npos) &&
            std::chrono::steady_clock::now() < said) {
         const ssize_t n = ::read(out[0], buf, sizeof buf);
         if (n <= 0) break;
@@ -132,7 +131,7 @@ TEST(SingleInstance, ASecondStartRaisesTheFirstAndExitsZero) {
     ASSERT_EQ(::waitpid(first, &status, 0), first);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << readFile(home + "/first.err");
     EXPECT_NE(firstOut.find("brought to the front"), std::string::npos) << firstOut;
-    EXPECT_NE(firstOut.find("Splash: 交易主窗口尚未建成"), std::string::npos) << firstOut;
+    EXPECT_NE(firstOut.find("Main window: shown"), std::string::npos) << firstOut;
 
     setenv("VELMOR_HOME", parentHome.c_str(), 1);
     unsetenv("VELMOR_DISPLAY");

@@ -1,516 +1,416 @@
-// The chart's small windows on the headless display, driven by pointer and key input as the
-// display delivers it: the drawing-tools palette, the K-line period bar with its popup, the
-// indicator picker and the indicator parameter editor, over a frame's chart view.
+// The windows around a frame's charts on the headless back end: the chart panel (layout
+// switching, the palette's slot, the side panes), the market panel (board or chart, Esc back
+// to the board), detached chart windows (at most five, names reused, the coin selector, the
+// futures display button, a delivered contract) and the coin selector.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwctype>
 #include <string>
 #include <vector>
 
 #include "chart/CChartArea.h"
-#include "chart/CDataProvider.h"
+#include "chart/CChartManager.h"
 #include "chart/CDataSource.h"
-#include "chart/CTemplateConfig.h"
-#include "chart/CTimeline.h"
-#include "chart/CToolManager.h"
-#include "chart/CToolObject.h"
-#include "chart/DrawingTools.h"
 #include "chart/TemplateConfigRegistry.h"
-#include "chart/TemplateLayoutBuilder.h"
-#include "chart/ValueAxisAreas.h"
-#include "chart/ui/CUIKlinePeriodWnd.h"
-#include "chart/ui/CUITechIndexWnd.h"
-#include "chart/ui/UIChartToolsPanel.h"
+#include "chart/ui/FrameWnd.h"
+#include "chart/ui/UIChartPanel.h"
 #include "chart/ui/UIChartView.h"
-#include "chart/ui/UISetIndexParamWnd.h"
-#include "indicators/Indicator.h"
+#include "chart/ui/UICoinSelector.h"
+#include "chart/ui/UIMarketBoard.h"
+#include "chart/ui/UIMarketPanel.h"
+#include "model/Account.h"
+#include "model/AccountList.h"
+#include "model/CoinList.h"
+#include "model/ExchangeList.h"
 #include "model/FrameManager.h"
+#include "model/FuturesCoinSymbol.h"
+#include "model/TickerList.h"
 #include "platform/display/DisplayBackend.h"
-#include "platform/dui/PaintManagerUI.h"
 #include "platform/dui/UITestSupport.h"
 #include "platform/win32/Input.h"
 #include "platform/win32/WindowHost.h"
 #include "tests/support/ChartFixture.h"
 
 using namespace Velmor;
-using namespace Velmor::Chart;
-using Velmor::Platform::TestLoop;
+using namespace Velmor::Platform;
+using ChartTest::walk;
 
 namespace {
+
+// The program's buttons that report the pointer, as the shell's controls do.
+class PointerButton : public CButtonUI {
+public:
+    void DoEvent(TEventUI& event) override {
+        if (event.Type == UIEVENT_MOUSEENTER && GetManager()) GetManager()->SendNotify(this, DUI_MSGTYPE_MOUSEENTER);
+        CButtonUI::DoEvent(event);
+    }
+};
+
+bool sameClass(LPCTSTR a, const wchar_t* b) {
+    for (; *a && *b; ++a, ++b)
+        if (std::towlower(*a) != std::towlower(*b)) return false;
+    return *a == *b;
+}
+
+// The main window a market panel is a child of.
+class HostWnd : public WindowImplBase {
+public:
+    HWND open(int w, int h) {
+        HWND hwnd = Create(nullptr, L"Host", WS_POPUP | WS_VISIBLE, 0, 0, 0, w, h);
+        TestLoop::runUntilIdle();
+        return hwnd;
+    }
+
+protected:
+    LPCTSTR GetWindowClassName() const override { return L"VelmorPanelHost"; }
+    LRESULT ResponseDefaultKeyEvent(WPARAM) override { return 0; }
+    CDuiString GetSkinFolder() override { return L""; }
+    CDuiString GetSkinFile() override { return L"<Window><Container bkcolor=\"#FF000000\"/></Window>"; }
+    void OnFinalMessage(HWND h) override {
+        WindowImplBase::OnFinalMessage(h);
+        delete this;
+    }
+};
+
+// The drawing-tools palette in its slot: a plain child window.
+class Palette : public WindowImplBase {
+protected:
+    LPCTSTR GetWindowClassName() const override { return L"VelmorTestPalette"; }
+    CDuiString GetSkinFolder() override { return L""; }
+    CDuiString GetSkinFile() override { return L"<Window><Container bkcolor=\"#FF202020\"/></Window>"; }
+    void OnFinalMessage(HWND h) override {
+        WindowImplBase::OnFinalMessage(h);
+        delete this;
+    }
+};
+
+NData::FuturesCoinSymbol thisWeekContract() {
+    NData::FuturesCoinSymbol list;
+    NData::FuturesCoinSymbolItem item;
+    item.assign("2014092603401", "this_week");
+    list.add(item);
+    return list;
+}
 
 class ChartPanelsTest : public ChartTest::ChartFixture {
 protected:
     void SetUp() override {
         ChartFixture::SetUp();
-        Platform::startDisplay(Platform::DisplayKind::Headless);
-        CPaintManagerUI::SetInstance(nullptr);
-        CPaintManagerUI::SetResourceZip(L"skin.zip", false);
-        TemplateConfigRegistry* r = TemplateConfigRegistry::getInstance();
-        r->getSlot(0)->savingHeld = true;
-        r->getSlot(0)->activeLayout = 0;
-        // The registry outlives each test: start from the default template.
-        r->getSlot(0)->configs[0] = CDefaultTemplateConfig(r, 0);
-        frame = NData::FrameManager::getInstance()->addFrame("frame0", nullptr);
-        frame->setCoinKey("cn.BTC");
-        frame->chartFlags[NData::Frame::kShowOrderBook] = 0;
-        frame->chartFlags[NData::Frame::kShowTradeHistory] = 0;
-        load("cn.BTC.15m", ChartTest::walk(300));
-        load("cn.BTC.01m", ChartTest::walk(200, 1000, 3));
-        load("cn.BTC.01h", ChartTest::walk(120, 1000, 9));
-        view = new UIChartView("frame0");
-        view->Create(nullptr, L"VelmorUIChartView", WS_POPUP | WS_VISIBLE, 0, 0, 0, 1000, 640);
-        TestLoop::runUntilIdle();
-        ASSERT_NE(nullptr, manager->getArea("frame0.k0.main"));
+        startDisplay(DisplayKind::Headless);
+        CPaintManagerUI::SetResourceZip(L"skin.zip");
+        CPaintManagerUI::SetResourcePath(CPaintManagerUI::GetInstancePath().c_str());
+        ChartWindowBase::controlFactory() = [](LPCTSTR name) -> CControlUI* {
+            return sameClass(name, L"ButtonEx") ? new PointerButton : nullptr;
+        };
+        NData::ExchangeList::getInstance();
+        NData::TickerList::getInstance();
+        Chart::TemplateConfigRegistry* r = Chart::TemplateConfigRegistry::getInstance();
+        for (int s = 0; s < 6; ++s) {
+            *r->getSlot(s) = Chart::TemplateSlot(r, s);
+            r->getSlot(s)->savingHeld = true;
+        }
+        load("cn.BTC.15m", walk(200));
+        load("cn.LTC.15m", walk(200));
     }
     void TearDown() override {
-        if (view && ::IsWindow(view->GetHWND())) ::DestroyWindow(view->GetHWND());
+        for (HWND h : topLevelWindows())
+            if (::IsWindow(h)) ::DestroyWindow(h);
         TestLoop::runUntilIdle();
-        NData::FrameManager::getInstance()->removeFrame("frame0");
-        TemplateConfigRegistry* r = TemplateConfigRegistry::getInstance();
-        r->getSlot(0)->configs[0] = CDefaultTemplateConfig(r, 0);
+        NData::FrameManager* frames = NData::FrameManager::getInstance();
+        for (int i = 0; i < 6; ++i) frames->removeFrame("frame" + std::to_string(i));
+        NData::CoinList::getInstance()->updateBtcFuturesContracts(NData::FuturesCoinSymbol());
+        NData::CoinList::getInstance()->deliveryTimerStarter = nullptr;
+        NData::AccountList* accounts = NData::AccountList::getInstance();
+        accounts->setCurrentIndex(-1);
+        while (accounts->size() > 0) accounts->removeAt(0);
+        UIChartPanel::toolsPanelFactory() = nullptr;
+        ChartWindowBase::controlFactory() = nullptr;
         ChartFixture::TearDown();
+        EXPECT_EQ(0, liveWindowCount());
+    }
+    std::shared_ptr<NData::Frame> frame0(const std::string& coin) {
+        auto f = NData::FrameManager::getInstance()->addFrame("frame0", nullptr);
+        f->coinKey = coin;
+        return f;
+    }
+    // A chart panel for frame0 as a child of a host window.
+    UIChartPanel* openPanel(int w, int h) {
+        host = new HostWnd;
+        host->open(w, h);
+        auto* panel = new UIChartPanel("frame0");
+        panel->Create(host->GetHWND(), L"UIChartPanel", 0x56000000, 0, 0, 0, w, h);
+        TestLoop::runUntilIdle();
+        return panel;
+    }
+    static RECT clientOf(HWND h) {
+        RECT r{0, 0, 0, 0};
+        ::GetWindowRect(h, &r);
+        return r;
+    }
+    static bool shown(HWND h) { return h && ::IsWindow(h) && ::IsWindowVisible(h); }
+    HWND findTopLevel(const wchar_t* cls) {
+        for (HWND h : topLevelWindows())
+            if (className(h) == cls) return h;
+        return nullptr;
+    }
+    static std::wstring className(HWND h) {
+        wchar_t name[128] = {0};
+        ::GetClassNameW(h, name, 128);
+        return name;
     }
 
-    // The screen point at the centre of a control of a window.
-    static POINT centreOf(HWND window, CControlUI* c) {
-        const RECT& r = c->GetPos();
-        POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-        ::ClientToScreen(window, &p);
-        return p;
-    }
-    static CControlUI* control(HWND window, const wchar_t* name) { return Dui::findControl(window, name); }
-    static void moveTo(POINT p) {
-        Platform::Input::mouseMove(p);
-        TestLoop::runUntilIdle();
-    }
-    static void clickAt(POINT p) {
-        Platform::Input::mouseMove(p);
-        Platform::Input::mouseButton(Platform::Input::Left, true, p);
-        Platform::Input::mouseButton(Platform::Input::Left, false, p);
-        TestLoop::runUntilIdle();
-    }
-    void clickControl(HWND window, const wchar_t* name) {
-        TestLoop::runUntilIdle();  // laid out
-        CControlUI* c = control(window, name);
-        ASSERT_NE(nullptr, c) << "no control named " << std::string(name, name + std::wcslen(name));
-        clickAt(centreOf(window, c));
-    }
-    // A point of the price area by fractions of its size (view client = screen here).
-    POINT onChart(double fx, double fy) const {
-        const RECT r = manager->getArea("frame0.k0.main")->rect;
-        return POINT{static_cast<LONG>(r.left + fx * (r.right - r.left)), static_cast<LONG>(r.top + fy * (r.bottom - r.top))};
-    }
-    CUIKlinePeriodWnd* openBar() {
-        auto* bar = new CUIKlinePeriodWnd("frame0.k0", view);
-        const RECT toolbar = manager->getArea("frame0.k0.toolbar")->rect;
-        bar->Create(view->GetHWND(), L"DrawLine", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0,
-                    toolbar.left, toolbar.top, toolbar.right - toolbar.left, 24);
-        TestLoop::runUntilIdle();
-        return bar;
-    }
-    std::string series() const { return manager->getDataSource("frame0.k0")->getFullName(); }
-    std::string storedPeriod() const {
-        return TemplateConfigRegistry::getInstance()->getActiveConfig(0)->getPeriod("k0");
-    }
-
-    std::shared_ptr<NData::Frame> frame;
-    UIChartView* view = nullptr;
+    HostWnd* host = nullptr;
+    Chart::CChartManager* charts() { return Chart::CChartManager::getInstance(); }
 };
 
-// ---- the drawing-tools palette ----
+TEST_F(ChartPanelsTest, TheChartPanelSwitchesLayoutsAndSidePanes) {
+    frame0("cn.BTC");
+    UIChartPanel* panel = openPanel(1200, 700);
+    Chart::CChartManager* m = charts();
+    ASSERT_NE(nullptr, m->getArea("frame0.k0.main"));
+    EXPECT_NE(nullptr, m->getArea("frame0.order.main"));
+    EXPECT_NE(nullptr, m->getArea("frame0.trade.main"));
+    EXPECT_TRUE(panel->getLayoutOption(0)->IsSelected());
+    // The view covers the panel but for the 25-pixel strip.
+    const RECT p = clientOf(panel->GetHWND()), v = clientOf(panel->getChartView()->GetHWND());
+    EXPECT_EQ((std::vector<long>{p.left, p.top, p.right, p.bottom - 25}), (std::vector<long>{v.left, v.top, v.right, v.bottom}));
+    // The current layout's option changes nothing; another one builds that layout once and
+    // makes it the frame's active layout.
+    const Chart::CChartArea* before = m->getArea("frame0.k0.main");
+    panel->getLayoutOption(0)->Selected(false);
+    panel->getLayoutOption(0)->Selected(true);
+    EXPECT_EQ(before, m->getArea("frame0.k0.main"));
+    panel->getLayoutOption(5)->Selected(true);
+    EXPECT_NE(nullptr, m->getArea("frame0.k3.main"));
+    EXPECT_FALSE(panel->getLayoutOption(0)->IsSelected());
+    Chart::TemplateConfigRegistry* registry = Chart::TemplateConfigRegistry::getInstance();
+    EXPECT_EQ(5, registry->getSlot(0)->activeLayout);
+    EXPECT_EQ(0u, registry->serialize(0).find("TEMPLATE_CONFIG;4;5;"));
+    EXPECT_EQ(5, panel->getChartView()->getLastLayoutType());
+    // Hiding the depth chart rebuilds the layout without it, and back.
+    auto* depth = static_cast<COptionUI*>(Dui::findControl(panel->GetHWND(), L"show_order_book"));
+    depth->Selected(false);
+    EXPECT_EQ(nullptr, m->getArea("frame0.order.main"));
+    EXPECT_NE(nullptr, m->getArea("frame0.trade.main"));
+    EXPECT_NE(nullptr, m->getArea("frame0.k3.main"));
+    depth->Selected(true);
+    EXPECT_NE(nullptr, m->getArea("frame0.order.main"));
+    auto* trades = static_cast<COptionUI*>(Dui::findControl(panel->GetHWND(), L"show_trade_history"));
+    trades->Selected(false);
+    EXPECT_EQ(nullptr, m->getDataSource("frame0.trade"));
+    EXPECT_EQ(0, NData::FrameManager::getInstance()->getFrame("frame0")->chartFlags[NData::Frame::kShowTradeHistory]);
+}
 
-TEST_F(ChartPanelsTest, ThePaletteSetsTheModeAndFollowsAPlacedTool) {
-    auto* palette = new UIChartToolsPanel;
-    ASSERT_TRUE(palette->Create(nullptr, L"VelmorUIChartToolsPanel", WS_POPUP | WS_VISIBLE, 0, 1100, 0, 35, 440));
+TEST_F(ChartPanelsTest, ThePalettesSlotMovesTheViewWithoutRebuilding) {
+    std::shared_ptr<NData::Frame> frame = frame0("cn.BTC");
+    Palette* palette = nullptr;
+    UIChartPanel::toolsPanelFactory() = [&palette](const std::string&) { return palette = new Palette; };
+    UIChartPanel* panel = openPanel(900, 600);
+    ASSERT_NE(nullptr, palette);
+    EXPECT_FALSE(shown(palette->GetHWND()));  // a new frame hides the palette
+    const Chart::CChartArea* before = charts()->getArea("frame0.k0.main");
+    auto* tools = static_cast<COptionUI*>(Dui::findControl(panel->GetHWND(), L"show_tools"));
+    tools->Selected(true);
     TestLoop::runUntilIdle();
-    const HWND p = palette->GetHWND();
-    // A tool button: the running mode and the button's selected look, its pushed icon.
-    clickControl(p, L"dl_sl");
-    EXPECT_EQ(7, manager->getRunningMode());
-    EXPECT_EQ(kModeCross, manager->pointerMode) << "a tool button leaves the pointer mode";
-    EXPECT_EQ(L"dl_sl", palette->getSelectedButton());
-    EXPECT_EQ(0xFF222222u, palette->getButton(L"dl_sl")->GetBkColor());
-    EXPECT_EQ(UIChartToolsPanel::iconImage(3, true), std::wstring(palette->getButton(L"dl_sl")->GetNormalImage()));
-    EXPECT_EQ(UIChartToolsPanel::iconImage(2, false), std::wstring(palette->getButton(L"dl_ssl")->GetNormalImage()));
-    // Hover lightens another button and leaving restores it; the selected one keeps its look.
-    moveTo(centreOf(p, control(p, L"dl_ssl")));
-    EXPECT_EQ(0xFF666666u, palette->getButton(L"dl_ssl")->GetBkColor());
-    moveTo(centreOf(p, control(p, L"dl_sl")));
-    EXPECT_EQ(0xFF333333u, palette->getButton(L"dl_ssl")->GetBkColor());
-    EXPECT_EQ(0xFF222222u, palette->getButton(L"dl_sl")->GetBkColor());
-    // A line drawn on the chart: the palette shows the pointer button again, unclicked.
-    clickAt(onChart(0.3, 0.6));
-    clickAt(onChart(0.6, 0.3));
-    ASSERT_EQ(1, manager->getToolManager("frame0.k0")->getToolCount());
-    EXPECT_EQ(CToolObject::kPlaced, manager->getToolManager("frame0.k0")->getTool(0)->state);
-    EXPECT_EQ(L"dl_cc", palette->getSelectedButton());
-    // The plain pointer chosen, then a tool placed: back to the plain pointer.
-    clickControl(p, L"dl_n");
-    EXPECT_EQ(kModeNormal, manager->pointerMode);
-    clickControl(p, L"dl_hsl");
-    clickAt(onChart(0.5, 0.8));
-    TestLoop::advance(600);  // two quick clicks on one spot would be a double click
-    clickAt(onChart(0.5, 0.8));
-    EXPECT_EQ(L"dl_n", palette->getSelectedButton());
-    EXPECT_EQ(kModeNormal, manager->getRunningMode());
-    // Another tool chosen while one is half placed: the unfinished one goes.
-    clickControl(p, L"dl_fr");
-    clickAt(onChart(0.2, 0.2));
-    ASSERT_EQ(3, manager->getToolManager("frame0.k0")->getToolCount());
-    clickControl(p, L"dl_vsl");
-    moveTo(onChart(0.4, 0.4));
-    EXPECT_EQ(3, manager->getToolManager("frame0.k0")->getToolCount());
-    EXPECT_TRUE(manager->getToolManager("frame0.k0")->lastTool()->isInstanceOf(CVertiStraightLineObject::classId));
-    // The close button hides the palette.
-    clickControl(p, L"closebtn");
-    EXPECT_FALSE(::IsWindowVisible(p));
-    ::DestroyWindow(p);
+    EXPECT_TRUE(shown(palette->GetHWND()));
+    const RECT p = clientOf(panel->GetHWND()), t = clientOf(palette->GetHWND()), v = clientOf(panel->getChartView()->GetHWND());
+    EXPECT_EQ(35, t.right - t.left);
+    EXPECT_EQ(p.bottom - 25, t.bottom);
+    EXPECT_EQ(p.left + 35, v.left);
+    EXPECT_EQ(before, charts()->getArea("frame0.k0.main"));
+    // The palette hid itself (its close button): the next resize shows it again.
+    ::ShowWindow(palette->GetHWND(), SW_HIDE);
+    EXPECT_TRUE(tools->IsSelected());
+    ::MoveWindow(panel->GetHWND(), 0, 0, 880, 600, TRUE);
+    EXPECT_TRUE(shown(palette->GetHWND()));
+    tools->Selected(false);
+    EXPECT_FALSE(shown(palette->GetHWND()));
+    EXPECT_EQ(p.left, clientOf(panel->getChartView()->GetHWND()).left);
+    // A panel 25 pixels high or less leaves its children no height.
+    ::MoveWindow(panel->GetHWND(), 0, 0, 880, 20, TRUE);
+    const RECT flat = clientOf(panel->getChartView()->GetHWND());
+    EXPECT_EQ(flat.top, flat.bottom);
 }
 
-TEST_F(ChartPanelsTest, EscOnTheChartEndsAPlacement) {
-    manager->setRunningMode(6);
-    clickAt(onChart(0.3, 0.5));
-    ASSERT_EQ(1, manager->getToolManager("frame0.k0")->getToolCount());
-    Platform::Input::key(VK_ESCAPE, true);
-    Platform::Input::key(VK_ESCAPE, false);
+TEST_F(ChartPanelsTest, TheMarketPanelShowsTheBoardUntilACoinIsChosenAndEscGoesBack) {
+    std::shared_ptr<NData::Frame> frame = frame0("");
+    host = new HostWnd;
+    host->open(1100, 600);
+    auto* market = new UIMarketPanel("frame0");
+    market->Create(host->GetHWND(), L"UIMarketPanel", 0x56000000, 0, 0, 0, 1100, 600);
     TestLoop::runUntilIdle();
-    EXPECT_EQ(0, manager->getToolManager("frame0.k0")->getToolCount());
-    EXPECT_EQ(kModeCross, manager->getRunningMode());
-    EXPECT_TRUE(::IsWindow(view->GetHWND())) << "Esc does not close the chart";
-}
-
-// ---- the K-line period bar ----
-
-TEST_F(ChartPanelsTest, ThePeriodBarStartsFromTheTemplateAndSwitchesThePane) {
-    CUIKlinePeriodWnd* bar = openBar();
-    const HWND b = bar->GetHWND();
-    // The stored ".15m" is selected; the first eight are line, 1, 3, 5, 15, 30 min, 12 h, 1 day.
-    EXPECT_EQ("e_15min", bar->currentOption);
-    EXPECT_EQ(8, bar->rankOf("e_15min"));
-    EXPECT_EQ(2, bar->getSelectCount());
-    int visible = 0;
-    for (const auto& o : CUIKlinePeriodBase::options()) visible += bar->optionControl(o.name)->IsVisible();
-    EXPECT_EQ(8, visible);
-    for (const char* hidden : {"g_1hr", "h_2hr", "i_4hr", "j_6hr", "m_1week"})
-        EXPECT_FALSE(bar->optionControl(hidden)->IsVisible()) << hidden;
-    EXPECT_EQ(39, bar->optionControl("b_1min")->GetFixedWidth());
-    // The line: the 1-minute series drawn as a line; then candles of the same series.
-    manager->setRunningMode(7);
-    clickAt(onChart(0.3, 0.5));
-    clickAt(onChart(0.5, 0.5));
-    ASSERT_EQ(1, manager->getToolManager("frame0.k0")->getToolCount());
-    clickControl(b, L"a_line");
-    EXPECT_EQ("cn.BTC.01m", series());
-    EXPECT_EQ("Line", manager->getChartType("frame0.k0"));
-    EXPECT_EQ(".01m", storedPeriod());
-    EXPECT_EQ(0, manager->getToolManager("frame0.k0")->getToolCount()) << "the drawings stay with the old series";
-    clickControl(b, L"b_1min");
-    EXPECT_EQ("cn.BTC.01m", series());
-    EXPECT_EQ("CandleStick", manager->getChartType("frame0.k0"));
-    // Choosing a visible option changes no visibility.
-    EXPECT_TRUE(bar->optionControl("f_30min")->IsVisible());
-    ::DestroyWindow(b);
-}
-
-TEST_F(ChartPanelsTest, ThePopupOffersEveryPeriodAndAHiddenOneTakesTheLeastRecentPlace) {
-    CUIKlinePeriodWnd* bar = openBar();
-    const HWND b = bar->GetHWND();
-    moveTo(centreOf(b, control(b, L"period")));
-    auto* popup = manager->getChartWindow("frame0");
-    ASSERT_NE(nullptr, popup);
-    const HWND p = popup->GetHWND();
-    RECT pr;
-    ::GetWindowRect(p, &pr);
-    EXPECT_EQ(311, pr.right - pr.left);
-    EXPECT_EQ(108, pr.bottom - pr.top);
-    // "f_30min" holds the least recent place (rank 1): choosing 1 hour hides it.
-    ASSERT_EQ(1, bar->rankOf("f_30min"));
-    clickControl(p, L"g_1hr");
-    EXPECT_EQ("cn.BTC.01h", series());
-    EXPECT_EQ(".01h", storedPeriod());
-    EXPECT_EQ(8, bar->rankOf("g_1hr"));
-    EXPECT_TRUE(bar->optionControl("g_1hr")->IsVisible());
-    EXPECT_FALSE(bar->optionControl("f_30min")->IsVisible());
-    EXPECT_FALSE(::IsWindowVisible(p)) << "the popup hides after a choice";
-    // Opened again, it closes when the pointer leaves it, or enters its shield.
-    moveTo(centreOf(b, control(b, L"b_1min")));
-    moveTo(centreOf(b, control(b, L"period")));
-    const HWND again = manager->getChartWindow("frame0")->GetHWND();
-    ASSERT_TRUE(::IsWindowVisible(again));
-    EXPECT_FALSE(::IsWindow(p)) << "one popup per frame";
-    moveTo(POINT{pr.right + 50, pr.bottom + 200});
-    EXPECT_FALSE(::IsWindow(again));
-    moveTo(centreOf(b, control(b, L"b_1min")));
-    moveTo(centreOf(b, control(b, L"period")));
-    const HWND third = manager->getChartWindow("frame0")->GetHWND();
-    moveTo(centreOf(third, control(third, L"shield")));
-    EXPECT_FALSE(::IsWindow(third));
-    EXPECT_EQ(nullptr, manager->getChartWindow("frame0"));
-    ::DestroyWindow(b);
-}
-
-TEST_F(ChartPanelsTest, APeriodTheBarDoesNotOfferAndAFrameWithoutACoin) {
-    TemplateConfigRegistry::getInstance()->getActiveConfig(0)->setPeriod("k0", ".03d");
-    CUIKlinePeriodWnd* bar = openBar();
-    EXPECT_EQ("", bar->currentOption);
-    EXPECT_EQ(0, bar->getSelectCount());
-    for (const auto& o : CUIKlinePeriodBase::options())
-        EXPECT_FALSE(static_cast<COptionUI*>(bar->optionControl(o.name))->IsSelected()) << o.name;
-    // The first two selection changes are ignored as well.
-    clickControl(bar->GetHWND(), L"b_1min");
-    EXPECT_EQ("cn.BTC.15m", series());
-    clickControl(bar->GetHWND(), L"c_3min");
-    clickControl(bar->GetHWND(), L"d_5min");
-    EXPECT_EQ("cn.BTC.05m", series());
-    // Without a coin only the chart type changes.
-    frame->coinKey.clear();
-    clickControl(bar->GetHWND(), L"a_line");
-    EXPECT_EQ("cn.BTC.05m", series());
-    EXPECT_EQ("Line", manager->getChartType("frame0.k0"));
-    EXPECT_EQ(".05m", storedPeriod());
-    ::DestroyWindow(bar->GetHWND());
-}
-
-
-
-// ---- the indicator picker ----
-
-class PickerTest : public ChartPanelsTest {
-protected:
-    CUITechIndexWnd* openPicker(CUIKlinePeriodWnd* bar) {
-        moveTo(centreOf(bar->GetHWND(), control(bar->GetHWND(), L"techIndex")));
-        CWindowWnd* w = manager->getChartWindow("frame0");
-        return w ? static_cast<CUITechIndexWnd*>(w) : nullptr;
+    HWND board = market->getMarketBoard()->GetHWND();
+    HWND panel = market->getChartPanel()->GetHWND();
+    EXPECT_TRUE(shown(board));
+    EXPECT_FALSE(shown(panel));
+    EXPECT_EQ(nullptr, charts()->getArea("frame0.k0.main"));
+    // A double click on the board's cn.LTC row shows its chart.
+    CListUI* list = market->getMarketBoard()->getTickerList();
+    const RECT row = list->GetItemAt(1)->GetPos();
+    POINT at{(row.left + row.right) / 2, (row.top + row.bottom) / 2};
+    ::ClientToScreen(board, &at);
+    for (int i = 0; i < 2; ++i) {
+        Input::mouseButton(Input::Left, true, at);
+        Input::mouseButton(Input::Left, false, at);
     }
-    std::vector<std::string> subCharts() {
-        std::vector<std::string> names;
-        manager->getSubChartIndicatorNames("frame0.k0", names);
-        return names;
-    }
-    std::string overlay() {
-        auto i = manager->getOverlayIndicator("frame0.k0");
-        return i ? i->getIndicatorName() : "";
-    }
-};
-
-TEST_F(PickerTest, SubChartsAreAddedAndRemovedUpToNine) {
-    CUIKlinePeriodWnd* bar = openBar();
-    CUITechIndexWnd* picker = openPicker(bar);
-    ASSERT_NE(nullptr, picker);
-    const HWND p = picker->GetHWND();
-    RECT r;
-    ::GetWindowRect(p, &r);
-    EXPECT_EQ(180, r.right - r.left);
-    EXPECT_EQ(397, r.bottom - r.top);
-    // The template's sub-charts are marked.
-    EXPECT_TRUE(picker->isSubSelected("VOLUME"));
-    EXPECT_TRUE(picker->isSubSelected("MACD"));
-    EXPECT_EQ(std::wstring(L"vq_true.png"), std::wstring(control(p, L"T_Vol")->GetBkImage()));
-    EXPECT_EQ(std::wstring(CUITechIndexWnd::kCountText), std::wstring(control(p, L"indicCount")->GetText()));
-    // An empty check mark does nothing; the name or the row adds the sub-chart.
-    clickControl(p, L"T_DMI");
-    EXPECT_EQ(2u, subCharts().size());
-    clickControl(p, L"KDJ");
-    const RECT row = control(p, L"Hori_RSI")->GetPos();
-    POINT padding{row.left + 2, (row.top + row.bottom) / 2};
-    ::ClientToScreen(p, &padding);
-    clickAt(padding);
-    EXPECT_EQ((std::vector<std::string>{"VOLUME", "MACD", "KDJ", "RSI"}), subCharts());
-    for (const wchar_t* name : {L"DMI", L"TRIX", L"ROC", L"OBV", L"BRAR"}) clickControl(p, name);
-    ASSERT_EQ(9u, subCharts().size());
-    // The tenth is refused: nothing changes, the label keeps stating the limit.
-    clickControl(p, L"MTM");
-    EXPECT_EQ(9u, subCharts().size());
-    EXPECT_FALSE(picker->isSubSelected("MTM"));
-    EXPECT_EQ(std::wstring(L""), std::wstring(control(p, L"T_MTM")->GetBkImage()));
-    EXPECT_EQ(std::wstring(CUITechIndexWnd::kCountText), std::wstring(control(p, L"indicCount")->GetText()));
-    // One removed (its mark), then the tenth fits, also before the next paint takes the removal.
-    clickControl(p, L"T_KDJ");
-    clickControl(p, L"MTM");
-    EXPECT_TRUE(picker->isSubSelected("MTM"));
     TestLoop::runUntilIdle();
-    const std::vector<std::string> after = subCharts();
-    EXPECT_EQ(9u, after.size());
-    EXPECT_EQ(after.end(), std::find(after.begin(), after.end(), "KDJ"));
-    EXPECT_EQ("MTM", after.back());
-    // The template has the pane's list.
-    CTemplateConfig* config = TemplateConfigRegistry::getInstance()->getActiveConfig(0);
-    EXPECT_EQ(9, config->getIndicatorCount("k0"));
-    EXPECT_EQ("MTM", config->getIndicatorAt("k0", 8).substr(0, 3));
-    // The pointer leaving the picker closes it.
-    moveTo(POINT{r.left - 200, r.bottom + 100});
-    EXPECT_FALSE(::IsWindow(p));
-    ::DestroyWindow(bar->GetHWND());
+    EXPECT_EQ("cn.LTC", frame->getCoinKey());
+    EXPECT_FALSE(shown(board));
+    EXPECT_TRUE(shown(panel));
+    EXPECT_EQ(panel, ::GetFocus());
+    ASSERT_NE(nullptr, charts()->getDataSource("frame0.k0"));
+    EXPECT_EQ("cn.LTC.15m", charts()->getDataSource("frame0.k0")->getFullName());
+    const RECT both = clientOf(market->GetHWND());
+    EXPECT_EQ(both.right - both.left, clientOf(panel).right - clientOf(panel).left);
+    // Esc with the chart shown: the current account and the coin go, the board comes back.
+    NData::AccountList* accounts = NData::AccountList::getInstance();
+    accounts->add(std::make_shared<NData::Account>("trader", "cn"));
+    accounts->setCurrentIndex(0);
+    ::SetFocus(market->getChartPanel()->getChartView()->GetHWND());
+    Input::key(VK_ESCAPE, true);
+    Input::key(VK_ESCAPE, false);
+    TestLoop::runUntilIdle();
+    EXPECT_EQ("", frame->getCoinKey());
+    EXPECT_EQ(-1, accounts->getCurrentIndex());
+    EXPECT_TRUE(shown(board));
+    EXPECT_FALSE(shown(panel));
+    EXPECT_TRUE(::IsWindow(market->GetHWND()));
+    // Esc on the board changes nothing.
+    Input::key(VK_ESCAPE, true);
+    Input::key(VK_ESCAPE, false);
+    TestLoop::runUntilIdle();
+    EXPECT_EQ("", frame->getCoinKey());
+    EXPECT_TRUE(shown(board));
+    // An account becoming current moves the main frame to its site's BTC: the chart shows.
+    accounts->setCurrentIndex(0);
+    TestLoop::runUntilIdle();
+    EXPECT_EQ("cn.BTC", frame->getCoinKey());
+    EXPECT_TRUE(shown(panel));
 }
 
-TEST_F(PickerTest, OneIndicatorOverThePricesAtATime) {
-    ASSERT_TRUE(manager->setMainIndicator("frame0.k0", "BOLL"));
-    CUIKlinePeriodWnd* bar = openBar();
-    CUITechIndexWnd* picker = openPicker(bar);
-    ASSERT_NE(nullptr, picker);
-    const HWND p = picker->GetHWND();
-    EXPECT_EQ("BOLL_MAIN", picker->getSelectedMain());
-    EXPECT_EQ(std::wstring(L"vq_radio_true.png"), std::wstring(control(p, L"T_BOLL_MAIN")->GetBkImage()));
-    clickControl(p, L"MA_MAIN");
-    EXPECT_EQ("MA", overlay());
-    EXPECT_EQ(std::wstring(L""), std::wstring(control(p, L"T_BOLL_MAIN")->GetBkImage()));
-    clickControl(p, L"EMA_MAIN");
-    EXPECT_EQ("EMA", overlay());
-    clickControl(p, L"T_EMA_MAIN");
-    EXPECT_EQ("", overlay());
-    EXPECT_EQ("", picker->getSelectedMain());
-    EXPECT_EQ("NONE", TemplateConfigRegistry::getInstance()->getActiveConfig(0)->getMainIndicator("k0"));
-    // Entering the shield strip over the bar closes the picker.
-    moveTo(centreOf(p, control(p, L"shield")));
-    EXPECT_FALSE(::IsWindow(p));
-    ::DestroyWindow(bar->GetHWND());
+TEST_F(ChartPanelsTest, AtMostFiveDetachedWindowsAndTheirNamesAreReused) {
+    frame0("cn.BTC");
+    std::vector<FrameWnd*> windows;
+    for (int i = 0; i < 5; ++i) {
+        FrameWnd* w = FrameWnd::openNext();
+        ASSERT_NE(nullptr, w);
+        windows.push_back(w);
+        EXPECT_EQ("frame" + std::to_string(i + 1), w->getFirstNamePart());
+        EXPECT_EQ(L"Velmor", [&] {
+            wchar_t title[32] = {0};
+            ::GetWindowTextW(w->GetHWND(), title, 32);
+            return std::wstring(title);
+        }());
+    }
+    TestLoop::runUntilIdle();
+    EXPECT_EQ(nullptr, FrameWnd::openNext());  // a sixth is refused
+    EXPECT_EQ(6, NData::FrameManager::getInstance()->frames.size());
+    // Each shows its own frame's chart, on the BTC of the site.
+    EXPECT_NE(nullptr, charts()->getArea("frame3.k0.main"));
+    EXPECT_EQ("cn.BTC", NData::FrameManager::getInstance()->getFrame("frame3")->getCoinKey());
+    // Closing the second frees its name, and its frame's charts go with it.
+    ::SendMessageW(windows[1]->GetHWND(), WM_CLOSE, 1, 0);
+    TestLoop::runUntilIdle();
+    EXPECT_FALSE(NData::FrameManager::getInstance()->frames.containsKey("frame2"));
+    EXPECT_EQ(nullptr, charts()->getArea("frame2.k0.main"));
+    FrameWnd* next = FrameWnd::openNext();
+    ASSERT_NE(nullptr, next);
+    EXPECT_EQ("frame2", next->getFirstNamePart());
+    // Esc does not close a detached window.
+    ::SetFocus(next->GetHWND());
+    Input::key(VK_ESCAPE, true);
+    Input::key(VK_ESCAPE, false);
+    TestLoop::runUntilIdle();
+    EXPECT_TRUE(::IsWindow(next->GetHWND()));
 }
 
-TEST_F(PickerTest, NearTheScreenEdgeThePickerMovesInside) {
-    CUIKlinePeriodWnd* bar = openBar();
-    CControlUI* tech = control(bar->GetHWND(), L"techIndex");
-    POINT x0{tech->GetPos().left, 0};
-    ::ClientToScreen(bar->GetHWND(), &x0);
-    const std::vector<Platform::MonitorSpec> saved = Platform::monitors();
-    Platform::setMonitors({Platform::MonitorSpec{RECT{0, 0, x0.x + 100, 300}, RECT{0, 0, x0.x + 100, 300}}});
-    CUITechIndexWnd* picker = openPicker(bar);
-    Platform::setMonitors(saved);
-    ASSERT_NE(nullptr, picker);
-    RECT r;
-    ::GetWindowRect(picker->GetHWND(), &r);
-    EXPECT_EQ(x0.x + 100 - 180, r.left);
-    EXPECT_EQ(300 - 397, r.top);
-    EXPECT_TRUE(picker->shieldLeftControl()->IsVisible());
-    EXPECT_EQ(80, picker->shieldLeftControl()->GetFixedWidth());
-    ::DestroyWindow(bar->GetHWND());
-}
-
-// ---- the parameter editor ----
-
-class EditorTest : public ChartPanelsTest {
-protected:
-    // Paints the view once so that the value axes have their places.
-    void paintAndHover() { TestLoop::runUntilIdle(); }
-    bool buildIndicatorRowFor(const std::string& name) {
-        const bool built = buildIndicatorRow("frame0.k0", name, false);
-        manager->rebindPlotters("frame0.k0");
-        view->repaint();
-        TestLoop::runUntilIdle();
-        return built;
-    }
-    std::string keyOf(const std::string& area) {
-        CDataProvider* p = manager->getDataProvider(area + ".secondary");
-        auto* ip = p && p->isInstanceOf(CIndicatorDataProvider::classId) ? static_cast<CIndicatorDataProvider*>(p) : nullptr;
-        return ip && ip->getIndicator() ? ip->getIndicator()->getKey() : std::string();
-    }
-    static std::wstring text(HWND w, const wchar_t* name) { return control(w, name)->GetText(); }
-    static void type(const wchar_t* keys) {
-        for (const wchar_t* k = keys; *k; ++k) {
-            const UINT vk = *k == L'\b' ? VK_BACK : (*k >= L'a' && *k <= L'z' ? *k - 32 : *k);
-            Platform::Input::key(vk, true);
-            Platform::Input::key(vk, false);
-        }
-        TestLoop::runUntilIdle();
-    }
-    static SIZE sizeOf(HWND w) {
-        RECT r;
-        ::GetWindowRect(w, &r);
-        return SIZE{r.right - r.left, r.bottom - r.top};
-    }
-};
-
-TEST_F(EditorTest, TheAxisButtonOpensTheEditorAndEveryKeystrokeAppliesAClampedValue) {
-    // The MACD sub-chart's settings button.
-    paintAndHover();
-    CIndicatorRangeArea* axis = static_cast<CIndicatorRangeArea*>(manager->getArea("frame0.k0.indic1Range"));
-    ASSERT_NE(nullptr, axis);
-    moveTo(POINT{axis->rect.left + 5, axis->rect.top + 20});
-    const RECT gear = axis->settings.rect;
-    clickAt(POINT{(gear.left + gear.right) / 2, (gear.top + gear.bottom) / 2});
-    CWindowWnd* w = manager->getChartWindow("frame0");
+TEST_F(ChartPanelsTest, TheDetachedWindowsCoinSelectorAndFuturesButton) {
+    frame0("cn.BTC");
+    NData::CoinList::getInstance()->updateBtcFuturesContracts(thisWeekContract());
+    std::vector<std::string> deliveries;
+    NData::CoinList::getInstance()->deliveryTimerStarter = [&deliveries](const std::string& key) { deliveries.push_back(key); };
+    load("com.BTC0926.15m", walk(100));
+    FrameWnd* w = FrameWnd::openNext();
     ASSERT_NE(nullptr, w);
-    auto* editor = static_cast<UISetIndexParamWnd*>(w);
-    const HWND e = editor->GetHWND();
-    RECT r;
-    ::GetWindowRect(e, &r);
-    EXPECT_EQ(axis->rect.left, r.left);
-    EXPECT_EQ(axis->rect.top, r.top);
-    // Three parameters without leading texts: rows 220 wide, the window 300 x 199.
-    EXPECT_EQ(300, sizeOf(e).cx);
-    EXPECT_EQ(199, sizeOf(e).cy);
-    EXPECT_EQ(220, editor->getRowWidth());
-    EXPECT_EQ(L"MACD 参数设置", text(e, L"title"));
-    EXPECT_EQ(L"12", text(e, L"editParam0"));
-    EXPECT_EQ(L"26", text(e, L"editParam1"));
-    EXPECT_EQ(L"9", text(e, L"editParam2"));
-    const RECT row1 = control(e, L"edit1")->GetPos();
-    EXPECT_EQ(52, row1.top);
-    EXPECT_EQ(220, row1.right - row1.left);
-    // SHORT (2 to 200): 0 applies 2, a fifth digit the maximum; the edit keeps what was typed.
-    clickControl(e, L"editParam0");
-    type(L"\b\b\b0");
-    EXPECT_EQ(L"0", text(e, L"editParam0"));
-    EXPECT_EQ("cn.BTC.15m.MACD(2:26:9)", keyOf("frame0.k0.indic1"));
-    type(L"9999");
-    EXPECT_EQ(L"09999", text(e, L"editParam0"));
-    EXPECT_EQ("cn.BTC.15m.MACD(200:26:9)", keyOf("frame0.k0.indic1"));
-    // Empty: the minimum. Letters never reach the edit; a paste keeps its digits only.
-    type(L"\b\b\b\b\b");
-    EXPECT_EQ("cn.BTC.15m.MACD(2:26:9)", keyOf("frame0.k0.indic1"));
-    type(L"1a5");
-    EXPECT_EQ(L"15", text(e, L"editParam0"));
-    CControlUI* edit = control(e, L"editParam0");
-    edit->SetText(L"3x4");
-    editor->GetPaintManager()->SendNotify(edit, DUI_MSGTYPE_TEXTCHANGED);
-    EXPECT_EQ(L"34", text(e, L"editParam0"));
-    EXPECT_EQ("cn.BTC.15m.MACD(34:26:9)", keyOf("frame0.k0.indic1"));
-    // The template keeps the new parameters.
-    EXPECT_EQ("MACD(34:26:9)", TemplateConfigRegistry::getInstance()->getActiveConfig(0)->getIndicatorAt("k0", 1));
-    // Defaults restored into the edits and applied.
-    clickControl(e, L"toDefault");
-    EXPECT_EQ(L"12", text(e, L"editParam0"));
-    EXPECT_EQ("cn.BTC.15m.MACD(12:26:9)", keyOf("frame0.k0.indic1"));
-    clickControl(e, L"okSetParam");
-    EXPECT_FALSE(::IsWindow(e));
+    TestLoop::runUntilIdle();
+    std::shared_ptr<NData::Frame> frame = NData::FrameManager::getInstance()->getFrame("frame1");
+    CControlUI* coinButton = Dui::findControl(w->GetHWND(), L"coin_selector");
+    CControlUI* futures = Dui::findControl(w->GetHWND(), L"FuturesDisplayChangebtn");
+    ASSERT_NE(nullptr, coinButton);
+    EXPECT_TRUE(coinButton->IsVisible());
+    EXPECT_EQ(NData::CoinList::getInstance()->get("cn.BTC")->longName, std::wstring(coinButton->GetText()));
+    EXPECT_FALSE(futures->IsVisible());
+    // The pointer over the coin button opens the selector under it: 160 wide, 25 per coin.
+    RECT self = clientOf(w->GetHWND());
+    const RECT button = coinButton->GetPos();
+    Input::mouseMove(POINT{self.left + button.left + 5, self.top + button.top + 5});
+    TestLoop::runUntilIdle();
+    HWND selector = findTopLevel(L"VQUICoinSelector");
+    ASSERT_NE(nullptr, selector);
+    const RECT s = clientOf(selector);
+    const int coins = NData::CoinList::getInstance()->size();
+    EXPECT_EQ((std::vector<long>{self.left + button.left, self.top + 3, 160, 25 * coins + 30}),
+              (std::vector<long>{s.left, s.top, s.right - s.left, s.bottom - s.top}));
+    EXPECT_EQ(::GetWindow(selector, GW_OWNER), w->GetHWND());
+    // Choosing the contract: the futures button shows, and its delivery time is asked for.
+    auto* items = static_cast<CContainerUI*>(Dui::findControl(selector, L"items"));
+    ASSERT_EQ(coins, items->GetCount());
+    static_cast<COptionUI*>(items->GetItemAt(4))->Selected(true);
+    EXPECT_EQ("com.BTC0926", frame->getCoinKey());
+    EXPECT_TRUE(futures->IsVisible());
+    EXPECT_EQ((std::vector<std::string>{"com.BTC0926"}), deliveries);
+    // Leaving the selector closes it.
+    Input::mouseMove(POINT{s.left + 20, s.top + 40});
+    TestLoop::runUntilIdle();
+    ASSERT_NE(nullptr, findTopLevel(L"VQUICoinSelector"));
+    Input::mouseMove(POINT{s.right + 200, s.bottom + 200});
+    TestLoop::runUntilIdle();
+    EXPECT_EQ(nullptr, findTopLevel(L"VQUICoinSelector"));
+    // The contract is delivered: the frame moves to the site's BTC and the window follows.
+    load("com.BTC.15m", walk(100));
+    NData::CoinList::getInstance()->updateBtcFuturesContracts(NData::FuturesCoinSymbol());
+    TestLoop::runUntilIdle();
+    EXPECT_EQ("com.BTC", frame->getCoinKey());
+    EXPECT_FALSE(futures->IsVisible());
+    EXPECT_EQ(NData::CoinList::getInstance()->get("com.BTC")->longName, std::wstring(coinButton->GetText()));
+    // Moving the window closes the chart popup bound to its frame.
+    auto* popup = new Palette;
+    popup->Create(nullptr, L"popup", WS_POPUP | WS_VISIBLE, 0, 0, 0, 50, 50);
+    charts()->registerChartWindow(popup, "frame1");
+    ::MoveWindow(w->GetHWND(), 30, 30, 800, 600, TRUE);
+    TestLoop::runUntilIdle();
+    EXPECT_EQ(nullptr, charts()->getChartWindow("frame1"));
+    EXPECT_EQ(nullptr, findTopLevel(L"VelmorTestPalette"));
+    // Maximised, the panel fills all but the title band; restored, a 4-pixel border too.
+    ::ShowWindow(w->GetHWND(), SW_SHOWMAXIMIZED);
+    TestLoop::runUntilIdle();
+    RECT max = clientOf(w->GetHWND()), panel = clientOf(w->getChartPanel()->GetHWND());
+    EXPECT_EQ((std::vector<long>{max.left, max.top + 26, max.right, max.bottom}),
+              (std::vector<long>{panel.left, panel.top, panel.right, panel.bottom}));
+    EXPECT_TRUE(Dui::findControl(w->GetHWND(), L"restorebtn")->IsVisible());
+    ::ShowWindow(w->GetHWND(), SW_RESTORE);
+    TestLoop::runUntilIdle();
+    RECT normal = clientOf(w->GetHWND());
+    panel = clientOf(w->getChartPanel()->GetHWND());
+    EXPECT_EQ((std::vector<long>{normal.left + 4, normal.top + 26, normal.right - 4, normal.bottom - 4}),
+              (std::vector<long>{panel.left, panel.top, panel.right, panel.bottom}));
+    EXPECT_TRUE(Dui::findControl(w->GetHWND(), L"maxbtn")->IsVisible());
 }
 
-TEST_F(EditorTest, SizesFollowTheParametersAndOneEditorPerFrame) {
-    ASSERT_TRUE(manager->setMainIndicator("frame0.k0", "EMA"));
-    ASSERT_TRUE(buildIndicatorRowFor("SAR"));
-    ASSERT_TRUE(buildIndicatorRowFor("KDJ"));
-    // EMA over the prices: four parameters with both texts.
-    UISetIndexParamWnd* ema = UISetIndexParamWnd::open("frame0.k0.main", POINT{100, 100});
-    ASSERT_NE(nullptr, ema);
-    EXPECT_EQ(400, sizeOf(ema->GetHWND()).cx);
-    EXPECT_EQ(231, sizeOf(ema->GetHWND()).cy);
-    EXPECT_EQ(320, ema->getRowWidth());
-    // SAR: its text and no rows; opening it closes the EMA editor (one popup per frame).
-    const HWND emaWindow = ema->GetHWND();
-    UISetIndexParamWnd* sar = UISetIndexParamWnd::open("frame0.k0.indic2", POINT{100, 100});
+TEST_F(ChartPanelsTest, AWindowWhoseFrameIsGoneSaysSoInsteadOfFailing) {
+    // A panel made for a frame nobody registered: it opens, shows nothing, and says why once.
+    ::testing::internal::CaptureStderr();
+    host = new HostWnd;
+    host->open(600, 400);
+    auto* panel = new UIChartPanel("frame4");
+    ASSERT_NE(nullptr, panel->Create(host->GetHWND(), L"UIChartPanel", 0x56000000, 0, 0, 0, 600, 400));
+    ::MoveWindow(panel->GetHWND(), 0, 0, 500, 300, TRUE);
     TestLoop::runUntilIdle();
-    EXPECT_FALSE(::IsWindow(emaWindow));
-    EXPECT_EQ(300, sizeOf(sar->GetHWND()).cx);
-    EXPECT_EQ(130, sizeOf(sar->GetHWND()).cy);
-    ASSERT_NE(nullptr, control(sar->GetHWND(), L"subEdit"));
-    EXPECT_TRUE(control(sar->GetHWND(), L"subEdit")->IsVisible());
-    EXPECT_EQ(nullptr, control(sar->GetHWND(), L"editParam0"));
-    // KDJ at other values: defaults bring back 9, 3, 3.
-    const int values[3] = {5, 2, 2};
-    manager->setIndicatorParameters(values, "frame0.k0.indic3", 3);
-    ASSERT_EQ("cn.BTC.15m.KDJ(5:2:2)", keyOf("frame0.k0.indic3"));
-    // Opened near the screen's corner, it stays inside the work area.
-    UISetIndexParamWnd* kdj = UISetIndexParamWnd::open("frame0.k0.indic3", POINT{1900, 1030});
-    RECT r;
-    ::GetWindowRect(kdj->GetHWND(), &r);
-    EXPECT_LE(r.right, 1920);
-    EXPECT_LE(r.bottom, 1040);
-    EXPECT_EQ(L"5", text(kdj->GetHWND(), L"editParam0"));
-    clickControl(kdj->GetHWND(), L"toDefault");
-    EXPECT_EQ(L"9", text(kdj->GetHWND(), L"editParam0"));
-    EXPECT_EQ(L"3", text(kdj->GetHWND(), L"editParam2"));
-    EXPECT_EQ("cn.BTC.15m.KDJ(9:3:3)", keyOf("frame0.k0.indic3"));
-    clickControl(kdj->GetHWND(), L"closebtn");
-    EXPECT_EQ(nullptr, manager->getChartWindow("frame0"));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, said.find("VQUIChartPanel")) << said;
+    EXPECT_EQ(1u, std::count(said.begin(), said.end(), '\n')) << said;
+    EXPECT_TRUE(::IsWindow(panel->GetHWND()));
 }
 
 }  // namespace

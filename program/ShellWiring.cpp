@@ -1,0 +1,52 @@
+#include "program/ShellWiring.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "app/CMainFrameWnd.h"
+#include "app/ChartWindows.h"
+#include "app/InfoShowingWnd.h"
+#include "app/MainFrameStep.h"
+
+namespace Velmor {
+
+MainFrameFactories tradeWindowFactories() {
+    MainFrameFactories factories;
+    // The trade panel, the spot order window and the futures trade window are not part of
+    // the program yet: their places in the main frame stay empty until their folders fill
+    // these entries (tradePanel, spotOrderWindow, futuresTradeWindow, futuresDisplaySetting).
+    // The chart's windows come last: a detached chart window opens the futures display popup.
+    installChartWindows(factories);
+    return factories;
+}
+
+void wireShell() {
+    CMainFrameWnd::setFactories(tradeWindowFactories());
+    mainFrameStep().getInstance = []() -> OWindowImplBase* { return CMainFrameWnd::getInstance(); };
+    mainFrameStep().isReady = [](OWindowImplBase* window) {
+        auto* frame = static_cast<CMainFrameWnd*>(window);
+        if (!frame->isReady()) return false;
+        // Said once, as the splash hands over: what the staged build cost the UI thread.
+        static bool said = false;
+        if (!said) {
+            said = true;
+            const std::vector<double>& stages = frame->getStageTimes();
+            const double longest = stages.empty() ? 0.0 : *std::max_element(stages.begin(), stages.end());
+            std::string each;
+            for (double ms : stages) {
+                char one[32];
+                std::snprintf(one, sizeof one, " %.1f", ms);
+                each += one;
+            }
+            std::printf("Main window: shown (its %zu build stages held the UI thread at most %.1f ms each:%s)\n",
+                        stages.size(), longest, each.c_str());
+            std::fflush(stdout);
+        }
+        return true;
+    };
+    // The futures switches' refusals appear in the shell's message window over the main frame.
+    InfoShowingWnd::installAsFuturesSwitchMessageWindow();
+}
+
+}  // namespace Velmor
