@@ -481,7 +481,7 @@ protected:
 
 TEST_F(ToolLayerTest, FibonacciLevelsCarryRatioAndPriceAndSkipLevelsBelowTheArea) {
     manager->setRunningMode(4);
-    const Pt a = at(0.3, 0.7), b = at(0.5, 0.99);
+    const Pt a = at(0.3, 0.7), b = at(0.5, 0.9);
     click(a);
     move(b);
     click(b);
