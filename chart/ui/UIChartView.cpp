@@ -183,6 +183,9 @@ void UIChartView::repaint() {
 }
 
 void UIChartView::makeBuffers(int width, int height) {
+    // A view made at 0 x 0 (as the chart panel makes it) has no picture to draw on until
+    // its first real size: take the window's DC then.
+    if (!windowDC && m_hWnd) windowDC = ::GetDC(m_hWnd);
     if (!base || !windowDC) return;
     base->make(windowDC, width, height);
     overlay->make(windowDC, width, height);
