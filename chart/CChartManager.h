@@ -239,7 +239,9 @@ private:
     // Runs f for every plotter, provider, range... of a pane; used by rebinding.
     void rebindPlottersWhere(int level, const std::string& prefix);
     // Paints one area's roles; a throw ends the area's drawing and is said once.
-    void drawRoles(CChartArea* area, Gdiplus::Graphics* graphics, const char* const* roles, int count);
+    // Overlay roles are recorded for the host view's partial copies: the plotters that say
+    // where they drew do so themselves, for the others their whole area counts.
+    void drawRoles(CChartArea* area, Gdiplus::Graphics* graphics, const char* const* roles, int count, bool overlay = false);
     bool hitPath(const std::string& frame, int x, int y, std::vector<CChartArea*>& path, CChartArea*& root) const;
     void removeSubChartNow(const std::string& areaName);
     void stepCursor(void (*step)(CTimeline&), bool clearFirst, bool recompute);

@@ -9,6 +9,7 @@
 #include "chart/CTheme.h"
 #include "chart/CToolManager.h"
 #include "chart/CToolObject.h"
+#include "chart/PaintDamage.h"
 #include "chart/ToolPaneGeometry.h"
 #include "platform/gdiplus/gdiplus.h"
 
@@ -102,6 +103,8 @@ double CToolPlotter::pointDistance(POINT a, POINT b) {
 }
 
 void CToolPlotter::line(Gdiplus::Graphics* g, POINT a, POINT b) {
+    if (PaintDamage* damage = currentPaintDamage())
+        damage->addLine(static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(b.x), static_cast<int>(b.y));
     g->DrawLine(linePen.get(), static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(b.x), static_cast<int>(b.y));
 }
 
@@ -126,6 +129,12 @@ void CToolPlotter::drawRay(Gdiplus::Graphics* g, POINT a, POINT b) {
 
 void CToolPlotter::label(Gdiplus::Graphics* g, const wchar_t* text, int length, Gdiplus::Font* font, float x, float y) {
     if (!font || length <= 0) return;
+    if (PaintDamage* damage = currentPaintDamage()) {
+        Gdiplus::RectF size;
+        g->MeasureString(text, length, font, Gdiplus::PointF(0, 0), &size);
+        damage->add(static_cast<int>(x) - 1, static_cast<int>(y) - 1, static_cast<int>(x + size.Width) + 2,
+                    static_cast<int>(y + size.Height) + 2);
+    }
     g->DrawString(text, length, font, Gdiplus::PointF(x, y), textBrush.get());
 }
 
@@ -144,6 +153,8 @@ void CToolPlotter::drawHandle(Gdiplus::Graphics* g, const CPointObject& anchor, 
     const Gdiplus::SmoothingMode before = g->GetSmoothingMode();
     g->SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
     const int x = static_cast<int>(p.x) - d / 2, y = static_cast<int>(p.y) - d / 2;
+    // Smoothed edges reach a pixel past the square.
+    if (PaintDamage* damage = currentPaintDamage()) damage->add(x - 2, y - 2, x + d + 3, y + d + 3);
     g->FillEllipse(handleBrush.get(), x, y, d, d);
     g->DrawEllipse(handlePen.get(), x, y, d, d);
     g->SetSmoothingMode(before);

@@ -216,6 +216,8 @@ public:
     explicit CDynamicLinePlotter(const std::string& name) : CPlotter(name) {}
     void applyTheme(CTheme*) override {}
     void draw(Gdiplus::Graphics* graphics) override;
+    // Each tool's lines, labels and handles say where they were drawn.
+    bool reportsDrawnAreas() const override { return true; }
 
     RECT areaRect{0, 0, 0, 0};
     bool redraw = true;

@@ -16,8 +16,11 @@
 #include "chart/CToolManager.h"
 #include "chart/CToolObject.h"
 #include "chart/DrawingTools.h"
+#include "chart/FramePicture.h"
 #include "chart/ToolPlotters.h"
 #include "platform/gdiplus/DrawingLog.h"
+#include "platform/gdiplus/gdi.h"
+#include "platform/gdiplus/gdiplus.h"
 #include "tests/support/ChartFixture.h"
 
 using namespace Velmor;
@@ -575,6 +578,130 @@ TEST_F(ToolLayerTest, ThePriceLineLabelShowsTwoDecimalsOfItsSnappedPrice) {
             EXPECT_FLOAT_EQ(static_cast<float>(range->valueToY(item.low) - 1), op.layout[1]);
         }
     EXPECT_TRUE(found);
+}
+
+// The host view's pictures copy only what the overlays and the base layers drew. Whatever
+// the user does, the window must show what a full copy would: the base picture with this
+// paint's overlays over it. Each step paints into the view's pictures, presents the changed
+// parts to a window stand-in, and compares it pixel for pixel with the base plus overlays.
+class FramePictureTest : public DrawingToolsTest {
+protected:
+    static constexpr int kW = 900, kH = 600;
+    void SetUp() override {
+        DrawingToolsTest::SetUp();
+        ASSERT_TRUE(picture.make(nullptr, kW, kH));
+        window = ::CreateCompatibleDC(nullptr);
+        windowBitmap = ::CreateCompatibleBitmap(nullptr, kW, kH);
+        windowPrevious = ::SelectObject(window, windowBitmap);
+        reference = ::CreateCompatibleDC(nullptr);
+        referenceBitmap = ::CreateCompatibleBitmap(nullptr, kW, kH);
+        referencePrevious = ::SelectObject(reference, referenceBitmap);
+        manager->resizeFrame("frame0", picture.baseGraphics(), kW, kH, true);
+        picture.paint("frame0");
+        picture.present(window);
+    }
+    void TearDown() override {
+        ::SelectObject(window, windowPrevious);
+        ::DeleteObject(windowBitmap);
+        ::DeleteDC(window);
+        ::SelectObject(reference, referencePrevious);
+        ::DeleteObject(referenceBitmap);
+        ::DeleteDC(reference);
+        picture.release();
+        DrawingToolsTest::TearDown();
+    }
+    // A paint as the view makes it after a mouse step (only the overlays asked for), or after
+    // new data (the pane too); then the window against base plus overlays.
+    void paintAndCompare(const char* step, bool pane = false) {
+        SCOPED_TRACE(step);
+        manager->invalidate(pane ? "frame0.k0" : "frame0.none");
+        picture.paint("frame0");
+        picture.present(window);
+        ::BitBlt(reference, 0, 0, kW, kH, picture.baseDC(), 0, 0, SRCCOPY);
+        {
+            Gdiplus::Graphics g(reference);
+            g.SetSmoothingMode(Gdiplus::SmoothingModeNone);
+            g.SetPixelOffsetMode(Gdiplus::PixelOffsetModeNone);
+            manager->drawFrameOverlays("frame0", &g);
+        }
+        Platform::DCPixels shownPixels{}, expectedPixels{};
+        ASSERT_TRUE(Platform::getDCPixels(window, &shownPixels));
+        ASSERT_TRUE(Platform::getDCPixels(reference, &expectedPixels));
+        int wrong = 0, firstX = -1, firstY = -1;
+        for (int y = 0; y < kH; ++y) {
+            const uint32_t* a = shownPixels.data + y * (shownPixels.strideBytes / 4);
+            const uint32_t* b = expectedPixels.data + y * (expectedPixels.strideBytes / 4);
+            for (int x = 0; x < kW; ++x)
+                if (a[x] != b[x] && wrong++ == 0) {
+                    firstX = x;
+                    firstY = y;
+                }
+        }
+        EXPECT_EQ(0, wrong) << "pixels out of date, the first at " << firstX << "," << firstY;
+    }
+
+    FramePicture picture;
+    HDC window = nullptr, reference = nullptr;
+    HBITMAP windowBitmap = nullptr, referenceBitmap = nullptr;
+    HGDIOBJ windowPrevious = nullptr, referencePrevious = nullptr;
+};
+
+TEST_F(FramePictureTest, TheWindowShowsBaseAndOverlaysAfterEveryPartialPaint) {
+    // The cross-hair across the price area and into the sub-chart below it.
+    manager->setRunningMode(kModeCross);
+    for (const Pt p : {at(0.2, 0.3), at(0.25, 0.6), at(0.8, 0.1), Pt{at(0.5, 0.5).x, static_cast<int>(main.bottom) + 40},
+                       at(0.6, 0.4)}) {
+        move(p);
+        paintAndCompare("cross-hair");
+    }
+    // A cross-hair move copies a few strips, not the frame.
+    EXPECT_FALSE(picture.changed().isAll());
+    EXPECT_LT(picture.changed().area() * 5, static_cast<long long>(kW) * kH);
+    // A segment placed by clicks, its end following the pointer while it is placed.
+    manager->setRunningMode(3);
+    const Pt a = at(0.3, 0.7), b = at(0.5, 0.2);
+    move(a);
+    click(a);
+    paintAndCompare("segment begun");
+    for (double f : {0.4, 0.45, 0.5}) {
+        move(at(f, 0.3));
+        paintAndCompare("segment following");
+    }
+    click(b);
+    paintAndCompare("segment placed");
+    // Fibonacci levels with their labels, then the segment dragged across them.
+    manager->setRunningMode(4);
+    const Pt c = at(0.6, 0.8), d = at(0.75, 0.3);
+    move(c);
+    click(c);
+    move(d);
+    paintAndCompare("levels following");
+    click(d);
+    paintAndCompare("levels placed");
+    const Pt on = along(a, b, 0.5);
+    move(on);
+    down(on);
+    for (int i = 1; i <= 4; ++i) {
+        move(Pt{on.x + i * 2 * timeline->pitch(), on.y - i * 15});
+        paintAndCompare("segment dragged");
+    }
+    up(Pt{on.x + 8 * timeline->pitch(), on.y - 60});
+    paintAndCompare("segment dropped");
+    // A new bar moves every tool one slot left; the pane's base layers are drawn again.
+    std::vector<NData::OHLCDataItem> more = ChartTest::walk(301, 1000, 5);
+    auto series = kLines->get("cn.BTC.15m");
+    NData::OHLCDataItem pair[2] = {series->getBuffer()->last(), more.back()};
+    series->mergeNewest(pair, 2);
+    kLines->notifyUpdated("cn.BTC");
+    paintAndCompare("new bar", true);
+    // The tool under the pointer deleted: its lines leave the window.
+    ASSERT_TRUE(touches(Pt{on.x + 7 * timeline->pitch(), on.y - 60}) || touches(along(a, b, 0.5)));
+    manager->deleteSelectedTool();
+    paintAndCompare("tool deleted");
+    // The plain pointer: no cross-hair left behind.
+    manager->setRunningMode(kModeNormal);
+    move(at(0.9, 0.9));
+    paintAndCompare("plain pointer");
 }
 
 }  // namespace
