@@ -173,14 +173,14 @@ void BM_ZoomStep(benchmark::State& state) {
 }
 BENCHMARK(BM_ZoomStep)->Unit(benchmark::kMillisecond);
 
-// Drawing tools: 50 segments spread over the price area, placed by clicks the way the host
-// view passes them on.
+// Drawing tools: 50 of one kind (6 segments, 3 straight lines across the whole area) spread
+// over the price area, placed by clicks the way the host view passes them on.
 struct ToolScene : Scene {
-    ToolScene() : Scene(0) {
+    explicit ToolScene(int mode) : Scene(0), mode(mode) {
         main = manager->getArea("frame0.k0.main")->rect;
         const int w = main.right - main.left - 200, h = main.bottom - main.top - 120;
         for (int i = 0; i < 50; ++i) {
-            manager->setRunningMode(3);
+            manager->setRunningMode(mode);
             const int x = main.left + 20 + (i * 97) % w, y = main.top + 40 + (i * 53) % h;
             click(x, y);
             click(x + 150, y + ((i % 2) ? 60 : -30));
@@ -197,13 +197,14 @@ struct ToolScene : Scene {
     }
     Chart::CToolManager* tools() { return manager->getToolManager("frame0.k0"); }
     RECT main{};
+    int mode;
 };
 
 // The pointer moving while a tool is placed: its free end follows, the overlays are drawn.
 void BM_ToolPlacingWith50Tools(benchmark::State& state) {
-    ToolScene scene;
+    ToolScene scene(static_cast<int>(state.range(0)));
     const RECT& main = scene.main;
-    scene.manager->setRunningMode(3);
+    scene.manager->setRunningMode(scene.mode);
     scene.click(main.left + 300, main.top + 300);
     int x = main.left + 320;
     for (auto _ : state) {
@@ -213,12 +214,13 @@ void BM_ToolPlacingWith50Tools(benchmark::State& state) {
         scene.paint();
     }
     state.counters["tools"] = scene.tools()->getToolCount();
+    state.counters["copied"] = scene.picture.changed().isAll() ? 1.0 : double(scene.picture.changed().area()) / (kWidth * kHeight);
 }
-BENCHMARK(BM_ToolPlacingWith50Tools)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ToolPlacingWith50Tools)->Arg(6)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 // A placed tool dragged with the button held (whole bars and prices), overlays drawn.
 void BM_ToolDragWith50Tools(benchmark::State& state) {
-    ToolScene scene;
+    ToolScene scene(static_cast<int>(state.range(0)));
     // The middle of the last segment (placed from x, y to x + 150, y + 60 or y - 30).
     const int i = 49, w = scene.main.right - scene.main.left - 200, h = scene.main.bottom - scene.main.top - 120;
     const int x = scene.main.left + 20 + (i * 97) % w + 75, y = scene.main.top + 40 + (i * 53) % h + 30;
@@ -233,18 +235,19 @@ void BM_ToolDragWith50Tools(benchmark::State& state) {
     }
     scene.manager->onMouseUp("frame0", x, y);
     state.counters["dragging"] = scene.tools()->dragging ? 1 : 0;
+    state.counters["copied"] = scene.picture.changed().isAll() ? 1.0 : double(scene.picture.changed().area()) / (kWidth * kHeight);
 }
-BENCHMARK(BM_ToolDragWith50Tools)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ToolDragWith50Tools)->Arg(6)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 // Hit-testing: a pointer move that touches none of the 50 tools tests every one.
 void BM_ToolHitTest50(benchmark::State& state) {
-    ToolScene scene;
+    ToolScene scene(static_cast<int>(state.range(0)));
     Chart::CToolManager* tools = scene.tools();
     const int x = scene.main.right - 20, y = scene.main.bottom - 8;
     for (auto _ : state) benchmark::DoNotOptimize(tools->onMouseMove(x, y));
     state.counters["selected"] = tools->getSelectedIndex();
 }
-BENCHMARK(BM_ToolHitTest50)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ToolHitTest50)->Arg(6)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 // The period bar switching the pane between two loaded periods, the chart redrawn.
 void BM_PeriodSwitchToLoadedPeriod(benchmark::State& state) {

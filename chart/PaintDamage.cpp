@@ -52,9 +52,30 @@ void PaintDamage::add(int left, int top, int right, int bottom) {
             return;
         }
     }
-    rects_.push_back(RECT{left, top, right, bottom});
-    area_ += static_cast<long long>(right - left) * (bottom - top);
-    if (static_cast<int>(rects_.size()) > kMaxRects || area_ * 10 > static_cast<long long>(width_) * height_ * 6) addAll();
+    if (static_cast<int>(rects_.size()) < kMaxRects) {
+        rects_.push_back(RECT{left, top, right, bottom});
+        area_ += static_cast<long long>(right - left) * (bottom - top);
+    } else {
+        // Full: the rectangle joins the one whose bounding box grows least (many tools on a
+        // pane draw a few hundred pieces; copying their neighbourhoods beats the whole frame).
+        size_t best = 0;
+        long long bestGrowth = -1, bestBox = 0;
+        for (size_t i = 0; i < rects_.size(); ++i) {
+            const RECT& r = rects_[i];
+            const long long box = static_cast<long long>(std::max<int>(r.right, right) - std::min<int>(r.left, left)) *
+                                  (std::max<int>(r.bottom, bottom) - std::min<int>(r.top, top));
+            const long long growth = box - static_cast<long long>(r.right - r.left) * (r.bottom - r.top);
+            if (bestGrowth < 0 || growth < bestGrowth) {
+                best = i;
+                bestGrowth = growth;
+                bestBox = box;
+            }
+        }
+        RECT& r = rects_[best];
+        area_ += bestBox - static_cast<long long>(r.right - r.left) * (r.bottom - r.top);
+        r = RECT{std::min<int>(r.left, left), std::min<int>(r.top, top), std::max<int>(r.right, right), std::max<int>(r.bottom, bottom)};
+    }
+    if (area_ * 10 > static_cast<long long>(width_) * height_ * 6) addAll();
 }
 
 void PaintDamage::addLine(int x1, int y1, int x2, int y2) {

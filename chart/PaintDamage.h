@@ -4,8 +4,9 @@
 // window instead of the whole frame on every paint.
 //
 // Rectangles are clipped to the picture; a rectangle inside one already held adds nothing.
-// Past a few dozen rectangles, or once they cover most of the picture, the damage becomes
-// "everything" (one copy of the whole picture is then cheaper than many small ones).
+// Past a few dozen rectangles a new one joins the nearest held one; once they cover most of
+// the picture the damage becomes "everything" (one copy of the whole picture is then
+// cheaper than many small ones).
 //
 // While the chart manager draws a pass for a recorder (PaintDamage::Recording), the plotters
 // that draw only a small part of their area say which part through currentPaintDamage();
