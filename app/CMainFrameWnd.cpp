@@ -1,5 +1,7 @@
 #include "app/CMainFrameWnd.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 
@@ -38,6 +40,13 @@ const DWORD kChildStyle = 0x56000000;    // child, visible, clipping siblings an
 const DWORD kDialogStyle = 0x96C80000;
 
 bool isLive(HWND h) { return h && ::IsWindow(h); }
+
+// Processor time of the calling thread, in milliseconds.
+double threadCpuMs() {
+    timespec ts{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+}
 
 RECT windowRect(HWND h) {
     RECT rc{};
@@ -166,6 +175,7 @@ void CMainFrameWnd::showCoinControls() {
 
 void CMainFrameWnd::runStage(int stage) {
     const auto begin = std::chrono::steady_clock::now();
+    const double cpuBegin = threadCpuMs();
     switch (stage) {
         case 1: createMarketStage(); break;
         case 2: createTradePanel(); break;
@@ -175,6 +185,7 @@ void CMainFrameWnd::runStage(int stage) {
         default: finishConstruction(); break;
     }
     stageTimes.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+    stageCpuTimes.push_back(threadCpuMs() - cpuBegin);
     if (stage < kStageCount) handler.postDelayed([this, stage] { runStage(stage + 1); }, kStageDelayMs);
 }
 
@@ -187,6 +198,12 @@ void CMainFrameWnd::createMarketStage() {
 }
 
 void CMainFrameWnd::createTradePanel() {
+    // The market takes the place it fills while no account is current now rather than in
+    // the last stage: making its picture for that size is a stage's worth of work.
+    if (isLive(marketStage)) {
+        const RECT area = paneArea();
+        ::MoveWindow(marketStage, area.left, area.top, area.right - area.left, area.bottom - area.top, FALSE);
+    }
     if (!factories.tradePanel) return;
     MainFrameTradePanel* panel = factories.tradePanel(frameName);
     if (!panel) return;
@@ -211,7 +228,10 @@ void CMainFrameWnd::createFuturesTradeWindow() {
 
 void CMainFrameWnd::createPriceAlertWindow(bool centred) {
     auto* wnd = new PriceAlertWnd;
-    priceAlertWindow = createGiven(wnd, m_hWnd, L"PriceAlertWnd", kDialogStyle, WS_EX_TOOLWINDOW, 2, 20, 800, 200);
+    // Made hidden, so that it reads the alerts only when it is first shown; its layout gives
+    // its size (made without one, it gets a picture only once).
+    priceAlertWindow = createGiven(wnd, m_hWnd, L"PriceAlertWnd", kDialogStyle & ~WS_VISIBLE, WS_EX_TOOLWINDOW, 2, 20,
+                                   0, 0);
     priceAlert = priceAlertWindow ? wnd : nullptr;
     if (!priceAlert) return;
     if (centred) priceAlert->CenterWindow();
@@ -266,24 +286,28 @@ void CMainFrameWnd::setRememberedTradePanelHeight(int height) {
         absentPanelHeight = height;
 }
 
-void CMainFrameWnd::layoutPanels() {
-    if (!ready) return;
-    const bool zoomed = ::IsZoomed(m_hWnd) != FALSE;
-    if (restoreButton) restoreButton->SetVisible(zoomed);
-    if (maxButton) maxButton->SetVisible(!zoomed);
+RECT CMainFrameWnd::paneArea() const {
     RECT client;
     ::GetClientRect(m_hWnd, &client);
     int left = client.left, top = client.top + kCaptionHeight;
     int width = client.right - client.left, height = client.bottom - client.top;
-    if (zoomed) {
+    if (::IsZoomed(m_hWnd)) {
         height -= kCaptionHeight;
     } else {
         left += 4;
         width -= 8;
         height -= kCaptionHeight + 4;
     }
-    width = std::max(width, 0);
-    height = std::max(height, 0);
+    return RECT{left, top, left + std::max(width, 0), top + std::max(height, 0)};
+}
+
+void CMainFrameWnd::layoutPanels() {
+    if (!ready) return;
+    const bool zoomed = ::IsZoomed(m_hWnd) != FALSE;
+    if (restoreButton) restoreButton->SetVisible(zoomed);
+    if (maxButton) maxButton->SetVisible(!zoomed);
+    const RECT area = paneArea();
+    const int left = area.left, top = area.top, width = area.right - area.left, height = area.bottom - area.top;
     if (hasCurrentAccount()) {
         int h;
         if (height < kDefaultTradePanelHeight) {

@@ -55,8 +55,11 @@ public:
 
     bool isReady() const { return ready; }
     const std::string& getFrameName() const { return frameName; }
-    // The time each construction stage held the UI thread, in milliseconds, in stage order.
+    // The time each construction stage held the UI thread, in milliseconds, in stage order:
+    // as the clock on the wall saw it, and as processor time of the UI thread (the part that
+    // does not count waiting for a processor the machine gave to others).
     const std::vector<double>& getStageTimes() const { return stageTimes; }
+    const std::vector<double>& getStageCpuTimes() const { return stageCpuTimes; }
 
     // The windows it made (null or dead handles until their stage ran).
     HWND getMarketStage() const { return marketStage; }
@@ -110,6 +113,9 @@ private:
     void placeOrderWindow(HWND window);
     void subscribeCurrentAccount();
     void unsubscribeAll();
+    // Where the panes go: the client area under the title band (less a 4-pixel edge left,
+    // right and below while not maximised).
+    RECT paneArea() const;
     // The trade panel's present and remembered heights (the default while it does not exist).
     int tradePanelHeight() const;
     int rememberedTradePanelHeight() const;
@@ -119,6 +125,7 @@ private:
     const std::string frameName = "frame0";
     MainFrameFactories factories;
     std::vector<double> stageTimes;
+    std::vector<double> stageCpuTimes;
 
     CControlUI* logoButton = nullptr;
     CControlUI* coinButton = nullptr;  // "klineSource"

@@ -106,31 +106,28 @@ CControlUI* PriceAlertWnd::createAlertRow(const RawPriceAlert& alert) {
     row->SetTag(static_cast<UINT_PTR>(static_cast<unsigned>(alert.id)));
     CControlUI* status = m_PaintManager.FindSubControlByName(row, L"status");
     CControlUI* button = m_PaintManager.FindSubControlByName(row, L"btn");
-    switch (alert.status) {
-        case RawPriceAlert::kActive:
-            if (status) {
-                status->SetText(L"执行中");
-                status->SetAttribute(L"textcolor", L"#ff2aa85f");
-                status->SetBkImage(L"");
-            }
-            if (button) button->SetText(L"停止");
-            break;
-        case RawPriceAlert::kStopped:
-            if (status) {
-                status->SetText(L"已停止");
-                status->SetAttribute(L"textcolor", L"#fffff600");
-                status->SetBkImage(L"");
-            }
-            if (button) button->SetText(L"开启");
-            break;
-        default:
-            if (status) {
-                status->SetText(L"");
-                status->SetBkImage(L"file='pa_alarm.png' dest='20,10,36,26'");
-            }
-            if (button) button->SetText(L"知道了");
-            break;
+    // Running, stopped, or triggered (any other status): the state's text, colour and
+    // picture, and what the row's button does to it.
+    struct StateLook {
+        const wchar_t* text;
+        const wchar_t* colour;
+        const wchar_t* image;
+        const wchar_t* button;
+    };
+    static const StateLook kLooks[] = {
+        {L"执行中", L"#ff2aa85f", L"", L"停止"},
+        {L"已停止", L"#fffff600", L"", L"开启"},
+        {L"", nullptr, L"file='pa_alarm.png' dest='20,10,36,26'", L"知道了"},
+    };
+    const StateLook& look = kLooks[alert.status == RawPriceAlert::kActive    ? 0
+                                   : alert.status == RawPriceAlert::kStopped ? 1
+                                                                             : 2];
+    if (status) {
+        status->SetText(look.text);
+        if (look.colour) status->SetAttribute(L"textcolor", look.colour);
+        status->SetBkImage(look.image);
     }
+    if (button) button->SetText(look.button);
     setRowText(m_PaintManager, row, L"symbol", L"当" + coin->longName + L"价格");
     setRowText(m_PaintManager, row, L"comp", alert.below ? L"小于" : L"大于");
     setRowText(m_PaintManager, row, L"price",

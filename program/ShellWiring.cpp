@@ -8,14 +8,18 @@
 #include "app/ChartWindows.h"
 #include "app/InfoShowingWnd.h"
 #include "app/MainFrameStep.h"
+#include "ui/spot/SpotOrderTradeWnd.h"
 
 namespace Velmor {
 
 MainFrameFactories tradeWindowFactories() {
     MainFrameFactories factories;
-    // The trade panel, the spot order window and the futures trade window are not part of
-    // the program yet: their places in the main frame stay empty until their folders fill
-    // these entries (tradePanel, spotOrderWindow, futuresTradeWindow, futuresDisplaySetting).
+    factories.spotOrderWindow = [](const std::string& frameName) -> CWindowWnd* {
+        return new SpotOrderTradeWnd(frameName);
+    };
+    // The trade panel and the futures trade window are not part of the program yet: their
+    // places in the main frame stay empty until their folders fill these entries
+    // (tradePanel, futuresTradeWindow, futuresDisplaySetting).
     // The chart's windows come last: a detached chart window opens the futures display popup.
     installChartWindows(factories);
     return factories;
@@ -31,16 +35,22 @@ void wireShell() {
         static bool said = false;
         if (!said) {
             said = true;
+            const auto listed = [](const std::vector<double>& times) {
+                std::string each;
+                for (double ms : times) {
+                    char one[32];
+                    std::snprintf(one, sizeof one, " %.1f", ms);
+                    each += one;
+                }
+                return each;
+            };
             const std::vector<double>& stages = frame->getStageTimes();
+            const std::vector<double>& cpu = frame->getStageCpuTimes();
             const double longest = stages.empty() ? 0.0 : *std::max_element(stages.begin(), stages.end());
-            std::string each;
-            for (double ms : stages) {
-                char one[32];
-                std::snprintf(one, sizeof one, " %.1f", ms);
-                each += one;
-            }
-            std::printf("Main window: shown (its %zu build stages held the UI thread at most %.1f ms each:%s)\n",
-                        stages.size(), longest, each.c_str());
+            const double longestCpu = cpu.empty() ? 0.0 : *std::max_element(cpu.begin(), cpu.end());
+            std::printf("Main window: shown (its %zu build stages held the UI thread at most %.1f ms each:%s; "
+                        "processor time at most %.1f ms:%s)\n",
+                        stages.size(), longest, listed(stages).c_str(), longestCpu, listed(cpu).c_str());
             std::fflush(stdout);
         }
         return true;

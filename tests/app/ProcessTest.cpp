@@ -1,6 +1,8 @@
 // The program as processes: the crash report, and a second start.
 #include <gtest/gtest.h>
 
+#include "tests/support/TestHome.h"
+
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -25,11 +27,6 @@
 extern char** environ;
 
 namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::string freshFolder(const std::string& name) {
     std::string tmpl = std::string(std::getenv("VELMOR_HOME")) + "/" + name + "-XXXXXX";
@@ -64,7 +61,7 @@ TEST(CrashReport, ACrashWritesTheReportIntoDocumentsWithoutMemoryContentsAndNoCo
     EXPECT_EQ(Velmor::Util::wideToAnsi(crashReportPath()), report);
     std::ofstream(report) << "an older report";
     EXPECT_EXIT(crashWithASecretInMemory(), ::testing::KilledBySignal(SIGSEGV), "");
-    const std::string text = readFile(report);
+    const std::string text = Velmor::Testing::readWholeFile(report);
     EXPECT_NE(text.find("signal: 11"), std::string::npos) << text;
     EXPECT_NE(text.find("backtrace"), std::string::npos);
     EXPECT_EQ(text.find("an older report"), std::string::npos) << "the older report is replaced";
@@ -107,7 +104,7 @@ TEST(SingleInstance, ASecondStartRaisesTheFirstAndExitsZero) {
         if (n <= 0) break;
         firstOut.append(buf, static_cast<size_t>(n));
     }
-    ASSERT_NE(firstOut.find("Splash: Version 2.1.0"), std::string::npos) << firstOut << readFile(home + "/first.err");
+    ASSERT_NE(firstOut.find("Splash: Version 2.1.0"), std::string::npos) << firstOut << Velmor::Testing::readWholeFile(home + "/first.err");
 
     std::string secondOut;
     const int second = Velmor::Testing::runProgram({VELMOR_PROGRAM}, home + "/second.err", &secondOut);
@@ -129,7 +126,7 @@ TEST(SingleInstance, ASecondStartRaisesTheFirstAndExitsZero) {
     ::close(out[0]);
     int status = 0;
     ASSERT_EQ(::waitpid(first, &status, 0), first);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << readFile(home + "/first.err");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << Velmor::Testing::readWholeFile(home + "/first.err");
     EXPECT_NE(firstOut.find("brought to the front"), std::string::npos) << firstOut;
     EXPECT_NE(firstOut.find("Main window: shown"), std::string::npos) << firstOut;
 
