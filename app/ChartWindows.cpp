@@ -6,6 +6,7 @@
 #include "app/controls/CustomControls.h"
 #include "chart/CChartManager.h"
 #include "chart/ChartLayouts.h"
+#include "chart/ui/ChartToolWindows.h"
 #include "chart/ui/ChartWindowBase.h"
 #include "chart/ui/FrameWnd.h"
 #include "chart/ui/UICoinSelector.h"
@@ -49,6 +50,7 @@ private:
 
 void installChartWindows(MainFrameFactories& factories) {
     ChartWindowBase::controlFactory() = [](LPCTSTR className) { return createCustomControl(className); };
+    installChartToolWindows();
     Chart::CDataViewArea::loadingIndicatorFactory() = [](CWindowWnd* host) {
         return std::make_unique<ChartLoadingIcon>(host);
     };

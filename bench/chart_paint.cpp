@@ -20,6 +20,8 @@
 
 #include "chart/CChartArea.h"
 #include "chart/CChartManager.h"
+#include "chart/CToolManager.h"
+#include "chart/FramePicture.h"
 #include "chart/TemplateConfigRegistry.h"
 #include "chart/TemplateConfigText.h"
 #include "chart/TemplateLayoutBuilder.h"
@@ -95,16 +97,12 @@ struct Scene {
             publishDepth(0);
             publishTrades();
         }
-        // The host view's two buffers: GDI bitmaps in memory contexts, copied with BitBlt.
-        for (int i = 0; i < 2; ++i) {
-            dc[i] = ::CreateCompatibleDC(nullptr);
-            Gdiplus::Bitmap picture(kWidth, kHeight);
-            picture.GetHBITMAP(Gdiplus::Color(0xFF000000), &bitmap[i]);
-            previous[i] = ::SelectObject(dc[i], bitmap[i]);
-            graphics[i] = std::make_unique<Gdiplus::Graphics>(dc[i]);
-            graphics[i]->SetSmoothingMode(Gdiplus::SmoothingModeNone);
-            graphics[i]->SetPixelOffsetMode(Gdiplus::PixelOffsetModeNone);
-        }
+        // The host view's two pictures, and a third standing for the window they are shown in.
+        picture.make(nullptr, kWidth, kHeight);
+        window = ::CreateCompatibleDC(nullptr);
+        Gdiplus::Bitmap shown(kWidth, kHeight);
+        shown.GetHBITMAP(Gdiplus::Color(0xFF000000), &windowBitmap);
+        previous = ::SelectObject(window, windowBitmap);
         paint(true);
     }
     // 200 levels a side around a price that moves with `step`, published into the book of
@@ -153,25 +151,23 @@ struct Scene {
         Chart::CChartManager::destroyInstance();
         if (NData::FrameManager* frames = NData::FrameManager::peekInstance()) frames->removeFrame("frame0");
         NData::OHLCDataMap::getInstance()->release("cn.BTC.15m");
-        for (int i = 0; i < 2; ++i) {
-            graphics[i].reset();
-            ::SelectObject(dc[i], previous[i]);
-            ::DeleteObject(bitmap[i]);
-            ::DeleteDC(dc[i]);
-        }
+        picture.release();
+        ::SelectObject(window, previous);
+        ::DeleteObject(windowBitmap);
+        ::DeleteDC(window);
     }
-    // What the host view does on WM_PAINT: layout, base pass, copy, overlays.
+    // What the host view does on WM_PAINT: layout, base pass, the changed parts copied back,
+    // overlays, the changed parts shown.
     void paint(bool force = false) {
-        manager->resizeFrame("frame0", graphics[0].get(), kWidth, kHeight, force);
-        manager->paintFrame(graphics[0].get(), "frame0");
-        ::BitBlt(dc[1], 0, 0, kWidth, kHeight, dc[0], 0, 0, SRCCOPY);
-        manager->drawFrameOverlays("frame0", graphics[1].get());
+        if (force) manager->resizeFrame("frame0", picture.baseGraphics(), kWidth, kHeight, true);
+        picture.paint("frame0");
+        picture.present(window);
     }
     Chart::CChartManager* manager;
-    HDC dc[2] = {nullptr, nullptr};
-    HBITMAP bitmap[2] = {nullptr, nullptr};
-    HGDIOBJ previous[2] = {nullptr, nullptr};
-    std::unique_ptr<Gdiplus::Graphics> graphics[2];
+    Chart::FramePicture picture;
+    HDC window = nullptr;
+    HBITMAP windowBitmap = nullptr;
+    HGDIOBJ previous = nullptr;
 };
 
 void fullRepaint(benchmark::State& state, int layout) {
@@ -222,7 +218,7 @@ void BM_DepthPaneOnly(benchmark::State& state) {
     int step = 0;
     for (auto _ : state) {
         scene.publishDepth(++step);
-        scene.manager->drawPane("frame0.order", scene.graphics[0].get());
+        scene.manager->drawPane("frame0.order", scene.picture.baseGraphics());
     }
 }
 BENCHMARK(BM_DepthPaneOnly)->Unit(benchmark::kMicrosecond);
@@ -263,7 +259,7 @@ BENCHMARK(BM_CrosshairMove)->Unit(benchmark::kMicrosecond);
 // the floor under the cross-hair's figure.
 void BM_FrameCopy(benchmark::State& state) {
     Scene scene(0);
-    for (auto _ : state) ::BitBlt(scene.dc[1], 0, 0, kWidth, kHeight, scene.dc[0], 0, 0, SRCCOPY);
+    for (auto _ : state) ::BitBlt(scene.window, 0, 0, kWidth, kHeight, scene.picture.overlayDC(), 0, 0, SRCCOPY);
 }
 BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMicrosecond);
 
@@ -279,6 +275,119 @@ void BM_ZoomStep(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ZoomStep)->Unit(benchmark::kMillisecond);
+
+// Drawing tools: 50 of one kind (6 segments, 3 straight lines across the whole area) spread
+// over the price area, placed by clicks the way the host view passes them on.
+struct ToolScene : Scene {
+    explicit ToolScene(int mode) : Scene(0), mode(mode) {
+        main = manager->getArea("frame0.k0.main")->rect;
+        const int w = main.right - main.left - 200, h = main.bottom - main.top - 120;
+        for (int i = 0; i < 50; ++i) {
+            manager->setRunningMode(mode);
+            const int x = main.left + 20 + (i * 97) % w, y = main.top + 40 + (i * 53) % h;
+            click(x, y);
+            click(x + 150, y + ((i % 2) ? 60 : -30));
+        }
+        manager->setRunningMode(Chart::kModeCross);
+        paint();
+    }
+    void click(int x, int y) {
+        manager->onMouseMove("frame0", x, y);
+        manager->onMouseDown("frame0", x, y);
+        manager->onMouseMove("frame0", x, y);
+        manager->onMouseUp("frame0", x, y);
+        manager->onMouseMove("frame0", x, y);
+    }
+    Chart::CToolManager* tools() { return manager->getToolManager("frame0.k0"); }
+    RECT main{};
+    int mode;
+};
+
+// The pointer moving while a tool is placed: its free end follows, the overlays are drawn.
+void BM_ToolPlacingWith50Tools(benchmark::State& state) {
+    ToolScene scene(static_cast<int>(state.range(0)));
+    const RECT& main = scene.main;
+    scene.manager->setRunningMode(scene.mode);
+    scene.click(main.left + 300, main.top + 300);
+    int x = main.left + 320;
+    for (auto _ : state) {
+        x = x + 7 < main.right - 10 ? x + 7 : main.left + 320;
+        scene.manager->onMouseMove("frame0", x, main.top + 150);
+        scene.manager->invalidate("frame0.none");
+        scene.paint();
+    }
+    state.counters["tools"] = scene.tools()->getToolCount();
+    state.counters["copied"] = scene.picture.changed().isAll() ? 1.0 : double(scene.picture.changed().area()) / (kWidth * kHeight);
+}
+BENCHMARK(BM_ToolPlacingWith50Tools)->Arg(6)->Arg(3)->Unit(benchmark::kMicrosecond);
+
+// A placed tool dragged with the button held (whole bars and prices), overlays drawn.
+void BM_ToolDragWith50Tools(benchmark::State& state) {
+    ToolScene scene(static_cast<int>(state.range(0)));
+    // The middle of the last segment (placed from x, y to x + 150, y + 60 or y - 30).
+    const int i = 49, w = scene.main.right - scene.main.left - 200, h = scene.main.bottom - scene.main.top - 120;
+    const int x = scene.main.left + 20 + (i * 97) % w + 75, y = scene.main.top + 40 + (i * 53) % h + 30;
+    scene.manager->onMouseMove("frame0", x, y);
+    scene.manager->onMouseDown("frame0", x, y);
+    int step = 0;
+    for (auto _ : state) {
+        const int dx = (step++ % 20) < 10 ? 6 : -6;
+        scene.manager->onMouseMove("frame0", x + dx * (step % 10), y - dx * (step % 10) / 2);
+        scene.manager->invalidate("frame0.none");
+        scene.paint();
+    }
+    scene.manager->onMouseUp("frame0", x, y);
+    state.counters["dragging"] = scene.tools()->dragging ? 1 : 0;
+    state.counters["copied"] = scene.picture.changed().isAll() ? 1.0 : double(scene.picture.changed().area()) / (kWidth * kHeight);
+}
+BENCHMARK(BM_ToolDragWith50Tools)->Arg(6)->Arg(3)->Unit(benchmark::kMicrosecond);
+
+// Hit-testing: a pointer move that touches none of the 50 tools tests every one.
+void BM_ToolHitTest50(benchmark::State& state) {
+    ToolScene scene(static_cast<int>(state.range(0)));
+    Chart::CToolManager* tools = scene.tools();
+    const int x = scene.main.right - 20, y = scene.main.bottom - 8;
+    for (auto _ : state) benchmark::DoNotOptimize(tools->onMouseMove(x, y));
+    state.counters["selected"] = tools->getSelectedIndex();
+}
+BENCHMARK(BM_ToolHitTest50)->Arg(6)->Arg(3)->Unit(benchmark::kMicrosecond);
+
+// The period bar switching the pane between two loaded periods, the chart redrawn.
+void BM_PeriodSwitchToLoadedPeriod(benchmark::State& state) {
+    Scene scene(0);
+    NData::OHLCDataMap* map = NData::OHLCDataMap::getInstance();
+    map->acquire("cn.BTC.01h");
+    const std::vector<NData::OHLCDataItem> data = bars(kBars);
+    map->get("cn.BTC.01h")->reload(data.data(), data.size());
+    map->notifyUpdated("cn.BTC");
+    bool hour = false;
+    for (auto _ : state) {
+        hour = !hour;
+        scene.manager->switchSeries("frame0.k0", hour ? "cn.BTC.01h" : "cn.BTC.15m");
+        scene.paint();
+    }
+    scene.manager->switchSeries("frame0.k0", "cn.BTC.15m");
+    map->release("cn.BTC.01h");
+}
+BENCHMARK(BM_PeriodSwitchToLoadedPeriod)->Unit(benchmark::kMillisecond);
+
+// The indicator picker adding a sub-chart: indicator computed over the bars, the pane laid
+// out and drawn (taking it away again is not timed).
+void BM_PickerAddsSubChart(benchmark::State& state) {
+    Scene scene(0);
+    for (auto _ : state) {
+        Chart::buildIndicatorRow("frame0.k0", "RSI", false);
+        scene.manager->rebindPlotters("frame0.k0");
+        scene.manager->invalidate("frame0.k0");
+        scene.paint();
+        state.PauseTiming();
+        scene.manager->removeSubChartByIndicator(L"RSI", "frame0.k0");
+        scene.manager->invalidate("frame0.k0");
+        scene.paint();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PickerAddsSubChart)->Unit(benchmark::kMillisecond);
 
 // Six frames of the four-pane layout with nine sub-charts each, with parameters: the text
 // of every frame written, then read back, on the UI thread.

@@ -1,5 +1,6 @@
 #include "chart/CChartArea.h"
 
+#include "chart/PaintDamage.h"
 #include "platform/gdiplus/gdiplus.h"
 
 namespace Velmor {
@@ -63,6 +64,13 @@ void drawBorder(CChartArea& a, Gdiplus::SolidBrush& brush, Gdiplus::Graphics& g)
     brush.SetColor(Gdiplus::Color(a.borderColor));
     const int w = a.width(), h = a.height();
     const RECT& r = a.rect;
+    // Four strips: the area inside is not drawn here.
+    if (PaintDamage* damage = currentPaintDamage()) {
+        damage->add(r.left - b, r.top - b, r.left, r.bottom + b);
+        damage->add(r.left - b, r.top - b, r.right + b, r.top);
+        damage->add(r.right, r.top - b, r.right + b, r.bottom + b);
+        damage->add(r.left - b, r.bottom, r.right + b, r.bottom + b);
+    }
     g.FillRectangle(&brush, r.left - b, r.top - b, b, h + 2 * b);
     g.FillRectangle(&brush, r.left - b, r.top - b, w + 2 * b, b);
     g.FillRectangle(&brush, r.right, r.top - b, b, h + 2 * b);

@@ -288,6 +288,11 @@ void CChartManager::registerChartWindow(CWindowWnd* window, const std::string& n
     popups[name] = window;
 }
 
+void CChartManager::forgetChartWindow(CWindowWnd* window, const std::string& name) {
+    auto it = popups.find(name);
+    if (it != popups.end() && it->second == window) it->second = nullptr;
+}
+
 CWindowWnd* CChartManager::getChartWindow(const std::string& name) const {
     auto it = popups.find(name);
     return it == popups.end() ? nullptr : it->second;
@@ -299,6 +304,7 @@ void CChartManager::invalidateHostWindow(const std::string& frame) {
 }
 
 void CChartManager::removeObjectsUnder(const std::string& frame, bool hostGone) {
+    dropToolPlacementUnder(frame);
     CChartArea* root = getRootArea(frame);
     if (root && root == hoveredRoot) hoveredRoot = nullptr;
     if (root && root == selectedRoot) selectedRoot = nullptr;

@@ -120,6 +120,9 @@ public:
     // Binds a popup to a chart name; another popup bound before is closed; null closes it.
     void registerChartWindow(CWindowWnd* window, const std::string& name);
     CWindowWnd* getChartWindow(const std::string& name) const;
+    // A popup that is going away unbinds itself, but only while it is still the one bound:
+    // the popup that replaced it stays.
+    void forgetChartWindow(CWindowWnd* window, const std::string& name);
 
     // Removes and destroys every object of a frame.
     void removeObjectsUnder(const std::string& frame, bool hostGone);
@@ -165,7 +168,16 @@ public:
     void moveCursorToLastVisible();
     void deleteSelectedTool();
     bool setCursorAt(CChartArea* area, int x, int y);
+    // Over a price area in a drawing mode: the pending tool of the running mode is made in
+    // the area's pane (an unfinished one elsewhere, or of another mode, goes first).
     void beginToolForMode(CChartArea* area);
+    // Appends the tool of the running mode to the area's pane (none for a pointer mode).
+    void createToolForMode(CChartArea* area);
+    // Esc while a tool is being placed: the unfinished tool goes and the running mode returns
+    // to the pointer mode (with runningModeChanged). False when no placement was under way.
+    bool cancelToolPlacement();
+    // A pane (or a frame, by its name) loses its tools: a placement pending there ends.
+    void dropToolPlacementUnder(const std::string& paneOrFrame);
     void resetCursors(CTimeline* except);
     void updateCursorValue(const std::string& pane);
     CChartArea* getHoveredArea() const;
@@ -227,7 +239,9 @@ private:
     // Runs f for every plotter, provider, range... of a pane; used by rebinding.
     void rebindPlottersWhere(int level, const std::string& prefix);
     // Paints one area's roles; a throw ends the area's drawing and is said once.
-    void drawRoles(CChartArea* area, Gdiplus::Graphics* graphics, const char* const* roles, int count);
+    // Overlay roles are recorded for the host view's partial copies: the plotters that say
+    // where they drew do so themselves, for the others their whole area counts.
+    void drawRoles(CChartArea* area, Gdiplus::Graphics* graphics, const char* const* roles, int count, bool overlay = false);
     bool hitPath(const std::string& frame, int x, int y, std::vector<CChartArea*>& path, CChartArea*& root) const;
     void removeSubChartNow(const std::string& areaName);
     void stepCursor(void (*step)(CTimeline&), bool clearFirst, bool recompute);

@@ -38,6 +38,9 @@ public:
     // Takes the plotter's colours from the theme.
     virtual void applyTheme(CTheme* theme) = 0;
     virtual void draw(Gdiplus::Graphics* graphics) = 0;
+    // True for a plotter that, drawing an overlay, says itself which parts it drew
+    // (currentPaintDamage()); for the others the host view takes their whole area.
+    virtual bool reportsDrawnAreas() const { return false; }
 
     // The data area's name (see above).
     std::string dataAreaName() const;

@@ -10,6 +10,7 @@
 #include "chart/CTheme.h"
 #include "chart/CTimeline.h"
 #include "chart/ChartDrawing.h"
+#include "chart/PaintDamage.h"
 #include "chart/ValueAxisPlotters.h"
 #include "platform/dui/WindowWnd.h"
 #include "platform/gdiplus/gdiplus.h"
@@ -33,6 +34,8 @@ void fillSeparators(const CChartArea& layout, int colorIndex, const std::vector<
     if (!theme || !g || strips.empty()) return;
     Gdiplus::SolidBrush& brush = pooledBrush(0);
     brush.SetColor(Gdiplus::Color(theme->getColor(colorIndex)));
+    if (PaintDamage* damage = currentPaintDamage())
+        for (const Gdiplus::Rect& s : strips) damage->add(s.X, s.Y, s.X + s.Width, s.Y + s.Height);
     g->FillRectangles(&brush, strips.data(), static_cast<Gdiplus::INT>(strips.size()));
 }
 
@@ -495,6 +498,8 @@ void CTableLayout::drawDecorations(Gdiplus::Graphics* g) {
     pen.SetColor(Gdiplus::Color(theme->getColor(15)));
     pen.SetWidth(1.0f);
     const int x = children[0]->rect.right;
+    PaintDamage* damage = currentPaintDamage();
+    if (damage) damage->add(x, rect.top, x + 1, rect.bottom + 1);
     g->DrawLine(&pen, x, rect.top, x, rect.bottom);
     std::vector<Gdiplus::Rect>& bands = pooledRects(0).rects;
     bands.clear();
@@ -503,6 +508,8 @@ void CTableLayout::drawDecorations(Gdiplus::Graphics* g) {
     if (bands.empty()) return;
     Gdiplus::SolidBrush& brush = pooledBrush(0);
     brush.SetColor(Gdiplus::Color(theme->getColor(16)));
+    if (damage)
+        for (const Gdiplus::Rect& b : bands) damage->add(b.X, b.Y, b.X + b.Width, b.Y + b.Height);
     g->FillRectangles(&brush, bands.data(), static_cast<Gdiplus::INT>(bands.size()));
 }
 

@@ -1,5 +1,5 @@
 // The chart manager's input: hit paths, hover, capture and selection, the keyboard cursor,
-// zoom, and the running modes of the drawing tools.
+// zoom, and the running modes (the drawing tools' part is in ChartManagerTools.cpp).
 #include <vector>
 
 #include "chart/CChartArea.h"
@@ -8,7 +8,6 @@
 #include "chart/CDataSource.h"
 #include "chart/CRange.h"
 #include "chart/CTimeline.h"
-#include "chart/CToolManager.h"
 #include "chart/ChartLayouts.h"
 #include "platform/dui/WindowWnd.h"
 
@@ -183,17 +182,6 @@ void CChartManager::moveCursorToLastVisible() {
     stepCursor([](CTimeline& t) { t.moveCursorLeft(); }, true, false);
 }
 
-void CChartManager::deleteSelectedTool() {
-    CChartArea* hovered = getHoveredArea();
-    if (!hovered || hovered->levels() < 2) return;
-    const std::string pane = hovered->getPrefix(1);
-    CDataSource* s = getDataSource(pane);
-    CToolManager* tools = getToolManager(pane);
-    if (!s || !s->isInstanceOf(CMainDataSource::classId) || !tools || tools->getSelectedIndex() < 0) return;
-    tools->removeTool(tools->getSelectedIndex());
-    tools->selectedIndex = -1;
-}
-
 bool CChartManager::setCursorAt(CChartArea* area, int x, int y) {
     if (!area) return false;
     CRange* r = getRange(area->getFullName());
@@ -208,22 +196,6 @@ void CChartManager::setRunningMode(int mode) {
     if (mode < kModeNormal || mode > kModeLastTool) return;
     runningMode = mode;
     if (mode == kModeNormal || mode == kModeCross) pointerMode = mode;
-}
-
-void CChartManager::beginToolForMode(CChartArea* area) {
-    if (!area) return;
-    if (runningMode == kModeEditTool) return;
-    if ((runningMode == kModeNormal || runningMode == kModeCross) &&
-        (appliedMode == kModeNormal || appliedMode == kModeCross))
-        return;
-    const std::string pane = area->getPrefix(1);
-    if (pane == lastDrawingPane && appliedMode == runningMode) return;
-    CDataSource* s = getDataSource(pane);
-    if (!s || !s->isInstanceOf(CMainDataSource::classId)) return;
-    // The tool objects come with the drawing tools: a pane's manager holds none yet, so
-    // there is no pending tool to move or discard here.
-    lastDrawingPane = pane;
-    appliedMode = runningMode;
 }
 
 }  // namespace Chart

@@ -11,6 +11,7 @@
 #include "chart/CRange.h"
 #include "chart/CTimeline.h"
 #include "chart/ChartDrawing.h"
+#include "chart/PaintDamage.h"
 #include "core/Exception.h"
 #include "platform/gdiplus/gdiplus.h"
 
@@ -66,7 +67,11 @@ void CChartManager::resizeFrame(const std::string& frame, Gdiplus::Graphics* g, 
         if (!root) return;
     }
     root->measure(g, width, height);
-    if (root->layout(0, 0, width, height, force)) registerChartWindow(nullptr, root->getFullName());
+    if (root->layout(0, 0, width, height, force)) {
+        registerChartWindow(nullptr, root->getFullName());
+        // Areas moved: every part of the picture is out of date.
+        if (PaintDamage* damage = currentPaintDamage()) damage->addAll();
+    }
     if (width <= 0 || height <= 0) return;
     for (auto& t : timelines) {
         if (levelPrefix(*t.second, 0) != frame) continue;
@@ -133,6 +138,9 @@ void CChartManager::drawBasePass(CChartArea* area, Gdiplus::Graphics* g) {
     CDataSource* source = area->levels() >= 2 ? getDataSource(area->getPrefix(1)) : nullptr;
     const bool full = area->visible && area->width() >= area->minWidth && area->height() >= area->minHeight && source &&
                       source->getSize() > 0;
+    if (PaintDamage* damage = currentPaintDamage())
+        damage->add(area->rect.left - area->border, area->rect.top - area->border, area->rect.right + area->border,
+                    area->rect.bottom + area->border);
     if (full)
         drawRoles(area, g, kBaseRoles, 4);
     else
@@ -146,16 +154,17 @@ void CChartManager::drawOverlayPass(CChartArea* area, Gdiplus::Graphics* g) {
     const bool full = area->visible && area->width() >= area->minWidth && area->height() >= area->minHeight && source &&
                       source->getSize() > 0;
     if (full)
-        drawRoles(area, g, kOverlayRoles, 4);
+        drawRoles(area, g, kOverlayRoles, 4, true);
     else
-        drawRoles(area, g, kReducedOverlayRoles, 2);
+        drawRoles(area, g, kReducedOverlayRoles, 2, true);
 }
 
 void CChartManager::drawPlotters(CChartArea* area, Gdiplus::Graphics* g, const char* const* roles, int count) {
     drawRoles(area, g, roles, count);
 }
 
-void CChartManager::drawRoles(CChartArea* area, Gdiplus::Graphics* g, const char* const* roles, int count) {
+void CChartManager::drawRoles(CChartArea* area, Gdiplus::Graphics* g, const char* const* roles, int count, bool overlay) {
+    PaintDamage* damage = overlay ? currentPaintDamage() : nullptr;
     const std::string& name = area->getFullName();
     std::string key;
     key.reserve(name.size() + 16);
@@ -164,13 +173,16 @@ void CChartManager::drawRoles(CChartArea* area, Gdiplus::Graphics* g, const char
         key += roles[i];
         CPlotter* plotter = getPlotter(key);
         if (!plotter) continue;
+        if (damage && !plotter->reportsDrawnAreas()) damage->add(area->rect);
         try {
             plotter->draw(g);
         } catch (const std::exception& e) {
+            if (damage) damage->add(area->rect);
             g->ResetClip();
             reportChartProblemOnce("the area " + name + " is not drawn (" + key + ": " + e.what() + ")");
             return;
         } catch (...) {
+            if (damage) damage->add(area->rect);
             g->ResetClip();
             reportChartProblemOnce("the area " + name + " is not drawn (" + key + " failed)");
             return;

@@ -82,6 +82,7 @@ int CChartManager::switchSeries(const std::string& pane, const std::string& seri
     // The new source first: a key its model refuses leaves the pane as it was.
     if (old->isInstanceOf(CMainDataSource::classId)) {
         setDataSource(pane, std::make_unique<CMainDataSource>(seriesKey));
+        dropToolPlacementUnder(pane);
         setToolManager(pane, std::make_unique<CToolManager>(pane));
         for (auto& p : providers) {
             CIndicatorDataProvider* ip = asIndicatorProvider(p.second.get());

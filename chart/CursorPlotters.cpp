@@ -7,6 +7,7 @@
 #include "chart/CTheme.h"
 #include "chart/CTimeline.h"
 #include "chart/ChartDrawing.h"
+#include "chart/PaintDamage.h"
 #include "platform/gdiplus/gdiplus.h"
 
 namespace Velmor {
@@ -30,10 +31,15 @@ void CSelectionPlotter::draw(Gdiplus::Graphics* g) {
     if (CChartManager::getInstance()->getRunningMode() != kModeCross) return;
     if (!area || !timeline || timeline->cursorBar < 0) return;
     const int xc = timeline->barCentre(timeline->cursorBar);
+    PaintDamage* damage = currentPaintDamage();
+    if (damage) damage->add(xc, static_cast<int>(area->rect.top), xc + 1, static_cast<int>(area->rect.bottom) + 1);
     g->DrawLine(pen.get(), xc, static_cast<int>(area->rect.top), xc, static_cast<int>(area->rect.bottom));
     if (range) {
         const int y = range->getCursorY();
-        if (y >= 0) g->DrawLine(pen.get(), static_cast<int>(area->rect.left), y, static_cast<int>(area->rect.right), y);
+        if (y >= 0) {
+            if (damage) damage->add(static_cast<int>(area->rect.left), y, static_cast<int>(area->rect.right) + 1, y + 1);
+            g->DrawLine(pen.get(), static_cast<int>(area->rect.left), y, static_cast<int>(area->rect.right), y);
+        }
     }
 }
 
@@ -52,6 +58,8 @@ void CRangeSelectionPlotter::draw(Gdiplus::Graphics* g) {
     const int y = range->getCursorY();
     if (y < 0) return;
     const int left = area->rect.left, right = area->rect.right;
+    // The line and the tag around it.
+    if (PaintDamage* damage = currentPaintDamage()) damage->add(left, y - 10, right, y + 11);
     g->DrawLine(pen.get(), left, y, right - 1, y);
     const double v = range->getCursorValue();
     Gdiplus::Font* font = getChartFont();
@@ -87,6 +95,7 @@ void CTimelineSelectionPlotter::draw(Gdiplus::Graphics* g) {
     Gdiplus::Font* font = getChartFont();
     const int xc = timeline->barCentre(timeline->cursorBar);
     const int top = area->rect.top;
+    if (PaintDamage* damage = currentPaintDamage()) damage->add(xc - 55, top, xc + 57, top + 20);
     g->SetClip(Gdiplus::Rect(area->rect.left, area->rect.top, area->width(), area->height()));
     g->FillRectangle(fill.get(), xc - 55, top + 1, 110, 17);
     g->DrawRectangle(pen.get(), xc - 55, top + 1, 110, 17);

@@ -24,6 +24,7 @@ public:
     ~CSelectionPlotter() override;
     void applyTheme(CTheme* theme) override;
     void draw(Gdiplus::Graphics* graphics) override;
+    bool reportsDrawnAreas() const override { return true; }
 
     std::unique_ptr<Gdiplus::Pen> pen;
 };
@@ -35,6 +36,7 @@ public:
     ~CRangeSelectionPlotter() override;
     void applyTheme(CTheme* theme) override;
     void draw(Gdiplus::Graphics* graphics) override;
+    bool reportsDrawnAreas() const override { return true; }
 
     std::unique_ptr<Gdiplus::Pen> pen;
     std::unique_ptr<Gdiplus::SolidBrush> fill;
@@ -48,6 +50,7 @@ public:
     ~CTimelineSelectionPlotter() override;
     void applyTheme(CTheme* theme) override;
     void draw(Gdiplus::Graphics* graphics) override;
+    bool reportsDrawnAreas() const override { return true; }
 
     std::unique_ptr<Gdiplus::Pen> pen;
     std::unique_ptr<Gdiplus::SolidBrush> fill;

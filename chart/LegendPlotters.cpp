@@ -9,6 +9,7 @@
 #include "chart/CTheme.h"
 #include "chart/CTimeline.h"
 #include "chart/ChartDrawing.h"
+#include "chart/PaintDamage.h"
 #include "indicators/Indicator.h"
 #include "platform/gdiplus/gdiplus.h"
 
@@ -53,6 +54,10 @@ bool CInfoPlotter::drawTextRun(const wchar_t* text, int length, Gdiplus::Graphic
     Gdiplus::RectF measured;
     g->MeasureString(text, length, font, Gdiplus::PointF(0, 0), &measured);
     if (measured.Width > box.Width) return false;
+    // The layout box clips the text: the part of it the text takes.
+    if (PaintDamage* damage = currentPaintDamage())
+        damage->add(static_cast<int>(box.X), static_cast<int>(box.Y), static_cast<int>(box.X + measured.Width) + 2,
+                    static_cast<int>(box.Y + box.Height) + 1);
     g->DrawString(text, length, font, box, chartFormat(0, 1), brush);
     box.X += measured.Width;
     box.Width -= measured.Width;

@@ -31,6 +31,8 @@ public:
     explicit CInfoPlotter(const std::string& name);
     ~CInfoPlotter() override;
     void applyTheme(CTheme* theme) override;
+    // Each run drawn says where (drawTextRun).
+    bool reportsDrawnAreas() const override { return true; }
 
     // Draws the text into the box when it fits in the box's remaining width, and moves the
     // box's left edge past it; false (nothing drawn) when it does not fit.

@@ -10,6 +10,7 @@
 #include "chart/CTheme.h"
 #include "chart/CTimeline.h"
 #include "chart/ChartDrawing.h"
+#include "chart/PaintDamage.h"
 #include "platform/gdiplus/gdiplus.h"
 
 namespace Velmor {
@@ -226,6 +227,8 @@ void CMinMaxPlotter::draw(Gdiplus::Graphics* g) {
         const int xc = timeline->barCentre(m.bar);
         wchar_t text[64];
         const int n = formatTrimmed(m.value, decimals, text, 64);
+        // The arrow and its 100-pixel text box on either side of the bar.
+        if (PaintDamage* damage = currentPaintDamage()) damage->add(xc - 117, y - 5, xc + 117, y + 7);
         if (m.bar <= mid) {
             g->DrawLine(pen.get(), xc + 4, y, xc + 12, y);
             g->DrawLine(pen.get(), xc + 4, y, xc + 7, y + 3);
@@ -256,6 +259,7 @@ void CLastValuePlotter::drawMarker(Gdiplus::Graphics* g, double v, int decimals)
     if (!font) return;
     const int y = range->valueToY(v);
     const int l = area->rect.left;
+    if (PaintDamage* damage = currentPaintDamage()) damage->add(l, y - 9, static_cast<int>(area->rect.right), y + 10);
     g->DrawLine(pen.get(), l, y, l + 7, y);
     g->DrawLine(pen.get(), l, y, l + 3, y + 2);
     g->DrawLine(pen.get(), l, y, l + 3, y - 2);

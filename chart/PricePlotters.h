@@ -75,6 +75,7 @@ public:
     ~CMinMaxPlotter() override;
     void applyTheme(CTheme* theme) override;
     void draw(Gdiplus::Graphics* graphics) override;
+    bool reportsDrawnAreas() const override { return true; }
 
     std::unique_ptr<Gdiplus::Pen> pen;
     std::unique_ptr<Gdiplus::SolidBrush> brush;
@@ -87,6 +88,7 @@ public:
     explicit CLastValuePlotter(const std::string& name);
     ~CLastValuePlotter() override;
     void applyTheme(CTheme* theme) override;
+    bool reportsDrawnAreas() const override { return true; }
 
     std::unique_ptr<Gdiplus::Pen> pen;
     std::unique_ptr<Gdiplus::SolidBrush> brush;

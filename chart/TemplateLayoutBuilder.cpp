@@ -22,6 +22,7 @@
 #include "chart/PricePlotters.h"
 #include "chart/TemplateConfigRegistry.h"
 #include "chart/TimelinePlotters.h"
+#include "chart/ToolPlotters.h"
 #include "chart/TradeHistoryDataSource.h"
 #include "chart/TradeHistoryPlotters.h"
 #include "chart/ValueAxisAreas.h"
@@ -224,6 +225,7 @@ void buildMainRow(const std::string& pane, const CTemplateConfig& config) {
     addPlotter<CMinMaxPlotter>(main + ".decoration");
     addPlotter<CMainInfoPlotter>(main + ".info");
     addPlotter<CSelectionPlotter>(main + ".selection");
+    addPlotter<CDynamicLinePlotter>(main + ".tool");
     addPlotter<CRangeAreaBackgroundPlotter>(main + "Range.background");
     addPlotter<CRangePlotter>(main + "Range.main");
     addPlotter<CRangeSelectionPlotter>(main + "Range.selection");

@@ -8,6 +8,7 @@
 #include "chart/CRange.h"
 #include "chart/CTheme.h"
 #include "chart/ChartDrawing.h"
+#include "chart/PaintDamage.h"
 #include "chart/ValueAxisAreas.h"
 #include "platform/gdiplus/gdiplus.h"
 
@@ -87,6 +88,7 @@ void CRangeAreaToolPlotter::draw(Gdiplus::Graphics* g) {
         const int color = !b->hovered ? 34 : pressed ? 15 : 18;
         brush->SetColor(Gdiplus::Color(theme->getColor(color)));
         const Gdiplus::Rect r(b->rect.left, b->rect.top, b->width(), b->height());
+        if (PaintDamage* damage = currentPaintDamage()) damage->add(b->rect);
         g->FillRectangle(brush.get(), r);
         if (Gdiplus::Image* image = imageFor(index)) g->DrawImage(image, r.X, r.Y, r.Width, r.Height);
         ++index;

@@ -48,6 +48,7 @@ public:
     ~CRangeAreaToolPlotter() override;
     void applyTheme(CTheme* theme) override;
     void draw(Gdiplus::Graphics* graphics) override;
+    bool reportsDrawnAreas() const override { return true; }
 
 protected:
     // The picture of the button at the index, or null.

@@ -8,6 +8,7 @@ import os
 
 import images_chart
 import images_lending
+import images_tools
 import struct
 import zlib
 
@@ -166,6 +167,7 @@ def main():
         [spinner_frame(k) for k in range(4)], 20)
     images_chart.draw(png)
     images_lending.draw(png)
+    images_tools.draw(png)
     images_login.draw(png)
     images_shell.draw(png)
     images_spot_entry.draw(png)

@@ -4,6 +4,7 @@
 
 #include "chart/CChartManager.h"
 #include "chart/ChartDrawing.h"
+#include "chart/FramePicture.h"
 #include "chart/TemplateConfigRegistry.h"
 #include "model/Coin.h"
 #include "model/CoinList.h"
@@ -17,50 +18,6 @@
 
 using Velmor::Chart::CChartManager;
 using Velmor::Chart::reportChartProblemOnce;
-
-struct UIChartView::Buffer {
-    HDC dc = nullptr;
-    HBITMAP bitmap = nullptr;
-    HGDIOBJ previous = nullptr;
-    std::unique_ptr<Gdiplus::Bitmap> picture;
-    std::unique_ptr<Gdiplus::Graphics> graphics;
-    int width = 0;
-    int height = 0;
-
-    ~Buffer() { release(); }
-    void release() {
-        graphics.reset();
-        if (dc && previous) ::SelectObject(dc, previous);
-        previous = nullptr;
-        if (bitmap) ::DeleteObject(bitmap);
-        bitmap = nullptr;
-        picture.reset();
-    }
-    // A picture of the size, opaque black, with the chart's drawing modes; false when the
-    // bitmap could not be made (then the view draws nothing until the next size).
-    bool make(HDC windowDC, int w, int h) {
-        release();
-        // A memory context needs no window: a window of no size yet has no context of its own.
-        if (!dc) dc = ::CreateCompatibleDC(windowDC);
-        if (!dc || w <= 0 || h <= 0) return false;
-        picture = std::make_unique<Gdiplus::Bitmap>(w, h);
-        if (picture->GetLastStatus() != Gdiplus::Ok ||
-            picture->GetHBITMAP(Gdiplus::Color(0xFF000000), &bitmap) != Gdiplus::Ok || !bitmap) {
-            reportChartProblemOnce("the chart picture of " + std::to_string(w) + " x " + std::to_string(h) +
-                                   " could not be made: the chart is not drawn");
-            picture.reset();
-            return false;
-        }
-        previous = ::SelectObject(dc, bitmap);
-        graphics = std::make_unique<Gdiplus::Graphics>(dc);
-        graphics->SetSmoothingMode(Gdiplus::SmoothingModeNone);
-        graphics->SetPixelOffsetMode(Gdiplus::PixelOffsetModeNone);
-        width = w;
-        height = h;
-        return true;
-    }
-    bool ready() const { return graphics != nullptr; }
-};
 
 UIChartView::UIChartView(const std::string& frame) : FrameNamedObject(frame) {}
 
@@ -85,8 +42,7 @@ int UIChartView::frameLayoutType() const {
 
 void UIChartView::InitWindow() {
     windowDC = ::GetDC(m_hWnd);
-    base = std::make_unique<Buffer>();
-    overlay = std::make_unique<Buffer>();
+    picture = std::make_unique<Velmor::Chart::FramePicture>();
     m_PaintManager.AddTranslateAccelerator(this);
     guarded("starting", [this] {
         Velmor::NData::OHLCDataMap* kLines = Velmor::NData::OHLCDataMap::getInstance();
@@ -183,30 +139,20 @@ void UIChartView::repaint() {
     if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
-void UIChartView::makeBuffers(int width, int height) {
-    if (!base) return;
-    // The window's own context goes with its size: it is taken again for every size.
-    if (windowDC) ::ReleaseDC(m_hWnd, windowDC);
-    windowDC = ::GetDC(m_hWnd);
-    base->make(windowDC, width, height);
-    overlay->make(windowDC, width, height);
-}
-
-void UIChartView::releaseBuffers() {
-    for (Buffer* b : {base.get(), overlay.get()}) {
-        if (!b) continue;
-        b->release();
-        if (b->dc) ::DeleteDC(b->dc);
-        b->dc = nullptr;
-    }
+bool UIChartView::makePicture(int width, int height) {
+    // A view made at 0 x 0 (as the chart panel makes it) has no picture to draw on until
+    // its first real size; the window's own context goes with its size, so it is taken again
+    // for every size.
+    if (windowDC && m_hWnd) ::ReleaseDC(m_hWnd, windowDC);
+    windowDC = m_hWnd ? ::GetDC(m_hWnd) : nullptr;
+    return picture && windowDC && picture->make(windowDC, width, height);
 }
 
 LRESULT UIChartView::OnSize(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
     const int width = LOWORD(lParam), height = HIWORD(lParam);
     guarded("sizing", [&] {
-        makeBuffers(width, height);
-        if (base && base->ready())
-            CChartManager::getInstance()->resizeFrame(frameName(), base->graphics.get(), width, height, true);
+        if (makePicture(width, height))
+            CChartManager::getInstance()->resizeFrame(frameName(), picture->baseGraphics(), width, height, true);
         invalidatePanes();
         repaint();
     });
@@ -221,15 +167,11 @@ void UIChartView::paint() {
     PAINTSTRUCT ps;
     ::BeginPaint(m_hWnd, &ps);
     guarded("painting", [&] {
-        if (!base || !base->ready() || base->width != w || base->height != h) makeBuffers(w, h);
-        if (!base->ready() || !overlay->ready()) return;
-        CChartManager* m = CChartManager::getInstance();
-        const std::string f = frameName();
-        m->resizeFrame(f, base->graphics.get(), w, h, false);
-        m->paintFrame(base->graphics.get(), f);
-        ::BitBlt(overlay->dc, 0, 0, w, h, base->dc, 0, 0, SRCCOPY);
-        m->drawFrameOverlays(f, overlay->graphics.get());
-        ::BitBlt(ps.hdc ? ps.hdc : windowDC, 0, 0, w, h, overlay->dc, 0, 0, SRCCOPY);
+        if (!picture || !picture->ready() || picture->width() != w || picture->height() != h) makePicture(w, h);
+        if (!picture || !picture->ready()) return;
+        // Only what changed is copied between the pictures and to the window.
+        picture->paint(frameName());
+        picture->present(ps.hdc ? ps.hdc : windowDC);
     });
     ::EndPaint(m_hWnd, &ps);
 }
@@ -282,6 +224,13 @@ LRESULT UIChartView::TranslateAccelerator(MSG* msg) {
                     case VK_UP: m->zoom(+1); repaint(); answer = 0; break;
                     case VK_DOWN: m->zoom(-1); repaint(); answer = 0; break;
                     case VK_DELETE: m->deleteSelectedTool(); answer = 0; break;
+                    case VK_ESCAPE:
+                        // Esc ends a drawing tool's placement; otherwise it is not the chart's.
+                        if (m->cancelToolPlacement()) {
+                            repaint();
+                            answer = 0;
+                        }
+                        break;
                     default: break;
                 }
                 break;
@@ -331,7 +280,7 @@ LRESULT UIChartView::TranslateAccelerator(MSG* msg) {
 }
 
 LRESULT UIChartView::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
-    releaseBuffers();
+    picture.reset();
     if (windowDC) ::ReleaseDC(m_hWnd, windowDC);
     windowDC = nullptr;
     guarded("closing", [this] {

@@ -20,10 +20,11 @@
 #include "model/FrameNamedObject.h"
 #include "platform/dui/UIlib.h"
 
-namespace Gdiplus {
-class Bitmap;
-class Graphics;
-}  // namespace Gdiplus
+namespace Velmor {
+namespace Chart {
+class FramePicture;
+}
+}  // namespace Velmor
 
 class UIChartView : public WindowImplBase, public ITranslateAccelerator, public Velmor::NData::FrameNamedObject {
 public:
@@ -52,9 +53,8 @@ protected:
     LRESULT ResponseDefaultKeyEvent(WPARAM) override { return 0; }
 
 private:
-    struct Buffer;
-    void makeBuffers(int width, int height);
-    void releaseBuffers();
+    // The view's pictures at its size (a view made at 0 x 0 takes its DC at its first size).
+    bool makePicture(int width, int height);
     void paint();
     void invalidatePanes();
     int frameLayoutType() const;
@@ -63,8 +63,7 @@ private:
     void guarded(const char* what, F&& f);
 
     HDC windowDC = nullptr;
-    std::unique_ptr<Buffer> base;
-    std::unique_ptr<Buffer> overlay;
+    std::unique_ptr<Velmor::Chart::FramePicture> picture;
     int lastLayoutType = -1;
     bool trackingMouse = false;
 

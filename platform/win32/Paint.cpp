@@ -71,7 +71,8 @@ void resizeBuffer(Window* w) {
     if (nw == w->bufWidth && nh == w->bufHeight) return;
     std::vector<uint32_t> next(static_cast<size_t>(nw) * static_cast<size_t>(nh), 0u);
     const int cw = std::min(nw, w->bufWidth), ch = std::min(nh, w->bufHeight);
-    for (int y = 0; y < ch; ++y)
+    // Nothing to keep when either picture is empty (a window sized to 0 x 24, say).
+    for (int y = 0; cw > 0 && y < ch; ++y)
         std::memcpy(&next[static_cast<size_t>(y) * nw], &w->pixels[static_cast<size_t>(y) * w->bufWidth],
                     static_cast<size_t>(cw) * 4);
     if (w->dc && g_bridge.deleteDC) g_bridge.deleteDC(w->dc);

@@ -23,7 +23,7 @@ using namespace Velmor::Platform;
 namespace {
 
 // The window the board is a child of, as the main frame is.
-class HostWnd : public WindowImplBase {
+class BoardHostWnd : public WindowImplBase {
 public:
     HWND open() {
         HWND h = Create(nullptr, L"Host", WS_POPUP | WS_VISIBLE, 0, 100, 100, 1000, 400);
@@ -67,7 +67,7 @@ protected:
         NData::TickerList::getInstance();
         NData::AccountList::getInstance();
         NData::FrameManager::getInstance()->addFrame("frame0", nullptr);
-        host = new HostWnd;
+        host = new BoardHostWnd;
         host->open();
         board = new UIMarketBoard("frame0");
         ASSERT_NE(board->Create(host->GetHWND(), L"UIMarketBoard", 0x56000000, 0, 0, 0, 1000, 400), nullptr);
@@ -98,7 +98,7 @@ protected:
     }
     std::string frameCoin() { return NData::FrameManager::getInstance()->getFrame("frame0")->getCoinKey(); }
 
-    HostWnd* host = nullptr;
+    BoardHostWnd* host = nullptr;
     UIMarketBoard* board = nullptr;
     CListUI* list = nullptr;
 };

@@ -13,6 +13,13 @@
 #include "chart/TemplateConfigRegistry.h"
 #include "chart/TemplateLayoutBuilder.h"
 #include "chart/ui/UIChartView.h"
+#include "chart/CToolManager.h"
+#include "chart/CToolObject.h"
+#include "chart/ui/ChartToolWindows.h"
+#include "chart/ui/ChartWindowBase.h"
+#include "chart/ui/PointerControls.h"
+#include "chart/ui/UIChartPanel.h"
+#include "platform/dui/UITestSupport.h"
 #include "indicators/IndicatorManager.h"
 #include "indicators/IndicatorMap.h"
 #include "model/CoinList.h"
@@ -97,6 +104,105 @@ TEST_F(ChartX11, TheLiveMarketsChartOnTheScreen) {
     cairo_surface_destroy(shot);
     ::DestroyWindow(h);
     pumpUntil([] { return false; }, 100);
+    NData::FrameManager::getInstance()->removeFrame("frame0");
+    Chart::CChartManager::destroyInstance();
+}
+
+}  // namespace
+
+namespace {
+
+// A trend line drawn on the live chart as a trader draws it: the straight-line button of the
+// chart panel's palette, then two clicks on the price area, all by XTEST input; the line runs
+// across the area through both points (chart-trend-line.png in the test's home).
+TEST_F(ChartX11, ATrendLineDrawnOnTheLiveChartWithThePalette) {
+    API::HttpsExchange::setSettings(Testing::simSettings());
+    CPaintManagerUI::SetResourceZip(L"skin.zip");
+    NData::OHLCDataMap* kLines = NData::OHLCDataMap::getInstance();
+    NData::IndicatorMap::getInstance();
+    NData::IndicatorManager::getInstance();
+    NData::OHLCDataManager manager(*kLines, *NData::PropertyManager::getInstance(), *NData::CoinList::getInstance(),
+                                   [](const std::string& key, NData::OHLCDataMap& m) {
+                                       return std::make_shared<API::OHLCDataRESTAdapter>(key, m);
+                                   });
+    Chart::installTemplateLayoutBuilders();
+    ChartWindowBase::controlFactory() = [](LPCTSTR name) { return createPointerControl(name); };
+    installChartToolWindows();
+    Chart::TemplateConfigRegistry::getInstance()->getSlot(0)->savingHeld = true;
+    auto frame = NData::FrameManager::getInstance()->addFrame("frame0", nullptr);
+    frame->setCoinKey("cn.BTC");
+    frame->chartFlags[NData::Frame::kShowTools] = 1;
+
+    auto* panel = new UIChartPanel("frame0");
+    panel->Create(nullptr, L"VelmorUIChartPanel", WS_POPUP | WS_VISIBLE, 0, 0, 0, 1100, 680);
+    const HWND h = panel->GetHWND();
+    ASSERT_TRUE(pumpUntil([&] { return viewable(x11WindowOf(h)); }));
+    Chart::CChartManager* charts = Chart::CChartManager::getInstance();
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            Chart::CDataSource* s = charts->getDataSource("frame0.k0");
+            return s && s->getSize() > 100;
+        },
+        20000))
+        << "no K-lines from the loopback exchange";
+    pumpUntil([] { return false; }, 300);
+    // The palette's straight line.
+    const HWND palette = panel->getToolsPanel()->GetHWND();
+    ASSERT_TRUE(::IsWindowVisible(palette));
+    const RECT& button = Dui::findControl(palette, L"dl_sl")->GetPos();
+    POINT b{(button.left + button.right) / 2, (button.top + button.bottom) / 2};
+    ::ClientToScreen(palette, &b);
+    ASSERT_TRUE(xdotool({"mousemove", std::to_string(b.x), std::to_string(b.y), "click", "1"}));
+    ASSERT_TRUE(pumpUntil([&] { return charts->getRunningMode() == 7; }));
+    // Two clicks on the price area (view client pixels, then the screen).
+    const HWND view = panel->getChartView()->GetHWND();
+    const RECT main = charts->getArea("frame0.k0.main")->rect;
+    POINT p0{main.left + (main.right - main.left) / 4, main.top + (main.bottom - main.top) * 3 / 4};
+    POINT p1{main.left + (main.right - main.left) / 2, main.top + (main.bottom - main.top) / 3};
+    POINT s0 = p0, s1 = p1;
+    ::ClientToScreen(view, &s0);
+    ::ClientToScreen(view, &s1);
+    ASSERT_TRUE(xdotool({"mousemove", std::to_string(s0.x), std::to_string(s0.y)}));
+    pumpUntil([] { return false; }, 200);
+    ASSERT_TRUE(xdotool({"click", "1"}));
+    pumpUntil([] { return false; }, 200);
+    ASSERT_TRUE(xdotool({"mousemove", std::to_string(s1.x), std::to_string(s1.y)}));
+    pumpUntil([] { return false; }, 200);
+    ASSERT_TRUE(xdotool({"click", "1"}));
+    Chart::CToolManager* tools = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        tools = charts->getToolManager("frame0.k0");
+        return tools && tools->getToolCount() == 1 && tools->getTool(0)->state == Chart::CToolObject::kPlaced;
+    })) << "the line was not placed";
+    EXPECT_EQ(Chart::kModeCross, charts->getRunningMode());
+    // Away from the chart (no cross-hair, no handles), the line shows in the tools' grey
+    // where it crosses the area, through both clicked points' columns.
+    ASSERT_TRUE(xdotool({"mousemove", std::to_string(b.x), std::to_string(b.y + 200)}));
+    pumpUntil([] { return false; }, 400);
+    tools->refreshGeometry();
+    const POINT a0 = tools->getTool(0)->pixel(0), a1 = tools->getTool(0)->pixel(1);
+    // The whole panel (palette, period bar, charts); the view's pixels sit at its offset.
+    RECT rc, vr;
+    GetWindowRect(h, &rc);
+    GetWindowRect(view, &vr);
+    const int dx = vr.left - rc.left, dy = vr.top - rc.top;
+    cairo_surface_t* shot = screenshot(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
+    int onLine = 0, sampled = 0;
+    const double k = double(a1.y - a0.y) / double(a1.x - a0.x);
+    for (int x = main.left + 40; x < main.right - 40; x += 23) {
+        const int y = static_cast<int>(a0.y + k * (x - a0.x));
+        if (y < main.top + 40 || y >= main.bottom - 2) continue;
+        ++sampled;
+        // The one-pixel line passes within a pixel of the ideal line.
+        onLine += Testing::countNear(shot, RECT{x + dx, y - 1 + dy, x + dx + 1, y + 2 + dy}, 0xAAAAAA, 12) > 0;
+    }
+    EXPECT_GT(sampled, 10);
+    EXPECT_GE(onLine, sampled * 8 / 10) << "the line is not on the screen";
+    EXPECT_TRUE(Platform::PngCodec::save(shot, home_ + "/chart-trend-line.png"));
+    cairo_surface_destroy(shot);
+    ::DestroyWindow(h);
+    pumpUntil([] { return false; }, 100);
+    ChartWindowBase::controlFactory() = nullptr;
     NData::FrameManager::getInstance()->removeFrame("frame0");
     Chart::CChartManager::destroyInstance();
 }

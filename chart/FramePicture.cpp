@@ -1,0 +1,128 @@
+#include "chart/FramePicture.h"
+
+#include "chart/CChartManager.h"
+#include "chart/ChartDrawing.h"
+#include "platform/gdiplus/gdiplus.h"
+
+namespace Velmor {
+namespace Chart {
+
+struct FramePicture::Buffer {
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ previous = nullptr;
+    std::unique_ptr<Gdiplus::Bitmap> picture;
+    std::unique_ptr<Gdiplus::Graphics> graphics;
+
+    ~Buffer() {
+        release();
+        if (dc) ::DeleteDC(dc);
+    }
+    void release() {
+        graphics.reset();
+        if (dc && previous) ::SelectObject(dc, previous);
+        previous = nullptr;
+        if (bitmap) ::DeleteObject(bitmap);
+        bitmap = nullptr;
+        picture.reset();
+    }
+    // A picture of the size, opaque black, with the chart's drawing modes.
+    bool make(HDC compatible, int w, int h) {
+        release();
+        if (!dc) dc = ::CreateCompatibleDC(compatible);
+        if (!dc || w <= 0 || h <= 0) return false;
+        picture = std::make_unique<Gdiplus::Bitmap>(w, h);
+        if (picture->GetLastStatus() != Gdiplus::Ok ||
+            picture->GetHBITMAP(Gdiplus::Color(0xFF000000), &bitmap) != Gdiplus::Ok || !bitmap) {
+            reportChartProblemOnce("the chart picture of " + std::to_string(w) + " x " + std::to_string(h) +
+                                   " could not be made: the chart is not drawn");
+            picture.reset();
+            return false;
+        }
+        previous = ::SelectObject(dc, bitmap);
+        graphics = std::make_unique<Gdiplus::Graphics>(dc);
+        graphics->SetSmoothingMode(Gdiplus::SmoothingModeNone);
+        graphics->SetPixelOffsetMode(Gdiplus::PixelOffsetModeNone);
+        return true;
+    }
+};
+
+FramePicture::FramePicture() : base_(std::make_unique<Buffer>()), overlay_(std::make_unique<Buffer>()) {}
+
+FramePicture::~FramePicture() = default;
+
+bool FramePicture::make(HDC compatible, int width, int height) {
+    width_ = height_ = 0;
+    fresh_ = true;
+    if (!base_->make(compatible, width, height) || !overlay_->make(compatible, width, height)) {
+        base_->release();
+        overlay_->release();
+        return false;
+    }
+    width_ = width;
+    height_ = height;
+    return true;
+}
+
+void FramePicture::release() {
+    base_ = std::make_unique<Buffer>();
+    overlay_ = std::make_unique<Buffer>();
+    width_ = height_ = 0;
+    fresh_ = true;
+}
+
+bool FramePicture::ready() const { return base_->graphics && overlay_->graphics; }
+
+Gdiplus::Graphics* FramePicture::baseGraphics() const { return base_->graphics.get(); }
+
+HDC FramePicture::baseDC() const { return base_->dc; }
+
+HDC FramePicture::overlayDC() const { return overlay_->dc; }
+
+void FramePicture::copy(HDC to, HDC from, const PaintDamage& parts, int width, int height) {
+    if (parts.isAll()) {
+        ::BitBlt(to, 0, 0, width, height, from, 0, 0, SRCCOPY);
+        return;
+    }
+    for (const RECT& r : parts.rects())
+        ::BitBlt(to, static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right - r.left),
+                 static_cast<int>(r.bottom - r.top), from, static_cast<int>(r.left), static_cast<int>(r.top), SRCCOPY);
+}
+
+void FramePicture::paint(const std::string& frame) {
+    if (!ready()) return;
+    CChartManager* m = CChartManager::getInstance();
+    drawnBase_.reset(width_, height_);
+    drawnOverlay_.reset(width_, height_);
+    restore_.reset(width_, height_);
+    changed_.reset(width_, height_);
+    {
+        PaintDamage::Recording recording(&drawnBase_);
+        m->resizeFrame(frame, base_->graphics.get(), width_, height_, false);
+        m->paintFrame(base_->graphics.get(), frame);
+    }
+    // The overlay picture equals the base outside what the last overlays drew: putting back
+    // those parts and the base layers just drawn makes it equal the base everywhere.
+    if (fresh_) {
+        restore_.addAll();
+    } else {
+        restore_.addFrom(lastOverlay_);
+        restore_.addFrom(drawnBase_);
+    }
+    copy(overlay_->dc, base_->dc, restore_, width_, height_);
+    {
+        PaintDamage::Recording recording(&drawnOverlay_);
+        m->drawFrameOverlays(frame, overlay_->graphics.get());
+    }
+    changed_.addFrom(restore_);
+    changed_.addFrom(drawnOverlay_);
+    lastOverlay_ = drawnOverlay_;
+    fresh_ = false;
+}
+
+void FramePicture::present(HDC target) const {
+    if (target && ready()) copy(target, overlay_->dc, changed_, width_, height_);
+}
+
+}  // namespace Chart
+}  // namespace Velmor

@@ -1,0 +1,75 @@
+#pragma once
+// The parameter editor of the indicator shown in one chart area (a sub-chart, or the
+// indicator over the prices): one row per parameter with an edit between its leading and
+// trailing texts, a button that restores the defaults and one that closes. Every keystroke
+// that changes a value is applied at once: the area switches to the indicator of the new
+// values (kept in the frame's template) and repaints.
+//
+// Input: only digits reach the edits (other keys are swallowed; pasted text is stripped to
+// its digits). A value is clamped to the parameter's range before it is applied: an empty
+// edit applies the minimum, more than four digits the maximum. The edit keeps what was typed.
+//
+// Opened by the settings button of a value axis (install() gives the axes their opener) at
+// the axis's top-left corner, kept inside the monitor's work area; at most one chart popup
+// per frame, so opening another closes this one.
+//
+// Ownership: made with `new`; deletes itself after its final message.
+// Threading: UI thread only.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/dui/UIlib.h"
+
+class UISetIndexParamWnd : public WindowImplBase {
+public:
+    // The value axes' opener of this editor (once; again changes nothing).
+    static void install();
+    // Opens the editor of the data area's indicator at a screen point, owned by the frame's
+    // chart view; null when the frame has no view.
+    static UISetIndexParamWnd* open(const std::string& dataArea, POINT screen);
+
+    UISetIndexParamWnd(CWindowWnd* owner, const std::string& areaName);
+
+    // The value a text applies to parameter i: clamped, "" the minimum, past four digits the
+    // maximum.
+    int valueFor(int i, const std::wstring& text) const;
+    int getParameterCount() const { return parameterCount; }
+    int getRowWidth() const { return rowWidth; }
+    const std::string& getAreaName() const { return areaName; }
+
+    int windowX = 400;
+    int windowY = 400;
+    int windowWidth = 0;
+    int windowHeight = 0;
+
+protected:
+    ~UISetIndexParamWnd() override;
+    LPCTSTR GetWindowClassName() const override { return L"DUIMainFrame"; }
+    CDuiString GetSkinFolder() override { return L"skin"; }
+    CDuiString GetSkinFile() override { return L"SetIndexParam.xml"; }
+    void InitWindow() override;
+    void Notify(TNotifyUI& msg) override;
+    LRESULT MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
+    LRESULT OnNcHitTest(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    LRESULT OnSize(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    void OnFinalMessage(HWND hWnd) override;
+
+private:
+    void arrange(int width, int height);
+    void applyValue(int i, const std::wstring& text);
+    void restoreDefaults();
+    void repaintOwner();
+    std::string frameName() const;
+
+    std::vector<std::wstring> rowValueTexts;
+    int parameterCount = 0;
+    std::string areaName;
+    int rowWidth = 320;
+    CWindowWnd* owner;
+    std::vector<std::pair<std::wstring, std::wstring>> rowLabels;
+    int textsOfLastRow = 0;
+    bool sarLabel = false;
+};
