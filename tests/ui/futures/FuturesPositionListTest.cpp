@@ -162,7 +162,10 @@ TEST_F(FuturesPositionListTest, MarginOfAFixedPositionIsAddedAndTakenOut) {
     auto account = trader();
     fixedMargin(account);
     // Opened at the exchange's price now: no loss eats into the margin that can come out.
-    openPosition(account, kBtcWeek, 0, 1, 10, simPrice("btc"));
+    const double price = simPrice("btc");
+    openPosition(account, kBtcWeek, 0, 1, 10, price);
+    // The contract's ticker at that price too, whatever the simulated market has moved to.
+    setTicker(kBtcWeekKey, price, price * 1.05, price * 0.95);
     // Margin above what the contracts need, so that some can be taken out.
     API::FuturesFixedBondParam extra;
     extra.contractId = kBtcWeek;
