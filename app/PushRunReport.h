@@ -1,13 +1,15 @@
 #pragma once
 // What the program's run says about the live market until the windows exist: the push
-// connections as they open and close, and every few seconds the channels each has
-// subscribed, the latest ticker of every coin, and the book and the last trade of the coin
-// the main frame shows (whose book and trade history it uses, as the market panel will).
+// connections as they open, drop, fail (and why) and close, and every few seconds the
+// channels each has subscribed (and, while a link is down, how old its data is), the latest
+// ticker of every coin, and the book and the last trade of the coin the main frame shows
+// (whose book and trade history it uses, as the market panel will).
 // The first report comes as soon as the first live ticker arrives (a trader starting the
 // program wants to see the market move, not wait for the timer); the timer runs from it.
 //
 // Threading: UI thread.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +38,7 @@ private:
     std::string coinKey_;
     std::string level_;
     std::vector<OS::Subscription> stateSubscriptions_;
+    std::map<std::string, std::string> printedLinks_;  // site -> state and reason last printed
     OS::Subscription tickerReplaced_;
     bool tickerShown_ = false;
     OS::Handler timer_;
