@@ -37,6 +37,9 @@ PushRunReport::PushRunReport(const std::string& coinKey) : coinKey_(coinKey) {
     }
     if (auto* books = NData::OrderBookManager::getInstance()) books->acquire(coinKey_, level_);
     if (auto* trades = NData::TradeHistoryManager::getInstance()) trades->acquire(coinKey_);
+    if (NData::TickerList* tickers = NData::TickerList::getInstance())
+        tickerReplaced_ = tickers->replaced.subscribe(
+            [this](Util::List<std::shared_ptr<NData::Ticker>>*, const int& index) { onTickerReplaced(index); });
     timer_.postDelayed([this] { report(); }, kReportEveryMs);
 }
 
@@ -50,6 +53,16 @@ void PushRunReport::report() {
     for (const std::string& line : describe()) std::printf("%s\n", line.c_str());
     std::fflush(stdout);
     timer_.postDelayed([this] { report(); }, kReportEveryMs);
+}
+
+void PushRunReport::onTickerReplaced(int index) {
+    if (tickerShown_) return;
+    NData::TickerList* tickers = NData::TickerList::getInstance();
+    const auto ticker = tickers && index >= 0 && index < tickers->size() ? tickers->get(index) : nullptr;
+    if (!ticker || ticker->last <= 0) return;
+    tickerShown_ = true;
+    timer_.removeCallbacks();
+    report();
 }
 
 std::vector<std::string> PushRunReport::describe() const {

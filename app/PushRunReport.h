@@ -4,6 +4,8 @@
 // channels each has subscribed (and, while a link is down, how old its data is), the latest
 // ticker of every coin, and the book and the last trade of the coin the main frame shows
 // (whose book and trade history it uses, as the market panel will).
+// The first report comes as soon as the first live ticker arrives (a trader starting the
+// program wants to see the market move, not wait for the timer); the timer runs from it.
 //
 // Threading: UI thread.
 
@@ -31,11 +33,14 @@ public:
 
 private:
     void report();
+    void onTickerReplaced(int index);
 
     std::string coinKey_;
     std::string level_;
     std::vector<OS::Subscription> stateSubscriptions_;
     std::map<std::string, std::string> printedLinks_;  // site -> state and reason last printed
+    OS::Subscription tickerReplaced_;
+    bool tickerShown_ = false;
     OS::Handler timer_;
 };
 

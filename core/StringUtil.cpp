@@ -1,5 +1,6 @@
 #include "core/StringUtil.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -105,20 +106,44 @@ std::wstring widenAscii(const char* p, size_t n) { return std::wstring(p, p + n)
 // Decimals beyond this are zeros for every double; it keeps the buffer bounded.
 constexpr int kMaxPrecision = 1100;
 
-std::string fixed(double value, int precision, bool trimZeros) {
+// The usual texts (a few decimals) are written on the stack: a text is made for every price
+// and amount of every record decoded, and a heap buffer of the worst case each time was most
+// of that work.
+constexpr int kStackPrecision = 40;
+
+// Writes the fixed-point text of value into [first, last) and returns its end; the range
+// holds precision + 320 characters.
+char* writeFixed(char* first, char* last, double value, int precision, bool trimZeros) {
+    char* end = std::to_chars(first, last, value, std::chars_format::fixed, precision).ptr;
+    if (trimZeros && std::find(first, end, '.') != end) {
+        while (end > first && end[-1] == '0') --end;
+        if (end > first && end[-1] == '.') --end;
+    }
+    return end;
+}
+
+// Calls out(text, length) with the fixed-point text of value; returns what it returns.
+template <typename Out>
+auto withFixed(double value, int precision, bool trimZeros, Out out) {
     if (precision < 0) precision = 6;
     if (precision > kMaxPrecision) precision = kMaxPrecision;
     // 309 integer digits at most, a sign, a point and the decimals.
-    std::string s(static_cast<size_t>(precision) + 320, '\0');
-    auto r = std::to_chars(&s[0], &s[0] + s.size(), value, std::chars_format::fixed, precision);
-    s.resize(static_cast<size_t>(r.ptr - s.data()));
-    if (trimZeros && s.find('.') != std::string::npos) {
-        size_t n = s.size();
-        while (n > 0 && s[n - 1] == '0') --n;
-        if (n > 0 && s[n - 1] == '.') --n;
-        s.resize(n);
+    if (precision <= kStackPrecision) {
+        char buf[kStackPrecision + 320];
+        const char* end = writeFixed(buf, buf + sizeof buf, value, precision, trimZeros);
+        return out(buf, static_cast<size_t>(end - buf));
     }
-    return s;
+    std::string s(static_cast<size_t>(precision) + 320, '\0');
+    const char* end = writeFixed(&s[0], &s[0] + s.size(), value, precision, trimZeros);
+    return out(s.data(), static_cast<size_t>(end - s.data()));
+}
+
+std::string fixed(double value, int precision, bool trimZeros) {
+    return withFixed(value, precision, trimZeros, [](const char* p, size_t n) { return std::string(p, n); });
+}
+
+std::wstring wideFixed(double value, int precision, bool trimZeros) {
+    return withFixed(value, precision, trimZeros, widenAscii);
 }
 
 double power10(int k) {
@@ -140,8 +165,7 @@ double asWhole(double x) { return x == 0 ? 0.0 : x; }
 std::wstring rounded(double value, int k, double (*fn)(double)) {
     const double scale = power10(k);
     const double n = asWhole(fn(value * scale));
-    const std::string s = fixed(n / scale, k, false);
-    return widenAscii(s.data(), s.size());
+    return wideFixed(n / scale, k, false);
 }
 
 std::wstring truncated(double value, int decimals, bool trimZeros) {
@@ -159,8 +183,7 @@ std::wstring truncated(double value, int decimals, bool trimZeros) {
     } else {
         result = std::isfinite(value) ? std::trunc(value) : value;
     }
-    const std::string s = fixed(result, decimals, trimZeros);
-    return widenAscii(s.data(), s.size());
+    return wideFixed(result, decimals, trimZeros);
 }
 
 double floorOf(double x) { return std::floor(x); }
@@ -244,8 +267,7 @@ std::string doubleToString(double value, int precision, bool trimZeros) {
 }
 
 std::wstring doubleToWString(double value, int precision, bool trimZeros) {
-    const std::string s = fixed(value, precision, trimZeros);
-    return widenAscii(s.data(), s.size());
+    return wideFixed(value, precision, trimZeros);
 }
 
 std::wstring doubleToWStringTruncated(double value, int decimals, bool trimZeros) {

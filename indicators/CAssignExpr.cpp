@@ -65,6 +65,10 @@ CRangeOutputExpr::CRangeOutputExpr(std::wstring n, int style, int color,
                                    std::shared_ptr<CRangeExpr> a)
     : COutputExpr(std::move(n), style, color, a), shownName(name), window_(std::move(a)) {}
 
+CRangeOutputExpr::CRangeOutputExpr(std::wstring n, int style, int color,
+                                   std::shared_ptr<CRangeExpr> window, CExprPtr formula)
+    : COutputExpr(std::move(n), style, color, std::move(formula)), shownName(name), window_(std::move(window)) {}
+
 const std::wstring& CRangeOutputExpr::getName() {
     // A reset window (length -1 until read again) keeps the name it last showed.
     const int length = window_->windowLength;

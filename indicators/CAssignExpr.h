@@ -69,6 +69,9 @@ class CRangeOutputExpr : public COutputExpr {
 public:
     CRangeOutputExpr(std::wstring name, int drawStyle, int colorIndex,
                      std::shared_ptr<CRangeExpr> a);
+    // The output draws `formula`, a formula over the window (the window held within a range).
+    CRangeOutputExpr(std::wstring name, int drawStyle, int colorIndex,
+                     std::shared_ptr<CRangeExpr> window, CExprPtr formula);
 
     const std::wstring& getName() override;
 

@@ -1,6 +1,8 @@
 #include "indicators/COperatorExprs.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "indicators/SpanScratch.h"
 
@@ -33,6 +35,14 @@ inline double gt(double a, double b) { return a > b ? 1.0 : 0.0; }
 inline double lt(double a, double b) { return a < b ? 1.0 : 0.0; }
 inline double eq(double a, double b) { return a == b ? 1.0 : 0.0; }
 inline double max(double a, double b) { return a > b ? a : b; }
+// Far above the drift of a running average over thousands of bars (a few units in the
+// last place each), far below any move a chart could show.
+constexpr double kRoundingNoise = 1e-10;
+inline double spread(double a, double b) {
+    const double d = a - b;
+    return std::fabs(d) <= kRoundingNoise * std::max(std::fabs(a), std::fabs(b)) ? 0.0 : d;
+}
+inline double clamp(double x, double low, double high) { return x < low ? low : (x > high ? high : x); }
 }  // namespace
 
 // Each binary node evaluates A, then B, then combines them, bar by bar or over a run.
@@ -53,8 +63,18 @@ VELMOR_BINARY_BODY(CGtExpr, gt)
 VELMOR_BINARY_BODY(CLtExpr, lt)
 VELMOR_BINARY_BODY(CEqExpr, eq)
 VELMOR_BINARY_BODY(CMaxExpr, max)
+VELMOR_BINARY_BODY(CSpreadExpr, spread)
 
 #undef VELMOR_BINARY_BODY
+
+CClampExpr::CClampExpr(CExprPtr a, double low, double high) : COpAExpr(std::move(a)), low_(low), high_(high) {}
+
+double CClampExpr::evaluate(int bar) { return clamp(a_->evaluate(bar), low_, high_); }
+
+void CClampExpr::evaluateSpan(int from, int count, double* out) {
+    a_->evaluateSpan(from, count, out);
+    for (int k = 0; k < count; ++k) out[k] = clamp(out[k], low_, high_);
+}
 
 double CAndExpr::evaluate(int bar) {
     if (a_->evaluate(bar) == 0) return 0;

@@ -49,7 +49,25 @@ VELMOR_BINARY_EXPR(CLtExpr);
 VELMOR_BINARY_EXPR(CEqExpr);
 // A when A > B, else B.
 VELMOR_BINARY_EXPR(CMaxExpr);
+// A - B of two values of one series computed with rounding (an RSI from running averages):
+// 0 where the difference is within rounding of the values. Such a series is constant over
+// a flat market in exact arithmetic but drifts by a few units in the last place, and a
+// stochastic of it would divide that noise by noise.
+VELMOR_BINARY_EXPR(CSpreadExpr);
 #undef VELMOR_BINARY_EXPR
+
+// A held within [low, high]: a stochastic is a share of its window's range, which the
+// rounding of running averages (or a bar whose close lies outside its high and low) could
+// otherwise push past either end. NaN stays NaN.
+class CClampExpr : public COpAExpr {
+public:
+    CClampExpr(CExprPtr a, double low, double high);
+    double evaluate(int bar) override;
+    void evaluateSpan(int from, int count, double* out) override;
+
+private:
+    const double low_, high_;
+};
 
 // 0 when A is 0, without evaluating B; else 0 when B is 0, else 1.
 class CAndExpr : public COpABExpr {

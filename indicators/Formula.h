@@ -38,6 +38,10 @@ inline CExprPtr gt(CExprPtr a, CExprPtr b) { return std::make_shared<CGtExpr>(st
 inline CExprPtr lt(CExprPtr a, CExprPtr b) { return std::make_shared<CLtExpr>(std::move(a), std::move(b)); }
 inline CExprPtr eq(CExprPtr a, CExprPtr b) { return std::make_shared<CEqExpr>(std::move(a), std::move(b)); }
 inline CExprPtr max(CExprPtr a, CExprPtr b) { return std::make_shared<CMaxExpr>(std::move(a), std::move(b)); }
+inline CExprPtr spread(CExprPtr a, CExprPtr b) { return std::make_shared<CSpreadExpr>(std::move(a), std::move(b)); }
+inline CExprPtr bounded(CExprPtr a, double low, double high) {
+    return std::make_shared<CClampExpr>(std::move(a), low, high);
+}
 inline CExprPtr and_(CExprPtr a, CExprPtr b) { return std::make_shared<CAndExpr>(std::move(a), std::move(b)); }
 inline CExprPtr if_(CExprPtr c, CExprPtr a, CExprPtr b) {
     return std::make_shared<CIfExpr>(std::move(c), std::move(a), std::move(b));
@@ -82,6 +86,12 @@ inline std::shared_ptr<COutputExpr> output(const wchar_t* name, int drawStyle, i
 inline std::shared_ptr<COutputExpr> rangeOutput(const wchar_t* name, int drawStyle, int colorIndex,
                                                 std::shared_ptr<CRangeExpr> a) {
     return std::make_shared<CRangeOutputExpr>(name, drawStyle, colorIndex, std::move(a));
+}
+// A range output whose drawn formula wraps its window (the name still shows the window's
+// length).
+inline std::shared_ptr<COutputExpr> rangeOutput(const wchar_t* name, int drawStyle, int colorIndex,
+                                                std::shared_ptr<CRangeExpr> window, CExprPtr formula) {
+    return std::make_shared<CRangeOutputExpr>(name, drawStyle, colorIndex, std::move(window), std::move(formula));
 }
 
 // Draw styles of outputs.

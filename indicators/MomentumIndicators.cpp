@@ -52,7 +52,8 @@ CKDJIndicator::CKDJIndicator(const std::string& key) : Indicator(key) {
     auto m2 = addParameter(parameter(L"M2", L"周期数", L"周期", 2, 30, 3));
     auto highest = addAssignment(assign(L"HHV", hhv(high(), n)));
     auto lowest = addAssignment(assign(L"LLV", llv(low(), n)));
-    auto rsv = addAssignment(assign(L"RSV", mul(div(sub(close(), lowest), sub(highest, lowest)), num(100))));
+    auto rsv = addAssignment(
+        assign(L"RSV", bounded(mul(div(sub(close(), lowest), sub(highest, lowest)), num(100)), 0, 100)));
     auto k = addOutput(output(L"K", kLine, kAutoColor, sma(rsv, m1, num(1))));
     auto d = addOutput(output(L"D", kLine, kAutoColor, sma(k, m2, num(1))));
     addOutput(output(L"J", kLine, kAutoColor, sub(mul(k, num(3)), mul(d, num(2)))));

@@ -42,10 +42,15 @@ CSTOCHRSIIndicator::CSTOCHRSIIndicator(const std::string& key) : Indicator(key) 
     auto lc = addAssignment(assign(L"LC", ref(close(), num(1))));
     auto change = addAssignment(assign(L"CLOSE_LC", sub(close(), lc)));
     auto rsi = addAssignment(assign(L"RSI", relativeStrength(change, n)));
+    // RSI is a ratio of running averages: over a flat market it is constant only up to
+    // rounding, so its distances to the window's extremes are taken as spreads (rounding
+    // reads 0, and 0 / 0 is 0).
+    auto above = spread(rsi, llv(rsi, m));
+    auto range = spread(hhv(rsi, m), llv(rsi, m));
     auto stoch = addOutput(output(L"STOCHRSI", kLine, kAutoColor,
-                                  mul(div(ma(sub(rsi, llv(rsi, m)), p1), ma(sub(hhv(rsi, m), llv(rsi, m)), p1)),
-                                      num(100))));
-    addOutput(rangeOutput(L"MA", kLine, kAutoColor, ma(stoch, p2)));
+                                  bounded(mul(div(ma(above, p1), ma(range, p1)), num(100)), 0, 100)));
+    auto average = ma(stoch, p2);
+    addOutput(rangeOutput(L"MA", kLine, kAutoColor, average, bounded(average, 0, 100)));
     IndicatorManager::applyParameters(this);
 }
 std::wstring CSTOCHRSIIndicator::getName() const { return L"StochRSI"; }
@@ -57,8 +62,10 @@ CWRIndicator::CWRIndicator(const std::string& key) : Indicator(key) {
     auto highest1 = addAssignment(assign(L"HHV1", hhv(high(), n1)));
     auto lowest = addAssignment(assign(L"LLV", llv(low(), n)));
     auto lowest1 = addAssignment(assign(L"LLV1", llv(low(), n1)));
-    addOutput(output(L"WR1", kLine, kAutoColor, mul(div(sub(highest, close()), sub(highest, lowest)), num(100))));
-    addOutput(output(L"WR2", kLine, kAutoColor, mul(div(sub(highest1, close()), sub(highest1, lowest1)), num(100))));
+    addOutput(output(L"WR1", kLine, kAutoColor,
+                     bounded(mul(div(sub(highest, close()), sub(highest, lowest)), num(100)), 0, 100)));
+    addOutput(output(L"WR2", kLine, kAutoColor,
+                     bounded(mul(div(sub(highest1, close()), sub(highest1, lowest1)), num(100)), 0, 100)));
     IndicatorManager::applyParameters(this);
 }
 std::wstring CWRIndicator::getName() const { return L"WR"; }

@@ -134,6 +134,14 @@ TEST(FixedPoint, DoubleToStringRoundsToNearestAndTrims) {
     EXPECT_EQ(doubleToString(std::nan(""), 2, false), "nan");
     // A huge precision stays bounded instead of exhausting memory.
     EXPECT_LE(doubleToString(1.0, 1 << 30, false).size(), 1200u);
+    // The longest texts, on either side of the precision up to which the text is written on
+    // the stack: a sign, 309 digits, the point and the decimals, whole.
+    for (int precision : {40, 41}) {
+        const double lowest = std::numeric_limits<double>::lowest();
+        EXPECT_EQ(doubleToString(lowest, precision, false).size(), 311u + precision);
+        EXPECT_EQ(doubleToWString(lowest, precision, false).size(), 311u + precision);
+        EXPECT_EQ(doubleToWString(lowest, precision, true).back(), L'8');
+    }
 }
 
 struct WideCase {

@@ -423,3 +423,41 @@ TEST(Formulas, AZeroWindowSwitchesOneLineOff) {
     EXPECT_TRUE(std::isnan(valueAt(*volume, 1, 29)));
     EXPECT_EQ(valueAt(*volume, 2, 29), 1);
 }
+
+TEST(Formulas, StochasticsOfAFlatMarketReadTheirFlatValue) {
+    // The fixture's flat stretches follow moving bars. RSI is constant from a stretch's
+    // second bar on, so once the RSI window and then the averaging window hold only such
+    // bars, exact arithmetic reads 0 / 0 = 0; rounding of RSI's running averages must not
+    // read as a stochastic anywhere in [0, 100] (or beyond it).
+    const std::vector<Bar> bars = fixture();
+    auto held = buffer(bars);
+    struct {
+        const char* part;
+        int m, p1, p2;
+    } cases[] = {{"StochRSI(9:6:5:5)", 6, 5, 5}, {"StochRSI", 14, 3, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.part);
+        auto indicator = evaluated(c.part, held);
+        for (int o = 0; o < 2; ++o)
+            for (int bar = held->oldest(); bar < held->end; ++bar) {
+                const double v = valueAt(*indicator, o, bar);
+                ASSERT_TRUE(v >= 0 && v <= 100) << "output " << o << " bar " << bar << ": " << v;
+            }
+        for (int start : {300, 1150}) {
+            const int end = start + 80;
+            const int flatStoch = start + c.m + c.p1 - 1;
+            for (int bar = flatStoch; bar < end; ++bar) {
+                ASSERT_EQ(valueAt(*indicator, 0, bar), 0) << "bar " << bar;
+                if (bar >= flatStoch + c.p2 - 1) ASSERT_EQ(valueAt(*indicator, 1, bar), 0) << "bar " << bar;
+            }
+        }
+    }
+
+    // A close beyond its bar's range (a feed's fault) still reads at the range's ends.
+    const std::vector<Bar> above = {{5, 9, 5, 9, 1}, {5, 8, 4, 6, 1}, {5, 7, 3, 12, 1}};
+    const std::vector<Bar> below = {{5, 9, 5, 9, 1}, {5, 8, 4, 6, 1}, {5, 7, 3, 1, 1}};
+    EXPECT_EQ(valueAt(*evaluated("WR(3:3)", buffer(above)), 0, 2), 0);
+    EXPECT_EQ(valueAt(*evaluated("WR(3:3)", buffer(below)), 1, 2), 100);
+    EXPECT_EQ(evaluated("KDJ(3:3:3)", buffer(above))->getAssignment(2)->evaluate(2), 100);
+    EXPECT_EQ(evaluated("KDJ(3:3:3)", buffer(below))->getAssignment(2)->evaluate(2), 0);
+}

@@ -24,6 +24,14 @@ Series each(const Series& a, const std::function<double(double)>& f) {
     return r;
 }
 Series constant(size_t n, double v) { return Series(n, v); }
+// A stochastic is a share of its window's range: within [0, 100].
+Series percentIn(const Series& a) { return each(a, [](double x) { return std::min(100.0, std::max(0.0, x)); }); }
+// The difference of two values of a series computed with rounding: 0 within 1e-10 of them.
+Series spreadOf(const Series& a, const Series& b) {
+    return zip(a, b, [](double x, double y) {
+        return std::fabs(x - y) <= 1e-10 * std::max(std::fabs(x), std::fabs(y)) ? 0.0 : x - y;
+    });
+}
 
 double divRule(double a, double b) {
     if (a == 0) return 0;
@@ -254,7 +262,7 @@ Expected compute(const std::string& name, const std::vector<int>& q, const Price
         out = {mtm, ma(mtm, q[1], e.firstValid)};
     } else if (name == "KDJ") {
         const Series hh = hhv(H, q[0], 0), ll = llv(L, q[0], 0);
-        const Series rsv = (C - ll) / (hh - ll) * 100.0;
+        const Series rsv = percentIn((C - ll) / (hh - ll) * 100.0);
         const Series k = sma(rsv, q[1], 1, 0), d = sma(k, q[2], 1, 0);
         out = {k, d, k * 3.0 - d * 2.0};
     } else if (name == "DMI") {
@@ -287,12 +295,12 @@ Expected compute(const std::string& name, const std::vector<int>& q, const Price
         const int f = e.firstValid = 1;
         const Series rsi = rsiLine(C - shifted(C, 1), q[0], f);
         const Series ll = llv(rsi, q[1], f), hh = hhv(rsi, q[1], f);
-        const Series stoch = ma(rsi - ll, q[2], f) / ma(hh - ll, q[2], f) * 100.0;
-        out = {stoch, ma(stoch, q[3], f)};
+        const Series stoch = percentIn(ma(spreadOf(rsi, ll), q[2], f) / ma(spreadOf(hh, ll), q[2], f) * 100.0);
+        out = {stoch, percentIn(ma(stoch, q[3], f))};
     } else if (name == "WR") {
         for (int m : q) {
             const Series hh = hhv(H, m, 0), ll = llv(L, m, 0);
-            out.push_back((hh - C) / (hh - ll) * 100.0);
+            out.push_back(percentIn((hh - C) / (hh - ll) * 100.0));
         }
     } else if (name == "CCI") {
         const Series typ = (H + L + C) / 3.0;

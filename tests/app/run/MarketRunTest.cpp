@@ -12,6 +12,7 @@
 #include "app/InterruptWatcher.h"
 #include "app/MarketRun.h"
 #include "app/PushRunReport.h"
+#include "model/TickerList.h"
 #include "platform/win32/MessageLoopClock.h"
 #include "platform/win32/win32.h"
 #include "push/ExchangeSioClientMap.h"
@@ -99,4 +100,45 @@ TEST(MarketRunTest, TheReportUsesTheCoinsBookAndTradesWhileItLives) {
     }
     EXPECT_FALSE(book->isSubscribed());
     EXPECT_FALSE(trades->isSubscribed());
+}
+
+TEST(MarketRunTest, TheFirstLiveTickerIsReportedAtOnceThenEveryFiveSeconds) {
+    NData::TickerList* tickers = NData::TickerList::getInstance();
+    ASSERT_NE(tickers->find("cn.LTC"), nullptr);
+    auto arrive = [&](double last, const wchar_t* text) {
+        auto ticker = std::make_shared<NData::Ticker>("cn.LTC");
+        ticker->copyValues(*tickers->find("cn.LTC"));
+        ticker->last = last;
+        ticker->lastText = text;
+        tickers->applySpotTicker(ticker);
+    };
+    auto reports = [](const std::string& out) {
+        int n = 0;
+        for (size_t at = out.find("Tickers:"); at != std::string::npos; at = out.find("Tickers:", at + 1)) ++n;
+        return n;
+    };
+    arrive(0, L"");  // a ticker without a price yet is not a live one
+    PushRunReport report("cn.LTC");
+    testing::internal::CaptureStdout();
+    arrive(0, L"");
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(reports(out), 0) << out;
+
+    testing::internal::CaptureStdout();
+    arrive(81.25, L"81.25");
+    out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(reports(out), 1) << out;
+    EXPECT_NE(out.find("cn.LTC 81.25"), std::string::npos) << out;
+
+    // Later tickers wait for the report, which now runs every five seconds from the first.
+    testing::internal::CaptureStdout();
+    arrive(82.5, L"82.50");
+    Platform::TestLoop::advance(PushRunReport::kReportEveryMs - 1);
+    out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(reports(out), 0) << out;
+    testing::internal::CaptureStdout();
+    Platform::TestLoop::advance(1);
+    out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(reports(out), 1) << out;
+    EXPECT_NE(out.find("cn.LTC 82.50"), std::string::npos) << out;
 }
