@@ -1,0 +1,263 @@
+// The trader journeys. Each step does what a trader would (or what the exchange would) and
+// then waits, with a bound, for what must be seen. Places on the screen are those of the
+// maximised main frame on the journeys' 1280 x 800 screen.
+#include "Journeys.h"
+
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sys/stat.h>
+
+namespace Velmor {
+namespace Journeys {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Bounds. The test flavour runs under AddressSanitizer on a shared CI machine, so the
+// bounds of start-up are generous; the goals are printed beside the figures.
+constexpr int kStartMs = 30000;
+constexpr int kLiveMs = 5000;
+constexpr int kQuitMs = 5000;
+
+// Places on the maximised main frame (see the screenshots of journey first-start).
+// The market board's column of last prices, all ten rows, and the first row's (cn BTC).
+const ScreenRect kBoardPrices{225, 52, 120, 220};
+const ScreenRect kCnBtcPrice{225, 52, 120, 20};
+// The title band's buttons.
+constexpr int kCloseX = 1266, kCloseY = 12;
+
+const char* const kMainTitle = "Velmor";
+const char* const kSplashTitle = "SplashScreenWnd";
+const char* const kActivityTitle = "ActivityWnd";
+
+TopWindow mainFrame(Journey& j) {
+    for (const TopWindow& w : j.screen().windows())
+        if (w.viewable && w.title == kMainTitle && w.rect.w == kScreenWidth && w.rect.h == kScreenHeight) return w;
+    return TopWindow{};
+}
+
+std::string expect(bool seen, const std::string& otherwise) { return seen ? std::string() : otherwise; }
+
+std::string msText(double ms) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f ms", ms);
+    return text;
+}
+
+// The board's prices change on their own: the pushed tickers reach the screen.
+bool boardMovesWithin(Journey& j, int ms) {
+    const uint64_t before = j.screen().regionHash(kBoardPrices);
+    return j.waitFor([&] { return j.screen().regionHash(kBoardPrices) != before; }, ms);
+}
+
+// --- Steps shared by the journeys ------------------------------------------------------------
+
+Step startProgram() {
+    return {"program started", [](Journey& j) {
+                j.program().start();
+                return expect(j.program().running(), "the program ended at once");
+            }};
+}
+
+Step splashShown() {
+    return {"splash shows while the local data loads", [](Journey& j) {
+                // Mapped is not enough: the picture must be drawn (its version and loading texts).
+                return expect(j.waitFor(
+                                  [&] {
+                                      const TopWindow splash = j.screen().findWindow(kSplashTitle);
+                                      return splash.xid != 0 && j.screen().distinctColours(splash.rect) >= 16;
+                                  },
+                                  kStartMs),
+                              "no splash window drawn");
+            }};
+}
+
+// The main frame fills the screen with the market board's ten rows of prices. With
+// printColdStart, the figure of the cold start: from the process's start to that picture.
+Step mainFrameLive(bool printColdStart) {
+    return {"main frame maximised with the live market board", [printColdStart](Journey& j) {
+                if (!j.waitFor([&] { return mainFrame(j).xid != 0; }, kStartMs))
+                    return std::string("no maximised main frame");
+                // Every row's price drawn: the column shows text in each of its ten rows.
+                auto allRows = [&] {
+                    for (int row = 0; row < 10; ++row)
+                        if (j.screen().distinctColours(ScreenRect{kBoardPrices.x, 52 + 22 * row, kBoardPrices.w, 20}) < 3)
+                            return false;
+                    return true;
+                };
+                if (!j.waitFor(allRows, kStartMs)) return std::string("the market board shows no prices");
+                if (printColdStart)
+                    j.figure("cold start to the maximised main frame with every board row priced: " +
+                             msText(Journey::msSince(j.program().startedAt())) +
+                             " (goal < 2500 ms incl. the splash's 2000 ms)");
+                return std::string();
+            }};
+}
+
+// Closing the splash opens the exchange's activity banner over the main frame; a trader
+// closes it with its cross.
+Step activityBannerClosed() {
+    return {"activity banner shown, closed with its cross", [](Journey& j) {
+                TopWindow banner;
+                if (!j.waitFor(
+                        [&] {
+                            banner = j.screen().findWindow(kActivityTitle);
+                            return banner.xid != 0 && j.screen().distinctColours(banner.rect) >= 16;
+                        },
+                        kStartMs))
+                    return std::string("no activity banner");
+                j.screenshot("banner");
+                Screen::click(banner.rect.x + banner.rect.w - 18, banner.rect.y + 18);
+                return expect(j.waitFor([&] { return j.screen().findWindow(kActivityTitle).xid == 0; }, kLiveMs),
+                              "the banner stayed after a click on its cross");
+            }};
+}
+
+Step tickerMoves() {
+    return {"the board's prices move within 5 s", [](Journey& j) {
+                return expect(boardMovesWithin(j, kLiveMs), "the board's prices stood still for 5 s");
+            }};
+}
+
+// From the exchange's send of a ticker to changed pixels in the board's cn BTC cell, over 200
+// tickers with the live streams paused (so that every change is one of ours).
+Step pushToPixels() {
+    return {"push to pixels over 200 tickers", [](Journey& j) {
+                j.exchange().control("live/pause", R"({"paused":true})");
+                std::vector<double> ms;
+                std::string missing;
+                for (int i = 0; i < 200 && missing.empty(); ++i) {
+                    char body[256];
+                    const double last = 4300.0 + (i % 2 ? 11.11 : 22.22) + i * 0.01;
+                    std::snprintf(body, sizeof body,
+                                  R"({"channel":"vq_btc_ticker","data":{"buy":%.2f,"sell":%.2f,"high":4400,"low":4100,)"
+                                  R"("last":"%.2f","vol":"1000.0000"}})",
+                                  last - 0.01, last + 0.01, last);
+                    const uint64_t before = j.screen().regionHash(kCnBtcPrice);
+                    const auto t0 = Clock::now();
+                    j.exchange().control("push/send", body);
+                    // No pause between looks: the figure is the time to the first changed look.
+                    const auto deadline = t0 + std::chrono::seconds(2);
+                    bool changed = false;
+                    while (!changed && Clock::now() < deadline) changed = j.screen().regionHash(kCnBtcPrice) != before;
+                    if (!changed) missing = "ticker " + std::to_string(i + 1) + " did not reach the screen in 2 s";
+                    ms.push_back(Journey::msSince(t0));
+                }
+                j.exchange().control("live/pause", R"({"paused":false})");
+                if (!missing.empty()) return missing;
+                std::sort(ms.begin(), ms.end());
+                j.figure("push to pixels over 200 tickers: median " + msText(ms[ms.size() / 2]) + ", p99 " +
+                         msText(ms[ms.size() * 99 / 100]) + " (goal: median < 20 ms)");
+                return std::string();
+            }};
+}
+
+// --- Journey 1: first start in an empty home ---------------------------------------------------
+
+std::vector<Step> firstStart() {
+    return {startProgram(), splashShown(), mainFrameLive(true), activityBannerClosed(), tickerMoves(), pushToPixels()};
+}
+
+// --- Journey 8: faults -------------------------------------------------------------------------
+
+// The report on the terminal says what each site's push connection is doing.
+std::string terminalSays(Journey& j, const std::string& text, size_t after) {
+    const std::string out = j.program().output();
+    return out.size() > after && out.find(text, after) != std::string::npos ? std::string() : text;
+}
+
+// The push side cut without a close and refused for 10 s, then back.
+std::vector<Step> pushOutage() {
+    auto outputMark = std::make_shared<size_t>(0);
+    return {
+        startProgram(),
+        mainFrameLive(false),
+        activityBannerClosed(),
+        {"push side cut and refused for 10 s: the program says it reconnects",
+         [outputMark](Journey& j) {
+             *outputMark = j.program().output().size();
+             j.exchange().control("push/refuse", R"({"ms":10000})");
+             j.exchange().control("push/drop");
+             // A cut link is seen at once (the socket ends) or by the heartbeat (5 s + 5 s).
+             return expect(j.waitFor([&] { return terminalSays(j, "Push cn: connecting", *outputMark).empty(); }, 15000),
+                           "no word of reconnecting on the terminal");
+         }},
+        {"push side back: connected again and the board live",
+         [outputMark](Journey& j) {
+             // The client's back-off reaches past the 10 s of refusals: up to about 30 s.
+             if (!j.waitFor([&] { return terminalSays(j, "Push cn: open", *outputMark).empty(); }, 40000))
+                 return std::string("the cn push connection did not open again");
+             return expect(boardMovesWithin(j, kLiveMs), "the board's prices stood still after the reconnect");
+         }},
+    };
+}
+
+// Quitting: Ctrl+C on the terminal, then (started again on the same home) the close button.
+std::vector<Step> quit() {
+    return {
+        startProgram(),
+        mainFrameLive(false),
+        activityBannerClosed(),
+        tickerMoves(),
+        {"resident memory of the running program",
+         [](Journey& j) {
+             const long kb = j.program().residentKb();
+             j.figure("resident memory with the main frame live: " + std::to_string(kb / 1024) +
+                      " MB (goal < 200 MB; the test flavour carries AddressSanitizer's shadow memory)");
+             return expect(kb > 0, "no resident memory figure");
+         }},
+        {"Ctrl+C quits within 5 s",
+         [](Journey& j) {
+             const auto t0 = Clock::now();
+             j.program().interrupt();
+             int status = -1;
+             if (!j.program().waitExit(kQuitMs, &status)) return std::string("still running 5 s after Ctrl+C");
+             j.figure("Ctrl+C to the end of the process: " + msText(Journey::msSince(t0)));
+             return expect(status == 0, "ended with status " + std::to_string(status));
+         }},
+        startProgram(),
+        mainFrameLive(false),
+        activityBannerClosed(),
+        {"the close button quits within 5 s",
+         [](Journey& j) {
+             const auto t0 = Clock::now();
+             Screen::click(kCloseX, kCloseY);
+             int status = -1;
+             if (!j.program().waitExit(kQuitMs, &status)) return std::string("still running 5 s after the close button");
+             j.figure("close button to the end of the process: " + msText(Journey::msSince(t0)));
+             return expect(status == 0, "ended with status " + std::to_string(status));
+         }},
+    };
+}
+
+const std::map<std::string, JourneySteps>& table() {
+    static const std::map<std::string, JourneySteps> t{
+        {"first-start", firstStart},
+        {"push-outage", pushOutage},
+        {"quit", quit},
+    };
+    return t;
+}
+
+}  // namespace
+
+JourneySteps findJourney(const std::string& name) {
+    auto it = table().find(name);
+    return it == table().end() ? nullptr : it->second;
+}
+
+std::vector<std::string> journeyNames() {
+    std::vector<std::string> names;
+    for (const auto& e : table()) names.push_back(e.first);
+    return names;
+}
+
+}  // namespace Journeys
+}  // namespace Velmor
