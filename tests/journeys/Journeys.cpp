@@ -237,11 +237,43 @@ std::vector<Step> quit() {
     };
 }
 
+// --- Journey 2: logging in --------------------------------------------------------------------
+
+constexpr int kLoginButtonX = 1146, kLoginButtonY = 12;
+
+// The login window: titled as the main frame, but not the maximised one.
+TopWindow loginWindow(Journey& j) {
+    for (const TopWindow& w : j.screen().windows())
+        if (w.viewable && w.title == kMainTitle && w.rect.w < kScreenWidth) return w;
+    return TopWindow{};
+}
+
+Step loginWindowOpens() {
+    return {"the login button opens the login window", [](Journey& j) {
+                Screen::click(kLoginButtonX, kLoginButtonY);
+                return expect(j.waitFor(
+                                  [&] {
+                                      // The form is a child window: its middle must be drawn too.
+                                      const TopWindow w = loginWindow(j);
+                                      return w.xid != 0 &&
+                                             j.screen().distinctColours(ScreenRect{w.rect.x + 40, w.rect.y + 70,
+                                                                                   w.rect.w - 80, w.rect.h - 120}) >= 16;
+                                  },
+                                  kLiveMs),
+                              "no login window");
+            }};
+}
+
+std::vector<Step> login() {
+    return {startProgram(), mainFrameLive(false), activityBannerClosed(), loginWindowOpens()};
+}
+
 const std::map<std::string, JourneySteps>& table() {
     static const std::map<std::string, JourneySteps> t{
         {"first-start", firstStart},
         {"push-outage", pushOutage},
         {"quit", quit},
+        {"login", login},
     };
     return t;
 }
