@@ -14,6 +14,8 @@ namespace {
 // How often a wait looks at the screen again: often enough to time the push-to-pixels path,
 // rarely enough to leave the processors to the program.
 constexpr auto kLookEvery = std::chrono::milliseconds(10);
+// The skin draws nothing pure black; more than this many black pixels is a window unpainted.
+constexpr int kMostBlackPixels = 2000;
 
 std::string fileName(const std::string& step) {
     std::string s;
@@ -33,6 +35,16 @@ Journey::~Journey() = default;
 
 double Journey::msSince(std::chrono::steady_clock::time_point t) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+
+int Journey::blackPixels() {
+    return screen_->countColour(ScreenRect{0, 0, screen_->width(), screen_->height()}, 0x000000, 0);
+}
+
+bool Journey::screenShowsWindows() {
+    for (const TopWindow& w : screen_->windows())
+        if (w.viewable) return true;
+    return false;
 }
 
 bool Journey::waitFor(const std::function<bool()>& seen, int ms) {
@@ -68,6 +80,9 @@ int Journey::run(const std::vector<Step>& steps) {
         } catch (const std::exception& e) {
             missing = std::string("error: ") + e.what();
         }
+        // A window just mapped or uncovered is black until the program has painted it: the
+        // picture waits (a little) for that, so that it shows what the step saw.
+        if (program_->running() && screenShowsWindows()) waitFor([&] { return blackPixels() < kMostBlackPixels; }, 3000);
         screenshot("");
         std::printf("journey %s: step %d %s: %s (%.0f ms)\n", name_.c_str(), stepNumber_, step.name.c_str(),
                     missing.empty() ? "seen" : ("NOT SEEN: " + missing).c_str(), msSince(t0));

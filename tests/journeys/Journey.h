@@ -47,6 +47,9 @@ public:
     static double msSince(std::chrono::steady_clock::time_point t);
 
 private:
+    int blackPixels();
+    bool screenShowsWindows();
+
     std::string name_, out_;
     std::unique_ptr<ProgramRun> program_;
     std::unique_ptr<Screen> screen_;

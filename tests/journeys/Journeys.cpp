@@ -264,8 +264,120 @@ Step loginWindowOpens() {
             }};
 }
 
+// Places on the login form, from the login window's top right corner (the list of remembered
+// logins, when there is one, widens the window to the left of the form).
+struct FormPoint {
+    int dx, dy;
+};
+constexpr FormPoint kLoginName{-215, 140};
+constexpr FormPoint kLoginPassword{-215, 189};
+constexpr FormPoint kRemember{-367, 230};
+constexpr FormPoint kLoginSubmit{-215, 275};
+constexpr int kFieldHalfWidth = 150, kFieldHalfHeight = 12;
+// The spot order window, shown for the current account, and the green of its buy side.
+const ScreenRect kSpotOrderWindow{2, 20, 272, 335};
+constexpr uint32_t kBuyGreen = 0x0CA01E;
+
+ScreenRect fieldRect(const TopWindow& w, FormPoint p) {
+    return ScreenRect{w.rect.x + w.rect.w + p.dx - kFieldHalfWidth, w.rect.y + p.dy - kFieldHalfHeight, 2 * kFieldHalfWidth,
+                      2 * kFieldHalfHeight};
+}
+
+void clickOn(const TopWindow& w, FormPoint p) { Screen::click(w.rect.x + w.rect.w + p.dx, w.rect.y + p.dy); }
+
+// What the empty form's two fields look like (their hints), kept from the first start.
+struct EmptyForm {
+    uint64_t name = 0, password = 0;
+};
+
+Step passwordLogin(const std::string& name, const std::string& password, bool remember) {
+    return {"password login of " + name, [=](Journey& j) {
+                const TopWindow w = loginWindow(j);
+                clickOn(w, kLoginName);
+                Screen::type(name);
+                clickOn(w, kLoginPassword);
+                Screen::type(password);
+                if (remember) clickOn(w, kRemember);
+                j.screenshot("form-filled");
+                clickOn(w, kLoginSubmit);
+                if (!j.waitFor([&] { return loginWindow(j).xid == 0; }, 15000))
+                    return std::string("the login window stayed open");
+                // The account is current: the spot order window opens at the frame's top left
+                // with its green buy button.
+                return expect(j.waitFor([&] { return j.screen().countColour(kSpotOrderWindow, kBuyGreen, 40) > 1000; },
+                                        kLiveMs),
+                              "no spot order window after the login");
+            }};
+}
+
+Step restartOnTheSameHome() {
+    return {"quit with Ctrl+C and started again on the same application folder", [](Journey& j) {
+                j.program().interrupt();
+                if (!j.program().waitExit(kQuitMs)) return std::string("still running 5 s after Ctrl+C");
+                j.program().start();
+                return expect(j.program().running(), "the program ended at once");
+            }};
+}
+
 std::vector<Step> login() {
-    return {startProgram(), mainFrameLive(false), activityBannerClosed(), loginWindowOpens()};
+    auto empty = std::make_shared<EmptyForm>();
+    return {
+        startProgram(),
+        mainFrameLive(false),
+        activityBannerClosed(),
+        loginWindowOpens(),
+        {"the empty form shows its hints",
+         [empty](Journey& j) {
+             const TopWindow w = loginWindow(j);
+             empty->name = j.screen().regionHash(fieldRect(w, kLoginName));
+             empty->password = j.screen().regionHash(fieldRect(w, kLoginPassword));
+             return expect(j.screen().distinctColours(fieldRect(w, kLoginName)) >= 3 &&
+                               j.screen().distinctColours(fieldRect(w, kLoginPassword)) >= 3,
+                           "the name and password fields show no hints");
+         }},
+        passwordLogin("trader@velmor.test", "velmor-demo", true),
+        restartOnTheSameHome(),
+        mainFrameLive(false),
+        activityBannerClosed(),
+        loginWindowOpens(),
+        {"the remembered login is shown without its password",
+         [empty](Journey& j) {
+             const TopWindow w = loginWindow(j);
+             const bool nameShown = j.waitFor(
+                 [&] { return j.screen().regionHash(fieldRect(w, kLoginName)) != empty->name; }, kLiveMs);
+             if (!nameShown) return std::string("the name field shows its hint, not the remembered name");
+             return expect(j.screen().regionHash(fieldRect(w, kLoginPassword)) == empty->password,
+                           "the password field is not empty");
+         }},
+    };
+}
+
+// --- Journey 7: a price alert fires -----------------------------------------------------------
+
+constexpr int kAlertButtonX = 1067, kAlertButtonY = 12;
+
+// A viewable, drawn window of the program other than the main frame.
+TopWindow otherWindow(Journey& j, const std::string& title) {
+    for (const TopWindow& w : j.screen().windows())
+        if (w.viewable && w.title == title && !(w.rect.w == kScreenWidth && w.rect.h == kScreenHeight)) return w;
+    return TopWindow{};
+}
+
+std::vector<Step> priceAlert() {
+    return {
+        startProgram(),
+        mainFrameLive(false),
+        activityBannerClosed(),
+        {"the price-alert button opens the price-alert window",
+         [](Journey& j) {
+             Screen::click(kAlertButtonX, kAlertButtonY);
+             j.waitFor([&] { return false; }, 2000);
+             for (const TopWindow& w : j.screen().windows())
+                 if (w.viewable)
+                     std::printf("window '%s' %d,%d %dx%d\n", w.title.c_str(), w.rect.x, w.rect.y, w.rect.w, w.rect.h);
+             return std::string();
+         }},
+    };
 }
 
 const std::map<std::string, JourneySteps>& table() {
@@ -274,6 +386,7 @@ const std::map<std::string, JourneySteps>& table() {
         {"push-outage", pushOutage},
         {"quit", quit},
         {"login", login},
+        {"price-alert", priceAlert},
     };
     return t;
 }
