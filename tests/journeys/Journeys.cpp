@@ -363,19 +363,64 @@ TopWindow otherWindow(Journey& j, const std::string& title) {
     return TopWindow{};
 }
 
+const ScreenRect kAlertRows{503, 80, 598, 260};
+constexpr int kAlertAddX = 916, kAlertAddY = 362;
+// On the editor ("NData::PriceAlertAdd", over the list): the price field and Save.
+constexpr int kAlertPriceX = 781, kAlertPriceY = 129;
+constexpr int kAlertSaveX = 963, kAlertSaveY = 378;
+
+long fileSize(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
+}
+
 std::vector<Step> priceAlert() {
+    auto emptyRows = std::make_shared<uint64_t>(0);
     return {
         startProgram(),
         mainFrameLive(false),
         activityBannerClosed(),
         {"the price-alert button opens the price-alert window",
-         [](Journey& j) {
+         [emptyRows](Journey& j) {
              Screen::click(kAlertButtonX, kAlertButtonY);
-             j.waitFor([&] { return false; }, 2000);
-             for (const TopWindow& w : j.screen().windows())
-                 if (w.viewable)
-                     std::printf("window '%s' %d,%d %dx%d\n", w.title.c_str(), w.rect.x, w.rect.y, w.rect.w, w.rect.h);
+             if (!j.waitFor(
+                     [&] {
+                         const TopWindow w = otherWindow(j, "PriceAlertWnd");
+                         return w.xid != 0 && j.screen().distinctColours(w.rect) >= 16;
+                     },
+                     kLiveMs))
+                 return std::string("no price-alert window");
+             *emptyRows = j.screen().regionHash(kAlertRows);
              return std::string();
+         }},
+        {"an alert for cn BTC above 4500 is added",
+         [emptyRows](Journey& j) {
+             Screen::click(kAlertAddX, kAlertAddY);
+             if (!j.waitFor([&] { return otherWindow(j, "NData::PriceAlertAdd").xid != 0; }, kLiveMs))
+                 return std::string("no alert editor");
+             // The editor opens on cn BTC, "above", with sound and flashing ticked.
+             Screen::click(kAlertPriceX, kAlertPriceY);
+             Screen::type("4500");
+             j.screenshot("editor-filled");
+             Screen::click(kAlertSaveX, kAlertSaveY);
+             if (!j.waitFor([&] { return otherWindow(j, "NData::PriceAlertAdd").xid == 0; }, kLiveMs))
+                 return std::string("the editor stayed open after Save");
+             return expect(j.waitFor([&] { return j.screen().regionHash(kAlertRows) != *emptyRows; }, kLiveMs),
+                           "no alert row in the list");
+         }},
+        {"the exchange moves the price above it: the alert sounds and the window flashes",
+         [](Journey& j) {
+             const long soundBefore = std::max(0L, fileSize(j.program().soundFile()));
+             j.exchange().control("push/send", R"({"channel":"vq_btc_ticker","data":{"buy":4599.99,"sell":4600.01,)"
+                                               R"("high":4600.01,"low":4100,"last":"4600.00","vol":"1000.0000"}})");
+             auto flashing = [&] {
+                 for (const TopWindow& w : j.screen().windows())
+                     if (w.viewable && j.screen().demandsAttention(w.xid)) return true;
+                 return false;
+             };
+             if (!j.waitFor(flashing, kLiveMs)) return std::string("no window asks for attention");
+             return expect(j.waitFor([&] { return fileSize(j.program().soundFile()) > soundBefore; }, kLiveMs),
+                           "no alert sound reached the sound sink");
          }},
     };
 }

@@ -75,9 +75,11 @@ ProgramRun::ProgramRun(std::string program, std::string out) : program_(std::mov
     writeFile(bin_ + "/sites.conf", "cn localhost:" + port + " localhost:" + port + "\ncom 127.0.0.1:" + port +
                                         " 127.0.0.1:" + port + "\n");
     // The alert sound goes to a file: ALSA's default device, for this home only, is a file
-    // plugin in front of the null device.
-    writeFile(home_ + "/.asoundrc", "pcm.!default {\n  type file\n  slave.pcm \"null\"\n  file \"" + soundFile() +
-                                        "\"\n  format \"raw\"\n}\n");
+    // plugin in front of the null device. The null device takes samples as fast as they come
+    // and the alert sound loops, so the file keeps the first 64 kB and the rest is read and
+    // dropped (the pipe stays open: a closed one would end the program with SIGPIPE).
+    writeFile(home_ + "/.asoundrc", "pcm.!default {\n  type file\n  slave.pcm \"null\"\n  file \"|head -c 65536 > '" +
+                                        soundFile() + "'; exec cat > /dev/null\"\n  format \"raw\"\n}\n");
 }
 
 ProgramRun::~ProgramRun() {
