@@ -273,6 +273,9 @@ constexpr FormPoint kLoginName{-215, 140};
 constexpr FormPoint kLoginPassword{-215, 189};
 constexpr FormPoint kRemember{-367, 230};
 constexpr FormPoint kLoginSubmit{-215, 275};
+constexpr FormPoint kCodeField{-224, 177};
+constexpr FormPoint kCodeSubmit{-224, 231};
+constexpr uint32_t kButtonBlue = 0x2E86DE;
 constexpr int kFieldHalfWidth = 150, kFieldHalfHeight = 12;
 // The spot order window, shown for the current account, and the green of its buy side.
 const ScreenRect kSpotOrderWindow{2, 20, 272, 335};
@@ -348,6 +351,32 @@ std::vector<Step> login() {
              if (!nameShown) return std::string("the name field shows its hint, not the remembered name");
              return expect(j.screen().regionHash(fieldRect(w, kLoginPassword)) == empty->password,
                            "the password field is not empty");
+         }},
+        {"two-step account: its password asks for the code",
+         [](Journey& j) {
+             const TopWindow w = loginWindow(j);
+             clickOn(w, kLoginName);
+             Screen::key("ctrl+a");
+             Screen::type("twostep@velmor.test");
+             clickOn(w, kLoginPassword);
+             Screen::type("velmor-demo");
+             clickOn(w, kLoginSubmit);
+             // The code form's wide blue button stands where the remember box was.
+             return expect(j.waitFor([&] { return j.screen().countColour(fieldRect(w, kCodeSubmit), kButtonBlue, 40) > 4000; },
+                                     15000),
+                           "no two-step code form");
+         }},
+        {"the code 246810 logs the account in",
+         [](Journey& j) {
+             const TopWindow w = loginWindow(j);
+             clickOn(w, kCodeField);
+             Screen::type("246810");
+             clickOn(w, kCodeSubmit);
+             if (!j.waitFor([&] { return loginWindow(j).xid == 0; }, 15000))
+                 return std::string("the login window stayed open");
+             return expect(j.waitFor([&] { return j.screen().countColour(kSpotOrderWindow, kBuyGreen, 40) > 1000; },
+                                     kLiveMs),
+                           "no spot order window after the login");
          }},
     };
 }
