@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -454,6 +456,108 @@ std::vector<Step> priceAlert() {
     };
 }
 
+// --- Journey 4: spot trading ------------------------------------------------------------------
+
+// On the spot order window (top left of the main frame): the buy side's fields and button,
+// the sell tab, and the line of the balance each side shows first.
+constexpr int kBuyPriceX = 155, kBuyPriceY = 149;
+constexpr int kBuyAmountX = 155, kBuyAmountY = 179;
+constexpr int kTradePasswordX = 155, kTradePasswordY = 276;
+constexpr int kBuyButtonX = 138, kBuyButtonY = 332;
+constexpr int kSellTabX = 111, kSellTabY = 37;
+const ScreenRect kFirstBalance{12, 58, 200, 20};
+const char* const kTraderId = "100100";
+
+// The trader's open cn BTC orders at the exchange, as {id, rate, amount, dealAmount, status}.
+struct SimOrder {
+    std::string id;
+    double rate = 0, amount = 0, dealAmount = 0;
+    int status = 0;
+};
+
+// A small reader of the exchange's order list: the journeys read no model of the program, and
+// the answer's shape is fixed by the exchange's control route.
+std::vector<SimOrder> simOrders(Journey& j) {
+    const std::string text = j.exchange().control("spot/state", std::string(R"({"userId":")") + kTraderId + "\"}");
+    std::vector<SimOrder> out;
+    const size_t orders = text.find("\"orders\"");
+    size_t at = orders;
+    auto number = [&](const std::string& obj, const char* key) {
+        const size_t k = obj.find(std::string("\"") + key + "\":");
+        return k == std::string::npos ? 0.0 : std::atof(obj.c_str() + k + std::strlen(key) + 3);
+    };
+    while (orders != std::string::npos && (at = text.find('{', at + 1)) != std::string::npos) {
+        const size_t end = text.find('}', at);
+        const std::string obj = text.substr(at, end - at);
+        SimOrder o;
+        o.id = std::to_string(static_cast<long long>(number(obj, "id")));
+        o.rate = number(obj, "rate");
+        o.amount = number(obj, "amount");
+        o.dealAmount = number(obj, "dealAmount");
+        o.status = static_cast<int>(number(obj, "status"));
+        out.push_back(o);
+        at = end;
+    }
+    return out;
+}
+
+std::vector<Step> spot() {
+    auto order = std::make_shared<SimOrder>();
+    auto balance = std::make_shared<uint64_t>(0);
+    return {
+        startProgram(),
+        mainFrameLive(false),
+        activityBannerClosed(),
+        loginWindowOpens(),
+        passwordLogin("trader@velmor.test", "velmor-demo", false),
+        {"a limit buy of 0.1 BTC at 4000 is placed and the cash balance drops",
+         [order](Journey& j) {
+             const uint64_t cashBefore = j.screen().regionHash(kFirstBalance);
+             Screen::click(kBuyPriceX, kBuyPriceY);
+             Screen::type("4000");
+             Screen::click(kBuyAmountX, kBuyAmountY);
+             Screen::type("0.1");
+             Screen::click(kTradePasswordX, kTradePasswordY);
+             Screen::type("123456");
+             j.screenshot("form-filled");
+             Screen::click(kBuyButtonX, kBuyButtonY);
+             std::vector<SimOrder> orders;
+             if (!j.waitFor(
+                     [&] {
+                         orders = simOrders(j);
+                         return !orders.empty();
+                     },
+                     kLiveMs))
+                 return std::string("no order reached the exchange");
+             if (orders.size() != 1) return "the exchange got " + std::to_string(orders.size()) + " orders, not one";
+             *order = orders[0];
+             if (order->rate != 4000 || order->amount != 0.1 || order->status != 0)
+                 return std::string("the exchange's order is not an open 0.1 at 4000");
+             return expect(j.waitFor([&] { return j.screen().regionHash(kFirstBalance) != cashBefore; }, kLiveMs),
+                           "the cash balance on the order window did not change");
+         }},
+        {"the sell side shows the BTC balance",
+         [balance](Journey& j) {
+             Screen::click(kSellTabX, kSellTabY);
+             // The sell side is red where the buy side was green.
+             if (!j.waitFor([&] { return j.screen().countColour(kSpotOrderWindow, kBuyGreen, 40) < 200; }, kLiveMs))
+                 return std::string("the sell side did not open");
+             *balance = j.screen().regionHash(kFirstBalance);
+             return std::string();
+         }},
+        {"the exchange fills half: the BTC balance grows",
+         [order, balance](Journey& j) {
+             j.exchange().control("spot/fill", std::string(R"({"userId":")") + kTraderId + R"(","orderId":")" + order->id +
+                                                   R"(","amount":0.05})");
+             if (!j.waitFor([&] { return j.screen().regionHash(kFirstBalance) != *balance; }, kLiveMs))
+                 return std::string("the BTC balance on the order window did not change");
+             const std::vector<SimOrder> orders = simOrders(j);
+             return expect(orders.size() == 1 && orders[0].status == 1 && orders[0].dealAmount == 0.05,
+                           "the exchange's order is not half filled");
+         }},
+    };
+}
+
 const std::map<std::string, JourneySteps>& table() {
     static const std::map<std::string, JourneySteps> t{
         {"first-start", firstStart},
@@ -461,6 +565,7 @@ const std::map<std::string, JourneySteps>& table() {
         {"quit", quit},
         {"login", login},
         {"price-alert", priceAlert},
+        {"spot", spot},
     };
     return t;
 }
