@@ -465,6 +465,7 @@ constexpr int kBuyAmountX = 155, kBuyAmountY = 179;
 constexpr int kTradePasswordX = 155, kTradePasswordY = 276;
 constexpr int kBuyButtonX = 138, kBuyButtonY = 332;
 constexpr int kSellTabX = 111, kSellTabY = 37;
+constexpr int kBuyTabX = 39, kBuyTabY = 37;
 const ScreenRect kFirstBalance{12, 58, 200, 20};
 const char* const kTraderId = "100100";
 
@@ -554,6 +555,23 @@ std::vector<Step> spot() {
              const std::vector<SimOrder> orders = simOrders(j);
              return expect(orders.size() == 1 && orders[0].status == 1 && orders[0].dealAmount == 0.05,
                            "the exchange's order is not half filled");
+         }},
+        {"the session has expired at the exchange: the next order opens the login window",
+         [](Journey& j) {
+             j.exchange().control("spot/refuse", R"({"path":"api/trade_v2.do","code":10216})");
+             Screen::click(kBuyTabX, kBuyTabY);
+             if (!j.waitFor([&] { return j.screen().countColour(kSpotOrderWindow, kBuyGreen, 40) > 1000; }, kLiveMs))
+                 return std::string("the buy side did not open");
+             Screen::click(kBuyPriceX, kBuyPriceY);
+             Screen::type("4000");
+             Screen::click(kBuyAmountX, kBuyAmountY);
+             Screen::type("0.1");
+             Screen::click(kTradePasswordX, kTradePasswordY);
+             Screen::type("123456");
+             Screen::click(kBuyButtonX, kBuyButtonY);
+             if (!j.waitFor([&] { return loginWindow(j).xid != 0; }, kLiveMs))
+                 return std::string("no login window after the expired session");
+             return expect(simOrders(j).size() == 1, "the refused order was placed after all");
          }},
     };
 }
