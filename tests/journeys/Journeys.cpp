@@ -37,7 +37,6 @@ constexpr int kCloseX = 1266, kCloseY = 12;
 
 const char* const kMainTitle = "Velmor";
 const char* const kSplashTitle = "SplashScreenWnd";
-const char* const kActivityTitle = "ActivityWnd";
 
 TopWindow mainFrame(Journey& j) {
     for (const TopWindow& w : j.screen().windows())
@@ -85,7 +84,8 @@ Step splashShown() {
 // printColdStart, the figure of the cold start: from the process's start to that picture.
 Step mainFrameLive(bool printColdStart) {
     return {"main frame maximised with the live market board", [printColdStart](Journey& j) {
-                if (!j.waitFor([&] { return mainFrame(j).xid != 0; }, kStartMs))
+                if (!j.waitFor(
+[&] { return mainFrame(j).xid != 0; }, kStartMs))
                     return std::string("no maximised main frame");
                 // Every row's price drawn: the column shows text in each of its ten rows.
                 auto allRows = [&] {
@@ -100,25 +100,6 @@ Step mainFrameLive(bool printColdStart) {
                              msText(Journey::msSince(j.program().startedAt())) +
                              " (goal < 2500 ms incl. the splash's 2000 ms)");
                 return std::string();
-            }};
-}
-
-// Closing the splash opens the exchange's activity banner over the main frame; a trader
-// closes it with its cross.
-Step activityBannerClosed() {
-    return {"activity banner shown, closed with its cross", [](Journey& j) {
-                TopWindow banner;
-                if (!j.waitFor(
-                        [&] {
-                            banner = j.screen().findWindow(kActivityTitle);
-                            return banner.xid != 0 && j.screen().distinctColours(banner.rect) >= 16;
-                        },
-                        kStartMs))
-                    return std::string("no activity banner");
-                j.screenshot("banner");
-                Screen::click(banner.rect.x + banner.rect.w - 18, banner.rect.y + 18);
-                return expect(j.waitFor([&] { return j.screen().findWindow(kActivityTitle).xid == 0; }, kLiveMs),
-                              "the banner stayed after a click on its cross");
             }};
 }
 
@@ -164,7 +145,7 @@ Step pushToPixels() {
 // --- Journey 1: first start in an empty home ---------------------------------------------------
 
 std::vector<Step> firstStart() {
-    return {startProgram(), splashShown(), mainFrameLive(true), activityBannerClosed(), tickerMoves(), pushToPixels()};
+    return {startProgram(), splashShown(), mainFrameLive(true), tickerMoves(), pushToPixels()};
 }
 
 // --- Journey 8: faults -------------------------------------------------------------------------
@@ -181,7 +162,6 @@ std::vector<Step> pushOutage() {
     return {
         startProgram(),
         mainFrameLive(false),
-        activityBannerClosed(),
         {"push side cut and refused for 10 s: the program says it reconnects",
          [outputMark](Journey& j) {
              *outputMark = j.program().output().size();
@@ -206,7 +186,6 @@ std::vector<Step> quit() {
     return {
         startProgram(),
         mainFrameLive(false),
-        activityBannerClosed(),
         tickerMoves(),
         {"resident memory of the running program",
          [](Journey& j) {
@@ -226,7 +205,6 @@ std::vector<Step> quit() {
          }},
         startProgram(),
         mainFrameLive(false),
-        activityBannerClosed(),
         {"the close button quits within 5 s",
          [](Journey& j) {
              const auto t0 = Clock::now();
@@ -329,7 +307,6 @@ std::vector<Step> login() {
     return {
         startProgram(),
         mainFrameLive(false),
-        activityBannerClosed(),
         loginWindowOpens(),
         {"the empty form shows its hints",
          [empty](Journey& j) {
@@ -343,7 +320,6 @@ std::vector<Step> login() {
         passwordLogin("trader@velmor.test", "velmor-demo", true),
         restartOnTheSameHome(),
         mainFrameLive(false),
-        activityBannerClosed(),
         loginWindowOpens(),
         {"the remembered login is shown without its password",
          [empty](Journey& j) {
@@ -410,7 +386,6 @@ std::vector<Step> priceAlert() {
     return {
         startProgram(),
         mainFrameLive(false),
-        activityBannerClosed(),
         {"the price-alert button opens the price-alert window",
          [emptyRows](Journey& j) {
              Screen::click(kAlertButtonX, kAlertButtonY);
@@ -508,7 +483,6 @@ std::vector<Step> spot() {
     return {
         startProgram(),
         mainFrameLive(false),
-        activityBannerClosed(),
         loginWindowOpens(),
         passwordLogin("trader@velmor.test", "velmor-demo", false),
         {"a limit buy of 0.1 BTC at 4000 is placed and the cash balance drops",

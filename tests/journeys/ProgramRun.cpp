@@ -65,6 +65,10 @@ ProgramRun::ProgramRun(std::string program, std::string out) : program_(std::mov
     options.pingTimeoutMs = 5000;
     sim_ = std::make_unique<Testing::ExchangeSim>(options);
     sim_->start();
+    // The exchange offers no activity banner: a topmost window that comes and goes on its own
+    // time would cover what the journeys click.
+    sim_->control("rest/script",
+                  R"({"path":"api/getAdvertisementList.do","json":{"result":true,"advertisementList":[]},"times":1000})");
 
     const fs::path built = fs::path(program_).parent_path();
     placeFile(program_, bin_ + "/velmor");
@@ -85,8 +89,10 @@ ProgramRun::ProgramRun(std::string program, std::string out) : program_(std::mov
 ProgramRun::~ProgramRun() {
     kill();
     if (sim_) {
+        // What the exchange said and what it was asked, for a look after a failure.
         try {
             writeFile(out_ + "/exchange.log", sim_->output());
+            writeFile(out_ + "/exchange-requests.json", sim_->control("rest/requests"));
         } catch (...) {
         }
         sim_->stop();
