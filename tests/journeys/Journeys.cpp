@@ -84,8 +84,7 @@ Step splashShown() {
 // printColdStart, the figure of the cold start: from the process's start to that picture.
 Step mainFrameLive(bool printColdStart) {
     return {"main frame maximised with the live market board", [printColdStart](Journey& j) {
-                if (!j.waitFor(
-[&] { return mainFrame(j).xid != 0; }, kStartMs))
+                if (!j.waitFor([&] { return mainFrame(j).xid != 0; }, kStartMs))
                     return std::string("no maximised main frame");
                 // Every row's price drawn: the column shows text in each of its ten rows.
                 auto allRows = [&] {
