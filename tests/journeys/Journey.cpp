@@ -94,8 +94,13 @@ int Journey::run(const std::vector<Step>& steps) {
     }
     if (program_->running()) {
         program_->interrupt();
-        if (!program_->waitExit(10000)) {
+        int status = -1;
+        if (!program_->waitExit(10000, &status)) {
             std::printf("journey %s: the program did not end on Ctrl+C\n", name_.c_str());
+            failed = 1;
+        } else if (status != 0) {
+            // A sanitizer's report, a crash or a failed quit: see the program's stderr.
+            std::printf("journey %s: the program ended with status %d\n", name_.c_str(), status);
             failed = 1;
         }
     }

@@ -60,23 +60,18 @@ bool boardMovesWithin(Journey& j, int ms) {
 
 // --- Steps shared by the journeys ------------------------------------------------------------
 
+// Started as from a terminal; the splash is drawn (its version and loading texts) while the
+// local data loads.
 Step startProgram() {
-    return {"program started", [](Journey& j) {
+    return {"started: the splash shows while the local data loads", [](Journey& j) {
                 j.program().start();
-                return expect(j.program().running(), "the program ended at once");
-            }};
-}
-
-Step splashShown() {
-    return {"splash shows while the local data loads", [](Journey& j) {
-                // Mapped is not enough: the picture must be drawn (its version and loading texts).
                 return expect(j.waitFor(
                                   [&] {
                                       const TopWindow splash = j.screen().findWindow(kSplashTitle);
                                       return splash.xid != 0 && j.screen().distinctColours(splash.rect) >= 16;
                                   },
                                   kStartMs),
-                              "no splash window drawn");
+                              j.program().running() ? "no splash window drawn" : "the program ended at once");
             }};
 }
 
@@ -144,7 +139,7 @@ Step pushToPixels() {
 // --- Journey 1: first start in an empty home ---------------------------------------------------
 
 std::vector<Step> firstStart() {
-    return {startProgram(), splashShown(), mainFrameLive(true), tickerMoves(), pushToPixels()};
+    return {startProgram(), mainFrameLive(true), tickerMoves(), pushToPixels()};
 }
 
 // --- Journey 8: faults -------------------------------------------------------------------------
@@ -190,7 +185,7 @@ std::vector<Step> quit() {
          [](Journey& j) {
              const long kb = j.program().residentKb();
              j.figure("resident memory with the main frame live: " + std::to_string(kb / 1024) +
-                      " MB (goal < 200 MB; the test flavour carries AddressSanitizer's shadow memory)");
+                      " MB (goal < 200 MB; a sanitizer build carries its shadow memory besides)");
              return expect(kb > 0, "no resident memory figure");
          }},
         {"Ctrl+C quits within 5 s",
@@ -292,12 +287,14 @@ Step passwordLogin(const std::string& name, const std::string& password, bool re
             }};
 }
 
-Step restartOnTheSameHome() {
-    return {"quit with Ctrl+C and started again on the same application folder", [](Journey& j) {
+// Quitting leaves the application folder for the next start.
+Step quitWithCtrlC() {
+    return {"quit with Ctrl+C: every window gone", [](Journey& j) {
                 j.program().interrupt();
                 if (!j.program().waitExit(kQuitMs)) return std::string("still running 5 s after Ctrl+C");
-                j.program().start();
-                return expect(j.program().running(), "the program ended at once");
+                for (const TopWindow& w : j.screen().windows())
+                    if (w.viewable) return "a window is still on the screen: " + w.title;
+                return std::string();
             }};
 }
 
@@ -317,7 +314,8 @@ std::vector<Step> login() {
                            "the name and password fields show no hints");
          }},
         passwordLogin("trader@velmor.test", "velmor-demo", true),
-        restartOnTheSameHome(),
+        quitWithCtrlC(),
+        startProgram(),
         mainFrameLive(false),
         loginWindowOpens(),
         {"the remembered login is shown without its password",
