@@ -440,6 +440,11 @@ constexpr int kSellTabX = 111, kSellTabY = 37;
 constexpr int kBuyTabX = 39, kBuyTabY = 37;
 const ScreenRect kFirstBalance{12, 58, 200, 20};
 const char* const kTraderId = "100100";
+// The trade panel under the board: the first row of the open orders, its cancel link and the
+// green of a buy row's type.
+const ScreenRect kFirstOrderRow{140, 684, 900, 20};
+constexpr int kFirstOrderCancelX = 167, kFirstOrderCancelY = 694;
+constexpr uint32_t kBuyRowGreen = 0x068814;
 
 // The trader's open cn BTC orders at the exchange, as {id, rate, amount, dealAmount, status}.
 struct SimOrder {
@@ -508,6 +513,12 @@ std::vector<Step> spot() {
              return expect(j.waitFor([&] { return j.screen().regionHash(kFirstBalance) != cashBefore; }, kLiveMs),
                            "the cash balance on the order window did not change");
          }},
+        {"the order is in the open orders of the trade panel",
+         [](Journey& j) {
+             return expect(j.waitFor([&] { return j.screen().countColour(kFirstOrderRow, kBuyRowGreen, 40) > 20; },
+                                     kLiveMs),
+                           "no buy row in the open orders");
+         }},
         {"the sell side shows the BTC balance",
          [balance](Journey& j) {
              Screen::click(kSellTabX, kSellTabY);
@@ -526,6 +537,20 @@ std::vector<Step> spot() {
              const std::vector<SimOrder> orders = simOrders(j);
              return expect(orders.size() == 1 && orders[0].status == 1 && orders[0].dealAmount == 0.05,
                            "the exchange's order is not half filled");
+         }},
+        {"the rest is cancelled from the open orders",
+         [order](Journey& j) {
+             Screen::click(kFirstOrderCancelX, kFirstOrderCancelY);
+             if (!j.waitFor(
+                     [&] {
+                         const std::vector<SimOrder> orders = simOrders(j);
+                         return orders.size() == 1 && orders[0].status == -1;
+                     },
+                     kLiveMs))
+                 return std::string("the exchange's order was not cancelled");
+             return expect(j.waitFor([&] { return j.screen().countColour(kFirstOrderRow, kBuyRowGreen, 40) < 5; },
+                                     kLiveMs),
+                           "the cancelled order stayed in the open orders");
          }},
         {"the session has expired at the exchange: the next order opens the login window",
          [](Journey& j) {
