@@ -6,8 +6,10 @@
 //
 // What the site says is not trusted further than it must be: the installer's address must
 // be https on one of the sites' hosts; the file name is ours ("velmor-<version>-setup"),
-// never the server's; the file runs only after its digest matched and the user said yes; an
-// answer without "resultCode" is a failed check. The task never retries and shows nothing when
+// never the server's; a download larger than an installer can be fails; the file runs only
+// after the user said yes, as a private copy whose own bytes matched the digest (the file in
+// the update folder may change while the question is open); an answer without "resultCode"
+// is a failed check, and a version that is not dotted decimal parts is never newer. The task never retries and shows nothing when
 // the check or the download fails.
 //
 // Threading: UI thread only; the transfers run on the request pool.
@@ -35,8 +37,10 @@ public:
     // The installer path for a version: "<application folder>/update/velmor-<version>-setup";
     // empty for a version that is not dotted decimal parts.
     static std::wstring installerPathFor(const std::string& version);
-    // Whether `url` is https on one of the sites' web hosts.
-    static bool isSiteHttpsUrl(const std::string& url);
+    // A copy of the installer in a fresh folder of the update folder that only this user can
+    // enter, and the MD5 of exactly the bytes copied: the copy's path when they match `md5`,
+    // else empty (nothing left behind). Earlier copies are removed first.
+    static std::string privateCopyOf(const std::wstring& installer, const std::string& md5);
 
     const std::wstring& getInstallerPath() const { return installerPath_; }
 

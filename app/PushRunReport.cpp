@@ -7,21 +7,12 @@
 #include "model/OrderBookManager.h"
 #include "model/TickerList.h"
 #include "model/TradeHistoryManager.h"
+#include "platform/win32/MessageLoopClock.h"
 #include "push/ExchangeSioClientMap.h"
 
 namespace Velmor {
 
 namespace {
-
-const char* stateText(int s) {
-    switch (s) {
-    case SIO::SIO_NEW: return "not started";
-    case SIO::SIO_CONNECTING: return "connecting";
-    case SIO::SIO_OPEN: return "open";
-    case SIO::SIO_FAILED: return "failed";
-    default: return "closed";
-    }
-}
 
 std::string narrow(const std::wstring& w) { return Util::wideToAnsi(w); }
 
@@ -34,8 +25,13 @@ PushRunReport::PushRunReport(const std::string& coinKey) : coinKey_(coinKey) {
     if (SIO::ExchangeSioClientMap* sites = SIO::ExchangeSioClientMap::getInstance()) {
         const auto clients = sites->values();
         for (int i = 0; i < clients->size(); ++i)
-            stateSubscriptions_.push_back(clients->get(i)->stateListeners.subscribe([](SIO::SioClient& c) {
-                std::printf("Push %s: %s\n", c.getFirstNamePart().c_str(), stateText(c.getState()));
+            stateSubscriptions_.push_back(clients->get(i)->linkListeners.subscribe([this](SIO::SioClient& c) {
+                // Each change once: a connection that keeps failing the same way says so once.
+                std::string& last = printedLinks_[c.getFirstNamePart()];
+                const std::string seen = std::to_string(c.getState()) + " " + c.getLinkReason();
+                if (seen == last) return;
+                last = seen;
+                std::printf("Push %s: %s\n", c.getFirstNamePart().c_str(), c.describeLink().c_str());
                 std::fflush(stdout);
             }));
     }
@@ -65,8 +61,13 @@ std::vector<std::string> PushRunReport::describe() const {
             const auto& c = clients->get(i);
             int subscribed = 0;
             for (const auto& h : c->getHandlers()) subscribed += h->isSubscribed() ? 1 : 0;
-            line += " " + c->getFirstNamePart() + " " + stateText(c->getState()) + ", " + std::to_string(subscribed) +
-                    " channels, " + std::to_string(c->getEventCount()) + " events;";
+            line += " " + c->getFirstNamePart() + " " + c->describeLink() + ", " + std::to_string(subscribed) +
+                    " channels, " + std::to_string(c->getEventCount()) + " events";
+            // Prices shown while the link is down are old: say how old.
+            const uint64_t now = Platform::MessageLoopClock::now();
+            if (c->getState() != SIO::SIO_OPEN && c->getLastEventAt() != 0 && now >= c->getLastEventAt())
+                line += ", data " + std::to_string((now - c->getLastEventAt()) / 1000) + " s old";
+            line += ";";
         }
         lines.push_back(line);
     }

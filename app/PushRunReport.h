@@ -1,11 +1,13 @@
 #pragma once
 // What the program's run says about the live market until the windows exist: the push
-// connections as they open and close, and every few seconds the channels each has
-// subscribed, the latest ticker of every coin, and the book and the last trade of the coin
-// the main frame shows (whose book and trade history it uses, as the market panel will).
+// connections as they open, drop, fail (and why) and close, and every few seconds the
+// channels each has subscribed (and, while a link is down, how old its data is), the latest
+// ticker of every coin, and the book and the last trade of the coin the main frame shows
+// (whose book and trade history it uses, as the market panel will).
 //
 // Threading: UI thread.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +35,7 @@ private:
     std::string coinKey_;
     std::string level_;
     std::vector<OS::Subscription> stateSubscriptions_;
+    std::map<std::string, std::string> printedLinks_;  // site -> state and reason last printed
     OS::Handler timer_;
 };
 

@@ -1,9 +1,12 @@
 // The chart engine's hot paths at 1920 x 1080 over 1,000 bars with MA over the prices and
 // VOLUME and MACD below them (the default template): a full repaint of one pane and of the
-// four-pane layout, a tick that rewrites the newest bar (indicators recomputed, the pane
-// invalidated, the dirty areas repainted), a cross-hair move (overlays only), a zoom step,
-// and the templates of six frames with nine sub-charts each saved and loaded.
+// four-pane layout (also with the depth chart and the trade list beside it), a tick that
+// rewrites the newest bar (indicators recomputed, the pane invalidated, the dirty areas
+// repainted), a new book of 200 levels a side reaching the repainted depth pane, a cross-hair
+// move (overlays only), a zoom step, and the templates of six frames with nine sub-charts
+// each saved and loaded.
 #include <benchmark/benchmark.h>
+#include <rapidjson/document.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,7 +25,13 @@
 #include "chart/TemplateLayoutBuilder.h"
 #include "indicators/IndicatorManager.h"
 #include "indicators/IndicatorMap.h"
+#include "model/FrameManager.h"
 #include "model/OHLCDataMap.h"
+#include "model/OrderBook.h"
+#include "model/OrderBookManager.h"
+#include "model/TradeHistory.h"
+#include "model/TradeHistoryItemList.h"
+#include "model/TradeHistoryManager.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/win32/MessageLoopClock.h"
 #include "store/AppKeyStore.h"
@@ -55,7 +64,9 @@ std::vector<NData::OHLCDataItem> bars(int n) {
 }
 
 struct Scene {
-    Scene(int layout) {
+    // sides: the frame is registered and shows the depth chart and the trade list of cn.BTC
+    // beside its panes.
+    explicit Scene(int layout, bool sides = false) {
         Platform::MessageLoopClock::useVirtualTime(1000000);
         NData::OHLCDataMap* map = NData::OHLCDataMap::getInstance();
         NData::IndicatorMap::getInstance();
@@ -72,7 +83,18 @@ struct Scene {
         keys.frame = "frame0";
         const int panes[6] = {1, 2, 2, 3, 3, 4};
         for (int i = 0; i < panes[layout]; ++i) keys.panes.emplace_back("frame0.k" + std::to_string(i), "cn.BTC.15m");
+        if (sides) {
+            NData::FrameManager::getInstance()->addFrame("frame0", nullptr)->coinKey = "cn.BTC";
+            keys.orderPane = "frame0.order";
+            keys.orderKey = "cn.BTC.orderBook";
+            keys.tradePane = "frame0.trade";
+            keys.tradeKey = "cn.BTC.tradeHistory";
+        }
         manager->buildLayout(layout, keys);
+        if (sides) {
+            publishDepth(0);
+            publishTrades();
+        }
         // The host view's two buffers: GDI bitmaps in memory contexts, copied with BitBlt.
         for (int i = 0; i < 2; ++i) {
             dc[i] = ::CreateCompatibleDC(nullptr);
@@ -85,8 +107,51 @@ struct Scene {
         }
         paint(true);
     }
+    // 200 levels a side around a price that moves with `step`, published into the book of
+    // the first merge step as the push thread does, and told to the chart.
+    void publishDepth(int step) {
+        NData::OrderBookManager* books = NData::OrderBookManager::getInstance();
+        std::shared_ptr<NData::OrderBook> book = books->getOrderBook("cn.BTC", "Dot01");
+        if (!book) return;
+        book->publish(*depths[static_cast<size_t>(step) % depths.size()]);
+        books->notifyChanged(book->getName());
+    }
+    void publishTrades() {
+        std::string batch = "[";
+        for (int i = 0; i < 300; ++i)
+            batch += std::string(i ? "," : "") + "[\"" + std::to_string(30000 + i % 50) + ".25\",\"0." +
+                     std::to_string(100 + i) + "\",\"12:00:00\",\"" + (i % 2 ? "1" : "2") + "\"]";
+        batch += "]";
+        rapidjson::Document d;
+        d.Parse(batch.c_str());
+        NData::TradeHistoryManager* histories = NData::TradeHistoryManager::getInstance();
+        std::shared_ptr<NData::TradeHistory> history = histories->getTradeHistory("cn.BTC");
+        NData::TradeHistoryItemList list;
+        list.addFromJson(d, true, true);
+        history->publishSnapshot(list);
+        histories->notifyChanged(history->getName());
+    }
+    static std::vector<std::shared_ptr<NData::OrderBookItemList>> makeDepths() {
+        std::vector<std::shared_ptr<NData::OrderBookItemList>> out;
+        for (int k = 0; k < 8; ++k) {
+            std::string json = "{\"sellDepthList\":[";
+            for (int i = 200; i >= 1; --i)
+                json += "[\"" + std::to_string(30000 + k + i) + ".50\",\"" + std::to_string(i % 7 + 1) + ".125\"]" + (i > 1 ? "," : "");
+            json += "],\"buyDepthList\":[";
+            for (int i = 1; i <= 200; ++i)
+                json += "[\"" + std::to_string(30000 + k - i) + ".50\",\"" + std::to_string(i % 5 + 1) + ".375\"]" + (i < 200 ? "," : "");
+            json += "]}";
+            rapidjson::Document d;
+            d.Parse(json.c_str());
+            out.push_back(NData::OrderBookItemList::parseSpotStrings(d, 2));
+        }
+        return out;
+    }
+    const std::vector<std::shared_ptr<NData::OrderBookItemList>> depths = makeDepths();
+
     ~Scene() {
         Chart::CChartManager::destroyInstance();
+        if (NData::FrameManager* frames = NData::FrameManager::peekInstance()) frames->removeFrame("frame0");
         NData::OHLCDataMap::getInstance()->release("cn.BTC.15m");
         for (int i = 0; i < 2; ++i) {
             graphics[i].reset();
@@ -123,6 +188,44 @@ BENCHMARK(BM_FullRepaintOnePane)->Unit(benchmark::kMillisecond);
 
 void BM_FullRepaintFourPanes(benchmark::State& state) { fullRepaint(state, 5); }
 BENCHMARK(BM_FullRepaintFourPanes)->Unit(benchmark::kMillisecond);
+
+// The four-pane layout with the depth chart (200 levels a side) and the trade list (300
+// trades) beside it, every pane repainted.
+void BM_FullRepaintFourPanesWithDepthAndTrades(benchmark::State& state) {
+    Scene scene(5, true);
+    for (auto _ : state) {
+        for (const char* pane : {"frame0.k0", "frame0.k1", "frame0.k2", "frame0.k3", "frame0.order", "frame0.trade"})
+            scene.manager->invalidate(pane);
+        scene.paint(true);
+    }
+}
+BENCHMARK(BM_FullRepaintFourPanesWithDepthAndTrades)->Unit(benchmark::kMillisecond);
+
+// A new snapshot of a book of 200 levels a side: the chart told, the depth pane repainted
+// (its cumulative amounts computed for the rows shown), the overlays drawn again.
+void BM_DepthBookUpdate(benchmark::State& state) {
+    Scene scene(0, true);
+    int step = 0;
+    for (auto _ : state) {
+        scene.publishDepth(++step);
+        scene.manager->invalidate("frame0.order");
+        scene.paint();
+    }
+}
+BENCHMARK(BM_DepthBookUpdate)->Unit(benchmark::kMicrosecond);
+
+// The same without the host view's share of every paint (the layout step, the copy of the
+// whole frame under the overlays and the overlays of every pane): the new book drawn into the
+// depth pane's picture.
+void BM_DepthPaneOnly(benchmark::State& state) {
+    Scene scene(0, true);
+    int step = 0;
+    for (auto _ : state) {
+        scene.publishDepth(++step);
+        scene.manager->drawPane("frame0.order", scene.graphics[0].get());
+    }
+}
+BENCHMARK(BM_DepthPaneOnly)->Unit(benchmark::kMicrosecond);
 
 // A tick: the newest bar rewritten, the indicators recomputed, the pane invalidated and the
 // dirty areas repainted (the last two slots, the axis marker and the overlays).

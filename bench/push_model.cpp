@@ -1,21 +1,37 @@
 // The push client from the wire to the model:
-//   BM_TickerDecode        a ticker payload decoded by its handler (target under 5 µs)
-//   BM_TradeBatchDecode    a batch of 50 trades appended and published (target under 30 µs)
-//   BM_DepthUpdateDecode   a 200-level depth update merged into the channel's depth and
-//                          published
+//   BM_TickerDecode        a ticker payload decoded by its handler's kind (target under 5 µs)
+//   BM_TradeBatchDecode    a batch of 50 trades appended and copied for the UI thread
+//                          (target under 30 µs)
+//   BM_DepthUpdateDecode   a 200-level depth update merged into the channel's depth and copied
+//                          for the UI thread
 //   BM_RouteTickerEvent    one "m" text parsed, routed and decoded, as the network thread does
+//   BM_DepthFrameToHandOver a 200-level depth update's socket.io frame through the whole
+//                          network-thread path (frame, parse, route, merge, copy, hand-over)
 //   BM_PushToModel         the loopback exchange sends 200-level depth updates at 50 a second on
-//                          20 book channels of both sites at once; measured from the server's
-//                          send (its monotonic clock) to the UI thread seeing the update in the
-//                          book's newest snapshot: median under 300 µs, p99 under 2 ms
-//   BM_ReferenceClientDepth the JavaScript socket.io client receiving the same stream (two
-//                          connections, the same channels), from the send to its parsed event
+//                          20 book channels of both sites at once (update n's best bid is n);
+//                          in rounds, one after the other in the same run:
+//                            ours          from the server's send (its monotonic clock) to the
+//                                          UI thread seeing the update in the book's newest
+//                                          snapshot; every update counts (one the UI thread saw
+//                                          only within a later one counts when that one landed)
+//                            JS model      the JavaScript socket.io client doing the same model
+//                                          work (bench-client.js --depth-model 1: each update
+//                                          merged into a book keyed by price, the texts of the
+//                                          40 drawn levels made)
+//                            JS receive    the same client only receiving and parsing
+//                          with the process's CPU time per update beside each, and the ratios.
+//                          VELMOR_PUSH_BENCH_ROUNDS (3) and VELMOR_PUSH_BENCH_SECONDS (5) set
+//                          the rounds and the length of each stream.
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+#include <stdlib.h>
 #include <time.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -37,10 +53,9 @@
 #include "platform/win32/MessageLoopClock.h"
 #include "platform/win32/win32.h"
 #include "push/ExchangeSioClientMap.h"
-#include "push/OrderBookHandler.h"
 #include "push/SioClient.h"
-#include "push/SpotTickerHandler.h"
-#include "push/TradeHistoryHandler.h"
+#include "platform/sio/sio_packet.h"
+#include "push/MarketChannelKinds.h"
 #include "rest/transport/HttpsExchange.h"
 #include "store/PropertyManager.h"
 #include "tests/support/ExchangeSim.h"
@@ -55,7 +70,7 @@ ExchangeSim* g_sim = nullptr;
 constexpr int kBookChannels = 20;
 constexpr int kUpdatesPerSecond = 50;
 constexpr int kDepthLevels = 200;
-constexpr int kStreamSeconds = 10;
+constexpr int kStreamSeconds = 5;
 
 uint64_t monotonicNs() {
     timespec ts;
@@ -69,19 +84,22 @@ double quantile(std::vector<double> v, double q) {
     return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
 }
 
-// Handlers with their decode step in reach.
-struct TickerDecoder : SIO::SpotTickerHandler {
-    using SpotTickerHandler::SpotTickerHandler;
-    using SpotTickerHandler::decode;
+// The decode step of a channel's kind, on the handler's own state, as the network thread runs it.
+template <typename Handler>
+struct Decoder {
+    using Kind = typename Handler::KindType;
+    std::shared_ptr<Handler> handler;
+    typename Kind::State state;
+    Decoder(const std::string& key, const std::string& channel)
+        : handler(std::make_shared<Handler>(key, channel, true)), state(*handler) {}
+    std::shared_ptr<typename Kind::Record> decode(const rapidjson::Value& payload) {
+        return Kind::decode(*handler, state, payload);
+    }
+    void onChannelSubscribed() { handler->onChannelSubscribed(); }
 };
-struct TradeDecoder : SIO::TradeHistoryHandler {
-    using TradeHistoryHandler::TradeHistoryHandler;
-    using TradeHistoryHandler::decode;
-};
-struct DepthDecoder : SIO::OrderBookHandler {
-    using OrderBookHandler::OrderBookHandler;
-    using OrderBookHandler::decode;
-};
+using TickerDecoder = Decoder<SIO::SpotTickerHandler>;
+using TradeDecoder = Decoder<SIO::TradeHistoryHandler>;
+using DepthDecoder = Decoder<SIO::OrderBookHandler>;
 
 // Runs what the network threads posted (the deliveries the benchmarks produce).
 void drainLoop() { Platform::TestLoop::runUntilIdle(1000000); }
@@ -140,7 +158,7 @@ BENCHMARK(BM_DepthUpdateDecode);
 
 void BM_RouteTickerEvent(benchmark::State& state) {
     auto client = std::make_shared<SIO::SioClient>("cn", "");
-    client->addHandler(std::make_shared<SIO::SpotTickerHandler>("cn.BTC.ticker", "vq_btc_ticker"));
+    client->addHandler(std::make_shared<SIO::SpotTickerHandler>("cn.BTC.ticker", "vq_btc_ticker", true));
     const std::string text =
         R"([{"type":"vq_btc_ticker","data":{"buy":4265.08,"sell":4265.12,"high":4369.74,"low":4185.29,"last":"4265.10","vol":"8513.5994"}}])";
     int n = 0;
@@ -155,6 +173,42 @@ void BM_RouteTickerEvent(benchmark::State& state) {
     drainLoop();
 }
 BENCHMARK(BM_RouteTickerEvent);
+
+// A 200-level depth update as it comes off the websocket (the socket.io frame of an "m"
+// event) through the whole network-thread path: the frame taken apart and unescaped, parsed
+// once in place, routed, merged into the channel's depth and handed over.
+void BM_DepthFrameToHandOver(benchmark::State& state) {
+    auto client = std::make_shared<SIO::SioClient>("cn", "");
+    client->addHandler(std::make_shared<SIO::OrderBookHandler>("cn.BTC.orderBook_Dot01", "vq_btc_depth_driven_200", true));
+    client->getHandler("cn.BTC.orderBook_Dot01")->onChannelSubscribed();
+    auto frameOf = [](const std::string& data) {
+        rapidjson::StringBuffer inner;
+        const std::string items = "[{\"type\":\"vq_btc_depth_driven_200\",\"data\":" + data + "}]";
+        rapidjson::Writer<rapidjson::StringBuffer> w(inner);
+        w.String(items.data(), static_cast<rapidjson::SizeType>(items.size()));
+        return std::string("42[\"m\",") + inner.GetString() + "]";
+    };
+    const std::string snapshot = frameOf(depthText(1, true));
+    const std::string update = frameOf(depthText(2, false));
+    std::string nsp, name, text;
+    auto route = [&](const std::string& frame) {
+        sio::detail::decode_text_event(frame.data(), frame.size(), nsp, name, text);
+        client->routeInPlace(text);
+    };
+    route(snapshot);
+    int n = 0;
+    for (auto _ : state) {
+        route(update);
+        if (++n % 1000 == 0) {
+            state.PauseTiming();
+            drainLoop();
+            state.ResumeTiming();
+        }
+    }
+    drainLoop();
+    state.counters["frame_bytes"] = static_cast<double>(update.size());
+}
+BENCHMARK(BM_DepthFrameToHandOver);
 
 // ---------------------------------------------------------------------------------------------
 // From the exchange to the model
@@ -206,14 +260,29 @@ void runLoopUntil(const std::atomic<bool>& done) {
 
 template <typename Pred>
 bool pumpFor(Pred done, int ms) {
+    // Blocks in the loop while nothing comes (a spinning wait would count as the client's CPU
+    // time); a waker looks in every 50 ms for conditions no post announces.
     const uint64_t deadline = monotonicNs() + static_cast<uint64_t>(ms) * 1000000ull;
+    const DWORD ui = GetCurrentThreadId();
+    std::atomic<bool> stop{false};
+    std::thread waker([&] {
+        while (!stop.load()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            PostThreadMessageW(ui, WM_NULL, 0, 0);
+        }
+    });
+    bool ok = true;
     while (!done()) {
-        if (monotonicNs() > deadline) return false;
+        if (monotonicNs() > deadline) {
+            ok = false;
+            break;
+        }
         MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-        std::this_thread::yield();
+        if (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
     }
-    return true;
+    stop = true;
+    waker.join();
+    return ok;
 }
 
 std::string channelList(const std::vector<BookChannel>& books, const char* site) {
@@ -236,6 +305,141 @@ std::string allChannelsJson(const std::vector<BookChannel>& books) {
 
 std::vector<BookChannel> g_books;
 
+int envInt(const char* name, int fallback) {
+    const char* v = std::getenv(name);
+    const int n = v ? std::atoi(v) : 0;
+    return n > 0 ? n : fallback;
+}
+
+uint64_t processCpuNs() {
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<uint64_t>(ts.tv_sec) * 1000000000ull + static_cast<uint64_t>(ts.tv_nsec);
+}
+
+// What one client showed over the rounds.
+struct ClientFigures {
+    std::vector<double> latencies;  // µs, every update
+    double cpuUs = 0;               // process CPU time over the streams
+    double updates = 0;
+    double wakes = 0;               // ours: wakes of the UI thread
+    double median() const { return quantile(latencies, 0.5); }
+    double p99() const { return quantile(latencies, 0.99); }
+    double cpuPerUpdate() const { return updates > 0 ? cpuUs / updates : 0; }
+};
+
+std::string depthBenchBody(int seconds) {
+    return "{\"channels\":" + allChannelsJson(g_books) + ",\"levels\":" + std::to_string(kDepthLevels) +
+           ",\"perSecond\":" + std::to_string(kUpdatesPerSecond) + ",\"seconds\":" + std::to_string(seconds) + "}";
+}
+
+// One round of ours: the books acquired (their channels subscribed on our connections), one
+// stream, the books released again so that the peers' rounds have the stream to themselves.
+bool runOurRound(SIO::ExchangeSioClientMap& sites, NData::OrderBookManager& manager, int seconds, ClientFigures& out,
+                 std::string& error) {
+    for (auto& b : g_books) b.book = manager.acquire(b.coinKey, b.level);
+    std::vector<std::string> channels;
+    for (const auto& b : g_books)
+        if (std::find(channels.begin(), channels.end(), b.channel) == channels.end()) channels.push_back(b.channel);
+    for (const auto& c : channels) {
+        auto on = [&](const char* site) {
+            return std::any_of(g_books.begin(), g_books.end(),
+                               [&](const BookChannel& b) { return b.channel == c && std::string(b.site) == site; });
+        };
+        const int subscribers = (on("cn") ? 1 : 0) + (on("com") ? 1 : 0);
+        g_sim->control("push/wait", "{\"channel\":\"" + c + "\",\"subscribers\":" + std::to_string(subscribers) + "}");
+    }
+    pumpFor([] { return false; }, 300);  // the subscriptions' own snapshots settle
+    for (auto& b : g_books) {
+        b.lastSeq = 0;
+        b.seen.clear();
+    }
+    // Each update's number is its best bid's amount: read off the newest snapshot whenever a
+    // book of the coin reports a change; the updates up to it that were not seen yet landed
+    // with it (a channel's newer update replaces an older one the UI thread has not taken).
+    NData::OrderBookManager* m = &manager;
+    OS::Subscription changed = m->listeners.subscribe([](const std::string& key) {
+        const uint64_t now = monotonicNs();
+        for (auto& b : g_books) {
+            if (key != b.coinKey + ".orderBook") continue;
+            auto best = b.book->getLevel(1);
+            // The stream's best bid stands at 1000: anything else is the live market's book
+            // from before the stream (whose amounts would pass for update numbers).
+            if (!best || std::fabs(best->getPrice() - 1000) > 1e-9) continue;
+            const double amount = best->getAmount();
+            const int seq = static_cast<int>(amount);
+            if (std::fabs(amount - seq) > 1e-9 || seq <= b.lastSeq) continue;
+            for (int k = b.lastSeq + 1; k <= seq; ++k) b.seen.emplace_back(k, now);
+            b.lastSeq = seq;
+        }
+    });
+
+    std::atomic<bool> done{false};
+    std::string answer;
+    const DWORD ui = GetCurrentThreadId();
+    auto wakes = [&] { return sites.get("cn")->getInbox().wakeCount() + sites.get("com")->getInbox().wakeCount(); };
+    const uint64_t wakesBefore = wakes();
+    const uint64_t cpuBefore = processCpuNs();
+    std::thread stream([&] {
+        answer = g_sim->control("live/depthBench", depthBenchBody(seconds));
+        done = true;
+        PostThreadMessageW(ui, WM_NULL, 0, 0);
+    });
+    runLoopUntil(done);
+    stream.join();
+    pumpFor([] { return false; }, 200);  // the last updates land
+    const uint64_t cpuAfter = processCpuNs();
+    out.wakes += static_cast<double>(wakes() - wakesBefore);
+    changed.reset();
+    for (auto& b : g_books) manager.release(b.coinKey, b.level);
+
+    rapidjson::Document d;
+    d.Parse(answer.c_str());
+    if (!d.IsObject() || !d.HasMember("sendTimes")) {
+        error = "the exchange did not stream";
+        return false;
+    }
+    const auto& times = d["sendTimes"];
+    double sent = 0;
+    for (auto& b : g_books) {
+        if (!times.HasMember(b.channel.c_str())) continue;
+        const auto& sendTimes = times[b.channel.c_str()];
+        sent += sendTimes.Size();
+        for (const auto& seen : b.seen) {
+            if (seen.first < 1 || seen.first > static_cast<int>(sendTimes.Size())) continue;
+            const uint64_t t = std::stoull(sendTimes[static_cast<rapidjson::SizeType>(seen.first - 1)].GetString());
+            out.latencies.push_back((static_cast<double>(seen.second) - static_cast<double>(t)) / 1000.0);
+        }
+    }
+    out.updates += sent;
+    out.cpuUs += static_cast<double>(cpuAfter - cpuBefore) / 1000.0;
+    return true;
+}
+
+// One round of the JavaScript client, doing the model work or only receiving.
+bool runPeerRound(benchmark::State& state, bool model, int seconds, ClientFigures& out) {
+    rapidjson::Document d;
+    if (!Bench::runReferenceClient(
+            state, *g_sim,
+            {"--url", g_sim->url("localhost"), "--url2", g_sim->url("127.0.0.1"), "--ca", g_sim->caFile(), "--depth-cn",
+             channelList(g_books, "cn"), "--depth-com", channelList(g_books, "com"), "--depth-levels",
+             std::to_string(kDepthLevels), "--depth-rate", std::to_string(kUpdatesPerSecond), "--depth-seconds",
+             std::to_string(seconds), "--depth-model", model ? "1" : "0", "--depth-samples", "1"},
+            "depthLatencyMedianUs", d))
+        return false;
+    if (d.HasMember("depthLatenciesUs") && d["depthLatenciesUs"].IsArray())
+        for (const auto& v : d["depthLatenciesUs"].GetArray()) out.latencies.push_back(v.GetDouble());
+    const double samples = d["depthSamples"].GetDouble();
+    out.updates += samples;
+    out.cpuUs += d["cpuUsPerUpdate"].GetDouble() * samples;
+    return true;
+}
+
+double loadAverage() {
+    double load[1] = {0};
+    return getloadavg(load, 1) == 1 ? load[0] : -1;
+}
+
 void BM_PushToModel(benchmark::State& state) {
     auto* coins = NData::CoinList::getInstance();
     auto* manager = NData::OrderBookManager::getInstance();
@@ -250,98 +454,60 @@ void BM_PushToModel(benchmark::State& state) {
         return;
     }
     g_books = bookChannels(*coins);
-    for (auto& b : g_books) b.book = manager->acquire(b.coinKey, b.level);
-    // Each update's number is its best bid's amount: the UI thread reads it off the newest
-    // snapshot whenever a book of the coin reports a change.
-    OS::Subscription changed = manager->listeners.subscribe([](const std::string& key) {
-        const uint64_t now = monotonicNs();
-        for (auto& b : g_books) {
-            if (key != b.coinKey + ".orderBook") continue;
-            auto best = b.book->getLevel(1);
-            if (!best) continue;
-            const double amount = best->getAmount();
-            const int seq = static_cast<int>(amount);
-            if (std::fabs(amount - seq) > 1e-9 || seq <= b.lastSeq) continue;
-            b.lastSeq = seq;
-            b.seen.emplace_back(seq, now);
-        }
-    });
-    // The live streams' snapshots settle.
-    pumpFor([] { return false; }, 1500);
+    const int rounds = envInt("VELMOR_PUSH_BENCH_ROUNDS", 3);
+    const int seconds = envInt("VELMOR_PUSH_BENCH_SECONDS", kStreamSeconds);
+    const double loadBefore = loadAverage();
 
-    std::vector<double> latencies;
-    int expected = 0;
+    ClientFigures ours, jsModel, jsReceive;
     for (auto _ : state) {
-        for (auto& b : g_books) {
-            b.lastSeq = 0;
-            b.seen.clear();
-        }
-        std::atomic<bool> done{false};
-        std::string answer;
-        const DWORD ui = GetCurrentThreadId();
-        std::thread stream([&] {
-            answer = g_sim->control("live/depthBench", "{\"channels\":" + allChannelsJson(g_books) +
-                                                           ",\"levels\":" + std::to_string(kDepthLevels) +
-                                                           ",\"perSecond\":" + std::to_string(kUpdatesPerSecond) +
-                                                           ",\"seconds\":" + std::to_string(kStreamSeconds) + "}");
-            done = true;
-            PostThreadMessageW(ui, WM_NULL, 0, 0);
-        });
-        runLoopUntil(done);
-        stream.join();
-        pumpFor([] { return false; }, 200);  // the last updates land
-
-        rapidjson::Document d;
-        d.Parse(answer.c_str());
-        if (!d.IsObject() || !d.HasMember("sendTimes")) {
-            state.SkipWithError("the exchange did not stream");
-            return;
-        }
-        const auto& times = d["sendTimes"];
-        for (auto& b : g_books) {
-            if (!times.HasMember(b.channel.c_str())) continue;
-            const auto& sent = times[b.channel.c_str()];
-            expected += static_cast<int>(sent.Size());
-            for (const auto& s : b.seen) {
-                if (s.first < 1 || s.first > static_cast<int>(sent.Size())) continue;
-                const uint64_t t = std::stoull(sent[static_cast<rapidjson::SizeType>(s.first - 1)].GetString());
-                latencies.push_back(static_cast<double>(s.second - t) / 1000.0);
+        for (int r = 0; r < rounds; ++r) {
+            std::string error;
+            if (!runOurRound(*map, *manager, seconds, ours, error)) {
+                state.SkipWithError(error.c_str());
+                return;
             }
+            if (!runPeerRound(state, true, seconds, jsModel)) return;
+            if (!runPeerRound(state, false, seconds, jsReceive)) return;
         }
-        state.SetIterationTime(kStreamSeconds);
+        state.SetIterationTime(static_cast<double>(rounds * seconds * 3));
     }
-    state.counters["latency_median_us"] = quantile(latencies, 0.5);
-    state.counters["latency_p99_us"] = quantile(latencies, 0.99);
-    state.counters["seen"] = static_cast<double>(latencies.size());
-    state.counters["sent"] = expected;
-    for (auto& b : g_books) manager->release(b.coinKey, b.level);
+    const double loadAfter = loadAverage();
+    auto put = [&](const char* name, const ClientFigures& f) {
+        state.counters[std::string(name) + "_median_us"] = f.median();
+        state.counters[std::string(name) + "_p99_us"] = f.p99();
+        state.counters[std::string(name) + "_cpu_us_per_update"] = f.cpuPerUpdate();
+    };
+    put("ours", ours);
+    put("js_model", jsModel);
+    put("js_receive", jsReceive);
+    auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
+    const double medianVsModel = ratio(ours.median(), jsModel.median());
+    const double medianVsReceive = ratio(ours.median(), jsReceive.median());
+    const double p99VsModel = ratio(ours.p99(), jsModel.p99());
+    const double cpuVsModel = ratio(ours.cpuPerUpdate(), jsModel.cpuPerUpdate());
+    state.counters["ratio_median_vs_model"] = medianVsModel;
+    state.counters["ratio_median_vs_receive"] = medianVsReceive;
+    state.counters["ratio_p99_vs_model"] = p99VsModel;
+    state.counters["ratio_cpu_vs_model"] = cpuVsModel;
+    state.counters["ours_seen_of_sent"] = ratio(static_cast<double>(ours.latencies.size()), ours.updates);
+    state.counters["ours_ui_wakes_per_update"] = ratio(ours.wakes, ours.updates);
+    std::printf("\npush to model: %d rounds of %d s, %d levels at %d/s on %zu book channels; load %.2f -> %.2f\n", rounds,
+                seconds, kDepthLevels, kUpdatesPerSecond, g_books.size(), loadBefore, loadAfter);
+    std::printf("  %-12s %10s %10s %14s %8s\n", "client", "median µs", "p99 µs", "CPU µs/update", "updates");
+    for (const auto& row : {std::make_pair("ours", &ours), std::make_pair("JS model", &jsModel),
+                            std::make_pair("JS receive", &jsReceive)})
+        std::printf("  %-12s %10.0f %10.0f %14.1f %8zu\n", row.first, row.second->median(), row.second->p99(),
+                    row.second->cpuPerUpdate(), row.second->latencies.size());
+    std::printf("  ours: %.2f UI-thread wakes per update\n", ratio(ours.wakes, ours.updates));
+    std::printf("  ratios: median %.2fx the JS model client (goal <= 0.7), %.2fx the receive-only one (goal <= 1.0);"
+                " p99 %.2fx (goal <= 0.7); CPU %.2fx (goal <= 0.3)\n\n",
+                medianVsModel, medianVsReceive, p99VsModel, cpuVsModel);
+    std::fflush(stdout);
     NData::MarketChannels::install(nullptr);
     map.reset();
     drainLoop();
 }
 BENCHMARK(BM_PushToModel)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-void BM_ReferenceClientDepth(benchmark::State& state) {
-    if (g_books.empty()) {
-        state.SkipWithError("runs after BM_PushToModel, which names the channels");
-        return;
-    }
-    for (auto _ : state) {
-        rapidjson::Document d;
-        if (!Bench::runReferenceClient(
-                state, *g_sim,
-                {"--url", g_sim->url("localhost"), "--url2", g_sim->url("127.0.0.1"), "--ca", g_sim->caFile(),
-                 "--depth-cn", channelList(g_books, "cn"), "--depth-com", channelList(g_books, "com"),
-                 "--depth-levels", std::to_string(kDepthLevels), "--depth-rate", std::to_string(kUpdatesPerSecond),
-                 "--depth-seconds", std::to_string(kStreamSeconds)},
-                "depthLatencyMedianUs", d))
-            return;
-        state.counters["latency_median_us"] = d["depthLatencyMedianUs"].GetDouble();
-        state.counters["latency_p99_us"] = d["depthLatencyP99Us"].GetDouble();
-        state.counters["seen"] = d["depthSamples"].GetDouble();
-    }
-}
-BENCHMARK(BM_ReferenceClientDepth)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Both sites on the loopback exchange, told apart by the host asked for, and the lists the
 // push handlers fill made before the first payload.

@@ -205,7 +205,7 @@ static void BM_PushOrderChangeInto1000(benchmark::State& state) {
         [&shown](Util::List<std::shared_ptr<SpotOrder>>* l, const int& i) { shown += l->get(i)->unfilledAmount.size(); });
     const std::shared_ptr<SpotOrder> pushes[2] = {make(999, 0.5), make(999, 1.5)};
     int i = 0;
-    for (auto _ : state) manager->onOrderPushed(account, "BTC", pushes[i++ & 1]);
+    for (auto _ : state) manager->putOrder(account, "BTC", pushes[i++ & 1]);
     benchmark::DoNotOptimize(shown);
 }
 BENCHMARK(BM_PushOrderChangeInto1000);

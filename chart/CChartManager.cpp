@@ -12,9 +12,14 @@
 #include "chart/CTimeline.h"
 #include "chart/CToolManager.h"
 #include "chart/ChartLayouts.h"
+#include "chart/OrderBookDataSource.h"
 #include "chart/TemplateConfigRegistry.h"
+#include "chart/TemplateLayoutBuilder.h"
+#include "chart/TradeHistoryDataSource.h"
 #include "core/Exception.h"
 #include "model/OHLCDataMap.h"
+#include "model/OrderBookManager.h"
+#include "model/TradeHistoryManager.h"
 #include "platform/dui/WindowWnd.h"
 
 namespace Velmor {
@@ -66,6 +71,13 @@ CChartManager::CChartManager() {
     if (NData::OHLCDataMap* map = NData::OHLCDataMap::getInstance())
         seriesUpdated_ = map->groupUpdated.subscribe(
             [this](NData::OHLCDataMap& m, const std::string& coinKey) { onSeriesUpdated(m, coinKey); });
+    if (NData::TradeHistoryManager* trades = NData::TradeHistoryManager::getInstance())
+        tradesUpdated_ = trades->listeners.subscribe([this](const std::string& key) { onTradeHistoryUpdated(key); });
+    if (NData::OrderBookManager* books = NData::OrderBookManager::getInstance())
+        booksUpdated_ = books->listeners.subscribe([this](const std::string& key) { onOrderBookUpdated(key); });
+    // The six template layouts build the frames unless a caller installs others.
+    for (int type = 0; type < 6; ++type)
+        layoutBuilders[type] = [type](const FrameLayoutKeys& keys) { buildTemplateLayout(type, keys); };
 }
 
 CChartManager::~CChartManager() {
@@ -106,6 +118,10 @@ CDataSource* CChartManager::getDataSource(const std::string& pane) const {
 void CChartManager::setDataSource(const std::string& pane, std::unique_ptr<CDataSource> source) {
     dataSources[pane] = std::move(source);
     rebindPlotters(pane);
+}
+
+void CChartManager::removeDataSource(const std::string& pane) {
+    if (dataSources.erase(pane)) rebindPlotters(pane);
 }
 
 CToolManager* CChartManager::getToolManager(const std::string& pane) const {
@@ -410,8 +426,17 @@ void CChartManager::onSeriesUpdated(NData::OHLCDataMap&, const std::string& coin
     for (const std::string& pane : panes) refreshDataSource(pane, true);
 }
 
-void CChartManager::onTradeHistoryUpdated(const std::string&) {}
-void CChartManager::onOrderBookUpdated(const std::string&) {}
+// A new snapshot of a coin's trades or book refreshes the side panes that show it.
+void CChartManager::refreshSourcesOf(int classId, const std::string& key) {
+    std::vector<std::string> panes;
+    for (auto& s : dataSources)
+        if (s.second->isInstanceOf(classId) && s.second->getFullName() == key) panes.push_back(s.first);
+    for (const std::string& pane : panes) refreshDataSource(pane, true);
+}
+
+void CChartManager::onTradeHistoryUpdated(const std::string& key) { refreshSourcesOf(TradeHistoryDataSource::classId, key); }
+
+void CChartManager::onOrderBookUpdated(const std::string& key) { refreshSourcesOf(OrderBookDataSource::classId, key); }
 
 CTemplateConfig* CChartManager::activeConfigOf(const std::string& pane) const {
     const NData::NamePath path(pane);

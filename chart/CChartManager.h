@@ -90,6 +90,7 @@ public:
     CDataSource* getDataSource(const std::string& pane) const;
     // Takes ownership; replaces (and deletes) what was there.
     void setDataSource(const std::string& pane, std::unique_ptr<CDataSource> source);
+    void removeDataSource(const std::string& pane);
     CToolManager* getToolManager(const std::string& pane) const;
     void setToolManager(const std::string& pane, std::unique_ptr<CToolManager> tools);
     CChartArea* getArea(const std::string& name) const;
@@ -235,6 +236,7 @@ private:
     void forEachSubChart(const std::string& pane,
                          const std::function<bool(CChartArea* area, CIndicatorDataProvider* provider)>& f) const;
     std::string seriesKeyOf(const std::string& pane) const;
+    void refreshSourcesOf(int classId, const std::string& key);
 
     std::map<std::string, CChartArea*> rootAreas;
     std::map<std::string, POINT> mousePoints;
@@ -262,6 +264,8 @@ private:
     CChartArea* captureArea = nullptr;
 
     OS::Subscription seriesUpdated_;
+    OS::Subscription tradesUpdated_;
+    OS::Subscription booksUpdated_;
 
     static CChartManager* instance_;
 };

@@ -36,6 +36,22 @@ std::unique_ptr<Gdiplus::Font>& chartFontSlot() {
     return font;
 }
 
+std::unique_ptr<Gdiplus::Font>& chartBoldFontSlot() {
+    static std::unique_ptr<Gdiplus::Font> font;
+    return font;
+}
+
+Gdiplus::Font* makeChartFontOnce(std::unique_ptr<Gdiplus::Font>& slot, int style, const char* what) {
+    if (!slot) {
+        slot = std::make_unique<Gdiplus::Font>(L"Tahoma", 8.0f, style, Gdiplus::UnitPoint);
+        if (slot->GetLastStatus() != Gdiplus::Ok) {
+            reportChartProblemOnce(std::string("the chart font (") + what + ") could not be made: no chart text is drawn");
+            slot.reset();
+        }
+    }
+    return slot.get();
+}
+
 template <typename Pool, typename Make>
 void growPool(Pool& pool, int n, Make make) {
     while (static_cast<int>(pool.size()) < n) pool.push_back(make());
@@ -43,16 +59,10 @@ void growPool(Pool& pool, int n, Make make) {
 
 }  // namespace
 
-Gdiplus::Font* getChartFont() {
-    std::unique_ptr<Gdiplus::Font>& font = chartFontSlot();
-    if (!font) {
-        font = std::make_unique<Gdiplus::Font>(L"Tahoma", 8.0f, Gdiplus::FontStyleRegular, Gdiplus::UnitPoint);
-        if (font->GetLastStatus() != Gdiplus::Ok) {
-            reportChartProblemOnce("the chart font (Tahoma 8 pt) could not be made: no chart text is drawn");
-            font.reset();
-        }
-    }
-    return font.get();
+Gdiplus::Font* getChartFont() { return makeChartFontOnce(chartFontSlot(), Gdiplus::FontStyleRegular, "Tahoma 8 pt"); }
+
+Gdiplus::Font* getChartBoldFont() {
+    return makeChartFontOnce(chartBoldFontSlot(), Gdiplus::FontStyleBold, "Tahoma 8 pt bold");
 }
 
 void appendOutline(std::vector<Gdiplus::Rect>& out, int x, int y, int w, int h) {
@@ -107,12 +117,13 @@ void freeChartDrawingPools() {
     std::deque<PointBuffer>().swap(p.points);
     std::deque<RectBuffer>().swap(p.rects);
     chartFontSlot().reset();
+    chartBoldFontSlot().reset();
 }
 
 int chartDrawingPoolSize() {
     const DrawingPools& p = pools();
     return static_cast<int>(p.brushes.size() + p.pens.size() + p.paths.size() + p.points.size() + p.rects.size()) +
-           (chartFontSlot() ? 1 : 0);
+           (chartFontSlot() ? 1 : 0) + (chartBoldFontSlot() ? 1 : 0);
 }
 
 int formatFixed(double value, int decimals, wchar_t* out, int capacity) {

@@ -30,6 +30,8 @@ namespace Chart {
 
 // Tahoma 8 pt, made on first use; null (said once on stderr) when it cannot be made.
 Gdiplus::Font* getChartFont();
+// Tahoma 8 pt bold (the depth ladder and the trade list), the same way.
+Gdiplus::Font* getChartBoldFont();
 
 struct PointBuffer {
     std::vector<Gdiplus::Point> points;

@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "chart/CChartManager.h"
 #include "chart/CDataProvider.h"
 #include "chart/CDataSource.h"
 #include "chart/CTheme.h"
+#include "chart/CTimeline.h"
 #include "chart/ChartDrawing.h"
-#include "platform/gdiplus/gdiplus.h"
 #include "chart/ValueAxisPlotters.h"
+#include "platform/dui/WindowWnd.h"
+#include "platform/gdiplus/gdiplus.h"
 
 namespace Velmor {
 namespace Chart {
@@ -19,6 +22,7 @@ VELMOR_DEFINE_CLASS_ID(CTableLayout);
 VELMOR_DEFINE_CLASS_ID(CDataViewArea);
 VELMOR_DEFINE_CLASS_ID(CDockableLayout);
 VELMOR_DEFINE_CLASS_ID(CSplitLayout);
+VELMOR_DEFINE_CLASS_ID(CToolBarArea);
 
 namespace {
 
@@ -199,7 +203,7 @@ CChartArea* CLinearLayout::onMouseMove(int x, int y) {
     return nullptr;
 }
 
-CTableLayout::CTableLayout(const std::string& n) : CChartAreaGroup(n) {
+CTableLayout::CTableLayout(const std::string& n) : CChartAreaGroup(n), sizingCursor(::LoadCursorW(nullptr, IDC_SIZENS)) {
     std::fill(std::begin(weights), std::end(weights), -1.0);
 }
 
@@ -229,24 +233,72 @@ void CTableLayout::removeChild(CChartArea* area) {
     changed = true;
 }
 
-int CTableLayout::chooseAxisWidth(Gdiplus::Graphics* g, int width) const {
-    int v = 64;
+// The value-axis column follows the widest label the axes would show: it grows by 8 while
+// the extremes over the bars a chart cell of that width would show do not fit. The trial
+// windows are nested (a narrower column leaves a wider chart, so more bars), so each
+// provider is scanned once from the newest bar backwards, and only as far as the labels
+// need.
+int CTableLayout::chooseAxisWidth(int width) const {
+    int v = kMinAxisWidth;
     CChartManager* m = CChartManager::getInstance();
     CDataSource* source = levels() >= 2 ? m->getDataSource(getPrefix(1)) : nullptr;
-    if (!source || source->getSize() < 1) return v;
-    const int limit = std::min(width, 240);
-    // The column follows the widest label of the values shown: it grows by 8 while a
-    // label does not fit.
-    for (size_t i = 0; i < children.size(); i += 2) {
-        const std::string& cell = children[i]->getFullName();
+    if (!source || source->getSize() < 1 || !source->isInstanceOf(CMainDataSource::classId)) return v;
+    const auto* bars = static_cast<const CMainDataSource*>(source);
+    const int limit = std::min(width, kMaxAxisWidth);
+    const int n = (limit - kMinAxisWidth) / kAxisWidthStep + 1;
+    if (n < 1) return v;
+    CTimeline* timeline = m->getTimeline(getPrefix(1));
+    const int pitch = timeline ? timeline->pitch() : CTimeline::kBarWidths[CTimeline::kDefaultLevel] +
+                                                         CTimeline::kGaps[CTimeline::kDefaultLevel];
+    const int end = timeline && timeline->hasWindow() ? timeline->windowEnd() : bars->getBarCount();
+    const int oldest = bars->getOldestBar();
+    // The first bar of trial window k (0: the narrowest, with the widest column).
+    auto firstBarOf = [&](int k) {
+        const int pixels = std::max(width - 76 - kAxisWidthStep * (n - 1 - k), 0);
+        const int count = pixels / std::max(pitch, 1);
+        const int first = timeline ? timeline->initialFirstBar(count) : std::max(oldest, end - count);
+        return std::max(first, oldest);
+    };
+    int k = 0;
+    for (size_t cell = 0; cell < children.size() && k < n; cell += 2) {
+        if (!children[cell]) continue;
+        const std::string& name = children[cell]->getFullName();
         for (const char* role : {".main", ".secondary"}) {
-            CDataProvider* p = m->getDataProvider(cell + role);
-            if (!p || p->windowMinBar < 0) continue;
-            const int need = std::max(CRangePlotter::labelWidth(p->windowMin), CRangePlotter::labelWidth(p->windowMax));
-            while (need >= v && v + 8 <= limit) v += 8;
+            CDataProvider* p = k < n ? m->getDataProvider(name + role) : nullptr;
+            if (!p) continue;
+            double lo = std::numeric_limits<double>::max(), hi = -std::numeric_limits<double>::max();
+            int bar = end - 1;
+            // Window by window from the current one: scan on to its first bar, then try the
+            // column width against its extremes.
+            while (k < n) {
+                const int first = firstBarOf(k);
+                double wlo = 0, whi = 0;
+                if (first <= end - 1) {
+                    for (; bar >= first; --bar) {
+                        double range[2];
+                        if (!p->getRange(bar, range)) continue;
+                        lo = std::min(lo, range[0]);
+                        hi = std::max(hi, range[1]);
+                    }
+                    // A provider without any value so far has no label to fit.
+                    if (lo > hi) break;
+                    wlo = lo;
+                    whi = hi;
+                }
+                if (std::max(CRangePlotter::labelWidth(wlo), CRangePlotter::labelWidth(whi)) < v) break;
+                // The candidates are 64 + 8k for k < n: the widest one is the last step.
+                if (++k < n) v += kAxisWidthStep;
+            }
         }
     }
     return v;
+}
+
+int CTableLayout::maximisedRow() const {
+    if (children.size() < 4) return -1;
+    for (size_t p = 3; p < children.size(); p += 2)
+        if (children[p] && children[p]->placement == 5) return static_cast<int>(p / 2);
+    return -1;
 }
 
 void CTableLayout::measure(Gdiplus::Graphics* g, int width, int height) {
@@ -264,12 +316,7 @@ void CTableLayout::measure(Gdiplus::Graphics* g, int width, int height) {
     for (int i = n; i < kMaxRows; ++i) weights[i] = -1;
     double sum = 0;
     for (int i = 0; i < n; ++i) sum += weights[i];
-    int maximised = -1;
-    for (size_t p = 3; p < children.size(); p += 2)
-        if (children[p] && children[p]->placement == 5) {
-            maximised = static_cast<int>(p / 2);
-            break;
-        }
+    const int maximised = maximisedRow();
     int heights[kMaxRows] = {0};
     if (sum > 0) {
         int used = 0;
@@ -282,7 +329,7 @@ void CTableLayout::measure(Gdiplus::Graphics* g, int width, int height) {
         }
         heights[0] = height - used;
     }
-    axisWidth_ = chooseAxisWidth(g, width);
+    axisWidth_ = chooseAxisWidth(width);
     for (size_t p = 1; p < children.size(); p += 2)
         if (children[p]) children[p]->measure(g, axisWidth_, heights[p / 2]);
     for (size_t p = 0; p < children.size(); p += 2)
@@ -307,6 +354,158 @@ bool CTableLayout::layout(int left, int top, int right, int bottom, bool force) 
     return answer;
 }
 
+CChartArea* CTableLayout::chartCell(int row) const {
+    const size_t p = static_cast<size_t>(row) * 2;
+    return row >= 0 && p < children.size() ? children[p] : nullptr;
+}
+
+int CTableLayout::separatorAt(int y) const {
+    const int n = rowCount();
+    const int maximised = maximisedRow();
+    const int last = maximised >= 0 ? 0 : n - 2;
+    for (int r = 0; r <= last; ++r) {
+        const CChartArea* upper = chartCell(r);
+        const CChartArea* lower = chartCell(r + 1);
+        if (!upper || !lower) continue;
+        const int bottom = upper->rect.bottom;
+        if (y < bottom - 4 || y >= bottom + 4) continue;
+        if (upper->height() > kMinRowHeight) return r;
+        if (maximised >= 0 ? height() - upper->height() >= (n - 1) * kMinRowHeight : lower->height() > kMinRowHeight)
+            return r;
+        return -1;
+    }
+    return -1;
+}
+
+CChartArea* CTableLayout::onMouseDown(int, int y) {
+    dragRow = separatorAt(y);
+    if (dragRow < 0) return nullptr;
+    dragStartY = y;
+    dragStartUpperBottom = chartCell(dragRow)->rect.bottom;
+    dragStartLowerTop = chartCell(dragRow + 1)->rect.top;
+    ::SetCursor(sizingCursor);
+    return this;
+}
+
+void CTableLayout::dragTo(int y) {
+    CChartArea* upper = chartCell(dragRow);
+    CChartArea* lower = chartCell(dragRow + 1);
+    if (!upper || !lower) {
+        dragRow = -1;
+        return;
+    }
+    int d = y - dragStartY;
+    if (d == 0) return;
+    if (dragStartUpperBottom + d - upper->rect.top < kMinRowHeight) d = upper->rect.top - dragStartUpperBottom + kMinRowHeight;
+    const int n = rowCount();
+    if (maximisedRow() < 0) {
+        // The lower row's limit wins when both cannot be kept.
+        if (lower->rect.bottom - (dragStartLowerTop + d) < kMinRowHeight)
+            d = lower->rect.bottom - dragStartLowerTop - kMinRowHeight;
+        if (lower->rect.top != dragStartLowerTop + d) lower->changed = true;
+        lower->rect.top = dragStartLowerTop + d;
+        if (upper->rect.bottom != dragStartUpperBottom + d) upper->changed = true;
+        upper->rect.bottom = dragStartUpperBottom + d;
+        // From now on the rows keep their pixel heights as weights.
+        for (int r = 0; r < n; ++r)
+            if (const CChartArea* cell = chartCell(r)) weights[r] = cell->height();
+    } else {
+        if (upper->rect.bottom != dragStartUpperBottom + d) upper->changed = true;
+        upper->rect.bottom = dragStartUpperBottom + d;
+        const double rest = height() - upper->height();
+        double sum = 0;
+        for (int r = 1; r < n; ++r) sum += weights[r];
+        if (rest >= (n - 1) * kMinRowHeight && sum > 0) {
+            double scaled = 0;
+            for (int r = 1; r < n; ++r) {
+                weights[r] *= rest / sum;
+                scaled += weights[r];
+            }
+            weights[0] = height() - scaled;
+        }
+    }
+    changed = true;
+}
+
+CChartArea* CTableLayout::onMouseMove(int, int y) {
+    if (dragRow >= 0) {
+        dragTo(y);
+        ::SetCursor(sizingCursor);
+        return this;
+    }
+    if (separatorAt(y) < 0) return nullptr;
+    ::SetCursor(sizingCursor);
+    return this;
+}
+
+int CTableLayout::onMouseUp(int, int y) {
+    if (dragRow >= 0) {
+        const CChartArea* upper = chartCell(dragRow);
+        if (upper && y >= upper->rect.bottom - 4 && y < upper->rect.bottom + 4) ::SetCursor(sizingCursor);
+        dragRow = -1;
+    }
+    return 1;
+}
+
+void CTableLayout::onMouseLeave(int x, int y) {
+    dragRow = -1;
+    CChartAreaGroup::onMouseLeave(x, y);
+}
+
+CChartArea* CTableLayout::setHovered(CChartArea* area) {
+    int row = -1;
+    for (size_t p = 0; p < children.size(); ++p)
+        if (children[p] && children[p] == area) row = static_cast<int>(p / 2);
+    hoveredChild = nullptr;
+    for (size_t p = 0; p < children.size(); ++p) {
+        CChartArea* c = children[p];
+        if (!c) continue;
+        if (static_cast<int>(p / 2) == row)
+            c->setHovered(c);
+        else
+            c->setHovered(nullptr);
+    }
+    if (row < 0) return nullptr;
+    hoveredChild = chartCell(row);
+    return this;
+}
+
+CChartArea* CTableLayout::setSelected(CChartArea* area) {
+    int row = -1;
+    for (size_t p = 0; p < children.size(); ++p)
+        if (children[p] && children[p] == area) row = static_cast<int>(p / 2);
+    selectedChild = nullptr;
+    for (size_t p = 0; p < children.size(); ++p) {
+        CChartArea* c = children[p];
+        if (!c) continue;
+        if (static_cast<int>(p / 2) == row)
+            c->setSelected(c);
+        else
+            c->setSelected(nullptr);
+    }
+    if (row < 0) return nullptr;
+    selectedChild = chartCell(row);
+    return this;
+}
+
+void CTableLayout::drawDecorations(Gdiplus::Graphics* g) {
+    CTheme* theme = CChartManager::getInstance()->getTheme(getPrefix(0));
+    if (children.empty() || !theme || !g || !children[0]) return;
+    Gdiplus::Pen& pen = pooledPen(0);
+    pen.SetColor(Gdiplus::Color(theme->getColor(15)));
+    pen.SetWidth(1.0f);
+    const int x = children[0]->rect.right;
+    g->DrawLine(&pen, x, rect.top, x, rect.bottom);
+    std::vector<Gdiplus::Rect>& bands = pooledRects(0).rects;
+    bands.clear();
+    for (size_t p = 0; p + 2 < children.size(); p += 2)
+        if (children[p]) bands.emplace_back(rect.left, children[p]->rect.bottom, rect.right - rect.left, 1);
+    if (bands.empty()) return;
+    Gdiplus::SolidBrush& brush = pooledBrush(0);
+    brush.SetColor(Gdiplus::Color(theme->getColor(16)));
+    g->FillRectangles(&brush, bands.data(), static_cast<Gdiplus::INT>(bands.size()));
+}
+
 CDataViewArea::IndicatorFactory& CDataViewArea::loadingIndicatorFactory() {
     static IndicatorFactory factory;
     return factory;
@@ -320,18 +519,47 @@ CDataViewArea::CDataViewArea(const std::string& n) : CChartArea(n) {
 CDataViewArea::~CDataViewArea() = default;
 
 bool CDataViewArea::layout(int left, int top, int right, int bottom, bool force) {
-    const bool answer = CChartArea::layout(left, top, right, bottom, force);
     if (loadingIcon) {
-        loadingIcon->place(rect);
-        loadingIcon->show(loadingEnabled && visible);
+        const int w = right - left, h = bottom - top;
+        const HWND host = hostWindow ? hostWindow->GetHWND() : nullptr;
+        const int size = LoadingIndicator::kSize;
+        if (loadingEnabled && host && ::IsWindowVisible(host) && w >= size && h >= size) {
+            if (!loadingIcon->isRunning()) {
+                CDataSource* source = levels() >= 2 ? CChartManager::getInstance()->getDataSource(getPrefix(1)) : nullptr;
+                if (source && source->getSize() < 1) loadingIcon->start();
+            }
+            if (loadingIcon->isRunning()) {
+                POINT corner{left + w / 2 - size / 2, top + h / 2 - size / 2};
+                ::ClientToScreen(host, &corner);
+                loadingIcon->moveTo(corner.x, corner.y);
+            }
+        } else if (loadingIcon->isRunning()) {
+            loadingIcon->stop();
+        }
     }
-    return answer;
+    return CChartArea::layout(left, top, right, bottom, force);
 }
 
 void CDataViewArea::setLoading(bool enabled) {
-    if (enabled == loadingEnabled) return;
     loadingEnabled = enabled;
-    if (loadingIcon) loadingIcon->show(enabled && visible);
+    if (!enabled && loadingIcon && loadingIcon->isRunning()) loadingIcon->stop();
+}
+
+CToolBarArea::PeriodBarFactory& CToolBarArea::periodBarFactory() {
+    static PeriodBarFactory factory;
+    return factory;
+}
+
+CToolBarArea::CToolBarArea(const std::string& n) : CChartArea(n) {
+    CWindowWnd* host = CChartManager::getInstance()->getHostWindow(getPrefix(0));
+    if (host && periodBarFactory() && levels() >= 2) periodBar = periodBarFactory()(host, getPrefix(1));
+}
+
+CToolBarArea::~CToolBarArea() = default;
+
+bool CToolBarArea::layout(int left, int top, int right, int bottom, bool force) {
+    if (periodBar) periodBar->place(left, top, right - left, bottom - top);
+    return CChartArea::layout(left, top, right, bottom, force);
 }
 
 }  // namespace Chart

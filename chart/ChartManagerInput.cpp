@@ -15,12 +15,6 @@
 namespace Velmor {
 namespace Chart {
 
-namespace {
-// The toolbar of a pane (its period bar handles the mouse itself).
-bool isToolBarArea(const CChartArea* a) {
-    return a && a->levels() >= 3 && a->getPart(2) == "toolbar";
-}
-}  // namespace
 
 bool CChartManager::hitPath(const std::string& frame, int x, int y, std::vector<CChartArea*>& path,
                             CChartArea*& root) const {
@@ -54,7 +48,8 @@ bool CChartManager::onMouseMove(const std::string& frame, int x, int y) {
     hoveredRoot = nullptr;
     std::vector<CChartArea*> path;
     if (!root->collectHitPath(x, y, path)) return true;
-    if (isToolBarArea(path.front())) return false;
+    // The toolbar strip's period bar handles its own mouse.
+    if (path.front()->isInstanceOf(CToolBarArea::classId)) return false;
     for (auto it = path.rbegin(); it != path.rend(); ++it) {
         CChartArea* answer = (*it)->onMouseMove(x, y);
         if (!answer) continue;

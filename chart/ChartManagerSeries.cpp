@@ -14,8 +14,10 @@
 #include "chart/CTemplateConfig.h"
 #include "chart/CToolManager.h"
 #include "chart/ChartLayouts.h"
+#include "chart/OrderBookDataSource.h"
 #include "chart/PricePlotters.h"
 #include "chart/TemplateConfigRegistry.h"
+#include "chart/TradeHistoryDataSource.h"
 #include "core/Exception.h"
 #include "indicators/Indicator.h"
 #include "indicators/IndicatorMap.h"
@@ -77,24 +79,39 @@ std::string CChartManager::seriesKeyOf(const std::string& pane) const {
 int CChartManager::switchSeries(const std::string& pane, const std::string& seriesKey) {
     CDataSource* old = getDataSource(pane);
     if (!old) return 0;
-    if (!old->isInstanceOf(CMainDataSource::classId)) throw OS::Exception();
-    // The new source first: a key the K-line map refuses leaves the pane as it was.
-    std::unique_ptr<CDataSource> fresh = std::make_unique<CMainDataSource>(seriesKey);
-    setDataSource(pane, std::move(fresh));
-    setToolManager(pane, std::make_unique<CToolManager>(pane));
-    for (auto& p : providers) {
-        CIndicatorDataProvider* ip = asIndicatorProvider(p.second.get());
-        if (!ip || ip->levels() < 2 || ip->getPrefix(1) != pane) continue;
-        const std::shared_ptr<NData::Indicator> indicator = ip->getIndicator();
-        if (!indicator) continue;
-        const std::string oldKey = indicator->getKey();
-        const std::string part = ownPart(*indicator);
-        std::shared_ptr<NData::Indicator> moved = acquireIndicator(seriesKey + "." + part);
-        ip->setIndicator(moved);
-        releaseIndicator(oldKey);
+    // The new source first: a key its model refuses leaves the pane as it was.
+    if (old->isInstanceOf(CMainDataSource::classId)) {
+        setDataSource(pane, std::make_unique<CMainDataSource>(seriesKey));
+        setToolManager(pane, std::make_unique<CToolManager>(pane));
+        for (auto& p : providers) {
+            CIndicatorDataProvider* ip = asIndicatorProvider(p.second.get());
+            if (!ip || ip->levels() < 2 || ip->getPrefix(1) != pane) continue;
+            const std::shared_ptr<NData::Indicator> indicator = ip->getIndicator();
+            if (!indicator) continue;
+            const std::string oldKey = indicator->getKey();
+            const std::string part = ownPart(*indicator);
+            std::shared_ptr<NData::Indicator> moved = acquireIndicator(seriesKey + "." + part);
+            ip->setIndicator(moved);
+            releaseIndicator(oldKey);
+        }
+        rebindPlotters(pane);
+        refreshDataSource(pane, false);
+    } else if (old->isInstanceOf(OrderBookDataSource::classId)) {
+        setDataSource(pane, std::make_unique<OrderBookDataSource>(seriesKey));
+        refreshDataSource(pane, false);
+    } else if (old->isInstanceOf(TradeHistoryDataSource::classId)) {
+        setDataSource(pane, std::make_unique<TradeHistoryDataSource>(seriesKey));
+        if (seriesKey != tradeHistoryKey) {
+            tradeHistoryKey = seriesKey;
+            refreshDataSource(pane, false);
+        }
+    } else {
+        throw OS::Exception();
     }
-    rebindPlotters(pane);
-    refreshDataSource(pane, false);
+    // Everything the pane drew was of the old series: each of its areas draws itself whole,
+    // even before the new series has its first bars.
+    for (auto& a : areas)
+        if (a.second->levels() >= 2 && a.second->getPrefix(1) == pane) a.second->changed = true;
     invalidate(pane);
     const NData::NamePath path(pane);
     invalidateHostWindow(path.getPrefix(0));

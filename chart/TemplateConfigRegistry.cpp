@@ -75,7 +75,7 @@ std::string TemplateConfigRegistry::serialize(int slot) const {
 bool TemplateConfigRegistry::parse(const std::string& text, int slot, std::string* why) {
     TemplateSlot* s = getSlot(slot);
     std::string reason;
-    const bool ok = s && TemplateConfigText::read(text, s->configs, s->activeLayout, reason);
+    const bool ok = s && TemplateConfigText::read(text, s->configs, s->activeLayout, reason, nullptr, &scratch_);
     if (why) *why = s ? reason : "no such frame";
     return ok;
 }

@@ -108,6 +108,8 @@ private:
     void startNextPending();
 
     std::vector<TemplateSlot> slots_;
+    // What texts are read over (see TemplateConfigText::read).
+    std::vector<CTemplateConfig> scratch_;
     std::shared_ptr<TemplateWriter> writer_;
     // The newest text of each slot changed while a save ran.
     std::map<int, std::string> pending_;

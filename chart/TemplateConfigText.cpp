@@ -1,6 +1,7 @@
 #include "chart/TemplateConfigText.h"
 
 #include <algorithm>
+#include <charconv>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -112,55 +113,58 @@ public:
         if (!readInt(t, out)) return fail("a value is not a number");
         return true;
     }
+    // The readers below fill containers in place: a list keeps its strings' storage and a
+    // map keeps the entries whose keys come again, so reading a text over the configuration
+    // it was written from allocates next to nothing.
     bool list(int limit, std::vector<std::string>& out) {
         int n = 0;
         if (!count(limit, n)) return false;
-        out.clear();
-        for (int i = 0; i < n; ++i) {
-            std::string item;
-            if (!text(item)) return false;
-            out.push_back(std::move(item));
+        size_t i = 0;
+        for (; i < static_cast<size_t>(n); ++i) {
+            std::string_view t;
+            if (!tokens_.next(t)) return fail("the text ends early");
+            if (i < out.size())
+                out[i].assign(t.data(), t.size());
+            else
+                out.emplace_back(t.data(), t.size());
         }
+        out.resize(i);
         return true;
     }
     bool textMap(std::map<std::string, std::string>& out) {
-        int n = 0;
-        if (!count(kMaxMapEntries, n)) return false;
-        for (int i = 0; i < n; ++i) {
-            std::string key, value;
-            if (!text(key) || !text(value)) return false;
-            out[key] = std::move(value);
-        }
-        return true;
+        return map(out, [this](std::string& value) { return text(value); });
     }
     bool intMap(std::map<std::string, int>& out) {
-        int n = 0;
-        if (!count(kMaxMapEntries, n)) return false;
-        for (int i = 0; i < n; ++i) {
-            std::string key;
-            int value = 0;
-            if (!text(key) || !integer(value)) return false;
-            out[key] = value;
-        }
-        return true;
+        return map(out, [this](int& value) { return integer(value); });
     }
     bool listMap(std::map<std::string, std::vector<std::string>>& out) {
-        int n = 0;
-        if (!count(kMaxMapEntries, n)) return false;
-        for (int i = 0; i < n; ++i) {
-            std::string key;
-            std::vector<std::string> value;
-            if (!text(key) || !list(kMaxListItems, value)) return false;
-            out[key] = std::move(value);
-        }
-        return true;
+        return map(out, [this](std::vector<std::string>& value) { return list(kMaxListItems, value); });
     }
 
 private:
+    // A counted map: entries of keys the text names are read over, the others go.
+    template <typename V, typename ReadValue>
+    bool map(std::map<std::string, V>& out, ReadValue readValue) {
+        int n = 0;
+        if (!count(kMaxMapEntries, n)) return false;
+        typename std::map<std::string, V>::iterator named[kMaxMapEntries];
+        for (int i = 0; i < n; ++i) {
+            std::string_view t;
+            if (!tokens_.next(t)) return fail("the text ends early");
+            key_.assign(t.data(), t.size());
+            auto entry = out.try_emplace(key_).first;
+            if (!readValue(entry->second)) return false;
+            named[i] = entry;
+        }
+        for (auto it = out.begin(); it != out.end();)
+            it = std::find(named, named + n, it) == named + n ? out.erase(it) : std::next(it);
+        return true;
+    }
     bool fail(const char* what) {
         why_ = what;
         return false;
     }
+    std::string key_;
     Pieces tokens_;
     std::string& why_;
 };
@@ -209,12 +213,13 @@ std::string normalisedEntry(const std::string& entry) {
 // Remembered parameter sets: each entry normalised, unknown ones dropped.
 void normaliseKeys(std::map<std::string, std::vector<std::string>>& lists) {
     for (auto& entry : lists) {
-        std::vector<std::string> kept;
-        for (const std::string& key : entry.second) {
-            std::string normal = normalisedEntry(key);
-            if (!normal.empty()) kept.push_back(std::move(normal));
+        std::vector<std::string>& keys = entry.second;
+        size_t kept = 0;
+        for (size_t i = 0; i < keys.size(); ++i) {
+            std::string normal = normalisedEntry(keys[i]);
+            if (!normal.empty()) keys[kept++] = std::move(normal);
         }
-        entry.second = std::move(kept);
+        keys.resize(kept);
     }
 }
 
@@ -226,22 +231,23 @@ std::string normalisedSubChartEntry(const std::string& entry) {
     return normal.empty() ? std::string(CTemplateConfig::kNone) : normal;
 }
 
-// Reads into `read`, a copy the caller drops when any configuration fails.
+// Reads into `read`, which the caller drops when any configuration fails. Each field the
+// version carries replaces what `read` held of it.
 bool readConfig(std::string_view piece, int version, CTemplateConfig& read, std::string& why) {
     const CTemplateConfig& config = read;
     ConfigReader r(piece, why);
-    std::vector<std::string> panes;
+    static thread_local std::vector<std::string> panes;
     for (Field f : fieldsOf(version)) {
         bool ok = true;
         switch (f) {
             case kPanes: ok = r.list(kMaxPanes, panes); break;
             case kPeriods: ok = r.list(kMaxPanes, read.periods); break;
-            case kMainIndicators: read.mainIndicators.clear(); ok = r.textMap(read.mainIndicators); break;
-            case kMainKeys: read.mainIndicatorKeys.clear(); ok = r.listMap(read.mainIndicatorKeys); break;
-            case kSubCounts: read.subChartCounts.clear(); ok = r.intMap(read.subChartCounts); break;
-            case kSubIndicators: read.subChartIndicators.clear(); ok = r.listMap(read.subChartIndicators); break;
-            case kSubKeys: read.subChartIndicatorKeys.clear(); ok = r.listMap(read.subChartIndicatorKeys); break;
-            case kZooms: read.zooms.clear(); ok = r.intMap(read.zooms); break;
+            case kMainIndicators: ok = r.textMap(read.mainIndicators); break;
+            case kMainKeys: ok = r.listMap(read.mainIndicatorKeys); break;
+            case kSubCounts: ok = r.intMap(read.subChartCounts); break;
+            case kSubIndicators: ok = r.listMap(read.subChartIndicators); break;
+            case kSubKeys: ok = r.listMap(read.subChartIndicatorKeys); break;
+            case kZooms: ok = r.intMap(read.zooms); break;
         }
         if (!ok) return false;
     }
@@ -279,13 +285,19 @@ bool readConfig(std::string_view piece, int version, CTemplateConfig& read, std:
     return true;
 }
 
-// What can be written so that it reads back: not empty, no separator.
+// What can be written so that it reads back: not empty, no separator. (A plain loop: the
+// texts are short, and a search for either of two characters costs a call per character.)
 bool writable(const std::string& text) {
-    return !text.empty() && text.find_first_of(",;") == std::string::npos;
+    if (text.empty()) return false;
+    for (const char c : text)
+        if (c == ',' || c == ';') return false;
+    return true;
 }
 
 void appendInt(std::string& out, int v) {
-    out += std::to_string(v);
+    char digits[16];
+    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, v);
+    out.append(digits, static_cast<size_t>(r.ptr - digits));
     out += ',';
 }
 
@@ -330,7 +342,9 @@ void appendConfig(std::string& out, const CTemplateConfig& c) {
 
 std::string write(int activeLayout, const std::vector<CTemplateConfig>& configs) {
     std::string out;
-    out.reserve(1400);
+    // About the size of the last text, so that the text grows once at most.
+    static thread_local size_t lastSize = 1400;
+    out.reserve(lastSize + 64);
     out += "TEMPLATE_CONFIG;";
     out += std::to_string(kVersion);
     out += ';';
@@ -340,11 +354,12 @@ std::string write(int activeLayout, const std::vector<CTemplateConfig>& configs)
         if (i > 0) out += ';';
         appendConfig(out, configs[i]);
     }
+    lastSize = out.size();
     return out;
 }
 
 bool read(const std::string& text, std::vector<CTemplateConfig>& configs, int& activeLayout, std::string& why,
-          int* versionOut) {
+          int* versionOut, std::vector<CTemplateConfig>* scratch) {
     if (versionOut) *versionOut = 0;
     if (configs.size() != static_cast<size_t>(kLayouts)) {
         why = "the slot does not hold six layouts";
@@ -386,7 +401,21 @@ bool read(const std::string& text, std::vector<CTemplateConfig>& configs, int& a
     }
     // A layout the frames do not have: the frame shows the first one.
     if (layout < 0 || layout >= kLayouts) layout = 0;
-    std::vector<CTemplateConfig> read = configs;
+    // Read into other configurations, so that a text that fails changes nothing. The current
+    // text carries every field, so only what identifies a configuration is taken over (into
+    // the caller's scratch configurations, whose storage is read over); older texts keep what
+    // they do not carry, so they start from a whole copy.
+    std::vector<CTemplateConfig> local;
+    std::vector<CTemplateConfig>& read = scratch ? *scratch : local;
+    if (version == kVersion && read.size() == configs.size()) {
+        for (size_t j = 0; j < configs.size(); ++j) {
+            read[j].registry = configs[j].registry;
+            read[j].slot = configs[j].slot;
+            read[j].panes = configs[j].panes;
+        }
+    } else {
+        read = configs;
+    }
     for (int j = 0; j < kLayouts; ++j) {
         std::string reason;
         if (!readConfig(parts[3 + j], version, read[static_cast<size_t>(j)], reason)) {
@@ -394,7 +423,7 @@ bool read(const std::string& text, std::vector<CTemplateConfig>& configs, int& a
             return false;
         }
     }
-    configs = std::move(read);
+    configs.swap(read);
     activeLayout = layout;
     return true;
 }

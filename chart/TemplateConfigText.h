@@ -29,9 +29,11 @@ void appendConfig(std::string& out, const CTemplateConfig& config);
 // Reads a text into the six configurations (which hold their class defaults or what was
 // read before) and the active layout. All or nothing: on failure nothing is changed, the
 // answer is false and `why` says what was wrong. `version` gets the text's version when the
-// header could be read (0 otherwise), so a caller can tell a newer program's text.
+// header could be read (0 otherwise), so a caller can tell a newer program's text. A caller
+// that reads often passes `scratch`: configurations whose storage the text is read over, which
+// after a successful read hold the previous configurations (their contents are of no use).
 bool read(const std::string& text, std::vector<CTemplateConfig>& configs, int& activeLayout, std::string& why,
-          int* version = nullptr);
+          int* version = nullptr, std::vector<CTemplateConfig>* scratch = nullptr);
 
 }  // namespace TemplateConfigText
 

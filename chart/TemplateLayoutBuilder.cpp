@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "chart/CDataProvider.h"
+#include "chart/COrderBookArea.h"
 #include "chart/CDataSource.h"
 #include "chart/CIndicatorPlotter.h"
 #include "chart/CRange.h"
@@ -16,20 +17,26 @@
 #include "chart/CursorPlotters.h"
 #include "chart/DataAreas.h"
 #include "chart/LegendPlotters.h"
+#include "chart/OrderBookDataSource.h"
+#include "chart/OrderBookPlotters.h"
 #include "chart/PricePlotters.h"
 #include "chart/TemplateConfigRegistry.h"
 #include "chart/TimelinePlotters.h"
+#include "chart/TradeHistoryDataSource.h"
+#include "chart/TradeHistoryPlotters.h"
 #include "chart/ValueAxisAreas.h"
 #include "chart/ValueAxisPlotters.h"
 #include "core/Exception.h"
+#include "model/Frame.h"
+#include "model/FrameManager.h"
 
 namespace Velmor {
 namespace Chart {
 
 namespace {
 
-// Sizes the strips of a pane: the period bar 24 high (0 when less is offered), the time axis
-// 20 high.
+// Sizes the fixed strips: a pane's period bar 24 high (0 when less is offered) and its time
+// axis 20 high, the depth chart 223 wide and the trade list 190 wide.
 class TemplateMeasuringHandler : public SignalReceiver {
 public:
     static TemplateMeasuringHandler& instance() {
@@ -48,6 +55,12 @@ public:
         } else if (part == "timeline") {
             area->measuredWidth = width;
             area->measuredHeight = 20;
+        } else if (area->getPart(1) == "order") {
+            area->measuredWidth = COrderBookArea::kWidth;
+            area->measuredHeight = height;
+        } else if (area->getPart(1) == "trade") {
+            area->measuredWidth = kTradeHistoryWidth;
+            area->measuredHeight = height;
         }
     }
 };
@@ -71,7 +84,7 @@ void appendChild(CChartAreaGroup* parent, CChartArea* child) {
 
 // A pane's strips inside a group: period bar, time axis, charts table.
 void buildPaneInto(CChartAreaGroup* parent, const std::string& pane, const CTemplateConfig& config) {
-    auto toolbar = std::make_unique<CChartArea>(pane + ".toolbar");
+    auto toolbar = std::make_unique<CToolBarArea>(pane + ".toolbar");
     toolbar->placement = 2;
     toolbar->minHeight = 24;
     TemplateMeasuringHandler::instance().connect(*toolbar);
@@ -102,7 +115,46 @@ CSplitLayout* split(const std::string& name, bool stacked) {
     return addArea(std::move(s));
 }
 
+// Whether the frame shows a side pane; a frame the frame manager does not hold shows both,
+// as a new frame does.
+bool frameShows(const std::string& frame, NData::Frame::ChartFlag flag) {
+    NData::FrameManager* frames = NData::FrameManager::peekInstance();
+    if (!frames || !frames->frames.containsKey(frame)) return true;
+    return frames->getFrame(frame)->chartFlags[flag] != 0;
+}
+
 }  // namespace
+
+// A side pane (depth or trade list) docked right in the root. A coin without one (a key the
+// depth chart has no merge steps for) leaves the pane out and says so once; the K-line panes
+// are built all the same.
+void buildSidePane(CChartAreaGroup* root, int classId, const std::string& pane, const std::string& key) {
+    CChartManager* m = CChartManager::getInstance();
+    try {
+        buildDataSource(classId, pane, key);
+    } catch (const std::exception& e) {
+        m->removeDataSource(pane);
+        reportChartProblemOnce("the pane " + pane + " of " + key + " cannot be shown (" + e.what() + ")");
+        return;
+    } catch (const OS::Exception&) {
+        m->removeDataSource(pane);
+        reportChartProblemOnce("the pane " + pane + " of " + key + " cannot be shown");
+        return;
+    }
+    const std::string name = pane + ".main";
+    std::unique_ptr<CChartArea> area;
+    if (classId == OrderBookDataSource::classId)
+        area = std::make_unique<COrderBookArea>(name);
+    else
+        area = std::make_unique<CDataViewArea>(name);
+    area->placement = 3;
+    TemplateMeasuringHandler::instance().connect(*area);
+    appendChild(root, addArea(std::move(area)));
+    if (classId == OrderBookDataSource::classId)
+        buildDepthPlotters(pane);
+    else
+        buildTradePlotters(pane);
+}
 
 bool isSubChartIndicator(const std::string& name) {
     static const char* const kNames[] = {"VOLUME", "MACD", "KDJ", "StochRSI", "RSI", "DMI", "OBV", "BOLL", "SAR", "CCI",
@@ -110,11 +162,35 @@ bool isSubChartIndicator(const std::string& name) {
     return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
 }
 
-void buildDataSource(const std::string& pane, const std::string& key) {
+void buildDataSource(int classId, const std::string& pane, const std::string& key) {
     CChartManager* m = CChartManager::getInstance();
-    m->setDataSource(pane, std::make_unique<CMainDataSource>(key));
-    m->setToolManager(pane, std::make_unique<CToolManager>(pane));
+    std::unique_ptr<CDataSource> source;
+    if (classId == CMainDataSource::classId)
+        source = std::make_unique<CMainDataSource>(key);
+    else if (classId == OrderBookDataSource::classId)
+        source = std::make_unique<OrderBookDataSource>(key);
+    else if (classId == TradeHistoryDataSource::classId)
+        source = std::make_unique<TradeHistoryDataSource>(key);
+    else
+        throw OS::Exception();
+    m->setDataSource(pane, std::move(source));
+    if (classId == CMainDataSource::classId) m->setToolManager(pane, std::make_unique<CToolManager>(pane));
+    if (classId == TradeHistoryDataSource::classId) m->tradeHistoryKey = key;
     m->refreshDataSource(pane, false);
+}
+
+void buildDepthPlotters(const std::string& order) {
+    const std::string a = order + ".main";
+    addPlotter<OrderBookBackgroundPlotter>(a + ".background");
+    addPlotter<OrderBookPlotter>(a + ".main");
+    addPlotter<COrderBookAreaToolPlotter>(a + ".tool");
+    addPlotter<COrderBookSelectionPlotter>(a + ".selection");
+}
+
+void buildTradePlotters(const std::string& trade) {
+    const std::string a = trade + ".main";
+    addPlotter<TradeHistoryBackgroundPlotter>(a + ".background");
+    addPlotter<TradeHistoryPlotter>(a + ".main");
 }
 
 void buildMainRow(const std::string& pane, const CTemplateConfig& config) {
@@ -228,12 +304,19 @@ void buildTemplateLayout(int layoutType, const FrameLayoutKeys& keys) {
     CTemplateConfig* config = registry ? registry->getConfig(frameIndex, layoutType) : nullptr;
     if (!config) throw OS::Exception();
     m->removeObjectsUnder(f, false);
-    for (int i = 0; i < kPanes[layoutType]; ++i) buildDataSource(keys.panes[i].first, keys.panes[i].second);
+    for (int i = 0; i < kPanes[layoutType]; ++i)
+        buildDataSource(CMainDataSource::classId, keys.panes[i].first, keys.panes[i].second);
     auto root = std::make_unique<CDockableLayout>(f);
     root->gap = layoutType == 0 ? 1 : 4;
     root->separatorColor = layoutType == 0 ? 16 : 17;
     CDockableLayout* r = addArea(std::move(root));
     m->setRootArea(f, r);
+    // The side panes dock at the right edge in this order: the trade list outermost, the
+    // depth chart left of it.
+    if (!keys.tradePane.empty() && frameShows(f, NData::Frame::kShowTradeHistory))
+        buildSidePane(r, TradeHistoryDataSource::classId, keys.tradePane, keys.tradeKey);
+    if (!keys.orderPane.empty() && frameShows(f, NData::Frame::kShowOrderBook))
+        buildSidePane(r, OrderBookDataSource::classId, keys.orderPane, keys.orderKey);
     auto pane = [&keys](int i) -> const std::string& { return keys.panes[static_cast<size_t>(i)].first; };
     if (layoutType == 0) {
         buildPaneInto(r, pane(0), *config);

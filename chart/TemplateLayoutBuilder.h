@@ -5,9 +5,9 @@
 // plotter; the layout groups that place the panes; and the frame's theme. Building replaces
 // every object the frame had.
 //
-// The depth ladder and the trade-history chart beside the panes, and the period bar inside
-// the strip above each pane, are windows and panes of their own that join the frame when
-// they exist; the builders leave their places empty until then.
+// Right of the panes, when the frame shows them, the trade list (outermost) and the depth
+// chart, each a pane of its own with its data source, area and plotters. The period bar in
+// each pane's strip is a window that the strip's area makes when its factory is installed.
 //
 // Threading: UI thread only.
 
@@ -18,15 +18,26 @@
 namespace Velmor {
 namespace Chart {
 
+class CChartAreaGroup;
 class CTemplateConfig;
 
-// Registers the six builders with the chart manager (once; again does nothing new).
+// Registers the six builders with the chart manager (it has them from its construction; this
+// puts them back after a caller installed others).
 void installTemplateLayoutBuilders();
 
 // The builder of a layout type (0..5); another type builds nothing.
 void buildTemplateLayout(int layoutType, const FrameLayoutKeys& keys);
 
-void buildDataSource(const std::string& paneName, const std::string& seriesKey);
+// The trade list's width; the depth chart's is COrderBookArea::kWidth.
+constexpr int kTradeHistoryWidth = 190;
+
+// A data source of a class (CMainDataSource, OrderBookDataSource, TradeHistoryDataSource) by
+// its class id, registered under the pane and refreshed; another class throws OS::Exception.
+void buildDataSource(int classId, const std::string& paneName, const std::string& seriesKey);
+// A side pane with its area and plotters; a key its source refuses leaves the pane out.
+void buildSidePane(CChartAreaGroup* root, int classId, const std::string& pane, const std::string& key);
+void buildDepthPlotters(const std::string& orderPane);
+void buildTradePlotters(const std::string& tradePane);
 void buildPaneCharts(const std::string& pane, const CTemplateConfig& config);
 void buildMainRow(const std::string& pane, const CTemplateConfig& config);
 // A sub-chart row for a template entry (NAME or NAME(a:b...)); false when the indicator

@@ -28,8 +28,9 @@ protected:
     void onCancel() override;
     void onChildStateChanged(const Task& child) override;
 
-    // start()/cancel() of the child at `current` (Exception when out of range).
-    void startCurrent();
+    // start()/cancel() of the child at `current` (Exception when out of range). A sequence
+    // may start its children another way (through the task manager).
+    virtual void startCurrent();
     void cancelCurrent();
 
     // Carries only the posted starts of the next child.

@@ -78,17 +78,6 @@ void FuturesEditor::setPriceAndAmount(double p, double amount) {
     notify(PRICE_AND_AMOUNT);
 }
 
-std::wstring FuturesEditor::getOpenableAmountText() {
-    if (amountUnit == 0) {
-        const double x = convertOrZero(available * ticker().last, leverRate, faceValue());
-        openable = x > 0 ? x : 0;
-        return Util::intToWString(truncatedInt(openable)) + unitLabel;
-    }
-    const double x = leverRate * available;
-    openable = std::isfinite(x) && x > 0 ? x : 0;
-    return unitLabel + Util::doubleToWString(openable, 4, false);
-}
-
 std::wstring FuturesEditor::getClosableAmountText() const {
     if (amountUnit == 0) return Util::intToWString(closable) + unitLabel;
     return unitLabel + Util::doubleToWString(convertOrZero(closable, faceValue(), ticker().last), 4, false);

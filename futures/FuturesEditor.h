@@ -36,7 +36,6 @@ public:
     // Contracts the position a closing order closes can still close (its available amount).
     void setClosable(int contracts) { closable = contracts < 0 ? 0 : contracts; }
 
-    std::wstring getOpenableAmountText();
     std::wstring getClosableAmountText() const;
     std::wstring getPriceText() const;
     std::wstring getAmountText() const;

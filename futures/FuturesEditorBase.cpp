@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/StringUtil.h"
 #include "futures/FuturesNumbers.h"
 #include "model/Coin.h"
 #include "model/CoinList.h"
@@ -146,6 +147,17 @@ void FuturesEditorBase::setLeverRate(int rate) {
     if (rate == leverRate) return;
     leverRate = rate;
     notify(LEVER_RATE);
+}
+
+std::wstring FuturesEditorBase::getOpenableAmountText() {
+    if (amountUnit == 0) {
+        const double x = convertOrZero(available * ticker().last, leverRate, faceValue());
+        openable = x > 0 ? x : 0;
+        return Util::intToWString(truncatedInt(openable)) + unitLabel;
+    }
+    const double x = leverRate * available;
+    openable = std::isfinite(x) && x > 0 ? x : 0;
+    return unitLabel + Util::doubleToWString(openable, 4, false);
 }
 
 }  // namespace NData

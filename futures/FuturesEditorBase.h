@@ -69,6 +69,10 @@ public:
     void setLeverRate(int rate);
     void setSubmitting(bool flag) { submitting = flag; }
     void updatePrecision();
+    // What may be opened with the available margin at the lever rate and the last price (in
+    // the amount unit), with the unit; also stores it as `openable`, which validation and a
+    // clicked order-book row are limited to. The trail form shows it too.
+    std::wstring getOpenableAmountText();
 
     Listeners listeners;
     std::string coinKey = "com.BTC";

@@ -119,8 +119,8 @@ std::shared_ptr<FuturesOrder> FuturesOrder::decodePush(const rapidjson::Value& j
     integer("type", order->type);
     number("unit_amount", order->unitAmount);
 
-    const std::string coin = coinOfContract(order->contractId);
-    order->symbol = coin.empty() ? kUnknownFuturesSymbol : coin == "BTC" ? 0 : 1;
+    // The coin list belongs to the UI thread: resolveCoin fills the symbol on delivery.
+    order->symbol = kUnknownFuturesSymbol;
     if (std::fabs(order->price) < 1e-7) return order;
     // No lever rate (or none that divides): the frozen margin is not known, counted 0.
     if (isDivisor(order->leverRate)) {
@@ -128,6 +128,11 @@ std::shared_ptr<FuturesOrder> FuturesOrder::decodePush(const rapidjson::Value& j
         order->bond = std::isfinite(bond) ? bond : 0;
     }
     return order;
+}
+
+void FuturesOrder::resolveCoin() {
+    const std::string coin = coinOfContract(contractId);
+    symbol = coin.empty() ? kUnknownFuturesSymbol : coin == "BTC" ? 0 : 1;
 }
 
 void FuturesOrder::updateTexts() {

@@ -7,8 +7,10 @@
 // shows its coin as unknown ("--"); a pushed order without a lever rate or price has no
 // frozen margin rather than a division by 0.
 //
-// Threading: decodeRest and decodePush run on pool and push threads and read only the coin
-// list (under its own lock); once in a list, an order is used on the UI thread only.
+// Threading: decodeRest runs on pool threads and reads the coin list (under its own lock).
+// decodePush runs on a push thread and reads nothing but the payload: the coin of the
+// contract is looked up by resolveCoin, on the UI thread, when the push is delivered. Once in
+// a list, an order is used on the UI thread only.
 
 #include <cstdint>
 #include <memory>
@@ -56,7 +58,10 @@ class FuturesOrder : public OS::Object {
     VELMOR_CLASS_ID(FuturesOrder, OS::Object)
 public:
     void decodeRest(const rapidjson::Value& json);
+    // The order of a push, its coin not yet known (symbol kUnknownFuturesSymbol).
     static std::shared_ptr<FuturesOrder> decodePush(const rapidjson::Value& json);
+    // UI thread: the coin of the contract, from the coin list as it is now.
+    void resolveCoin();
     void updateTexts();
     void formatValueText(int currencyMode, const std::wstring& sign);
     void formatAmountText(int amountUnit, const std::wstring& label);

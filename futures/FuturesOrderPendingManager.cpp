@@ -187,7 +187,8 @@ void applyFuturesOrderPush(const std::string& accountKey, bool isBtc, const std:
     if (!order || !pushedAccount(accountKey)) return;
     FuturesOrderPendingManager* pending = FuturesOrderPendingManager::peekInstance();
     FuturesOrderHistoryManager* history = FuturesOrderHistoryManager::peekInstance();
-    // A pushed order arrives without its texts.
+    // A pushed order arrives without its coin and its texts.
+    order->resolveCoin();
     order->updateTexts();
     if (order->status == FUTURES_ORDER_CANCELLED || order->status == FUTURES_ORDER_FILLED) {
         if (pending) pending->onOrderPushedRemove(accountKey, isBtc, order);

@@ -127,5 +127,16 @@ void FuturesTrailOrderPendingManager::removeOrder(const std::string& orderId, co
     m.replaced.notify(&m, futuresAccountKey(account, coin));
 }
 
+void FuturesTrailOrderPendingManager::clearCancelFailed(const std::string& orderId, const std::string& coin,
+                                                        const std::shared_ptr<Account>& account) {
+    VELMOR_DCHECK_UI_THREAD();
+    const std::string key = futuresAccountKey(account, coin);
+    if (!account || !map().containsKey(key)) return;
+    const std::shared_ptr<FuturesTrailOrderList> list = map().get(key);
+    const int i = list->indexOfId(orderId);
+    if (i < 0 || list->get(i)->cancelState != CANCEL_FAILED) return;
+    list->get(i)->cancelState = CANCEL_NONE;
+}
+
 }  // namespace NData
 }  // namespace Velmor

@@ -4,9 +4,9 @@
 // cancel open ones. There is no push for trail orders: the lists change by reloads (the open
 // list's window reloads every few seconds) and by cancels.
 //
-// Cancel states: 0 → 1 (cancelOrder) → removed (success) or 2 (failure); a reload brings
-// new records in state 0. A cancel whose contract left the coin list meanwhile still ends:
-// its record is looked for in both coins' lists.
+// Cancel states: 0 → 1 (cancelOrder) → removed (success) or 2 (failure) → 0
+// (clearCancelFailed, or a reload that brings new records). A cancel whose contract left the
+// coin list meanwhile still ends: its record is looked for in both coins' lists.
 //
 // The load and cancel tasks belong to the task layer, which installs their factories.
 //
@@ -75,6 +75,10 @@ public:
     void onCancelResult(const std::string& orderId, const std::string& contractId, bool success,
                         const std::shared_ptr<Account>& account);
     void removeOrder(const std::string& orderId, const std::string& coin, const std::shared_ptr<Account>& account);
+    // A failed cancel (state 2) of the order becomes cancellable again (state 0); any other
+    // state stays. A reload whose records equal the stored ones keeps the stored records,
+    // so without this a failed cancel could never be tried again.
+    void clearCancelFailed(const std::string& orderId, const std::string& coin, const std::shared_ptr<Account>& account);
 
     static void setLoadTaskFactory(FuturesListTaskFactory factory);
     static void setCancelTaskFactory(CancelTaskFactory factory);

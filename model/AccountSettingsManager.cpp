@@ -38,7 +38,11 @@ void AccountSettingsManager::setSettingFlags(const std::string& key, int64_t fla
 }
 
 void AccountSettingsManager::setFuturesEnabled(const std::string& key, bool flag) {
-    getSettings(key)->futuresEnabled = flag;
+    auto s = getSettings(key);
+    if (s->futuresEnabled == flag) return;
+    s->futuresEnabled = flag;
+    // The futures order window opens or closes its trade buttons with it.
+    changed.notify(key);
 }
 
 void AccountSettingsManager::setFuturesMarginMode(int mode, const std::string& key) {

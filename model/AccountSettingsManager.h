@@ -32,6 +32,7 @@ public:
     void setTradePasswordRequired(const std::string& accountKey, int required);
     // Strategy orders are bit 6, futures trailing orders bit 20 of the flags.
     void setSettingFlags(const std::string& accountKey, int64_t settingFlag);
+    // Tells `changed` when the flag changes.
     void setFuturesEnabled(const std::string& accountKey, bool flag);
     void setFuturesMarginMode(int mode, const std::string& accountKey);
     void setFuturesAutoMargin(int flag, const std::string& accountKey);

@@ -11,7 +11,11 @@ VELMOR_DEFINE_CLASS_ID(OrderBook);
 OrderBook::OrderBook(const std::string& bookKey, const CoinList* coins)
     : NamedObject(bookKey),
       coins_(coins),
-      priceDecimals_(bookKey.find("com.LTC") != std::string::npos ? 3 : 2) {}
+      priceDecimals_(priceDecimalsOf(bookKey)) {}
+
+int OrderBook::priceDecimalsOf(const std::string& bookKey) {
+    return bookKey.find("com.LTC") != std::string::npos ? 3 : 2;
+}
 
 int OrderBook::getPriceDecimals(bool forDisplay) const {
     if (!forDisplay) return priceDecimals_;
@@ -27,13 +31,10 @@ int OrderBook::getPriceDecimals(bool forDisplay) const {
 std::shared_ptr<OrderBookItem> OrderBook::getLevel(int n) {
     ScopedSnapshot snapshot(*this);
     if (!snapshot || n == 0) return nullptr;
-    if (n > 0) {
-        const auto& bids = snapshot->bids.rows();
-        return static_cast<size_t>(n) <= bids.size() ? bids[static_cast<size_t>(n - 1)] : nullptr;
-    }
-    const auto& asks = snapshot->asks.rows();
-    const size_t back = static_cast<size_t>(-static_cast<long>(n));
-    return back <= asks.size() ? asks[asks.size() - back] : nullptr;
+    // Only the row asked for is made.
+    if (n > 0) return n <= snapshot->bids.size() ? snapshot->bids.get(n - 1) : nullptr;
+    const int back = -n;
+    return back <= snapshot->asks.size() ? snapshot->asks.get(snapshot->asks.size() - back) : nullptr;
 }
 
 bool OrderBook::publishSpotDepth(const rapidjson::Value& object) {

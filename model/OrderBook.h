@@ -3,9 +3,10 @@
 // coin's symbol, ".orderBook_" and the level word ("cn.BTC.orderBook_Dot01",
 // "com.BTCThisWeek.orderBook_0usd"). Its snapshots reach readers through a ring.
 //
-// Threading: the push thread of the book's channel parses, merges and publishes; the UI
-// thread reads snapshots (getLevel, the depth view), the price decimals for display and
-// the user count.
+// Threading: the push thread of the book's channel parses and merges into the channel's
+// own depth; the UI thread publishes what it delivers (publishShared), reads snapshots
+// (getLevel, the depth view), the price decimals for display and the user count. The
+// publish forms that parse remain for callers on one thread.
 
 #include <memory>
 #include <string>
@@ -31,6 +32,8 @@ public:
     // Price decimals: 3 for books of "com.LTC", else 2; for display, one less for a
     // contract while futures prices are shown in CNY.
     int getPriceDecimals(bool forDisplay) const;
+    // The first of them, from a book key alone (any thread).
+    static int priceDecimalsOf(const std::string& bookKey);
 
     // Level n of the newest snapshot: n > 0 the n-th best bid, n < 0 the |n|-th best ask;
     // empty for 0 and beyond the depth.

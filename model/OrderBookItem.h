@@ -1,13 +1,13 @@
 #pragma once
-// One depth level (price, amount, cumulative amount) with its display texts. Futures rows
-// add the coin equivalent of their contracts, with texts per unit (0 contracts, 1 coin).
+// One depth level (price, amount, cumulative amount) with its display texts, as windows read
+// it. Futures rows add the coin equivalent of their contracts, with texts per unit (0
+// contracts, 1 coin).
 //
-// Rows are made by the depth parsers on a push thread and are not changed once they are
-// in a published snapshot: the cumulative fields that readers fill in are written into
-// private copies (see OrderBookItemList::accumulateBids), never into a shared row.
+// A row is made of a snapshot's plain level when a window first reads it (see
+// OrderBookItemList) and belongs to that snapshot; its cumulative fields are filled when the
+// reader asks the snapshot for them.
 //
-// Threading: a row may be read from any thread once published; it is written only by the
-// thread that owns it exclusively (its parser, or the reader that cloned it).
+// Threading: UI thread.
 
 #include <memory>
 #include <string>
@@ -50,9 +50,6 @@ public:
     virtual void formatCoinAmount() {}
     virtual void formatCumulativeCoinAmount() {}
 
-    // A private copy (readers fill cumulative fields into copies only).
-    virtual std::shared_ptr<OrderBookItem> clone() const = 0;
-
 protected:
     double price_ = 0;
     double amount_ = 0;
@@ -82,9 +79,6 @@ public:
     }
     void formatAmount() override;
     void formatCumulative() override;
-    std::shared_ptr<OrderBookItem> clone() const override {
-        return std::make_shared<OrderBookSpotItem>(*this);
-    }
 };
 
 class OrderBookFuturesItem : public OrderBookItem {
@@ -108,9 +102,6 @@ public:
     void formatCumulative() override;
     void formatCoinAmount() override;
     void formatCumulativeCoinAmount() override;
-    std::shared_ptr<OrderBookItem> clone() const override {
-        return std::make_shared<OrderBookFuturesItem>(*this);
-    }
 
 private:
     // Any unit other than 1 (coin) reads as contracts.

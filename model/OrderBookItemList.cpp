@@ -1,21 +1,115 @@
 #include "model/OrderBookItemList.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "core/Exception.h"
 #include "model/DisplaySettings.h"
-#include "model/JsonRead.h"
 
 namespace Velmor {
 namespace NData {
 
 VELMOR_DEFINE_CLASS_ID(OrderBookItemList);
 
-using Row = std::shared_ptr<OrderBookItem>;
+// ---- Sides -----------------------------------------------------------------------------------
 
-OrderBookItemList::OrderBookItemList(const OrderBookItemList& other)
-    : OS::Object(), bids(other.bids), asks(other.asks), accumulatedLevels(0) {}
+OrderBookSide::OrderBookSide(const OrderBookSide& other)
+    : levels_(other.levels_), futures_(other.futures_), asks_(other.asks_), decimals_(other.decimals_) {}
+
+OrderBookSide& OrderBookSide::operator=(const OrderBookSide& other) {
+    if (this == &other) return *this;
+    levels_ = other.levels_;
+    rows_.clear();
+    futures_ = other.futures_;
+    asks_ = other.asks_;
+    decimals_ = other.decimals_;
+    accumulatedLevels_ = 0;
+    return *this;
+}
+
+void OrderBookSide::add(const std::shared_ptr<OrderBookItem>& row) {
+    if (!row) return;
+    DepthLevel l;
+    l.price = row->getPrice();
+    l.amount = row->getAmount();
+    l.coinAmount = row->getCoinAmount();
+    levels_.push_back(l);
+}
+
+void OrderBookSide::clear() {
+    levels_.clear();
+    rows_.clear();
+    accumulatedLevels_ = 0;
+}
+
+bool OrderBookSide::accumulated(size_t index) const {
+    // Bids accumulate from the first level, asks from the last.
+    const size_t fromBest = asks_ ? levels_.size() - 1 - index : index;
+    return fromBest < static_cast<size_t>(accumulatedLevels_);
+}
+
+std::shared_ptr<OrderBookItem> OrderBookSide::makeRow(size_t index) const {
+    const DepthLevel& l = levels_[index];
+    std::shared_ptr<OrderBookItem> row;
+    if (futures_) {
+        row = std::make_shared<OrderBookFuturesItem>();
+        row->setPrice(l.price);
+        row->setAmount(l.amount);
+        // Read as the row is made: the setting may change while the book is shown.
+        row->setPriceDecimals(DisplaySettings::showCurrencyType() == 1 ? decimals_ - 1 : decimals_);
+        row->formatAmount();
+        if (l.amount > DEPTH_MERGE_TOLERANCE) {
+            row->setCoinAmount(l.coinAmount);
+            row->formatCoinAmount();
+        }
+    } else {
+        row = std::make_shared<OrderBookSpotItem>();
+        row->setPrice(l.price);
+        row->setAmount(l.amount);
+        row->setPriceDecimals(decimals_);
+        row->formatAmount();
+    }
+    if (accumulated(index)) {
+        row->setCumulativeAmount(l.cumulative);
+        row->setCumulativeCoinAmount(l.cumulativeCoin);
+        row->formatCumulative();
+        row->formatCumulativeCoinAmount();
+    }
+    return row;
+}
+
+std::shared_ptr<OrderBookItem> OrderBookSide::get(int index) const {
+    if (index < 0 || index >= size()) throw OS::Exception();
+    if (rows_.size() != levels_.size()) rows_.resize(levels_.size());
+    std::shared_ptr<OrderBookItem>& row = rows_[static_cast<size_t>(index)];
+    if (!row) row = makeRow(static_cast<size_t>(index));
+    return row;
+}
+
+const std::vector<std::shared_ptr<OrderBookItem>>& OrderBookSide::rows() const {
+    for (int i = 0; i < size(); ++i) get(i);
+    return rows_;
+}
+
+void OrderBookSide::accumulate(int n) {
+    n = std::min(n, size());
+    if (n <= accumulatedLevels_) return;
+    const int before = accumulatedLevels_;
+    accumulatedLevels_ = n;
+    // Rows already made of the newly summed levels take their sums now.
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        if (!rows_[i] || !accumulated(i)) continue;
+        const size_t fromBest = asks_ ? levels_.size() - 1 - i : i;
+        if (fromBest < static_cast<size_t>(before)) continue;
+        rows_[i]->setCumulativeAmount(levels_[i].cumulative);
+        rows_[i]->setCumulativeCoinAmount(levels_[i].cumulativeCoin);
+        rows_[i]->formatCumulative();
+        rows_[i]->formatCumulativeCoinAmount();
+    }
+}
+
+// ---- Parsing ---------------------------------------------------------------------------------
 
 namespace {
 enum class CellKind { Number, String };
@@ -39,68 +133,86 @@ const rapidjson::Value* sideArray(const rapidjson::Value& object, const char* me
     return &it->value;
 }
 
-template <typename MakeRow>
-void parseSide(const rapidjson::Value& object, const char* member, rapidjson::SizeType cells,
-               OrderBookSide& side, MakeRow makeRow) {
+void parseSide(const rapidjson::Value& object, const char* member, CellKind kind, bool futures, OrderBookSide& side) {
     const rapidjson::Value* rows = sideArray(object, member);
     if (!rows) return;
-    auto& out = side.rows();
+    const rapidjson::SizeType cells = futures ? 3 : 2;
+    auto& out = side.levels();
     out.reserve(rows->Size());
     for (const auto& r : rows->GetArray()) {
         if (!r.IsArray() || r.Size() < cells) throw OS::Exception();
-        out.push_back(makeRow(r));
+        DepthLevel l;
+        l.price = cell(r, 0, kind);
+        l.amount = cell(r, 1, kind);
+        if (futures) l.coinAmount = cell(r, 2, kind);
+        out.push_back(l);
     }
 }
 
-std::shared_ptr<OrderBookItemList> parseSpotRows(const rapidjson::Value& object, int decimals,
-                                                 CellKind kind) {
+void parseDepthInto(const rapidjson::Value& object, CellKind kind, bool futures, OrderBookItemList& list) {
+    list.bids.clear();
+    list.asks.clear();
+    parseSide(object, "buyDepthList", kind, futures, list.bids);
+    parseSide(object, "sellDepthList", kind, futures, list.asks);
+}
+
+std::shared_ptr<OrderBookItemList> parseDepth(const rapidjson::Value& object, CellKind kind, bool futures) {
     auto list = std::make_shared<OrderBookItemList>();
-    auto make = [&](const rapidjson::Value& r) -> Row {
-        auto row = std::make_shared<OrderBookSpotItem>();
-        row->setPrice(cell(r, 0, kind));
-        row->setAmount(cell(r, 1, kind));
-        row->setPriceDecimals(decimals);
-        row->formatAmount();
-        return row;
-    };
-    parseSide(object, "buyDepthList", 2, list->bids, make);
-    parseSide(object, "sellDepthList", 2, list->asks, make);
+    parseDepthInto(object, kind, futures, *list);
     return list;
 }
 }  // namespace
 
-std::shared_ptr<OrderBookItemList> OrderBookItemList::parseSpot(const rapidjson::Value& object,
-                                                                int decimals) {
-    return parseSpotRows(object, decimals, CellKind::Number);
+OrderBookItemList::OrderBookItemList() { asks.asks_ = true; }
+
+OrderBookItemList::OrderBookItemList(const OrderBookItemList& other)
+    : OS::Object(), bids(other.bids), asks(other.asks), accumulatedLevels(0) {
+    sumLevels();
 }
 
-std::shared_ptr<OrderBookItemList> OrderBookItemList::parseSpotStrings(
-    const rapidjson::Value& object, int decimals) {
-    return parseSpotRows(object, decimals, CellKind::String);
+void OrderBookItemList::sumLevels() {
+    double sum = 0, coins = 0;
+    for (DepthLevel& l : bids.levels_) {
+        sum += l.amount;
+        coins += l.amount > DEPTH_MERGE_TOLERANCE ? l.coinAmount : 0;
+        l.cumulative = sum;
+        l.cumulativeCoin = coins;
+    }
+    sum = coins = 0;
+    for (auto it = asks.levels_.rbegin(); it != asks.levels_.rend(); ++it) {
+        sum += it->amount;
+        coins += it->amount > DEPTH_MERGE_TOLERANCE ? it->coinAmount : 0;
+        it->cumulative = sum;
+        it->cumulativeCoin = coins;
+    }
 }
 
-std::shared_ptr<OrderBookItemList> OrderBookItemList::parseFutures(const rapidjson::Value& object,
-                                                                   int decimals) {
-    if (DisplaySettings::showCurrencyType() == 1) decimals -= 1;
-    auto list = std::make_shared<OrderBookItemList>();
-    auto make = [&](const rapidjson::Value& r) -> Row {
-        auto row = std::make_shared<OrderBookFuturesItem>();
-        row->setPrice(cell(r, 0, CellKind::Number));
-        const double contracts = cell(r, 1, CellKind::Number);
-        const double coins = cell(r, 2, CellKind::Number);
-        row->setAmount(contracts);
-        row->setPriceDecimals(decimals);
-        row->formatAmount();
-        if (contracts > DEPTH_MERGE_TOLERANCE) {
-            row->setCoinAmount(coins);
-            row->formatCoinAmount();
-        }
-        return row;
-    };
-    parseSide(object, "buyDepthList", 3, list->bids, make);
-    parseSide(object, "sellDepthList", 3, list->asks, make);
+std::shared_ptr<OrderBookItemList> OrderBookItemList::parseSpot(const rapidjson::Value& object, int decimals) {
+    auto list = parseDepth(object, CellKind::Number, false);
+    list->bids.decimals_ = list->asks.decimals_ = decimals;
     return list;
 }
+
+std::shared_ptr<OrderBookItemList> OrderBookItemList::parseSpotStrings(const rapidjson::Value& object, int decimals) {
+    auto list = parseDepth(object, CellKind::String, false);
+    list->bids.decimals_ = list->asks.decimals_ = decimals;
+    return list;
+}
+
+std::shared_ptr<OrderBookItemList> OrderBookItemList::parseFutures(const rapidjson::Value& object, int decimals) {
+    auto list = parseDepth(object, CellKind::Number, true);
+    list->bids.decimals_ = list->asks.decimals_ = decimals;
+    list->bids.futures_ = list->asks.futures_ = true;
+    return list;
+}
+
+void OrderBookItemList::parseInto(const rapidjson::Value& object, int decimals, bool futures, OrderBookItemList& out) {
+    parseDepthInto(object, CellKind::Number, futures, out);
+    out.bids.decimals_ = out.asks.decimals_ = decimals;
+    out.bids.futures_ = out.asks.futures_ = futures;
+}
+
+// ---- Merging ---------------------------------------------------------------------------------
 
 void OrderBookItemList::mergeUpdate(const OrderBookItemList& update, bool unity) {
     mergeSide(bids, update.bids, unity, false);
@@ -113,64 +225,78 @@ void OrderBookItemList::mergeUpdate(OrderBookItemList& accumulated, const OrderB
 }
 
 // One pass over the update with a single moving position in the target. The target is
-// rebuilt as: `done` (the levels before the position), `head` (update rows inserted at the
-// position, the newest first) and the rest of the old target from `r` on. This gives the
-// same levels as inserting and removing in place, without shifting the array per row.
-void OrderBookItemList::mergeSide(OrderBookSide& target, const OrderBookSide& update,
-                                  bool unity, bool asks) {
-    auto& t = target.rows();
+// rebuilt as: `done` (the levels before the position), `head` (update levels inserted at the
+// position, the newest first; kept reversed so that the newest is at its back) and the rest
+// of the old target from `r` on. This gives the same levels as inserting and removing in
+// place, without shifting the array per level.
+void OrderBookItemList::mergeSide(OrderBookSide& target, const OrderBookSide& update, bool unity,
+                                  bool asks) {
+    // The update says how its levels read (spot or futures, decimals).
+    target.rows_.clear();
+    target.accumulatedLevels_ = 0;
+    target.futures_ = update.futures_;
+    target.decimals_ = update.decimals_;
+    target.asks_ = asks;
+    auto& t = target.levels_;
     if (unity) {
-        t = update.rows();
+        t = update.levels_;
         return;
     }
-    std::vector<Row> old;
+    // The arrays are the thread's own between merges, so that a stream of updates merges
+    // without allocating: `done` becomes the side, the side's old array the next `done`.
+    static thread_local std::vector<DepthLevel> spare;
+    static thread_local std::vector<DepthLevel> head;
+    std::vector<DepthLevel> old;
     old.swap(t);
-    std::vector<Row> done;
-    done.reserve(old.size() + update.size());
-    std::vector<Row> head;
+    std::vector<DepthLevel> done;
+    done.swap(spare);
+    done.clear();
+    done.reserve(old.size() + update.levels_.size());
+    head.clear();
     size_t r = 0;
 
-    auto atPos = [&]() -> Row* {
-        if (!head.empty()) return &head.front();
+    auto atPos = [&]() -> DepthLevel* {
+        if (!head.empty()) return &head.back();
         return r < old.size() ? &old[r] : nullptr;
     };
     auto passPos = [&]() {
         if (!head.empty()) {
-            done.push_back(std::move(head.front()));
-            head.erase(head.begin());
+            done.push_back(head.back());
+            head.pop_back();
         } else {
-            done.push_back(std::move(old[r++]));
+            done.push_back(old[r++]);
         }
     };
     auto dropPos = [&]() {
         if (!head.empty())
-            head.erase(head.begin());
+            head.pop_back();
         else
             ++r;
     };
     auto assemble = [&]() {
         t.swap(done);
-        t.insert(t.end(), std::make_move_iterator(head.begin()), std::make_move_iterator(head.end()));
-        t.insert(t.end(), std::make_move_iterator(old.begin() + static_cast<std::ptrdiff_t>(r)),
-                 std::make_move_iterator(old.end()));
+        t.insert(t.end(), head.rbegin(), head.rend());
+        t.insert(t.end(), old.begin() + static_cast<std::ptrdiff_t>(r), old.end());
+        old.clear();
+        spare.swap(old);
     };
 
     try {
-        for (const Row& u : update.rows()) {
-            const double price = u->getPrice();
-            Row* p;
-            while ((p = atPos()) && (*p)->getPrice() > price) passPos();
-            const bool real = u->getAmount() >= DEPTH_MERGE_TOLERANCE;
+        for (const DepthLevel& u : update.levels_) {
+            const double price = u.price;
+            DepthLevel* p;
+            while ((p = atPos()) && p->price > price) passPos();
+            const bool real = u.amount >= DEPTH_MERGE_TOLERANCE;
             if (p) {
-                const bool same = std::fabs(price - (*p)->getPrice()) < DEPTH_MERGE_TOLERANCE;
+                const bool same = std::fabs(price - p->price) < DEPTH_MERGE_TOLERANCE;
                 if (real && same)
-                    *p = u;  // the level gets its new row
+                    *p = u;  // the level gets its new amount
                 else if (real)
-                    head.insert(head.begin(), u);  // a new level
+                    head.push_back(u);  // a new level
                 else if (same)
                     dropPos();  // the level is gone
             } else if (real) {
-                head.insert(head.begin(), u);
+                head.push_back(u);
             } else {
                 throw OS::Exception();  // a deletion below the last level
             }
@@ -192,41 +318,16 @@ void OrderBookItemList::mergeSide(OrderBookSide& target, const OrderBookSide& up
     }
 }
 
-namespace {
-// Fills the cumulative fields of the first n rows a cursor walks (from the best price
-// outward). Rows at or beyond `own` are still shared with the writer's depth or with other
-// snapshots: each is replaced by a private copy before it is written. Returns the new
-// number of private rows.
-template <typename RowAt>
-int accumulate(int n, int own, RowAt rowAt) {
-    double sum = 0, coinSum = 0;
-    for (int k = 0; k < n; ++k) {
-        Row& row = rowAt(k);
-        if (k >= own) row = row->clone();
-        sum += row->getAmount();
-        coinSum += row->getCoinAmount();
-        row->setCumulativeAmount(sum);
-        row->setCumulativeCoinAmount(coinSum);
-        row->formatCumulative();
-        row->formatCumulativeCoinAmount();
-    }
-    return n > own ? n : own;
-}
-}  // namespace
+// ---- Cumulative sums -------------------------------------------------------------------------
 
 void OrderBookItemList::accumulateBids(int n) {
-    auto& rows = bids.rows();
-    if (n > static_cast<int>(rows.size())) n = static_cast<int>(rows.size());
-    ownBids_ = accumulate(n, ownBids_, [&](int k) -> Row& { return rows[static_cast<size_t>(k)]; });
+    sumLevels();
+    bids.accumulate(n);
 }
 
 void OrderBookItemList::accumulateAsks(int n) {
-    auto& rows = asks.rows();
-    const int size = static_cast<int>(rows.size());
-    if (n > size) n = size;
-    // The best ask is the last row.
-    ownAsks_ = accumulate(n, ownAsks_,
-                          [&](int k) -> Row& { return rows[static_cast<size_t>(size - 1 - k)]; });
+    sumLevels();
+    asks.accumulate(n);
 }
 
 }  // namespace NData

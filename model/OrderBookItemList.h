@@ -1,20 +1,23 @@
 #pragma once
 // One depth snapshot: the bid levels (descending price, best bid first) and the ask levels
 // (descending price, best ask last), with the parsers of pushed depth, the merge of
-// incremental updates and the cumulative sums that readers fill in.
+// incremental updates and the cumulative sums that readers ask for.
 //
-// Threading: a push thread parses, merges into the depth its channel keeps and publishes
-// a copy (same rows) into the book's ring; a published snapshot is then read on the UI
-// thread only. accumulateBids/accumulateAsks write private copies of the rows they fill,
-// into the snapshot's own side arrays, so rows shared with the writer's depth or with other
-// snapshots are never written after they were published.
+// A side keeps its levels as plain numbers (price, amount, coin amount and the running sums
+// from the best price outward): that is all the push thread parses, merges and copies. The
+// rows that windows read (OrderBookItem, with their display texts) are made from a level on
+// its first read, on the UI thread, and kept with the snapshot; a window that draws 40
+// levels of a 200-level book makes 40 rows, once per snapshot.
+//
+// Threading: a push thread parses, merges into the depth its channel keeps and makes a copy,
+// which the UI thread publishes into the book's ring; a published snapshot, and every row
+// made of it, is then read on the UI thread only.
 
 #include <memory>
 #include <vector>
 
 #include <rapidjson/document.h>
 
-#include "core/ArrayList.h"
 #include "core/Object.h"
 #include "model/OrderBookItem.h"
 
@@ -26,18 +29,58 @@ static const double DEPTH_MERGE_TOLERANCE = 1e-9;
 // Levels a side may hold after a merge.
 static const int DEPTH_SIDE_LIMIT = 200;
 
-// One side of a depth: an observable list of rows with direct access for the merge.
-class OrderBookSide : public Util::ArrayList<std::shared_ptr<OrderBookItem>> {
+// One level as the push thread keeps it.
+struct DepthLevel {
+    double price = 0;
+    double amount = 0;      // coins (spot) or contracts (futures)
+    double coinAmount = 0;  // futures: what the contracts are worth in coins
+    double cumulative = 0;  // running sums from the best price outward (snapshots)
+    double cumulativeCoin = 0;
+};
+
+// One side: its levels, and the rows made of them.
+class OrderBookSide {
 public:
-    std::vector<std::shared_ptr<OrderBookItem>>& rows() { return items; }
-    const std::vector<std::shared_ptr<OrderBookItem>>& rows() const { return items; }
+    OrderBookSide() = default;
+    // The same levels and their form; no rows, nothing accumulated.
+    OrderBookSide(const OrderBookSide& other);
+    OrderBookSide& operator=(const OrderBookSide& other);
+
+    int size() const { return static_cast<int>(levels_.size()); }
+    bool isEmpty() const { return levels_.empty(); }
+    const std::vector<DepthLevel>& levels() const { return levels_; }
+    std::vector<DepthLevel>& levels() { return levels_; }
+    void add(const DepthLevel& level) { levels_.push_back(level); }
+    // A level with a row's price, amount and coin amount.
+    void add(const std::shared_ptr<OrderBookItem>& row);
+    void clear();
+
+    // UI thread: the row of level `index` (0 the first of the side), made on its first read
+    // and kept; throws OS::Exception outside 0 to size − 1.
+    std::shared_ptr<OrderBookItem> get(int index) const;
+    // UI thread: the rows of every level, in order (each made once).
+    const std::vector<std::shared_ptr<OrderBookItem>>& rows() const;
+
+private:
+    friend class OrderBookItemList;
+    std::shared_ptr<OrderBookItem> makeRow(size_t index) const;
+    bool accumulated(size_t index) const;
+    void accumulate(int n);
+
+    std::vector<DepthLevel> levels_;
+    mutable std::vector<std::shared_ptr<OrderBookItem>> rows_;  // by level; empty until made
+    bool futures_ = false;
+    bool asks_ = false;        // the best level is the last
+    int decimals_ = 2;         // price decimals the rows show (futures: one less in CNY)
+    int accumulatedLevels_ = 0;  // levels from the best outward whose rows carry the sums
 };
 
 class OrderBookItemList : public OS::Object {
     VELMOR_CLASS_ID(OrderBookItemList, OS::Object)
 public:
-    OrderBookItemList() = default;
-    // A new snapshot of the same rows, nothing accumulated.
+    OrderBookItemList();
+    // A new snapshot of the same levels with their running sums; no rows, nothing
+    // accumulated.
     OrderBookItemList(const OrderBookItemList& other);
     OrderBookItemList& operator=(const OrderBookItemList&) = delete;
 
@@ -49,15 +92,18 @@ public:
     // The same with rows of decimal strings (read as atof reads them).
     static std::shared_ptr<OrderBookItemList> parseSpotStrings(const rapidjson::Value& object,
                                                                int decimals);
-    // Rows [price, contracts, coin amount] of numbers; one price decimal less while futures
-    // prices are shown in CNY.
+    // Rows [price, contracts, coin amount] of numbers; their rows show one price decimal less
+    // while futures prices are shown in CNY.
     static std::shared_ptr<OrderBookItemList> parseFutures(const rapidjson::Value& object,
                                                            int decimals);
+    // parseSpot or parseFutures into a list the caller keeps for the next update (its arrays
+    // are reused); on a throw the list's content is unspecified.
+    static void parseInto(const rapidjson::Value& object, int decimals, bool futures, OrderBookItemList& out);
 
     // Merges an incremental update into this (the depth a channel keeps): bids, then asks.
-    // With unity both sides take the update's rows. Throws OS::Exception on a deletion below
-    // the last level or when a side would hold more than DEPTH_SIDE_LIMIT levels; rows
-    // merged before stay, and an overfull side is cut back to the limit (its farthest
+    // With unity both sides take the update's levels. Throws OS::Exception on a deletion
+    // below the last level or when a side would hold more than DEPTH_SIDE_LIMIT levels;
+    // levels merged before stay, and an overfull side is cut back to the limit (its farthest
     // levels go) so that the next update merges normally.
     void mergeUpdate(const OrderBookItemList& update, bool unity);
     // The same, for callers that name the channel's depth as the first argument.
@@ -66,8 +112,8 @@ public:
     static void mergeSide(OrderBookSide& target, const OrderBookSide& update, bool unity,
                           bool asks);
 
-    // Fill the cumulative fields of the first n bids (best first) / the last n asks (best
-    // last), outward from the best price.
+    // UI thread: the rows of the first n bids (best first) / the last n asks (best last)
+    // carry their cumulative amounts, outward from the best price; rows beyond stay without.
     void accumulateBids(int n);
     void accumulateAsks(int n);
 
@@ -76,9 +122,7 @@ public:
     int accumulatedLevels = 0;
 
 private:
-    // How many leading bids / trailing asks are private copies of this snapshot.
-    int ownBids_ = 0;
-    int ownAsks_ = 0;
+    void sumLevels();
 };
 
 }  // namespace NData

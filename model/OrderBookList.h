@@ -1,9 +1,8 @@
 #pragma once
-// The order books that exist, by book key. Push channels find their book here.
+// The order books that exist, by book key. Depth channels' deliveries find their book here.
 //
-// Threading: books are added and removed on the UI thread (by the order-book manager);
-// push threads look books up by key (get/find), which the list's name-index lock makes
-// safe. The singleton may be created first by a push thread.
+// Threading: UI thread: books are added and removed by the order-book manager and looked
+// up by the deliveries (the name index keeps its lock for readers elsewhere).
 
 #include "core/NamedObjectList.h"
 #include "core/Singleton.h"

@@ -1,12 +1,12 @@
 #pragma once
-// A ring of four snapshot slots between one writer (a push network thread) and the readers
-// of one owner (UI thread). The writer never waits: when the slot it would write is busy
-// (being written, or held by a reader) the snapshot is dropped. A reader always takes the
-// newest complete snapshot and holds its slot until it releases it.
+// A ring of four snapshot slots between one writer and the readers of one owner. The writer
+// never waits: when the slot it would write is busy (being written, or held by a reader) the
+// snapshot is dropped. A reader always takes the newest complete snapshot and holds its slot
+// until it releases it.
 //
 // Threading: every field is guarded by lock_. The writer calls beginWrite/commitWrite (or
 // abortWrite); readers and clearOlder run on the UI thread. The lock is held only for the
-// few counter and slot updates, never while a snapshot is built or read.
+// few counter and slot updates, never while a snapshot is built, read or freed.
 
 #include <mutex>
 #include <vector>
@@ -53,10 +53,14 @@ public:
     }
 
     void commitWrite(V value, int sequence) {
-        std::lock_guard<std::mutex> g(lock_);
-        if (sequence < oldest() || sequence >= writeCount_) throw OS::Exception();
-        values_[sequence & kMask] = std::move(value);
-        slots_[sequence & kMask].state = SLOT_WRITTEN;
+        V previous;  // the snapshot the slot held goes after the lock, not under it
+        {
+            std::lock_guard<std::mutex> g(lock_);
+            if (sequence < oldest() || sequence >= writeCount_) throw OS::Exception();
+            previous = std::move(values_[sequence & kMask]);
+            values_[sequence & kMask] = std::move(value);
+            slots_[sequence & kMask].state = SLOT_WRITTEN;
+        }
     }
 
     // Gives a claimed slot back when the snapshot could not be built, so that a failed

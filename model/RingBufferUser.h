@@ -2,8 +2,8 @@
 // Mix-in of the owners of a snapshot ring (order books, trade histories): one ring, the
 // writer's publish and the owner's single reader.
 //
-// Threading: publish runs on the one writer thread (the push connection that carries the
-// owner's channel). acquireLatestSnapshot/releaseSnapshot and everything else run on the UI
+// Threading: publish runs on the one writer thread (the UI thread, where push deliveries
+// land). acquireLatestSnapshot/releaseSnapshot and everything else run on the UI
 // thread; each acquire is followed by its release before the next acquire. A published
 // snapshot is never changed again by the writer.
 
@@ -39,6 +39,15 @@ public:
             throw;
         }
         ring_.commitWrite(std::move(copy), seq);
+        return true;
+    }
+
+    // Publishes a snapshot built elsewhere, as it is (the ring shares it). The same rule
+    // for a busy slot.
+    bool publishShared(Snapshot snapshot) {
+        const int seq = ring_.beginWrite();
+        if (seq < 0) return false;
+        ring_.commitWrite(std::move(snapshot), seq);
         return true;
     }
 

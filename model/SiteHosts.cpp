@@ -35,24 +35,39 @@ std::string SiteHostTable::defaultPath() {
     return dir + "sites.conf";
 }
 
-SiteHostTable SiteHostTable::load() { return loadFile(defaultPath()); }
+SiteHostTable SiteHostTable::load() {
+    const char* env = std::getenv("VELMOR_SITES_FILE");
+    // Named by the environment, the file must be there; beside the program it may be absent.
+    return loadFile(defaultPath(), env && *env);
+}
 
-SiteHostTable SiteHostTable::loadFile(const std::string& path) {
+SiteHostTable SiteHostTable::loadFile(const std::string& path, bool mustExist) {
     SiteHostTable table;
     std::ifstream in(path);
-    if (!in) return table;
+    if (!in) {
+        if (!mustExist) return table;
+        throw SiteTableError("the site table " + path + " cannot be read");
+    }
     std::string line;
+    int number = 0;
+    auto refuse = [&](const std::string& why) {
+        throw SiteTableError(path + " line " + std::to_string(number) + ": " + why +
+                             " (a line is \"site web-host push-host\", the site cn or com)");
+    };
     while (std::getline(in, line)) {
+        ++number;
         const size_t hash = line.find('#');
         if (hash != std::string::npos) line.erase(hash);
         std::istringstream fields(line);
         std::string site, web, push, extra;
-        if (!(fields >> site >> web >> push) || (fields >> extra)) continue;
-        if (!isHostText(web) || !isHostText(push)) continue;
-        if (site == "cn")
-            table.cn = SiteHost{web, push};
-        else if (site == "com")
-            table.com = SiteHost{web, push};
+        if (!(fields >> site)) continue;  // blank or comment
+        if (site != "cn" && site != "com") refuse("\"" + site + "\" is not a site");
+        if (!(fields >> web)) refuse("site " + site + " has no web host");
+        if (!(fields >> push)) refuse("site " + site + " has no push host");
+        if (fields >> extra) refuse("\"" + extra + "\" follows the push host");
+        if (!isHostText(web)) refuse("\"" + web + "\" is not a host name");
+        if (!isHostText(push)) refuse("\"" + push + "\" is not a host name");
+        (site == "cn" ? table.cn : table.com) = SiteHost{web, push};
     }
     return table;
 }

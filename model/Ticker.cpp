@@ -20,6 +20,11 @@ void Ticker::parse(const rapidjson::Value& object) {
 }
 
 void Ticker::parse(const rapidjson::Value& object, const CoinList& coins) {
+    parseValues(object);
+    formatConvertedText(coins);
+}
+
+void Ticker::parseValues(const rapidjson::Value& object) {
     buy = readJsonNumber(object, "buy");
     sell = readJsonNumber(object, "sell");
     high = readJsonNumber(object, "high");
@@ -40,8 +45,9 @@ void Ticker::parse(const rapidjson::Value& object, const CoinList& coins) {
     lowText = Util::doubleToWString(low, p, false);
     lastText = Util::doubleToWString(last, p, false);
     volText = Util::ansiToWide(readJsonText(object, "vol"));
+}
 
-    // Looked up through the list's locked name index: this runs on a push thread.
+void Ticker::formatConvertedText(const CoinList& coins) {
     std::shared_ptr<Coin> coin = coins.get(getName());
     const int decimals = (coin->kind == COIN_FUTURES && coin->keyContains("BTC")) ? 1 : 2;
     lastConvertedText = Util::doubleToWString(DisplaySettings::usdCnyRate() * last, decimals, false);

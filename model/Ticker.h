@@ -4,8 +4,9 @@
 // Spot coins have SpotTickers, contracts FuturesTickers; the class tells the push
 // delivery how the ticker enters the ticker list.
 //
-// Threading: parse runs on a push thread on a ticker nobody else holds yet; after that a
-// ticker is read and changed on the UI thread only.
+// Threading: parseValues runs on a push thread on a ticker nobody else holds yet and reads
+// nothing but the payload; formatConvertedText (the coin list, the rate) and everything after
+// run on the UI thread.
 
 #include <string>
 
@@ -29,6 +30,11 @@ public:
     // ticker whose coin is not in the coin list, throws OS::Exception.
     virtual void parse(const rapidjson::Value& object);
     void parse(const rapidjson::Value& object, const CoinList& coins);
+    // The part of parse that needs only the payload: numbers and price texts.
+    void parseValues(const rapidjson::Value& object);
+    // The part that needs the model: the last price in CNY with the decimals of the ticker's
+    // coin. Throws OS::Exception when the coin list lacks the ticker's key.
+    void formatConvertedText(const CoinList& coins);
 
     // Copies the seven numbers and seven texts of another ticker; the name stays.
     void copyValues(const Ticker& other);

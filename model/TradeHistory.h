@@ -3,7 +3,7 @@
 // followed by ".tradeHistory" ("cn.BTC.tradeHistory", "com.LTCNextWeek.tradeHistory").
 // Snapshots reach readers through a ring.
 //
-// Threading: the trade channel's push thread publishes; the UI thread reads snapshots and
+// Threading: the UI thread publishes what the trade channel delivers, reads snapshots and
 // the user count.
 
 #include <string>
@@ -19,7 +19,10 @@ class TradeHistory : public NamedObject, public RingBufferUser<TradeHistoryItemL
     VELMOR_CLASS_ID(TradeHistory, NamedObject)
 public:
     explicit TradeHistory(const std::string& historyKey)
-        : NamedObject(historyKey), isBtc(historyKey.find("BTC") != std::string::npos) {}
+        : NamedObject(historyKey), isBtc(isBtcKey(historyKey)) {}
+
+    // Whether a history key names a BTC coin or contract (any thread).
+    static bool isBtcKey(const std::string& historyKey) { return historyKey.find("BTC") != std::string::npos; }
 
     bool publishSnapshot(const TradeHistoryItemList& list) { return publish(list); }
 

@@ -1,9 +1,8 @@
 #pragma once
-// The trade histories that exist, by history key. Trade channels find their history here.
+// The trade histories that exist, by history key. Trade channels' deliveries find their
+// history here.
 //
-// Threading: histories are added and removed on the UI thread; push threads look them up
-// by key (get/find) under the name-index lock. The singleton may be created first by a
-// push thread.
+// Threading: UI thread (the name index keeps its lock for readers elsewhere).
 
 #include "core/NamedObjectList.h"
 #include "core/Singleton.h"

@@ -5,8 +5,12 @@
 #include <string>
 
 #include "app/CMainFrameWnd.h"
+#include "app/ChartWindows.h"
 #include "app/InfoShowingWnd.h"
 #include "app/MainFrameStep.h"
+#include "ui/futures/FuturesDisplaySettingWnd.h"
+#include "ui/futures/FuturesTradeWnd.h"
+#include "ui/futures/FuturesWindows.h"
 #include "ui/spot/SpotOrderTradeWnd.h"
 #include "ui/spot/UITradePanel.h"
 
@@ -14,19 +18,25 @@ namespace Velmor {
 
 MainFrameFactories tradeWindowFactories() {
     MainFrameFactories factories;
+    // The trade panel under the market panel, with the futures panes: the account bar of a
+    // contract, and the positions and futures order views of the trade tree.
+    factories.tradePanel = [](const std::string& frameName) -> MainFrameTradePanel* {
+        UITradePanel::FuturesPanes futures;
+        futures.accountBar = FuturesWindows::createAccountBar;
+        futures.views = FuturesWindows::createTradeView;
+        return new UITradePanel(frameName, futures);
+    };
     factories.spotOrderWindow = [](const std::string& frameName) -> CWindowWnd* {
         return new SpotOrderTradeWnd(frameName);
     };
-    // The trade panel under the market panel. Its futures panes (the account bar of a
-    // contract, the positions and futures order views) come from the futures windows: until
-    // they fill UITradePanel::FuturesPanes, the spot panes stand in.
-    factories.tradePanel = [](const std::string& frameName) -> MainFrameTradePanel* {
-        return new UITradePanel(frameName);
+    factories.futuresTradeWindow = [](const std::string& frameName) -> CWindowWnd* {
+        return new FuturesTradeWnd(frameName);
     };
-    // The futures trade window is not part of the program yet: its places in the main frame
-    // stay empty until its folder fills these entries (futuresTradeWindow,
-    // futuresDisplaySetting), as the chart engine fills its own (marketPanel, chartWindow,
-    // coinSelector, closeChartPopup).
+    factories.futuresDisplaySetting = [](HWND owner, const std::string& frameName, int x, int y) {
+        (new FuturesDisplaySettingWnd(frameName))->popupAt(owner, x, y);
+    };
+    // The chart's windows come last: a detached chart window opens the futures display popup.
+    installChartWindows(factories);
     return factories;
 }
 

@@ -19,6 +19,7 @@
 #include "core/StringUtil.h"
 #include "model/DataModel.h"
 #include "model/ExchangeList.h"
+#include "model/SiteHosts.h"
 #include "platform/display/DisplayBackend.h"
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/system/ShellPolicy.h"
@@ -61,17 +62,35 @@ int main() {
     // Lazily created singletons are destroyed by the exit registry once main has returned.
     std::atexit(OS::runExitCallbacks);
 
+    // A deployment table that names other hosts but cannot be read whole refuses the start:
+    // never the production hosts in its place.
+    try {
+        NData::SiteHostTable::load();
+    } catch (const NData::SiteTableError& e) {
+        std::fprintf(stderr, "velmor: %s; the program does not start\n", e.what());
+        return 1;
+    }
+
     Application* app = Application::getInstance();
     if (!app->isFirstInstance()) {
-        if (app->instanceLockFailed())
+        if (app->instanceLockFailed()) {
             std::fprintf(stderr, "velmor: the single-instance lock in %s could not be made; the program does not start\n",
                          Util::nativePath(Util::getAppDataDirectory()).c_str());
-        else
-            std::printf("Velmor is already running: its window is brought to the front.\n");
+            return 1;
+        }
+        std::printf("Velmor is already running: its window is brought to the front.\n");
         return 0;
     }
 
     Platform::startDisplay();
+    // The X server gone: the quit sequence, as for Ctrl+C, so that the stores are committed.
+    Platform::setDisplayLostHandler([] {
+        Application* a = Application::getInstance();
+        if (a->isQuitting()) return;
+        std::printf("The X display went away: closing the push connections\n");
+        std::fflush(stdout);
+        a->quit();
+    });
     CPaintManagerUI::SetInstance(nullptr);
     CPaintManagerUI::SetResourceZip(L"skin.zip", false);
     CPaintManagerUI::SetResourcePath((CPaintManagerUI::GetInstancePath() + L"skin").c_str());
@@ -97,5 +116,6 @@ int main() {
     Application::commitKeyStore();
     app->releaseInstanceMutex();
     Platform::stopDisplay();
-    return 0;
+    // An end forced by the lost display still says so to whoever started the program.
+    return Platform::displayWasLost() ? 1 : 0;
 }

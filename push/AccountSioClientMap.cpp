@@ -7,17 +7,7 @@
 #include "model/CookieStore.h"
 #include "platform/win32/ThreadCheck.h"
 #include "push/CloseSioClientTask.h"
-#include "push/FuturesAccountHandler.h"
-#include "push/FuturesAutoMarginHandler.h"
-#include "push/FuturesBondModelHandler.h"
-#include "push/FuturesChangeBondHandler.h"
-#include "push/FuturesLeverRateHandler.h"
-#include "push/FuturesOrderHandler.h"
-#include "push/FuturesPositionHandler.h"
-#include "push/FuturesTransferHandler.h"
 #include "push/PushTexts.h"
-#include "push/SpotAccountHandler.h"
-#include "push/SpotOrderHandler.h"
 
 namespace Velmor {
 namespace SIO {
@@ -28,21 +18,7 @@ const char kUserIdCookie[] = "coin_session_user_id";
 
 std::shared_ptr<SioEventHandler> AccountSioClientMap::makeHandler(const AccountChannelRow& row,
                                                                   const std::string& accountKey) {
-    using K = AccountHandlerKind;
-    const std::string key = accountKey + row.keySuffix;
-    switch (row.kind) {
-    case K::SpotOrder: return std::make_shared<SpotOrderHandler>(key, row.channel);
-    case K::SpotAccount: return std::make_shared<SpotAccountHandler>(key, row.channel);
-    case K::FuturesAccount: return std::make_shared<FuturesAccountHandler>(key, row.channel);
-    case K::FuturesPosition: return std::make_shared<FuturesPositionHandler>(key, row.channel);
-    case K::FuturesOrder: return std::make_shared<FuturesOrderHandler>(key, row.channel);
-    case K::FuturesTransfer: return std::make_shared<FuturesTransferHandler>(key, row.channel);
-    case K::FuturesChangeBond: return std::make_shared<FuturesChangeBondHandler>(key, row.channel);
-    case K::FuturesAutoMargin: return std::make_shared<FuturesAutoMarginHandler>(key, row.channel);
-    case K::FuturesBondModel: return std::make_shared<FuturesBondModelHandler>(key, row.channel);
-    case K::FuturesLeverRate: return std::make_shared<FuturesLeverRateHandler>(key, row.channel);
-    }
-    throw OS::Exception();
+    return SIO::makeHandler(row, accountKey);
 }
 
 void AccountSioClientMap::open(const std::shared_ptr<NData::Account>& account) {

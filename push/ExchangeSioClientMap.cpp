@@ -5,14 +5,6 @@
 #include "model/OrderBookList.h"
 #include "model/TradeHistoryList.h"
 #include "platform/win32/ThreadCheck.h"
-#include "push/FuturesContractHandler.h"
-#include "push/FuturesEstimatedPriceHandler.h"
-#include "push/FuturesIndicesHandler.h"
-#include "push/FuturesTickerHandler.h"
-#include "push/OrderBookDepthMergeHandler.h"
-#include "push/OrderBookHandler.h"
-#include "push/SpotTickerHandler.h"
-#include "push/TradeHistoryHandler.h"
 
 namespace Velmor {
 namespace SIO {
@@ -29,25 +21,12 @@ ExchangeSioClientMap* ExchangeSioClientMap::createInstance() {
 }
 
 std::shared_ptr<SioEventHandler> ExchangeSioClientMap::makeHandler(const MarketChannelRow& row) {
-    using K = MarketHandlerKind;
-    switch (row.kind) {
-    case K::SpotTicker: return std::make_shared<SpotTickerHandler>(row.key, row.channel, row.subscribed);
-    case K::FuturesTicker: return std::make_shared<FuturesTickerHandler>(row.key, row.channel, row.subscribed);
-    case K::TradeHistory: return std::make_shared<TradeHistoryHandler>(row.key, row.channel);
-    case K::OrderBook: return std::make_shared<OrderBookHandler>(row.key, row.channel);
-    case K::OrderBookDepthMerge: return std::make_shared<OrderBookDepthMergeHandler>(row.key, row.channel);
-    case K::FuturesContract: return std::make_shared<FuturesContractHandler>(row.key, row.channel, row.subscribed);
-    case K::FuturesIndices: return std::make_shared<FuturesIndicesHandler>(row.key, row.channel, row.subscribed);
-    case K::FuturesEstimatedPrice:
-        return std::make_shared<FuturesEstimatedPriceHandler>(row.key, row.channel, row.subscribed);
-    }
-    throw OS::Exception();
+    return SIO::makeHandler(row);
 }
 
 void ExchangeSioClientMap::build() {
     VELMOR_DCHECK_UI_THREAD();
-    // The lists the handlers read while decoding on the network threads exist before the
-    // first payload: one made lazily there would be made, and filled, off the UI thread.
+    // The lists the deliveries publish into exist from the start (the managers fill them).
     NData::CoinList::getInstance();
     NData::OrderBookList::getInstance();
     NData::TradeHistoryList::getInstance();

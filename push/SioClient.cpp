@@ -38,6 +38,7 @@ const char* stateName(int s) {
     case SIO_OPEN: return "open";
     case SIO_FAILED: return "failed";
     case SIO_CLOSED: return "closed";
+    case SIO_RECONNECTING: return "reconnecting";
     default: return "?";
     }
 }
@@ -47,9 +48,10 @@ const char* stateName(int s) {
 bool isLegalSioTransition(int from, int to) {
     switch (to) {
     case SIO_CONNECTING: return from == SIO_NEW || from == SIO_FAILED || from == SIO_CLOSED;
-    case SIO_OPEN: return from == SIO_CONNECTING;
+    case SIO_OPEN: return from == SIO_CONNECTING || from == SIO_RECONNECTING;
     case SIO_FAILED: return from == SIO_CONNECTING;
-    case SIO_CLOSED: return from == SIO_OPEN;
+    case SIO_CLOSED: return from == SIO_OPEN || from == SIO_RECONNECTING;
+    case SIO_RECONNECTING: return from == SIO_OPEN;
     default: return false;
     }
 }
@@ -68,6 +70,7 @@ SioClient::SioClient(const std::string& name, const std::string& userId)
     : ExchangeNamedObject(name),
       userId_(userId),
       policy_(reconnectPolicy()),
+      inbox_(std::make_shared<PushInbox>()),
       handlersByChannel_(std::make_shared<Routes>()),
       poolChunk_(new char[kPoolChunkBytes]),
       parsePool_(std::make_unique<rapidjson::MemoryPoolAllocator<>>(poolChunk_.get(), kPoolChunkBytes)) {}
@@ -93,12 +96,18 @@ void SioClient::connect() {
     client_->set_open_listener([post] { post(&SioClient::onOpen); });
     client_->set_fail_listener([post] { post(&SioClient::onFail); });
     client_->set_close_listener([post](const sio::client::close_reason&) { post(&SioClient::onClose); });
+    client_->set_reconnecting_listener([post] { post(&SioClient::onReconnecting); });
+    client_->set_reconnect_listener([post](unsigned, unsigned) { post(&SioClient::onRetry); });
+    // One wake of the UI thread for whatever the messages of one read produced.
+    inbox_->setWakeOnFlush(true);
+    client_->set_batch_end_listener([inbox = inbox_] { inbox->flush(); });
     client_->set_reconnect_attempts(policy_.attempts);
     client_->set_reconnect_delay(policy_.delayMs);
     client_->set_reconnect_delay_max(policy_.delayMaxMs);
     client_->set_ca_file(API::HttpsExchange::settings().caPath);
 
     if (state_ != SIO_NEW) return;
+    staleSince_ = Platform::MessageLoopClock::now();
     setState(SIO_CONNECTING);
     url_ = NData::ExchangeList::getInstance()->get(getFirstNamePart())->pushUrl;
     client_->connect(url_);
@@ -107,6 +116,7 @@ void SioClient::connect() {
 void SioClient::addHandler(const std::shared_ptr<SioEventHandler>& handler) {
     VELMOR_DCHECK_UI_THREAD();
     if (!handler) return;
+    handler->attachInbox(inbox_);
     handlersByKey_.put(handler->getFullKey(), handler);
     auto routes = std::make_shared<Routes>(*std::atomic_load(&handlersByChannel_));
     (*routes)[handler->getChannel()] = handler;
@@ -148,6 +158,11 @@ void SioClient::close() {
         setState(SIO_CLOSED);
         if (client_) client_->close();
         return;
+    case SIO_RECONNECTING:
+        // No link to close: the retry is stopped and the connection is closed at once.
+        setState(SIO_CLOSED);
+        if (client_) client_->close();
+        return;
     case SIO_NEW:
     case SIO_FAILED:
         setState(SIO_CONNECTING);
@@ -176,6 +191,18 @@ void SioClient::shutdown() {
 
 std::string SioClient::lastError() const { return client_ ? client_->last_error() : std::string(); }
 
+std::string SioClient::describeLink() const {
+    std::string text = stateName(state_);
+    if (state_ == SIO_RECONNECTING && staleSince_ != 0) {
+        const uint64_t now = Platform::MessageLoopClock::now();
+        text += " for " + std::to_string(now > staleSince_ ? (now - staleSince_) / 1000 : 0) + " s";
+    }
+    std::string why = linkReason_;
+    if (state_ == SIO_CONNECTING && retries_ > 0) why = "retry " + std::to_string(retries_) + (why.empty() ? "" : ": " + why);
+    if (state_ != SIO_OPEN && state_ != SIO_NEW && !why.empty()) text += " (" + why + ")";
+    return text;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Reports of the socket.io client (UI thread)
 
@@ -183,10 +210,11 @@ void SioClient::onOpen() {
     VELMOR_DCHECK_UI_THREAD();
     if (state_ != SIO_OPEN && !applyReportedState(SIO_OPEN, "open")) return;
     openedAt_ = Platform::MessageLoopClock::now();
-    client_->socket()->on(kPushEvent, [this](sio::event& ev) {
-        const auto& m = ev.get_message();
-        if (m && m->get_flag() == sio::message::flag_string) onMessage(m->get_string());
-    });
+    staleSince_ = 0;
+    retries_ = 0;
+    linkReason_.clear();
+    // The text of every "m" event, parsed once, in the socket.io client's own buffer.
+    client_->socket()->on_text(kPushEvent, [this](std::string& text) { routeInPlace(text); });
     if (isAccountConnection())
         emitLogin();
     else
@@ -195,9 +223,26 @@ void SioClient::onOpen() {
         if (h->isSubscribed()) emitAddPushType(*h);
 }
 
+void SioClient::onReconnecting() {
+    VELMOR_DCHECK_UI_THREAD();
+    if (closeRequested_ || state_ != SIO_OPEN) return;
+    staleSince_ = Platform::MessageLoopClock::now();
+    linkReason_ = lastError();
+    setState(SIO_RECONNECTING);
+}
+
+void SioClient::onRetry() {
+    VELMOR_DCHECK_UI_THREAD();
+    if (closeRequested_ || (state_ != SIO_CONNECTING && state_ != SIO_RECONNECTING)) return;
+    ++retries_;
+    linkReason_ = lastError();
+    linkListeners.notify(*this);
+}
+
 void SioClient::onFail() {
     VELMOR_DCHECK_UI_THREAD();
     if (closeRequested_) return;  // close() ended the connection already
+    linkReason_ = lastError();
     applyReportedState(SIO_FAILED, "failure");
     // Given up by the socket.io client, whatever the state says: start again if still needed.
     if (keepConnected_) scheduleReconnect();
@@ -206,7 +251,11 @@ void SioClient::onFail() {
 void SioClient::onClose() {
     VELMOR_DCHECK_UI_THREAD();
     if (closeRequested_ && state_ == SIO_CLOSED) return;  // close() ended it already
-    if (state_ == SIO_OPEN || !closeRequested_) applyReportedState(SIO_CLOSED, "close");
+    if (!closeRequested_) {
+        if (staleSince_ == 0) staleSince_ = Platform::MessageLoopClock::now();
+        linkReason_ = lastError();
+    }
+    if (state_ == SIO_OPEN || state_ == SIO_RECONNECTING || !closeRequested_) applyReportedState(SIO_CLOSED, "close");
     if (keepConnected_) scheduleReconnect();
 }
 
@@ -227,6 +276,7 @@ void SioClient::setState(SioClientState to) {
     if (!isLegalSioTransition(state_, to)) throw OS::Exception();
     state_ = to;
     stateListeners.notify(*this);
+    linkListeners.notify(*this);
 }
 
 void SioClient::note(const char* what) const {
@@ -252,7 +302,10 @@ void SioClient::scheduleReconnect() {
 
 void SioClient::reconnectNow() {
     if (!keepConnected_ || closeRequested_ || !client_) return;
-    if (state_ == SIO_FAILED || state_ == SIO_CLOSED) setState(SIO_CONNECTING);
+    if (state_ == SIO_FAILED || state_ == SIO_CLOSED) {
+        if (staleSince_ == 0) staleSince_ = Platform::MessageLoopClock::now();
+        setState(SIO_CONNECTING);
+    }
     if (url_.empty()) url_ = NData::ExchangeList::getInstance()->get(getFirstNamePart())->pushUrl;
     client_->connect(url_);
 }
@@ -313,12 +366,15 @@ void SioClient::emitText(const char* event, const std::string& text) {
 // Routing (network thread)
 
 void SioClient::onMessage(const std::string& text) {
-    events_.fetch_add(1, std::memory_order_relaxed);
-    const std::shared_ptr<const Routes> routes = std::atomic_load(&handlersByChannel_);
     parseBuffer_.assign(text);
+    routeInPlace(parseBuffer_);
+}
+
+void SioClient::routeInPlace(std::string& text) {
+    const std::shared_ptr<const Routes> routes = std::atomic_load(&handlersByChannel_);
     {
         rapidjson::GenericDocument<rapidjson::UTF8<>, rapidjson::MemoryPoolAllocator<>> doc(parsePool_.get());
-        doc.ParseInsitu(&parseBuffer_[0]);
+        doc.ParseInsitu(&text[0]);
         if (!doc.HasParseError() && doc.IsArray()) {
             for (const auto& element : doc.GetArray()) {
                 if (!element.IsObject()) continue;
@@ -333,6 +389,9 @@ void SioClient::onMessage(const std::string& text) {
         }
     }
     parsePool_->Clear();
+    lastEventAt_.store(Platform::MessageLoopClock::now(), std::memory_order_relaxed);
+    // Counted once its values are handed over, so a count seen means they are on their way.
+    events_.fetch_add(1, std::memory_order_release);
 }
 
 }  // namespace SIO

@@ -7,17 +7,27 @@
 // flag changing sends "addPushType" or "removePushType" at once. Every pushed "m" event is
 // routed element by element to the handler of the element's channel.
 //
-// States (SioClientState): 0 new -> 1 connecting -> 2 open -> 4 closed, or 1 -> 3 failed.
-// Only the legal transitions happen; an event that would need an illegal one (an open or a
-// close reported after close() already ended the connection, a failure reported after it had
-// been open) is ignored with a note on stderr.
+// States (SioClientState): 0 new -> 1 connecting -> 2 open -> 4 closed, or 1 -> 3 failed;
+// an open connection whose link drops is 5 reconnecting until the link is open again (2) or
+// the socket.io client gives up (4). Only the legal transitions happen; an event that would
+// need an illegal one (an open or a close reported after close() already ended the
+// connection, a failure reported after it had been open) is ignored with a note on stderr.
+//
+// What the user is told: while the link is not open, getLinkReason() says why (the last
+// failure or drop: "certificate verify failed: ...", "connection failed: Connection
+// refused", "connection timed out" ...), getStaleSince() since when what the connection
+// delivered is old, and linkListeners hear every change of either (each retry included).
+//
+// Retrying: the socket.io client retries a failed attempt or a dropped link after a delay
+// that doubles from ReconnectPolicy::delayMs up to delayMaxMs, spread by a random jitter; the
+// program's cap of 1 s means a peer that is back is reached within a second.
 //
 // Keeping connected: a connection the program still needs (setKeepConnected: the site
 // connections for the whole run, an account connection while its account is logged in) that
 // ends up failed or closed without close() being asked is connected again after a delay that
-// doubles from the first reconnect delay up to the largest (2 s, 4 s ... 30 s); the delay
-// starts again from the first once a connection stayed open for the largest delay. The
-// reopened connection announces itself and subscribes its channels again.
+// doubles from the first reconnect delay up to the largest; the delay starts again from the
+// first once a connection stayed open for the largest delay. The reopened connection
+// announces itself and subscribes its channels again.
 //
 // Security: the server's certificate is verified against the CA bundle the REST client uses;
 // every text sent is built from checked values (see PushTexts.h). Neither the user id nor
@@ -42,6 +52,7 @@
 #include "core/HashMap.h"
 #include "core/ListenerList.h"
 #include "model/ExchangeNamedObject.h"
+#include "push/PushInbox.h"
 #include "push/SioClientState.h"
 #include "push/SioEventHandler.h"
 
@@ -62,8 +73,8 @@ public:
     // delays of the client's own reconnect after a connection ended (see above).
     struct ReconnectPolicy {
         int attempts = 10000;
-        unsigned delayMs = 2000;
-        unsigned delayMaxMs = 30000;
+        unsigned delayMs = 500;
+        unsigned delayMaxMs = 1000;
     };
     static ReconnectPolicy reconnectPolicy();
     // Read by connections made afterwards (tests shorten it).
@@ -102,23 +113,44 @@ public:
     void shutdown();
 
     // Pushed "m" events routed so far (any thread).
-    uint64_t getEventCount() const { return events_.load(std::memory_order_relaxed); }
+    uint64_t getEventCount() const { return events_.load(std::memory_order_acquire); }
+    // Where the handlers' decoded values wait for the UI thread.
+    const PushInbox& getInbox() const { return *inbox_; }
     // Why the socket.io client last failed or dropped, in words (never a credential).
     std::string lastError() const;
+    // Why the link is not open (see above); empty while it is open.
+    const std::string& getLinkReason() const { return linkReason_; }
+    // Loop clock (ms) since which nothing live has come: the drop, or the start of a
+    // connection not yet open; 0 while the link is open.
+    uint64_t getStaleSince() const { return staleSince_; }
+    // Retries since the link was last open.
+    unsigned getRetryCount() const { return retries_; }
+    // The state in words with what the user needs of it: "open", "connecting",
+    // "connecting (retry 3: certificate verify failed: ...)", "reconnecting for 12 s
+    // (connection lost)", "failed (...)", "closed". UI thread; the clock is the loop's.
+    std::string describeLink() const;
+    // Loop clock (ms) of the last pushed event; 0 before the first (any thread).
+    uint64_t getLastEventAt() const { return lastEventAt_.load(std::memory_order_relaxed); }
     // Reports of the socket.io client that came when their transition was not legal.
     int getIgnoredReportCount() const { return ignoredReports_; }
 
     // Notified after every state change, with the client.
     StateListeners stateListeners;
+    // Notified after every state change and every retry (the reason may be new).
+    StateListeners linkListeners;
 
     // Network thread: one pushed "m" argument (the JSON text of an array of {type, data}).
     // Public so that benchmarks and tests can route text without a server.
     void onMessage(const std::string& text);
+    // The same on a text the caller gives up: parsed in place (it is changed).
+    void routeInPlace(std::string& text);
 
 private:
     using Routes = std::map<std::string, std::shared_ptr<SioEventHandler>, std::less<>>;
 
     void onOpen();
+    void onReconnecting();
+    void onRetry();
     void onFail();
     void onClose();
     void onHandlerChanged(SioEventHandler& handler);
@@ -146,8 +178,12 @@ private:
     unsigned reconnects_ = 0;     // consecutive reconnects since the last lasting open
     uint64_t openedAt_ = 0;       // loop clock of the last open
     int ignoredReports_ = 0;
+    std::string linkReason_;
+    uint64_t staleSince_ = 0;
+    unsigned retries_ = 0;
     ReconnectPolicy policy_;
 
+    const std::shared_ptr<PushInbox> inbox_;
     Util::HashMap<std::string, std::shared_ptr<SioEventHandler>> handlersByKey_;
     std::map<SioEventHandler*, OS::Subscription> handlerSubscriptions_;
     // The routing table by channel, replaced as a whole; read by the network thread.
@@ -159,6 +195,7 @@ private:
     std::unique_ptr<char[]> poolChunk_;
     std::unique_ptr<rapidjson::MemoryPoolAllocator<>> parsePool_;
     std::atomic<uint64_t> events_{0};
+    std::atomic<uint64_t> lastEventAt_{0};
 
     // Carries the delayed reconnect; this client's alone, so that close() cancels it.
     OS::Handler reconnectHandler_;

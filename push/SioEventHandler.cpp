@@ -2,6 +2,7 @@
 
 #include "platform/win32/MessageLoopClock.h"
 #include "platform/win32/ThreadCheck.h"
+#include "push/PushInbox.h"
 
 namespace Velmor {
 namespace SIO {
@@ -9,7 +10,9 @@ namespace SIO {
 VELMOR_DEFINE_CLASS_ID(SioEventHandler);
 
 SioEventHandler::SioEventHandler(const std::string& key, const std::string& channel, bool subscribed)
-    : key_(key), channel_(channel), subscribed_(subscribed) {}
+    : key_(key), channel_(channel), subscribed_(subscribed), inbox_(std::make_shared<PushInbox>()) {}
+
+SioEventHandler::~SioEventHandler() = default;
 
 void SioEventHandler::onChannelSubscribed() {
     subscribedAt_.store(Platform::MessageLoopClock::now(), std::memory_order_release);
@@ -22,6 +25,21 @@ bool SioEventHandler::setSubscribed(bool subscribed) {
     subscribed_ = subscribed;
     listeners.notify(*this);
     return true;
+}
+
+void SioEventHandler::attachInbox(std::shared_ptr<PushInbox> inbox) {
+    VELMOR_DCHECK_UI_THREAD();
+    if (inbox) inbox_ = std::move(inbox);
+}
+
+void SioEventHandler::handOver(std::shared_ptr<void> value, HandOver mode) {
+    try {
+        inbox_->put(*this, std::move(value), mode);
+    } catch (...) {
+        // Nothing could carry the value (no memory for the entry or the post): it is lost,
+        // as a payload that does not decode is.
+        countDropped();
+    }
 }
 
 }  // namespace SIO

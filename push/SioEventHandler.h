@@ -7,8 +7,14 @@
 // Keys: the first prefix is the site code; the second the coin key (market channels) or the
 // account key (account channels); the last the full key of the model object fed.
 //
+// Hand-over: what a payload decodes to crosses to the UI thread through the connection's
+// inbox (PushInbox), either as the channel's newest value (market data: a newer ticker or
+// depth replaces one the UI thread has not taken yet) or in full (account data: every order
+// and balance change, in order). A handler not registered with a connection has an inbox of
+// its own.
+//
 // Threading: onEvent runs on the connection's network thread; everything else (the flag, the
-// listeners, onChannelSubscribed) on the UI thread.
+// listeners, onChannelSubscribed, the deliveries) on the UI thread.
 
 #include <atomic>
 #include <cstdint>
@@ -24,13 +30,21 @@
 namespace Velmor {
 namespace SIO {
 
+class PushInbox;
+
+// How a channel's decoded values reach the UI thread.
+enum class HandOver {
+    Newest,  // only the newest value not yet taken (the value holds all the model needs)
+    Every,   // every value, in the order decoded (never coalesced away)
+};
+
 class SioEventHandler : public OS::Object, public std::enable_shared_from_this<SioEventHandler> {
     VELMOR_CLASS_ID(SioEventHandler, OS::Object)
 public:
     using Listeners = OS::ListenerList<void(SioEventHandler&)>;
 
     SioEventHandler(const std::string& key, const std::string& channel, bool subscribed);
-    ~SioEventHandler() override = default;
+    ~SioEventHandler() override;
     SioEventHandler(const SioEventHandler&) = delete;
     SioEventHandler& operator=(const SioEventHandler&) = delete;
 
@@ -56,22 +70,37 @@ public:
     // When that last happened, on the loop clock (ms; any thread).
     uint64_t getLastSubscribedAt() const { return subscribedAt_.load(std::memory_order_acquire); }
 
-    // Payloads that could not be used (UI thread; for diagnostics and tests).
-    int getDroppedCount() const { return dropped_; }
+    // Payloads that could not be used (any thread; for diagnostics and tests).
+    int getDroppedCount() const { return dropped_.load(std::memory_order_relaxed); }
+
+    // The inbox this handler hands its values to: its connection's once registered. UI
+    // thread, before the connection routes anything to the handler.
+    void attachInbox(std::shared_ptr<PushInbox> inbox);
+    const std::shared_ptr<PushInbox>& getInbox() const { return inbox_; }
 
     // Notified with the handler whenever the subscribed flag changes.
     Listeners listeners;
 
 protected:
-    void countDropped() { ++dropped_; }
+    // Network thread: hands a decoded value (empty included) to the UI thread.
+    void handOver(std::shared_ptr<void> value, HandOver mode);
+    void countDropped() { dropped_.fetch_add(1, std::memory_order_relaxed); }
+    // UI thread: one value handed over.
+    virtual void deliverHandedOver(const std::shared_ptr<void>& value) = 0;
 
 private:
+    friend class PushInbox;
+
     const NData::NamePath key_;
     const std::string channel_;
     bool subscribed_;
     std::atomic<uint32_t> subscriptions_{0};
     std::atomic<uint64_t> subscribedAt_{0};
-    int dropped_ = 0;
+    std::atomic<int> dropped_{0};
+    std::shared_ptr<PushInbox> inbox_;
+    // Where this handler's newest value waits in its inbox; guarded by the inbox's lock.
+    uint64_t stagedBatch_ = 0;
+    size_t stagedIndex_ = 0;
 };
 
 }  // namespace SIO

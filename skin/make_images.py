@@ -7,9 +7,11 @@ Run from anywhere: python3 skin/make_images.py
 import os
 
 import images_chart
+import images_lending
 import struct
 import zlib
 
+import images_futures
 import images_login
 import images_shell
 import images_spot_entry
@@ -163,10 +165,12 @@ def main():
     gif("vq_login_loading.gif", 16, 16, [(255, 255, 255), (0x2E, 0x86, 0xDE), (0xC8, 0xDC, 0xF0)],
         [spinner_frame(k) for k in range(4)], 20)
     images_chart.draw(png)
+    images_lending.draw(png)
     images_login.draw(png)
     images_shell.draw(png)
     images_spot_entry.draw(png)
     images_spot_lists.draw(png)
+    images_futures.draw(png)
 
 
 if __name__ == "__main__":

@@ -75,6 +75,8 @@ public:
     // A click on coupon place 0..2 of page `page`: selects that coupon, or clears the
     // selection when it was selected (or the place is empty); notifies place + 4.
     void selectCoupon(int place, int page);
+    // No coupon is chosen any more (nothing is notified).
+    void clearSelectedCoupon() { selectedCouponId.clear(); }
     // Makes the coupon row's texts the item's current coupon texts.
     void updateCouponTexts(int index);
     void setMessage(const std::wstring& text);

@@ -53,6 +53,9 @@ void installSpotOrderServices() {
                             const std::wstring& orderId, bool success) {
         if (auto* m = SpotOrderPendingManager::getInstance()) m->onCancelResult(account, coin, orderId, success);
     };
+    hooks.cancelOutcomeUnknown = [](const std::shared_ptr<Account>& account, const std::string& coin) {
+        if (auto* m = SpotOrderPendingManager::getInstance()) m->requestOrders(account, coin);
+    };
 }
 
 }  // namespace NData

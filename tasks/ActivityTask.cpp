@@ -6,6 +6,7 @@
 #include "platform/win32/ThreadCheck.h"
 #include "rest/requests/AssetRequests.h"
 #include "rest/tasks/PendingRequest.h"
+#include "rest/transport/HttpRequest.h"
 #include "store/PropertyManager.h"
 #include "tasks/DownloadTask.h"
 
@@ -57,6 +58,7 @@ std::string ActivityImageTask::imageFilePath() {
 }
 
 void ActivityImageTask::start(const std::string& imageUrl) {
+    if (!API::isSiteHttpsUrl(imageUrl)) return;
     Util::createDirectories(Util::getAppDataDirectory() + L"/image");
     OS::TaskManager::getInstance()->addTask(std::make_shared<ActivityImageTask>(imageUrl, imageFilePath()));
 }
@@ -66,7 +68,7 @@ ActivityImageTask::ActivityImageTask(std::string imageUrl, std::string filePath)
 
 void ActivityImageTask::run() {
     VELMOR_DCHECK_UI_THREAD();
-    download_ = new DownloadTask(imageUrl_, filePath_);
+    download_ = new DownloadTask(imageUrl_, filePath_, kMaxImageBytes);
     downloadSucceeded_ = download_->successListeners.subscribe([this](DownloadTask&) { onDownloaded(); });
     downloadFailed_ = download_->failureListeners.subscribe(
         [this](DownloadTask&, const std::shared_ptr<OS::Exception>&) { onDownloadFailed(); });

@@ -6,10 +6,13 @@
 // follows. The picture that was there stays until the new one is whole.
 //
 // The link is only stored here; whoever opens it goes through the shell, which opens only
-// https pages on the sites' hosts.
+// https pages on the sites' hosts. The picture is fetched only from https on a site host, as
+// the installer is, and only up to kMaxImageBytes; an offer naming another place keeps the
+// picture that is there.
 //
 // Threading: UI thread only, like every task.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -53,7 +56,11 @@ private:
 class ActivityImageTask : public OS::Task {
     VELMOR_CLASS_ID(ActivityImageTask, OS::Task)
 public:
-    // Makes the image folder and hands a new task for the picture to the task manager.
+    // A banner picture is small; a larger body is no picture of ours.
+    static constexpr uint64_t kMaxImageBytes = 4u << 20;
+
+    // Makes the image folder and hands a new task for the picture to the task manager;
+    // nothing for a url that is not https on a site host.
     static void start(const std::string& imageUrl);
     // The banner's file: "<application folder>/image/activity.jpg".
     static std::string imageFilePath();

@@ -31,7 +31,7 @@ bool BorrowsTask::isDuplicateOf(const std::shared_ptr<OS::Task>& other) const {
     return theirs != nullptr && theirs->param_.symbol == param_.symbol;
 }
 
-std::shared_ptr<API::Url> BorrowsTask::makeUrl() { return API::BorrowsRequest::Url::create(param_); }
+std::shared_ptr<API::Url> BorrowsTask::makeUrl() { return urlOnOwnSite(param_); }
 
 void BorrowsTask::onResponse(const std::shared_ptr<API::BorrowsResponse>& response) {
     if (!response->success) {
@@ -70,7 +70,7 @@ bool BorrowSubmitTask::isDuplicateOf(const std::shared_ptr<OS::Task>& other) con
     return other.get() == this || sameClassAndAccount(*this, other) != nullptr;
 }
 
-std::shared_ptr<API::Url> BorrowSubmitTask::makeUrl() { return API::BorrowSubmitRequest::Url::create(param_); }
+std::shared_ptr<API::Url> BorrowSubmitTask::makeUrl() { return urlOnOwnSite(param_); }
 
 void BorrowSubmitTask::onResponse(const std::shared_ptr<API::BorrowSubmitResponse>& response) {
     if (!response->success) {
@@ -80,10 +80,10 @@ void BorrowSubmitTask::onResponse(const std::shared_ptr<API::BorrowSubmitRespons
     finish();
 }
 
-void BorrowSubmitTask::onError(const std::shared_ptr<OS::Exception>& e) {
-    // The order may have reached the exchange: the user looks before trying again.
-    errorText_ = kOutcomeUnknownText;
-    fail(e);
+void BorrowSubmitTask::reloadAfterUnknownOutcome() {
+    int32_t currency = 0;
+    if (API::leadingInt32(param_.symbol, currency) != API::IntText::Ok) currency = 3;
+    reloadLending(currency);
 }
 
 // ---- BorrowCancelTask ----
@@ -98,7 +98,7 @@ bool BorrowCancelTask::isDuplicateOf(const std::shared_ptr<OS::Task>& other) con
     return theirs != nullptr && theirs->param_.id == param_.id;
 }
 
-std::shared_ptr<API::Url> BorrowCancelTask::makeUrl() { return API::BorrowCancelRequest::Url::create(param_); }
+std::shared_ptr<API::Url> BorrowCancelTask::makeUrl() { return urlOnOwnSite(param_); }
 
 void BorrowCancelTask::onResponse(const std::shared_ptr<API::BorrowCancelResponse>& response) {
     auto* manager = NData::BorrowPendingManager::getInstance();
@@ -115,6 +115,8 @@ void BorrowCancelTask::onError(const std::shared_ptr<OS::Exception>& e) {
     fail(e);
 }
 
+void BorrowCancelTask::reloadAfterUnknownOutcome() { reloadLending(currency_); }
+
 // ---- BorrowDetailTask ----
 
 BorrowDetailTask::BorrowDetailTask(const API::BorrowDetailParam& param, std::shared_ptr<NData::Account> account)
@@ -126,7 +128,7 @@ bool BorrowDetailTask::isDuplicateOf(const std::shared_ptr<OS::Task>& other) con
     return theirs != nullptr && theirs->param_.id == param_.id && theirs->param_.type == param_.type;
 }
 
-std::shared_ptr<API::Url> BorrowDetailTask::makeUrl() { return API::BorrowDetailRequest::Url::create(param_); }
+std::shared_ptr<API::Url> BorrowDetailTask::makeUrl() { return urlOnOwnSite(param_); }
 
 void BorrowDetailTask::onResponse(const std::shared_ptr<API::BorrowDetailResponse>& response) {
     auto* manager = NData::BorrowDetailManager::getInstance();
@@ -163,7 +165,7 @@ int BorrowRecordTask::getCurrency() const {
     return API::leadingInt32(param_.symbol, currency) == API::IntText::Ok ? currency : 3;
 }
 
-std::shared_ptr<API::Url> BorrowRecordTask::makeUrl() { return API::BorrowRecordRequest::Url::create(param_); }
+std::shared_ptr<API::Url> BorrowRecordTask::makeUrl() { return urlOnOwnSite(param_); }
 
 void BorrowRecordTask::onResponse(const std::shared_ptr<API::BorrowRecordResponse>& response) {
     if (!response->success) {

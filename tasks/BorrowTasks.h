@@ -60,7 +60,8 @@ public:
 protected:
     std::shared_ptr<API::Url> makeUrl() override;
     void onResponse(const std::shared_ptr<API::BorrowSubmitResponse>& response) override;
-    void onError(const std::shared_ptr<OS::Exception>& e) override;
+    // The borrow may or may not stand: the currency's figures and open borrows are reloaded.
+    void reloadAfterUnknownOutcome() override;
 
 private:
     API::BorrowSubmitParam param_;
@@ -76,6 +77,7 @@ protected:
     std::shared_ptr<API::Url> makeUrl() override;
     void onResponse(const std::shared_ptr<API::BorrowCancelResponse>& response) override;
     void onError(const std::shared_ptr<OS::Exception>& e) override;
+    void reloadAfterUnknownOutcome() override;
 
 private:
     int currency_;

@@ -26,7 +26,7 @@ std::set<std::string>& targetsInFlight() {
 // rename never crosses file systems. Removed unless it was renamed into place.
 class PartFile : public API::HttpsExchange::BodySink {
 public:
-    explicit PartFile(const std::string& target) : path_(target + ".part-XXXXXX") {
+    PartFile(const std::string& target, uint64_t maxBytes) : path_(target + ".part-XXXXXX"), maxBytes_(maxBytes) {
         fd_ = ::mkostemp(&path_[0], O_CLOEXEC);
     }
     ~PartFile() {
@@ -35,8 +35,14 @@ public:
     }
     bool opened() const { return fd_ >= 0; }
 
-    bool reset() override { return ::ftruncate(fd_, 0) == 0 && ::lseek(fd_, 0, SEEK_SET) == 0; }
+    bool reset() override {
+        written_ = 0;
+        return ::ftruncate(fd_, 0) == 0 && ::lseek(fd_, 0, SEEK_SET) == 0;
+    }
     bool write(const char* data, size_t size) override {
+        // Past the limit the transfer fails at once; nothing more reaches the disk.
+        if (size > maxBytes_ - written_) return false;
+        written_ += size;
         while (size > 0) {
             const ssize_t n = ::write(fd_, data, size);
             if (n < 0 && errno == EINTR) continue;
@@ -57,14 +63,16 @@ public:
 
 private:
     std::string path_;
+    const uint64_t maxBytes_;
+    uint64_t written_ = 0;
     int fd_ = -1;
     bool renamed_ = false;
 };
 
 }  // namespace
 
-DownloadTask::DownloadTask(std::string url, std::string filePath)
-    : url_(std::move(url)), filePath_(std::move(filePath)) {}
+DownloadTask::DownloadTask(std::string url, std::string filePath, uint64_t maxBytes)
+    : url_(std::move(url)), filePath_(std::move(filePath)), maxBytes_(maxBytes) {}
 
 bool DownloadTask::isDownloading(const std::string& filePath) {
     VELMOR_DCHECK_UI_THREAD();
@@ -82,7 +90,7 @@ void DownloadTask::onPreExecute() {
 
 std::shared_ptr<OS::Object> DownloadTask::doInBackground(const int&) {
     if (refused_ || filePath_.empty() || filePath_[0] != '/') return std::make_shared<OS::Exception>();
-    PartFile part(filePath_);
+    PartFile part(filePath_, maxBytes_);
     if (!part.opened()) return std::make_shared<OS::Exception>();
     API::HttpsExchange::Request request;
     request.method = API::HttpsExchange::kGet;

@@ -10,12 +10,14 @@
 // transfer is printed.
 //
 // One download per target at a time: a second one for a target that is still being fetched
-// fails at once without touching it.
+// fails at once without touching it. A body larger than the download's limit fails the
+// transfer as soon as it passes the limit: a peer cannot fill the disk.
 //
 // Ownership and threading: made with `new` on the UI thread; execute(0) starts it, and from
 // then on it owns itself (see AbstractAsyncTask). The transfer runs on the shared request
 // pool; the listeners are called on the UI thread, after which the task deletes itself.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,8 +31,11 @@ namespace TASK {
 
 class DownloadTask : public OS::AbstractAsyncTask<int, int, std::shared_ptr<OS::Object>> {
 public:
-    // `filePath` is UTF-8 and absolute.
-    DownloadTask(std::string url, std::string filePath);
+    // The largest body a download keeps unless it says otherwise (an installer).
+    static constexpr uint64_t kDefaultMaxBytes = 256ull << 20;
+
+    // `filePath` is UTF-8 and absolute; a body of more than `maxBytes` fails the download.
+    DownloadTask(std::string url, std::string filePath, uint64_t maxBytes = kDefaultMaxBytes);
 
     const std::string& getUrl() const { return url_; }
     const std::string& getFilePath() const { return filePath_; }
@@ -52,6 +57,7 @@ private:
 
     const std::string url_;
     const std::string filePath_;
+    const uint64_t maxBytes_;
     // Taken on the UI thread before the transfer, read by it.
     bool refused_ = false;
     bool holdsTarget_ = false;

@@ -6,7 +6,7 @@
 // (FuturesTransferTask, "future/api/devolveFutureMoney.do").
 //
 // Success reloads the futures account of the task's account (a transfer also its spot
-// balances: both changed). A refusal takes the futures table's message; the expired-session
+// balances: both changed), and so does an answer that does not say how the change ended. A refusal takes the futures table's message; the expired-session
 // code also logs the account out. A transport failure fails with its exception and no
 // message. A record whose site is not the account's is refused before anything is sent:
 // the account's session belongs to its site.
@@ -38,8 +38,7 @@ public:
 
 protected:
     std::shared_ptr<API::Url> makeUrl() override {
-        if (param_.site != this->getAccount()->getFirstNamePart()) return nullptr;
-        return Request::Url::create(param_);
+        return this->urlOnOwnSite(param_);
     }
     void onResponse(const std::shared_ptr<typename Request::ResponseType>& response) override {
         if (response->success) {
@@ -51,6 +50,8 @@ protected:
     }
     // The exchange took the change: reload what it changed.
     virtual void accepted();
+    // Whether it took it is not known: reload what it would have changed.
+    void reloadAfterUnknownOutcome() override { accepted(); }
 
 private:
     void refused(int32_t code);

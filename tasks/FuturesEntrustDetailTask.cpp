@@ -28,9 +28,7 @@ void FuturesEntrustDetailTask::setDetailsTarget(DetailsTarget target) {
 }
 
 std::shared_ptr<API::Url> FuturesEntrustDetailTask::makeUrl() {
-    // The account's session belongs to its site.
-    if (query_.site != getAccount()->getFirstNamePart()) return nullptr;
-    return API::FuturesEntrustDetailRequest::Url::create(query_);
+    return urlOnOwnSite(query_);
 }
 
 void FuturesEntrustDetailTask::onResponse(const std::shared_ptr<API::FuturesEntrustDetailResponse>& response) {

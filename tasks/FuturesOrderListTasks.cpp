@@ -95,8 +95,7 @@ bool FuturesTrailListTask::isDuplicateOf(const std::shared_ptr<OS::Task>& other)
 }
 
 std::shared_ptr<API::Url> FuturesTrailListTask::makeUrl() {
-    if (param_.site != getAccount()->getFirstNamePart()) return nullptr;
-    return API::FuturesTrailOrdersRequest::Url::create(param_);
+    return urlOnOwnSite(param_);
 }
 
 void FuturesTrailListTask::onResponse(const std::shared_ptr<API::FuturesTrailOrdersResponse>& response) {

@@ -1,9 +1,14 @@
 #include "tasks/FuturesOrderTasks.h"
 
+#include <type_traits>
+
 #include "core/StringUtil.h"
+#include "core/TaskManager.h"
 #include "futures/FuturesAccountManager.h"
 #include "futures/FuturesErrorTable.h"
+#include "futures/FuturesOrder.h"
 #include "futures/FuturesOrderPendingManager.h"
+#include "futures/FuturesPositionManager.h"
 #include "futures/FuturesTrailOrderManagers.h"
 #include "model/Coin.h"
 #include "model/CoinList.h"
@@ -25,22 +30,45 @@ bool isFuturesSessionExpired(int32_t code) {
     return code == API::Code::kFuturesSessionExpired || code == API::Code::kStrategySessionExpired;
 }
 
-namespace {
+std::string futuresCoinOfSymbol(const std::string& symbol) { return symbol == "0" ? "BTC" : "LTC"; }
 
-bool ownSite(const std::string& site, const std::shared_ptr<NData::Account>& account) {
-    return account && site == account->getFirstNamePart();
+void reloadFuturesOf(const std::shared_ptr<NData::Account>& account, const std::string& coin, int lists) {
+    if (!account) return;
+    if (auto* manager = NData::FuturesAccountManager::getInstance()) manager->requestFuturesAccount(account);
+    for (const char* each : {"BTC", "LTC"}) {
+        if (!coin.empty() && coin != each) continue;
+        if (lists & kFuturesOpenOrders) {
+            if (auto* pending = NData::FuturesOrderPendingManager::getInstance()) pending->request(each, account);
+        }
+        if (lists & kFuturesTrailOrders) {
+            if (auto* trail = NData::FuturesTrailOrderPendingManager::getInstance()) trail->request(each, account);
+        }
+        if (lists & kFuturesPositions) {
+            if (auto* positions = NData::FuturesPositionManager::getInstance())
+                positions->startPositionTask(each, account);
+        }
+    }
 }
+
+namespace {
 
 std::wstring futuresMessage(int32_t code) {
     return code < 0 ? std::wstring() : NData::futuresErrorMessage(static_cast<uint32_t>(code));
+}
+
+// A trail refusal's text: the strategy table's, but an expired futures session says so (the
+// strategy table gives 20000 another meaning).
+std::wstring trailMessage(int32_t code) {
+    return code == API::Code::kFuturesSessionExpired ? futuresMessage(code) : NData::strategyErrorMessage(code);
 }
 
 }  // namespace
 
 template <typename Request>
 void FuturesRequestTask<Request>::accepted(bool refreshFuturesAccount) {
+    // The task's own account: the current one may be another by now.
     if (refreshFuturesAccount) {
-        if (auto* manager = NData::FuturesAccountManager::getInstance()) manager->refreshCurrentAccount();
+        if (auto* manager = NData::FuturesAccountManager::getInstance()) manager->requestFuturesAccount(this->getAccount());
     }
     this->finish();
 }
@@ -62,8 +90,7 @@ bool FuturesTradeTask::isDuplicateOf(const std::shared_ptr<OS::Task>& other) con
 }
 
 std::shared_ptr<API::Url> FuturesTradeTask::makeUrl() {
-    if (!ownSite(param_.site, getAccount())) return nullptr;
-    return API::FuturesTradeRequest::Url::create(param_);
+    return urlOnOwnSite(param_);
 }
 
 void FuturesTradeTask::onResponse(const std::shared_ptr<API::FuturesTradeResponse>& response) {
@@ -71,6 +98,11 @@ void FuturesTradeTask::onResponse(const std::shared_ptr<API::FuturesTradeRespons
         accepted(true);
     else
         refused(response->errorCode, futuresMessage(response->errorCode));
+}
+
+void FuturesTradeTask::reloadAfterUnknownOutcome() {
+    // The order may be open, filled into a position, or not there at all.
+    reloadFuturesOf(getAccount(), futuresCoinOfSymbol(param_.symbol), kFuturesOpenOrders | kFuturesPositions);
 }
 
 // ---- FuturesTrailTradeTask ----
@@ -84,8 +116,7 @@ bool FuturesTrailTradeTask::isDuplicateOf(const std::shared_ptr<OS::Task>& other
 }
 
 std::shared_ptr<API::Url> FuturesTrailTradeTask::makeUrl() {
-    if (!ownSite(param_.site, getAccount())) return nullptr;
-    return API::FuturesTrailTradeRequest::Url::create(param_);
+    return urlOnOwnSite(param_);
 }
 
 void FuturesTrailTradeTask::onResponse(const std::shared_ptr<API::FuturesTrailTradeResponse>& response) {
@@ -93,7 +124,11 @@ void FuturesTrailTradeTask::onResponse(const std::shared_ptr<API::FuturesTrailTr
     if (response->success)
         accepted(false);
     else
-        refused(response->errorCode, NData::strategyErrorMessage(response->errorCode));
+        refused(response->errorCode, trailMessage(response->errorCode));
+}
+
+void FuturesTrailTradeTask::reloadAfterUnknownOutcome() {
+    reloadFuturesOf(getAccount(), futuresCoinOfSymbol(param_.symbol), kFuturesTrailOrders);
 }
 
 // ---- the cancels ----
@@ -108,8 +143,15 @@ bool FuturesCancelTaskBase<Request>::isDuplicateOf(const std::shared_ptr<OS::Tas
 
 template <typename Request>
 std::shared_ptr<API::Url> FuturesCancelTaskBase<Request>::makeUrl() {
-    if (!ownSite(param_.site, this->getAccount())) return nullptr;
-    return Request::Url::create(param_);
+    return this->urlOnOwnSite(param_);
+}
+
+template <typename Request>
+void FuturesCancelTaskBase<Request>::reloadAfterUnknownOutcome() {
+    const int lists =
+        std::is_same<Request, API::FuturesTrailCancelRequest>::value ? kFuturesTrailOrders : kFuturesOpenOrders;
+    // A contract delivered meanwhile names no coin: both are reloaded.
+    reloadFuturesOf(this->getAccount(), NData::coinOfContract(param_.contractId), lists);
 }
 
 template class FuturesRequestTask<API::FuturesTradeRequest>;
@@ -135,8 +177,9 @@ void FuturesOrderCancelTask::onResponse(const std::shared_ptr<API::FuturesOrderC
 }
 
 void FuturesOrderCancelTask::onError(const std::shared_ptr<OS::Exception>& e) {
+    // The order's row says the cancel may or may not have gone through; the reload tells.
     NData::FuturesOrderPendingManager::getInstance()->onCancelResult(param_.orderId, param_.contractId, false,
-                                                                     std::wstring(), getAccount());
+                                                                     errorText_, getAccount());
     fail(e);
 }
 
@@ -154,7 +197,7 @@ void FuturesTrailCancelTask::onResponse(const std::shared_ptr<API::FuturesTrailC
     if (response->success)
         accepted(true);
     else
-        refused(response->errorCode, NData::strategyErrorMessage(response->errorCode));
+        refused(response->errorCode, trailMessage(response->errorCode));
 }
 
 void FuturesTrailCancelTask::onError(const std::shared_ptr<OS::Exception>& e) {
@@ -176,8 +219,7 @@ bool FuturesDealAllTask::isDuplicateOf(const std::shared_ptr<OS::Task>& other) c
 }
 
 std::shared_ptr<API::Url> FuturesDealAllTask::makeUrl() {
-    if (!ownSite(param_.site, getAccount())) return nullptr;
-    return API::FuturesDealAllRequest::Url::create(param_);
+    return urlOnOwnSite(param_);
 }
 
 void FuturesDealAllTask::onResponse(const std::shared_ptr<API::FuturesDealAllResponse>& response) {
@@ -187,10 +229,43 @@ void FuturesDealAllTask::onResponse(const std::shared_ptr<API::FuturesDealAllRes
         refused(response->errorCode, futuresMessage(response->errorCode));
 }
 
+void FuturesDealAllTask::reloadAfterUnknownOutcome() {
+    // The position may be closed, partly closed or still open.
+    reloadFuturesOf(getAccount(), futuresCoinOfSymbol(param_.symbol), kFuturesOpenOrders | kFuturesPositions);
+}
+
 // ---- FuturesBatchCancelAllTask ----
 
 FuturesBatchCancelAllTask::FuturesBatchCancelAllTask(std::string coinWord, std::shared_ptr<NData::Account> account)
     : coinWord_(std::move(coinWord)), account_(std::move(account)) {}
+
+bool FuturesBatchCancelAllTask::isDuplicateOf(const std::shared_ptr<OS::Task>& other) const {
+    if (other.get() == this) return true;
+    if (!account_ || !other || other->getClassId() != classId) return false;
+    const auto& theirs = static_cast<const FuturesBatchCancelAllTask&>(*other);
+    return theirs.account_ == account_ && theirs.coinWord_ == coinWord_;
+}
+
+void FuturesBatchCancelAllTask::startCurrent() {
+    const std::shared_ptr<OS::Task> batch = getChildren().get(current);
+    auto* manager = OS::TaskManager::getInstance();
+    if (manager && manager->addTask(batch)) return;
+    if (!manager) {
+        batch->start();
+        return;
+    }
+    // The same ids are on their way in a batch the manager holds: this one is not sent, and
+    // the next batch follows as after a success.
+    ++current;
+    if (current < getChildren().size()) {
+        handler.post([this] {
+            if (getState() == OS::TASK_RUNNING) startCurrent();
+        });
+    } else {
+        current = -1;
+        finish();
+    }
+}
 
 void FuturesBatchCancelAllTask::onPrepare() {
     errorText_.clear();

@@ -16,7 +16,10 @@
 // table's; either expired-session code (20000, 10000) logs the account out. The cancels
 // report how they ended to the order managers, so a failed cancel leaves the order
 // cancellable again with its reason. A record whose site is not the account's is refused
-// before anything is sent: the account's session belongs to its site.
+// before anything is sent: the account's session belongs to its site. What a request
+// changed is reloaded for the task's own account (the current one may be another by then);
+// after an answer that does not say how the request ended, so are the lists it may have
+// changed.
 //
 // Threading: UI thread only.
 
@@ -38,12 +41,20 @@ constexpr size_t kMaxBatchCancelIds = 20;
 // Whether a refusal code means the account's session is gone (futures or strategy code).
 bool isFuturesSessionExpired(int32_t code);
 
+// What a futures request may have changed besides the account's figures.
+enum FuturesLists { kFuturesOpenOrders = 1, kFuturesTrailOrders = 2, kFuturesPositions = 4 };
+// Reloads the account's futures figures and, for the coin ("BTC", "LTC"; both when empty,
+// as for a contract no longer listed), the lists named.
+void reloadFuturesOf(const std::shared_ptr<NData::Account>& account, const std::string& coin, int lists);
+// "BTC" for the symbol "0", "LTC" otherwise.
+std::string futuresCoinOfSymbol(const std::string& symbol);
+
 // The ends every futures request task shares.
 template <typename Request>
 class FuturesRequestTask : public RequestTask<Request> {
 protected:
     using RequestTask<Request>::RequestTask;
-    // Accepted: the current account's futures account is reloaded when the request moved
+    // Accepted: the task's account's futures account is reloaded when the request moved
     // margin, then the task ends.
     void accepted(bool refreshFuturesAccount);
     // Refused with `code`: the message, the session check, and the task fails.
@@ -61,6 +72,7 @@ public:
 protected:
     std::shared_ptr<API::Url> makeUrl() override;
     void onResponse(const std::shared_ptr<API::FuturesTradeResponse>& response) override;
+    void reloadAfterUnknownOutcome() override;
 
 private:
     API::FuturesTradeParam param_;
@@ -76,6 +88,7 @@ public:
 protected:
     std::shared_ptr<API::Url> makeUrl() override;
     void onResponse(const std::shared_ptr<API::FuturesTrailTradeResponse>& response) override;
+    void reloadAfterUnknownOutcome() override;
 
 private:
     API::FuturesTrailTradeParam param_;
@@ -92,6 +105,8 @@ public:
 
 protected:
     std::shared_ptr<API::Url> makeUrl() override;
+    // The coin's open orders (trail orders for the trail cancel).
+    void reloadAfterUnknownOutcome() override;
 
     API::FuturesCancelParam param_;
 };
@@ -136,17 +151,24 @@ public:
 protected:
     std::shared_ptr<API::Url> makeUrl() override;
     void onResponse(const std::shared_ptr<API::FuturesDealAllResponse>& response) override;
+    void reloadAfterUnknownOutcome() override;
 
 private:
     API::FuturesDealAllParam param_;
 };
 
 // Cancels every open order of one coin: its batches are made when it first starts, from
-// the account's open orders of each futures contract of the coin.
+// the account's open orders of each futures contract of the coin. A second cancel-all of the
+// same coin and account while one is held is dropped (a double click sends nothing twice),
+// and each batch goes through the task manager, so a batch of the same ids still held there
+// is not sent again.
 class FuturesBatchCancelAllTask : public OS::TaskSequence {
     VELMOR_CLASS_ID(FuturesBatchCancelAllTask, OS::TaskSequence)
 public:
     FuturesBatchCancelAllTask(std::string coinWord, std::shared_ptr<NData::Account> account);
+
+    // The task itself, or a cancel-all of the same coin for the same account.
+    bool isDuplicateOf(const std::shared_ptr<OS::Task>& other) const override;
 
     const std::shared_ptr<NData::Account>& getAccount() const { return account_; }
     // After a failed batch: its message and the ids of that batch and of every batch not
@@ -157,6 +179,7 @@ public:
 protected:
     void onPrepare() override;
     void onChildStateChanged(const OS::Task& child) override;
+    void startCurrent() override;
 
 private:
     const std::string coinWord_;

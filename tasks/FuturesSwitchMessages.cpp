@@ -23,6 +23,11 @@ void showFuturesSwitchMessage(const std::wstring& text) {
     if (const FuturesSwitchMessageSink& s = sink()) s(FuturesSwitchMessage{text});
 }
 
+void showFuturesSwitchMessage(const FuturesSwitchMessage& message) {
+    VELMOR_DCHECK_UI_THREAD();
+    if (const FuturesSwitchMessageSink& s = sink()) s(message);
+}
+
 std::wstring futuresSwitchRefusal(const std::wstring& asked) {
     return L"您当前有(BTC合约/LTC合约)持仓或者挂单,暂不能切换" + asked;
 }

@@ -22,6 +22,8 @@ struct FuturesSwitchMessage {
 using FuturesSwitchMessageSink = std::function<void(const FuturesSwitchMessage&)>;
 void setFuturesSwitchMessageSink(FuturesSwitchMessageSink sink);
 void showFuturesSwitchMessage(const std::wstring& text);
+// A message with its own window height and colour (the futures account bar's lists).
+void showFuturesSwitchMessage(const FuturesSwitchMessage& message);
 
 // "You hold positions or orders, the switch cannot be made" followed by what was asked (the
 // lever rate "20倍杠杆", the mode "全仓").

@@ -7,7 +7,8 @@
 // positions are known (the lever rate: of its coin; the margin mode: of both coins), then
 // either show the refusal or queue the task. The exchange may still refuse: the message
 // window shows its text for the code (or the positions refusal when it has none). An
-// expired session logs the account out and shows nothing.
+// expired session logs the account out and shows nothing. A switch whose answer never came
+// (or says nothing readable) shows that its outcome is unknown and reloads the account.
 //
 // Success: the new lever rate goes into the futures account; a new margin mode reloads it.
 //
@@ -17,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "futures/FuturesAccountManager.h"
 #include "rest/ProtocolCodes.h"
 #include "rest/requests/FuturesRequests.h"
 #include "tasks/FuturesSwitchMessages.h"
@@ -36,6 +38,16 @@ public:
 
 protected:
     using RequestTask<Request>::RequestTask;
+
+    // Whether the switch was made is not known: the reloaded account tells.
+    void reloadAfterUnknownOutcome() override {
+        if (auto* manager = NData::FuturesAccountManager::getInstance()) manager->requestFuturesAccount(this->getAccount());
+    }
+    // No readable answer: the message window says so, as it says a refusal.
+    void onError(const std::shared_ptr<OS::Exception>& e) override {
+        showFuturesSwitchMessage(this->errorText_);
+        this->fail(e);
+    }
 
     // What was asked, as the refusal names it ("20倍杠杆", "全仓").
     virtual std::wstring asked() const = 0;

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "spot/BorrowAccountManager.h"
+#include "spot/BorrowPendingManager.h"
 #include "spot/LendingErrorTable.h"
 #include "tasks/RequestTask.h"
 
@@ -18,6 +20,16 @@ template <typename Request>
 class LendingRequestTask : public RequestTask<Request> {
 protected:
     using RequestTask<Request>::RequestTask;
+
+    // After an answer that does not say how a borrow, cancel or repayment ended: the
+    // account's borrowing figures of the currency and its open borrows (1 BTC, 2 LTC,
+    // 3 cash), so what the windows show is the exchange's word.
+    void reloadLending(int currency) {
+        const std::shared_ptr<NData::Account>& account = this->getAccount();
+        if (auto* figures = NData::BorrowAccountManager::getInstance())
+            figures->requestBorrowAccountCurrency(currency, account);
+        if (auto* open = NData::BorrowPendingManager::getInstance()) open->request(currency, account);
+    }
 
     // Ends the task failed with the code's message.
     void refuse(int32_t code) {

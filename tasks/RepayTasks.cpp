@@ -1,8 +1,8 @@
 #include "tasks/RepayTasks.h"
 
+#include "spot/BorrowAccountManager.h"
 #include "spot/RepayPendingManager.h"
 #include "spot/RepayRecordManager.h"
-#include "tasks/LendingTaskTexts.h"
 
 namespace Velmor {
 namespace TASK {
@@ -25,7 +25,7 @@ bool RepayInfoTask::isDuplicateOf(const std::shared_ptr<OS::Task>& other) const 
     return theirs != nullptr && theirs->param_.id == param_.id;
 }
 
-std::shared_ptr<API::Url> RepayInfoTask::makeUrl() { return API::RepayInfoRequest::Url::create(param_); }
+std::shared_ptr<API::Url> RepayInfoTask::makeUrl() { return urlOnOwnSite(param_); }
 
 void RepayInfoTask::onResponse(const std::shared_ptr<API::RepayInfoResponse>& response) {
     auto* manager = NData::RepayPendingManager::getInstance();
@@ -54,7 +54,7 @@ bool RepaySubmitTask::isDuplicateOf(const std::shared_ptr<OS::Task>& other) cons
     return theirs != nullptr && theirs->param_.id == param_.id;
 }
 
-std::shared_ptr<API::Url> RepaySubmitTask::makeUrl() { return API::RepaySubmitRequest::Url::create(param_); }
+std::shared_ptr<API::Url> RepaySubmitTask::makeUrl() { return urlOnOwnSite(param_); }
 
 void RepaySubmitTask::onResponse(const std::shared_ptr<API::RepaySubmitResponse>& response) {
     if (!response->success) {
@@ -64,10 +64,11 @@ void RepaySubmitTask::onResponse(const std::shared_ptr<API::RepaySubmitResponse>
     finish();
 }
 
-void RepaySubmitTask::onError(const std::shared_ptr<OS::Exception>& e) {
-    // The repayment may have been made: the next load of the loan tells; nothing resends it.
-    errorText_ = kOutcomeUnknownText;
-    fail(e);
+void RepaySubmitTask::reloadAfterUnknownOutcome() {
+    if (auto* figures = NData::BorrowAccountManager::getInstance()) figures->requestBorrowAccount(getAccount());
+    if (auto* waiting = NData::RepayPendingManager::getInstance()) {
+        for (int currency : {1, 2, 3}) waiting->request(currency, getAccount());
+    }
 }
 
 // ---- RepayRecordTask ----
@@ -82,7 +83,7 @@ bool RepayRecordTask::isDuplicateOf(const std::shared_ptr<OS::Task>& other) cons
            theirs->param_.type == param_.type;
 }
 
-std::shared_ptr<API::Url> RepayRecordTask::makeUrl() { return API::RepayRecordRequest::Url::create(param_); }
+std::shared_ptr<API::Url> RepayRecordTask::makeUrl() { return urlOnOwnSite(param_); }
 
 void RepayRecordTask::onResponse(const std::shared_ptr<API::RepayRecordResponse>& response) {
     auto* manager = NData::RepayRecordManager::getInstance();

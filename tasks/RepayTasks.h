@@ -52,7 +52,9 @@ public:
 protected:
     std::shared_ptr<API::Url> makeUrl() override;
     void onResponse(const std::shared_ptr<API::RepaySubmitResponse>& response) override;
-    void onError(const std::shared_ptr<OS::Exception>& e) override;
+    // The repayment may have been made: the borrows awaiting repayment and the figures of
+    // every currency are reloaded (the record does not name the currency).
+    void reloadAfterUnknownOutcome() override;
 
 private:
     API::RepaySubmitParam param_;

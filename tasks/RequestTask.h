@@ -8,6 +8,11 @@
 // - A cancel ends the task at once; the exchange on the wire is not aborted, but its result
 //   is no longer delivered, and a reply can never give the task a second end.
 // - A task destroyed while its request is in flight drops the request first.
+// - A request that moves money fails closed: when it ends without an answer that says how
+//   the call went (no answer, a cut or unreadable one, one without an explicit outcome: the
+//   request kind's descriptor decides), the task fails with the outcome-unknown text, asks
+//   for a reload of what the request may have changed (reloadAfterUnknownOutcome), and
+//   sends nothing again. An explicit refusal is a refusal as for any other request.
 //
 // Threading: UI thread only; only the request's exchange runs on a pool thread.
 
@@ -40,8 +45,21 @@ protected:
     virtual std::shared_ptr<API::Url> makeUrl() = 0;
     // A reply arrived while the task runs: end the task.
     virtual void onResponse(const std::shared_ptr<Response>& response) = 0;
-    // The request failed (transport, HTTP status, unreadable reply) while the task runs.
+    // The request failed (transport, HTTP status, unreadable reply) while the task runs. For
+    // a kind that moves money the error text already says the outcome is unknown.
     virtual void onError(const std::shared_ptr<OS::Exception>& e) { fail(e); }
+    // A request that moves money ended without a readable outcome: reload the lists and
+    // figures it may have changed, so the trader sees what happened instead of a guess.
+    // Called before onError.
+    virtual void reloadAfterUnknownOutcome() {}
+    // The url of a record that names its site, only when that is the account's own site:
+    // the account's session cookies belong to it. None (the task fails, nothing is sent) for
+    // a record of another site.
+    template <typename Param>
+    std::shared_ptr<API::Url> urlOnOwnSite(const Param& param) const {
+        if (param.site != getAccount()->getFirstNamePart()) return nullptr;
+        return Request::Url::create(param);
+    }
     // What a kind whose reply decoder needs more than the account is made with (the coin of
     // a positions reply).
     virtual typename Request::Context requestContext() const { return typename Request::Context(); }
@@ -91,6 +109,10 @@ private:
 
     void failedWith(const std::shared_ptr<OS::Exception>& e) {
         if (!running()) return;
+        if constexpr (Request::movesMoney()) {
+            errorText_ = API::kOutcomeUnknownText;
+            reloadAfterUnknownOutcome();
+        }
         onError(e ? e : std::make_shared<OS::Exception>());
     }
 

@@ -10,7 +10,8 @@
 //
 // Cancel task: success only when the reply says so; then the pending manager removes the
 // order and the task's own account reloads its balances. A refusal or a failure marks the
-// order cancel failed. Duplicate rule: same class, account and order id.
+// order cancel failed; after an answer that does not say how the cancel went, the list is
+// reloaded too. Duplicate rule: same class, account and order id.
 //
 // Threading: UI thread only.
 
@@ -53,8 +54,7 @@ protected:
         : RequestTask<Request>(std::move(account)), param_(param) {}
 
     std::shared_ptr<API::Url> makeUrl() override {
-        if (param_.site != this->getAccount()->getFirstNamePart()) return nullptr;
-        return Request::Url::create(param_);
+        return this->urlOnOwnSite(param_);
     }
 
     // A refusal's message; the expired-session code also logs the account out.
@@ -119,6 +119,11 @@ protected:
     void onError(const std::shared_ptr<OS::Exception>& e) override {
         report(false);
         this->fail(e);
+    }
+
+    // The order may be cancelled or still open: the reloaded list tells.
+    void reloadAfterUnknownOutcome() override {
+        if (Manager* manager = Manager::getInstance()) manager->request(this->getCoin(), this->getAccount());
     }
 
     // A task that cannot even send (no url) must still release the order's cancel state.

@@ -8,6 +8,8 @@
 // account out. A transport failure fails with its exception and no message. The record's
 // trade password is wiped once the request's form is built. A record whose site is not the
 // account's is refused before anything is sent: the account's session belongs to its site.
+// An answer that does not say how the order went fails with the outcome-unknown text and
+// reloads the kind's open orders of the coin and the account's balances.
 //
 // Threading: UI thread only.
 
@@ -18,13 +20,19 @@
 #include "rest/ProtocolCodes.h"
 #include "rest/requests/RequestParams.h"
 #include "rest/requests/StrategyRequests.h"
+#include "spot/SpotAccountManager.h"
+#include "spot/SpotIcebergOrder.h"
+#include "spot/SpotOcoOrder.h"
+#include "spot/SpotTWAPOrder.h"
+#include "spot/SpotTrailOrder.h"
+#include "spot/SpotTriggerOrder.h"
 #include "spot/StrategyErrorTable.h"
 #include "tasks/RequestTask.h"
 
 namespace Velmor {
 namespace TASK {
 
-template <typename Request, typename Param>
+template <typename Request, typename Param, typename PendingManager>
 class SpotStrategyTradeTask : public RequestTask<Request> {
 public:
     SpotStrategyTradeTask(const Param& param, std::shared_ptr<NData::Account> account)
@@ -40,8 +48,7 @@ public:
 
 protected:
     std::shared_ptr<API::Url> makeUrl() override {
-        if (param_.site != this->getAccount()->getFirstNamePart()) return nullptr;
-        std::shared_ptr<API::Url> url = Request::Url::create(param_);
+        std::shared_ptr<API::Url> url = this->urlOnOwnSite(param_);
         Util::secureErase(param_.tradePwd);
         return url;
     }
@@ -56,15 +63,26 @@ protected:
         this->fail(std::make_shared<OS::Exception>());
     }
 
+    void reloadAfterUnknownOutcome() override {
+        if (auto* open = PendingManager::getInstance())
+            open->request(NData::strategyCoinOf(param_.symbol), this->getAccount());
+        if (auto* spot = NData::SpotAccountManager::getInstance()) spot->loadAssets(this->getAccount());
+    }
+
 private:
     Param param_;
 };
 
-using SpotIcebergTradeTask = SpotStrategyTradeTask<API::SpotIcebergTradeRequest, API::SpotIcebergTradeParam>;
-using SpotOcoTradeTask = SpotStrategyTradeTask<API::SpotOcoTradeRequest, API::SpotOcoTradeParam>;
-using SpotTrailTradeTask = SpotStrategyTradeTask<API::SpotTrailTradeRequest, API::SpotTrailTradeParam>;
-using SpotTriggerTradeTask = SpotStrategyTradeTask<API::SpotTriggerTradeRequest, API::SpotTriggerTradeParam>;
-using SpotTWAPTradeTask = SpotStrategyTradeTask<API::SpotTWAPTradeRequest, API::SpotTWAPTradeParam>;
+using SpotIcebergTradeTask = SpotStrategyTradeTask<API::SpotIcebergTradeRequest, API::SpotIcebergTradeParam,
+                                             NData::SpotIcebergOrderPendingManager>;
+using SpotOcoTradeTask = SpotStrategyTradeTask<API::SpotOcoTradeRequest, API::SpotOcoTradeParam,
+                                             NData::SpotOcoOrderPendingManager>;
+using SpotTrailTradeTask = SpotStrategyTradeTask<API::SpotTrailTradeRequest, API::SpotTrailTradeParam,
+                                             NData::SpotTrailOrderPendingManager>;
+using SpotTriggerTradeTask = SpotStrategyTradeTask<API::SpotTriggerTradeRequest, API::SpotTriggerTradeParam,
+                                             NData::SpotTriggerOrderPendingManager>;
+using SpotTWAPTradeTask = SpotStrategyTradeTask<API::SpotTWAPTradeRequest, API::SpotTWAPTradeParam,
+                                             NData::SpotTWAPOrderPendingManager>;
 
 #define VELMOR_STRATEGY_TRADE_TASK(Name, Base)  \
     class Name : public Base {                  \

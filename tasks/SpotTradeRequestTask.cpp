@@ -2,6 +2,8 @@
 
 #include "core/StringUtil.h"
 #include "rest/transport/TransportExceptions.h"
+#include "spot/SpotAccountManager.h"
+#include "spot/SpotOrderPendingManager.h"
 
 namespace Velmor {
 namespace TASK {
@@ -57,11 +59,17 @@ void SpotTradeRequestTask::onResponse(const std::shared_ptr<API::SpotTradeRespon
 }
 
 void SpotTradeRequestTask::onError(const std::shared_ptr<OS::Exception>& e) {
-    if (e->isInstanceOf(API::ConnectionException::classId)) {
-        errorCode_ = kSpotConnectionFailed;
-        errorText_ = L"网络连接异常";
-    }
+    // The text says the outcome is unknown (the frame set it): a lost connection may have
+    // carried the order before it broke.
+    if (e->isInstanceOf(API::ConnectionException::classId)) errorCode_ = kSpotConnectionFailed;
     fail(e);
+}
+
+void SpotTradeRequestTask::reloadAfterUnknownOutcome() {
+    const std::shared_ptr<NData::Account>& account = getAccount();
+    if (auto* assets = NData::SpotAccountManager::getInstance()) assets->loadAssets(account);
+    const std::string coin = param_.symbol.rfind("ltc", 0) == 0 ? "LTC" : "BTC";
+    if (auto* open = NData::SpotOrderPendingManager::getInstance()) open->requestOrders(account, coin);
 }
 
 }  // namespace TASK

@@ -8,6 +8,11 @@
 // The trade password lives in the record only until the request's form is built; the task
 // keeps no copy of it after its run step.
 //
+// An answer that does not say how the order went (none at all, a cut or unreadable one, one
+// without an explicit outcome) fails the task with the outcome-unknown text: the order may
+// stand. The account's balances and the coin's open orders are reloaded so the trader sees
+// whether it does before ordering again.
+//
 // Threading: UI thread only.
 
 #include <cstdint>
@@ -45,6 +50,7 @@ protected:
     std::shared_ptr<API::Url> makeUrl() override;
     void onResponse(const std::shared_ptr<API::SpotTradeResponse>& response) override;
     void onError(const std::shared_ptr<OS::Exception>& e) override;
+    void reloadAfterUnknownOutcome() override;
 
 private:
     API::SpotTradeRequestParam param_;

@@ -40,6 +40,7 @@ struct UIChartView::Buffer {
     // bitmap could not be made (then the view draws nothing until the next size).
     bool make(HDC windowDC, int w, int h) {
         release();
+        // A memory context needs no window: a window of no size yet has no context of its own.
         if (!dc) dc = ::CreateCompatibleDC(windowDC);
         if (!dc || w <= 0 || h <= 0) return false;
         picture = std::make_unique<Gdiplus::Bitmap>(w, h);
@@ -76,11 +77,10 @@ void UIChartView::guarded(const char* what, F&& f) {
     }
 }
 
+// The frame's layout: the active layout of its template slot.
 int UIChartView::frameLayoutType() const {
-    Velmor::NData::FrameManager* frames = Velmor::NData::FrameManager::getInstance();
-    if (!frames) return -1;
-    std::shared_ptr<Velmor::NData::Frame> frame = frames->getFrame(frameName());
-    return frame && frame->templateSlot ? frame->templateSlot->activeLayout : 0;
+    Velmor::Chart::TemplateSlot* slot = Velmor::Chart::TemplateConfigRegistry::getInstance()->getSlot(getFrameIndex());
+    return slot ? slot->activeLayout : -1;
 }
 
 void UIChartView::InitWindow() {
@@ -166,6 +166,8 @@ void UIChartView::applyLayout(int layoutType, bool force) {
         m->buildLayout(layoutType, keys);
     } else {
         for (const auto& pane : keys.panes) m->switchSeries(pane.first, pane.second);
+        m->switchSeries(keys.orderPane, keys.orderKey);
+        m->switchSeries(keys.tradePane, keys.tradeKey);
     }
     invalidatePanes();
     repaint();
@@ -182,7 +184,10 @@ void UIChartView::repaint() {
 }
 
 void UIChartView::makeBuffers(int width, int height) {
-    if (!base || !windowDC) return;
+    if (!base) return;
+    // The window's own context goes with its size: it is taken again for every size.
+    if (windowDC) ::ReleaseDC(m_hWnd, windowDC);
+    windowDC = ::GetDC(m_hWnd);
     base->make(windowDC, width, height);
     overlay->make(windowDC, width, height);
 }

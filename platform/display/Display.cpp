@@ -110,6 +110,32 @@ DisplayBackend* startDisplay(DisplayKind kind) {
     return g_display.get();
 }
 
+namespace {
+std::function<void()>& lostHandler() {
+    static std::function<void()> handler;
+    return handler;
+}
+bool g_displayLost = false;
+}  // namespace
+
+void setDisplayLostHandler(std::function<void()> handler) {
+    VELMOR_DCHECK_UI_THREAD();
+    lostHandler() = std::move(handler);
+}
+
+bool displayWasLost() { return g_displayLost; }
+
+void reportDisplayLost() {
+    VELMOR_DCHECK_UI_THREAD();
+    if (g_displayLost) return;
+    g_displayLost = true;
+    if (!lostHandler()) {
+        std::fprintf(stderr, "velmor: the connection to the X display was lost\n");
+        std::exit(1);
+    }
+    lostHandler()();
+}
+
 void stopDisplay() {
     VELMOR_DCHECK_UI_THREAD();
     if (!g_display) return;

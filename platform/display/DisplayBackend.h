@@ -14,6 +14,7 @@
 #include "platform/win32/WindowHost.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -39,6 +40,15 @@ enum class DisplayKind { Auto, Headless, X11 };
 DisplayBackend* startDisplay(DisplayKind kind = DisplayKind::Auto);
 void stopDisplay();
 DisplayBackend* currentDisplay();
+
+// The window system went away under the program (the X server ended or the link to it
+// broke): the back end has let its windows go, and the handler runs once, on the UI thread,
+// so that the program quits in order (its stores committed). Without a handler the process
+// ends with status 1, as Xlib's own default does. A back end reports the loss with
+// reportDisplayLost.
+void setDisplayLostHandler(std::function<void()> handler);
+bool displayWasLost();
+void reportDisplayLost();
 
 // Composes a window with its visible children, bottom to top, clipped to each parent, from
 // their last pictures; premultiplied ARGB32, width*height pixels. False for a dead window.

@@ -60,6 +60,13 @@ int onXError(Display*, XErrorEvent* e) {
     return 0;
 }
 
+// Xlib's default for a broken connection prints and ends the process at once, before the
+// program could commit its stores: the loss is only noted here (Xlib then drops every
+// further request on that display), and pump() reports it to the program.
+bool g_xConnectionLost = false;
+int onXIOError(Display*) { return 0; }
+void onXIOErrorExit(Display*, void*) { g_xConnectionLost = true; }
+
 // Cairo keeps colours multiplied by alpha; icons want them straight.
 unsigned long straightArgb(uint32_t p) {
     const uint32_t a = p >> 24;
@@ -225,6 +232,7 @@ private:
     bool haveArgb_ = false;
     bool windowManager_ = false;
     XErrorHandler previousHandler_ = nullptr;
+    XIOErrorHandler previousIOHandler_ = nullptr;
     std::unique_ptr<X11Clipboard> clipboard_;
 
     std::map<HWND, XWin> windows_;
@@ -247,6 +255,9 @@ bool X11Display::open() {
     dpy_ = XOpenDisplay(nullptr);
     if (!dpy_) return false;
     previousHandler_ = XSetErrorHandler(onXError);
+    previousIOHandler_ = XSetIOErrorHandler(onXIOError);
+    XSetIOErrorExitHandler(dpy_, onXIOErrorExit, nullptr);
+    g_xConnectionLost = false;
     screen_ = DefaultScreen(dpy_);
     root_ = RootWindow(dpy_, screen_);
     XInternAtoms(dpy_, const_cast<char**>(kAtomNames), A_COUNT, False, atoms_);
@@ -290,9 +301,10 @@ void X11Display::close() {
     for (auto& c : cursors_) XFreeCursor(dpy_, c.second);
     cursors_.clear();
     clipboard_.reset();
-    XCloseDisplay(dpy_);
+    XCloseDisplay(dpy_);  // on a lost connection: frees what the client held, sends nothing
     dpy_ = nullptr;
     XSetErrorHandler(previousHandler_);
+    XSetIOErrorHandler(previousIOHandler_);
 }
 
 // ---- windows ----------------------------------------------------------------------------
@@ -774,6 +786,12 @@ void X11Display::flushPresents() {
 void X11Display::pump() {
     VELMOR_DCHECK_UI_THREAD();
     if (!dpy_) return;
+    if (g_xConnectionLost) {
+        // The server is gone: the windows with it. Nothing is polled or drawn any more.
+        close();
+        reportDisplayLost();
+        return;
+    }
     // A modal loop started from an event's handling pumps from inside this one: it reads on
     // where the outer pump stopped, so the modal window gets its input.
     flushPresents();
@@ -787,6 +805,7 @@ void X11Display::pump() {
             if (next.type == MotionNotify && next.xmotion.window == ev.xmotion.window) continue;
         }
         handle(ev);
+        if (!dpy_) return;  // a loop inside the handling found the server gone
     }
     if (leavePending_) {
         leavePending_ = false;
@@ -799,6 +818,10 @@ void X11Display::pump() {
     }
     flushPresents();
     XFlush(dpy_);
+    if (g_xConnectionLost) {
+        close();
+        reportDisplayLost();
+    }
 }
 
 void X11Display::handle(XEvent& ev) {

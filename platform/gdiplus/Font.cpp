@@ -49,8 +49,13 @@ void Font::init(REAL emSize, INT style, Unit unit) {
 }
 
 Font::~Font() {
-    if (layout_) g_object_unref(layout_);
+    dropLayouts();
     pango_font_description_free(desc_);
+}
+
+void Font::dropLayouts() const {
+    for (auto& entry : layouts_) g_object_unref(entry.second.layout);
+    layouts_.clear();
 }
 
 Status Font::GetFamily(FontFamily* family) const {
@@ -62,21 +67,25 @@ Status Font::GetFamily(FontFamily* family) const {
 PangoLayout* Font::layoutFor(const std::string& utf8, REAL* width, REAL* height,
                              REAL* baselineShift) const {
     measureLine();
-    if (!layout_) layout_ = TextEngine::newLayout(desc_);
-    // Callers measure a text and then draw the same text: shape it once.
-    if (!layoutValid_ || layoutText_ != utf8) {
-        pango_layout_set_text(layout_, utf8.data(), int(utf8.size()));
+    // Callers measure a text and then draw it, and draw the same texts on every paint: each
+    // is shaped once. A full cache starts over (the texts of a screen fit in it many times).
+    auto found = layouts_.find(utf8);
+    if (found == layouts_.end()) {
+        if (layouts_.size() >= kLayoutCacheSize) dropLayouts();
+        ShapedText shaped;
+        shaped.layout = TextEngine::newLayout(desc_);
+        pango_layout_set_text(shaped.layout, utf8.data(), int(utf8.size()));
         PangoRectangle logical;
-        pango_layout_get_extents(layout_, nullptr, &logical);
-        layoutWidth_ = REAL(logical.width) / PANGO_SCALE;
-        layoutShift_ = std::round(baseline_ - REAL(pango_layout_get_baseline(layout_)) / PANGO_SCALE);
-        layoutText_ = utf8;
-        layoutValid_ = true;
+        pango_layout_get_extents(shaped.layout, nullptr, &logical);
+        shaped.width = REAL(logical.width) / PANGO_SCALE;
+        shaped.shift = std::round(baseline_ - REAL(pango_layout_get_baseline(shaped.layout)) / PANGO_SCALE);
+        found = layouts_.emplace(utf8, shaped).first;
     }
-    if (width) *width = layoutWidth_;
+    const ShapedText& shaped = found->second;
+    if (width) *width = shaped.width;
     if (height) *height = lineHeight_;
-    if (baselineShift) *baselineShift = layoutShift_;
-    return layout_;
+    if (baselineShift) *baselineShift = shaped.shift;
+    return shaped.layout;
 }
 
 void Font::measureLine() const {
@@ -101,8 +110,7 @@ REAL Font::GetHeight(REAL dpi) const {
 }
 
 int Font::missingGlyphs(const WCHAR* text, INT length) const {
-    layoutFor(TextEngine::toUtf8(text, length), nullptr, nullptr);
-    return pango_layout_get_unknown_glyphs_count(layout_);
+    return pango_layout_get_unknown_glyphs_count(layoutFor(TextEngine::toUtf8(text, length), nullptr, nullptr));
 }
 
 }  // namespace Gdiplus

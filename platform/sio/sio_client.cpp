@@ -115,6 +115,18 @@ public:
     void setOpenListener(const client::con_listener& l) { std::lock_guard<std::mutex> g(mutex_); openListener_ = l; }
     void setFailListener(const client::con_listener& l) { std::lock_guard<std::mutex> g(mutex_); failListener_ = l; }
     void setCloseListener(const client::close_listener& l) { std::lock_guard<std::mutex> g(mutex_); closeListener_ = l; }
+    void setReconnectingListener(const client::con_listener& l) {
+        std::lock_guard<std::mutex> g(mutex_);
+        reconnectingListener_ = l;
+    }
+    void setReconnectListener(const client::reconnect_listener& l) {
+        std::lock_guard<std::mutex> g(mutex_);
+        reconnectListener_ = l;
+    }
+    void setBatchEndListener(const client::con_listener& l) {
+        std::lock_guard<std::mutex> g(mutex_);
+        batchEndListener_ = l;
+    }
     void clearConListeners();
     void setAttempts(int n) { std::lock_guard<std::mutex> g(mutex_); settings_.attempts = n < 0 ? 0 : n; }
     void setDelay(unsigned ms) { std::lock_guard<std::mutex> g(mutex_); settings_.delay = ms; }
@@ -157,6 +169,8 @@ private:
     void onWsFail(uint64_t gen, websocketpp::connection_hdl hdl);
     void onWsClose(uint64_t gen, websocketpp::connection_hdl hdl);
     void onWsMessage(uint64_t gen, const MessagePtr& msg);
+    // An event of one text argument for a text listener: true when handled (or dropped).
+    bool onTextEvent(const std::string& payload);
     void onFrame(frame& f);
     void onHandshake(const frame& f);
     void onPing(const frame& f);
@@ -180,6 +194,10 @@ private:
     void fireOpen();
     void fireFail();
     void fireClose(client::close_reason reason);
+    void fireReconnecting();
+    // After the events of the current read: one batch end, whatever their number.
+    void scheduleBatchEnd();
+    void fireReconnect(unsigned attempt, unsigned delay);
     void dispatch(frame& f);
 
     // Listeners, settings and the values read from other threads.
@@ -187,6 +205,9 @@ private:
     client::con_listener openListener_;
     client::con_listener failListener_;
     client::close_listener closeListener_;
+    client::con_listener reconnectingListener_;
+    client::reconnect_listener reconnectListener_;
+    client::con_listener batchEndListener_;
     Settings settings_;
     std::string sid_;
     std::string lastError_;
@@ -224,6 +245,10 @@ private:
     Settings session_;
     unsigned attempt_ = 0;
     std::string tlsReason_;
+    // Reused for every text event: its name and its argument, unescaped.
+    std::string textName_;
+    std::string textBuffer_;
+    bool batchEndPending_ = false;
     std::mt19937 rng_{std::random_device{}()};
 };
 
@@ -259,6 +284,9 @@ void client_impl::clearConListeners() {
     openListener_ = nullptr;
     failListener_ = nullptr;
     closeListener_ = nullptr;
+    reconnectingListener_ = nullptr;
+    reconnectListener_ = nullptr;
+    batchEndListener_ = nullptr;
 }
 
 void client_impl::startThreadLocked() {
@@ -500,6 +528,8 @@ void client_impl::onWsMessage(uint64_t gen, const MessagePtr& msg) {
     // Binary frames carry socket.io attachments, which this client does not take.
     if (msg->get_opcode() != websocketpp::frame::opcode::text) return;
     const std::string& payload = msg->get_payload();
+    scheduleBatchEnd();
+    if (nsOpen_ && socket_->has_text_listeners() && onTextEvent(payload)) return;
     frame f;
     std::string error;
     if (!decode_frame(payload, f, &error)) {
@@ -512,6 +542,37 @@ void client_impl::onWsMessage(uint64_t gen, const MessagePtr& msg) {
         return;
     }
     onFrame(f);
+}
+
+bool client_impl::onTextEvent(const std::string& payload) {
+    std::string nsp, error;
+    switch (decode_text_event(payload.data(), payload.size(), nsp, textName_, textBuffer_, &error)) {
+    case text_event::other:
+        return false;
+    case text_event::malformed:
+        setLastError("dropped a malformed packet: " + error);
+        return true;
+    case text_event::ok:
+        break;
+    }
+    if (nsp != "/") return true;
+    std::lock_guard<std::recursive_mutex> cb(callbackMutex_);
+    try {
+        if (socket_->dispatch_text(textName_, textBuffer_)) return true;
+    } catch (const std::exception& e) {
+        setLastError(std::string("an event listener threw: ") + e.what());
+        return true;
+    } catch (...) {
+        setLastError("an event listener threw");
+        return true;
+    }
+    // No text listener for this name: the event listener gets it as a message.
+    frame f;
+    f.kind = frame_kind::event;
+    f.text = textName_;
+    f.args = message::list(string_message::create(textBuffer_));
+    dispatch(f);
+    return true;
 }
 
 void client_impl::onFrame(frame& f) {
@@ -669,10 +730,12 @@ void client_impl::attemptFailed(const std::string& reason) {
 void client_impl::dropped(const std::string& reason) {
     setLastError(reason);
     abandonConnection(websocketpp::close::status::going_away, reason);
-    if (attempt_ < static_cast<unsigned>(session_.attempts))
+    if (attempt_ < static_cast<unsigned>(session_.attempts)) {
+        fireReconnecting();
         scheduleReconnect();
-    else
+    } else {
         endSession(End::dropped);
+    }
 }
 
 void client_impl::scheduleReconnect() {
@@ -680,6 +743,7 @@ void client_impl::scheduleReconnect() {
     const unsigned delay = reconnect_delay(attempt_, session_.delay, session_.delayMax, uniform(rng_));
     ++attempt_;
     phase_ = Phase::waiting;
+    fireReconnect(attempt_, delay);
     reconnectTimer_.expires_after(Ms(delay));
     reconnectTimer_.async_wait([this, gen = generation_](const boost::system::error_code& ec) {
         if (ec || gen != generation_ || phase_ != Phase::waiting) return;
@@ -793,6 +857,54 @@ void client_impl::fireFail() {
     }
 }
 
+void client_impl::scheduleBatchEnd() {
+    if (batchEndPending_) return;
+    batchEndPending_ = true;
+    // Runs after the handler of the current read has dispatched every frame it holds.
+    post([this] {
+        batchEndPending_ = false;
+        std::lock_guard<std::recursive_mutex> cb(callbackMutex_);
+        client::con_listener l;
+        {
+            std::lock_guard<std::mutex> g(mutex_);
+            l = batchEndListener_;
+        }
+        if (!l) return;
+        try {
+            l();
+        } catch (...) {
+        }
+    });
+}
+
+void client_impl::fireReconnecting() {
+    std::lock_guard<std::recursive_mutex> cb(callbackMutex_);
+    client::con_listener l;
+    {
+        std::lock_guard<std::mutex> g(mutex_);
+        l = reconnectingListener_;
+    }
+    if (!l) return;
+    try {
+        l();
+    } catch (...) {
+    }
+}
+
+void client_impl::fireReconnect(unsigned attempt, unsigned delay) {
+    std::lock_guard<std::recursive_mutex> cb(callbackMutex_);
+    client::reconnect_listener l;
+    {
+        std::lock_guard<std::mutex> g(mutex_);
+        l = reconnectListener_;
+    }
+    if (!l) return;
+    try {
+        l(attempt, delay);
+    } catch (...) {
+    }
+}
+
 void client_impl::fireClose(client::close_reason reason) {
     std::lock_guard<std::recursive_mutex> cb(callbackMutex_);
     client::close_listener l;
@@ -821,6 +933,9 @@ client::~client() {
 void client::set_open_listener(const con_listener& listener) { impl_->setOpenListener(listener); }
 void client::set_fail_listener(const con_listener& listener) { impl_->setFailListener(listener); }
 void client::set_close_listener(const close_listener& listener) { impl_->setCloseListener(listener); }
+void client::set_reconnecting_listener(const con_listener& listener) { impl_->setReconnectingListener(listener); }
+void client::set_reconnect_listener(const reconnect_listener& listener) { impl_->setReconnectListener(listener); }
+void client::set_batch_end_listener(const con_listener& listener) { impl_->setBatchEndListener(listener); }
 void client::clear_con_listeners() { impl_->clearConListeners(); }
 void client::set_reconnect_attempts(int attempts) { impl_->setAttempts(attempts); }
 void client::set_reconnect_delay(unsigned millis) { impl_->setDelay(millis); }

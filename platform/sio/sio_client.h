@@ -36,6 +36,8 @@ public:
 
     typedef std::function<void()> con_listener;
     typedef std::function<void(const close_reason& reason)> close_listener;
+    // attempt: the retries scheduled since the last open (1 for the first); delay in ms.
+    typedef std::function<void(unsigned attempt, unsigned delay)> reconnect_listener;
 
     client();
     ~client();
@@ -50,6 +52,14 @@ public:
     // a socket.io disconnect), or the link dropped and no reconnect attempt is left. A close
     // before the namespace was joined, even with status 1000, is a failed attempt.
     void set_close_listener(const close_listener& listener);
+    // Reconnecting: the open link dropped and a retry is scheduled (last_error says why).
+    void set_reconnecting_listener(const con_listener& listener);
+    // Reconnect: a retry is scheduled, after a drop or after a failed attempt; runs after the
+    // reconnecting listener when the link had been open.
+    void set_reconnect_listener(const reconnect_listener& listener);
+    // Batch end: the events of one read from the link have all been dispatched (network
+    // thread), so that a listener can hand on in one go what they produced.
+    void set_batch_end_listener(const con_listener& listener);
     void clear_con_listeners();
 
     // Reconnect policy, read when connect is called. Attempts counts the retries after a

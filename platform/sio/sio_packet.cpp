@@ -371,7 +371,149 @@ std::string nspPrefix(const std::string& nsp) {
     return s;
 }
 
+bool isJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool readHex4(const char* p, size_t n, size_t i, unsigned& out) {
+    if (i + 4 > n) return false;
+    out = 0;
+    for (size_t k = 0; k < 4; ++k) {
+        const int h = hexValue(p[i + k]);
+        if (h < 0) return false;
+        out = out * 16 + static_cast<unsigned>(h);
+    }
+    return true;
+}
+
+void appendUtf8(std::string& out, unsigned cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// A JSON string from p[i] (its opening quote) on, unescaped into out (appended); i ends after
+// the closing quote. The raw bytes are the frame's, which the websocket layer has checked as
+// UTF-8; an escaped lone surrogate is refused as the tree builder refuses it.
+bool unescapeString(const char* p, size_t n, size_t& i, std::string& out, std::string* error) {
+    if (i >= n || p[i] != '"') {
+        setError(error, "a string was expected");
+        return false;
+    }
+    ++i;
+    for (;;) {
+        const size_t start = i;
+        while (i < n && p[i] != '"' && p[i] != '\\' && static_cast<unsigned char>(p[i]) >= 0x20) ++i;
+        out.append(p + start, i - start);
+        if (i >= n) {
+            setError(error, "unterminated string");
+            return false;
+        }
+        if (p[i] == '"') {
+            ++i;
+            return true;
+        }
+        if (p[i] != '\\') {
+            setError(error, "invalid JSON: control character in a string");
+            return false;
+        }
+        if (++i >= n) {
+            setError(error, "unterminated string");
+            return false;
+        }
+        const char e = p[i++];
+        switch (e) {
+        case '"': out += '"'; break;
+        case '\\': out += '\\'; break;
+        case '/': out += '/'; break;
+        case 'b': out += '\b'; break;
+        case 'f': out += '\f'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        case 'u': {
+            unsigned cp = 0;
+            if (!readHex4(p, n, i, cp)) {
+                setError(error, "invalid JSON: bad \\u escape");
+                return false;
+            }
+            i += 4;
+            if (cp >= 0xD800 && cp <= 0xDBFF) {
+                unsigned low = 0;
+                if (i + 1 < n && p[i] == '\\' && p[i + 1] == 'u' && readHex4(p, n, i + 2, low) && low >= 0xDC00 &&
+                    low <= 0xDFFF) {
+                    i += 6;
+                    cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                } else {
+                    setError(error, "invalid JSON: lone UTF-16 surrogate");
+                    return false;
+                }
+            } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+                setError(error, "invalid JSON: lone UTF-16 surrogate");
+                return false;
+            }
+            appendUtf8(out, cp);
+            break;
+        }
+        default:
+            setError(error, "invalid JSON: bad escape");
+            return false;
+        }
+    }
+}
+
 }  // namespace
+
+text_event decode_text_event(const char* p, size_t n, std::string& nsp, std::string& name, std::string& text,
+                             std::string* error) {
+    if (n < 3 || p[0] != '4' || p[1] != '2') return text_event::other;
+    frame header;
+    header.kind = frame_kind::event;
+    size_t i = 2;
+    if (!readHeader(p, n, i, header, error)) return text_event::malformed;
+    if (header.id >= 0) return text_event::other;  // asks for an acknowledgement
+    while (i < n && isJsonSpace(p[i])) ++i;
+    if (i >= n || p[i] != '[') return text_event::other;
+    ++i;
+    while (i < n && isJsonSpace(p[i])) ++i;
+    name.clear();
+    if (i >= n || p[i] != '"') return text_event::other;
+    if (!unescapeString(p, n, i, name, error)) return text_event::malformed;
+    while (i < n && isJsonSpace(p[i])) ++i;
+    if (i >= n || p[i] != ',') return text_event::other;
+    ++i;
+    while (i < n && isJsonSpace(p[i])) ++i;
+    if (i >= n || p[i] != '"') return text_event::other;  // the argument is not a text
+    text.clear();
+    if (!unescapeString(p, n, i, text, error)) return text_event::malformed;
+    while (i < n && isJsonSpace(p[i])) ++i;
+    if (i >= n || p[i] != ']') return text_event::other;  // more arguments: the general way
+    ++i;
+    while (i < n && isJsonSpace(p[i])) ++i;
+    if (i != n) {
+        setError(error, "invalid JSON: something follows the event");
+        return text_event::malformed;
+    }
+    nsp = std::move(header.nsp);
+    return text_event::ok;
+}
 
 message::ptr parse_json(const char* data, size_t size, std::string* error) {
     rapidjson::MemoryStream stream(data, size);

@@ -50,6 +50,15 @@ inline bool decode_frame(const std::string& text, frame& out, std::string* error
     return decode_frame(text.data(), text.size(), out, error);
 }
 
+// An event frame whose one argument is a text (42["name","..."], the shape of pushed data),
+// taken apart without building messages: the namespace, the event name, and the argument
+// unescaped into `text` (the caller's buffer, reused between frames). `other` for any other
+// frame (the general decoder then reads it); `malformed` for an event frame of that shape that
+// is not well formed, with the reason in *error.
+enum class text_event { ok, other, malformed };
+text_event decode_text_event(const char* data, size_t size, std::string& nsp, std::string& name, std::string& text,
+                             std::string* error = nullptr);
+
 // Parses strict JSON (UTF-8 checked, nothing after the value, depth-limited) into a message.
 // Returns null with *error set on failure.
 message::ptr parse_json(const char* data, size_t size, std::string* error = nullptr);

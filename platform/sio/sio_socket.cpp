@@ -21,14 +21,24 @@ void socket::on(const std::string& event_name, const event_listener& listener) {
         listeners_.erase(event_name);
 }
 
+void socket::on_text(const std::string& event_name, const text_listener& listener) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (listener)
+        textListeners_[event_name] = std::make_shared<const text_listener>(listener);
+    else
+        textListeners_.erase(event_name);
+}
+
 void socket::off(const std::string& event_name) {
     std::lock_guard<std::mutex> lock(mutex_);
     listeners_.erase(event_name);
+    textListeners_.erase(event_name);
 }
 
 void socket::off_all() {
     std::lock_guard<std::mutex> lock(mutex_);
     listeners_.clear();
+    textListeners_.clear();
 }
 
 void socket::emit(const std::string& name, const message::list& args) {
@@ -51,9 +61,27 @@ void socket::dispatch(event& ev) {
     (*listener)(ev);
 }
 
+bool socket::dispatch_text(const std::string& name, std::string& text) {
+    std::shared_ptr<const text_listener> listener;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = textListeners_.find(name);
+        if (it == textListeners_.end()) return false;
+        listener = it->second;
+    }
+    (*listener)(text);
+    return true;
+}
+
+bool socket::has_text_listeners() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return !textListeners_.empty();
+}
+
 void socket::detach() {
     std::lock_guard<std::mutex> lock(mutex_);
     listeners_.clear();
+    textListeners_.clear();
     send_ = nullptr;
 }
 

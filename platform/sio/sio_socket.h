@@ -47,6 +47,9 @@ class socket {
 public:
     typedef std::shared_ptr<socket> ptr;
     typedef std::function<void(event& ev)> event_listener;
+    // The one argument of an event that carries a text, in a buffer the listener may change
+    // (to parse it in place) until it returns.
+    typedef std::function<void(std::string& text)> text_listener;
 
     ~socket();
     socket(const socket&) = delete;
@@ -54,6 +57,10 @@ public:
 
     // Listens for event_name; a second call for the same name replaces the listener.
     void on(const std::string& event_name, const event_listener& listener);
+    // Listens for event_name carrying one text argument: the frame's text reaches the listener
+    // without a message being built for it (the data of a push stream, parsed once). An
+    // event of that name with other arguments still goes to the event listener, if any.
+    void on_text(const std::string& event_name, const text_listener& listener);
     void off(const std::string& event_name);
     void off_all();
 
@@ -72,12 +79,16 @@ private:
 
     // Network thread: runs the listener of the event's name, if any.
     void dispatch(event& ev);
+    // Network thread: runs the text listener of the name; false when there is none.
+    bool dispatch_text(const std::string& name, std::string& text);
+    bool has_text_listeners() const;
     // Cuts the link to the client: later emits are dropped, no listener runs again.
     void detach();
 
     const std::string nsp_;
     mutable std::mutex mutex_;
     std::map<std::string, std::shared_ptr<const event_listener>> listeners_;
+    std::map<std::string, std::shared_ptr<const text_listener>> textListeners_;
     sender send_;
 };
 

@@ -20,6 +20,7 @@ public:
     ApiResponse() = default;
 
     // Reads the envelope of `root` into `response`:
+    //  `root` not an object -> success false (no reply of the exchange's);
     //  "result" present     -> success = (value is the literal true);
     //  "resultCode" present -> success = (value == 0), overriding "result";
     //  "errorCode" present and success false -> errorCode = its value.

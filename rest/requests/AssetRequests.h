@@ -95,7 +95,7 @@ struct ActivityKind : KindOf<SiteParam, ActivityResponse> {
 
 struct AutoConvertKind : KindOf<AutoConvertParam, EnvelopeReply<AutoConvertKind>> {
     static constexpr KindInfo info{"AutoConvertRequest", "future/api/autoConvert.do", HttpsExchange::kPost,
-                                   Access::Private, Envelope::Api};
+                                   Access::Private, Envelope::Api, Effect::MovesMoney};
     static constexpr Field<Param> fields[]{{"flag", &Param::flag}};
 };
 

@@ -58,7 +58,7 @@ public:
 
 struct FuturesTradeKind : KindOf<FuturesTradeParam, EnvelopeReply<FuturesTradeKind>> {
     static constexpr KindInfo info{"FuturesTradeRequest", "future/api/trade.do", HttpsExchange::kPost,
-                                   Access::Private, Envelope::Api};
+                                   Access::Private, Envelope::Api, Effect::MovesMoney};
     static constexpr Field<Param> fields[]{
         {"symbol", &Param::symbol}, {"current_symbol", &Param::currentSymbol}, {"type", &Param::type},
         {"contractId", &Param::contractId}, {"price", &Param::price}, {"matchPrice", &Param::matchPrice},
@@ -68,7 +68,7 @@ struct FuturesTradeKind : KindOf<FuturesTradeParam, EnvelopeReply<FuturesTradeKi
 struct FuturesTrailTradeKind
     : KindOf<FuturesTrailTradeParam, EnvelopeReply<FuturesTrailTradeKind, StrategyApiResponse>> {
     static constexpr KindInfo info{"FuturesTrailTradeRequest", "future/api/tradeTrack.do", HttpsExchange::kPost,
-                                   Access::Private, Envelope::Strategy};
+                                   Access::Private, Envelope::Strategy, Effect::MovesMoney};
     static constexpr Field<Param> fields[]{
         {"symbol", &Param::symbol}, {"current_symbol", &Param::currentSymbol}, {"type", &Param::type},
         {"contractId", &Param::contractId}, {"price", &Param::price}, {"amount", &Param::amount},
@@ -81,27 +81,27 @@ inline constexpr Field<FuturesCancelParam> kFuturesCancelFields[]{{"orderId", &F
 
 struct FuturesOrderCancelKind : KindOf<FuturesCancelParam, EnvelopeReply<FuturesOrderCancelKind>> {
     static constexpr KindInfo info{"FuturesOrderCancelRequest", "future/api/cancelorder.do", HttpsExchange::kPost,
-                                   Access::Private, Envelope::Api};
+                                   Access::Private, Envelope::Api, Effect::MovesMoney};
     static constexpr const auto& fields = kFuturesCancelFields;
 };
 
 // "orderId" holds the ids of one contract joined by ",".
 struct FuturesBatchCancelKind : KindOf<FuturesCancelParam, EnvelopeReply<FuturesBatchCancelKind>> {
     static constexpr KindInfo info{"FuturesBatchCancelRequest", "future/api/batchcancelorder.do",
-                                   HttpsExchange::kPost, Access::Private, Envelope::Api};
+                                   HttpsExchange::kPost, Access::Private, Envelope::Api, Effect::MovesMoney};
     static constexpr const auto& fields = kFuturesCancelFields;
 };
 
 struct FuturesTrailCancelKind
     : KindOf<FuturesCancelParam, EnvelopeReply<FuturesTrailCancelKind, StrategyApiResponse>> {
     static constexpr KindInfo info{"FuturesTrailCancelRequest", "future/api/cancelTrack.do", HttpsExchange::kPost,
-                                   Access::Private, Envelope::Strategy};
+                                   Access::Private, Envelope::Strategy, Effect::MovesMoney};
     static constexpr const auto& fields = kFuturesCancelFields;
 };
 
 struct FuturesDealAllKind : KindOf<FuturesDealAllParam, EnvelopeReply<FuturesDealAllKind>> {
     static constexpr KindInfo info{"FuturesDealAllRequest", "future/api/futureDealAll.do", HttpsExchange::kPost,
-                                   Access::Private, Envelope::Api};
+                                   Access::Private, Envelope::Api, Effect::MovesMoney};
     static constexpr Field<Param> fields[]{
         {"symbol", &Param::symbol}, {"type", &Param::type}, {"contractId", &Param::contractId},
         {"leverRate", &Param::leverRate}};
@@ -156,14 +156,14 @@ struct FuturesPositionKind : KindOf<SiteParam, FuturesPositionResponse, std::str
 
 struct FuturesMarginModeKind : KindOf<FuturesMarginModeParam, EnvelopeReply<FuturesMarginModeKind>> {
     static constexpr KindInfo info{"FuturesMarginModeRequest", "future/api/switchPosition.do",
-                                   HttpsExchange::kPost, Access::Private, Envelope::Api};
+                                   HttpsExchange::kPost, Access::Private, Envelope::Api, Effect::MovesMoney};
     static constexpr Field<Param> fields[]{{"direction", &Param::direction}};
 };
 
 // "leverRate" with six decimals, then "symbol", neither percent-encoded.
 struct FuturesCrossLeverKind : KindOf<FuturesCrossLeverParam, EnvelopeReply<FuturesCrossLeverKind>> {
     static constexpr KindInfo info{"FuturesCrossLeverRequest", "future/api/changeLeverRate.do",
-                                   HttpsExchange::kPost, Access::Private, Envelope::Api};
+                                   HttpsExchange::kPost, Access::Private, Envelope::Api, Effect::MovesMoney};
     static void write(Url& url, const Param& p);
 };
 
@@ -174,19 +174,19 @@ inline constexpr Field<FuturesFixedBondParam> kFixedBondFields[]{
 
 struct FuturesAddFixedBondKind : KindOf<FuturesFixedBondParam, EnvelopeReply<FuturesAddFixedBondKind>> {
     static constexpr KindInfo info{"FuturesAddFixedBondRequest", "future/api/addFixedBond.do",
-                                   HttpsExchange::kPost, Access::Private, Envelope::Api};
+                                   HttpsExchange::kPost, Access::Private, Envelope::Api, Effect::MovesMoney};
     static constexpr const auto& fields = kFixedBondFields;
 };
 
 struct FuturesSubFixedBondKind : KindOf<FuturesFixedBondParam, EnvelopeReply<FuturesSubFixedBondKind>> {
     static constexpr KindInfo info{"FuturesSubFixedBondRequest", "future/api/subtractFixedBond.do",
-                                   HttpsExchange::kPost, Access::Private, Envelope::Api};
+                                   HttpsExchange::kPost, Access::Private, Envelope::Api, Effect::MovesMoney};
     static constexpr const auto& fields = kFixedBondFields;
 };
 
 struct FuturesTransferKind : KindOf<FuturesTransferParam, EnvelopeReply<FuturesTransferKind>> {
     static constexpr KindInfo info{"FuturesTransferRequest", "future/api/devolveFutureMoney.do",
-                                   HttpsExchange::kPost, Access::Private, Envelope::Api};
+                                   HttpsExchange::kPost, Access::Private, Envelope::Api, Effect::MovesMoney};
     static constexpr Field<Param> fields[]{
         {"symbol", &Param::symbol}, {"amount", &Param::amount}, {"type", &Param::type}};
 };

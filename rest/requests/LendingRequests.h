@@ -79,7 +79,7 @@ struct BorrowsKind : KindOf<BorrowsParam, BorrowsResponse> {
 
 struct BorrowSubmitKind : KindOf<BorrowSubmitParam, BorrowSubmitResponse> {
     static constexpr KindInfo info{"BorrowSubmitRequest", "api/borrowSubmit.do", HttpsExchange::kPost,
-                                   Access::Private, Envelope::Api};
+                                   Access::Private, Envelope::Api, Effect::MovesMoney};
     static constexpr Field<Param> fields[]{
         {"symbol", &Param::symbol}, {"amount", &Param::amount}, {"rate", &Param::rate},
         {"couponId", &Param::couponId}};
@@ -88,7 +88,7 @@ struct BorrowSubmitKind : KindOf<BorrowSubmitParam, BorrowSubmitResponse> {
 
 struct BorrowCancelKind : KindOf<BorrowCancelParam, EnvelopeReply<BorrowCancelKind>> {
     static constexpr KindInfo info{"BorrowCancelRequest", "api/borrowCancel.do", HttpsExchange::kPost,
-                                   Access::Private, Envelope::Api};
+                                   Access::Private, Envelope::Api, Effect::MovesMoney};
     static constexpr Field<Param> fields[]{{"id", &Param::id}, {"ispre", &Param::ispre}};
 };
 
@@ -128,7 +128,7 @@ struct RepayRecordKind : KindOf<RepayRecordParam, RepayRecordResponse> {
 
 struct RepaySubmitKind : KindOf<RepaySubmitParam, RepaySubmitResponse> {
     static constexpr KindInfo info{"RepaySubmitRequest", "api/repaySubmit.do", HttpsExchange::kPost,
-                                   Access::Private, Envelope::Api};
+                                   Access::Private, Envelope::Api, Effect::MovesMoney};
     static constexpr Field<Param> fields[]{
         {"id", &Param::id}, {"type", &Param::type}, {"money", &Param::money}};
     static void read(const Json::Value& root, Response& r, const Context&);

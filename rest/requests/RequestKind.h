@@ -3,7 +3,7 @@
 //
 //   struct FuturesDealAllKind : KindOf<FuturesDealAllParam, EnvelopeReply<FuturesDealAllKind>> {
 //       static constexpr KindInfo info{"FuturesDealAllRequest", "future/api/futureDealAll.do",
-//                                      HttpsExchange::kPost, Access::Private, Envelope::Api};
+//                                      HttpsExchange::kPost, Access::Private, Envelope::Api, Effect::MovesMoney};
 //       static constexpr Field<Param> fields[]{{"symbol", &Param::symbol}, {"type", &Param::type},
 //                                              {"contractId", &Param::contractId},
 //                                              {"leverRate", &Param::leverRate}};
@@ -25,6 +25,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -47,6 +48,22 @@ enum class Access { Public, Private };
 // How a reply reports success: not at all (a plain object), the common envelope
 // (ApiResponse::parse) or the strategy-order one (StrategyApiResponse::parse).
 enum class Envelope { None, Api, Strategy };
+// Whether the exchange changes money or positions for the request (an order, a cancel, a
+// borrow, a repayment, a transfer, a margin or lever change). Such a reply counts only when it
+// says how the call ended: a JSON object with an explicit outcome of its envelope ("result" or
+// "resultCode" of the common one, "errorCode" of the strategy one). Anything else (a cut or
+// empty body, a maintenance page, an array, null, an object without the outcome) fails the
+// request, since the order may or may not have been carried out: the task then says the outcome
+// is unknown, reloads what the request may have changed and sends nothing again.
+enum class Effect { Reads, MovesMoney };
+
+// What a task shows when a request that moves money got no answer it can read.
+inline constexpr const wchar_t* kOutcomeUnknownText = L"网络异常，结果未知，请刷新后查看";
+
+// Whether `root` states the outcome the way `envelope` does: a JSON object whose outcome
+// member is present with its type (a boolean "result" or an integer "resultCode"; a text or
+// integer "errorCode" for the strategy envelope), and no outcome member of another type.
+bool hasExplicitOutcome(const rapidjson::Value& root, Envelope envelope);
 
 // What the exchange sees of a kind.
 struct KindInfo {
@@ -55,6 +72,7 @@ struct KindInfo {
     int method;        // HttpsExchange::kGet or kPost
     Access access;     // a private kind acts for an account and sends its cookies
     Envelope envelope;
+    Effect effect = Effect::Reads;
 };
 
 struct NoContext {};
@@ -174,6 +192,7 @@ public:
         : RequestBase<Kind>(std::move(account)), context_(std::move(context)) {}
 
     static constexpr const KindInfo& info() { return Kind::info; }
+    static constexpr bool movesMoney() { return Kind::info.effect == Effect::MovesMoney; }
     const Context& getContext() const { return context_; }
 
     int getMethod() const override { return Kind::info.method; }
@@ -186,6 +205,10 @@ public:
     static std::shared_ptr<Response> decode(const std::string& body, const Context& context = Context()) {
         rapidjson::Document doc;
         Json::parse(doc, body);
+        if constexpr (Kind::info.effect == Effect::MovesMoney) {
+            if (!hasExplicitOutcome(doc, Kind::info.envelope))
+                throw std::runtime_error("the reply does not say how the call ended");
+        }
         auto r = std::make_shared<Response>();
         readEnvelope(doc, *r);
         Kind::read(doc, *r, context);

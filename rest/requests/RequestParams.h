@@ -20,8 +20,8 @@ struct RequestSpotOrdersParam : public OS::Object {
     std::shared_ptr<Account> account;
     int symbol = 1;       // 1 BTC, 2 LTC; sent as "0" / "1", any other value is left out
     int currentPage = 1;
-    int pageLength = 20;
-    int status = 0;       // sent as it is: 0 open orders, 2 finished orders
+    int pageLength = 50;
+    int status = 2;       // sent as it is: 0 open orders, 2 finished orders
 };
 
 struct RequestCancelSpotOrderParam : public OS::Object {

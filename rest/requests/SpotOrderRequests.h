@@ -52,7 +52,7 @@ struct SpotOrdersKind
 struct CancelSpotOrderKind
     : KindOf<NData::RequestCancelSpotOrderParam, CancelSpotOrderResponse, std::shared_ptr<NData::Account>> {
     static constexpr KindInfo info{"CancelSpotOrderRequest", "api/cancelorder.do", HttpsExchange::kPost,
-                                   Access::Private, Envelope::Api};
+                                   Access::Private, Envelope::Api, Effect::MovesMoney};
     static std::string siteOf(const Param& p);
     static void write(Url& url, const Param& p);
     static void read(const Json::Value& root, Response& r, const Context& account);
@@ -63,7 +63,7 @@ struct CancelSpotOrderKind
 // password travels only in the form body. A reply that is not a JSON object fails.
 struct SpotTradeKind : KindOf<SpotTradeRequestParam, SpotTradeResponse> {
     static constexpr KindInfo info{"SpotTradeRequest", "api/trade_v2.do", HttpsExchange::kPost,
-                                   Access::Private, Envelope::Api};
+                                   Access::Private, Envelope::Api, Effect::MovesMoney};
     static std::string siteOf(const Param& p);
     static void write(Url& url, const Param& p);
     static void read(const Json::Value& root, Response& r, const Context&);

@@ -35,7 +35,7 @@ inline constexpr Field<StrategyCancelParam> kStrategyCancelFields[]{{"symbol", &
 
 struct SpotIcebergTradeKind : KindOf<SpotIcebergTradeParam, EnvelopeReply<SpotIcebergTradeKind, StrategyApiResponse>> {
     static constexpr KindInfo info{"SpotIcebergTradeRequest", "api/submitContinuousEntrust.do", HttpsExchange::kPost,
-                                   Access::Private, Envelope::Strategy};
+                                   Access::Private, Envelope::Strategy, Effect::MovesMoney};
     static constexpr Field<Param> fields[]{
         {"tradePwd", &Param::tradePwd}, {"type", &Param::type}, {"symbol", &Param::symbol},
         {"depthRange", &Param::depthRange}, {"tradeValue", &Param::tradeValue},
@@ -52,7 +52,7 @@ struct SpotIcebergOrdersKind : KindOf<StrategyOrdersParam, StrategyOrdersReply<S
 
 struct SpotIcebergCancelKind : KindOf<StrategyCancelParam, EnvelopeReply<SpotIcebergCancelKind, StrategyApiResponse>> {
     static constexpr KindInfo info{"SpotIcebergCancelRequest", "api/cancelContinuousEntrust.do", HttpsExchange::kPost,
-                                   Access::Private, Envelope::Strategy};
+                                   Access::Private, Envelope::Strategy, Effect::MovesMoney};
     static constexpr const auto& fields = kStrategyCancelFields;
 };
 
@@ -60,7 +60,7 @@ struct SpotIcebergCancelKind : KindOf<StrategyCancelParam, EnvelopeReply<SpotIce
 
 struct SpotOcoTradeKind : KindOf<SpotOcoTradeParam, EnvelopeReply<SpotOcoTradeKind, StrategyApiResponse>> {
     static constexpr KindInfo info{"SpotOcoTradeRequest", "api/strategy/submitOCOEntrust.do", HttpsExchange::kPost,
-                                   Access::Private, Envelope::Strategy};
+                                   Access::Private, Envelope::Strategy, Effect::MovesMoney};
     static constexpr Field<Param> fields[]{
         {"tradePwd", &Param::tradePwd}, {"type", &Param::type}, {"symbol", &Param::symbol},
         {"openAmount", &Param::openAmount}, {"spTriggerPrice", &Param::spTriggerPrice},
@@ -78,7 +78,7 @@ struct SpotOcoOrdersKind : KindOf<StrategyOrdersParam, StrategyOrdersReply<SpotO
 
 struct SpotOcoCancelKind : KindOf<StrategyCancelParam, EnvelopeReply<SpotOcoCancelKind, StrategyApiResponse>> {
     static constexpr KindInfo info{"SpotOcoCancelRequest", "api/strategy/cancelOCOEntrust.do", HttpsExchange::kPost,
-                                   Access::Private, Envelope::Strategy};
+                                   Access::Private, Envelope::Strategy, Effect::MovesMoney};
     static constexpr const auto& fields = kStrategyCancelFields;
 };
 
@@ -86,7 +86,7 @@ struct SpotOcoCancelKind : KindOf<StrategyCancelParam, EnvelopeReply<SpotOcoCanc
 
 struct SpotTrailTradeKind : KindOf<SpotTrailTradeParam, EnvelopeReply<SpotTrailTradeKind, StrategyApiResponse>> {
     static constexpr KindInfo info{"SpotTrailTradeRequest", "api/strategy/submitTraceEntrust.do", HttpsExchange::kPost,
-                                   Access::Private, Envelope::Strategy};
+                                   Access::Private, Envelope::Strategy, Effect::MovesMoney};
     static constexpr Field<Param> fields[]{
         {"tradePwd", &Param::tradePwd}, {"type", &Param::type}, {"symbol", &Param::symbol},
         {"tradeValue", &Param::tradeValue}, {"range", &Param::range}, {"protePrice", &Param::protePrice}};
@@ -102,7 +102,7 @@ struct SpotTrailOrdersKind : KindOf<StrategyOrdersParam, StrategyOrdersReply<Spo
 
 struct SpotTrailCancelKind : KindOf<StrategyCancelParam, EnvelopeReply<SpotTrailCancelKind, StrategyApiResponse>> {
     static constexpr KindInfo info{"SpotTrailCancelRequest", "api/strategy/cancelTraceEntrust.do", HttpsExchange::kPost,
-                                   Access::Private, Envelope::Strategy};
+                                   Access::Private, Envelope::Strategy, Effect::MovesMoney};
     static constexpr const auto& fields = kStrategyCancelFields;
 };
 
@@ -110,7 +110,7 @@ struct SpotTrailCancelKind : KindOf<StrategyCancelParam, EnvelopeReply<SpotTrail
 
 struct SpotTriggerTradeKind : KindOf<SpotTriggerTradeParam, EnvelopeReply<SpotTriggerTradeKind, StrategyApiResponse>> {
     static constexpr KindInfo info{"SpotTriggerTradeRequest", "api/strategy/submitPlanEntrust.do", HttpsExchange::kPost,
-                                   Access::Private, Envelope::Strategy};
+                                   Access::Private, Envelope::Strategy, Effect::MovesMoney};
     static constexpr Field<Param> fields[]{
         {"tradePwd", &Param::tradePwd}, {"type", &Param::type}, {"symbol", &Param::symbol},
         {"marketed", &Param::marketed}, {"amount", &Param::amount}, {"price", &Param::price},
@@ -127,7 +127,7 @@ struct SpotTriggerOrdersKind : KindOf<StrategyOrdersParam, StrategyOrdersReply<S
 
 struct SpotTriggerCancelKind : KindOf<StrategyCancelParam, EnvelopeReply<SpotTriggerCancelKind, StrategyApiResponse>> {
     static constexpr KindInfo info{"SpotTriggerCancelRequest", "api/strategy/cancelPlanEntrust.do", HttpsExchange::kPost,
-                                   Access::Private, Envelope::Strategy};
+                                   Access::Private, Envelope::Strategy, Effect::MovesMoney};
     static constexpr const auto& fields = kStrategyCancelFields;
 };
 
@@ -135,7 +135,7 @@ struct SpotTriggerCancelKind : KindOf<StrategyCancelParam, EnvelopeReply<SpotTri
 
 struct SpotTWAPTradeKind : KindOf<SpotTWAPTradeParam, EnvelopeReply<SpotTWAPTradeKind, StrategyApiResponse>> {
     static constexpr KindInfo info{"SpotTWAPTradeRequest", "api/submitInitiativeEntrust.do", HttpsExchange::kPost,
-                                   Access::Private, Envelope::Strategy};
+                                   Access::Private, Envelope::Strategy, Effect::MovesMoney};
     static constexpr Field<Param> fields[]{
         {"tradePwd", &Param::tradePwd}, {"type", &Param::type}, {"symbol", &Param::symbol},
         {"priceRange", &Param::priceRange}, {"tradeValue", &Param::tradeValue},
@@ -153,7 +153,7 @@ struct SpotTWAPOrdersKind : KindOf<StrategyOrdersParam, StrategyOrdersReply<Spot
 
 struct SpotTWAPCancelKind : KindOf<StrategyCancelParam, EnvelopeReply<SpotTWAPCancelKind, StrategyApiResponse>> {
     static constexpr KindInfo info{"SpotTWAPCancelRequest", "api/cancelInitiativeEntrust.do", HttpsExchange::kPost,
-                                   Access::Private, Envelope::Strategy};
+                                   Access::Private, Envelope::Strategy, Effect::MovesMoney};
     static constexpr const auto& fields = kStrategyCancelFields;
 };
 

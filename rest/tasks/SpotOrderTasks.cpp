@@ -1,5 +1,7 @@
 #include "rest/tasks/SpotOrderTasks.h"
 
+#include <exception>
+
 #include "model/AccountManager.h"
 #include "rest/ProtocolCodes.h"
 #include "rest/tasks/SpotOrderTaskHooks.h"
@@ -29,9 +31,36 @@ bool RequestSpotOrdersTask::isDuplicateOf(const std::shared_ptr<OS::Task>& other
            o->param.status == param.status;
 }
 
+namespace {
+
+// The url of a record, or none when it cannot be built (an account whose site the site list
+// does not hold): the task then fails instead of throwing out of the task manager.
+template <typename Request, typename Param>
+std::shared_ptr<API::Url> urlOrNone(const Param& param) {
+    try {
+        return Request::Url::create(param);
+    } catch (const OS::Exception&) {
+    } catch (const std::exception&) {
+    }
+    return nullptr;
+}
+
+void reportExpired(const std::shared_ptr<NData::Account>& account) {
+    if (!account) return;
+    if (auto* manager = NData::AccountManager::getInstance()) manager->handleSessionExpired(account->getName());
+}
+
+}  // namespace
+
 void RequestSpotOrdersTask::run() {
     VELMOR_DCHECK_UI_THREAD();
-    auto url = API::SpotOrdersRequest::Url::create(param);
+    auto url = urlOrNone<API::SpotOrdersRequest>(param);
+    if (!url) {
+        auto& hooks = SpotOrderTaskHooks::get();
+        if (hooks.ordersUnavailable) hooks.ordersUnavailable(param.account, param.symbol, param.status);
+        fail(std::make_shared<OS::Exception>());
+        return;
+    }
     request.send(
         new API::SpotOrdersRequest(param.account), url,
         [this](const auto& rq, const auto& r) { onResponse(rq, r); },
@@ -60,10 +89,7 @@ void RequestSpotOrdersTask::onResponse(const API::SpotOrdersRequest&,
         return;
     }
     if (r->errorCode == API::Code::kSpotSessionExpired) {
-        if (param.account) {
-            if (auto* manager = NData::AccountManager::getInstance())
-                manager->handleSessionExpired(param.account->getName());
-        }
+        reportExpired(param.account);
     } else {
         handOver(nullptr);
     }
@@ -94,7 +120,13 @@ bool RequestCancelSpotOrderTask::isDuplicateOf(const std::shared_ptr<OS::Task>& 
 
 void RequestCancelSpotOrderTask::run() {
     VELMOR_DCHECK_UI_THREAD();
-    auto url = API::CancelSpotOrderRequest::Url::create(param);
+    auto url = urlOrNone<API::CancelSpotOrderRequest>(param);
+    if (!url) {
+        // Nothing was sent: the order is cancellable again.
+        report(false);
+        fail(std::make_shared<OS::Exception>());
+        return;
+    }
     request.send(
         new API::CancelSpotOrderRequest(param.account), url,
         [this](const auto& rq, const auto& r) { onResponse(rq, r); },
@@ -115,14 +147,24 @@ void RequestCancelSpotOrderTask::onResponse(const API::CancelSpotOrderRequest&,
     response = r;
     if (getState() != OS::TASK_RUNNING && getState() != OS::TASK_CANCELLING) return;
     report(r->success);
-    if (r->success) finish();
-    else fail(std::make_shared<OS::Exception>());
+    if (r->success) {
+        finish();
+        return;
+    }
+    // An expired session logs the account out, as for every other private request.
+    if (r->errorCode == API::Code::kSpotSessionExpired) reportExpired(param.account);
+    fail(std::make_shared<OS::Exception>());
 }
 
 void RequestCancelSpotOrderTask::onError(const API::CancelSpotOrderRequest&,
                                          const std::shared_ptr<OS::Exception>& e) {
     if (getState() != OS::TASK_RUNNING && getState() != OS::TASK_CANCELLING) return;
     report(false);
+    // No answer that says how the cancel went (the request kind moves money): the order's
+    // row shows the failure and the reloaded list shows where the order stands.
+    static_assert(API::CancelSpotOrderRequest::movesMoney(), "a cancel fails closed");
+    auto& hooks = SpotOrderTaskHooks::get();
+    if (hooks.cancelOutcomeUnknown) hooks.cancelOutcomeUnknown(account, param.symbol);
     fail(e);
 }
 

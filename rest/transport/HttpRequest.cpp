@@ -1,5 +1,7 @@
 #include "rest/transport/HttpRequest.h"
 
+#include <cctype>
+
 #include "core/StringUtil.h"
 #include "model/ExchangeList.h"
 #include "rest/transport/HttpsExchange.h"
@@ -14,6 +16,22 @@ std::vector<std::string> siteWebHosts() {
     if (!sites) return hosts;
     for (int i = 0; i < sites->size(); ++i) hosts.push_back(sites->get(i)->webHost);
     return hosts;
+}
+
+bool isSiteHttpsUrl(const std::string& url) {
+    auto lower = [](std::string text) {
+        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    const std::string scheme = "https://";
+    if (lower(url.substr(0, scheme.size())) != scheme) return false;
+    const size_t end = url.find_first_of("/?#\\", scheme.size());
+    const std::string authority = lower(url.substr(scheme.size(), end - scheme.size()));
+    // "user@host" names another host than it seems to.
+    if (authority.empty() || authority.find('@') != std::string::npos) return false;
+    for (const std::string& host : siteWebHosts())
+        if (lower(host) == authority) return true;
+    return false;
 }
 
 std::shared_ptr<OS::Object> performHttpRequest(int method, const Url& url, CookieStore& cookies,

@@ -44,6 +44,9 @@ std::shared_ptr<OS::Object> performHttpRequest(int method, const Url& url, Cooki
 // The web hosts of the sites: where a redirect may lead besides the request's own host.
 // UI thread (it reads the site list).
 std::vector<std::string> siteWebHosts();
+// Whether `url` is https on one of the sites' web hosts: the only place the program fetches
+// files named by a reply from (the update installer, the activity picture). UI thread.
+bool isSiteHttpsUrl(const std::string& url);
 
 template <typename Response>
 class HttpRequest

@@ -23,6 +23,7 @@
 #include "app/CrashFilter.h"
 #include "core/StringUtil.h"
 #include "tests/support/Process.h"
+#include "tests/support/XvfbServer.h"
 
 extern char** environ;
 
@@ -71,6 +72,82 @@ TEST(CrashReport, ACrashWritesTheReportIntoDocumentsWithoutMemoryContentsAndNoCo
 }
 
 #ifdef VELMOR_PROGRAM
+// The X server ends under the running program: it runs its quit sequence (push connections
+// closed, stores committed after the loop) and ends with status 1, instead of being ended on
+// the spot by Xlib.
+TEST(LostDisplay, TheProgramQuitsInOrderWhenTheXServerGoes) {
+    const std::string home = freshFolder("lostx");
+    const std::string sites = home + "/sites.conf";
+    std::ofstream(sites) << "cn 127.0.0.1:1 127.0.0.1:1\ncom 127.0.0.1:1 127.0.0.1:1\n";
+    const char* given = std::getenv("DISPLAY");
+    const std::string savedDisplay = given ? given : "";
+    unsetenv("DISPLAY");
+    Velmor::Testing::XvfbServer xvfb;
+    if (!xvfb.startIfNeeded()) GTEST_SKIP() << "no Xvfb: " << xvfb.error();
+    unsetenv("VELMOR_DISPLAY");
+    setenv("VELMOR_SITES_FILE", sites.c_str(), 1);
+    const std::string parentHome = std::getenv("VELMOR_HOME");
+    setenv("VELMOR_HOME", home.c_str(), 1);
+
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, (home + "/err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    char* argv[] = {const_cast<char*>(VELMOR_PROGRAM), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, VELMOR_PROGRAM, &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    setenv("VELMOR_HOME", parentHome.c_str(), 1);
+    unsetenv("VELMOR_SITES_FILE");
+
+    std::string text;
+    char buf[512];
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (text.find("Splash: Version 2.1.0") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        const ssize_t n = ::read(out[0], buf, sizeof buf);
+        if (n <= 0) break;
+        text.append(buf, static_cast<size_t>(n));
+    }
+    ASSERT_NE(text.find("Splash: Version 2.1.0"), std::string::npos) << text << Velmor::Testing::readWholeFile(home + "/err");
+    xvfb.stop();
+    if (!savedDisplay.empty()) setenv("DISPLAY", savedDisplay.c_str(), 1);
+
+    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    const std::string err = Velmor::Testing::readWholeFile(home + "/err");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << err;
+    EXPECT_NE(text.find("The X display went away: closing the push connections"), std::string::npos) << text;
+    EXPECT_EQ(err.find("XIO:"), std::string::npos) << err;
+}
+
+// A deployment table with a line short of its push host: the start is refused, non-zero,
+// with the line named, before anything is shown or connected.
+TEST(RefusedStart, ABadSiteTableEndsTheProgramNonZeroNamingTheLine) {
+    const std::string home = freshFolder("refused");
+    const std::string sites = home + "/sites.conf";
+    std::ofstream(sites) << "cn 127.0.0.1:1 127.0.0.1:1\ncom 127.0.0.1:1\n";
+    setenv("VELMOR_DISPLAY", "headless", 1);
+    setenv("VELMOR_SITES_FILE", sites.c_str(), 1);
+    std::string out;
+    const int status = Velmor::Testing::runProgram({VELMOR_PROGRAM}, home + "/err", &out);
+    EXPECT_NE(status, 0);
+    const std::string err = Velmor::Testing::readWholeFile(home + "/err");
+    EXPECT_NE(err.find(sites + " line 2: site com has no push host"), std::string::npos) << err;
+    EXPECT_EQ(out.find("Splash:"), std::string::npos) << out;
+
+    setenv("VELMOR_SITES_FILE", (home + "/absent.conf").c_str(), 1);
+    EXPECT_NE(Velmor::Testing::runProgram({VELMOR_PROGRAM}, home + "/err2", &out), 0);
+    EXPECT_NE(Velmor::Testing::readWholeFile(home + "/err2").find("absent.conf cannot be read"), std::string::npos);
+    unsetenv("VELMOR_DISPLAY");
+    unsetenv("VELMOR_SITES_FILE");
+}
+
 // The first instance runs headless on unreachable sites, shows its splash and then its main
 // window; a second start meanwhile raises the first one's window and shows nothing itself.
 TEST(SingleInstance, ASecondStartRaisesTheFirstAndExitsZero) {

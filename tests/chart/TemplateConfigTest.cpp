@@ -171,6 +171,29 @@ TEST_F(TemplateTest, RoundTripsOfEveryLayout) {
     }
 }
 
+// The store reads texts over the storage of earlier reads: a text read after others (one
+// that failed half way among them) holds exactly what it says, nothing of the texts before.
+TEST_F(TemplateTest, ReadingAgainHoldsOnlyWhatTheLastTextSays) {
+    TemplateConfigRegistry full(*store), plain(*store), reader(*store);
+    full.getSlot(1)->savingHeld = plain.getSlot(1)->savingHeld = reader.getSlot(1)->savingHeld = true;
+    for (CTemplateConfig& c : full.getSlot(1)->configs)
+        for (const std::string& pane : c.panes) {
+            c.mainIndicatorKeys[pane] = {"BOLL(20)", "MA(5:10:30:60)", "EMA(5:10:20:60)"};
+            c.subChartIndicatorKeys[pane] = {"KDJ(9:3:3)", "RSI(6:12:24)"};
+            c.mainIndicators["k9"] = "MA";  // a pane the layout does not show
+        }
+    const std::string rich = full.serialize(1);
+    const std::string bare = plain.serialize(1);
+    std::string broken = rich;
+    broken.replace(broken.find(";1,k0,1,.15m"), 12, ";1,k0,1,.99x");  // the first layout's period
+    for (const std::string& text : {rich, broken, rich, bare}) reader.parse(text, 1);
+    EXPECT_EQ(bare, reader.serialize(1));
+    reader.parse(broken, 1);
+    EXPECT_EQ(bare, reader.serialize(1));  // a failed read changes nothing
+    reader.parse(rich, 1);
+    EXPECT_EQ(rich, reader.serialize(1));
+}
+
 TEST_F(TemplateTest, OlderVersionsKeepWhatTheyDoNotCarry) {
     TemplateConfigRegistry r(*store);
     // Version 1: panes, periods, counts, names; the later five names follow the stored ones.

@@ -145,15 +145,20 @@ TEST_F(FuturesOrderTest, PushedOrderMarginAndCoin) {
     auto o = pushed("77", "0", kLtcWeek);
     EXPECT_EQ(o->orderId, "77");
     EXPECT_NEAR(o->bond, 0.012, 1e-12);
+    // Decoding (a push thread) leaves the coin to the delivery, which asks the coin list.
+    EXPECT_EQ(o->symbol, kUnknownFuturesSymbol);
+    o->resolveCoin();
     EXPECT_EQ(o->symbol, 1);
     // No lever rate: no margin instead of a division by 0.
     auto noLever = FuturesOrder::decodePush(json(
         "{\"orderid\":1,\"price\":\"2500\",\"amount\":\"3\",\"unit_amount\":\"100\",\"contract_id\":\"" +
         std::string(kBtcWeek) + "\"}"));
     EXPECT_EQ(noLever->bond, 0);
+    noLever->resolveCoin();
     EXPECT_EQ(noLever->symbol, 0);
     // A contract no coin has shows as unknown, not as BTC.
     auto unknown = pushed("2", "0", "2099010199999");
+    unknown->resolveCoin();
     unknown->updateTexts();
     EXPECT_EQ(unknown->symbol, kUnknownFuturesSymbol);
     EXPECT_EQ(unknown->contractText, L"0101--");
@@ -334,6 +339,15 @@ TEST_F(FuturesOrderTest, TrailOrdersLoadOnlyWhenChangedAndCancel) {
     EXPECT_EQ(list->get(0)->cancelState, CANCEL_FAILED);
     pending.cancelOrder("42", kBtcWeek, account);
     EXPECT_EQ(started.cancels.size(), 2u);
+    // A reload with the same records keeps the stored ones: only clearing the failure makes
+    // the order cancellable again.
+    const std::string still = "[{\"id\":42,\"contractId\":" + std::string(kBtcWeek) + ",\"status\":1,\"type\":2}]";
+    pending.onOrdersLoaded("BTC", FuturesTrailOrderList::decodeRest(&json(still).Move()), account);
+    EXPECT_EQ(list->get(0)->cancelState, CANCEL_FAILED);
+    pending.clearCancelFailed("42", "BTC", account);
+    EXPECT_EQ(list->get(0)->cancelState, CANCEL_NONE);
+    pending.cancelOrder("42", kBtcWeek, account);
+    EXPECT_EQ(started.cancels.size(), 3u);
 
     replaced = 0;
     pending.clearOrders("BTC", account);

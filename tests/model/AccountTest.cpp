@@ -329,13 +329,16 @@ TEST(AccountSettingsManager, SettersAndNotifications) {
         EXPECT_EQ(m.getSettings("cn.a")->strategyOrdersEnabled, c.strategy) << c.flags;
         EXPECT_EQ(m.getSettings("cn.a")->trailOrdersEnabled, c.trail) << c.flags;
     }
+    EXPECT_EQ(any.size(), 2u);  // the password and flag setters tell nobody
+    // Opening futures trading is told once per real change (the order window follows it).
+    m.setFuturesEnabled("cn.b", true);
     m.setFuturesEnabled("cn.b", true);
     EXPECT_TRUE(m.getSettings("cn.b")->futuresEnabled);
     EXPECT_FALSE(m.getSettings("cn.a")->futuresEnabled);
+    EXPECT_EQ(any, (Log{"com.k", "com.k", "cn.b"}));
     // Ordered by key whatever the order of creation.
     EXPECT_EQ(list.get(0)->getName(), "cn.a");
     EXPECT_EQ(list.get(list.size() - 1)->getName(), "com.new");
-    EXPECT_EQ(any.size(), 2u);  // the other setters tell nobody
     m.marginModeChanged.remove(&onMode);
     m.autoMarginChanged.remove(&onAuto);
     m.changed.remove(&onAny);

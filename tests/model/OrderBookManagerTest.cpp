@@ -53,7 +53,8 @@ TEST(OrderBookManager, TwoUsersOneSubscription) {
 
     m.acquire("cn.BTC", "Dot1");
     EXPECT_EQ(m.getOrderBook("cn.BTC", "Dot1"), book);
-    EXPECT_EQ(book->getLevel(1), r);
+    ASSERT_TRUE(book->getLevel(1));
+    EXPECT_EQ(book->getLevel(1)->getPrice(), 1);  // the newest snapshot, kept
     EXPECT_EQ(channels.calls.back(), "+cn.BTC.orderBook_Dot1");
     EXPECT_EQ(m.getOrderBook("cn.LTC", "Dot1"), nullptr);
     EXPECT_THROW(m.acquire("cn.XRP", "Dot1"), Exception);

@@ -37,10 +37,9 @@ TEST(OrderBookMerge, ReplaceInsertAndDeletionBelowTheLastLevel) {
     fill(depth.bids, {{100, 1}, {99, 1}, {98, 1}});
     OrderBookItemList update;
     fill(update.bids, {{99.0000000001, 5}, {97, 1}, {96, 0}});
-    auto replacement = update.bids.get(0);
     EXPECT_THROW(depth.mergeUpdate(update, false), Exception);
     EXPECT_EQ(prices(depth.bids), (Prices{100, 99.0000000001, 98, 97}));
-    EXPECT_EQ(depth.bids.get(1), replacement);
+    EXPECT_EQ(depth.bids.get(1)->getAmount(), 5);  // the level took the update's amount
 }
 
 TEST(OrderBookMerge, TableOfSingleSideUpdates) {
@@ -113,7 +112,7 @@ TEST(OrderBookMerge, AnOverfullSideThrowsButTheBookKeepsMoving) {
     EXPECT_EQ(asks.asks.get(0)->getPrice(), 2999);
 }
 
-TEST(OrderBookAccumulate, OutwardFromTheBestPriceIntoPrivateRows) {
+TEST(OrderBookAccumulate, OutwardFromTheBestPriceIntoTheSnapshotsOwnRows) {
     OrderBookItemList depth;
     fill(depth.asks, {{103, 1}, {102, 2}, {101, 3}});
     fill(depth.bids, {{100, 4}, {99, 1}, {98, 7}});
@@ -128,14 +127,39 @@ TEST(OrderBookAccumulate, OutwardFromTheBestPriceIntoPrivateRows) {
     EXPECT_EQ(snapshot.bids.get(1)->getCumulativeIntegerText(), L"5");
     EXPECT_EQ(snapshot.bids.get(2)->getCumulativeAmount(), 0);  // not asked for
 
-    // The writer's rows and other snapshots of them are untouched.
+    // The writer's depth and other snapshots of it are untouched: each has rows of its own.
     for (const auto& r : depth.bids.rows()) EXPECT_EQ(r->getCumulativeAmount(), 0);
     for (const auto& r : depth.asks.rows()) EXPECT_EQ(r->getCumulativeAmount(), 0);
+    OrderBookItemList other(depth);
+    EXPECT_EQ(other.bids.get(0)->getCumulativeAmount(), 0);
     EXPECT_NE(snapshot.bids.get(0), depth.bids.get(0));
-    EXPECT_EQ(snapshot.bids.get(2), depth.bids.get(2));
 
-    snapshot.accumulateBids(10);  // more levels later: cut to the depth
-    EXPECT_EQ(snapshot.bids.get(2)->getCumulativeAmount(), 12);
+    // A row read before its level was summed takes the sum when more levels are asked for
+    // (cut to the depth), and stays the same row.
+    auto third = snapshot.bids.get(2);
+    snapshot.accumulateBids(10);
+    EXPECT_EQ(snapshot.bids.get(2), third);
+    EXPECT_EQ(third->getCumulativeAmount(), 12);
+    EXPECT_EQ(third->getCumulativeIntegerText(), L"12");
+}
+
+TEST(OrderBookRows, MadeOnFirstReadOnlyForTheLevelsRead) {
+    OrderBook book("cn.BTC.orderBook_Dot01");
+    OrderBookItemList depth;
+    for (int i = 0; i < DEPTH_SIDE_LIMIT; ++i) depth.bids.add(bookRow(1000 - i, 1 + i % 3));
+    ASSERT_TRUE(book.publish(depth));
+    auto best = book.getLevel(1);
+    ASSERT_TRUE(best);
+    EXPECT_EQ(book.getLevel(1), best);  // kept with the snapshot: the same row again
+    EXPECT_EQ(best->getPriceIntegerText(), L"1000");
+    EXPECT_EQ(book.getLevel(200)->getPrice(), 801);
+    // A newer snapshot has rows of its own; the row a window holds keeps its values.
+    OrderBookItemList next(depth);
+    next.bids.levels()[0].amount = 9;
+    ASSERT_TRUE(book.publish(next));
+    EXPECT_NE(book.getLevel(1), best);
+    EXPECT_EQ(book.getLevel(1)->getAmount(), 9);
+    EXPECT_EQ(best->getAmount(), 1);
 }
 
 TEST(OrderBookParse, SpotAndFuturesRows) {

@@ -37,28 +37,52 @@ TEST(ExchangeList, TwoSitesWithTheirFixedValues) {
     EXPECT_THROW(sites->get(""), Exception);
 }
 
-TEST(SiteHostTable, ReadsGoodLinesAndIgnoresTheRest) {
+TEST(SiteHostTable, ReadsItsLinesOverTheBuiltInHosts) {
     const std::string path = std::string(std::getenv("VELMOR_HOME")) + "/sites-test.conf";
-    {
-        std::ofstream out(path);
-        out << "  # comment line\n"
-               "com 10.0.0.1:8443 push.test:9443   # trailing comment\n"
-               "cn https://evil.example/x push.cn\n"  // a URL is not a host: ignored
-               "xx a b\n"
-               "cn onlytwo\n"
-               "cn a b c\n";
-    }
+    std::ofstream(path) << "  # comment line\n\ncom 10.0.0.1:8443 push.test:9443   # trailing comment\n";
     SiteHostTable t = SiteHostTable::loadFile(path);
     EXPECT_EQ(t.com.webHost, "10.0.0.1:8443");
     EXPECT_EQ(t.com.pushHost, "push.test:9443");
-    EXPECT_EQ(t.cn.webHost, SiteHostTable().cn.webHost);  // built-in host kept
+    EXPECT_EQ(t.cn.webHost, SiteHostTable().cn.webHost);  // a site not named keeps its hosts
     EXPECT_EQ(t.cn.pushHost, SiteHostTable().cn.pushHost);
 
     // A push host with its own port replaces the standard port.
     ExchangeList sites(t);
     EXPECT_EQ(sites.get("com")->pushUrl, "https://push.test:9443");
     EXPECT_EQ(sites.get("cn")->pushUrl, "https://" + SiteHostTable().cn.pushHost + ":10442");
+}
 
-    SiteHostTable missing = SiteHostTable::loadFile(path + ".absent");
-    EXPECT_EQ(missing.com.webHost, SiteHostTable().com.webHost);
+TEST(SiteHostTable, AnythingButAWholeLineIsAnErrorNamingTheLine) {
+    const std::string path = std::string(std::getenv("VELMOR_HOME")) + "/sites-bad.conf";
+    struct Case {
+        const char* line;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"cn localhost:8443", "site cn has no push host"},
+        {"cn", "site cn has no web host"},
+        {"cn https://evil.example/x push.cn", "\"https://evil.example/x\" is not a host name"},
+        {"com a.test b@c", "\"b@c\" is not a host name"},
+        {"xx a b", "\"xx\" is not a site"},
+        {"cn a b c", "\"c\" follows the push host"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(path) << "# deployment\ncom a.test b.test\n" << c.line << "\n";
+        try {
+            SiteHostTable::loadFile(path);
+            ADD_FAILURE() << "accepted: " << c.line;
+        } catch (const SiteTableError& e) {
+            const std::string what = e.what();
+            EXPECT_NE(what.find(path + " line 3: "), std::string::npos) << what;
+            EXPECT_NE(what.find(c.says), std::string::npos) << what;
+        }
+    }
+
+    // A file that is not there: an error when named, the built-in hosts when only looked for.
+    EXPECT_THROW(SiteHostTable::loadFile(path + ".absent"), SiteTableError);
+    EXPECT_EQ(SiteHostTable::loadFile(path + ".absent", false).com.webHost, SiteHostTable().com.webHost);
+    const std::string named = std::getenv("VELMOR_SITES_FILE");
+    setenv("VELMOR_SITES_FILE", (path + ".absent").c_str(), 1);
+    EXPECT_THROW(SiteHostTable::load(), SiteTableError);
+    setenv("VELMOR_SITES_FILE", named.c_str(), 1);
 }

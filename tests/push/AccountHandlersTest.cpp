@@ -9,16 +9,7 @@
 #include "model/AccountManager.h"
 #include "model/CoinList.h"
 #include "model/CookieStore.h"
-#include "push/FuturesAccountHandler.h"
-#include "push/FuturesAutoMarginHandler.h"
-#include "push/FuturesBondModelHandler.h"
-#include "push/FuturesChangeBondHandler.h"
-#include "push/FuturesLeverRateHandler.h"
-#include "push/FuturesOrderHandler.h"
-#include "push/FuturesPositionHandler.h"
-#include "push/FuturesTransferHandler.h"
-#include "push/SpotAccountHandler.h"
-#include "push/SpotOrderHandler.h"
+#include "push/AccountChannelKinds.h"
 #include "rest/requests/Json.h"
 #include "tests/push/HandlerTestSupport.h"
 #include "tests/support/LoopFixture.h"
@@ -54,7 +45,7 @@ protected:
     }
     template <typename H>
     std::shared_ptr<H> handler(const std::string& account, const char* suffix, const char* channel) {
-        return std::make_shared<H>(account + suffix, channel);
+        return std::make_shared<H>(account + suffix, channel, true);
     }
 
     NData::AccountManager* manager = nullptr;
@@ -90,7 +81,7 @@ TEST_F(AccountHandlersTest, SpotOrdersGoInOrOutByTheirStatusAndCoin) {
 TEST_F(AccountHandlersTest, SpotOrderFieldsComeFromThePushedMembers) {
     rapidjson::Document d;
     d.Parse(order(1).c_str());
-    auto o = SpotOrderHandler::parseOrder("cn", d);
+    auto o = SpotOrderKind::parseOrder("cn", d);
     ASSERT_TRUE(o);
     EXPECT_EQ(o->orderId, L"4711");
     EXPECT_EQ(o->type, L"1");
@@ -109,14 +100,14 @@ TEST_F(AccountHandlersTest, SpotOrderFieldsComeFromThePushedMembers) {
         rapidjson::Document m;
         m.Parse(order(1).c_str());
         m.RemoveMember(member);
-        EXPECT_FALSE(SpotOrderHandler::parseOrder("cn", m)) << member;
+        EXPECT_FALSE(SpotOrderKind::parseOrder("cn", m)) << member;
         m.Parse(order(1).c_str());
         m[member].SetBool(true);
-        EXPECT_FALSE(SpotOrderHandler::parseOrder("cn", m)) << member;
+        EXPECT_FALSE(SpotOrderKind::parseOrder("cn", m)) << member;
     }
     rapidjson::Document notObject;
     notObject.Parse("[1]");
-    EXPECT_FALSE(SpotOrderHandler::parseOrder("cn", notObject));
+    EXPECT_FALSE(SpotOrderKind::parseOrder("cn", notObject));
 }
 
 TEST_F(AccountHandlersTest, BalancePushesReloadTheAccountOfTheConnectionNotTheCurrentOne) {

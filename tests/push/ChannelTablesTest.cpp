@@ -6,14 +6,9 @@
 
 #include "core/NamePath.h"
 #include "push/AccountSioClientMap.h"
+#include "push/AccountChannelKinds.h"
 #include "push/ExchangeSioClientMap.h"
-#include "push/FuturesIndicesHandler.h"
-#include "push/FuturesOrderHandler.h"
-#include "push/FuturesPositionHandler.h"
-#include "push/OrderBookDepthMergeHandler.h"
-#include "push/OrderBookHandler.h"
-#include "push/SpotTickerHandler.h"
-#include "push/TradeHistoryHandler.h"
+#include "push/MarketChannelKinds.h"
 
 using namespace Velmor::SIO;
 
@@ -63,16 +58,16 @@ TEST(ChannelTablesTest, RowsMakeTheirHandlersWithTheirFlags) {
         EXPECT_EQ(h->getChannel(), row.channel);
         EXPECT_EQ(h->isSubscribed(), row.subscribed);
         if (auto* t = dynamic_cast<TradeHistoryHandler*>(h.get())) {
-            EXPECT_EQ(t->isSpot(), c.spotOrFuturesFlag);
+            EXPECT_EQ(t->state().isSpot, c.spotOrFuturesFlag);
         }
         if (auto* b = dynamic_cast<OrderBookHandler*>(h.get())) {
-            EXPECT_EQ(b->isSpot(), c.spotOrFuturesFlag);
+            EXPECT_EQ(b->state().isSpot, c.spotOrFuturesFlag);
         }
         if (auto* m = dynamic_cast<OrderBookDepthMergeHandler*>(h.get())) {
-            EXPECT_EQ(m->isFutures(), c.spotOrFuturesFlag);
+            EXPECT_EQ(m->state().isFutures, c.spotOrFuturesFlag);
         }
         if (auto* x = dynamic_cast<FuturesIndicesHandler*>(h.get())) {
-            EXPECT_EQ(x->isBtc(), c.spotOrFuturesFlag);
+            EXPECT_EQ(x->state().isBtc, c.spotOrFuturesFlag);
         }
     }
 }
@@ -99,12 +94,29 @@ TEST(ChannelTablesTest, AccountTableMakesEighteenSubscribedHandlersUnderTheAccou
     for (const Flags& f : {Flags{"vq_info_future_btc_position", true, 1}, Flags{"vq_info_future_btc_position_4fix", true, 2},
                            Flags{"vq_info_future_ltc_position", false, 1}, Flags{"vq_info_future_ltc_position_4fix", false, 2},
                            Flags{"vq_something_else", true, 2}}) {
-        FuturesPositionHandler h(account + ".BTC.futuresPosition", f.channel);
-        EXPECT_EQ(h.isBtc(), f.isBtc) << f.channel;
-        EXPECT_EQ(h.getBondType(), f.bondType) << f.channel;
+        FuturesPositionHandler h(account + ".BTC.futuresPosition", f.channel, true);
+        EXPECT_EQ(h.state().isBtc, f.isBtc) << f.channel;
+        EXPECT_EQ(h.state().bondType, f.bondType) << f.channel;
     }
-    EXPECT_TRUE(FuturesOrderHandler(account + ".BTC.futuresOrder", "vq_info_future_btc_order").isBtc());
-    EXPECT_FALSE(FuturesOrderHandler(account + ".LTC.futuresOrder", "vq_info_future_ltc_order").isBtc());
+    EXPECT_TRUE(FuturesOrderHandler(account + ".BTC.futuresOrder", "vq_info_future_btc_order", true).state().isBtc);
+    EXPECT_FALSE(FuturesOrderHandler(account + ".LTC.futuresOrder", "vq_info_future_ltc_order", true).state().isBtc);
+}
+
+TEST(ChannelTablesTest, EachKindIsAClassOfItsOwnUnderItsName) {
+    // FuturesAccountHandler and FuturesTransferHandler decode alike, yet are told apart.
+    std::set<int> ids;
+    std::set<std::string> names;
+    for (const ChannelKindInfo* k : {&kSpotTickerKind, &kFuturesTickerKind, &kTradeHistoryKind, &kOrderBookKind,
+                                     &kOrderBookDepthMergeKind, &kFuturesContractKind, &kFuturesIndicesKind,
+                                     &kFuturesEstimatedPriceKind, &kSpotOrderKind, &kSpotAccountKind, &kFuturesAccountKind,
+                                     &kFuturesTransferKind, &kFuturesPositionKind, &kFuturesOrderKind, &kFuturesChangeBondKind,
+                                     &kFuturesAutoMarginKind, &kFuturesBondModelKind, &kFuturesLeverRateKind}) {
+        auto h = k->make("com.0123.x", "vq_x", false);
+        EXPECT_TRUE(ids.insert(h->getClassId()).second) << k->handlerClass;
+        EXPECT_TRUE(names.insert(k->handlerClass).second) << k->handlerClass;
+    }
+    EXPECT_EQ(std::string(kFuturesTransferKind.handlerClass), "FuturesTransferHandler");
+    EXPECT_TRUE(kFuturesTransferKind.make("com.0123.x", "vq_x", true)->isInstanceOf(FuturesTransferHandler::classId));
 }
 
 TEST(ChannelTablesTest, EveryTableChannelIsSendableAndNothingElse) {

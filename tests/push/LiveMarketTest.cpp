@@ -97,8 +97,16 @@ TEST_F(LiveMarketTest, TickersContractsAndPricesArriveOnTheStandingChannels) {
         EXPECT_LE(t->low, t->last) << key;
         EXPECT_GE(t->high, t->last) << key;
     }
-    // The sites are quoted apart: CNY on "cn", USD on "com".
+    // The sites are quoted apart, CNY on "cn" and USD on "com", but they are one market: over
+    // the exchange's rate the prices agree but for a little noise of each site's own (and
+    // the moments the two tickers were taken).
     EXPECT_NE(tickers->get("cn.BTC")->last, tickers->get("com.BTC")->last);
+    const double kRate = 6.8351;
+    for (const char* coin : {"BTC", "LTC"}) {
+        const double cny = tickers->get(std::string("cn.") + coin)->last;
+        const double usd = tickers->get(std::string("com.") + coin)->last;
+        EXPECT_NEAR(std::log(cny / (usd * kRate)), 0, 0.01) << coin << ": " << cny << " CNY, " << usd << " USD";
+    }
     auto contract = tickers->get(coins->getKeyBySymbol("com.BTCThisWeek"));
     EXPECT_GT(contract->limitHigh, contract->last);
     EXPECT_LT(contract->limitLow, contract->last);

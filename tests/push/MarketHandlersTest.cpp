@@ -13,14 +13,8 @@
 #include "model/TickerList.h"
 #include "model/TradeHistoryList.h"
 #include "model/TradeHistoryManager.h"
-#include "push/FuturesContractHandler.h"
-#include "push/FuturesEstimatedPriceHandler.h"
-#include "push/FuturesIndicesHandler.h"
-#include "push/FuturesTickerHandler.h"
-#include "push/OrderBookDepthMergeHandler.h"
-#include "push/OrderBookHandler.h"
-#include "push/SpotTickerHandler.h"
-#include "push/TradeHistoryHandler.h"
+#include "push/MarketChannelKinds.h"
+#include "push/PushInbox.h"
 #include "tests/push/HandlerTestSupport.h"
 #include "tests/support/LoopFixture.h"
 
@@ -51,51 +45,118 @@ protected:
     NData::TickerList* tickers = nullptr;
 };
 
-// A handler that throws or answers what the test tells it, recording its calls.
-class ProbeHandler : public AbstractSioEventHandler<std::string> {
-public:
-    using AbstractSioEventHandler::AbstractSioEventHandler;
-    std::vector<std::string> delivered;
-    std::vector<std::shared_ptr<OS::Exception>> errors;
-    std::shared_ptr<OS::Exception> thrown = std::make_shared<OS::Exception>();
-
-protected:
-    Result decode(const rapidjson::Value& payload) override {
+// A kind that throws or answers what the payload says, recording its deliveries.
+template <HandOver Mode>
+struct ProbeKind {
+    static constexpr const char* name = "ProbeHandler";
+    static constexpr HandOver handOver = Mode;
+    using Record = std::string;
+    struct State {
+        explicit State(const SioEventHandler&) {}
+        mutable std::vector<std::string> delivered;  // UI thread
+    };
+    static std::shared_ptr<Record> decode(const SioEventHandler&, State&, const rapidjson::Value& payload) {
         if (!payload.IsString()) return nullptr;
         const std::string text = payload.GetString();
-        if (text == "throw") throw *thrown;
+        if (text == "throw") throw OS::Exception();
         return std::make_shared<std::string>(text);
     }
-    void deliver(const Result& r) override { delivered.push_back(r ? *r : "<empty>"); }
-    void onError(const std::shared_ptr<OS::Exception>& e) override { errors.push_back(e); }
+    static void deliver(const SioEventHandler&, const State& s, const std::shared_ptr<Record>& r) {
+        if (r && *r == "refuse") throw OS::Exception();  // a target the model no longer has
+        s.delivered.push_back(r ? *r : "<empty>");
+    }
 };
+using EveryProbe = ChannelHandler<ProbeKind<HandOver::Every>>;
+using NewestProbe = ChannelHandler<ProbeKind<HandOver::Newest>>;
+
+void onEvent(SioEventHandler& h, const std::string& json) {
+    rapidjson::Document d;
+    d.Parse(json.c_str());
+    h.onEvent(d);
+}
 
 }  // namespace
 
-TEST_F(MarketHandlersTest, DecodeFailuresAndEmptyResultsCrossInOrder) {
-    auto h = std::make_shared<ProbeHandler>("cn.BTC.probe", "vq_btc_ticker", false);
-    feed(*h, R"("A")");
-    feed(*h, R"("throw")");
-    feed(*h, "7");  // decodes to nothing: still delivered
-    feed(*h, R"("B")");
-    EXPECT_EQ(h->delivered, (std::vector<std::string>{"A", "<empty>", "B"}));
-    ASSERT_EQ(h->errors.size(), 1u);
-    // The failure crosses as a new plain Exception, not the object that was thrown.
-    EXPECT_NE(h->errors[0].get(), h->thrown.get());
-    EXPECT_EQ(h->errors[0]->getClassId(), OS::Exception::classId);
+TEST_F(MarketHandlersTest, EveryValueCrossesInOrderAndFailuresAreDroppedAndCounted) {
+    auto h = std::make_shared<EveryProbe>("cn.BTC.probe", "vq_btc_ticker", false);
+    for (const char* payload : {R"("A")", R"("throw")", "7", R"("refuse")", R"("B")"}) onEvent(*h, payload);
+    EXPECT_EQ(h->getInbox()->pendingCount(), 4u);  // the failed decode never crossed
+    Platform::TestLoop::runUntilIdle();
+    // An empty result is delivered as well; a refused delivery is dropped; the next goes on.
+    EXPECT_EQ(h->state().delivered, (std::vector<std::string>{"A", "<empty>", "B"}));
+    EXPECT_EQ(h->getDroppedCount(), 2);
 
-    // A delivery whose handler is gone by then is dropped.
-    rapidjson::Document d;
-    d.Parse(R"("late")");
-    h->onEvent(d);
-    std::weak_ptr<ProbeHandler> weak = h;
+    // A value whose handler is gone by the time the UI thread comes is dropped.
+    onEvent(*h, R"("late")");
+    std::weak_ptr<EveryProbe> weak = h;
     h.reset();
     Platform::TestLoop::runUntilIdle();
     EXPECT_TRUE(weak.expired());
 }
 
+TEST_F(MarketHandlersTest, MarketValuesWaitAtMostOncePerChannelWithOneWakeOfTheUiThread) {
+    auto inbox = std::make_shared<PushInbox>();
+    auto a = std::make_shared<NewestProbe>("cn.BTC.a", "vq_a", false);
+    auto b = std::make_shared<NewestProbe>("cn.BTC.b", "vq_b", false);
+    auto orders = std::make_shared<EveryProbe>("cn.BTC.c", "vq_c", false);
+    for (auto* h : std::initializer_list<SioEventHandler*>{a.get(), b.get(), orders.get()}) h->attachInbox(inbox);
+    // A flood while the UI thread is busy elsewhere.
+    for (int i = 0; i < 1000; ++i) {
+        onEvent(*a, "\"a" + std::to_string(i) + "\"");
+        if (i % 100 == 0) onEvent(*orders, "\"o" + std::to_string(i) + "\"");
+        onEvent(*b, "\"b" + std::to_string(i) + "\"");
+    }
+    EXPECT_EQ(inbox->pendingCount(), 2u + 10u);
+    EXPECT_EQ(inbox->wakeCount(), 1u);
+    EXPECT_EQ(inbox->coalescedCount(), 2u * 999u);
+    Platform::TestLoop::runUntilIdle();
+    EXPECT_EQ(a->state().delivered, std::vector<std::string>{"a999"});
+    EXPECT_EQ(b->state().delivered, std::vector<std::string>{"b999"});
+    ASSERT_EQ(orders->state().delivered.size(), 10u);  // account values are never coalesced away
+    EXPECT_EQ(orders->state().delivered.front(), "o0");
+    EXPECT_EQ(orders->state().delivered.back(), "o900");
+    EXPECT_EQ(inbox->pendingCount(), 0u);
+
+    // After the drain a new value waits again, with a wake of its own.
+    onEvent(*a, R"("again")");
+    EXPECT_EQ(inbox->wakeCount(), 2u);
+    Platform::TestLoop::runUntilIdle();
+    EXPECT_EQ(a->state().delivered.back(), "again");
+}
+
+TEST_F(MarketHandlersTest, AConnectionsInboxWakesTheUiThreadOncePerReadFromItsLink) {
+    auto inbox = std::make_shared<PushInbox>();
+    inbox->setWakeOnFlush(true);
+    auto a = std::make_shared<NewestProbe>("cn.BTC.a", "vq_a", false);
+    auto orders = std::make_shared<EveryProbe>("cn.BTC.c", "vq_c", false);
+    a->attachInbox(inbox);
+    orders->attachInbox(inbox);
+    // The messages of one read: nothing is posted until the read's end.
+    onEvent(*a, R"("a1")");
+    onEvent(*orders, R"("o1")");
+    onEvent(*a, R"("a2")");
+    EXPECT_EQ(inbox->wakeCount(), 0u);
+    inbox->flush();
+    EXPECT_EQ(inbox->wakeCount(), 1u);
+    // A read that produced nothing wakes nobody; the next read's values are not lost to the
+    // wake still pending.
+    inbox->flush();
+    onEvent(*orders, R"("o2")");
+    inbox->flush();
+    EXPECT_EQ(inbox->wakeCount(), 1u);
+    Platform::TestLoop::runUntilIdle();
+    EXPECT_EQ(a->state().delivered, std::vector<std::string>{"a2"});
+    EXPECT_EQ(orders->state().delivered, (std::vector<std::string>{"o1", "o2"}));
+    EXPECT_EQ(inbox->pendingCount(), 0u);
+    onEvent(*a, R"("a3")");
+    inbox->flush();
+    EXPECT_EQ(inbox->wakeCount(), 2u);
+    Platform::TestLoop::runUntilIdle();
+    EXPECT_EQ(a->state().delivered.back(), "a3");
+}
+
 TEST_F(MarketHandlersTest, SpotTickerReplacesTheListedTickerAtItsPlace) {
-    auto h = std::make_shared<SpotTickerHandler>("cn.BTC.ticker", "vq_btc_ticker");
+    auto h = std::make_shared<SpotTickerHandler>("cn.BTC.ticker", "vq_btc_ticker", true);
     const auto before = tickers->get("cn.BTC");
     const int index = tickers->indexOf(before);
     int replacedAt = -2, notifications = 0;
@@ -125,7 +186,7 @@ TEST_F(MarketHandlersTest, FuturesTickerGoesIntoTheContractThatHoldsTheSymbol) {
     // No contract listed: nothing changes.
     rapidjson::Document none(rapidjson::kArrayType);
     coins->updateBtcFuturesContracts(NData::FuturesCoinSymbol::parse(none));
-    auto h = std::make_shared<FuturesTickerHandler>("com.BTCThisWeek.ticker", "vq_btc_future_ticker_this_week");
+    auto h = std::make_shared<FuturesTickerHandler>("com.BTCThisWeek.ticker", "vq_btc_future_ticker_this_week", true);
     int notifications = 0;
     OS::Subscription s = tickers->replaced.subscribe(
         [&](Util::List<std::shared_ptr<NData::Ticker>>*, const int&) { ++notifications; });
@@ -146,16 +207,16 @@ TEST_F(MarketHandlersTest, FuturesTickerGoesIntoTheContractThatHoldsTheSymbol) {
 TEST_F(MarketHandlersTest, TradeHistoryKeepsThe300NewestAndDropsBatchesOfUnknownHistories) {
     auto* manager = NData::TradeHistoryManager::getInstance();
     manager->acquire("cn.BTC");
-    auto h = std::make_shared<TradeHistoryHandler>("cn.BTC.tradeHistory", "vq_btc_deal");
+    auto h = std::make_shared<TradeHistoryHandler>("cn.BTC.tradeHistory", "vq_btc_deal", true);
     h->onChannelSubscribed();
-    Platform::TestLoop::advance(TradeHistoryHandler::kResendWindowMs);
+    Platform::TestLoop::advance(kTradeResendWindowMs);
     int notified = 0;
     OS::Subscription s = manager->listeners.subscribe([&](const std::string& key) {
         if (key == "cn.BTC.tradeHistory") ++notified;
     });
     for (int i = 0; i < 301; ++i)
         feed(*h, "[[\"2000." + std::to_string(i % 100) + "\",\"0.1\",\"12:00:" + std::to_string(i % 60) + "\",\"buy\"]]");
-    const auto& rows = h->getTrades().rows.rowVector();
+    const auto& rows = h->state().trades.rows.rowVector();
     ASSERT_EQ(rows.size(), 300u);
     EXPECT_EQ(rows.front()->getPriceRawText(), "2000.1");  // trade 1; trade 0 went
     EXPECT_EQ(notified, 301);
@@ -168,40 +229,42 @@ TEST_F(MarketHandlersTest, TradeHistoryKeepsThe300NewestAndDropsBatchesOfUnknown
 
     // A batch with a row that is not four texts appends nothing.
     feed(*h, R"([["1","2","12:00:00","buy"],["1",2,"12:00:00","buy"]])");
-    EXPECT_EQ(h->getTrades().rows.size(), 300);
+    EXPECT_EQ(h->state().trades.rows.size(), 300);
     EXPECT_EQ(h->getDroppedCount(), 1);
 
-    // A history nobody made: its batches are dropped.
-    auto ltc = std::make_shared<TradeHistoryHandler>("cn.ETH.tradeHistory", "vq_ltc_deal");
+    // A history nobody made: the channel keeps its stream, the delivery reaches no history
+    // and tells nobody.
+    auto ltc = std::make_shared<TradeHistoryHandler>("cn.ETH.tradeHistory", "vq_ltc_deal", true);
     feed(*ltc, R"([["30","1","12:00:00","sell"]])");
-    EXPECT_EQ(ltc->getTrades().rows.size(), 0);
-    EXPECT_EQ(ltc->getDroppedCount(), 1);
+    EXPECT_EQ(ltc->state().trades.rows.size(), 1);
+    EXPECT_FALSE(NData::TradeHistoryList::getInstance()->contains("cn.ETH.tradeHistory"));
+    EXPECT_EQ(notified, 301);
     manager->release("cn.BTC");
 }
 
 TEST_F(MarketHandlersTest, TradesResentAfterAResubscriptionAreNotDoubled) {
     auto* manager = NData::TradeHistoryManager::getInstance();
     manager->acquire("com.LTC");
-    auto h = std::make_shared<TradeHistoryHandler>("com.LTC.tradeHistory", "vq_ltc_deal");
+    auto h = std::make_shared<TradeHistoryHandler>("com.LTC.tradeHistory", "vq_ltc_deal", true);
     h->onChannelSubscribed();
     feed(*h, R"([["3.1","1","10:00:01","buy"],["3.2","2","10:00:02","sell"]])");
-    Platform::TestLoop::advance(TradeHistoryHandler::kResendWindowMs);
+    Platform::TestLoop::advance(kTradeResendWindowMs);
     feed(*h, R"([["3.2","2","10:00:02","sell"]])");  // the same trade again, in the same stream
-    ASSERT_EQ(h->getTrades().rows.size(), 3);
+    ASSERT_EQ(h->state().trades.rows.size(), 3);
 
     h->onChannelSubscribed();  // the connection asked for the channel again
     // A batch of the ended stream still on its way, then the new stream's first batch.
     feed(*h, R"([["3.3","1","10:00:05","buy"]])");
     feed(*h, R"([["3.1","1","10:00:01","buy"],["3.2","2","10:00:02","sell"],["3.2","2","10:00:02","sell"],
                  ["3.2","2","10:00:02","sell"],["3.3","1","10:00:05","buy"],["3.4","1","10:00:06","buy"]])");
-    const auto& rows = h->getTrades().rows.rowVector();
+    const auto& rows = h->state().trades.rows.rowVector();
     ASSERT_EQ(rows.size(), 6u);  // the third equal sell is new; so is 3.4
     EXPECT_EQ(rows[4]->getPriceRawText(), "3.2");
     EXPECT_EQ(rows[5]->getPriceRawText(), "3.4");
     // Once the resent trades are through, batches are taken whole.
-    Platform::TestLoop::advance(TradeHistoryHandler::kResendWindowMs);
+    Platform::TestLoop::advance(kTradeResendWindowMs);
     feed(*h, R"([["3.4","1","10:00:06","buy"]])");
-    EXPECT_EQ(h->getTrades().rows.size(), 7);
+    EXPECT_EQ(h->state().trades.rows.size(), 7);
     manager->release("com.LTC");
 }
 
@@ -216,7 +279,7 @@ std::string bestBid(NData::OrderBook& book) {
 TEST_F(MarketHandlersTest, IncrementalBookMergesAfterItsSnapshotAndWaitsForTheNextAfterAResubscription) {
     auto* manager = NData::OrderBookManager::getInstance();
     auto book = manager->acquire("cn.BTC", "Dot01");
-    auto h = std::make_shared<OrderBookHandler>("cn.BTC.orderBook_Dot01", "vq_btc_depth_driven_200");
+    auto h = std::make_shared<OrderBookHandler>("cn.BTC.orderBook_Dot01", "vq_btc_depth_driven_200", true);
     int notified = 0;
     OS::Subscription s = manager->listeners.subscribe([&](const std::string& key) {
         if (key == "cn.BTC.orderBook") ++notified;
@@ -224,17 +287,17 @@ TEST_F(MarketHandlersTest, IncrementalBookMergesAfterItsSnapshotAndWaitsForTheNe
     h->onChannelSubscribed();
     // An update before the stream's snapshot cannot be merged.
     feed(*h, R"({"buyDepthList":[[2000.5,1]]})");
-    EXPECT_EQ(h->getDepth().bids.size(), 0);
+    EXPECT_EQ(h->state().depth.bids.size(), 0);
     EXPECT_EQ(notified, 0);
 
     feed(*h, R"({"unity":true,"buyDepthList":[[2000.5,1],[2000.4,2]],"sellDepthList":[[2001,3],[2000.6,4]]})");
     EXPECT_EQ(bestBid(*book), "2000.50x1.00");
     feed(*h, R"({"buyDepthList":[[2000.5,0],[2000.45,5]]})");  // removes the best bid, adds one
     EXPECT_EQ(bestBid(*book), "2000.45x5.00");
-    EXPECT_EQ(h->getDepth().bids.size(), 2);
+    EXPECT_EQ(h->state().depth.bids.size(), 2);
     feed(*h, R"({"unity":false,"buyDepthList":[[1999,7]],"sellDepthList":[]})");  // false counts
     EXPECT_EQ(bestBid(*book), "1999.00x7.00");
-    EXPECT_EQ(h->getDepth().asks.size(), 0);
+    EXPECT_EQ(h->state().depth.asks.size(), 0);
     EXPECT_EQ(notified, 3);
 
     // The channel asked for again: the old levels go at once, updates wait for the snapshot.
@@ -243,7 +306,7 @@ TEST_F(MarketHandlersTest, IncrementalBookMergesAfterItsSnapshotAndWaitsForTheNe
     EXPECT_EQ(bestBid(*book), "none");
     feed(*h, R"({"buyDepthList":[[1997,1]]})");
     EXPECT_EQ(bestBid(*book), "none");
-    EXPECT_EQ(h->getDepth().bids.size(), 0);
+    EXPECT_EQ(h->state().depth.bids.size(), 0);
     feed(*h, R"({"unity":1,"buyDepthList":[[1996,2]]})");
     EXPECT_EQ(bestBid(*book), "1996.00x2.00");
     feed(*h, R"({"buyDepthList":[[1996.5,1]]})");
@@ -258,19 +321,38 @@ TEST_F(MarketHandlersTest, IncrementalBookMergesAfterItsSnapshotAndWaitsForTheNe
     manager->release("cn.BTC", "Dot01");
 }
 
-TEST_F(MarketHandlersTest, BookNobodyAcquiredKeepsItsDepth) {
-    // A key no coin has: nobody can have made its book.
-    auto h = std::make_shared<OrderBookHandler>("cn.ETH.orderBook_Dot01", "vq_ltc_depth_driven_200");
+TEST_F(MarketHandlersTest, BookNobodyAcquiredGetsNothingWhileTheChannelFollowsItsStream) {
+    auto* manager = NData::OrderBookManager::getInstance();
+    int notified = 0;
+    OS::Subscription s = manager->listeners.subscribe([&](const std::string&) { ++notified; });
+    auto h = std::make_shared<OrderBookHandler>("cn.LTC.orderBook_Dot01", "vq_ltc_depth_driven_200", true);
     h->onChannelSubscribed();
+    // The book may be left over from an earlier acquire and release: then it has no users
+    // and stays as it was.
+    auto unused = NData::OrderBookList::getInstance()->find("cn.LTC.orderBook_Dot01");
+    const auto unusedBest = unused ? unused->getLevel(1) : nullptr;
     feed(*h, R"({"unity":true,"buyDepthList":[[30,1]]})");
-    EXPECT_EQ(h->getDepth().bids.size(), 0);
-    EXPECT_EQ(h->getDroppedCount(), 1);
+    EXPECT_EQ(h->state().depth.bids.size(), 1);
+    if (unused) {
+        EXPECT_EQ(unused->userCount, 0);
+        EXPECT_EQ(unused->getLevel(1), unusedBest);
+    }
+    EXPECT_EQ(notified, 0);
+
+    // Acquired meanwhile: the next update shows the whole depth the channel holds.
+    auto book = manager->acquire("cn.LTC", "Dot01");
+    feed(*h, R"({"buyDepthList":[[29,2]]})");
+    EXPECT_EQ(bestBid(*book), "30.0000x1.00");
+    ASSERT_TRUE(book->getLevel(2));
+    EXPECT_DOUBLE_EQ(book->getLevel(2)->getPrice(), 29);
+    EXPECT_EQ(notified, 1);
+    manager->release("cn.LTC", "Dot01");
 }
 
 TEST_F(MarketHandlersTest, MergedDepthIsPublishedWhole) {
     auto* manager = NData::OrderBookManager::getInstance();
     auto book = manager->acquire("cn.BTC", "1");
-    auto h = std::make_shared<OrderBookDepthMergeHandler>("cn.BTC.orderBook_1", "vq_btc_depth_merge");
+    auto h = std::make_shared<OrderBookDepthMergeHandler>("cn.BTC.orderBook_1", "vq_btc_depth_merge", true);
     feed(*h, R"({"buyDepthList":[["2000","1.5"],["1999","2"]],"sellDepthList":[["2002","1"],["2001","3"]]})");
     EXPECT_EQ(bestBid(*book), "2000.00x1.50");
     ASSERT_TRUE(book->getLevel(-1));
@@ -283,7 +365,7 @@ TEST_F(MarketHandlersTest, MergedDepthIsPublishedWhole) {
 
 TEST_F(MarketHandlersTest, ContractListUpdatesTheCoinsContracts) {
     NData::CoinList* coins = NData::CoinList::getInstance();
-    auto btc = std::make_shared<FuturesContractHandler>("com.BTC.futuresContract", "vq_btc_future_contract");
+    auto btc = std::make_shared<FuturesContractHandler>("com.BTC.futuresContract", "vq_btc_future_contract", true);
     feed(*btc, R"([{"contractId":"2014092603401","contractType":"this_week"},
                    {"contractId":"2014100303402"},
                    {"contractId":"2014122603403","contractType":"quarter"},
@@ -301,7 +383,7 @@ TEST_F(MarketHandlersTest, ContractListUpdatesTheCoinsContracts) {
     EXPECT_FALSE(coins->contains("com.BTC1003"));
 
     // Any channel but the BTC one feeds the LTC contracts.
-    auto ltc = std::make_shared<FuturesContractHandler>("com.LTC.futuresContract", "vq_ltc_future_contract");
+    auto ltc = std::make_shared<FuturesContractHandler>("com.LTC.futuresContract", "vq_ltc_future_contract", true);
     feed(*ltc, R"([{"contractId":"2014092603501","contractType":"this_week"}])");
     EXPECT_TRUE(coins->contains("com.LTC0926"));
     feed(*ltc, "[]");
@@ -311,10 +393,10 @@ TEST_F(MarketHandlersTest, ContractListUpdatesTheCoinsContracts) {
 
 TEST_F(MarketHandlersTest, IndexAndEstimatedPriceReachTheFuturesLists) {
     PushTest::TargetRecorder recorder;
-    auto index = std::make_shared<FuturesIndicesHandler>("com.BTC.futuresIndex", "vq_btc_future_index");
-    auto ltcIndex = std::make_shared<FuturesIndicesHandler>("com.LTC.futuresIndex", "vq_ltc_future_index");
+    auto index = std::make_shared<FuturesIndicesHandler>("com.BTC.futuresIndex", "vq_btc_future_index", true);
+    auto ltcIndex = std::make_shared<FuturesIndicesHandler>("com.LTC.futuresIndex", "vq_ltc_future_index", true);
     auto estimated = std::make_shared<FuturesEstimatedPriceHandler>("com.LTC.futresEstimatedPrice",
-                                                                     "vq_ltc_future_estimated_price");
+                                                                     "vq_ltc_future_estimated_price", true);
     feed(*index, R"({"futureIndex":712.3})");
     feed(*index, R"({"other":1})");  // no index: the last one stays
     feed(*index, R"({"futureIndex":"712"})");

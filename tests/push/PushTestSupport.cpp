@@ -171,6 +171,7 @@ std::vector<SimClient> simClients() {
 void SimTest::SetUp() {
     if (!sim().running()) sim().restart();
     control("push/reset");
+    control("live/pause", "{\"paused\":false}");  // a test that paused the live market and failed
 }
 
 void SimTest::TearDown() { pumpPending(); }

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/TaskManager.h"
 #include "model/OrderBookManager.h"
+#include "model/TickerList.h"
 #include "model/TradeHistoryManager.h"
 #include "platform/win32/MessageLoopClock.h"
 #include "push/CloseAllSioClientsTask.h"
@@ -122,9 +125,17 @@ TEST_F(SiteConnectionTest, KeysWithoutAChannelThrow) {
 }
 
 TEST_F(SiteConnectionTest, ABookSubscribedWhileConnectingIsSubscribedWhenTheConnectionOpens) {
+    // Connecting for sure: the exchange refuses until the book is acquired (a link that had
+    // opened already below the state would take the first subscription too).
+    map.reset();
+    control("push/refuse", "{\"ms\":600000}");
+    map = std::make_unique<ExchangeSioClientMap>();
+    map->build();
+    NData::MarketChannels::install(map.get());
     ASSERT_EQ(cn().getState(), SIO_CONNECTING);
     auto* books = NData::OrderBookManager::getInstance();
     books->acquire("cn.BTC", "Dot01");
+    control("push/refuse", "{\"ms\":0}");
     openBoth();
     waitSim("\"channel\":\"vq_btc_depth_driven_200\",\"subscribers\":1");
     const auto cnEvents = sentEventsOf(sentEvents(), hostOf("cn"));
@@ -139,16 +150,17 @@ TEST_F(SiteConnectionTest, AServerRestartIsFollowedByTheSameAnnouncementsAndSubs
     auto* books = NData::OrderBookManager::getInstance();
     books->acquire("com.BTC", "Dot2");
     openBoth();
-    int stateChanges = 0;
-    OS::Subscription s = cn().stateListeners.subscribe([&](SioClient&) { ++stateChanges; });
-    const uint64_t before = cn().getEventCount();
-    (void)before;
+    std::vector<int> states;
+    OS::Subscription s = cn().stateListeners.subscribe([&](SioClient& c) { states.push_back(c.getState()); });
 
     sim().restart();
     waitSim("\"connected\":2,\"events\":19", 20000);  // both announced again, cn 2 + com 15 channels
     pumpPending();
-    EXPECT_EQ(stateChanges, 0);  // still open: the drop was mended below the state
+    // The state followed the link: it dropped, and it is open again.
+    EXPECT_EQ(states, (std::vector<int>{SIO_RECONNECTING, SIO_OPEN}));
     EXPECT_TRUE(bothOpen());
+    EXPECT_EQ(cn().getStaleSince(), 0u);
+    EXPECT_EQ(cn().describeLink(), "open");
     const auto com = sentEventsOf(sentEvents(), hostOf("com"));
     ASSERT_FALSE(com.empty());
     EXPECT_EQ(com.front().event, "connect");
@@ -156,6 +168,77 @@ TEST_F(SiteConnectionTest, AServerRestartIsFollowedByTheSameAnnouncementsAndSubs
     for (const auto& e : com) book = book || e.arg == pushType("vq_btc_depth_merge");
     EXPECT_TRUE(book);
     books->release("com.BTC", "Dot2");
+}
+
+TEST_F(SiteConnectionTest, WhileTheExchangeIsDownTheConnectionSaysSoAndWhyAndComesBackWithinASecond) {
+    // The program's own retry policy, not the tests' quick one.
+    map.reset();
+    SioClient::setReconnectPolicy(SioClient::ReconnectPolicy());
+    map = std::make_unique<ExchangeSioClientMap>();
+    map->build();
+    openBoth();
+    std::vector<std::string> seen;
+    OS::Subscription s = cn().linkListeners.subscribe([&](SioClient& c) { seen.push_back(c.describeLink()); });
+
+    // The exchange goes away: every link cut, every new one refused.
+    const uint64_t downAt = Platform::MessageLoopClock::now();
+    control("push/refuse", "{\"ms\":600000}");
+    control("push/drop");
+    ASSERT_TRUE(pumpUntil([this] { return cn().getState() == SIO_RECONNECTING && cn().getRetryCount() >= 2; }));
+    EXPECT_EQ(cn().getStaleSince(), downAt);  // the loop clock stands still in these tests
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front().rfind("reconnecting for 0 s (connection lost", 0), 0u) << seen.front();
+    // Each retry says why it failed.
+    EXPECT_NE(cn().getLinkReason().find("websocket upgrade refused: HTTP 4"), std::string::npos) << cn().getLinkReason();
+    Platform::TestLoop::advance(12000);
+    EXPECT_EQ(cn().describeLink().rfind("reconnecting for 12 s (", 0), 0u) << cn().describeLink();
+
+    // Down for a while (a growing back-off would wait 8 s and more by now): back within a
+    // second of the exchange accepting again.
+    ASSERT_TRUE(pumpUntil([this] { return cn().getRetryCount() >= 4; }));
+    const auto back = std::chrono::steady_clock::now();
+    control("push/refuse", "{\"ms\":0}");
+    ASSERT_TRUE(pumpUntil([this] { return bothOpen(); }));
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - back);
+    // At most one delay (1 s) and the handshake, which a loaded machine may stretch.
+    EXPECT_LT(took.count(), 2500) << "reconnected " << took.count() << " ms after the exchange came back";
+    EXPECT_EQ(cn().getStaleSince(), 0u);
+    EXPECT_EQ(cn().getLinkReason(), "");
+}
+
+TEST_F(SiteConnectionTest, AFloodWaitsAsOneValuePerChannelWhileTheUiThreadIsBusy) {
+    // The flood stands in front of the server's pings: a heartbeat that waits for the
+    // client to read through it.
+    map.reset();
+    sim().setHeartbeat(1000, 60000);
+    map = std::make_unique<ExchangeSioClientMap>();
+    map->build();
+    openBoth();
+    NData::TickerList* tickers = NData::TickerList::getInstance();
+    control("live/pause", "{\"paused\":true}");  // the flood alone
+    pumpPending();
+    auto ticker = [](const char* last) {
+        return std::string(R"([{"type":"vq_btc_ticker","data":{"buy":1,"sell":2,"high":3,"low":0.5,"last":")") + last +
+               R"(","vol":"9"}}])";
+    };
+    const uint64_t before = cn().getEventCount();
+    const uint64_t wakes = cn().getInbox().wakeCount();
+    const int kEvents = 6000;
+    control("push/flood", "{\"events\":[" + ticker("1.5") + "," + ticker("2.5") + "],\"rounds\":" +
+                              std::to_string(kEvents / 2) + ",\"yieldEvery\":500}");
+    // The UI thread does nothing meanwhile: whatever the network thread decoded waits.
+    const auto start = std::chrono::steady_clock::now();
+    while (cn().getEventCount() - before < static_cast<uint64_t>(kEvents) &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(30))
+        std::this_thread::yield();
+    ASSERT_EQ(cn().getEventCount() - before, static_cast<uint64_t>(kEvents))
+        << cn().describeLink() << " " << cn().lastError() << " " << sim().control("push/closes");
+    EXPECT_EQ(cn().getInbox().pendingCount(), 1u);  // one ticker channel: one value
+    EXPECT_EQ(cn().getInbox().wakeCount() - wakes, 1u);
+    pumpPending();
+    EXPECT_EQ(tickers->get("cn.BTC")->lastText, L"2.5");
+    EXPECT_EQ(cn().getInbox().pendingCount(), 0u);
+    control("live/pause", "{\"paused\":false}");
 }
 
 TEST_F(SiteConnectionTest, ASilentServerIsNoticedAndTheConnectionsComeBack) {
@@ -233,6 +316,24 @@ TEST_F(SiteConnectionTest, AServerTheCaBundleDoesNotVouchForIsNeverTalkedTo) {
     EXPECT_TRUE(simClients().empty());
 }
 
+TEST_F(SiteConnectionTest, AConnectionThatCannotOpenSaysWhyWhileItKeepsTrying) {
+    map.reset();
+    const API::HttpsExchange::Settings saved = API::HttpsExchange::settings();
+    API::HttpsExchange::Settings missing = saved;
+    missing.caPath = sim().folder().file("absent/root.pem");
+    API::HttpsExchange::setSettings(missing);
+    map = std::make_unique<ExchangeSioClientMap>();
+    map->build();
+    API::HttpsExchange::setSettings(saved);
+    ASSERT_TRUE(pumpUntil([this] { return cn().getRetryCount() >= 2; }));
+    EXPECT_EQ(cn().getState(), SIO_CONNECTING);
+    const std::string said = cn().describeLink();
+    EXPECT_EQ(said.rfind("connecting (retry ", 0), 0u) << said;
+    EXPECT_NE(said.find("cannot load CA bundle"), std::string::npos) << said;
+    EXPECT_NE(said.find("absent/root.pem"), std::string::npos) << said;
+    EXPECT_TRUE(simClients().empty());
+}
+
 TEST_F(SiteConnectionTest, AFailureReportedAfterTheConnectionWasOpenIsIgnoredButTheConnectionComesBack) {
     map.reset();
     SioClient::ReconnectPolicy p = testPolicy;
@@ -241,8 +342,8 @@ TEST_F(SiteConnectionTest, AFailureReportedAfterTheConnectionWasOpenIsIgnoredBut
     map = std::make_unique<ExchangeSioClientMap>();
     map->build();
     openBoth();
-    int stateChanges = 0;
-    OS::Subscription s = cn().stateListeners.subscribe([&](SioClient&) { ++stateChanges; });
+    std::vector<int> states;
+    OS::Subscription s = cn().stateListeners.subscribe([&](SioClient& c) { states.push_back(c.getState()); });
     sentEvents(true);
     control("push/refuse", "{\"ms\":600000}");
     testing::internal::CaptureStderr();
@@ -250,14 +351,17 @@ TEST_F(SiteConnectionTest, AFailureReportedAfterTheConnectionWasOpenIsIgnoredBut
     const bool reported = pumpUntil([this] { return cn().getIgnoredReportCount() > 0; });
     const std::string notes = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(reported);
-    EXPECT_NE(notes.find("cn site connection: ignored a late failure report (the connection is open)"), std::string::npos)
+    EXPECT_NE(notes.find("cn site connection: ignored a late failure report (the connection is reconnecting)"),
+              std::string::npos)
         << notes;
-    EXPECT_EQ(cn().getState(), SIO_OPEN);
+    // Still trying: the program's own reconnect takes over from the socket.io client's.
+    EXPECT_EQ(cn().getState(), SIO_RECONNECTING);
+    EXPECT_NE(cn().describeLink().find("refused"), std::string::npos) << cn().describeLink();
     control("push/refuse", "{\"ms\":0}");
     Platform::TestLoop::advance(p.delayMaxMs);
     waitSim("\"event\":\"connect\",\"events\":2", 20000);
-    pumpPending();
-    EXPECT_EQ(stateChanges, 0);
+    ASSERT_TRUE(pumpUntil([this] { return cn().getState() == SIO_OPEN; }));
+    EXPECT_EQ(states, (std::vector<int>{SIO_RECONNECTING, SIO_OPEN}));
 }
 
 TEST_F(SiteConnectionTest, ClosingUnsubscribesFirstAndTheTaskEndsOnTheConfirmedClose) {

@@ -47,9 +47,13 @@ TEST(ApiResponseTest, EnvelopeTable) {
         {R"({"result":false,"errorCode":1,"resultCode":0})", false, 1},
         {R"({"result":"true"})", false, 0},
         {R"({})", true, 0},
-        {"<html><body>maintenance</body></html>", true, 0},
-        {"", true, 0},
-        {R"([1,2,3])", true, 0},
+        // Only an object can accept a call: a maintenance page, an empty body, an array or
+        // null is not the exchange's yes.
+        {"<html><body>maintenance</body></html>", false, 0},
+        {"", false, 0},
+        {R"([1,2,3])", false, 0},
+        {"null", false, 0},
+        {R"({"result":true)", false, 0},  // cut short
         // Members of unexpected types read as absent.
         {R"({"result":false,"errorCode":"10216"})", false, 0},
         {R"({"resultCode":"0","result":false})", false, 0},
@@ -68,9 +72,9 @@ TEST(ApiResponseTest, EnvelopeTable) {
 TEST(ApiResponseTest, DeeplyNestedBodyDoesNotExhaustTheStack) {
     std::string body(200000, '[');
     ApiResponse r = readEnvelope(body);
-    EXPECT_TRUE(r.success);
+    EXPECT_FALSE(r.success);
     std::string closed = std::string(100000, '[') + std::string(100000, ']');
-    EXPECT_TRUE(readEnvelope(closed).success);
+    EXPECT_FALSE(readEnvelope(closed).success);
 }
 
 TEST(StrategyApiResponseTest, EnvelopeTable) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "core/StringUtil.h"
 #include "rest/WideNumbers.h"
@@ -300,10 +302,91 @@ TEST_F(ResponseDecodeTest, EntrustDetailItemsAndTexts) {
 TEST_F(ResponseDecodeTest, StrategyRepliesAcceptOnlyErrorCodeZero) {
     EXPECT_FALSE(FuturesTrailTradeRequest::decode(R"({"errorCode":"20003"})")->success);
     EXPECT_TRUE(SpotTrailCancelRequest::decode(R"({"errorCode":"0"})")->success);
-    EXPECT_FALSE(SpotTrailCancelRequest::decode(R"({"result":false})")->success);
-    EXPECT_FALSE(SpotIcebergTradeRequest::decode(R"({})")->success);
+    EXPECT_FALSE(SpotTrailCancelRequest::decode(R"({"result":false,"errorCode":"0"})")->success);
+    // Without a code the reply does not say how the order went.
+    EXPECT_THROW(SpotTrailCancelRequest::decode(R"({"result":false})"), std::runtime_error);
+    EXPECT_THROW(SpotIcebergTradeRequest::decode(R"({})"), std::runtime_error);
     EXPECT_THROW(SpotTrailCancelRequest::decode(R"({"errorCode":""})"), std::invalid_argument);
 }
+
+namespace {
+
+// A reply to a request that moves money counts only when it states the outcome; each of these
+// does not, and must fail (the exchange makes JSONException of it), never read as success.
+const char* const kNoOutcome[] = {
+    "<html><body>maintenance</body></html>", "", "[]", "null", R"({"result":true)", "{}",
+    R"({"result":"true"})", R"({"result":1})",
+};
+// Without an outcome of the common envelope ("result", "resultCode" as a number).
+const char* const kNoApiOutcome[] = {R"({"errorCode":20016})", R"({"resultCode":"406"})",
+                                     R"({"result":true,"resultCode":"0"})"};
+// Without the strategy envelope's code.
+const char* const kNoStrategyOutcome[] = {R"({"result":false})", R"({"resultCode":0})", R"({"errorCode":true})"};
+
+template <typename Request>
+void expectFailsClosed(const char* name) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(Request::movesMoney());
+    std::vector<const char*> bodies(std::begin(kNoOutcome), std::end(kNoOutcome));
+    if (Request::info().envelope == Envelope::Strategy)
+        bodies.insert(bodies.end(), std::begin(kNoStrategyOutcome), std::end(kNoStrategyOutcome));
+    else
+        bodies.insert(bodies.end(), std::begin(kNoApiOutcome), std::end(kNoApiOutcome));
+    for (const char* body : bodies) {
+        SCOPED_TRACE(body);
+        EXPECT_ANY_THROW(Request::decode(body, typename Request::Context()));
+    }
+}
+
+}  // namespace
+
+TEST_F(ResponseDecodeTest, MoneyRepliesWithoutAnExplicitOutcomeFail) {
+#define VELMOR_FAILS_CLOSED(R) expectFailsClosed<R>(#R)
+    VELMOR_FAILS_CLOSED(SpotTradeRequest);
+    VELMOR_FAILS_CLOSED(CancelSpotOrderRequest);
+    VELMOR_FAILS_CLOSED(BorrowSubmitRequest);
+    VELMOR_FAILS_CLOSED(BorrowCancelRequest);
+    VELMOR_FAILS_CLOSED(RepaySubmitRequest);
+    VELMOR_FAILS_CLOSED(AutoConvertRequest);
+    VELMOR_FAILS_CLOSED(FuturesTradeRequest);
+    VELMOR_FAILS_CLOSED(FuturesTrailTradeRequest);
+    VELMOR_FAILS_CLOSED(FuturesOrderCancelRequest);
+    VELMOR_FAILS_CLOSED(FuturesBatchCancelRequest);
+    VELMOR_FAILS_CLOSED(FuturesTrailCancelRequest);
+    VELMOR_FAILS_CLOSED(FuturesDealAllRequest);
+    VELMOR_FAILS_CLOSED(FuturesMarginModeRequest);
+    VELMOR_FAILS_CLOSED(FuturesCrossLeverRequest);
+    VELMOR_FAILS_CLOSED(FuturesAddFixedBondRequest);
+    VELMOR_FAILS_CLOSED(FuturesSubFixedBondRequest);
+    VELMOR_FAILS_CLOSED(FuturesTransferRequest);
+    VELMOR_FAILS_CLOSED(SpotIcebergTradeRequest);
+    VELMOR_FAILS_CLOSED(SpotIcebergCancelRequest);
+    VELMOR_FAILS_CLOSED(SpotOcoTradeRequest);
+    VELMOR_FAILS_CLOSED(SpotOcoCancelRequest);
+    VELMOR_FAILS_CLOSED(SpotTrailTradeRequest);
+    VELMOR_FAILS_CLOSED(SpotTrailCancelRequest);
+    VELMOR_FAILS_CLOSED(SpotTriggerTradeRequest);
+    VELMOR_FAILS_CLOSED(SpotTriggerCancelRequest);
+    VELMOR_FAILS_CLOSED(SpotTWAPTradeRequest);
+    VELMOR_FAILS_CLOSED(SpotTWAPCancelRequest);
+#undef VELMOR_FAILS_CLOSED
+
+    // An explicit answer of either kind reads as it stands.
+    EXPECT_TRUE(FuturesDealAllRequest::decode(R"({"result":true})")->success);
+    EXPECT_TRUE(FuturesTransferRequest::decode(R"({"resultCode":0})")->success);
+    auto refused = FuturesDealAllRequest::decode(R"({"result":false,"errorCode":20016})");
+    EXPECT_FALSE(refused->success);
+    EXPECT_EQ(refused->errorCode, 20016);
+    EXPECT_FALSE(RepaySubmitRequest::decode(R"({"resultCode":410})")->success);
+    EXPECT_TRUE(SpotOcoCancelRequest::decode(R"({"errorCode":0})")->success);
+
+    // Requests that only read keep the lenient reading: an object without members is an
+    // accepted, empty answer.
+    EXPECT_FALSE(FuturesOrderRequest::movesMoney());
+    EXPECT_TRUE(FuturesOrderRequest::decode("{}")->success);
+    EXPECT_TRUE(GetAssetsRequest::decode("{}")->success);
+}
+
 
 TEST_F(ResponseDecodeTest, LoginRepliesAndUserInformation) {
     auto empty = LoginRequest::decode(R"({"resultCode":0})");

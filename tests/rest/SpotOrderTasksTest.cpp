@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "core/TaskManager.h"
 #include "rest/requests/SpotOrderRequests.h"
 #include "rest/tasks/SpotOrderTaskHooks.h"
 #include "rest/tasks/SpotOrderTasks.h"
@@ -59,6 +60,7 @@ NData::RequestSpotOrdersParam pendingLtc(const std::shared_ptr<NData::Account>& 
     p.account = a;
     p.symbol = 2;
     p.status = 0;
+    p.pageLength = 20;
     return p;
 }
 
@@ -172,4 +174,35 @@ TEST_F(SpotOrderTasksTest, DuplicateRules) {
     EXPECT_TRUE(c1->isDuplicateOf(c2));
     EXPECT_FALSE(c1->isDuplicateOf(c3));
     EXPECT_FALSE(c1->isDuplicateOf(t1));
+}
+
+// A record without its account names no site: no url, so nothing is sent and the task ends
+// failed rather than throwing out of the task manager and staying held there.
+TEST_F(SpotOrderTasksTest, ARecordWhoseUrlCannotBeBuiltFailsTheTask) {
+    const std::shared_ptr<NData::Account> stranger;
+    NData::RequestCancelSpotOrderParam cancel;
+    cancel.account = stranger;
+    cancel.symbol = "BTC";
+    cancel.orderId = L"9";
+    auto cancelTask = std::make_shared<TASK::RequestCancelSpotOrderTask>(cancel, stranger);
+    auto load = std::make_shared<TASK::RequestSpotOrdersTask>(pendingLtc(stranger));
+    auto* manager = OS::TaskManager::getInstance();
+    EXPECT_NO_THROW(manager->addTask(cancelTask));
+    EXPECT_NO_THROW(manager->addTask(load));
+    EXPECT_EQ(cancelTask->getState(), OS::TASK_FAILED);
+    EXPECT_EQ(load->getState(), OS::TASK_FAILED);
+    // The order is cancellable again.
+    EXPECT_EQ(cancelCalls, 1);
+    EXPECT_FALSE(cancelOk);
+    pumpUntil([manager] { return manager->getTasks().isEmpty(); });
+    EXPECT_TRUE(receivedRequests().empty());
+}
+
+TEST(SpotOrderRecordTest, AListRecordStartsAsAHistoryPageOfFifty) {
+    const NData::RequestSpotOrdersParam fresh;
+    EXPECT_FALSE(fresh.account);
+    EXPECT_EQ(fresh.symbol, 1);
+    EXPECT_EQ(fresh.currentPage, 1);
+    EXPECT_EQ(fresh.pageLength, 50);
+    EXPECT_EQ(fresh.status, 2);
 }

@@ -65,6 +65,8 @@ TEST_F(TransportTest, ScriptedFailuresReachTheFailureListenersAsTheirClass) {
         {"body that is not JSON", R"({"body":"<html>maintenance</html>"})", "none"},
         {"truncated JSON", R"({"body":"{\"result\":fa"})", "none"},
     };
+    // Delivered, but only an object can be the exchange's yes.
+    const std::string accepted = "reply exactly at the limit";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         resetSim();
@@ -75,8 +77,8 @@ TEST_F(TransportTest, ScriptedFailuresReachTheFailureListenersAsTheirClass) {
         if (std::string(c.expected) == "none") {
             EXPECT_TRUE(d.response);
             if (!d.response) continue;
-            // Whatever the body held, it reads as an object without usable members.
-            EXPECT_TRUE(d.response->success);
+            // Whatever the body held, it has no usable members; only an object accepts.
+            EXPECT_EQ(d.response->success, c.name == accepted);
             EXPECT_TRUE(d.response->nickName.empty());
         }
     }

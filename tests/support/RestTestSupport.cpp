@@ -1,6 +1,8 @@
 #include "tests/support/RestTestSupport.h"
 
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 #include <stdlib.h>
 
 #include <chrono>
@@ -80,6 +82,13 @@ void script(const std::string& path, const std::string& fieldsJson) {
     if (fieldsJson.size() > 2) body += "," + fieldsJson.substr(1, fieldsJson.size() - 2);
     body += "}";
     SimEnvironment::sim().control("rest/script", body);
+}
+
+void scriptBody(const std::string& path, const std::string& body) {
+    rapidjson::StringBuffer text;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+    writer.String(body.c_str(), static_cast<rapidjson::SizeType>(body.size()));
+    script(path, std::string("{\"body\":") + text.GetString() + "}");
 }
 
 int release(const std::string& name) {

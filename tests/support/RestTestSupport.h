@@ -42,6 +42,8 @@ std::vector<ReceivedRequest> receivedRequests();
 void resetSim();
 // Scripts the next answer for a path (JSON object text of the script, without "path").
 void script(const std::string& path, const std::string& fieldsJson);
+// Scripts the next answer for a path as exactly these bytes (status 200), JSON or not.
+void scriptBody(const std::string& path, const std::string& body);
 // Sends the answers scripted with {"hold": name} (name made of letters and digits); answers how
 // many went out.
 int release(const std::string& name);

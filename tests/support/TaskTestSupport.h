@@ -62,13 +62,14 @@ protected:
         ASSERT_TRUE(OS::TaskManager::getInstance()->addTask(task));
         Testing::pumpUntil([&task] { return ended(*task); });
     }
-    // Runs the loop until the task manager has let every ended task go.
+    // Runs the loop until the task manager has let every ended task go (a running task is
+    // the test's business, and so are the reloads a failed task may have started).
     static void settle() {
         Testing::pumpUntil([] {
             const auto& tasks = OS::TaskManager::getInstance()->getTasks();
             for (int i = 0; i < tasks.size(); ++i)
-                if (!ended(*tasks.get(i))) return true;  // a running task is the test's business
-            return tasks.size() == 0;
+                if (ended(*tasks.get(i))) return false;
+            return true;
         });
     }
 

@@ -10,8 +10,12 @@
 //
 // The second form receives the program's depth benchmark stream ("live/depthBench") on two
 // connections, one per site as the program has them, subscribed to the same book channels,
-// and prints {depthLatencyMedianUs, depthLatencyP99Us, depthSamples}: from the server's send
-// (data.t) to the parsed event.
+// and prints {depthLatencyMedianUs, depthLatencyP99Us, depthSamples, cpuUsPerUpdate}: from
+// the server's send (data.t) to the parsed event, and the process's CPU time per update.
+// With --depth-model 1 it does the program's model work as well before it takes the time:
+// each update merged into the channel's book (levels keyed by price; "unity" replaces the
+// book), then the texts of the 40 levels a book window draws (20 a side: price, amount and
+// cumulative amount with their decimals), as the program's depth view makes them.
 //
 // Subscribes the channel "bench", asks the exchange for bursts of "m" events over the
 // control endpoint and prints one JSON line: {eventsPerSecond, latencyMedianUs,
@@ -51,6 +55,50 @@ function control(opts, route, body) {
   });
 }
 
+// The book of one channel, as the program keeps it: bids and asks keyed by price.
+class Book {
+  constructor() {
+    this.bids = new Map();
+    this.asks = new Map();
+  }
+
+  apply(data) {
+    if (data.unity !== undefined && data.unity !== null) {
+      this.bids.clear();
+      this.asks.clear();
+    }
+    Book.merge(this.bids, data.buyDepthList);
+    Book.merge(this.asks, data.sellDepthList);
+  }
+
+  static merge(side, rows) {
+    if (!Array.isArray(rows)) return;
+    for (const r of rows) {
+      const price = Number(r[0]);
+      const amount = Number(r[1]);
+      if (amount < 1e-9) side.delete(price);
+      else side.set(price, { amount, coins: r.length > 2 ? Number(r[2]) : 0 });
+    }
+  }
+
+  // The texts of the levels a window draws, best first on each side, with running sums.
+  drawn(levels) {
+    const texts = [];
+    const side = (map, descending) => {
+      const prices = [...map.keys()].sort((a, b) => (descending ? b - a : a - b)).slice(0, levels);
+      let sum = 0;
+      for (const p of prices) {
+        const l = map.get(p);
+        sum += l.amount;
+        texts.push(p.toFixed(2), l.amount.toFixed(4), sum.toFixed(4));
+      }
+    };
+    side(this.bids, true);
+    side(this.asks, false);
+    return texts;
+  }
+}
+
 async function depthMain(opts) {
   const connect = (url) => new Promise((resolve, reject) => {
     const s = io(url, { transports: ['websocket'], ca: opts.caPem, reconnection: false });
@@ -61,14 +109,25 @@ async function depthMain(opts) {
   const lists = [String(opts.depthCn || '').split(',').filter(Boolean), String(opts.depthCom || '').split(',').filter(Boolean)];
   const latencies = [];
   let measuring = false;
-  for (const s of sockets) {
+  let drawnTexts = 0;
+  const books = new Map();  // "<site>:<channel>" -> Book
+  sockets.forEach((s, site) => {
     s.on('m', (text) => {
-      const now = process.hrtime.bigint();
       const items = JSON.parse(text);
+      if (opts.depthModel) {
+        for (const item of items) {
+          const key = `${site}:${item.type}`;
+          let book = books.get(key);
+          if (!book) books.set(key, (book = new Book()));
+          book.apply(item.data);
+          drawnTexts += book.drawn(20).length;
+        }
+      }
+      const now = process.hrtime.bigint();
       if (!measuring) return;
       for (const item of items) if (item.data && item.data.t) latencies.push(Number(now - BigInt(item.data.t)) / 1000);
     });
-  }
+  });
   const all = [];
   lists.forEach((list, i) => {
     for (const channel of list) {
@@ -81,14 +140,19 @@ async function depthMain(opts) {
     await control(opts, 'push/wait', { channel, subscribers });
   }
   measuring = true;
+  const cpuBefore = process.cpuUsage();
   await control(opts, 'live/depthBench', { channels: all, levels: opts.depthLevels, perSecond: opts.depthRate,
                                            seconds: opts.depthSeconds });
   await new Promise((resolve) => setTimeout(resolve, 200));
+  const cpu = process.cpuUsage(cpuBefore);
   for (const s of sockets) s.close();
   latencies.sort((a, b) => a - b);
   const q = (p) => latencies[Math.min(latencies.length - 1, Math.floor(p * latencies.length))];
   process.stdout.write(JSON.stringify({ depthLatencyMedianUs: q(0.5), depthLatencyP99Us: q(0.99),
-                                        depthSamples: latencies.length }) + '\n');
+                                        depthSamples: latencies.length,
+                                        cpuUsPerUpdate: (cpu.user + cpu.system) / Math.max(1, latencies.length),
+                                        drawnTexts,
+                                        depthLatenciesUs: opts.depthSamples ? latencies : undefined }) + '\n');
 }
 
 async function main() {

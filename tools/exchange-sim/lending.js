@@ -38,6 +38,11 @@ function currencyOf(symbol, u, host) {
 
 const loansOf = (u) => u.loans;
 
+// A lent loan by the id a repayment names: the borrow order's own id (the whole borrow) or the
+// id of the lend order that filled it (one lend order; here each loan is lent by one).
+const lentLoan = (u, id) => loansOf(u).find((x) => x.status === 2 &&
+  (String(x.id) === String(id) || (x.lendId !== undefined && String(x.lendId) === String(id))));
+
 const owed = (l) => round8(l.dealAmount - l.repayAmount + l.interest - l.repayInterest);
 
 function loanJson(l) {
@@ -118,14 +123,14 @@ function extend(rest) {
   }];
 
   catalogue['api/repayInfo.do'] = ['spot', (p, u) => {
-    const l = loansOf(u).find((x) => String(x.id) === p.id && x.status === 2);
+    const l = lentLoan(u, p.id);
     if (!l) return { result: false, errorCode: 100 };
     return { result: true, backMoney: owed(l), money: u.balances.available[l.cur], symbol: num(p.symbol, 1) };
   }];
 
   catalogue['api/repaySubmit.do'] = ['spot', (p, u) => {
-    const l = loansOf(u).find((x) => String(x.id) === p.id && x.status === 2 && x.repayStatus !== 2);
-    if (!l) return { result: false, resultCode: 100 };
+    const l = lentLoan(u, p.id);
+    if (!l || l.repayStatus === 2) return { result: false, resultCode: 100 };
     let money = num(p.money);
     if (!(money > 0)) return { result: false, resultCode: 10008 };
     const b = u.balances;

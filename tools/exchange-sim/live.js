@@ -31,7 +31,7 @@
 const market = require('./market');
 const state = require('./state');
 
-const CNY_PER_USD = 6.8351;
+const CNY_PER_USD = market.CNY_PER_USD;
 const SIDE_LEVELS = 200;
 const MERGED_LEVELS = 50;
 const RECENT_TRADES = 20;
@@ -446,16 +446,24 @@ function depthBench(body) {
   const start = process.hrtime.bigint() + 200000000n;  // the snapshots settle first
   return new Promise((resolve) => {
     let seq = 0;
+    // A step's messages are all made first, with a stamp of fixed width left open; each is
+    // stamped as it goes out, so that making the others is not counted against it.
+    const STAMP = '0'.repeat(20);
     const step = () => {
       seq++;
-      for (const plan of plans) {
+      const texts = plans.map((plan) => {
         const data = depth(plan, seq, plan.d.kind === 'merged');
-        const t = process.hrtime.bigint();
-        data.t = t.toString();
+        data.t = STAMP;
         const text = JSON.stringify([{ type: plan.channel, data }]);
+        const at = text.lastIndexOf(`"t":"${STAMP}"`) + 5;
+        return [text.slice(0, at), text.slice(at + STAMP.length)];
+      });
+      plans.forEach((plan, k) => {
+        const t = process.hrtime.bigint().toString();
+        const text = texts[k][0] + t.padStart(20, '0') + texts[k][1];
         for (const s of plan.targets) s.emit('m', text);
-        plan.sendTimes.push(t.toString());
-      }
+        plan.sendTimes.push(t);
+      });
       if (seq >= total) {
         paused = wasPaused;
         const sendTimes = {};

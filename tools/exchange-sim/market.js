@@ -15,6 +15,11 @@
 // Every random number is a hash of (seed, coin, day, minute), so any minute can be computed
 // alone and the market is the same in every run with the same seed.
 //
+// The two sites are one market: a coin of the "com" site (USD) follows the same coin of the
+// "cn" site (CNY) over the exchange's rate, minute by minute, with a small noise of its own
+// (independent per minute and site, the same at a day's end and the next day's start), so
+// that the demo's prices of both sites look like one market.
+//
 // Bars of the longer periods are the minutes grouped by calendar period on the exchange's
 // clock: minute and hour bars counted from local midnight, days at local midnight, 3-day bars
 // every third local day counted from 1970-01-01, weeks from Monday. History reaches back
@@ -37,14 +42,18 @@ const HISTORY_DAYS = 120;
 
 // Per coin: the price on ORIGIN_DAY, daily and per-minute volatility (log), minute volume,
 // and the decimals prices are quoted with.
+// A follower names its leader and the size (log) of its own noise.
+const CNY_PER_USD = 6.8351;  // what the exchange answers for the rate (future/api/allTicker.do)
 const COINS = {
   'cn.BTC': { base: 1950, daily: 0.03, minute: 0.0009, volume: 6, decimals: 2 },
   'cn.LTC': { base: 17, daily: 0.035, minute: 0.0011, volume: 90, decimals: 2 },
-  'com.BTC': { base: 315, daily: 0.03, minute: 0.0009, volume: 4, decimals: 2 },
-  'com.LTC': { base: 2.7, daily: 0.035, minute: 0.0011, volume: 60, decimals: 3 },
+  'com.BTC': { follows: 'cn.BTC', noise: 0.0004, minute: 0.0009, volume: 4, decimals: 2 },
+  'com.LTC': { follows: 'cn.LTC', noise: 0.0005, minute: 0.0011, volume: 60, decimals: 3 },
 };
 // The K-line request names the coin by market id only; the site comes from the host asked.
-const MARKET_COINS = { 0: 'BTC', 3: 'LTC' };
+// The contracts of a coin share one market id (34 BTC, 35 LTC); their bars here follow the
+// coin's own walk on the site, which their prices track closely.
+const MARKET_COINS = { 0: 'BTC', 3: 'LTC', 34: 'BTC', 35: 'LTC' };
 
 // The thirteen periods by the request's type code.
 const PERIODS = {
@@ -105,14 +114,27 @@ function walkOf(coinKey) {
   if (!w) {
     const params = COINS[coinKey];
     if (!params) return null;
-    w = { params, id: hashText(coinKey), dayLogs: [Math.log(params.base)], minutes: new Map(), halfHours: new Map() };
+    w = { params, id: hashText(coinKey), minutes: new Map(), halfHours: new Map() };
+    if (params.follows) {
+      w.leader = walkOf(params.follows);
+      w.offset = -Math.log(CNY_PER_USD);
+    } else {
+      w.dayLogs = [Math.log(params.base)];
+    }
     walks.set(coinKey, w);
   }
   return w;
 }
 
+// A follower's own deviation at a minute counted from the epoch's local day 0: minute 1440 of
+// a day is minute 0 of the next, so days join without a step.
+function followerNoise(w, absoluteMinute) {
+  return w.params.noise * normal(seed, w.id, absoluteMinute, 7);
+}
+
 // Log price at the end of local day `day` (the walk stands still before ORIGIN_DAY).
 function dayCloseLog(w, day) {
+  if (w.leader) return dayCloseLog(w.leader, day) + w.offset + followerNoise(w, (day + 1) * 1440);
   const i = day - ORIGIN_DAY;
   if (i <= 0) return w.dayLogs[0];
   while (w.dayLogs.length <= i) {
@@ -133,14 +155,20 @@ function dayMinutes(w, day) {
   const cached = w.minutes.get(day);
   if (cached) return cached;
   const p = w.params;
-  const open = dayCloseLog(w, day - 1), close = dayCloseLog(w, day);
-  // Random walk of 1440 steps, then pinned at both ends.
-  const walk = new Float64Array(1441);
-  for (let i = 1; i <= 1440; i++) walk[i] = walk[i - 1] + p.minute * normal(seed, w.id, day, i);
   const logs = new Float64Array(1441);
-  for (let i = 0; i <= 1440; i++) {
-    const f = i / 1440;
-    logs[i] = open + f * (close - open) + walk[i] - f * walk[1440];
+  if (w.leader) {
+    // The leader's minutes over the rate, each with the follower's own small deviation.
+    const lead = dayMinutes(w.leader, day).logs;
+    for (let i = 0; i <= 1440; i++) logs[i] = lead[i] + w.offset + followerNoise(w, day * 1440 + i);
+  } else {
+    const open = dayCloseLog(w, day - 1), close = dayCloseLog(w, day);
+    // Random walk of 1440 steps, then pinned at both ends.
+    const walk = new Float64Array(1441);
+    for (let i = 1; i <= 1440; i++) walk[i] = walk[i - 1] + p.minute * normal(seed, w.id, day, i);
+    for (let i = 0; i <= 1440; i++) {
+      const f = i / 1440;
+      logs[i] = open + f * (close - open) + walk[i] - f * walk[1440];
+    }
   }
   const m = { logs, o: new Float64Array(1440), h: new Float64Array(1440), l: new Float64Array(1440),
               c: new Float64Array(1440), v: new Float64Array(1440) };
@@ -295,4 +323,4 @@ function registerControls(state) {
   });
 }
 
-module.exports = { klineData, priceAt, bars, barStart, siteOfHost, now, registerControls, COINS, PERIODS };
+module.exports = { klineData, priceAt, bars, barStart, siteOfHost, now, registerControls, COINS, PERIODS, CNY_PER_USD };

@@ -366,9 +366,10 @@ const catalogue = {
   }],
   'future/api/tradeTrack.do': ['strategyFutures', (p, u) => {
     if (!(num(p.amount) > 0)) return { errorCode: '20008' };
-    u.futuresTrail.push({ id: nextId++, contractId: p.contractId, type: num(p.type), amount: num(p.amount),
-                          range: num(p.range), price: num(p.price), leverRate: num(p.leverRate, 10),
-                          symbol: num(p.symbol), status: 0, createdDate: now() });
+    // Contract ids and trigger prices go back as the exchange sends them: numbers, "protePrice".
+    u.futuresTrail.push({ id: nextId++, contractId: Number(p.contractId) || 0, type: num(p.type),
+                          amount: num(p.amount), range: num(p.range), price: num(p.price), protePrice: num(p.price),
+                          leverRate: num(p.leverRate, 10), symbol: num(p.symbol), status: 0, createdDate: now() });
     return { errorCode: '0' };
   }],
   'future/api/cancelTrack.do': ['strategyFutures', (p, u) => {

@@ -160,6 +160,7 @@ function main() {
 
   require('./push').attach(server, opts);
   require('./market').registerControls(state);
+  require('./push-flood').registerControls();
   // The live market streams on the push side's subscriptions.
   require('./live').attach();
 

@@ -1,6 +1,7 @@
 #pragma once
-// The margin trading windows the spot account bar opens. They belong to the lending windows,
-// which are built after the trade panel: until then each of these opens nothing.
+// The margin trading windows the spot account bar opens: the balance and borrowing popups
+// beside its buttons, the borrow window and the loan management window, each over the bar's
+// window. The borrow and loan windows open only while an account is current.
 //
 // Threading: UI thread only.
 

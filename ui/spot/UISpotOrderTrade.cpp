@@ -613,7 +613,7 @@ void UISpotOrderTrade::onOrderTaskChanged(const OS::Task& task) {
             orderTask_.reset();
             // An answer that never came (or says nothing) leaves the order's fate open: it
             // may have been placed. It is not sent again; the lists tell.
-            if (message.empty() || uiSpotOrderTradeAnswerLost(task)) message = TASK::kOutcomeUnknownText;
+            if (message.empty() || uiSpotOrderTradeAnswerLost(task)) message = API::kOutcomeUnknownText;
             clearPassword();
             editor_->setErrorText(message);
             if (uiSpotOrderTradePasswordRefusal(message) && account) {

@@ -2,6 +2,8 @@
 // what the user is asked, and what runs.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cstdio>
 #include <memory>
@@ -86,7 +88,12 @@ TEST(VersionOrder, ComparesDottedPartsAsNumbers) {
     };
     const Case cases[] = {{"2.1.0", "2.1.1", true},  {"2.1.0", "2.1", false},    {"2.1.0", "2.1.0", false},
                           {"2.1", "2.1.0", true},    {"2.1.0", "2.10.0", true},  {"2.1.0", "2.0.9", false},
-                          {"2.1.0", "3", true},      {"2.1.0", "", false}};
+                          {"2.1.0", "3", true},      {"2.1.0", "", false},
+                          // Checked before read: no number beyond what fits is wrong, no text
+                          // that is not a version is ever newer.
+                          {"2.1.0", "99999999999999999999.0", true}, {"99999999999999999999", "2.1.0", false},
+                          {"2.1.0", "2.01.0", false}, {"2.1.0", "2.x", false},   {"2.1.0", "-3", false},
+                          {"2.1.0", " 3", false},     {"2.1.0", "3..0", false},  {"2.1.0", "3.0abc", false}};
     for (const Case& c : cases) EXPECT_EQ(isOlderVersion(c.first, c.second), c.older) << c.first << " vs " << c.second;
 }
 
@@ -125,8 +132,33 @@ TEST_F(UpdateCheckTest, ANewerVersionIsFetchedCheckedAndOfferedAndNoKeepsItForTh
     EXPECT_EQ(runCheck(), OS::TASK_SUCCEEDED);
     EXPECT_EQ(fileGets(), 1);
     EXPECT_EQ(Platform::messageBoxLog().size(), 2u);
-    EXPECT_EQ(launched, std::vector<std::string>{installerPath("2.1.1")});
+    // What runs is a private copy, made after the yes, whose own bytes matched.
+    ASSERT_EQ(launched.size(), 1u);
+    const std::string copy = launched[0];
+    EXPECT_EQ(copy.rfind(updateFolder + "/run-", 0), 0u) << copy;
+    EXPECT_EQ(copy.substr(copy.size() - std::string("/velmor-2.1.1-setup").size()), "/velmor-2.1.1-setup");
+    EXPECT_EQ(readFile(copy), kInstaller);
+    struct stat folder {};
+    ASSERT_EQ(::stat(copy.substr(0, copy.rfind('/')).c_str(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
 }
+
+// The copy is hashed as it is made: an installer that no longer matches (changed on disk while
+// the question was open) leaves no copy and runs nothing.
+TEST_F(UpdateCheckTest, OnlyACopyWhoseOwnBytesMatchIsRun) {
+    const std::string original = updateFolder + "/velmor-3.0.0-setup";
+    ::mkdir(updateFolder.c_str(), 0700);
+    writeFile(original, kInstaller);
+    const std::wstring path = Util::utf8ToWide(original);
+    const std::string first = AutoUpdateTask::privateCopyOf(path, md5String(kInstaller));
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(readFile(first), kInstaller);
+    writeFile(original, kInstaller + "tampered");
+    EXPECT_TRUE(AutoUpdateTask::privateCopyOf(path, md5String(kInstaller)).empty());
+    // Neither the refused copy nor the earlier one is left behind.
+    for (const std::string& f : regularFiles(updateFolder)) EXPECT_NE(f.rfind("run-", 0), 0u) << f;
+}
+
 
 TEST_F(UpdateCheckTest, AnInstallerWithTheWrongDigestIsDeletedAndNeverOffered) {
     serveFile("files/setup.bin", kInstaller);

@@ -269,3 +269,36 @@ TEST(Text, OutsideTextIsDrawnWithoutHarm) {
     EXPECT_EQ(Ok, canvas.g.MeasureString(withNul, 6, &font, PointF(0, 0), &box));
     EXPECT_GT(box.Width, 0);
 }
+
+TEST(Text, AFontShapesEachTextOnceAndMeasuresItAsAFreshFontWould) {
+    // A font keeps the layouts of the texts it drew lately: a text drawn again is the same
+    // layout, texts drawn in turn keep their own widths, and a full cache that starts over
+    // still measures and draws correctly (what it dropped is shaped again).
+    FontFamily tahoma(L"Tahoma");
+    Font font(&tahoma, 8, FontStyleRegular, UnitPoint);
+    const std::string texts[] = {"1", "30001.50", "开高低收", "0.125"};
+    REAL fresh[4];
+    for (int i = 0; i < 4; ++i) {
+        Font once(&tahoma, 8, FontStyleRegular, UnitPoint);
+        once.layoutFor(texts[i], &fresh[i], nullptr);
+    }
+    PangoLayout* first = font.layoutFor(texts[1], nullptr, nullptr);
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 4; ++i) {
+            REAL w = 0;
+            font.layoutFor(texts[i], &w, nullptr);
+            EXPECT_EQ(fresh[i], w) << texts[i];
+        }
+    }
+    EXPECT_EQ(first, font.layoutFor(texts[1], nullptr, nullptr));
+    for (size_t i = 0; i < Font::kLayoutCacheSize + 10; ++i) font.layoutFor(std::to_string(i) + ".5", nullptr, nullptr);
+    SolidBrush white{Color(kWhite)};
+    Canvas canvas(120, 20);
+    for (int i = 0; i < 4; ++i) {
+        REAL w = 0;
+        font.layoutFor(texts[i], &w, nullptr);
+        EXPECT_EQ(fresh[i], w) << texts[i];
+        const std::wstring wide = i == 2 ? L"开高低收" : std::wstring(texts[i].begin(), texts[i].end());
+        EXPECT_EQ(Ok, canvas.g.DrawString(wide.c_str(), -1, &font, PointF(0, 0), &white));
+    }
+}

@@ -74,6 +74,38 @@ TEST_F(SioClientConnect, OpensSubscribesAndReceivesPushes) {
     EXPECT_STREQ(closes["websocketCloses"][0]["reason"].GetString(), "End by user");
 }
 
+TEST_F(SioClientConnect, ATextListenerGetsTheTextOfItsEventsAndTheRestGoesToEventListeners) {
+    control("live/pause", R"({"paused":true})");  // only what the test sends
+    Probe p;
+    auto c = makeClient(p);
+    c->socket()->on_text("m", [&](std::string& text) {
+        text[0] = '!';  // the buffer is the listener's to parse in place
+        p.record("text:" + text);
+    });
+    p.listen(*c, "other");
+    c->connect(sim().url());
+    ASSERT_TRUE(p.waitFor("open")) << c->last_error();
+    c->socket()->emit("addPushType", pushType("vq_btc_ticker"));
+    control("push/wait", R"({"channel":"vq_btc_ticker","subscribers":1})");
+
+    control("push/send", R"({"channel":"vq_btc_ticker","data":{"last":"1.5","sign":"¥"}})");
+    ASSERT_TRUE(p.waitFor(R"(text:!{"type":"vq_btc_ticker","data":{"last":"1.5","sign":"¥"}}])")) << p.describe();
+    // An event of the name with other arguments, and another event, reach no text listener.
+    auto texts = [&] {
+        int n = 0;
+        for (const std::string& e : p.events()) n += e.rfind("text:", 0) == 0;
+        return n;
+    };
+    const int before = texts();
+    control("push/send", R"({"channel":"vq_btc_ticker","event":"m","args":[1,2]})");
+    control("push/send", R"({"channel":"vq_btc_ticker","event":"other","args":["x"]})");
+    ASSERT_TRUE(p.waitFor("other:x")) << p.describe();
+    EXPECT_EQ(texts(), before) << p.describe();
+    c->close();
+    ASSERT_TRUE(p.waitFor("close:normal")) << p.describe();
+    control("live/pause", R"({"paused":false})");
+}
+
 TEST_F(SioClientConnect, AnnouncementsReachTheServerAsSent) {
     // "connect" is a reserved name to stock socket.io; the exchange takes it all the same.
     const struct {

@@ -108,6 +108,36 @@ TEST(SioPacket, DecodesEventsWithTheirArguments) {
     EXPECT_EQ(g.args[6]->get_map().at("k")->get_map().at("n")->get_int(), 9007199254740993LL);
 }
 
+TEST(SioPacket, TextEventsComeApartWithoutMessagesAndAgreeWithTheGeneralDecoder) {
+    std::string nsp, name, text, error;
+    // Every escape a JSON string may hold, a pair of surrogates among them.
+    const std::string frameText = R"(42["m","[{\"type\":\"a\\\\b\",\"data\":\"\u00e9\ud83d\ude00\t\/\n\"}]"])";
+    ASSERT_EQ(decode_text_event(frameText.data(), frameText.size(), nsp, name, text, &error), text_event::ok) << error;
+    EXPECT_EQ(nsp, "/");
+    EXPECT_EQ(name, "m");
+    frame f = decodeOk(frameText);
+    ASSERT_EQ(f.args.size(), 1u);
+    EXPECT_EQ(text, f.args[0]->get_string());
+    EXPECT_EQ(text, "[{\"type\":\"a\\\\b\",\"data\":\"\xC3\xA9\xF0\x9F\x98\x80\t/\n\"}]");
+
+    const std::string other = R"(42/admin,["x","y"])";
+    EXPECT_EQ(decode_text_event(other.data(), other.size(), nsp, name, text), text_event::ok);
+    EXPECT_EQ(nsp, "/admin");
+
+    // Other shapes are left to the general decoder.
+    for (const char* shape : {R"(42["m",1])", R"(42["m","a","b"])", R"(4217["m","a"])", R"(43["m","a"])",
+                              R"(2probe)", R"(42{"m":1})"})
+        EXPECT_EQ(decode_text_event(shape, std::strlen(shape), nsp, name, text), text_event::other) << shape;
+    // Broken ones of the shape are refused with a reason.
+    for (const char* broken : {R"(42["m","abc)", R"(42["m","\ud800"])", R"(42["m","\udc00x"])", R"(42["m","\q"])",
+                               R"(42["m","\u12g4"])", R"(42["m","a"]x)"}) {
+        error.clear();
+        EXPECT_EQ(decode_text_event(broken, std::strlen(broken), nsp, name, text, &error), text_event::malformed)
+            << broken;
+        EXPECT_FALSE(error.empty()) << broken;
+    }
+}
+
 TEST(SioPacket, DecodesSocketIoControlPackets) {
     frame c = decodeOk(R"(40{"sid":"xyz"})");
     EXPECT_EQ(c.kind, frame_kind::connect);

@@ -158,4 +158,36 @@ TEST_F(FuturesAccountTasksTest, OneChangeOfAKindPerAccountAtATime) {
     EXPECT_DOUBLE_EQ(simFutures("100001")["futures"]["btc"].GetDouble(), 6);
 }
 
+// A transfer whose answer does not say how it went: it may have moved the money. The task
+// says the outcome is unknown, both balances are reloaded, and it is not sent again.
+TEST_F(FuturesAccountTasksTest, ATransferWithoutAnOutcomeReloadsBothBalances) {
+    auto account = login("com", "unknown-transfer");
+    auto futures = loadFutures(account);
+    auto spot = NData::SpotAccountManager::getInstance()->requestSpotAccount(account);
+    waitIdle();
+    size_t sent = 0, futuresLoads = received("future/api/userinfo.do").size();
+    size_t spotLoads = received("api/getAssets.do").size();
+    for (const char* body : {"{}", R"({"errorCode":20016})", "<html>maintenance</html>"}) {
+        SCOPED_TRACE(body);
+        Testing::scriptBody("future/api/devolveFutureMoney.do", body);
+        auto task = std::make_shared<FuturesTransferTask>(transfer("0", "1", "1"), account);
+        run(task);
+        EXPECT_EQ(task->getState(), OS::TASK_FAILED);
+        EXPECT_EQ(task->getErrorText(), API::kOutcomeUnknownText);
+        waitIdle();
+        EXPECT_EQ(received("future/api/devolveFutureMoney.do").size(), ++sent);
+        EXPECT_EQ(received("future/api/userinfo.do").size(), ++futuresLoads);
+        EXPECT_EQ(received("api/getAssets.do").size(), ++spotLoads);
+    }
+
+    // The lever switch says so in the message window and reloads the account.
+    Testing::scriptBody("future/api/changeLeverRate.do", "[]");
+    FuturesCrossLeverRequestTask::start(20, 0, account);
+    waitIdle();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back().text, API::kOutcomeUnknownText);
+    EXPECT_EQ(received("future/api/changeLeverRate.do").size(), 1u);
+    EXPECT_EQ(received("future/api/userinfo.do").size(), futuresLoads + 1);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,8 +54,9 @@ protected:
         TaskFixture::SetUp();
         installFuturesOrderSteps();
         listContracts();
-        FuturesAccountManager::setUserInfoTaskFactory([this](const std::shared_ptr<Account>&) {
+        FuturesAccountManager::setUserInfoTaskFactory([this](const std::shared_ptr<Account>& a) {
             ++refreshes;
+            refreshed = a;
             return std::shared_ptr<OS::Task>();
         });
         account = login("com", "futurestrader");
@@ -105,6 +107,7 @@ protected:
 
     std::shared_ptr<Account> account;
     int refreshes = 0;
+    std::shared_ptr<Account> refreshed;  // the account of the last futures-account reload
 };
 
 }  // namespace
@@ -295,12 +298,20 @@ TEST_F(FuturesOrderTasksTest, TrailOrdersPlaceListAndCancel) {
     EXPECT_EQ(refreshes, 1);  // the futures account, not the spot one
     EXPECT_TRUE(received("api/userinfo.do").empty());
 
-    // 20000 on a trail order is an expired session too, with the strategy table's text.
+    // 20000 on a trail order is an expired session too, and says so (the strategy table's
+    // text for 20000 is about parameters); so does the strategy code 10000.
     Testing::script("future/api/tradeTrack.do", "{\"json\":{\"errorCode\":\"20000\"}}");
     auto expired = std::make_shared<FuturesTrailTradeTask>(p, account);
     run(expired);
     EXPECT_EQ(expired->getState(), OS::TASK_FAILED);
-    EXPECT_EQ(expired->getErrorText(), strategyErrorMessage(20000));
+    EXPECT_EQ(expired->getErrorText(), futuresErrorMessage(20000));
+    EXPECT_FALSE(account->isLoggedIn());
+    waitIdle();
+    account = login("com", "futurestrader");
+    Testing::script("future/api/cancelTrack.do", "{\"json\":{\"errorCode\":\"10000\"}}");
+    auto cancelExpired = std::make_shared<FuturesTrailCancelTask>(API::FuturesCancelParam{"com", "5", kBtcWeek}, account);
+    run(cancelExpired);
+    EXPECT_EQ(cancelExpired->getErrorText(), strategyErrorMessage(10000));
     EXPECT_FALSE(account->isLoggedIn());
 }
 
@@ -311,4 +322,123 @@ TEST_F(FuturesOrderTasksTest, ARecordOfAnotherSiteIsNotSent) {
     run(task);
     EXPECT_EQ(task->getState(), OS::TASK_FAILED);
     EXPECT_TRUE(received("future/api/trade.do").empty());
+}
+
+// Each request that moves futures money, answered without saying how it went: the task fails
+// as of unknown outcome, nothing is sent again, and what it may have changed is reloaded for
+// the task's own account, not for the account current meanwhile.
+TEST_F(FuturesOrderTasksTest, AnswersWithoutAnOutcomeReloadTheTasksOwnAccount) {
+    auto other = login("com", "meanwhile-current", "100002");
+    AccountManager::getInstance()->setCurrentAccount(other);
+    API::FuturesTrailTradeParam trail;
+    trail.contractId = kBtcWeek;
+    API::FuturesDealAllParam close;
+    close.symbol = "1";
+    close.contractId = kLtcWeek;
+    const API::FuturesCancelParam cancel{"com", "77", kBtcWeek};
+    struct Case {
+        const char* path;
+        std::function<std::shared_ptr<OS::Task>()> make;
+        const char* reloaded;  // the list reloaded, with its coin's symbol
+    };
+    const Case cases[] = {
+        {"future/api/trade.do", [&] { return std::make_shared<FuturesTradeTask>(order("1", kLtcWeek, "50", "1"), account); },
+         "future/api/getorder.do symbol=1"},
+        {"future/api/tradeTrack.do", [&] { return std::make_shared<FuturesTrailTradeTask>(trail, account); },
+         "future/api/listTrack.do symbol=0"},
+        {"future/api/cancelorder.do", [&] { return std::make_shared<FuturesOrderCancelTask>(cancel, account); },
+         "future/api/getorder.do symbol=0"},
+        {"future/api/batchcancelorder.do", [&] { return std::make_shared<FuturesBatchCancelTask>(cancel, account); },
+         "future/api/getorder.do symbol=0"},
+        {"future/api/cancelTrack.do", [&] { return std::make_shared<FuturesTrailCancelTask>(cancel, account); },
+         "future/api/listTrack.do symbol=0"},
+        {"future/api/futureDealAll.do", [&] { return std::make_shared<FuturesDealAllTask>(close, account); },
+         "future/api/getorder.do symbol=1"},
+    };
+    for (const Case& c : cases) {
+        // The trail kinds' envelope states its outcome in "errorCode" alone.
+        const bool strategy = std::string(c.path).find("Track") != std::string::npos;
+        for (const char* body : {"{}", strategy ? R"({"result":false})" : R"({"errorCode":20016})", "",
+                                 R"({"result":true)"}) {
+            SCOPED_TRACE(std::string(c.path) + " " + body);
+            const std::string reloaded(c.reloaded);
+            const std::string listPath = reloaded.substr(0, reloaded.find(' '));
+            const size_t sent = received(c.path).size(), loaded = received(listPath).size();
+            Testing::scriptBody(c.path, body);
+            refreshes = 0;
+            refreshed = nullptr;
+            auto task = std::static_pointer_cast<AccountTask>(c.make());
+            run(task);
+            EXPECT_EQ(task->getState(), OS::TASK_FAILED);
+            EXPECT_EQ(task->getErrorText(), API::kOutcomeUnknownText);
+            waitIdle();
+            EXPECT_EQ(received(c.path).size(), sent + 1);
+            EXPECT_EQ(refreshes, 1);
+            EXPECT_EQ(refreshed, account);
+            const auto loads = received(listPath);
+            ASSERT_EQ(loads.size(), loaded + 1);
+            EXPECT_NE(loads.back().body.find(reloaded.substr(reloaded.find(' ') + 1)), std::string::npos)
+                << loads.back().body;
+        }
+    }
+}
+
+// A cancel whose answer is lost leaves the order in the open list, marked with why, and the
+// reload shows whether it went.
+TEST_F(FuturesOrderTasksTest, ALostCancelAnswerKeepsTheOrderAndSaysSo) {
+    auto& pending = *FuturesOrderPendingManager::getInstance();
+    place(order("1", kBtcWeek, "50", "1"));
+    auto list = load(pending, "BTC");
+    ASSERT_EQ(list->size(), 1);
+    std::wstring why;
+    auto sub = pending.cancelFailed.subscribe([&](const std::string&, const std::wstring& text) { why = text; });
+    Testing::script("future/api/cancelorder.do", R"({"closeAfterAnswering":true})");
+    pending.cancelOrder(list->get(0)->orderId, "com", kBtcWeek, list, account);
+    waitIdle();
+    EXPECT_EQ(why, API::kOutcomeUnknownText);
+    EXPECT_EQ(received("future/api/cancelorder.do").size(), 1u);
+    // The exchange did cancel it: the reload took it out of the open orders.
+    EXPECT_EQ(list->size(), 0);
+}
+
+// A double click on cancel-all: the second is dropped while the first is held, and each batch
+// is held by the task manager while it is on the wire. Another coin's cancel-all still runs.
+TEST_F(FuturesOrderTasksTest, CancelAllTwiceSendsEachBatchOnce) {
+    auto& pending = *FuturesOrderPendingManager::getInstance();
+    place(order("1", kBtcWeek, "50", "1"));
+    place(order("1", kBtcNext, "50", "1"));
+    place(order("2", kLtcWeek, "1000000", "1"));
+    ASSERT_EQ(load(pending, "BTC")->size(), 2);
+    ASSERT_EQ(load(pending, "LTC")->size(), 1);
+    Testing::script("future/api/batchcancelorder.do", R"({"hold":"first"})");
+    auto& tasks = *OS::TaskManager::getInstance();
+    auto first = std::make_shared<FuturesBatchCancelAllTask>("BTC", account);
+    ASSERT_TRUE(tasks.addTask(first));
+    EXPECT_FALSE(tasks.addTask(std::make_shared<FuturesBatchCancelAllTask>("BTC", account)));
+    Testing::pumpUntil([] { return !received("future/api/batchcancelorder.do").empty(); });
+    int heldBatches = 0;
+    for (int i = 0; i < tasks.getTasks().size(); ++i)
+        heldBatches += tasks.getTasks().get(i)->isInstanceOf(FuturesBatchCancelTask::classId);
+    EXPECT_EQ(heldBatches, 1);
+    EXPECT_EQ(Testing::release("first"), 1);
+    auto ltc = std::make_shared<FuturesBatchCancelAllTask>("LTC", account);
+    EXPECT_TRUE(tasks.addTask(ltc));
+    Testing::pumpUntil([&] { return ended(*first) && ended(*ltc); });
+    EXPECT_EQ(first->getState(), OS::TASK_SUCCEEDED);
+    EXPECT_EQ(ltc->getState(), OS::TASK_SUCCEEDED);
+    waitIdle();
+    EXPECT_EQ(received("future/api/batchcancelorder.do").size(), 3u);
+    EXPECT_EQ(load(pending, "BTC")->size(), 0);
+    EXPECT_EQ(load(pending, "LTC")->size(), 0);
+}
+
+// What an accepted order, cancel or close changed is reloaded for the account it was made for,
+// even when another account has become the current one meanwhile.
+TEST_F(FuturesOrderTasksTest, AnAcceptedRequestReloadsItsOwnAccount) {
+    auto other = login("com", "current-now", "100002");
+    AccountManager::getInstance()->setCurrentAccount(other);
+    auto placed = place(order("1", kBtcWeek, "50", "1"));
+    ASSERT_EQ(placed->getState(), OS::TASK_SUCCEEDED);
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(refreshed, account);
 }

@@ -100,6 +100,32 @@ TEST_F(ActivityTaskTest, AnswersDecideWhatIsStoredAndFetched) {
     }
 }
 
+// The picture comes only from https on a site host, as the installer does, and a banner that
+// is far too large for a picture is not kept.
+TEST_F(ActivityTaskTest, APictureFromElsewhereOrTooLargeIsNotFetched) {
+    const std::string offers[] = {
+        simUrl("p2.png", "127.0.0.1"),                // not a site host
+        "http" + simUrl("p2.png").substr(5),           // not https
+        "https://user@" + simUrl("p2.png").substr(8),  // another host than it seems
+        simUrl("huge.png"),                            // larger than any banner
+    };
+    for (const std::string& offer : offers) {
+        SCOPED_TRACE(offer);
+        resetSim();
+        serveFile("p2.png", "SECOND");
+        serveFile("huge.png", std::string(ActivityImageTask::kMaxImageBytes + 1, 'x'));
+        writeFile(picture, "OLD");
+        properties->setString("activity_image", "");
+        answerAdvertisements(R"({"result":true,"advertisementList":[{"url":"u","imagePath":")" + offer + "\"}]}");
+        auto task = runActivity();
+        EXPECT_EQ(task->getState(), OS::TASK_SUCCEEDED);
+        EXPECT_EQ(readFile(picture), "OLD");
+        EXPECT_EQ(properties->getString("activity_image"), "");
+        // A picture from elsewhere is not even asked for.
+        for (const auto& r : seenRequests()) EXPECT_NE(r.path, "p2.png");
+    }
+}
+
 // The server names a picture it then cannot give: the old picture stays on disk and the
 // setting keeps naming it.
 TEST_F(ActivityTaskTest, APictureThatCannotBeFetchedKeepsTheOldOne) {

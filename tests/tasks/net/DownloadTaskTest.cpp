@@ -30,8 +30,9 @@ struct Outcome {
 };
 
 // Starts a download and keeps what it delivers.
-void startDownload(const std::string& url, const std::string& path, Outcome& out) {
-    auto* task = new DownloadTask(url, path);
+void startDownload(const std::string& url, const std::string& path, Outcome& out,
+                   uint64_t maxBytes = DownloadTask::kDefaultMaxBytes) {
+    auto* task = new DownloadTask(url, path, maxBytes);
     out.onSuccess = task->successListeners.subscribe([&out](DownloadTask&) { out.delivered = out.succeeded = true; });
     out.onFailure =
         task->failureListeners.subscribe([&out](DownloadTask&, const std::shared_ptr<OS::Exception>& e) {
@@ -46,9 +47,10 @@ struct Result {
     std::shared_ptr<OS::Exception> failure;
 };
 
-Result download(const std::string& url, const std::string& path) {
+Result download(const std::string& url, const std::string& path,
+                uint64_t maxBytes = DownloadTask::kDefaultMaxBytes) {
     Outcome out;
-    startDownload(url, path, out);
+    startDownload(url, path, out, maxBytes);
     pumpUntil([&] { return out.delivered; });
     return {out.succeeded, out.failure};
 }
@@ -189,4 +191,18 @@ TEST_F(DownloadTaskTest, AFolderThatDoesNotExistFailsAtOnce) {
     const Result out = download(simUrl("banner.png"), folder + "/missing/activity.jpg");
     EXPECT_FALSE(out.succeeded);
     EXPECT_TRUE(seenRequests().empty());
+}
+
+// A body larger than the download's limit fails as soon as it passes it; the old file stays.
+TEST_F(DownloadTaskTest, ABodyOverTheLimitFailsAndLeavesTheOldFile) {
+    const std::string body(64 * 1024, 'x');
+    serveFile("big.bin", body);
+    writeFile(target, "OLD");
+    const Result over = download(simUrl("big.bin"), target, body.size() - 1);
+    EXPECT_FALSE(over.succeeded);
+    EXPECT_EQ(readFile(target), "OLD");
+    expectNoPartFiles();
+    const Result exact = download(simUrl("big.bin"), target, body.size());
+    EXPECT_TRUE(exact.succeeded);
+    EXPECT_EQ(readFile(target), body);
 }

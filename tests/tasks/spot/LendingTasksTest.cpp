@@ -347,8 +347,10 @@ TEST_F(LendingTasksTest, ARepaymentWhoseAnswerIsLostIsKnownAfterTheNextLoad) {
     auto lost = repay(a, id, "0.4");
     runToEnd(lost);
     EXPECT_EQ(lost->getState(), OS::TASK_FAILED);
-    EXPECT_FALSE(lost->getErrorText().empty());
-    settle();
+    EXPECT_EQ(lost->getErrorText(), API::kOutcomeUnknownText);
+    Testing::pumpUntil([] { return OS::TaskManager::getInstance()->getTasks().isEmpty(); });
+    // The loans awaiting repayment were reloaded at once, without the trader asking.
+    EXPECT_NE(lastBody("api/borrowRecord.do").find("status=1"), std::string::npos);
     // Sent once; the exchange repaid once; the list shows the partial repayment.
     EXPECT_EQ(received("api/repaySubmit.do").size(), 1u);
     auto state = simState(user);
@@ -358,4 +360,78 @@ TEST_F(LendingTasksTest, ARepaymentWhoseAnswerIsLostIsKnownAfterTheNextLoad) {
     ASSERT_EQ(waiting->size(), 1);
     EXPECT_EQ(waiting->get(0)->repayStatusText, L"部分还清");
     EXPECT_EQ(waiting->get(0)->repayActionText, L"部分还款");
+}
+
+// A borrow, a cancel of one and a repayment move money: an answer that does not say how they
+// went fails them as of unknown outcome, reloads the figures and the open borrows, and sends
+// nothing again.
+TEST_F(LendingTasksTest, MoneyAnswersWithoutAnOutcomeReloadInsteadOfGuessing) {
+    const std::string user = "200008";
+    AccountPtr a = account("cn", "unknown-outcome", user);
+    auto waitAll = [] { Testing::pumpUntil([] { return OS::TaskManager::getInstance()->getTasks().isEmpty(); }); };
+    for (const char* body : {"{}", R"({"errorCode":20016})", "<html>maintenance</html>", R"({"resultCode":"406"})"}) {
+        SCOPED_TRACE(body);
+        const size_t sent = received("api/borrowSubmit.do").size();
+        const size_t figures = received("api/borrows.do").size(), lists = received("api/borrowRecord.do").size();
+        Testing::scriptBody("api/borrowSubmit.do", body);
+        auto task = borrow(a, "2", "1");
+        run(task);
+        EXPECT_EQ(task->getState(), OS::TASK_FAILED);
+        EXPECT_EQ(task->getErrorText(), API::kOutcomeUnknownText);
+        waitAll();
+        EXPECT_EQ(received("api/borrowSubmit.do").size(), sent + 1);
+        EXPECT_EQ(received("api/borrows.do").size(), figures + 1);
+        EXPECT_EQ(received("api/borrowRecord.do").size(), lists + 1);
+        EXPECT_EQ(lastBody("api/borrows.do"), "isClient=5&symbol=2");
+        EXPECT_EQ(lastBody("api/borrowRecord.do"), "isClient=5&symbol=2&status=0&currentPage=1");
+    }
+
+    // A cancel: the open borrows are reloaded and show the borrow still open, no longer
+    // cancelling.
+    runToEnd(borrow(a, "3", "100"));
+    auto pending = load(NData::BorrowPendingManager::getInstance(), 3, a);
+    ASSERT_EQ(pending->size(), 1);
+    const size_t lists = received("api/borrowRecord.do").size();
+    Testing::scriptBody("api/borrowCancel.do", "[]");
+    NData::BorrowPendingManager::getInstance()->cancelBorrow(3, L"0", pending->get(0)->idText, a);
+    waitAll();
+    EXPECT_EQ(received("api/borrowCancel.do").size(), 1u);
+    EXPECT_EQ(received("api/borrowRecord.do").size(), lists + 1);
+    ASSERT_EQ(pending->size(), 1);
+    EXPECT_NE(pending->get(0)->cancelState, 1);
+
+    Testing::scriptBody("api/repaySubmit.do", "null");
+    auto paid = repay(a, pending->get(0)->id, "1");
+    run(paid);
+    EXPECT_EQ(paid->getErrorText(), API::kOutcomeUnknownText);
+    waitAll();
+    EXPECT_EQ(received("api/repaySubmit.do").size(), 1u);
+    EXPECT_NE(lastBody("api/borrowRecord.do").find("status=1"), std::string::npos);
+}
+
+// The account's session belongs to its site: a borrow, a cancel or a repayment whose record
+// names the other site is refused before anything is sent.
+TEST_F(LendingTasksTest, ARecordOfAnotherSiteIsNotSent) {
+    AccountPtr a = account("cn", "other-site", "200009");
+    API::BorrowSubmitParam elsewhere;
+    elsewhere.site = "com";
+    API::BorrowCancelParam cancel;
+    cancel.site = "com";
+    cancel.id = "5";
+    API::RepaySubmitParam payback;
+    payback.site = "com";
+    payback.id = "5";
+    payback.money = "1";
+    const std::shared_ptr<OS::Task> tasks[] = {
+        std::make_shared<BorrowSubmitTask>(elsewhere, a),
+        std::make_shared<BorrowCancelTask>(1, cancel, a),
+        std::make_shared<RepaySubmitTask>(payback, a),
+    };
+    for (const auto& task : tasks) {
+        runToEnd(task);
+        EXPECT_EQ(task->getState(), OS::TASK_FAILED);
+    }
+    EXPECT_TRUE(received("api/borrowSubmit.do").empty());
+    EXPECT_TRUE(received("api/borrowCancel.do").empty());
+    EXPECT_TRUE(received("api/repaySubmit.do").empty());
 }

@@ -12,7 +12,7 @@
 #include <rapidjson/document.h>
 
 #include "model/Account2Maps.h"
-#include "push/SpotOrderHandler.h"
+#include "push/AccountChannelKinds.h"
 #include "spot/SpotCancelState.h"
 #include "spot/SpotOrderHistoryManager.h"
 #include "spot/SpotOrderPendingManager.h"
@@ -213,12 +213,14 @@ TYPED_TEST(StrategyListTasksTest, ARefusedCancelMayBeRetried) {
     this->settle();
     auto order = list->get(3);
     const std::wstring id = order->getIdText();
-    // The exchange says nothing about success: not a success.
+    // The exchange says nothing about the outcome: not a success, and the list is reloaded.
+    const size_t loads = this->received(TypeParam::listPath).size();
     Testing::script(TypeParam::cancelPath, R"({"json":{}})");
     ASSERT_TRUE(pending->cancelOrder(id, "BTC", account));
     Testing::pumpUntil([&] { return order->cancelState == kCancelFailed; });
-    this->settle();
+    Testing::pumpUntil([] { return OS::TaskManager::getInstance()->getTasks().isEmpty(); });
     EXPECT_EQ(list->size(), 20);
+    EXPECT_EQ(this->received(TypeParam::listPath).size(), loads + 1);
     ASSERT_TRUE(pending->cancelOrder(id, "BTC", account));
     Testing::pumpUntil([&] { return list->size() == 19; });
 }
@@ -289,6 +291,43 @@ TEST_F(PlainOrderListTest, ARefusedCancelIsNoSuccessAndMayBeRetried) {
     Testing::pumpUntil([&] { return list->size() == 2; });
 }
 
+TEST_F(PlainOrderListTest, ACancelWithoutAnOutcomeReloadsTheOpenOrders) {
+    seedPlain();
+    auto account = login("cn", "plain-unknown");
+    auto list = loadBtc(account);
+    auto* pending = SpotOrderPendingManager::getInstance();
+    auto waitAll = [] { Testing::pumpUntil([] { return OS::TaskManager::getInstance()->getTasks().isEmpty(); }); };
+    size_t loads = received("api/getOrderHistory.do").size();
+    // An answer that says nothing: the order is still open, marked, and the list reloaded.
+    Testing::scriptBody("api/cancelorder.do", "{}");
+    auto first = list->get(0);
+    ASSERT_TRUE(pending->cancelOrder(first->orderId, "BTC", account, list));
+    waitAll();
+    EXPECT_EQ(first->cancelState, kCancelFailed);
+    EXPECT_EQ(list->size(), 3);
+    EXPECT_EQ(received("api/getOrderHistory.do").size(), ++loads);
+    // The exchange cancelled it but the answer was lost: the reload takes it out.
+    Testing::script("api/cancelorder.do", R"({"closeAfterAnswering":true})");
+    ASSERT_TRUE(pending->cancelOrder(list->get(2)->orderId, "BTC", account, list));
+    waitAll();
+    EXPECT_EQ(list->size(), 2);
+    EXPECT_EQ(received("api/getOrderHistory.do").size(), ++loads);
+    EXPECT_EQ(received("api/cancelorder.do").size(), 2u);
+}
+
+TEST_F(PlainOrderListTest, ACancelInAnExpiredSessionLogsTheAccountOut) {
+    seedPlain();
+    auto account = login("cn", "plain-cancel-expired");
+    auto list = loadBtc(account);
+    Testing::script("api/cancelorder.do", R"({"json":{"result":false,"errorCode":10216}})");
+    auto order = list->get(0);
+    ASSERT_TRUE(SpotOrderPendingManager::getInstance()->cancelOrder(order->orderId, "BTC", account, list));
+    Testing::pumpUntil([&] { return !account->isLoggedIn(); });
+    EXPECT_EQ(loginWindows, 1);
+    EXPECT_EQ(order->cancelState, kCancelFailed);
+    EXPECT_EQ(list->size(), 3);
+}
+
 TEST_F(PlainOrderListTest, FailuresSessionExpiryAndAMissedPush) {
     seedPlain();
     auto account = login("cn", "plain-failures");
@@ -352,9 +391,9 @@ TEST_F(PlainOrderListTest, OrderPushesKeepTheOpenListRight) {
             rapidjson::Document d;
             d.Parse(e.c_str() + 2);
             // Read and handed on as the account connection's order handler does.
-            const auto order = SIO::SpotOrderHandler::parseOrder("cn", d[0]["data"]);
+            const auto order = SIO::SpotOrderKind::parseOrder("cn", d[0]["data"]);
             ASSERT_TRUE(order) << e;
-            SIO::SpotOrderHandler::deliverOrder(account, "LTC", order);
+            SIO::SpotOrderKind::deliverOrder(account, "LTC", order);
         }
         delivered = k;
     };

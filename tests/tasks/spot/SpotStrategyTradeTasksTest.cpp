@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "rest/transport/TransportExceptions.h"
+#include "tasks/SpotStrategyOrderTasks.h"
 #include "tasks/SpotStrategyTradeTasks.h"
 #include "tests/support/TaskTestSupport.h"
 
@@ -44,7 +45,17 @@ API::SpotTWAPTradeParam twap(const char* type) {
     return p;
 }
 
-class SpotStrategyTradeTasksTest : public TaskFixture {};
+class SpotStrategyTradeTasksTest : public TaskFixture {
+protected:
+    void SetUp() override {
+        TaskFixture::SetUp();
+        // The open-order lists load as at start-up: an unknown outcome reloads them.
+        installSpotStrategyOrderTasks();
+    }
+    static void waitIdle() {
+        Testing::pumpUntil([] { return OS::TaskManager::getInstance()->getTasks().isEmpty(); });
+    }
+};
 
 TEST_F(SpotStrategyTradeTasksTest, EachKindSendsItsFieldsInOrder) {
     auto account = login("cn", "strategist");
@@ -101,9 +112,7 @@ TEST_F(SpotStrategyTradeTasksTest, RefusalsTakeTheStrategyTablesMessage) {
         {"depth range", R"({"errorCode":"20013"})", L"委托深度范围应在0-0.5%之间！"},
         {"order failed", R"({"errorCode":"90001"})", L"下单失败"},
         {"code without a message", R"({"errorCode":"20004"})", L""},
-        // Never an acceptance: no code at all, or "result": false beside code 0.
-        {"no code", R"({})", L""},
-        {"result false", R"({"result":false})", L""},
+        // Never an acceptance: "result": false beside code 0.
         {"result false with code 0", R"({"result":false,"errorCode":"0"})", L""},
     };
     auto account = login("cn", "refused-strategy");
@@ -124,6 +133,27 @@ TEST_F(SpotStrategyTradeTasksTest, RefusalsTakeTheStrategyTablesMessage) {
     EXPECT_EQ(accepted->getState(), OS::TASK_SUCCEEDED);
 }
 
+TEST_F(SpotStrategyTradeTasksTest, AnswersWithoutAnOutcomeReloadTheOpenOrders) {
+    auto account = login("cn", "strategy-unknown");
+    // No code, a refusal without its code, no object at all, a connection that broke.
+    for (const char* script : {R"({"json":{}})", R"({"json":{"result":false}})", R"({"body":"<html>busy</html>"})",
+                               R"({"body":"{\"errorCode\":\"0"})", R"({"close":true})"}) {
+        SCOPED_TRACE(script);
+        const size_t sent = received("api/submitContinuousEntrust.do").size();
+        const size_t loads = received("api/showContinuousEntrust.do").size();
+        Testing::script("api/submitContinuousEntrust.do", script);
+        auto task = std::make_shared<SpotIcebergSellTask>(iceberg("2"), account);
+        run(task);
+        EXPECT_EQ(task->getState(), OS::TASK_FAILED);
+        EXPECT_EQ(task->getErrorText(), API::kOutcomeUnknownText);
+        waitIdle();
+        EXPECT_EQ(received("api/submitContinuousEntrust.do").size(), sent + 1);
+        const auto reload = received("api/showContinuousEntrust.do");
+        ASSERT_EQ(reload.size(), loads + 1);
+        EXPECT_NE(reload.back().body.find("symbol=0"), std::string::npos) << reload.back().body;
+    }
+}
+
 TEST_F(SpotStrategyTradeTasksTest, SessionExpiryAndUnreadableCodes) {
     auto account = login("cn", "strategy-expired");
     Testing::script("api/strategy/submitOCOEntrust.do", R"({"json":{"errorCode":"abc"}})");
@@ -134,7 +164,7 @@ TEST_F(SpotStrategyTradeTasksTest, SessionExpiryAndUnreadableCodes) {
     EXPECT_EQ(garbled->getState(), OS::TASK_FAILED);
     ASSERT_TRUE(garbled->getException());
     EXPECT_TRUE(garbled->getException()->isInstanceOf(API::JSONException::classId));
-    EXPECT_TRUE(garbled->getErrorText().empty());
+    EXPECT_EQ(garbled->getErrorText(), API::kOutcomeUnknownText);
     settle();
 
     refuse("api/strategy/submitOCOEntrust.do", R"({"code":10000})");
@@ -156,7 +186,7 @@ TEST_F(SpotStrategyTradeTasksTest, TransportFailureAndAnotherSitesRecord) {
     EXPECT_EQ(dropped->getState(), OS::TASK_FAILED);
     ASSERT_TRUE(dropped->getException());
     EXPECT_TRUE(dropped->getException()->isInstanceOf(API::ConnectionException::classId));
-    EXPECT_TRUE(dropped->getErrorText().empty());
+    EXPECT_EQ(dropped->getErrorText(), API::kOutcomeUnknownText);
     settle();
     Testing::resetSim();
 

@@ -117,9 +117,9 @@ TEST_F(SpotTradeRequestTaskTest, RefusalsFailWithTheTablesMessage) {
     EXPECT_EQ(loginWindows, 0);
 }
 
-TEST_F(SpotTradeRequestTaskTest, RepliesWithoutARefusalSucceed) {
+TEST_F(SpotTradeRequestTaskTest, OnlyAnExplicitYesIsAnOrderPlaced) {
     auto account = login("cn", "accepted");
-    for (const char* reply : {R"({"result":true,"order_id":123})", R"({})", R"({"result":true,"errorNum":4})"}) {
+    for (const char* reply : {R"({"result":true,"order_id":123})", R"({"result":true,"errorNum":4})"}) {
         SCOPED_TRACE(reply);
         Testing::script("api/trade_v2.do", std::string(R"({"json":)") + reply + "}");
         auto task = std::make_shared<SpotTradeRequestTask>(order(account, "sell", "1", "1"));
@@ -127,6 +127,25 @@ TEST_F(SpotTradeRequestTaskTest, RepliesWithoutARefusalSucceed) {
         EXPECT_EQ(task->getState(), OS::TASK_SUCCEEDED);
         EXPECT_TRUE(task->getErrorText().empty());
         settle();
+    }
+    // Answers that do not say how the order went: it may stand or not. The task says so, the
+    // coin's open orders are reloaded, and the order is not sent again.
+    for (const char* body : {"{}", "<html>maintenance</html>", "", "[]", "null", R"({"result":true)",
+                             R"({"errorCode":10010})", R"({"resultCode":"406"})"}) {
+        SCOPED_TRACE(body);
+        const size_t sent = received("api/trade_v2.do").size(), loads = received("api/getOrderHistory.do").size();
+        Testing::scriptBody("api/trade_v2.do", body);
+        auto task = std::make_shared<SpotTradeRequestTask>(order(account, "sell", "1", "1"));
+        run(task);
+        EXPECT_EQ(task->getState(), OS::TASK_FAILED);
+        EXPECT_EQ(task->getErrorText(), API::kOutcomeUnknownText);
+        ASSERT_TRUE(task->getException());
+        EXPECT_TRUE(task->getException()->isInstanceOf(API::JSONException::classId));
+        Testing::pumpUntil([] { return OS::TaskManager::getInstance()->getTasks().isEmpty(); });
+        EXPECT_EQ(received("api/trade_v2.do").size(), sent + 1);
+        const auto reload = received("api/getOrderHistory.do");
+        ASSERT_EQ(reload.size(), loads + 1);
+        EXPECT_NE(reload.back().body.find("symbol=0&status=0"), std::string::npos) << reload.back().body;
     }
 }
 
@@ -158,7 +177,8 @@ TEST_F(SpotTradeRequestTaskTest, TransportFailuresKeepTheirException) {
     ASSERT_TRUE(dropped->getException());
     EXPECT_TRUE(dropped->getException()->isInstanceOf(API::ConnectionException::classId));
     EXPECT_EQ(dropped->getErrorCode(), 10219);
-    EXPECT_EQ(dropped->getErrorText(), L"网络连接异常");
+    // The connection may have carried the order before it broke.
+    EXPECT_EQ(dropped->getErrorText(), API::kOutcomeUnknownText);
     settle();
     Testing::resetSim();
 
@@ -168,7 +188,7 @@ TEST_F(SpotTradeRequestTaskTest, TransportFailuresKeepTheirException) {
     ASSERT_TRUE(http->getException());
     EXPECT_TRUE(http->getException()->isInstanceOf(API::HttpResponseException::classId));
     EXPECT_EQ(http->getErrorCode(), 0);
-    EXPECT_TRUE(http->getErrorText().empty());
+    EXPECT_EQ(http->getErrorText(), API::kOutcomeUnknownText);
     settle();
 
     Testing::script("api/trade_v2.do", R"({"body":"{\"result\":tru"})");
@@ -176,7 +196,7 @@ TEST_F(SpotTradeRequestTaskTest, TransportFailuresKeepTheirException) {
     run(garbled);
     ASSERT_TRUE(garbled->getException());
     EXPECT_TRUE(garbled->getException()->isInstanceOf(API::JSONException::classId));
-    EXPECT_TRUE(garbled->getErrorText().empty());
+    EXPECT_EQ(garbled->getErrorText(), API::kOutcomeUnknownText);
     settle();
 
     API::HttpsExchange::Settings quick = Testing::simSettings();
@@ -188,7 +208,10 @@ TEST_F(SpotTradeRequestTaskTest, TransportFailuresKeepTheirException) {
     ASSERT_TRUE(slow->getException());
     EXPECT_TRUE(slow->getException()->isInstanceOf(API::SocketTimeoutException::classId));
     EXPECT_EQ(slow->getErrorCode(), 0);
-    EXPECT_TRUE(slow->getErrorText().empty());
+    EXPECT_EQ(slow->getErrorText(), API::kOutcomeUnknownText);
+    // Each failed order went out once: nothing was sent again.
+    Testing::pumpUntil([] { return OS::TaskManager::getInstance()->getTasks().isEmpty(); });
+    EXPECT_EQ(received("api/trade_v2.do").size(), 3u);
 }
 
 TEST_F(SpotTradeRequestTaskTest, ASecondOrderWhileOneIsInFlightIsNotStarted) {

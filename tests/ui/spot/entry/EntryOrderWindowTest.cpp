@@ -271,7 +271,7 @@ TEST_F(EntryOrderWindowTest, OneClickSendsOneOrderAndALostAnswerIsNeverSentAgain
     type(L"txt_amount", L"0.1");
     Testing::script("api/trade_v2.do", R"({"closeAfterAnswering":true})");
     tradeAndWait();
-    EXPECT_EQ(alert(), Util::wideToAnsi(TASK::kOutcomeUnknownText));
+    EXPECT_EQ(alert(), Util::wideToAnsi(API::kOutcomeUnknownText));
     EXPECT_TRUE(tradeEnabled());
     // Nothing goes out again by itself, however long the window stays open.
     TestLoop::advance(120000);

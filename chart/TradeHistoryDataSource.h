@@ -1,0 +1,46 @@
+#pragma once
+// The trade-history chart's data source: the recent trades of one coin, held through the
+// trade-history manager (which subscribes the coin's trade channel for its first user) from
+// construction to destruction. Registered under the trade pane's name (frame + ".trade") and
+// named by the coin key followed by ".tradeHistory". Status and size are 1 while the history
+// has a snapshot, else 0.
+//
+// Threading: UI thread only; the plotter reads the newest snapshot through the history's
+// reader.
+
+#include <memory>
+#include <string>
+
+#include "chart/CDataSource.h"
+
+namespace Velmor {
+namespace NData {
+class TradeHistory;
+}
+
+namespace Chart {
+
+class TradeHistoryDataSource : public CDataSource {
+    VELMOR_CLASS_ID(TradeHistoryDataSource, CDataSource)
+public:
+    // A key of fewer than two parts throws std::out_of_range; a coin the coin list does not
+    // hold throws OS::Exception.
+    explicit TradeHistoryDataSource(const std::string& seriesKey);
+    ~TradeHistoryDataSource() override;
+
+    int getSize() const override;
+    int getCount() const override { return getSize(); }
+    bool refresh(bool update) override;
+
+    std::shared_ptr<NData::TradeHistory> getTradeHistory() const { return history; }
+    const std::string& getCoinKey() const { return coinKey; }
+
+private:
+    bool hasSnapshot() const;
+
+    std::shared_ptr<NData::TradeHistory> history;
+    std::string coinKey;
+};
+
+}  // namespace Chart
+}  // namespace Velmor

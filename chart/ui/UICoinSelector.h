@@ -1,0 +1,35 @@
+#pragma once
+// The coin selector: a small topmost popup listing every coin of the coin list, the frame's
+// own coin selected. Choosing one shows it in the frame; the popup closes on any click, when
+// the mouse leaves it or when it loses the focus.
+//
+// Ownership: made with `new` and handed to popup(); deletes itself after its final message.
+// It subscribes to nothing.
+// Threading: UI thread only.
+
+#include <string>
+
+#include "chart/ui/ChartWindowBase.h"
+#include "model/FrameNamedObject.h"
+
+class UICoinSelector : public ChartWindowBase, public Velmor::NData::FrameNamedObject {
+public:
+    static constexpr int kWidth = 160;
+    static constexpr int kRowHeight = 25;
+    static constexpr int kHeaderHeight = 30;
+
+    // Creates the selector owned by `owner`, moves it to (x, y) at its size (160 x 25 per
+    // coin + 30) and shows it with the focus.
+    static void popup(HWND owner, UICoinSelector* selector, int x, int y);
+
+    explicit UICoinSelector(const std::string& frameName);
+
+protected:
+    ~UICoinSelector() override;
+    LPCTSTR GetWindowClassName() const override { return L"VQUICoinSelector"; }
+    CDuiString GetSkinFile() override { return L"klineDataSelector.xml"; }
+    void InitWindow() override;
+    void Notify(TNotifyUI& msg) override;
+    LRESULT MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
+    LRESULT OnKillFocus(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+};

@@ -1,0 +1,79 @@
+#pragma once
+// The handler of one push channel, made from the channel's kind. A kind is described once,
+// by a descriptor:
+//
+//   struct SpotTickerKind {
+//       static constexpr const char* name = "SpotTickerHandler";
+//       static constexpr HandOver handOver = HandOver::Newest;
+//       using Record = NData::SpotTicker;            // the plain data a payload decodes to
+//       struct State { ... };                        // what the handler keeps (flags, depth)
+//       static std::shared_ptr<Record> decode(const SioEventHandler&, State&, const Payload&);
+//       static void deliver(const SioEventHandler&, const State&, const std::shared_ptr<Record>&);
+//   };
+//   using SpotTickerHandler = ChannelHandler<SpotTickerKind>;
+//
+// and ChannelHandler<Kind> does the rest: on the network thread decode (which reads nothing
+// but the payload and the handler's own state: no model object), then the hand-over to the
+// UI thread (see PushInbox), where deliver brings the record into the model. A decode that
+// throws drops the payload (counted); the handler goes on with the next one. An empty record
+// is handed over and delivered as well.
+//
+// State is made from the handler (its key and channel) and lives as long as it; decode
+// changes it on the network thread only, deliver reads only what never changes after
+// construction (flags).
+
+#include <memory>
+#include <string>
+
+#include "push/SioEventHandler.h"
+
+namespace Velmor {
+namespace SIO {
+
+// The state of a kind that keeps nothing.
+struct NoState {
+    explicit NoState(const SioEventHandler&) {}
+};
+
+template <typename Kind>
+class ChannelHandler : public SioEventHandler {
+    VELMOR_CLASS_ID(ChannelHandler, SioEventHandler)
+public:
+    using KindType = Kind;
+    using Record = typename Kind::Record;
+    using State = typename Kind::State;
+    using Result = std::shared_ptr<Record>;
+
+    ChannelHandler(const std::string& key, const std::string& channel, bool subscribed)
+        : SioEventHandler(key, channel, subscribed), state_(static_cast<const SioEventHandler&>(*this)) {}
+
+    static constexpr const char* kindName() { return Kind::name; }
+
+    void onEvent(const rapidjson::Value& payload) final {
+        Result record;
+        try {
+            record = Kind::decode(*this, state_, payload);
+        } catch (...) {
+            countDropped();
+            return;
+        }
+        handOver(std::move(record), Kind::handOver);
+    }
+
+    // The handler's state, for its flags (network thread for what decode changes).
+    const State& state() const { return state_; }
+
+protected:
+    void deliverHandedOver(const std::shared_ptr<void>& value) override {
+        Kind::deliver(*this, state_, std::static_pointer_cast<Record>(value));
+    }
+
+private:
+    State state_;
+};
+
+template <typename Kind>
+const int ChannelHandler<Kind>::classId = OS::allocateClassId();
+
+}  // namespace SIO
+}  // namespace Velmor

@@ -1,0 +1,341 @@
+// The futures account bar with its summary bars, the lever and margin-mode drop-downs, the
+// automatic-margin switch, the fixed-margin information window, the transfer window and the
+// display-setting popup, against the loopback exchange.
+#include <gtest/gtest.h>
+
+#include "futures/FuturesOrderPendingManager.h"
+#include "tasks/FuturesOrderTasks.h"
+#include "tasks/FuturesSwitchMessages.h"
+#include "tasks/FuturesSwitchTasks.h"
+#include "ui/futures/AccountTransfer.h"
+#include "ui/futures/FuturesDisplaySettingWnd.h"
+#include "ui/futures/FuturesTransferWnd.h"
+#include "ui/futures/UIFuturesAccountBar.h"
+#include "ui/futures/UIMarginModeContainer.h"
+
+#include "FuturesUiFixture.h"
+
+using namespace Velmor;
+using namespace FuturesUiTest;
+
+namespace {
+
+// A window that hosts the bar as the trade panel's account bar does, passing notifications on.
+class BarHost : public OWindowImplBase {
+public:
+    HWND open() {
+        HWND h = Create(nullptr, L"VelmorFuturesBarHost", WS_POPUP | WS_VISIBLE, 0, 50, 50, 1100, 40);
+        Platform::TestLoop::runUntilIdle();
+        return h;
+    }
+    void Notify(TNotifyUI& msg) override {
+        if (bar) bar->Notify(msg);
+    }
+    UIFuturesAccountBar* bar = nullptr;
+
+protected:
+    LPCTSTR GetWindowClassName() const override { return L"VelmorFuturesBarHost"; }
+    CDuiString GetSkinFile() override {
+        return L"<Window size=\"1100,40\"><Font id=\"0\" name=\"WenQuanYi Micro Hei\" size=\"12\" default=\"true\"/>"
+               L"<HorizontalLayout name=\"edit_account_layout\" bkcolor=\"#FFFFFFFF\"/></Window>";
+    }
+    void InitWindow() override {
+        bar = new UIFuturesAccountBar(this, &m_PaintManager);
+        static_cast<CContainerUI*>(m_PaintManager.FindControl(L"edit_account_layout"))->Add(bar);
+        bar->refresh();
+    }
+};
+
+class FuturesAccountBarTest : public FuturesUiFixture {
+protected:
+    void SetUp() override {
+        FuturesUiFixture::SetUp();
+        TASK::setFuturesSwitchMessageSink([this](const TASK::FuturesSwitchMessage& m) { messages.push_back(m); });
+    }
+    void TearDown() override {
+        TASK::setFuturesSwitchMessageSink(nullptr);
+        FuturesUiFixture::TearDown();
+    }
+    HWND openBar() {
+        host = new BarHost();
+        hwnd = host->open();
+        waitIdle();
+        return hwnd;
+    }
+    std::wstring text(const wchar_t* name) { return find(hwnd, name)->GetText(); }
+    // The newest top-level window of a class.
+    static HWND window(const wchar_t* cls) { return Platform::Headless::findWindow(cls); }
+
+    BarHost* host = nullptr;
+    HWND hwnd = nullptr;
+    std::vector<TASK::FuturesSwitchMessage> messages;
+};
+
+TEST_F(FuturesAccountBarTest, CrossSummaryShowsTheAccountsFigures) {
+    trader();
+    openBar();
+    EXPECT_EQ(text(L"margin_mode_selector"), L"全仓");
+    EXPECT_EQ(text(L"leverage"), L"10倍杠杆");
+    EXPECT_TRUE(find(hwnd, L"leve_layout")->IsVisible());
+    // The sim's user holds 5 BTC in the futures account and nothing open.
+    EXPECT_EQ(text(L"futures_name"), L"BTC合约");
+    EXPECT_EQ(text(L"account_equity"), L"5.0000\u0E3F");
+    EXPECT_EQ(find(hwnd, L"account_equity")->GetFixedWidth(), 7 * 7);
+    EXPECT_EQ(text(L"margin"), L"0.0000\u0E3F");
+    EXPECT_EQ(text(L"margin_ratio"), L"无");
+    EXPECT_EQ(find(hwnd, L"margin_ratio")->GetFixedWidth(), 12);
+}
+
+TEST_F(FuturesAccountBarTest, SwitchesAreRefusedWhileOrdersOrPositionsExist) {
+    auto account = trader();
+    openBar();
+    // An open LTC order blocks the BTC lever too; positions come after orders in the message.
+    API::FuturesTradeParam ltc;
+    ltc.symbol = "1";
+    ltc.contractId = kLtcWeek;
+    ltc.price = "1";
+    ltc.amount = "1";
+    run(std::make_shared<TASK::FuturesTradeTask>(ltc, account));
+    NData::FuturesOrderPendingManager::getInstance()->request("LTC", account);
+    openPosition(account, kBtcWeek, 0, 1, 2, 390);
+    ASSERT_TRUE(NData::FuturesOrderPendingManager::getInstance()->hasPendingOrders("LTC", account));
+
+    click(hwnd, find(hwnd, L"leverage"));
+    HWND levers = window(L"VelmorUILoginedAccountList");
+    ASSERT_NE(levers, nullptr);
+    click(levers, find(levers, L"twentyfold"));
+    EXPECT_FALSE(::IsWindow(levers)) << "every click closes the list";
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, L"您当前有LTC合约挂单,暂不能切换20倍杠杆");
+    EXPECT_EQ(messages[0].height, 200);
+    EXPECT_EQ(messages[0].colour, 1);
+
+    click(hwnd, find(hwnd, L"margin_mode_selector"));
+    HWND modes = window(L"VelmorUILoginedAccountList");
+    ASSERT_NE(modes, nullptr);
+    click(modes, find(modes, L"fixed"));
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].text, L"您当前有LTC合约挂单,暂不能切换逐仓");
+    waitIdle();
+    EXPECT_TRUE(received("future/api/changeLeverRate.do").empty());
+    EXPECT_TRUE(received("future/api/switchPosition.do").empty());
+
+    // The same rate as now sends nothing and says nothing.
+    click(hwnd, find(hwnd, L"leverage"));
+    HWND again = window(L"VelmorUILoginedAccountList");
+    click(again, find(again, L"tenfold"));
+    EXPECT_EQ(messages.size(), 2u);
+}
+
+TEST_F(FuturesAccountBarTest, SwitchesGoThroughWhenNothingIsOpenAndTheBarFollows) {
+    trader();
+    openBar();
+    click(hwnd, find(hwnd, L"leverage"));
+    HWND levers = window(L"VelmorUILoginedAccountList");
+    click(levers, find(levers, L"twentyfold"));
+    waitIdle();
+    EXPECT_EQ(std::stod(lastFields("future/api/changeLeverRate.do")["leverRate"]), 20);
+    EXPECT_EQ(text(L"leverage"), L"20倍杠杆");
+
+    click(hwnd, find(hwnd, L"margin_mode_selector"));
+    HWND modes = window(L"VelmorUILoginedAccountList");
+    click(modes, find(modes, L"fixed"));
+    waitIdle();
+    EXPECT_EQ(lastFields("future/api/switchPosition.do")["direction"], "2");
+    EXPECT_EQ(text(L"margin_mode_selector"), L"逐仓");
+    EXPECT_FALSE(find(hwnd, L"leve_layout")->IsVisible());
+    EXPECT_NE(find(hwnd, L"info_btn"), nullptr) << "the fixed-margin summary replaced the cross one";
+    EXPECT_EQ(find(hwnd, L"margin_ratio"), nullptr);
+}
+
+TEST_F(FuturesAccountBarTest, TheSwitchAsksForTheOppositeAndChangesWithTheSetting) {
+    auto account = trader();
+    openBar();
+    auto image = [this] { return std::wstring(find<CButtonUI>(hwnd, L"auto_convert")->GetBkImage()); };
+    const std::wstring before = image();
+    EXPECT_NE(before.find(L"vq_autoMoff_normal.png"), std::wstring::npos);
+    Testing::script("future/api/autoConvert.do", R"({"hold":"auto"})");
+    click(hwnd, find(hwnd, L"auto_convert"));
+    EXPECT_EQ(image(), before) << "not on the click itself";
+    waitUntil([] { return Testing::release("auto") == 1; });
+    waitIdle();
+    EXPECT_EQ(lastFields("future/api/autoConvert.do")["flag"], "1");
+    // The account's new setting (pushed, or reloaded) turns the switch.
+    waitUntil([&] {
+        return NData::AccountSettingsManager::getInstance()->getSettings(account->getName())->futuresAutoMargin == 1;
+    });
+    EXPECT_NE(image().find(L"vq_autoMon_normal.png"), std::wstring::npos);
+}
+
+TEST_F(FuturesAccountBarTest, FundOpensTheTransferWindowModalOverTheBar) {
+    trader();
+    openBar();
+    int opened = 0, closed = 0;
+    OS::Subscription o = frame()->popupOpened.subscribe([&](NData::Frame&) { ++opened; });
+    OS::Subscription c = frame()->popupClosed.subscribe([&](NData::Frame&) { ++closed; });
+    const bool shown = whileModal(L"FuturesTransferWnd", [&] { click(hwnd, find(hwnd, L"fund")); }, [&](HWND t) {
+        EXPECT_FALSE(::IsWindowEnabled(hwnd)) << "the bar's window waits for the transfer";
+        EXPECT_EQ(opened, 1) << "the order windows hide meanwhile";
+        RECT rc{};
+        ::GetWindowRect(t, &rc);
+        EXPECT_EQ(rc.right - rc.left, 380);
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(::IsWindowEnabled(hwnd));
+}
+
+TEST_F(FuturesAccountBarTest, TransfersGoBothWaysCheckedAgainstTheSourceAndReloadBalances) {
+    trader();
+    // The window as the bar opens it, without its modal loop (which would hold the test).
+    auto openTransfer = [] {
+        auto* w = new FuturesTransferWnd("frame0");
+        HWND h = w->Create(nullptr, L"FuturesTransferWnd", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                           WS_EX_TOOLWINDOW, 0, 0, 380, 380);
+        waitIdle();
+        return h;
+    };
+    HWND t = openTransfer();
+    ASSERT_NE(t, nullptr);
+    // The sim's user: 10 BTC in the spot account, 5 in the futures account.
+    EXPECT_EQ(find(t, L"from_account_name")->GetText(), L"现货交易账户");
+    EXPECT_EQ(find(t, L"from_account_value")->GetText(), L"可转: \u0E3F10.0000");
+    EXPECT_EQ(find(t, L"to_account_value")->GetText(), L"可转: \u0E3F5.0000");
+
+    click(t, find(t, L"submit_btn"));
+    EXPECT_EQ(find(t, L"alert")->GetText(), L"请输入有效数量");
+    typeInto(t, find<CEditUI>(t, L"amount_edit"), L"12");
+    click(t, find(t, L"submit_btn"));
+    EXPECT_EQ(find(t, L"alert")->GetText(), L"您的账户资金不足");
+    typeInto(t, find<CEditUI>(t, L"amount_edit"), L"1.23456");
+    EXPECT_EQ(find(t, L"amount_edit")->GetText(), L"1.2345");
+    EXPECT_TRUE(received("future/api/devolveFutureMoney.do").empty());
+
+    const size_t assetLoads = received("api/getAssets.do").size();
+    const size_t futuresLoads = received("future/api/userinfo.do").size();
+    click(t, find(t, L"submit_btn"));
+    waitIdle();
+    EXPECT_EQ(lastFields("future/api/devolveFutureMoney.do"),
+              (std::map<std::string, std::string>{{"isClient", "5"}, {"symbol", "0"}, {"amount", "1.2345"}, {"type", "1"}}));
+    EXPECT_FALSE(::IsWindow(t)) << "a transfer that went through closes the window";
+    EXPECT_GT(received("api/getAssets.do").size(), assetLoads);
+    EXPECT_GT(received("future/api/userinfo.do").size(), futuresLoads);
+
+    // The other way: the drop list's second row makes the futures account the source.
+    t = openTransfer();
+    click(t, find(t, L"from_btn"));
+    HWND list = window(L"FuturesTransferAccountListWnd");
+    ASSERT_NE(list, nullptr);
+    click(list, find(list, L"focus_btn_2"));
+    EXPECT_EQ(find(t, L"from_account_name")->GetText(), L"合约交易账户");
+    EXPECT_EQ(find(t, L"from_account_value")->GetText(), L"可转: \u0E3F6.2345");
+    Testing::script("future/api/devolveFutureMoney.do", R"({"json":{"result":false,"errorCode":20029}})");
+    typeInto(t, find<CEditUI>(t, L"amount_edit"), L"2");
+    click(t, find(t, L"submit_btn"));
+    waitIdle();
+    EXPECT_EQ(lastFields("future/api/devolveFutureMoney.do")["type"], "2");
+    const std::wstring alert = find(t, L"alert")->GetText();
+    EXPECT_EQ(alert.rfind(L"转账失败,", 0), 0u) << alert;
+    EXPECT_GT(alert.size(), std::wstring(L"转账失败,").size()) << "with the exchange's reason";
+    EXPECT_TRUE(find(t, L"submit_btn")->IsEnabled());
+}
+
+TEST(AccountTransferRecord, ChecksTheAmountAgainstTheSourceOfItsCoin) {
+    struct Case {
+        const wchar_t* coin;
+        const char* direction;
+        const wchar_t* amount;
+        const wchar_t* error;  // null: passes
+    };
+    const Case cases[] = {
+        {L"BTC", "1", L"0", L"请输入有效数量"},       {L"BTC", "1", L"", L"请输入有效数量"},
+        {L"BTC", "1", L"1e2", L"请输入有效数量"},     {L"BTC", "1", L"2", L"您的账户资金不足"},
+        {L"BTC", "1", L"1.5", nullptr},               {L"BTC", "2", L"0.3", nullptr},
+        {L"BTC", "2", L"0.31", L"您的账户资金不足"},  {L"LTC", "1", L"30", nullptr},
+        {L"LTC", "2", L"8.5", L"您的账户资金不足"},
+    };
+    for (const Case& c : cases) {
+        AccountTransfer t;
+        t.setCoin(c.coin);
+        t.setBtcSpotAvailable(L"1.5000");
+        t.setBtcFuturesAvailable(L"0.3000");
+        t.setLtcSpotAvailable(L"30.0000");
+        t.setLtcFuturesAvailable(L"8.0000");
+        t.setAmount(c.amount);
+        EXPECT_EQ(t.validate(c.direction), c.error == nullptr) << c.amount;
+        EXPECT_EQ(t.getErrorText(), c.error ? c.error : L"") << c.amount;
+    }
+}
+
+TEST(AccountTransferRecord, ACopyTellsTheOriginalsListenersAndOnlyTheCoinsAmountsAreTold) {
+    AccountTransfer t;
+    std::vector<int> codes;
+    AccountTransfer::Listeners::Callback cb = [&](AccountTransfer::ItemChangeType c) { codes.push_back(c); };
+    t.listeners().add(&cb);
+    t.setLtcSpotAvailable(L"1");  // not the coin: not told
+    t.setBtcSpotAvailable(L"2");
+    t.setBtcSpotAvailable(L"2");  // told again
+    AccountTransfer copy(t);
+    copy.selectFromFutures();
+    EXPECT_EQ(codes, (std::vector<int>{AccountTransfer::BtcSpotAvailable, AccountTransfer::BtcSpotAvailable,
+                                       AccountTransfer::FromFutures, AccountTransfer::BtcFuturesAvailable,
+                                       AccountTransfer::BtcSpotAvailable}));
+    t.listeners().remove(&cb);
+}
+
+TEST_F(FuturesAccountBarTest, FixedInfoWindowListsThePeriodsTheExchangeHas) {
+    auto account = trader();
+    TASK::FuturesMarginModeRequestTask::start("2", account);
+    waitIdle();
+    NData::CoinList::getInstance()->updateBtcFuturesContracts(contracts({{kBtcWeek, "this_week"}}));
+    openBar();
+    ASSERT_NE(find(hwnd, L"info_btn"), nullptr);
+    const POINT p = centreOf(find(hwnd, L"info_btn"));
+    Platform::Headless::mouseMove(hwnd, p.x, p.y);
+    Platform::TestLoop::runUntilIdle();
+    HWND info = window(L"VelmorContractAccountAssetsInfoWnd ");
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(find(info, L"this_layout")->IsVisible());
+    EXPECT_FALSE(find(info, L"next_layout")->IsVisible()) << "no next-week contract is listed";
+    EXPECT_FALSE(find(info, L"quarter_layout")->IsVisible());
+    // No row of the account for the contract: its available amount is the coin's balance.
+    EXPECT_EQ(find(info, L"curWeekAvailable")->GetText(), L"5.0000\u0E3F");
+    EXPECT_EQ(find(info, L"curWeekFixedMargin")->GetText(), L"0.0000\u0E3F");
+    EXPECT_EQ(find(info, L"allContractBalance")->GetText(), L"5.0000\u0E3F");
+    // Leaving it with the pointer closes it.
+    Platform::Headless::mouseMove(info, 40, 60);
+    Platform::TestLoop::runUntilIdle();
+    Platform::Headless::pointerLeave();
+    Platform::TestLoop::runUntilIdle();
+    EXPECT_FALSE(::IsWindow(info));
+}
+
+TEST_F(FuturesAccountBarTest, DisplaySettingPopupWritesOnlyRealChanges) {
+    trader();
+    frame()->setCoinKey(kLtcWeekKey);
+    std::vector<int> codes;
+    OS::Subscription s = NData::PropertyManager::getInstance()->changeListeners.subscribe([&](int c) { codes.push_back(c); });
+    auto* popup = new FuturesDisplaySettingWnd("frame0");
+    HWND h = popup->popupAt(nullptr, 300, 200);
+    ASSERT_NE(h, nullptr);
+    Platform::TestLoop::runUntilIdle();
+    RECT rc{};
+    ::GetWindowRect(h, &rc);
+    EXPECT_EQ(rc.left, 296);
+    EXPECT_EQ(rc.bottom - rc.top, 86);
+    EXPECT_EQ(find(h, L"coinname")->GetText(), L"LTC");
+    EXPECT_TRUE(find<COptionUI>(h, L"dollar")->IsSelected());
+    click(h, find(h, L"dollar"));
+    EXPECT_TRUE(codes.empty()) << "the setting that is already chosen notifies nothing";
+    click(h, find(h, L"rmb"));
+    click(h, find(h, L"contractcoin"));
+    EXPECT_EQ(codes, (std::vector<int>{0, 1}));
+    EXPECT_EQ(NData::PropertyManager::getInstance()->getInt64("showCurrencyType"), 1);
+    EXPECT_EQ(NData::PropertyManager::getInstance()->getInt64("showContractType"), 1);
+    EXPECT_TRUE(::IsWindow(h)) << "the popup stays open while used";
+    Platform::Headless::focusLost();
+    Platform::TestLoop::runUntilIdle();
+    EXPECT_FALSE(::IsWindow(h));
+}
+
+}  // namespace

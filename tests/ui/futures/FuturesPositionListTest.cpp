@@ -1,0 +1,240 @@
+// The position list against the loopback exchange: rows and live profits, closing a typed
+// amount and a whole position once per click, the free amount as the closing limit, positions
+// that go while their row is being edited, and the margin window of a fixed-margin position.
+#include <gtest/gtest.h>
+
+#include "futures/FuturesPositionManager.h"
+#include "tasks/FuturesAccountTasks.h"
+#include "tasks/FuturesSwitchTasks.h"
+#include "ui/futures/FuturesChangeBondWnd.h"
+#include "ui/futures/FuturesWindowSupport.h"
+#include "ui/futures/UIFuturesHoldPositionList.h"
+
+#include "FuturesUiFixture.h"
+
+using namespace Velmor;
+using namespace FuturesUiTest;
+
+namespace {
+
+// The list as a window of its own: shown at once, as the trade view container shows it.
+class HeldPositionList : public UIFuturesHoldPositionList {
+public:
+    HeldPositionList() : UIFuturesHoldPositionList("frame0") {}
+    HWND open() {
+        HWND h = Create(nullptr, L"UIFuturesHoldPositionList", WS_POPUP | WS_VISIBLE, 0, 20, 20, 1200, 260);
+        Platform::TestLoop::runUntilIdle();
+        return h;
+    }
+};
+
+class FuturesPositionListTest : public FuturesUiFixture {
+protected:
+    HWND openList() {
+        list = new HeldPositionList();
+        hwnd = list->open();
+        waitIdle();
+        return hwnd;
+    }
+    CControlUI* cell(int row, const wchar_t* name) { return list->getRows().cell(row, name); }
+    std::wstring text(int row, const wchar_t* name) { return cell(row, name)->GetText(); }
+    // Switches the sim's user (and so the account) to fixed margin while nothing is open.
+    void fixedMargin(const std::shared_ptr<NData::Account>& account) {
+        TASK::FuturesMarginModeRequestTask::start("2", account);
+        waitIdle();
+        ASSERT_EQ(NData::AccountSettingsManager::getInstance()->getSettings(account->getName())->futuresMarginMode, 2);
+    }
+
+    HeldPositionList* list = nullptr;
+    HWND hwnd = nullptr;
+};
+
+TEST_F(FuturesPositionListTest, RowsShowThePositionsAndFollowTheTicker) {
+    auto account = trader();
+    openPosition(account, kBtcWeek, 0, 1, 3, 380);
+    openPosition(account, kBtcWeek, 0, 2, 2, 420);
+    openList();
+    ASSERT_EQ(list->getRows().shownRows(), 2);
+    // Cross margin: no lever or liquidation column, the margin button off, the estimate shown.
+    EXPECT_EQ(list->getMarginDisplay(), 2);
+    EXPECT_FALSE(find(hwnd, L"lhi_lever")->IsVisible());
+    EXPECT_FALSE(cell(0, L"btn_bond")->IsEnabled());
+    EXPECT_TRUE(find(hwnd, L"cross_force_price")->IsVisible());
+    EXPECT_EQ(std::wstring(find(hwnd, L"cross_force_price")->GetText()).rfind(L"根据您的权益和持仓情况,预估爆仓价格为：$", 0), 0u);
+
+    int longRow = text(0, L"label_future").rfind(L"多-", 0) == 0 ? 0 : 1;
+    EXPECT_EQ(text(longRow, L"label_future"), L"多-当周0926");
+    EXPECT_EQ(text(1 - longRow, L"label_future"), L"空-当周0926");
+    EXPECT_EQ(text(longRow, L"label_positionAmount"), L"3张");
+    EXPECT_EQ(static_cast<CLabelUI*>(cell(longRow, L"label_future"))->GetTextColor(), 0xFF068814u);
+
+    // 3 contracts of 100 USD bought at 380, worth 300/380 - 300/450 coins at 450.
+    setTicker(kBtcWeekKey, 450, 470, 430);
+    EXPECT_EQ(text(longRow, L"label_profit"), L"\u0E3F0.1228");
+    EXPECT_EQ(text(longRow, L"edit_flat_price"), L"400.00") << "the closing price the user edits stays";
+}
+
+TEST_F(FuturesPositionListTest, ClosingSendsOncePerClickWithinTheFreeAmount) {
+    auto account = trader();
+    openPosition(account, kBtcWeek, 0, 1, 5, 380);
+    openList();
+    ASSERT_EQ(list->getRows().shownRows(), 1);
+    auto* amount = static_cast<CEditUI*>(cell(0, L"edit_flat_amount"));
+    auto* price = static_cast<CEditUI*>(cell(0, L"edit_flat_price"));
+    EXPECT_EQ(amount->GetText(), L"5");
+
+    typeInto(hwnd, amount, L"12");
+    EXPECT_EQ(amount->GetText(), L"5") << "never more than the position holds free";
+    typeInto(hwnd, amount, L"0");
+    click(hwnd, cell(0, L"sell"));
+    EXPECT_TRUE(received("future/api/trade.do").empty()) << "less than a contract sends nothing";
+
+    typeInto(hwnd, price, L"455.5");
+    typeInto(hwnd, amount, L"2");
+    // Both clicks while the first close is surely on its way.
+    Testing::script("future/api/trade.do", R"({"hold":"close"})");
+    click(hwnd, cell(0, L"sell"));
+    EXPECT_FALSE(cell(0, L"sell")->IsEnabled());
+    EXPECT_FALSE(cell(0, L"sell_all")->IsEnabled());
+    click(hwnd, cell(0, L"sell"));
+    waitUntil([] { return Testing::release("close") == 1; });
+    waitIdle();
+    EXPECT_TRUE(cell(0, L"sell")->IsEnabled());
+    ASSERT_EQ(received("future/api/trade.do").size(), 1u) << "the second click met a button that was off";
+    EXPECT_EQ(lastFields("future/api/trade.do"),
+              (std::map<std::string, std::string>{{"isClient", "5"}, {"symbol", "0"}, {"current_symbol", "0"}, {"type", "3"},
+                                                   {"contractId", kBtcWeek}, {"price", "455.5"}, {"matchPrice", "0"},
+                                                   {"amount", "2"}, {"leverRate", "10"}}));
+
+    // In coin: 1 coin at the average price of 380 is 3.8 contracts, sent as 3.
+    NData::PropertyManager::getInstance()->setInt64("showContractType", 1);
+    Platform::TestLoop::runUntilIdle();
+    typeInto(hwnd, amount, L"1");
+    click(hwnd, cell(0, L"sell"));
+    waitIdle();
+    EXPECT_EQ(lastFields("future/api/trade.do")["amount"], "3");
+    NData::PropertyManager::getInstance()->setInt64("showContractType", 0);
+
+    // The whole position at market, once.
+    Testing::script("future/api/futureDealAll.do", R"({"hold":"all"})");
+    click(hwnd, cell(0, L"sell_all"));
+    click(hwnd, cell(0, L"sell_all"));
+    waitUntil([] { return Testing::release("all") == 1; });
+    waitIdle();
+    ASSERT_EQ(received("future/api/futureDealAll.do").size(), 1u);
+    EXPECT_EQ(lastFields("future/api/futureDealAll.do"),
+              (std::map<std::string, std::string>{{"isClient", "5"}, {"symbol", "0"}, {"type", "3"}, {"contractId", kBtcWeek},
+                                                   {"leverRate", "0"}}));
+}
+
+TEST_F(FuturesPositionListTest, APositionThatGoesWhileItsRowIsEditedLeavesNothingBehind) {
+    auto account = trader();
+    openPosition(account, kBtcWeek, 0, 1, 2, 380);
+    openPosition(account, kBtcWeek, 0, 2, 4, 420);
+    openList();
+    ASSERT_EQ(list->getRows().shownRows(), 2);
+    auto* amount = static_cast<CEditUI*>(cell(1, L"edit_flat_amount"));
+    click(hwnd, amount);
+    ASSERT_TRUE(amount->IsFocused());
+    const std::wstring keyOfRow1 = cell(1, L"sell")->GetUserData();
+
+    // The exchange closes the second row's position; the reload takes it away.
+    const bool secondIsLong = text(1, L"label_future").rfind(L"多-", 0) == 0;
+    Testing::SimEnvironment::sim().control(
+        "futures/position", std::string("{\"userId\":\"100001\",\"contractId\":\"") + kBtcWeek +
+                                "\",\"symbol\":0,\"side\":" + (secondIsLong ? "1" : "2") + ",\"amount\":" +
+                                (secondIsLong ? "-2" : "-4") + ",\"price\":400,\"leverRate\":10}");
+    NData::FuturesPositionManager::getInstance()->requestPositions("BTC", account);
+    waitIdle();
+    EXPECT_FALSE(amount->IsFocused()) << "no edit is typed into while rows are rewritten";
+    EXPECT_EQ(list->getRows().shownRows(), 1);
+    EXPECT_NE(cell(0, L"sell")->GetUserData(), keyOfRow1);
+    // The hidden row's stale key finds no position: nothing is sent.
+    TNotifyUI stale{};
+    stale.sType = L"click";
+    stale.pSender = cell(1, L"sell_all");
+    list->Notify(stale);
+    waitIdle();
+    EXPECT_TRUE(received("future/api/futureDealAll.do").empty());
+}
+
+TEST_F(FuturesPositionListTest, MarginOfAFixedPositionIsAddedAndTakenOut) {
+    auto account = trader();
+    fixedMargin(account);
+    // Opened at the exchange's price now: no loss eats into the margin that can come out.
+    openPosition(account, kBtcWeek, 0, 1, 10, simPrice("btc"));
+    // Margin above what the contracts need, so that some can be taken out.
+    API::FuturesFixedBondParam extra;
+    extra.contractId = kBtcWeek;
+    extra.amount = "0.5";
+    run(std::make_shared<TASK::FuturesAddFixedBondTask>(extra, account));
+    NData::FuturesPositionManager::getInstance()->requestPositions("BTC", account);
+    waitIdle();
+    openList();
+    ASSERT_EQ(list->getRows().shownRows(), 1);
+    EXPECT_EQ(list->getMarginDisplay(), 1);
+    EXPECT_TRUE(find(hwnd, L"lhi_lever")->IsVisible());
+    EXPECT_FALSE(find(hwnd, L"cross_force_price")->IsVisible());
+    ASSERT_TRUE(cell(0, L"btn_bond")->IsEnabled());
+
+    // The row's margin button opens the window, modal over the frame's window.
+    EXPECT_TRUE(whileModal(L"VelmorFuturesChangeBondWnd", [&] { click(hwnd, cell(0, L"btn_bond")); },
+                           [](HWND modal) { EXPECT_EQ(find(modal, L"action")->GetText(), L"增加保证金"); }));
+    // The same window without its modal loop, for the rest of the test.
+    const std::string key = FuturesUi::userDataOf(cell(0, L"btn_bond"));
+    auto openBond = [&key] {
+        auto* w = new FuturesChangeBondWnd("frame0", key);
+        HWND h = w->Create(nullptr, L"FuturesChangeBondWnd", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 2, 20, 800, 200);
+        Platform::TestLoop::runUntilIdle();
+        return h;
+    };
+    HWND bond = openBond();
+    ASSERT_NE(bond, nullptr);
+    EXPECT_EQ(find(bond, L"coin")->GetText(), L"BTC");
+    EXPECT_EQ(find(bond, L"type")->GetText(), L"多头");
+    typeInto(bond, find<CEditUI>(bond, L"amount"), L"0.123456");
+    EXPECT_EQ(find(bond, L"amount")->GetText(), L"0.1234");
+    // The coin's other contracts have nothing free: nothing can be added.
+    EXPECT_EQ(find(bond, L"alert")->GetText(), L"数量大于最多可调整数量");
+    click(bond, find(bond, L"confirm_btn"));
+    EXPECT_EQ(received("future/api/addFixedBond.do").size(), 1u) << "only the set-up's";
+
+    // Taking out: the maximum and the liquidation price follow the mode at once.
+    const std::wstring addPrice = find(bond, L"force_price")->GetText();
+    click(bond, find(bond, L"reduce"));
+    EXPECT_EQ(find(bond, L"action")->GetText(), L"减少保证金");
+    // The half coin added above what the contracts need, less any loss at the price now.
+    const std::wstring limit = find(bond, L"limit")->GetText();
+    ASSERT_EQ(limit.rfind(L"\u0E3F", 0), 0u);
+    const double most = std::stod(limit.substr(1));
+    EXPECT_GT(most, 0.4);
+    EXPECT_LE(most, 0.5);
+    EXPECT_NE(find(bond, L"force_price")->GetText(), addPrice) << "the same amount means the opposite change";
+    EXPECT_EQ(find(bond, L"alert")->GetText(), L"");
+    click(bond, find(bond, L"confirm_btn"));
+    EXPECT_FALSE(find(bond, L"confirm_btn")->IsEnabled()) << "one press, one change";
+    waitIdle();
+    EXPECT_EQ(lastFields("future/api/subtractFixedBond.do"),
+              (std::map<std::string, std::string>{{"isClient", "5"}, {"type", "1"}, {"contractId", kBtcWeek},
+                                                   {"amount", "0.1234"}, {"leverRate", "10"}}));
+    EXPECT_EQ(find(bond, L"alert")->GetText(), L"装出保证金成功");
+    EXPECT_FALSE(find(bond, L"confirm_btn")->IsEnabled());
+    Platform::TestLoop::advance(FuturesChangeBondWnd::kCloseAfterSuccessMs - 1);
+    EXPECT_TRUE(::IsWindow(bond));
+    Platform::TestLoop::advance(1);
+    EXPECT_FALSE(::IsWindow(bond)) << "closes two seconds after a change went through";
+
+    // A refusal keeps the window and its input, with the exchange's reason.
+    bond = openBond();
+    click(bond, find(bond, L"reduce"));
+    typeInto(bond, find<CEditUI>(bond, L"amount"), L"0.1");
+    Testing::script("future/api/subtractFixedBond.do", R"({"json":{"result":false,"errorCode":20029}})");
+    click(bond, find(bond, L"confirm_btn"));
+    waitIdle();
+    const std::wstring alert = find(bond, L"alert")->GetText();
+    EXPECT_EQ(alert.rfind(L"操作失败,", 0), 0u) << alert;
+    EXPECT_TRUE(find(bond, L"confirm_btn")->IsEnabled());
+    EXPECT_EQ(find(bond, L"amount")->GetText(), L"0.1");
+}
+
+}  // namespace

@@ -1,0 +1,262 @@
+// The futures order window against the loopback exchange: orders of each kind and side sent
+// exactly as typed, closing limited by what the position holds, one press one order, the
+// refusals and an answer that was lost, and the window following the order kind, the display
+// settings and the frame's coin.
+#include <gtest/gtest.h>
+
+#include "futures/FuturesEditor.h"
+#include "tasks/FuturesOrderTasks.h"
+#include "ui/futures/FuturesTradeWnd.h"
+#include "ui/futures/UIFuturesTradeEdit.h"
+#include "ui/spot/OrderKindSelection.h"
+
+#include "FuturesUiFixture.h"
+
+using namespace Velmor;
+using namespace FuturesUiTest;
+
+namespace {
+
+class FuturesTradeWndTest : public FuturesUiFixture {
+protected:
+    void SetUp() override {
+        FuturesUiFixture::SetUp();
+        getOrderKindSelection()->selectKind(ORDER_KIND_LIMIT);
+    }
+
+    FuturesTradeWnd* open() {
+        FuturesTradeWnd* w = FuturesTradeWnd::create(nullptr, "frame0");
+        EXPECT_NE(w, nullptr);
+        w->showWindowAt(100, 100);
+        Platform::TestLoop::runUntilIdle();
+        hwnd = w->GetHWND();
+        return w;
+    }
+    // A control of the pane shown (both panes have an "amount").
+    template <typename T = CControlUI>
+    T* pane(FuturesTradeWnd* w, const wchar_t* name) {
+        return dynamic_cast<T*>(w->GetPaintManager()->FindSubControlByName(w->getCurrentPane(), name));
+    }
+    std::wstring text(const wchar_t* name) { return find(hwnd, name)->GetText(); }
+    int height() {
+        RECT rc{};
+        ::GetWindowRect(hwnd, &rc);
+        return rc.bottom - rc.top;
+    }
+    void press(const wchar_t* button) {
+        click(hwnd, find(hwnd, button));
+        waitIdle();
+    }
+
+    HWND hwnd = nullptr;
+};
+
+TEST_F(FuturesTradeWndTest, OrdersOfEachKindAndSideGoOutExactlyAsTyped) {
+    trader();
+    FuturesTradeWnd* w = open();
+    // A spot kind stored meanwhile gives way to the normal futures kind.
+    EXPECT_EQ(getOrderKindSelection()->getKind(), ORDER_KIND_FUTURES_NORMAL);
+    EXPECT_EQ(w->getCurrentPane()->GetName(), L"UIFuturesTradeEditLimit");
+
+    typeInto(hwnd, pane<CEditUI>(w, L"price"), L"50.5");
+    typeInto(hwnd, pane<CEditUI>(w, L"amount"), L"2");
+    press(L"open_long");
+    auto limit = lastFields("future/api/trade.do");
+    EXPECT_EQ(limit, (std::map<std::string, std::string>{{"isClient", "5"}, {"symbol", "0"}, {"current_symbol", "0"}, {"type", "1"},
+                                                          {"contractId", kBtcWeek}, {"price", "50.50"},
+                                                          {"matchPrice", "0"}, {"amount", "2"}, {"leverRate", "10"}}));
+    EXPECT_EQ(text(L"alert"), L"下单成功");
+    EXPECT_EQ(pane(w, L"price")->GetText(), L"") << "a placed order empties the form";
+
+    // Market price: the price edit is off and the order carries no price of its own.
+    click(hwnd, pane(w, L"rival_price"));
+    EXPECT_FALSE(pane(w, L"price")->IsEnabled());
+    typeInto(hwnd, pane<CEditUI>(w, L"amount"), L"3");
+    press(L"open_short");
+    auto market = lastFields("future/api/trade.do");
+    EXPECT_EQ(market["type"], "2");
+    EXPECT_EQ(market["matchPrice"], "1");
+    EXPECT_EQ(market["amount"], "3");
+
+    // Trail orders: the pane makes the window 52 pixels taller and publishes kind 8. (The
+    // market order's position may show the close buttons meanwhile.)
+    const auto rowsHidden = [this] {
+        return 44 * (!find(hwnd, L"close_layout")->IsVisible() + !find(hwnd, L"lever_layout")->IsVisible());
+    };
+    EXPECT_EQ(height(), 438 - rowsHidden());
+    find<CComboUI>(hwnd, L"type")->SelectItem(1, false);
+    Platform::TestLoop::runUntilIdle();
+    EXPECT_EQ(w->getCurrentPane()->GetName(), L"UIFuturesTradeEditTrail");
+    EXPECT_EQ(height(), 490 - rowsHidden());
+    EXPECT_EQ(getOrderKindSelection()->getKind(), ORDER_KIND_FUTURES_TRAIL);
+    typeInto(hwnd, pane<CEditUI>(w, L"edit_percent"), L"1.5");
+    typeInto(hwnd, pane<CEditUI>(w, L"triagge_price"), L"390");
+    typeInto(hwnd, pane<CEditUI>(w, L"amount"), L"4");
+    press(L"open_long");
+    auto trail = lastFields("future/api/tradeTrack.do");
+    EXPECT_EQ(trail, (std::map<std::string, std::string>{{"isClient", "5"}, {"symbol", "0"}, {"current_symbol", "0"}, {"type", "1"},
+                                                          {"contractId", kBtcWeek}, {"price", "390.00"},
+                                                          {"amount", "4"}, {"leverRate", "10"}, {"range", "0.015"}}));
+    EXPECT_EQ(text(L"alert"), L"下单成功");
+}
+
+TEST_F(FuturesTradeWndTest, ClosingIsLimitedByWhatThePositionHoldsFree) {
+    auto account = trader();
+    openPosition(account, kBtcWeek, 0, 1, 5, 380);
+    FuturesTradeWnd* w = open();
+    EXPECT_TRUE(find(hwnd, L"close_layout")->IsVisible()) << "a position shows the close buttons";
+
+    typeInto(hwnd, pane<CEditUI>(w, L"price"), L"450");
+    typeInto(hwnd, pane<CEditUI>(w, L"amount"), L"8");
+    const size_t before = received("future/api/trade.do").size();
+    press(L"close_long");
+    EXPECT_EQ(received("future/api/trade.do").size(), before) << "more than the position holds is never sent";
+    EXPECT_NE(text(L"alert").find(L"输入的数量超过了可平数量"), std::wstring::npos) << text(L"alert");
+
+    typeInto(hwnd, pane<CEditUI>(w, L"amount"), L"5");
+    press(L"close_long");
+    auto close = lastFields("future/api/trade.do");
+    EXPECT_EQ(close["type"], "3");
+    EXPECT_EQ(close["amount"], "5");
+    EXPECT_EQ(close["price"], "450.00");
+    // Nothing short is held: closing short has nothing to close.
+    typeInto(hwnd, pane<CEditUI>(w, L"price"), L"300");
+    typeInto(hwnd, pane<CEditUI>(w, L"amount"), L"1");
+    const size_t afterClose = received("future/api/trade.do").size();
+    press(L"close_short");
+    EXPECT_EQ(received("future/api/trade.do").size(), afterClose);
+}
+
+TEST_F(FuturesTradeWndTest, OnePressSendsOneOrderAndALostAnswerIsNeverSentAgain) {
+    trader();
+    FuturesTradeWnd* w = open();
+    typeInto(hwnd, pane<CEditUI>(w, L"price"), L"60");
+    typeInto(hwnd, pane<CEditUI>(w, L"amount"), L"1");
+    // The exchange carries the order out but the answer never arrives; the presses all come
+    // while the order is surely on its way.
+    Testing::script("future/api/trade.do", R"({"hold":"lost","closeAfterAnswering":true})");
+    const size_t before = received("future/api/trade.do").size();
+    click(hwnd, find(hwnd, L"open_long"));
+    EXPECT_FALSE(find(hwnd, L"open_long")->IsEnabled()) << "off while the order is on its way";
+    click(hwnd, find(hwnd, L"open_long"));
+    click(hwnd, find(hwnd, L"open_short"));
+    waitUntil([] { return Testing::release("lost") == 1; });
+    waitIdle();
+    EXPECT_EQ(received("future/api/trade.do").size(), before + 1);
+    ASSERT_TRUE(w->getLastTask());
+    EXPECT_EQ(w->getLastTask()->getState(), OS::TASK_FAILED);
+    const auto& task = static_cast<const TASK::FuturesTradeTask&>(*w->getLastTask());
+    EXPECT_FALSE(task.getResponse());
+    EXPECT_NE(text(L"alert"), L"下单成功");
+    EXPECT_EQ(text(L"alert"), task.getErrorText());
+    EXPECT_EQ(pane(w, L"price")->GetText(), L"60") << "the input stays for the user to check";
+    EXPECT_TRUE(find(hwnd, L"open_long")->IsEnabled());
+    waitIdle();
+    EXPECT_EQ(received("future/api/trade.do").size(), before + 1) << "never sent again by itself";
+}
+
+TEST_F(FuturesTradeWndTest, RefusalsSayWhyAndSendNothing) {
+    auto account = trader();
+    FuturesTradeWnd* w = open();
+    NData::AccountSettingsManager& settings = *NData::AccountSettingsManager::getInstance();
+
+    // An account without trail orders: the message each time, and no check of the form.
+    settings.setSettingFlags(account->getName(), 0);
+    find<CComboUI>(hwnd, L"type")->SelectItem(1, false);
+    Platform::TestLoop::runUntilIdle();
+    for (int i = 0; i < 2; ++i) {
+        press(L"open_short");
+        EXPECT_EQ(text(L"alert"), L"账户未开通跟踪委托,请登录网站开通");
+    }
+    EXPECT_TRUE(received("future/api/tradeTrack.do").empty());
+
+    // An exchange refusal shows the futures table's message and keeps the input.
+    settings.setSettingFlags(account->getName(), 1 << 20);
+    find<CComboUI>(hwnd, L"type")->SelectItem(0, false);
+    Platform::TestLoop::runUntilIdle();
+    Testing::script("future/api/trade.do", R"({"json":{"result":false,"errorCode":20029}})");
+    typeInto(hwnd, pane<CEditUI>(w, L"price"), L"70");
+    typeInto(hwnd, pane<CEditUI>(w, L"amount"), L"1");
+    press(L"open_long");
+    ASSERT_TRUE(w->getLastTask());
+    EXPECT_EQ(w->getLastTask()->getState(), OS::TASK_FAILED);
+    EXPECT_FALSE(text(L"alert").empty());
+    EXPECT_EQ(text(L"alert"), static_cast<const TASK::FuturesTradeTask&>(*w->getLastTask()).getErrorText());
+    EXPECT_EQ(pane(w, L"price")->GetText(), L"70");
+
+    // An invalid form: the editor's message, and nothing goes out.
+    const size_t before = received("future/api/trade.do").size();
+    typeInto(hwnd, pane<CEditUI>(w, L"price"), L"");
+    press(L"open_long");
+    EXPECT_EQ(text(L"alert"), L"请输入有效价格");
+    EXPECT_EQ(received("future/api/trade.do").size(), before);
+
+    // Futures trading closed to the account: the buttons go grey and off at once, with no
+    // reload of the account to prompt it.
+    settings.setFuturesEnabled(account->getName(), false);
+    Platform::TestLoop::runUntilIdle();
+    EXPECT_EQ(text(L"alert"), L"账户未开通合约交易,请登录国际站网页开通!");
+    EXPECT_FALSE(find(hwnd, L"open_long")->IsEnabled());
+    EXPECT_EQ(find(hwnd, L"open_long")->GetBkColor(), 0xFFB4B6BAu);
+}
+
+TEST_F(FuturesTradeWndTest, FollowsKindsSettingsAndTheFramesCoin) {
+    trader();
+    FuturesTradeWnd* w = open();
+    // Cross margin, no positions: lever options and close buttons hidden, 88 pixels less.
+    EXPECT_EQ(text(L"account_mode"), L"全仓, 10倍杠杆");
+    EXPECT_FALSE(find(hwnd, L"lever_layout")->IsVisible());
+    EXPECT_FALSE(find(hwnd, L"close_layout")->IsVisible());
+    EXPECT_EQ(height(), 438 - 88);
+    EXPECT_EQ(text(L"max_price"), L"$420.00");
+    EXPECT_EQ(text(L"min_price"), L"$380.00");
+
+    // A trail kind chosen in a list container turns the window.
+    getOrderKindSelection()->selectKind(ORDER_KIND_FUTURES_TRAIL);
+    Platform::TestLoop::runUntilIdle();
+    EXPECT_EQ(w->getCurrentPane()->GetName(), L"UIFuturesTradeEditTrail");
+    getOrderKindSelection()->selectKind(ORDER_KIND_FUTURES_NORMAL);
+    Platform::TestLoop::runUntilIdle();
+
+    // The display currency resets the form and shows the new unit.
+    typeInto(hwnd, pane<CEditUI>(w, L"price"), L"55");
+    NData::PropertyManager::getInstance()->setInt64("showCurrencyType", 1);
+    Platform::TestLoop::runUntilIdle();
+    EXPECT_EQ(pane(w, L"price")->GetText(), L"");
+    EXPECT_EQ(pane(w, L"price_unit")->GetText(), L"\u00A5");
+    // Coin amounts take four decimals, contracts none.
+    NData::PropertyManager::getInstance()->setInt64("showContractType", 1);
+    Platform::TestLoop::runUntilIdle();
+    typeInto(hwnd, pane<CEditUI>(w, L"amount"), L"0.123456");
+    EXPECT_EQ(pane(w, L"amount")->GetText(), L"0.1234");
+    NData::PropertyManager::getInstance()->setInt64("showContractType", 0);
+    Platform::TestLoop::runUntilIdle();
+    typeInto(hwnd, pane<CEditUI>(w, L"amount"), L"7.5");
+    EXPECT_EQ(pane(w, L"amount")->GetText().find(L'.'), std::wstring::npos);
+
+    // An order-book row fills the visible pane one turn later, leaving market price.
+    click(hwnd, pane(w, L"rival_price"));
+    NData::OrderBookClickedParams row;
+    row.item = std::make_shared<NData::OrderBookFuturesItem>();
+    row.item->setPrice(399.5);
+    row.item->setCumulativeAmount(6);
+    frame()->orderBookClicked.notify(row);
+    EXPECT_FALSE(pane(w, L"price")->IsEnabled());
+    Platform::TestLoop::runUntilIdle();
+    EXPECT_TRUE(pane(w, L"price")->IsEnabled());
+    EXPECT_FALSE(pane<COptionUI>(w, L"rival_price")->IsSelected());
+    EXPECT_EQ(pane(w, L"amount")->GetText(), L"6");
+
+    // A spot coin hands the frame over to the spot order window.
+    int handedOver = 0;
+    OS::Subscription s = frame()->tradeRequested.subscribe([&](NData::Frame&) { ++handedOver; });
+    frame()->setCoinKey("cn.BTC");
+    EXPECT_EQ(handedOver, 1);
+    // Escape hides the window.
+    frame()->setCoinKey(kBtcWeekKey);
+    Platform::Headless::pressKey(VK_ESCAPE);
+    Platform::TestLoop::runUntilIdle();
+    EXPECT_FALSE(::IsWindowVisible(hwnd));
+}
+
+}  // namespace

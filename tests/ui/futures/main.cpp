@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include "futures/FuturesAccountManager.h"
+#include "futures/FuturesOrderHistoryManager.h"
+#include "futures/FuturesOrderPendingManager.h"
+#include "futures/FuturesPositionManager.h"
+#include "futures/FuturesRecordDecoders.h"
+#include "model/FrameManager.h"
+#include "model/FuturesAccountList.h"
+#include "platform/dui/PaintManagerUI.h"
+#include "platform/win32/DispatchGuard.h"
+#include "platform/win32/MessageLoopClock.h"
+#include "push/PushServices.h"
+#include "spot/SpotAccountManager.h"
+#include "store/PropertyManager.h"
+#include "tasks/FuturesOrderStartup.h"
+#include "tasks/FuturesPositionRequestTask.h"
+#include "tasks/PushDeliveries.h"
+#include "tasks/RequestAssetsTask.h"
+#include "tasks/UserInfoFuturesRequestTask.h"
+#include "tests/support/RestTestSupport.h"
+#include "tests/support/SimEnvironment.h"
+#include "tests/support/TestHome.h"
+
+namespace {
+
+// What the futures windows need of the program: the futures and spot models with their
+// loads, cancels and pushes, the accounts' push connections, the main window's frame and the
+// skin. The site connections (the live market) are left out: the tests set the prices.
+class FuturesWindowsEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        using namespace Velmor;
+        CPaintManagerUI::SetResourceZip(L"skin.zip");
+        CPaintManagerUI::SetResourcePath(CPaintManagerUI::GetInstancePath().c_str());
+        NData::PropertyManager::getInstance();
+        NData::installFuturesRecordDecoders();
+        TASK::UserInfoFuturesRequestTask::installAsFuturesAccountLoader();
+        TASK::FuturesPositionRequestTask::installAsPositionLoader();
+        TASK::RequestAssetsTask::installAsSpotAccountLoader();
+        TASK::installFuturesOrderSteps();
+        NData::FuturesAccountList::getInstance();
+        NData::FuturesAccountManager::getInstance();
+        NData::FuturesAccountManager::installAccountServices();
+        NData::FuturesPositionManager::getInstance();
+        NData::FuturesOrderPendingManager::getInstance();
+        NData::FuturesOrderHistoryManager::getInstance();
+        NData::SpotAccountManager::getInstance();
+        NData::SpotAccountManager::installAccountServices();
+        SIO::installPushServices();
+        TASK::installPushDeliveries();
+        NData::FrameManager::getInstance()->addFrame("frame0", nullptr);
+    }
+    void TearDown() override {
+        Velmor::NData::FrameManager::getInstance()->removeFrame("frame0");
+        Velmor::SIO::stopPushConnections();
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (!Velmor::Testing::ensureTestHome("velmor-ui-futures")) return 2;
+    // An exception escaping a window procedure or a notification handler fails the test.
+    Velmor::Platform::setStrictDispatchExceptions(true);
+    Velmor::Platform::MessageLoopClock::useVirtualTime(1000000);
+    ::testing::AddGlobalTestEnvironment(new Velmor::Testing::SimEnvironment());
+    ::testing::AddGlobalTestEnvironment(new Velmor::Testing::RestEnvironment());
+    ::testing::AddGlobalTestEnvironment(new FuturesWindowsEnvironment());
+    return RUN_ALL_TESTS();
+}

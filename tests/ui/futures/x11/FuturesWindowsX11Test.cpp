@@ -1,0 +1,205 @@
+// The futures windows in the main window on the x11 back end, against the loopback exchange:
+// with a futures contract in the frame and an account that holds positions, the main window
+// shows the futures order window (its open buttons in their colours) and, under the market
+// board, the position list with the account's long and short rows. Screenshots are kept in the
+// test's home (futures-trade-x11.png, futures-positions-x11.png).
+#include <cairo.h>
+
+#include <memory>
+#include <string>
+
+#include "app/Application.h"
+#include "app/CMainFrameWnd.h"
+#include "core/TaskManager.h"
+#include "futures/FuturesAccountManager.h"
+#include "futures/FuturesOrderHistoryManager.h"
+#include "futures/FuturesOrderPendingManager.h"
+#include "futures/FuturesPositionManager.h"
+#include "futures/FuturesRecordDecoders.h"
+#include "model/AccountList.h"
+#include "model/AccountManager.h"
+#include "model/AccountSettingsManager.h"
+#include "model/CoinList.h"
+#include "model/CookieStore.h"
+#include "model/ExchangeList.h"
+#include "model/FrameManager.h"
+#include "model/FuturesAccountList.h"
+#include "model/FuturesCoinSymbol.h"
+#include "model/PriceAlertManager.h"
+#include "model/Ticker.h"
+#include "model/TickerList.h"
+#include "platform/display/HeadlessDisplay.h"
+#include "platform/dui/UITestSupport.h"
+#include "platform/dui/UIlib.h"
+#include "platform/gdiplus/PngCodec.h"
+#include "platform/win32/MessageLoopClock.h"
+#include "push/PushServices.h"
+#include "spot/SpotAccountManager.h"
+#include "store/PropertyManager.h"
+#include "tasks/FuturesOrderStartup.h"
+#include "tasks/FuturesPositionRequestTask.h"
+#include "tasks/PushDeliveries.h"
+#include "tasks/RequestAssetsTask.h"
+#include "tasks/UserInfoFuturesRequestTask.h"
+#include "tests/support/PixelCount.h"
+#include "tests/support/RestTestSupport.h"
+#include "tests/support/SimEnvironment.h"
+#include "tests/support/X11Fixture.h"
+#include "ui/futures/FuturesTradeWnd.h"
+#include "ui/futures/FuturesWindows.h"
+#include "ui/spot/TradeTreeSelection.h"
+#include "ui/spot/UITradePanel.h"
+
+using namespace Velmor;
+using namespace Velmor::Platform;
+using Velmor::Testing::countNear;
+
+namespace {
+
+const char* const kBtcWeek = "2014092603401";  // com.BTC0926
+
+class FuturesWindowsX11 : public Velmor::Testing::X11Test {
+protected:
+    bool save(HWND h, const std::string& name) {
+        RECT rc;
+        ::GetWindowRect(h, &rc);
+        cairo_surface_t* shot = screenshot(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
+        const bool saved = PngCodec::save(shot, home_ + "/" + name);
+        cairo_surface_destroy(shot);
+        return saved;
+    }
+    // Pixels of a colour in a window's part (window coordinates), as the screen shows them.
+    int pixels(HWND h, const RECT& part, uint32_t rgb) {
+        RECT rc;
+        ::GetWindowRect(h, &rc);
+        cairo_surface_t* s = screenshot(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
+        const int n = countNear(s, part, rgb, 60);
+        cairo_surface_destroy(s);
+        return n;
+    }
+    static void position(int side, int amount, double price) {
+        Testing::SimEnvironment::sim().control(
+            "futures/position", std::string("{\"userId\":\"100001\",\"contractId\":\"") + kBtcWeek +
+                                    "\",\"symbol\":0,\"side\":" + std::to_string(side) + ",\"amount\":" +
+                                    std::to_string(amount) + ",\"price\":" + std::to_string(price) + ",\"leverRate\":10}");
+    }
+};
+
+TEST_F(FuturesWindowsX11, TheMainWindowShowsTheFuturesOrderWindowAndThePositions) {
+    Application::setProcessEnder([](int) {});
+    CPaintManagerUI::SetResourceZip(L"skin.zip");
+    API::HttpsExchange::setSettings(Testing::simSettings());
+    Testing::resetSim();
+    // The futures and spot models with their loads and pushes, as the start-up makes them.
+    NData::installFuturesRecordDecoders();
+    TASK::UserInfoFuturesRequestTask::installAsFuturesAccountLoader();
+    TASK::FuturesPositionRequestTask::installAsPositionLoader();
+    TASK::RequestAssetsTask::installAsSpotAccountLoader();
+    TASK::installFuturesOrderSteps();
+    NData::FuturesAccountList::getInstance();
+    NData::FuturesAccountManager::getInstance();
+    NData::FuturesAccountManager::installAccountServices();
+    NData::FuturesPositionManager::getInstance();
+    NData::FuturesOrderPendingManager::getInstance();
+    NData::FuturesOrderHistoryManager::getInstance();
+    NData::SpotAccountManager::getInstance();
+    NData::SpotAccountManager::installAccountServices();
+    SIO::installPushServices();
+    TASK::installPushDeliveries();
+    NData::ExchangeList::getInstance();
+    NData::CoinList::getInstance();
+    NData::TickerList::getInstance();
+    NData::PriceAlertManager::getInstance();
+    NData::PropertyManager::getInstance();
+    OS::TaskManager::getInstance();
+    NData::FrameManager::getInstance();
+
+    NData::FuturesCoinSymbol contracts;
+    NData::FuturesCoinSymbolItem item;
+    ASSERT_TRUE(item.assign(kBtcWeek, "this_week"));
+    contracts.add(item);
+    NData::CoinList::getInstance()->updateBtcFuturesContracts(contracts);
+    NData::TickerList& tickers = *NData::TickerList::getInstance();
+    std::shared_ptr<NData::Ticker> t = tickers.get("com.BTC0926");
+    t->last = 400;
+    t->limitHigh = 420;
+    t->limitLow = 380;
+    tickers.set(tickers.indexOf(t), t);
+    position(1, 3, 380);
+    position(2, 2, 420);
+
+    // The main window as the program wires it: the trade panel with its futures panes and
+    // the futures order window.
+    MainFrameFactories factories;
+    factories.tradePanel = [](const std::string& frameName) -> MainFrameTradePanel* {
+        UITradePanel::FuturesPanes futures;
+        futures.accountBar = FuturesWindows::createAccountBar;
+        futures.views = FuturesWindows::createTradeView;
+        return new UITradePanel(frameName, futures);
+    };
+    factories.futuresTradeWindow = [](const std::string& frameName) -> CWindowWnd* {
+        return new FuturesTradeWnd(frameName);
+    };
+    CMainFrameWnd::setFactories(factories);
+    CMainFrameWnd* frame = CMainFrameWnd::getInstance();
+    ASSERT_NE(frame, nullptr);
+    TestLoop::advance(CMainFrameWnd::kStageCount * CMainFrameWnd::kStageDelayMs);
+    ASSERT_TRUE(frame->isReady());
+    const HWND h = frame->GetHWND();
+    ::ShowWindow(h, SW_SHOWMAXIMIZED);
+    ASSERT_TRUE(pumpUntil([&] { return viewable(x11WindowOf(h)); }));
+    NData::FrameManager::getInstance()->getFrame("frame0")->setCoinKey("com.BTC0926");
+
+    // An account of the "com" site becomes current: the order window of the contract shows.
+    auto cookies = std::make_shared<API::CookieStore>();
+    cookies->addCookieLine(Testing::sessionCookieLine("100001"));
+    cookies->addCookieLine("localhost\tFALSE\t/\tTRUE\t0\tcoin_session_user_id\t100001");
+    auto* accounts = NData::AccountManager::getInstance();
+    accounts->login("com", "x11-futures", false, cookies);
+    auto account = NData::AccountList::getInstance()->get(NData::makeAccountKey("com", "x11-futures"));
+    accounts->setCurrentAccount(account);
+    auto frameModel = NData::FrameManager::getInstance()->getFrame("frame0");
+    frameModel->tradeRequested.notify(*frameModel);
+    const HWND trade = frame->getFuturesTradeWindow();
+    ASSERT_TRUE(pumpUntil([&] { return trade && ::IsWindowVisible(trade) && viewable(x11WindowOf(trade)); }, 20000));
+    ASSERT_TRUE(pumpUntil([&] { return OS::TaskManager::getInstance()->getTasks().isEmpty(); }, 20000));
+    RECT tr;
+    ::GetWindowRect(trade, &tr);
+    const RECT buttons{0, 0, tr.right - tr.left, tr.bottom - tr.top};
+    EXPECT_TRUE(pumpUntil([&] {
+        return pixels(trade, buttons, 0x03A103) > 400 && pixels(trade, buttons, 0xF04832) > 400;
+    })) << "the open buttons are drawn in their colours";
+    EXPECT_TRUE(save(trade, "futures-trade-x11.png"));
+
+    // The positions under the market board: the futures tree's "hold" node.
+    getTradeTreeSelection()->announce(kTradeTreeFuturesHold);
+    const auto positionsShown = [] {
+        const HWND list = Headless::findWindow(L"VelmorUIFuturesHoldPositionList");
+        auto* control = list ? dynamic_cast<CListUI*>(Dui::findControl(list, L"vqlistorder")) : nullptr;
+        if (!control || !::IsWindowVisible(list)) return 0;
+        int n = 0;
+        for (int i = 0; i + 1 < control->GetCount(); ++i) n += control->GetItemAt(i)->IsVisible();
+        return n;
+    };
+    EXPECT_TRUE(pumpUntil([&] { return positionsShown() == 2; }, 20000));
+    const HWND panel = frame->getTradePanel();
+    RECT frameRect, panelRect;
+    ::GetWindowRect(h, &frameRect);
+    ::GetWindowRect(panel, &panelRect);
+    const RECT rows{panelRect.left - frameRect.left, panelRect.top - frameRect.top,
+                    panelRect.right - frameRect.left, panelRect.bottom - frameRect.top};
+    // A long row's label in green, a short row's in red; each row's close buttons in the
+    // colour of the side they close to.
+    EXPECT_TRUE(pumpUntil([&] {
+        return pixels(h, rows, 0x068814) > 10 && pixels(h, rows, 0xFF0000) > 10 && pixels(h, rows, 0xF04832) > 200 &&
+               pixels(h, rows, 0x03A103) > 200;
+    })) << "the positions are drawn";
+    EXPECT_TRUE(save(h, "futures-positions-x11.png"));
+
+    accounts->logout(account->getName());
+    ::DestroyWindow(h);
+    ASSERT_TRUE(pumpUntil([&] { return !::IsWindow(h); }));
+    SIO::stopPushConnections();
+}
+
+}  // namespace

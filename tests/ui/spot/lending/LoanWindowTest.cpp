@@ -1,0 +1,363 @@
+// The loan management window against the loopback exchange: the currency and page tabs, the
+// borrows not lent yet with their cancel (sent once; a refusal shown, then loaded again), the
+// borrows awaiting repayment expanded into their lend orders and repaid in part or whole
+// through the repay window (sent once; a lost answer shown as unknown and never sent again),
+// and the history with its lend orders and the repay record window.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/TaskManager.h"
+#include "platform/display/HeadlessDisplay.h"
+#include "platform/dui/EditUI.h"
+#include "platform/dui/ListHeaderUI.h"
+#include "platform/dui/ListUI.h"
+#include "platform/dui/OptionUI.h"
+#include "platform/win32/Input.h"
+#include "platform/win32/MessageLoopClock.h"
+#include "rest/requests/RequestKind.h"
+#include "tasks/BorrowTasks.h"
+#include "tasks/RepayTasks.h"
+#include "tests/support/RestTestSupport.h"
+#include "tests/support/SimEnvironment.h"
+#include "tests/ui/spot/lending/LendingFixture.h"
+#include "ui/spot/BorrowManageWnd.h"
+#include "ui/spot/UIBorrowHistoryList.h"
+#include "ui/spot/UIBorrowSubmitRepayWnd.h"
+#include "ui/spot/UIBorrowUnLendList.h"
+#include "ui/spot/UIBorrowWaitingRepayList.h"
+#include "ui/spot/UIEntrustRepayRecordWnd.h"
+
+using namespace LendingTest;
+using Velmor::Platform::Headless::findWindow;
+
+namespace {
+
+class LoanWindowTest : public LendingFixture {
+protected:
+    // The loan window over the host with its first page loaded.
+    BorrowManageWnd* openLoanWindow() {
+        BorrowManageWnd* w = BorrowManageWnd::create(host->GetHWND());
+        EXPECT_NE(w, nullptr);
+        settle(w);
+        return w;
+    }
+    // The shown page's delayed load, and its answer.
+    static void settle(BorrowManageWnd*) {
+        idle();
+        advance(10);
+        waitForTasks();
+        idle();
+    }
+    static void tab(BorrowManageWnd* w, const wchar_t* name) {
+        click(w, find(w, name));
+        settle(w);
+    }
+    template <typename Page>
+    static Page* page(BorrowManageWnd* w) {
+        return dynamic_cast<Page*>(w->getContainer()->getCurrentPage());
+    }
+    static OWindowImplBase* window(const wchar_t* cls) {
+        HWND h = findWindow(cls);
+        return h ? dynamic_cast<OWindowImplBase*>(reinterpret_cast<CWindowWnd*>(::GetWindowLongPtrW(h, GWLP_USERDATA)))
+                 : nullptr;
+    }
+    static CListHeaderItemUI* lastHeader(UIBorrowListBase* p) {
+        CListHeaderUI* header = p->getList()->GetHeader();
+        return dynamic_cast<CListHeaderItemUI*>(header->GetItemAt(header->GetCount() - 1));
+    }
+    // A borrow of the sim's user, lent out.
+    std::string lentBorrow(const AccountPtr& a, const std::string& symbol, const std::string& amount) {
+        const std::string id = placeBorrow(a, symbol, amount);
+        lend("100001", id);
+        return id;
+    }
+};
+
+TEST_F(LoanWindowTest, TheUnlentPageListsBorrowsAndCancelsEachOnce) {
+    AccountPtr account = loginCurrent("cn", "lender");
+    const std::string first = placeBorrow(account, "3", "500");
+    placeBorrow(account, "3", "300");
+    BorrowManageWnd* w = openLoanWindow();
+    EXPECT_EQ(textOf(w, L"loan_currency"), L"CNY");
+    EXPECT_TRUE(dynamic_cast<COptionUI*>(find(w, L"loan_currency"))->IsSelected());
+    auto* p = page<UIBorrowUnLendList>(w);
+    ASSERT_NE(p, nullptr) << "the first page is the borrows not lent yet";
+    EXPECT_EQ(column(p, L"label_amount"), (std::vector<std::wstring>{L"￥500", L"￥300"}));
+    EXPECT_EQ(column(p, L"label_dealamount"), (std::vector<std::wstring>{L"￥0", L"￥0"}));
+    EXPECT_EQ(column(p, L"label_ratefee"), (std::vector<std::wstring>{L"0.1%", L"0.1%"}));
+    EXPECT_EQ(column(p, L"label_status"), (std::vector<std::wstring>{L"尚未成交", L"尚未成交"}));
+    EXPECT_TRUE(lastHeader(p)->IsDragable());
+
+    // Two clicks while the answer is held: one cancel, and the row says so meanwhile.
+    Testing::script("api/borrowCancel.do", R"({"hold":"cancel"})");
+    click(p, p->cell(0, L"oprate"));
+    EXPECT_EQ(column(p, L"label_status")[0], L"撤销中...");
+    click(p, p->cell(0, L"oprate"));
+    waitUntil([] { return Testing::release("cancel") > 0; });
+    waitForTasks();
+    idle();
+    EXPECT_EQ(bodies("api/borrowCancel.do"), std::vector<std::string>{"isClient=5&id=" + first + "&ispre=0"});
+    EXPECT_EQ(column(p, L"label_amount"), std::vector<std::wstring>{L"￥300"});
+}
+
+TEST_F(LoanWindowTest, ARefusedCancelSaysSoThenTheBorrowsAreLoadedAgain) {
+    AccountPtr account = loginCurrent("cn", "lender");
+    placeBorrow(account, "3", "500");
+    BorrowManageWnd* w = openLoanWindow();
+    auto* p = page<UIBorrowUnLendList>(w);
+    const size_t loads = received("api/borrowRecord.do").size();
+    Testing::script("api/borrowCancel.do", R"({"json":{"result":false,"errorCode":100}})");
+    Testing::script("api/borrowRecord.do", R"({"hold":"reload"})");
+    click(p, p->cell(0, L"oprate"));
+    waitUntil([&] { return received("api/borrowRecord.do").size() == loads + 1; });
+    idle();
+    EXPECT_EQ(column(p, L"label_status"), std::vector<std::wstring>{L"撤销失败"});
+    click(p, p->cell(0, L"oprate"));  // nothing while the refusal stands
+    waitUntil([] { return Testing::release("reload") > 0; });
+    waitForTasks();
+    idle();
+    EXPECT_EQ(column(p, L"label_status"), std::vector<std::wstring>{L"尚未成交"}) << "the exchange's word again";
+    EXPECT_EQ(received("api/borrowCancel.do").size(), 1u);
+}
+
+TEST_F(LoanWindowTest, TheTabsChooseTheCurrencyAndThePageAndTheCurrencyIsKept) {
+    AccountPtr account = loginCurrent("com", "lender");
+    placeBorrow(account, "1", "1");
+    BorrowManageWnd* w = openLoanWindow();
+    EXPECT_EQ(textOf(w, L"loan_currency"), L"USD");
+    auto* unlent = page<UIBorrowUnLendList>(w);
+    EXPECT_EQ(unlent->getInfoText(), L"暂无数据") << "no cash borrow";
+    EXPECT_FALSE(lastHeader(unlent)->IsDragable());
+
+    click(w, find(w, L"loan_btc"));
+    EXPECT_EQ(unlent->getInfoText(), L"正在加载数据") << "the rows go at once";
+    advance(10);
+    waitForTasks();
+    idle();
+    EXPECT_EQ(column(unlent, L"label_amount"), std::vector<std::wstring>{L"BTC1"});
+    EXPECT_EQ(bodies("api/borrowRecord.do").back(), "isClient=5&symbol=1&status=0&currentPage=1");
+
+    tab(w, L"loan_history");
+    auto* history = page<UIBorrowHistoryList>(w);
+    ASSERT_NE(history, nullptr);
+    EXPECT_FALSE(::IsWindowVisible(unlent->GetHWND()));
+    EXPECT_EQ(bodies("api/borrowRecord.do").back(), "isClient=5&symbol=1&status=2&currentPage=1");
+    tab(w, L"loan_history");
+    EXPECT_EQ(w->getContainer()->pageCount(), 2) << "a page is made once";
+    EXPECT_EQ(page<UIBorrowHistoryList>(w), history);
+
+    // Escape closes; the next window starts on the currency last chosen.
+    HWND h = w->GetHWND();
+    pressKey(VK_ESCAPE);
+    EXPECT_FALSE(::IsWindow(h));
+    BorrowManageWnd* again = openLoanWindow();
+    EXPECT_TRUE(dynamic_cast<COptionUI*>(find(again, L"loan_btc"))->IsSelected());
+    EXPECT_EQ(column(page<UIBorrowUnLendList>(again), L"label_amount"), std::vector<std::wstring>{L"BTC1"});
+}
+
+TEST_F(LoanWindowTest, ABorrowAwaitingRepaymentExpandsAndALendOrderIsRepaidOnceInPart) {
+    AccountPtr account = loginCurrent("cn", "lender");
+    const std::string id = lentBorrow(account, "1", "1");
+    const std::string lendId = std::to_string(9000 + std::stoi(id));
+    getLoanCurrencySelection()->select(LoanCurrencySelection::kBtc);
+    BorrowManageWnd* w = openLoanWindow();
+    tab(w, L"loan_waiting_repay");
+    auto* p = page<UIBorrowWaitingRepayList>(w);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(column(p, L"amount"), std::vector<std::wstring>{L"BTC1"});
+    EXPECT_EQ(column(p, L"totalArrears"), std::vector<std::wstring>{L"BTC1.001"});
+    EXPECT_EQ(column(p, L"status"), std::vector<std::wstring>{L"还全款"});
+    EXPECT_EQ(std::wstring(p->cell(0, L"outstanding")->GetUserData()), L"1.001");
+
+    click(p, p->cell(0, L"oprate"));
+    waitForTasks();
+    idle();
+    ASSERT_TRUE(p->isExpanded());
+    EXPECT_EQ(p->getDetailRows(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(std::wstring(p->cell(1, L"label_amount")->GetText()), L"借款金额");
+    EXPECT_EQ(std::wstring(p->cell(2, L"label_unrepay")->GetText()), L"BTC1.001");
+    EXPECT_EQ(bodies("api/borrowDetail.do"), std::vector<std::string>{"isClient=5&id=" + id + "&type=0"});
+
+    // The lend order repaid in part through the repay window: clicked twice, sent once.
+    UIBorrowSubmitRepayWnd* repay = nullptr;
+    int height = 0;
+    runSteps({
+        {[] { return true; }, [&] { press(p, p->cell(2, L"button_status")); }},
+        {[&] {
+             repay = dynamic_cast<UIBorrowSubmitRepayWnd*>(window(L"VelmorUILoanSubmitRepayWnd"));
+             return repay && textOf(repay, L"label_cur_debt") == L"BTC1.001";
+         },
+         [&] {
+             RECT rc;
+             ::GetWindowRect(repay->GetHWND(), &rc);
+             height = rc.bottom - rc.top;
+             auto* edit = find(repay, L"edit_repay_price");
+             edit->SetText(L"");
+             press(repay, edit);
+             Velmor::Platform::Headless::typeText(L"0.5");
+         }},
+        {[&] { return textOf(repay, L"edit_repay_price") == L"0.5"; },
+         [&] {
+             Testing::script("api/repaySubmit.do", R"({"hold":"repay"})");
+             press(repay, find(repay, L"button_repay"));
+             press(repay, find(repay, L"button_repay"));
+         }},
+        {[] { return Testing::release("repay") > 0; }, [] {}},
+        {[&] { return textOf(repay, L"label_Error_Info") == UIBorrowSubmitRepayWnd::kRepaidText; },
+         [&] {
+             EXPECT_FALSE(find(repay, L"button_repay")->IsEnabled());
+             Velmor::Platform::MessageLoopClock::setVirtualNow(Velmor::Platform::MessageLoopClock::now() +
+                                                               UIBorrowSubmitRepayWnd::kCloseDelayMs);
+         }},
+        {[] { return findWindow(L"VelmorUILoanSubmitRepayWnd") == nullptr; }, [] {}},
+    });
+    EXPECT_EQ(height, 200) << "a lend order's window has the amount row";
+    EXPECT_EQ(bodies("api/repayInfo.do"), std::vector<std::string>{"isClient=5&id=" + lendId + "&symbol=1&type=0"});
+    EXPECT_EQ(bodies("api/repaySubmit.do"), std::vector<std::string>{"isClient=5&id=" + lendId + "&type=0&money=0%2E5"});
+    // The rows follow at once: what is left of the lend order and of the borrow.
+    EXPECT_EQ(std::wstring(p->cell(0, L"outstanding")->GetText()), L"BTC0.501");
+    EXPECT_EQ(std::wstring(p->cell(2, L"label_unrepay")->GetText()), L"BTC0.501");
+    EXPECT_EQ(p->getList()->GetCount(), 3);
+
+    // Its repayment: interest first, then principal, by the user.
+    click(p, p->cell(2, L"button_repay_record"));
+    advance(10);
+    waitForTasks();
+    idle();
+    auto* records = dynamic_cast<UIEntrustRepayRecordWnd*>(window(L"VelmorUIEntrustRepayRecordWnd"));
+    ASSERT_NE(records, nullptr);
+    EXPECT_EQ(column(records, L"label_repay_principal"), std::vector<std::wstring>{L"BTC0.499"});
+    EXPECT_EQ(column(records, L"label_repay_fee"), std::vector<std::wstring>{L"BTC0.001"});
+    EXPECT_EQ(column(records, L"label_actor"), std::vector<std::wstring>{L"用户"});
+    EXPECT_EQ(bodies("api/repayRecord.do"), std::vector<std::string>{"isClient=5&id=" + id + "&lid=" + lendId + "&type=0"});
+    pressKey(VK_ESCAPE);
+    EXPECT_EQ(findWindow(L"VelmorUIEntrustRepayRecordWnd"), nullptr);
+
+    // Clicking the borrow's arrow again folds its lend orders away and asks nothing.
+    click(p, p->cell(0, L"oprate"));
+    EXPECT_FALSE(p->isExpanded());
+    EXPECT_EQ(p->getList()->GetCount(), 1);
+    EXPECT_EQ(received("api/borrowDetail.do").size(), 1u);
+}
+
+TEST_F(LoanWindowTest, RepayingAWholeBorrowTakesItsRowAway) {
+    AccountPtr account = loginCurrent("cn", "lender");
+    const std::string first = lentBorrow(account, "3", "500");
+    lentBorrow(account, "3", "300");
+    BorrowManageWnd* w = openLoanWindow();
+    tab(w, L"loan_waiting_repay");
+    auto* p = page<UIBorrowWaitingRepayList>(w);
+    EXPECT_EQ(column(p, L"amount"), (std::vector<std::wstring>{L"￥500", L"￥300"}));
+
+    UIBorrowSubmitRepayWnd* repay = nullptr;
+    bool amountRowShown = true;
+    runSteps({
+        {[] { return true; }, [&] { press(p, p->cell(0, L"status")); }},
+        {[&] {
+             repay = dynamic_cast<UIBorrowSubmitRepayWnd*>(window(L"VelmorUILoanSubmitRepayWnd"));
+             return repay && textOf(repay, L"label_cur_debt") == L"￥500.5";
+         },
+         [&] {
+             amountRowShown = find(repay, L"horize_repay")->IsVisible();
+             press(repay, find(repay, L"button_repay"));
+         }},
+        {[&] { return textOf(repay, L"label_Error_Info") == UIBorrowSubmitRepayWnd::kRepaidText; },
+         [] { Velmor::Platform::Headless::pressKey(VK_ESCAPE); }},
+        {[] { return findWindow(L"VelmorUILoanSubmitRepayWnd") == nullptr; }, [] {}},
+    });
+    EXPECT_FALSE(amountRowShown) << "a whole borrow is repaid in full";
+    EXPECT_EQ(bodies("api/repaySubmit.do"), std::vector<std::string>{"isClient=5&id=" + first + "&type=1&money=500%2E5"});
+    EXPECT_EQ(column(p, L"amount"), std::vector<std::wstring>{L"￥300"});
+}
+
+TEST_F(LoanWindowTest, ALostRepaymentIsShownAsUnknownAndNeverSentAgain) {
+    AccountPtr account = loginCurrent("cn", "lender");
+    lentBorrow(account, "3", "500");
+    BorrowManageWnd* w = openLoanWindow();
+    tab(w, L"loan_waiting_repay");
+    auto* p = page<UIBorrowWaitingRepayList>(w);
+    UIBorrowSubmitRepayWnd* repay = nullptr;
+    bool disabled = false;
+    runSteps({
+        {[] { return true; }, [&] { press(p, p->cell(0, L"status")); }},
+        {[&] {
+             repay = dynamic_cast<UIBorrowSubmitRepayWnd*>(window(L"VelmorUILoanSubmitRepayWnd"));
+             return repay && !std::wstring(find(repay, L"label_cur_debt")->GetUserData()).empty();
+         },
+         [&] {
+             Testing::script("api/repaySubmit.do", R"({"closeAfterAnswering":true})");
+             press(repay, find(repay, L"button_repay"));
+         }},
+        {[&] { return textOf(repay, L"label_Error_Info") == Velmor::API::kOutcomeUnknownText; },
+         [&] {
+             disabled = !find(repay, L"button_repay")->IsEnabled();
+             press(repay, find(repay, L"button_repay"));
+         }},
+        {[] { return OS::TaskManager::getInstance()->getTasks().isEmpty(); },
+         [] { Velmor::Platform::Headless::pressKey(VK_ESCAPE); }},
+        {[] { return findWindow(L"VelmorUILoanSubmitRepayWnd") == nullptr; }, [] {}},
+    });
+    EXPECT_TRUE(disabled);
+    EXPECT_EQ(received("api/repaySubmit.do").size(), 1u);
+    // It was made: the lists loaded again after the lost answer show it gone.
+    waitForTasks();
+    idle();
+    EXPECT_EQ(p->getInfoText(), L"暂无数据");
+}
+
+TEST_F(LoanWindowTest, TheHistoryShowsFinishedBorrowsWithTheirLendOrdersAndRepayments) {
+    AccountPtr account = loginCurrent("cn", "lender");
+    const std::string cancelled = placeBorrow(account, "3", "500");
+    API::BorrowCancelParam cancel;
+    cancel.site = "cn";
+    cancel.id = cancelled;
+    cancel.ispre = "0";
+    run(std::make_shared<TASK::BorrowCancelTask>(3, cancel, account));
+    const std::string repaid = lentBorrow(account, "3", "300");
+    API::RepaySubmitParam pay;
+    pay.site = "cn";
+    pay.id = repaid;
+    pay.type = "1";
+    pay.money = "300.3";
+    run(std::make_shared<TASK::RepaySubmitTask>(pay, account));
+    waitForTasks();
+
+    BorrowManageWnd* w = openLoanWindow();
+    tab(w, L"loan_history");
+    auto* p = page<UIBorrowHistoryList>(w);
+    EXPECT_EQ(column(p, L"label_amount"), (std::vector<std::wstring>{L"￥500", L"￥300"}));
+    EXPECT_EQ(column(p, L"label_status"), (std::vector<std::wstring>{L"已撤销", L"已还清"}));
+    EXPECT_FALSE(p->cell(0, L"button_loan_detail")->IsVisible()) << "a cancelled borrow has no lend orders";
+    EXPECT_TRUE(p->cell(1, L"button_loan_detail")->IsVisible());
+    EXPECT_EQ(dynamic_cast<CLabelUI*>(p->cell(1, L"label_status"))->GetTextColor(), 0xFF068814u);
+
+    click(p, p->cell(1, L"button_loan_detail"));
+    waitForTasks();
+    idle();
+    ASSERT_EQ(p->getList()->GetCount(), 4);
+    EXPECT_EQ(std::wstring(p->cell(2, L"button_repay_record")->GetText()), L"操作");
+    EXPECT_EQ(std::wstring(p->cell(3, L"label_unrepay")->GetText()), L"￥0");
+    EXPECT_EQ(std::wstring(p->cell(3, L"label_status")->GetText()), L"已还清");
+
+    click(p, p->cell(3, L"button_repay_record"));
+    advance(10);
+    waitForTasks();
+    idle();
+    auto* records = dynamic_cast<UIEntrustRepayRecordWnd*>(window(L"VelmorUIEntrustRepayRecordWnd"));
+    ASSERT_NE(records, nullptr);
+    EXPECT_EQ(column(records, L"label_repay_principal"), std::vector<std::wstring>{L"￥300"});
+    EXPECT_EQ(column(records, L"label_repay_fee"), std::vector<std::wstring>{L"￥0.3"});
+    RECT rc;
+    ::GetWindowRect(records->GetHWND(), &rc);
+    EXPECT_EQ(rc.bottom - rc.top, 200) << "one record: the least height";
+    // Clicking back into the list closes it.
+    click(p, p->cell(0, L"label_amount"));
+    EXPECT_EQ(findWindow(L"VelmorUIEntrustRepayRecordWnd"), nullptr);
+
+    click(p, p->cell(1, L"button_loan_detail"));
+    EXPECT_EQ(p->getList()->GetCount(), 2) << "a second click folds the lend orders away";
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+#include "ui/futures/UIFuturesAccountFixedBar.h"
+
+#include "futures/FuturesAccount.h"
+#include "futures/FuturesNumbers.h"
+#include "ui/futures/FixedFuturesAccountInfoWnd.h"
+#include "ui/futures/FuturesWindowSupport.h"
+
+using namespace Velmor;
+using NData::Rounding;
+
+UIFuturesAccountFixedBar::UIFuturesAccountFixedBar(WindowImplBase* owner, CPaintManagerUI* paintManager)
+    : UIMarginModeContainer(owner, paintManager) {}
+
+UIFuturesAccountFixedBar::~UIFuturesAccountFixedBar() = default;
+
+void UIFuturesAccountFixedBar::DoInit() {
+    buildLayout(L"futures_account_fixed_bar.xml");
+    futuresName = find(L"futures_name");
+    accountEquity = find(L"account_equity");
+    allRealized = find(L"all_realized");
+    allUnrealized = find(L"all_unrealized");
+    infoButton = find(L"info_btn");
+}
+
+void UIFuturesAccountFixedBar::refresh() {
+    Figures f;
+    if (!prepare(futuresName, f)) return;
+    putFigure(accountEquity, NData::figureText(f.funds->getRights(false, f.btc), 4, Rounding::Down) + f.sign);
+    putFigure(allRealized, NData::figureText(f.funds->getProfitReal(false, f.btc), 4) + f.sign);
+    putFigure(allUnrealized, NData::figureText(f.funds->getProfitUnreal(false, f.btc), 4) + f.sign);
+}
+
+void UIFuturesAccountFixedBar::Notify(TNotifyUI& msg) {
+    if (msg.sType == L"mouseenter" && msg.pSender && msg.pSender == infoButton) showInfoWindow();
+}
+
+void UIFuturesAccountFixedBar::showInfoWindow() {
+    if (!owner || !infoButton) return;
+    HWND ownerWindow = owner->GetHWND();
+    RECT ownerRect{};
+    ::GetWindowRect(ownerWindow, &ownerRect);
+    const RECT& button = infoButton->GetPos();
+    auto* info = new FixedFuturesAccountInfoWnd("frame0");
+    HWND h = info->Create(ownerWindow, L"ContractAccountAssetsInfoWnd",
+                          WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU,
+                          WS_EX_TOPMOST, 2, 20, 800, 200);
+    if (!h) return;
+    RECT size{};
+    ::GetWindowRect(h, &size);
+    int y = ownerRect.bottom - 159;
+    if (y <= 30) y = 30;
+    ::MoveWindow(h, ownerRect.left + button.left, y, size.right - size.left, size.bottom - size.top, TRUE);
+    info->ShowWindow(true, true);
+}
