@@ -155,6 +155,8 @@ void UISpotOrderListBase::onOrdersAdded() { refreshRows(); }
 void UISpotOrderListBase::onOrderReplaced(int index) {
     // Only a record that has a row: the 21st order and beyond are not shown.
     if (!orderList || index < 0 || index >= orderList->size() || !rows.isShown(index)) return;
+    // A pushed fill changes the dealt, average and unfilled figures as well as the status.
+    fillRow(*orderList->get(index), index);
     showCancelState(*orderList->get(index), index);
 }
 

@@ -109,9 +109,14 @@ TEST_F(PlainOrderListsTest, OpenOrdersFollowTheAccountsPushesAndCancelOncePerCli
     const std::string id = place(account, "buy", "6500", "2");
     pumpUntil([&] { return rows.shownRows() == 1; });
     EXPECT_EQ(text(rows, 0, L"label_status"), L"未成交");
-    // Partly filled: the push updates the order in place; the row's status says so.
+    // Partly filled: the push updates the order in place; the row says so in every figure the
+    // fill changed, not in its status alone.
     fill(id, "0.5");
     pumpUntil([&] { return text(rows, 0, L"label_status") == L"部分成交"; });
+    EXPECT_EQ(text(rows, 0, L"label_deal_amount"), L"0.5฿");
+    EXPECT_EQ(text(rows, 0, L"label_unsold"), L"1.5฿");
+    EXPECT_EQ(text(rows, 0, L"label_avg_price"), list->getOrderList()->get(0)->avgPriceText);
+    EXPECT_NE(text(rows, 0, L"label_avg_price"), L"¥0");
     // Filled: no longer open, the row goes.
     fill(id);
     pumpUntil([&] { return rows.shownRows() == 0 && rows.alertText() == L"暂无数据"; });

@@ -1,0 +1,120 @@
+#include "Journey.h"
+
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+namespace Velmor {
+namespace Journeys {
+
+namespace {
+
+// How often a wait looks at the screen again: often enough to time the push-to-pixels path,
+// rarely enough to leave the processors to the program.
+constexpr auto kLookEvery = std::chrono::milliseconds(10);
+// The skin draws nothing pure black; more than this many black pixels is a window unpainted.
+constexpr int kMostBlackPixels = 2000;
+
+std::string fileName(const std::string& step) {
+    std::string s;
+    for (char c : step) s += (std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c)) : '-');
+    return s;
+}
+
+}  // namespace
+
+Journey::Journey(std::string name, std::string program, std::string outRoot)
+    : name_(std::move(name)), out_(outRoot + "/" + name_) {
+    program_ = std::make_unique<ProgramRun>(std::move(program), out_);
+    screen_ = std::make_unique<Screen>();
+}
+
+Journey::~Journey() = default;
+
+double Journey::msSince(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+
+int Journey::blackPixels() {
+    return screen_->countColour(ScreenRect{0, 0, screen_->width(), screen_->height()}, 0x000000, 0);
+}
+
+bool Journey::screenShowsWindows() {
+    for (const TopWindow& w : screen_->windows())
+        if (w.viewable) return true;
+    return false;
+}
+
+bool Journey::waitFor(const std::function<bool()>& seen, int ms) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        if (seen()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(kLookEvery);
+    }
+}
+
+void Journey::figure(const std::string& line) {
+    std::printf("journey %s: %s\n", name_.c_str(), line.c_str());
+    std::fflush(stdout);
+    std::ofstream(out_ + "/figures.txt", std::ios::app) << line << "\n";
+}
+
+void Journey::screenshot(const std::string& what) {
+    char prefix[16];
+    std::snprintf(prefix, sizeof prefix, "%02d-", stepNumber_);
+    screen_->savePng(out_ + "/" + prefix + fileName(stepName_) + (what.empty() ? "" : "-" + fileName(what)) + ".png");
+}
+
+int Journey::run(const std::vector<Step>& steps) {
+    int failed = 0;
+    for (const Step& step : steps) {
+        ++stepNumber_;
+        stepName_ = step.name;
+        const auto t0 = std::chrono::steady_clock::now();
+        std::string missing;
+        try {
+            missing = step.run(*this);
+        } catch (const std::exception& e) {
+            missing = std::string("error: ") + e.what();
+        }
+        // A window just mapped or uncovered is black until the program has painted it: the
+        // picture waits (a little) for that, so that it shows what the step saw.
+        if (program_->running() && screenShowsWindows()) waitFor([&] { return blackPixels() < kMostBlackPixels; }, 3000);
+        screenshot("");
+        std::printf("journey %s: step %d %s: %s (%.0f ms)\n", name_.c_str(), stepNumber_, step.name.c_str(),
+                    missing.empty() ? "seen" : ("NOT SEEN: " + missing).c_str(), msSince(t0));
+        std::fflush(stdout);
+        if (!missing.empty()) {
+            failed = 1;
+            break;
+        }
+    }
+    if (program_->running()) {
+        program_->interrupt();
+        int status = -1;
+        if (!program_->waitExit(10000, &status)) {
+            std::printf("journey %s: the program did not end on Ctrl+C\n", name_.c_str());
+            failed = 1;
+        } else if (status != 0) {
+            // A sanitizer's report, a crash or a failed quit: see the program's stderr.
+            std::printf("journey %s: the program ended with status %d\n", name_.c_str(), status);
+            failed = 1;
+        }
+    }
+    if (failed) {
+        std::printf("journey %s: FAILED; screenshots, the program's output and the exchange's log are in %s\n",
+                    name_.c_str(), out_.c_str());
+        const std::string err = program_->errors();
+        std::printf("--- the program's stderr (last 4000 bytes):\n%s\n",
+                    err.substr(err.size() > 4000 ? err.size() - 4000 : 0).c_str());
+    } else {
+        std::printf("journey %s: passed (screenshots in %s)\n", name_.c_str(), out_.c_str());
+    }
+    return failed;
+}
+
+}  // namespace Journeys
+}  // namespace Velmor

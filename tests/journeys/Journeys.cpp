@@ -1,0 +1,601 @@
+// The trader journeys. Each step does what a trader would (or what the exchange would) and
+// then waits, with a bound, for what must be seen. Places on the screen are those of the
+// maximised main frame on the journeys' 1280 x 800 screen.
+#include "Journeys.h"
+
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sys/stat.h>
+
+namespace Velmor {
+namespace Journeys {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Bounds. The test flavour runs under AddressSanitizer on a shared CI machine, so the
+// bounds of start-up are generous; the goals are printed beside the figures.
+constexpr int kStartMs = 30000;
+constexpr int kLiveMs = 5000;
+constexpr int kQuitMs = 5000;
+
+// Places on the maximised main frame (see the screenshots of journey first-start): the
+// K-line chart, and the live depth and trades beside it; the depth's line of the last price.
+const ScreenRect kChart{0, 50, 860, 450};
+const ScreenRect kBoardPrices{870, 50, 410, 700};
+const ScreenRect kCnBtcPrice{930, 385, 160, 22};
+// The title band's buttons.
+constexpr int kCloseX = 1266, kCloseY = 12;
+
+const char* const kMainTitle = "Velmor";
+const char* const kSplashTitle = "SplashScreenWnd";
+
+TopWindow mainFrame(Journey& j) {
+    for (const TopWindow& w : j.screen().windows())
+        if (w.viewable && w.title == kMainTitle && w.rect.w == kScreenWidth && w.rect.h == kScreenHeight) return w;
+    return TopWindow{};
+}
+
+std::string expect(bool seen, const std::string& otherwise) { return seen ? std::string() : otherwise; }
+
+std::string msText(double ms) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f ms", ms);
+    return text;
+}
+
+// The board's prices change on their own: the pushed tickers reach the screen.
+bool boardMovesWithin(Journey& j, int ms) {
+    const uint64_t before = j.screen().regionHash(kBoardPrices);
+    return j.waitFor([&] { return j.screen().regionHash(kBoardPrices) != before; }, ms);
+}
+
+// --- Steps shared by the journeys ------------------------------------------------------------
+
+// Started as from a terminal; the splash is drawn (its version and loading texts) while the
+// local data loads.
+Step startProgram() {
+    return {"started: the splash shows while the local data loads", [](Journey& j) {
+                j.program().start();
+                return expect(j.waitFor(
+                                  [&] {
+                                      const TopWindow splash = j.screen().findWindow(kSplashTitle);
+                                      return splash.xid != 0 && j.screen().distinctColours(splash.rect) >= 16;
+                                  },
+                                  kStartMs),
+                              j.program().running() ? "no splash window drawn" : "the program ended at once");
+            }};
+}
+
+// The main frame fills the screen with the market board's ten rows of prices. With
+// printColdStart, the figure of the cold start: from the process's start to that picture.
+Step mainFrameLive(bool printColdStart) {
+    return {"main frame maximised with the live chart, depth and trades", [printColdStart](Journey& j) {
+                if (!j.waitFor([&] { return mainFrame(j).xid != 0; }, kStartMs))
+                    return std::string("no maximised main frame");
+                // The chart drawn (candles, lines, texts) and the depth and trades filled.
+                auto allRows = [&] {
+                    return j.screen().distinctColours(kChart) >= 16 && j.screen().distinctColours(kBoardPrices) >= 8;
+                };
+                if (!j.waitFor(allRows, kStartMs)) return std::string("the market board shows no prices");
+                if (printColdStart)
+                    j.figure("cold start to the maximised main frame with a drawn chart, depth and trades: " +
+                             msText(Journey::msSince(j.program().startedAt())) +
+                             " (goal < 2500 ms incl. the splash's 2000 ms)");
+                return std::string();
+            }};
+}
+
+Step tickerMoves() {
+    return {"the depth and trades move within 5 s", [](Journey& j) {
+                return expect(boardMovesWithin(j, kLiveMs), "the board's prices stood still for 5 s");
+            }};
+}
+
+// From the exchange's send of a ticker to changed pixels in the board's cn BTC cell, over 200
+// tickers with the live streams paused (so that every change is one of ours).
+// Out of journey first-start since the market panel replaced the board: its cell for the
+// pushed cn BTC ticker is still to be found (kCnBtcPrice is the depth's last trade line).
+[[maybe_unused]] Step pushToPixels() {
+    return {"push to pixels over 200 tickers", [](Journey& j) {
+                j.exchange().control("live/pause", R"({"paused":true})");
+                std::vector<double> ms;
+                std::string missing;
+                for (int i = 0; i < 200 && missing.empty(); ++i) {
+                    char body[256];
+                    const double last = 4300.0 + (i % 2 ? 11.11 : 22.22) + i * 0.01;
+                    std::snprintf(body, sizeof body,
+                                  R"({"channel":"vq_btc_ticker","data":{"buy":%.2f,"sell":%.2f,"high":4400,"low":4100,)"
+                                  R"("last":"%.2f","vol":"1000.0000"}})",
+                                  last - 0.01, last + 0.01, last);
+                    const uint64_t before = j.screen().regionHash(kCnBtcPrice);
+                    const auto t0 = Clock::now();
+                    j.exchange().control("push/send", body);
+                    // No pause between looks: the figure is the time to the first changed look.
+                    const auto deadline = t0 + std::chrono::seconds(2);
+                    bool changed = false;
+                    while (!changed && Clock::now() < deadline) changed = j.screen().regionHash(kCnBtcPrice) != before;
+                    if (!changed) missing = "ticker " + std::to_string(i + 1) + " did not reach the screen in 2 s";
+                    ms.push_back(Journey::msSince(t0));
+                }
+                j.exchange().control("live/pause", R"({"paused":false})");
+                if (!missing.empty()) return missing;
+                std::sort(ms.begin(), ms.end());
+                j.figure("push to pixels over 200 tickers: median " + msText(ms[ms.size() / 2]) + ", p99 " +
+                         msText(ms[ms.size() * 99 / 100]) + " (goal: median < 20 ms)");
+                return std::string();
+            }};
+}
+
+// --- Journey 1: first start in an empty home ---------------------------------------------------
+
+std::vector<Step> firstStart() {
+    return {startProgram(), mainFrameLive(true), tickerMoves()};
+}
+
+// --- Journey 8: faults -------------------------------------------------------------------------
+
+// The report on the terminal says what each site's push connection is doing.
+std::string terminalSays(Journey& j, const std::string& text, size_t after) {
+    const std::string out = j.program().output();
+    return out.size() > after && out.find(text, after) != std::string::npos ? std::string() : text;
+}
+
+// The push side cut without a close and refused for 10 s, then back.
+std::vector<Step> pushOutage() {
+    auto outputMark = std::make_shared<size_t>(0);
+    return {
+        startProgram(),
+        mainFrameLive(false),
+        {"push side cut and refused for 10 s: the program says it reconnects",
+         [outputMark](Journey& j) {
+             *outputMark = j.program().output().size();
+             j.exchange().control("push/refuse", R"({"ms":10000})");
+             j.exchange().control("push/drop");
+             // A cut link is seen at once (the socket ends) or by the heartbeat (5 s + 5 s).
+             return expect(j.waitFor([&] { return terminalSays(j, "Push cn: connecting", *outputMark).empty(); }, 15000),
+                           "no word of reconnecting on the terminal");
+         }},
+        {"push side back: connected again and the board live",
+         [outputMark](Journey& j) {
+             // The client's back-off reaches past the 10 s of refusals: up to about 30 s.
+             if (!j.waitFor([&] { return terminalSays(j, "Push cn: open", *outputMark).empty(); }, 40000))
+                 return std::string("the cn push connection did not open again");
+             return expect(boardMovesWithin(j, kLiveMs), "the board's prices stood still after the reconnect");
+         }},
+    };
+}
+
+// Quitting: Ctrl+C on the terminal, then (started again on the same home) the close button.
+std::vector<Step> quit() {
+    return {
+        startProgram(),
+        mainFrameLive(false),
+        tickerMoves(),
+        {"resident memory of the running program",
+         [](Journey& j) {
+             const long kb = j.program().residentKb();
+             j.figure("resident memory with the main frame live: " + std::to_string(kb / 1024) +
+                      " MB (goal < 200 MB; a sanitizer build carries its shadow memory besides)");
+             return expect(kb > 0, "no resident memory figure");
+         }},
+        {"Ctrl+C quits within 5 s",
+         [](Journey& j) {
+             const auto t0 = Clock::now();
+             j.program().interrupt();
+             int status = -1;
+             if (!j.program().waitExit(kQuitMs, &status)) return std::string("still running 5 s after Ctrl+C");
+             j.figure("Ctrl+C to the end of the process: " + msText(Journey::msSince(t0)));
+             return expect(status == 0, "ended with status " + std::to_string(status));
+         }},
+        startProgram(),
+        mainFrameLive(false),
+        {"the close button quits within 5 s",
+         [](Journey& j) {
+             const auto t0 = Clock::now();
+             Screen::click(kCloseX, kCloseY);
+             int status = -1;
+             if (!j.program().waitExit(kQuitMs, &status)) return std::string("still running 5 s after the close button");
+             j.figure("close button to the end of the process: " + msText(Journey::msSince(t0)));
+             return expect(status == 0, "ended with status " + std::to_string(status));
+         }},
+    };
+}
+
+// --- Journey 2: logging in --------------------------------------------------------------------
+
+constexpr int kLoginButtonX = 1146, kLoginButtonY = 12;
+
+// The login window: titled as the main frame, but not the maximised one.
+TopWindow loginWindow(Journey& j) {
+    for (const TopWindow& w : j.screen().windows())
+        if (w.viewable && w.title == kMainTitle && w.rect.w < kScreenWidth) return w;
+    return TopWindow{};
+}
+
+Step loginWindowOpens() {
+    return {"the login button opens the login window", [](Journey& j) {
+                Screen::click(kLoginButtonX, kLoginButtonY);
+                return expect(j.waitFor(
+                                  [&] {
+                                      // The form is a child window: its middle must be drawn too.
+                                      const TopWindow w = loginWindow(j);
+                                      return w.xid != 0 &&
+                                             j.screen().distinctColours(ScreenRect{w.rect.x + 40, w.rect.y + 70,
+                                                                                   w.rect.w - 80, w.rect.h - 120}) >= 16;
+                                  },
+                                  kLiveMs),
+                              "no login window");
+            }};
+}
+
+// Places on the login form, from the login window's top right corner (the list of remembered
+// logins, when there is one, widens the window to the left of the form).
+struct FormPoint {
+    int dx, dy;
+};
+constexpr FormPoint kLoginName{-215, 140};
+constexpr FormPoint kLoginPassword{-215, 189};
+constexpr FormPoint kRemember{-367, 230};
+constexpr FormPoint kLoginSubmit{-215, 275};
+constexpr FormPoint kCodeField{-224, 177};
+constexpr FormPoint kCodeSubmit{-224, 231};
+constexpr uint32_t kButtonBlue = 0x2E86DE;
+constexpr int kFieldHalfWidth = 150, kFieldHalfHeight = 12;
+// The spot order window, shown for the current account, and the green of its buy side.
+const ScreenRect kSpotOrderWindow{2, 20, 272, 335};
+constexpr uint32_t kBuyGreen = 0x0CA01E;
+
+ScreenRect fieldRect(const TopWindow& w, FormPoint p) {
+    return ScreenRect{w.rect.x + w.rect.w + p.dx - kFieldHalfWidth, w.rect.y + p.dy - kFieldHalfHeight, 2 * kFieldHalfWidth,
+                      2 * kFieldHalfHeight};
+}
+
+void clickOn(const TopWindow& w, FormPoint p) { Screen::click(w.rect.x + w.rect.w + p.dx, w.rect.y + p.dy); }
+
+// What the empty form's two fields look like (their hints), kept from the first start.
+struct EmptyForm {
+    uint64_t name = 0, password = 0;
+};
+
+Step passwordLogin(const std::string& name, const std::string& password, bool remember) {
+    return {"password login of " + name, [=](Journey& j) {
+                const TopWindow w = loginWindow(j);
+                clickOn(w, kLoginName);
+                Screen::type(name);
+                clickOn(w, kLoginPassword);
+                Screen::type(password);
+                if (remember) clickOn(w, kRemember);
+                j.screenshot("form-filled");
+                clickOn(w, kLoginSubmit);
+                if (!j.waitFor([&] { return loginWindow(j).xid == 0; }, 15000))
+                    return std::string("the login window stayed open");
+                // The account is current: the spot order window opens at the frame's top left
+                // with its green buy button.
+                return expect(j.waitFor([&] { return j.screen().countColour(kSpotOrderWindow, kBuyGreen, 40) > 1000; },
+                                        kLiveMs),
+                              "no spot order window after the login");
+            }};
+}
+
+// Quitting leaves the application folder for the next start.
+Step quitWithCtrlC() {
+    return {"quit with Ctrl+C: every window gone", [](Journey& j) {
+                j.program().interrupt();
+                if (!j.program().waitExit(kQuitMs)) return std::string("still running 5 s after Ctrl+C");
+                for (const TopWindow& w : j.screen().windows())
+                    if (w.viewable) return "a window is still on the screen: " + w.title;
+                return std::string();
+            }};
+}
+
+std::vector<Step> login() {
+    auto empty = std::make_shared<EmptyForm>();
+    return {
+        startProgram(),
+        mainFrameLive(false),
+        loginWindowOpens(),
+        {"the empty form shows its hints",
+         [empty](Journey& j) {
+             const TopWindow w = loginWindow(j);
+             empty->name = j.screen().regionHash(fieldRect(w, kLoginName));
+             empty->password = j.screen().regionHash(fieldRect(w, kLoginPassword));
+             return expect(j.screen().distinctColours(fieldRect(w, kLoginName)) >= 3 &&
+                               j.screen().distinctColours(fieldRect(w, kLoginPassword)) >= 3,
+                           "the name and password fields show no hints");
+         }},
+        passwordLogin("trader@velmor.test", "velmor-demo", true),
+        quitWithCtrlC(),
+        startProgram(),
+        mainFrameLive(false),
+        loginWindowOpens(),
+        {"the remembered login is shown without its password",
+         [empty](Journey& j) {
+             const TopWindow w = loginWindow(j);
+             const bool nameShown = j.waitFor(
+                 [&] { return j.screen().regionHash(fieldRect(w, kLoginName)) != empty->name; }, kLiveMs);
+             if (!nameShown) return std::string("the name field shows its hint, not the remembered name");
+             return expect(j.screen().regionHash(fieldRect(w, kLoginPassword)) == empty->password,
+                           "the password field is not empty");
+         }},
+        {"two-step account: its password asks for the code",
+         [](Journey& j) {
+             const TopWindow w = loginWindow(j);
+             clickOn(w, kLoginName);
+             Screen::key("ctrl+a");
+             Screen::type("twostep@velmor.test");
+             clickOn(w, kLoginPassword);
+             Screen::type("velmor-demo");
+             clickOn(w, kLoginSubmit);
+             // The code form's wide blue button stands where the remember box was.
+             return expect(j.waitFor([&] { return j.screen().countColour(fieldRect(w, kCodeSubmit), kButtonBlue, 40) > 4000; },
+                                     15000),
+                           "no two-step code form");
+         }},
+        {"the code 246810 logs the account in",
+         [](Journey& j) {
+             const TopWindow w = loginWindow(j);
+             clickOn(w, kCodeField);
+             Screen::type("246810");
+             clickOn(w, kCodeSubmit);
+             if (!j.waitFor([&] { return loginWindow(j).xid == 0; }, 15000))
+                 return std::string("the login window stayed open");
+             return expect(j.waitFor([&] { return j.screen().countColour(kSpotOrderWindow, kBuyGreen, 40) > 1000; },
+                                     kLiveMs),
+                           "no spot order window after the login");
+         }},
+    };
+}
+
+// --- Journey 7: a price alert fires -----------------------------------------------------------
+
+constexpr int kAlertButtonX = 1067, kAlertButtonY = 12;
+
+// A viewable, drawn window of the program other than the main frame.
+TopWindow otherWindow(Journey& j, const std::string& title) {
+    for (const TopWindow& w : j.screen().windows())
+        if (w.viewable && w.title == title && !(w.rect.w == kScreenWidth && w.rect.h == kScreenHeight)) return w;
+    return TopWindow{};
+}
+
+const ScreenRect kAlertRows{503, 80, 598, 260};
+constexpr int kAlertAddX = 916, kAlertAddY = 362;
+// On the editor ("NData::PriceAlertAdd", over the list): the price field and Save.
+constexpr int kAlertPriceX = 781, kAlertPriceY = 129;
+constexpr int kAlertSaveX = 963, kAlertSaveY = 378;
+
+long fileSize(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
+}
+
+std::vector<Step> priceAlert() {
+    auto emptyRows = std::make_shared<uint64_t>(0);
+    return {
+        startProgram(),
+        mainFrameLive(false),
+        {"the price-alert button opens the price-alert window",
+         [emptyRows](Journey& j) {
+             Screen::click(kAlertButtonX, kAlertButtonY);
+             if (!j.waitFor(
+                     [&] {
+                         const TopWindow w = otherWindow(j, "PriceAlertWnd");
+                         return w.xid != 0 && j.screen().distinctColours(w.rect) >= 16;
+                     },
+                     kLiveMs))
+                 return std::string("no price-alert window");
+             *emptyRows = j.screen().regionHash(kAlertRows);
+             return std::string();
+         }},
+        {"an alert for cn BTC above 4500 is added",
+         [emptyRows](Journey& j) {
+             Screen::click(kAlertAddX, kAlertAddY);
+             if (!j.waitFor([&] { return otherWindow(j, "NData::PriceAlertAdd").xid != 0; }, kLiveMs))
+                 return std::string("no alert editor");
+             // The editor opens on cn BTC, "above", with sound and flashing ticked.
+             Screen::click(kAlertPriceX, kAlertPriceY);
+             Screen::type("4500");
+             j.screenshot("editor-filled");
+             Screen::click(kAlertSaveX, kAlertSaveY);
+             if (!j.waitFor([&] { return otherWindow(j, "NData::PriceAlertAdd").xid == 0; }, kLiveMs))
+                 return std::string("the editor stayed open after Save");
+             return expect(j.waitFor([&] { return j.screen().regionHash(kAlertRows) != *emptyRows; }, kLiveMs),
+                           "no alert row in the list");
+         }},
+        {"the exchange moves the price above it: the alert sounds and the window flashes",
+         [](Journey& j) {
+             const long soundBefore = std::max(0L, fileSize(j.program().soundFile()));
+             j.exchange().control("push/send", R"({"channel":"vq_btc_ticker","data":{"buy":4599.99,"sell":4600.01,)"
+                                               R"("high":4600.01,"low":4100,"last":"4600.00","vol":"1000.0000"}})");
+             auto flashing = [&] {
+                 for (const TopWindow& w : j.screen().windows())
+                     if (w.viewable && j.screen().demandsAttention(w.xid)) return true;
+                 return false;
+             };
+             if (!j.waitFor(flashing, kLiveMs)) return std::string("no window asks for attention");
+             return expect(j.waitFor([&] { return fileSize(j.program().soundFile()) > soundBefore; }, kLiveMs),
+                           "no alert sound reached the sound sink");
+         }},
+    };
+}
+
+// --- Journey 4: spot trading ------------------------------------------------------------------
+
+// On the spot order window (top left of the main frame): the buy side's fields and button,
+// the sell tab, and the line of the balance each side shows first.
+constexpr int kBuyPriceX = 155, kBuyPriceY = 149;
+constexpr int kBuyAmountX = 155, kBuyAmountY = 179;
+constexpr int kTradePasswordX = 155, kTradePasswordY = 276;
+constexpr int kBuyButtonX = 138, kBuyButtonY = 332;
+constexpr int kSellTabX = 111, kSellTabY = 37;
+constexpr int kBuyTabX = 39, kBuyTabY = 37;
+const ScreenRect kFirstBalance{12, 58, 200, 20};
+const char* const kTraderId = "100100";
+// The trade panel under the board: the first row of the open orders, its cancel link and the
+// green of a buy row's type.
+const ScreenRect kFirstOrderRow{140, 684, 900, 20};
+constexpr int kFirstOrderCancelX = 167, kFirstOrderCancelY = 694;
+constexpr uint32_t kBuyRowGreen = 0x068814;
+
+// The trader's open cn BTC orders at the exchange, as {id, rate, amount, dealAmount, status}.
+struct SimOrder {
+    std::string id;
+    double rate = 0, amount = 0, dealAmount = 0;
+    int status = 0;
+};
+
+// A small reader of the exchange's order list: the journeys read no model of the program, and
+// the answer's shape is fixed by the exchange's control route.
+std::vector<SimOrder> simOrders(Journey& j) {
+    const std::string text = j.exchange().control("spot/state", std::string(R"({"userId":")") + kTraderId + "\"}");
+    std::vector<SimOrder> out;
+    const size_t orders = text.find("\"orders\"");
+    size_t at = orders;
+    auto number = [&](const std::string& obj, const char* key) {
+        const size_t k = obj.find(std::string("\"") + key + "\":");
+        return k == std::string::npos ? 0.0 : std::atof(obj.c_str() + k + std::strlen(key) + 3);
+    };
+    while (orders != std::string::npos && (at = text.find('{', at + 1)) != std::string::npos) {
+        const size_t end = text.find('}', at);
+        const std::string obj = text.substr(at, end - at);
+        SimOrder o;
+        o.id = std::to_string(static_cast<long long>(number(obj, "id")));
+        o.rate = number(obj, "rate");
+        o.amount = number(obj, "amount");
+        o.dealAmount = number(obj, "dealAmount");
+        o.status = static_cast<int>(number(obj, "status"));
+        out.push_back(o);
+        at = end;
+    }
+    return out;
+}
+
+std::vector<Step> spot() {
+    auto order = std::make_shared<SimOrder>();
+    auto balance = std::make_shared<uint64_t>(0);
+    return {
+        startProgram(),
+        mainFrameLive(false),
+        loginWindowOpens(),
+        passwordLogin("trader@velmor.test", "velmor-demo", false),
+        {"a limit buy of 0.1 BTC at 4000 is placed and the cash balance drops",
+         [order](Journey& j) {
+             const uint64_t cashBefore = j.screen().regionHash(kFirstBalance);
+             Screen::click(kBuyPriceX, kBuyPriceY);
+             Screen::type("4000");
+             Screen::click(kBuyAmountX, kBuyAmountY);
+             Screen::type("0.1");
+             Screen::click(kTradePasswordX, kTradePasswordY);
+             Screen::type("123456");
+             j.screenshot("form-filled");
+             Screen::click(kBuyButtonX, kBuyButtonY);
+             std::vector<SimOrder> orders;
+             if (!j.waitFor(
+                     [&] {
+                         orders = simOrders(j);
+                         return !orders.empty();
+                     },
+                     kLiveMs))
+                 return std::string("no order reached the exchange");
+             if (orders.size() != 1) return "the exchange got " + std::to_string(orders.size()) + " orders, not one";
+             *order = orders[0];
+             if (order->rate != 4000 || order->amount != 0.1 || order->status != 0)
+                 return std::string("the exchange's order is not an open 0.1 at 4000");
+             return expect(j.waitFor([&] { return j.screen().regionHash(kFirstBalance) != cashBefore; }, kLiveMs),
+                           "the cash balance on the order window did not change");
+         }},
+        {"the order is in the open orders of the trade panel",
+         [](Journey& j) {
+             return expect(j.waitFor([&] { return j.screen().countColour(kFirstOrderRow, kBuyRowGreen, 40) > 20; },
+                                     kLiveMs),
+                           "no buy row in the open orders");
+         }},
+        {"the sell side shows the BTC balance",
+         [balance](Journey& j) {
+             Screen::click(kSellTabX, kSellTabY);
+             // The sell side is red where the buy side was green.
+             if (!j.waitFor([&] { return j.screen().countColour(kSpotOrderWindow, kBuyGreen, 40) < 200; }, kLiveMs))
+                 return std::string("the sell side did not open");
+             *balance = j.screen().regionHash(kFirstBalance);
+             return std::string();
+         }},
+        {"the exchange fills half: the BTC balance grows",
+         [order, balance](Journey& j) {
+             j.exchange().control("spot/fill", std::string(R"({"userId":")") + kTraderId + R"(","orderId":")" + order->id +
+                                                   R"(","amount":0.05})");
+             if (!j.waitFor([&] { return j.screen().regionHash(kFirstBalance) != *balance; }, kLiveMs))
+                 return std::string("the BTC balance on the order window did not change");
+             const std::vector<SimOrder> orders = simOrders(j);
+             return expect(orders.size() == 1 && orders[0].status == 1 && orders[0].dealAmount == 0.05,
+                           "the exchange's order is not half filled");
+         }},
+        {"the rest is cancelled from the open orders",
+         [order](Journey& j) {
+             Screen::click(kFirstOrderCancelX, kFirstOrderCancelY);
+             if (!j.waitFor(
+                     [&] {
+                         const std::vector<SimOrder> orders = simOrders(j);
+                         return orders.size() == 1 && orders[0].status == -1;
+                     },
+                     kLiveMs))
+                 return std::string("the exchange's order was not cancelled");
+             return expect(j.waitFor([&] { return j.screen().countColour(kFirstOrderRow, kBuyRowGreen, 40) < 5; },
+                                     kLiveMs),
+                           "the cancelled order stayed in the open orders");
+         }},
+        {"the session has expired at the exchange: the next order opens the login window",
+         [](Journey& j) {
+             j.exchange().control("spot/refuse", R"({"path":"api/trade_v2.do","code":10216})");
+             Screen::click(kBuyTabX, kBuyTabY);
+             if (!j.waitFor([&] { return j.screen().countColour(kSpotOrderWindow, kBuyGreen, 40) > 1000; }, kLiveMs))
+                 return std::string("the buy side did not open");
+             Screen::click(kBuyPriceX, kBuyPriceY);
+             Screen::type("4000");
+             Screen::click(kBuyAmountX, kBuyAmountY);
+             Screen::type("0.1");
+             Screen::click(kTradePasswordX, kTradePasswordY);
+             Screen::type("123456");
+             Screen::click(kBuyButtonX, kBuyButtonY);
+             if (!j.waitFor([&] { return loginWindow(j).xid != 0; }, kLiveMs))
+                 return std::string("no login window after the expired session");
+             return expect(simOrders(j).size() == 1, "the refused order was placed after all");
+         }},
+    };
+}
+
+const std::map<std::string, JourneySteps>& table() {
+    static const std::map<std::string, JourneySteps> t{
+        {"first-start", firstStart},
+        {"push-outage", pushOutage},
+        {"quit", quit},
+        {"login", login},
+        {"price-alert", priceAlert},
+        {"spot", spot},
+    };
+    return t;
+}
+
+}  // namespace
+
+JourneySteps findJourney(const std::string& name) {
+    auto it = table().find(name);
+    return it == table().end() ? nullptr : it->second;
+}
+
+std::vector<std::string> journeyNames() {
+    std::vector<std::string> names;
+    for (const auto& e : table()) names.push_back(e.first);
+    return names;
+}
+
+}  // namespace Journeys
+}  // namespace Velmor

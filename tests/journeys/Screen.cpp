@@ -1,0 +1,203 @@
+#include "Screen.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <unordered_set>
+
+#include "tests/support/Process.h"
+
+namespace Velmor {
+namespace Journeys {
+
+namespace {
+
+// A screenshot never fails the program under test: errors of a window that went away
+// between listing and asking are ignored.
+int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
+
+struct ImageDeleter {
+    void operator()(XImage* i) const {
+        if (i) XDestroyImage(i);
+    }
+};
+using ImagePtr = std::unique_ptr<XImage, ImageDeleter>;
+
+ScreenRect clip(const ScreenRect& r, int width, int height) {
+    ScreenRect c;
+    c.x = std::max(0, r.x);
+    c.y = std::max(0, r.y);
+    c.w = std::min(width, r.x + r.w) - c.x;
+    c.h = std::min(height, r.y + r.h) - c.y;
+    if (c.w <= 0 || c.h <= 0) return ScreenRect{};
+    return c;
+}
+
+bool xdotool(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{"xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return Testing::runProgram(argv, "/dev/null") == 0;
+}
+
+}  // namespace
+
+Screen::Screen() {
+    dpy_ = XOpenDisplay(nullptr);
+    if (!dpy_) throw std::runtime_error("no X display at " + std::string(getenv("DISPLAY") ? getenv("DISPLAY") : "(unset)"));
+    XSetErrorHandler(ignoreXErrors);
+    width_ = DisplayWidth(dpy_, DefaultScreen(dpy_));
+    height_ = DisplayHeight(dpy_, DefaultScreen(dpy_));
+}
+
+Screen::~Screen() {
+    if (dpy_) XCloseDisplay(dpy_);
+}
+
+std::vector<uint32_t> Screen::pixels(const ScreenRect& r) {
+    const ScreenRect c = clip(r, width_, height_);
+    std::vector<uint32_t> out;
+    if (c.w == 0) return out;
+    ImagePtr img(XGetImage(dpy_, DefaultRootWindow(dpy_), c.x, c.y, static_cast<unsigned>(c.w),
+                           static_cast<unsigned>(c.h), AllPlanes, ZPixmap));
+    if (!img) return out;
+    out.reserve(static_cast<size_t>(c.w) * static_cast<size_t>(c.h));
+    for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x) out.push_back(static_cast<uint32_t>(XGetPixel(img.get(), x, y)) & 0xFFFFFFu);
+    return out;
+}
+
+bool Screen::savePng(const std::string& path) {
+    const std::vector<uint32_t> px = pixels(ScreenRect{0, 0, width_, height_});
+    if (px.empty()) return false;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, height_);
+    cairo_surface_flush(s);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < height_; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * static_cast<size_t>(stride));
+        std::copy_n(px.begin() + static_cast<long>(y) * width_, width_, row);
+    }
+    cairo_surface_mark_dirty(s);
+    const bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(s);
+    return ok;
+}
+
+uint64_t Screen::regionHash(const ScreenRect& r) {
+    uint64_t h = 1469598103934665603ull;
+    for (uint32_t p : pixels(r)) h = (h ^ p) * 1099511628211ull;
+    return h;
+}
+
+int Screen::distinctColours(const ScreenRect& r, int cap) {
+    std::unordered_set<uint32_t> seen;
+    for (uint32_t p : pixels(r)) {
+        seen.insert(p);
+        if (static_cast<int>(seen.size()) >= cap) break;
+    }
+    return static_cast<int>(seen.size());
+}
+
+int Screen::countColour(const ScreenRect& r, uint32_t rgb, int tolerance) {
+    int n = 0;
+    for (uint32_t p : pixels(r)) {
+        bool near = true;
+        for (int shift = 0; shift <= 16; shift += 8) {
+            const int a = static_cast<int>((p >> shift) & 0xFF), b = static_cast<int>((rgb >> shift) & 0xFF);
+            if (std::abs(a - b) > tolerance) near = false;
+        }
+        n += near;
+    }
+    return n;
+}
+
+unsigned long Screen::atom(const char* name) { return XInternAtom(dpy_, name, False); }
+
+std::string Screen::propertyText(unsigned long xid, const char* name) {
+    Atom type = None;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string text;
+    if (XGetWindowProperty(dpy_, xid, atom(name), 0, 1024, False, AnyPropertyType, &type, &format, &n, &after, &data) ==
+            Success &&
+        data && format == 8)
+        text.assign(reinterpret_cast<char*>(data), n);
+    if (data) XFree(data);
+    return text;
+}
+
+std::vector<TopWindow> Screen::windows() {
+    std::vector<TopWindow> out;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(dpy_, DefaultRootWindow(dpy_), &root, &parent, &children, &n)) return out;
+    for (unsigned int i = 0; i < n; ++i) {
+        XWindowAttributes a{};
+        if (!XGetWindowAttributes(dpy_, children[i], &a)) continue;
+        TopWindow w;
+        w.xid = children[i];
+        w.rect = ScreenRect{a.x, a.y, a.width, a.height};
+        w.viewable = a.map_state == IsViewable;
+        w.title = propertyText(children[i], "_NET_WM_NAME");
+        if (w.title.empty()) w.title = propertyText(children[i], "WM_NAME");
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(dpy_, children[i], atom("_NET_WM_PID"), 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                               &after, &data) == Success &&
+            data && count == 1)
+            w.pid = static_cast<int>(*reinterpret_cast<long*>(data));
+        if (data) XFree(data);
+        out.push_back(w);
+    }
+    if (children) XFree(children);
+    return out;
+}
+
+TopWindow Screen::findWindow(const std::string& title) {
+    const std::vector<TopWindow> all = windows();
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if (it->viewable && it->title == title) return *it;
+    return TopWindow{};
+}
+
+bool Screen::demandsAttention(unsigned long xid) {
+    bool urgent = false;
+    if (XWMHints* hints = XGetWMHints(dpy_, xid)) {
+        urgent = (hints->flags & XUrgencyHint) != 0;
+        XFree(hints);
+    }
+    if (urgent) return true;
+    Atom type = None;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(dpy_, xid, atom("_NET_WM_STATE"), 0, 32, False, XA_ATOM, &type, &format, &n, &after, &data) ==
+            Success &&
+        data) {
+        const Atom want = atom("_NET_WM_STATE_DEMANDS_ATTENTION");
+        for (unsigned long i = 0; i < n; ++i)
+            if (reinterpret_cast<Atom*>(data)[i] == want) urgent = true;
+    }
+    if (data) XFree(data);
+    return urgent;
+}
+
+bool Screen::click(int x, int y) {
+    return xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"});
+}
+
+bool Screen::key(const std::string& keys) { return xdotool({"key", "--clearmodifiers", keys}); }
+
+bool Screen::type(const std::string& text) { return xdotool({"type", "--delay", "5", "--", text}); }
+
+}  // namespace Journeys
+}  // namespace Velmor

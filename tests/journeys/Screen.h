@@ -1,0 +1,71 @@
+#pragma once
+// The X display as a person sees it: what is on the screen (pixels, PNG screenshots, the
+// top-level windows with their titles and places) and the pointer and keys, which go through
+// XTEST (xdotool), exactly as a user's would. Nothing here looks inside the program.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+typedef struct _XDisplay Display;
+
+namespace Velmor {
+namespace Journeys {
+
+struct ScreenRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+struct TopWindow {
+    unsigned long xid = 0;
+    std::string title;
+    ScreenRect rect;
+    bool viewable = false;
+    int pid = 0;
+};
+
+class Screen {
+public:
+    // Connects to $DISPLAY; throws std::runtime_error when it cannot.
+    Screen();
+    ~Screen();
+    Screen(const Screen&) = delete;
+    Screen& operator=(const Screen&) = delete;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    // The whole screen as a PNG file; false when it could not be written.
+    bool savePng(const std::string& path);
+    // Pixels of a region, 0xRRGGBB row by row (empty when the region is off the screen).
+    std::vector<uint32_t> pixels(const ScreenRect& r);
+    // A fingerprint of a region's pixels: it changes when anything drawn there does.
+    uint64_t regionHash(const ScreenRect& r);
+    // How many distinct colours a region shows, counted up to cap (a drawn chart or text
+    // shows many, an empty background one or two).
+    int distinctColours(const ScreenRect& r, int cap = 64);
+    // Pixels of a region close to the colour (each channel within tolerance).
+    int countColour(const ScreenRect& r, uint32_t rgb, int tolerance = 24);
+
+    // Top-level windows in stacking order (bottom first).
+    std::vector<TopWindow> windows();
+    // The viewable top-level window with this title (the topmost when several), or xid 0.
+    TopWindow findWindow(const std::string& title);
+    // Whether the window asks for attention (the urgency hint or the demands-attention state).
+    bool demandsAttention(unsigned long xid);
+
+    // Input through XTEST (xdotool): true when xdotool succeeded.
+    static bool click(int x, int y);
+    static bool key(const std::string& keys);  // "ctrl+a", "Return", "Tab"
+    static bool type(const std::string& text);
+
+private:
+    std::string propertyText(unsigned long xid, const char* name);
+    unsigned long atom(const char* name);
+
+    Display* dpy_ = nullptr;
+    int width_ = 0, height_ = 0;
+};
+
+}  // namespace Journeys
+}  // namespace Velmor
