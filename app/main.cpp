@@ -80,10 +80,6 @@ int main() {
     const std::string coinKey = frames->addFrame("frame0", nullptr)->coinKey;
     followMarketUntilInterrupted(coinKey);
     frames->removeFrame("frame0");
-
-    NData::releaseDataModel();
-    Application::commitKeyStore();
-    app->releaseInstanceMutex();
-    Platform::stopDisplay();
+    app->shutDown();
     return 0;
 }
