@@ -11,6 +11,7 @@
 #include "app/CrashFilter.h"
 #include "app/MarketRun.h"
 #include "app/SplashScreenWnd.h"
+#include "app/login/CLoginWnd.h"
 #include "core/ExitRegistry.h"
 #include "core/FileUtil.h"
 #include "core/StringUtil.h"
@@ -72,6 +73,8 @@ int main() {
     TASK::installDataLayerSteps();
     NData::initializeDataModel();
     TASK::connectDataLayerServices();
+    // An expired session opens the login window over the main window.
+    CLoginWnd::installAsSessionExpiryWindow();
     allowSiteHostsInShell();
 
     app->start();

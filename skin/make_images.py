@@ -10,6 +10,8 @@ import images_chart
 import struct
 import zlib
 
+import images_login
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
@@ -158,6 +160,7 @@ def main():
     gif("vq_login_loading.gif", 16, 16, [(255, 255, 255), (0x2E, 0x86, 0xDE), (0xC8, 0xDC, 0xF0)],
         [spinner_frame(k) for k in range(4)], 20)
     images_chart.draw(png)
+    images_login.draw(png)
 
 
 if __name__ == "__main__":

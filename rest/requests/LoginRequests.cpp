@@ -1,5 +1,7 @@
 #include "rest/requests/LoginRequests.h"
 
+#include <stdexcept>
+
 #include "core/StringUtil.h"
 
 namespace Velmor {
@@ -15,8 +17,11 @@ template class Request<GoogleAuthKind>;
 template class Request<UserInfoKind>;
 template class Request<UserConfigKind>;
 
+// A reply that does not say how the login went is no answer at all: without its result code
+// it would read as an accepted login (the code's default), so it fails to decode instead.
 void LoginKind::read(const Json::Value& root, Response& r, const Context&) {
-    Json::readInt(root, "resultCode", r.resultCode);
+    Json::requireObject(root);
+    if (!Json::readInt(root, "resultCode", r.resultCode)) throw std::runtime_error("the login reply has no result code");
     Json::readInt(root, "errorNum", r.errorNum);
     if (const rapidjson::Value* bean = Json::findObject(root, "userSessionBean")) {
         Json::readTrue(*bean, "isSetTradePwd", r.isSetTradePwd);
@@ -24,8 +29,10 @@ void LoginKind::read(const Json::Value& root, Response& r, const Context&) {
     }
 }
 
+// The same for the two-step code: no result code, no accepted code.
 void GoogleAuthKind::read(const Json::Value& root, Response& r, const Context&) {
-    Json::readInt(root, "resultCode", r.resultCode);
+    Json::requireObject(root);
+    if (!Json::readInt(root, "resultCode", r.resultCode)) throw std::runtime_error("the code's reply has no result code");
     Json::readInt(root, "errorNum", r.errorNum);
     if (const rapidjson::Value* bean = Json::findObject(root, "userSessionBean")) {
         Json::readInt(*bean, "authTrade", r.authTrade);

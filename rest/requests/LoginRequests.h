@@ -52,7 +52,8 @@ public:
     int32_t tradePasswordEnabled = 0;
 };
 
-// Reads "resultCode", "errorNum" and "userSessionBean".
+// Reads "resultCode", "errorNum" and "userSessionBean"; a reply without an integer
+// "resultCode" fails to decode.
 struct LoginKind : KindOf<LoginParam, LoginResponse> {
     static constexpr KindInfo info{"LoginRequest", "api/userLogin.do", HttpsExchange::kPost, Access::Public,
                                    Envelope::None};
@@ -60,7 +61,8 @@ struct LoginKind : KindOf<LoginParam, LoginResponse> {
     static void read(const Json::Value& root, Response& r, const Context&);
 };
 
-// Reads "resultCode", "errorNum" and "userSessionBean".
+// Reads "resultCode", "errorNum" and "userSessionBean"; a reply without an integer
+// "resultCode" fails to decode.
 struct GoogleAuthKind : KindOf<GoogleAuthParam, GoogleAuthResponse> {
     static constexpr KindInfo info{"GoogleAuthRequest", "api/submitTotpCode.do", HttpsExchange::kPost,
                                    Access::Public, Envelope::None};

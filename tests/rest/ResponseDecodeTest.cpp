@@ -389,12 +389,17 @@ TEST_F(ResponseDecodeTest, MoneyRepliesWithoutAnExplicitOutcomeFail) {
 
 
 TEST_F(ResponseDecodeTest, LoginRepliesAndUserInformation) {
-    auto empty = LoginRequest::decode("{}");
+    auto empty = LoginRequest::decode(R"({"resultCode":0})");
     EXPECT_EQ(empty->resultCode, 0);
     EXPECT_EQ(empty->errorNum, 5);
     EXPECT_TRUE(empty->isSetTradePwd);
     EXPECT_FALSE(empty->isFuture);
-    auto numeric = LoginRequest::decode(R"({"userSessionBean":{"isFuture":1,"isSetTradePwd":false}})");
+    // Without its result code a reply would pass for an accepted login: it does not decode.
+    for (const char* body : {"{}", R"({"resultCode":"0"})", "[0]"}) {
+        EXPECT_THROW(LoginRequest::decode(body), std::exception) << body;
+        EXPECT_THROW(GoogleAuthRequest::decode(body), std::exception) << body;
+    }
+    auto numeric = LoginRequest::decode(R"({"resultCode":1,"userSessionBean":{"isFuture":1,"isSetTradePwd":false}})");
     EXPECT_FALSE(numeric->isFuture);
     EXPECT_FALSE(numeric->isSetTradePwd);
 

@@ -33,6 +33,7 @@ const market = require('./market');
 const files = require('./files');
 const spot = require('./spot');
 const lending = require('./lending');
+const login = require('./login');
 
 let requests = [];
 let requestsText = [];    // JSON text of requests[i], made when the log is first asked for
@@ -43,6 +44,7 @@ let users = new Map();    // userId -> state
 let nextId = 1000;
 let nextConnection = 1;   // TLS connections seen, to show connection reuse
 const liveSockets = new Set(); // connections that carried a REST request and are still open
+const extraControls = new Map(); // control routes of the parts (name -> fn(body) -> {status, json})
 
 function newUser(userId) {
   return {
@@ -89,6 +91,7 @@ function reset() {
   nextId = 1000;
   files.reset();
   spot.reset();
+  login.reset();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -450,25 +453,8 @@ const catalogue = {
   'api/showInitiativeEntrust.do': ['spot', strategyShow('twap', 'initiativeEntrustList')],
   'api/cancelInitiativeEntrust.do': ['strategy', strategyCancel('twap')],
 
-  // Login and user information
-  'api/userLogin.do': [null, (p, u, ctx) => {
-    if (!p.loginName || p.password === 'wrong') return { resultCode: -2, errorNum: 4 };
-    const userId = String(100000 + [...p.loginName].reduce((a, c) => (a * 31 + c.charCodeAt(0)) % 900000, 7));
-    const token = openSession(userId);
-    ctx.cookies = sessionCookies(token, userId);
-    if (p.loginName.startsWith('totp')) return { resultCode: -5, errorNum: 5 };
-    return { resultCode: 0, errorNum: 5, userSessionBean: { isSetTradePwd: true, isFuture: true } };
-  }],
-  'api/submitTotpCode.do': [null, (p, u, ctx) => {
-    if (!/^[0-9]{6}$/.test(p.totpCode || '')) return { resultCode: -1, errorNum: 5 };
-    if (p.totpCode === '000000') return { resultCode: -2, errorNum: 2 };
-    const userId = ctx.userId || '100001';
-    const token = openSession(userId);
-    ctx.cookies = sessionCookies(token, userId);
-    return { resultCode: 0, errorNum: 5, userSessionBean: { authTrade: 1, realName: '测试', isSubUser: false,
-      isBindIdentity: true, isUserDetail: true, isFuture: true, isVerifyEmail: true, isBindPhone: true,
-      isSetTradePwd: true } };
-  }],
+  // Login and user information (the password login, the two-step code and the QQ pages:
+  // login.js)
   'api/userinfo.do': [null, (p, u, ctx) => {
     if (!ctx.userId) return { result: false, errorCode: 10216 };
     const v = user(ctx.userId);
@@ -522,7 +508,10 @@ function handler(req, res, shared) {
 
     const params = parseForm(req.method === 'GET' ? (rawQuery || '') : body);
     const cookies = parseCookies(headers.cookie);
-    const ctx = { userId: sessions.get(cookies.coin_session_id), cookies: null, host: headers.host };
+    // A session cookie of the client's own making (the QQ sign-in) carries the same token.
+    const sessionToken = cookies.coin_session_id || cookies.coin_session_id_o;
+    const ctx = { userId: sessions.get(sessionToken), sessionToken, cookies: null, host: headers.host,
+                  referer: headers.referer || '', page: null };
 
     const normal = () => {
       const known = catalogue[path];
@@ -530,7 +519,7 @@ function handler(req, res, shared) {
       const [sessionKind, answer] = known;
       if (sessionKind && !ctx.userId) return { json: sessionFailure[sessionKind] };
       const json = answer(params, ctx.userId ? user(ctx.userId) : null, ctx);
-      return { json, headers: ctx.cookies ? { 'Set-Cookie': ctx.cookies } : {} };
+      return { json, page: ctx.page, headers: ctx.cookies ? { 'Set-Cookie': ctx.cookies } : {} };
     };
 
     const script = takeScript(path);
@@ -543,8 +532,18 @@ function handler(req, res, shared) {
       sendJson(res, 500, { result: false, errorCode: 500, message: String(e && e.message) });
       return;
     }
+    if (n.page) { sendPage(res, n.page); return; }
     sendJson(res, n.status || 200, n.json, n.headers);
   });
+}
+
+// A web page (or a redirect) an answer made instead of a JSON reply.
+function sendPage(res, page) {
+  const body = Buffer.from(page.body || '', 'utf8');
+  const headers = { 'Content-Type': page.contentType || 'text/html; charset=utf-8', 'Content-Length': body.length };
+  if (page.location) headers.Location = page.location;
+  res.writeHead(page.status || 200, headers);
+  res.end(body);
 }
 
 handler.control = function control(name, body) {
@@ -576,7 +575,8 @@ handler.control = function control(name, body) {
     }
     case 'routes': {
       const out = {};
-      for (const path of Object.keys(catalogue)) out[path] = catalogue[path][0];
+      // The REST kinds only: the web pages under "link/" (the QQ sign-in) are no request kind.
+      for (const path of Object.keys(catalogue)) if (!path.startsWith('link/')) out[path] = catalogue[path][0];
       return { status: 200, json: out };
     }
     case 'state': {
@@ -596,11 +596,17 @@ handler.control = function control(name, body) {
       Object.assign(o, body.fields || {});
       return { status: 200, json: { order: o } };
     }
-    default: return files.control(name, body) || { status: 404, json: { error: 'unknown control ' + name } };
+    default: {
+      if (extraControls.has(name)) return extraControls.get(name)(body);
+      return files.control(name, body) || { status: 404, json: { error: 'unknown control ' + name } };
+    }
   }
 };
 
 spot.extend({ catalogue, user, control: handler.control, takeId: () => nextId++ });
+// Password and two-step logins, the QQ sign-in pages and the test accounts (login.js).
+login.extend({ catalogue, user, openSession, sessionCookies,
+               registerControl: (name, fn) => extraControls.set(name, fn) });
 // Futures accounts: margin modes, lever rates, positions, transfers (futures.js).
 require('./futures').extend({ catalogue, user });
 lending.extend({ catalogue, user, takeId: () => nextId++ });

@@ -1,0 +1,43 @@
+#pragma once
+// The remembered logins that are not logged in now, beside the login form: a caption and a
+// column of rows per site ("cn" first). Choosing a row selects that remembered login (the
+// login window then fills the form from it); its delete button forgets the login.
+//
+// The two columns share 280 pixels when there are more than ten rows (see columnHeights).
+//
+// Ownership: made with `new` by the login window as its child; deletes itself after its final
+// message. Threading: UI thread only.
+
+#include <utility>
+
+#include "app/controls/OWindowImplBase.h"
+
+class UILoginAccountList : public OWindowImplBase {
+public:
+    static constexpr int kRowHeight = 28;
+
+    // The fixed heights of the "cn" and "com" columns for a and b rows.
+    static std::pair<int, int> columnHeights(int a, int b);
+
+    // Builds the rows again from the remembered logins (also done each time it is shown).
+    void rebuild();
+    int rowCount(const char* site) const;
+
+    void Notify(TNotifyUI& msg) override;
+
+protected:
+    ~UILoginAccountList() override = default;
+    LPCTSTR GetWindowClassName() const override { return L"VelmorUILoginAccountList"; }
+    CDuiString GetSkinFile() override { return L"login_account_list.xml"; }
+    void InitWindow() override;
+    LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+
+private:
+    void addRows(const std::string& site);
+    void layOut();
+
+    CControlUI* cnLabel = nullptr;
+    CContainerUI* cnLayout = nullptr;
+    CControlUI* comLabel = nullptr;
+    CContainerUI* comLayout = nullptr;
+};

@@ -1,0 +1,515 @@
+// The login window on the headless display against the loopback exchange over TLS: the
+// password login chain up to the current account, its refusals and their texts, the two-step
+// form, one login per click, the remembered logins beside the form and the drop list of the
+// logged-in accounts.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Application.h"
+#include "app/controls/CGifUI.h"
+#include "app/login/CLoginWnd.h"
+#include "app/login/GoogleAuthWnd.h"
+#include "app/login/UILoginAccountList.h"
+#include "app/login/UILoginPanel.h"
+#include "app/login/UILoginedAccountList.h"
+#include "core/ArrayList.h"
+#include "core/StringUtil.h"
+#include "core/TaskManager.h"
+#include "model/AccountList.h"
+#include "model/AccountManager.h"
+#include "model/FrameManager.h"
+#include "model/RawAccountManager.h"
+#include "platform/dui/UIlib.h"
+#include "platform/dui/UITestSupport.h"
+#include "platform/system/ShellPolicy.h"
+#include "platform/display/HeadlessDisplay.h"
+#include "platform/win32/Input.h"
+#include "platform/win32/LoopEventSource.h"
+#include "platform/win32/MessageLoopClock.h"
+#include "platform/win32/WindowHost.h"
+#include "store/RawAccountList.h"
+#include "tasks/CreateDataPathTask.h"
+#include "tests/support/NetTestSupport.h"
+#include "tests/app/net/UiLoop.h"
+#include "tests/support/SimEnvironment.h"
+
+using namespace Velmor;
+using namespace Velmor::Testing;
+namespace In = Velmor::Platform::Input;
+
+namespace {
+
+const wchar_t kTrader[] = L"trader@velmor.test";
+const wchar_t kPassword[] = L"velmor-demo";
+
+bool pumpUI(const std::function<bool()>& done, int timeoutMs = 20000) {
+    const bool ok = waitOnUiLoop(done, timeoutMs);
+    if (!ok) ADD_FAILURE() << "the window did not get there in time";
+    return ok;
+}
+
+void idle() { Platform::TestLoop::runUntilIdle(); }
+
+// Sends the answers held under a name.
+void release(const std::string& name) { SimEnvironment::sim().control("rest/release", R"({"hold":")" + name + R"("})"); }
+
+int requestsTo(const std::string& path) {
+    int n = 0;
+    for (const SeenRequest& r : seenRequests())
+        if (r.path == path) ++n;
+    return n;
+}
+
+class LoginWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        TASK::CreateDataPathTask::createDataPath();
+        CPaintManagerUI::SetResourceZip(L"skin.zip");
+        Platform::setAllowedShellHosts({"localhost"});
+    }
+
+    void SetUp() override {
+        resetSim();
+        Platform::clearShellLog();
+        Platform::setShellLauncher([](const std::vector<std::string>&) { return true; });
+        NData::AccountManager* manager = NData::AccountManager::getInstance();
+        NData::AccountList* accounts = NData::AccountList::getInstance();
+        for (int i = 0; i < accounts->size(); ++i) manager->logout(accounts->get(i)->getName());
+        manager->clearCurrentAccount();
+        NData::RawAccountList::getInstance()->clear();
+    }
+
+    void TearDown() override {
+        for (HWND h : Platform::topLevelWindows()) DestroyWindow(h);
+        idle();
+        Platform::setShellLauncher(nullptr);
+        EXPECT_FALSE(CLoginWnd::isOpen());
+    }
+
+    CLoginWnd* openLogin() {
+        CLoginWnd* wnd = CLoginWnd::open(nullptr);
+        EXPECT_NE(wnd, nullptr);
+        idle();
+        login = wnd;
+        hwnd = wnd->GetHWND();
+        panel = wnd->getPanel();
+        return wnd;
+    }
+
+    CControlUI* control(const wchar_t* name) const { return Dui::findControl(panel->GetHWND(), name); }
+    static CControlUI* controlOf(HWND h, const wchar_t* name) { return Dui::findControl(h, name); }
+
+    static void click(HWND h, CControlUI* c) {
+        ASSERT_NE(c, nullptr);
+        const RECT& rc = c->GetPos();
+        POINT p{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+        ClientToScreen(h, &p);
+        In::mouseMove(p);
+        In::mouseButton(In::Left, true, p);
+        In::mouseButton(In::Left, false, p);
+        idle();
+    }
+    void clickPanel(const wchar_t* name) { click(panel->GetHWND(), control(name)); }
+
+    static void key(UINT vk) {
+        In::key(vk, true);
+        In::key(vk, false);
+        idle();
+    }
+
+    static void typeText(const std::wstring& text) {
+        for (wchar_t c : text) {
+            UINT vk = 0xE7;
+            if (c >= L'0' && c <= L'9') vk = c;
+            if (c >= L'a' && c <= L'z') vk = c - L'a' + L'A';
+            In::key(vk, true, false, c);
+            In::key(vk, false);
+        }
+        idle();
+    }
+
+    void typeInto(const wchar_t* edit, const std::wstring& text) {
+        clickPanel(edit);
+        typeText(text);
+    }
+
+    void fill(const wchar_t* site, const std::wstring& name, const std::wstring& password) {
+        clickPanel(site);
+        typeInto(L"login_name_edit", name);
+        typeInto(L"password_edit", password);
+    }
+
+    bool windowGone() const { return !IsWindow(hwnd); }
+    void waitUntilIdle() {
+        pumpUI([this] { return windowGone() || panel->isIdle(); });
+    }
+
+    static std::shared_ptr<NData::Account> account(const std::string& site, const std::string& name) {
+        return NData::AccountList::getInstance()->find(NData::makeAccountKey(site, name));
+    }
+
+    static void remember(const std::vector<std::pair<std::string, std::string>>& logins) {
+        auto rows = std::make_shared<Util::ArrayList<std::shared_ptr<NData::RawAccount>>>();
+        int t = 1000;
+        for (const auto& l : logins) {
+            auto row = std::make_shared<NData::RawAccount>();
+            row->name = NData::makeAccountKey(l.first, l.second);
+            row->exchange_name = l.first;
+            row->login_name = l.second;
+            row->last_login_time = t--;
+            rows->add(row);
+        }
+        ASSERT_TRUE(NData::RawAccountManager::getInstance()->loadAccounts(rows));
+        NData::AccountManager::getInstance()->loadRememberedAccounts();
+    }
+
+    CLoginWnd* login = nullptr;
+    UILoginPanel* panel = nullptr;
+    HWND hwnd = nullptr;
+};
+
+}  // namespace
+
+TEST_F(LoginWindowTest, APasswordLoginEndsWithTheCurrentAccountAndTheWindowGone) {
+    NData::FrameManager* frames = NData::FrameManager::getInstance();
+    auto frame = frames->addFrame("frame0", nullptr);
+    int opened = 0, closed = 0;
+    auto onOpen = frame->popupOpened.subscribe([&](NData::Frame&) { ++opened; });
+    auto onClose = frame->popupClosed.subscribe([&](NData::Frame&) { ++closed; });
+
+    openLogin();
+    EXPECT_TRUE(CLoginWnd::isOpen());
+    EXPECT_EQ(opened, 1) << "the main frame hides its order windows";
+    RECT rc;
+    GetWindowRect(hwnd, &rc);
+    EXPECT_EQ(rc.right - rc.left, CLoginWnd::kWidthAlone) << "no remembered login: the form alone";
+    EXPECT_TRUE(controlOf(hwnd, L"close_button"));
+
+    fill(L"com_option", kTrader, kPassword);
+    EXPECT_FALSE(control(L"login_name_label")->IsVisible()) << "the placeholder goes with the first letter";
+    script("api/userLogin.do", R"({"hold":"first"})");
+    clickPanel(L"login_button");
+    EXPECT_FALSE(panel->isIdle());
+    EXPECT_TRUE(panel->showsProgress());
+    EXPECT_EQ(panel->getInfoText(), L"登录中，请稍候...");
+    EXPECT_TRUE(static_cast<CGifUI*>(control(L"info_gif"))->isPlaying());
+    EXPECT_FALSE(control(L"login_button")->IsEnabled());
+    EXPECT_EQ(std::wstring(control(L"password_edit")->GetText()), L"") << "the password is not kept in the form";
+    pumpUI([] { return requestsTo("api/userLogin.do") == 1; });
+    release("first");
+
+    pumpUI([this] { return windowGone(); });
+    EXPECT_FALSE(CLoginWnd::isOpen());
+    EXPECT_EQ(closed, 1);
+    auto trader = account("com", "trader@velmor.test");
+    ASSERT_TRUE(trader);
+    EXPECT_TRUE(trader->isLoggedIn());
+    NData::AccountList* accounts = NData::AccountList::getInstance();
+    ASSERT_GE(accounts->getCurrentIndex(), 0);
+    EXPECT_EQ(accounts->getCurrent(), trader);
+    EXPECT_EQ(Application::getInstance()->getState(), APPLICATION_STARTED);
+
+    std::vector<std::string> paths;
+    for (const SeenRequest& r : seenRequests()) paths.push_back(r.path);
+    EXPECT_EQ(paths, (std::vector<std::string>{"api/userLogin.do", "api/userConfig.do", "api/userinfo.do"}));
+    frames->removeFrame("frame0");
+}
+
+TEST_F(LoginWindowTest, TwoClicksAndEnterStartOneLogin) {
+    openLogin();
+    fill(L"cn_option", kTrader, kPassword);
+    script("api/userLogin.do", R"({"hold":"login"})");
+    clickPanel(L"login_button");
+    clickPanel(L"login_button");
+    key(VK_RETURN);
+    pumpUI([] { return requestsTo("api/userLogin.do") == 1; });
+    release("login");
+    pumpUI([this] { return windowGone(); });
+    EXPECT_EQ(requestsTo("api/userLogin.do"), 1);
+    EXPECT_EQ(requestsTo("api/userConfig.do"), 1);
+}
+
+TEST_F(LoginWindowTest, RefusalsShowTheirTextAndTheFormBecomesEditable) {
+    struct Case {
+        const char* what;
+        const wchar_t* name;
+        const wchar_t* password;
+        const char* path;    // a path to script, or null
+        const char* script;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {"wrong password", kTrader, L"wrong", nullptr, nullptr, L"用户名或密码错误,您还有4次机会"},
+        {"frozen", L"frozen@velmor.test", kPassword, nullptr, nullptr, L"账户被冻结"},
+        {"lost answer", kTrader, kPassword, "api/userLogin.do", R"({"close":true})", L"网络连接异常，请尝试重新登录"},
+        {"configuration refused", kTrader, kPassword, "api/userConfig.do",
+         R"({"json":{"result":false,"errorCode":10216}})", L"获取用户配置信息失败"},
+        {"user information lost", kTrader, kPassword, "api/userinfo.do", R"({"status":500})", L"请求用户信息失败"},
+    };
+    openLogin();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetSim();
+        if (c.path) script(c.path, c.script);
+        control(L"login_name_edit")->SetText(L"");
+        fill(L"cn_option", c.name, c.password);
+        clickPanel(L"login_button");
+        waitUntilIdle();
+        ASSERT_FALSE(windowGone());
+        EXPECT_EQ(panel->getInfoText(), c.text);
+        EXPECT_TRUE(panel->showsFailure());
+        EXPECT_EQ(std::wstring(control(L"info_gif")->GetBkImage()), L"vq_login_x.png");
+        EXPECT_TRUE(control(L"login_button")->IsEnabled());
+        EXPECT_TRUE(control(L"login_name_edit")->IsEnabled());
+        EXPECT_EQ(requestsTo("api/userLogin.do"), 1) << "a failed login is never sent again";
+        auto a = account("cn", Util::wideToAnsi(c.name));
+        EXPECT_TRUE(!a || !a->isLoggedIn()) << "a failed step leaves the account logged out";
+    }
+    // Typing after a failure takes its text away.
+    typeInto(L"login_name_edit", L"x");
+    EXPECT_EQ(panel->getInfoText(), L"");
+}
+
+TEST_F(LoginWindowTest, TheFormSaysWhatIsMissingAndSendsNothing) {
+    openLogin();
+    clickPanel(L"login_button");
+    EXPECT_EQ(panel->getInfoText(), L"请输入您的邮箱");
+    EXPECT_TRUE(panel->showsNotice());
+    EXPECT_TRUE(control(L"login_name_edit")->IsFocused());
+    typeInto(L"login_name_edit", kTrader);
+    key(VK_RETURN);
+    EXPECT_EQ(panel->getInfoText(), L"请输入您的密码");
+    EXPECT_TRUE(control(L"password_edit")->IsFocused());
+    EXPECT_TRUE(panel->isIdle());
+
+    // The same login on the same site is refused at once; on the other site it goes.
+    auto store = std::make_shared<API::CookieStore>();
+    NData::AccountManager::getInstance()->login("cn", "trader@velmor.test", false, store);
+    clickPanel(L"cn_option");
+    typeInto(L"password_edit", kPassword);
+    clickPanel(L"login_button");
+    EXPECT_EQ(panel->getInfoText(), L"该账户已经登录");
+    EXPECT_TRUE(panel->isIdle());
+    idle();
+    EXPECT_EQ(requestsTo("api/userLogin.do"), 0);
+    EXPECT_EQ(std::wstring(control(L"password_edit")->GetText()), kPassword) << "a refused form keeps what was typed";
+    clickPanel(L"com_option");
+    clickPanel(L"login_button");
+    pumpUI([this] { return windowGone(); });
+    EXPECT_EQ(requestsTo("api/userLogin.do"), 1);
+}
+
+TEST_F(LoginWindowTest, TheTwoStepFormTakesTheCodeAndCountsItsTries) {
+    openLogin();
+    fill(L"cn_option", L"twostep@velmor.test", kPassword);
+    clickPanel(L"login_button");
+    pumpUI([this] { return panel->getTwoStepWindow() != nullptr; });
+    GoogleAuthWnd* twoStep = panel->getTwoStepWindow();
+    const HWND form = twoStep->GetHWND();
+    EXPECT_EQ(panel->getInfoText(), L"需要二次验证");
+    EXPECT_TRUE(panel->showsNotice());
+    RECT rc;
+    GetWindowRect(form, &rc);
+    EXPECT_EQ(rc.right - rc.left, UILoginPanel::kTwoStepWidth);
+    EXPECT_EQ(rc.bottom - rc.top, UILoginPanel::kTwoStepHeight);
+
+    key(VK_RETURN);
+    EXPECT_EQ(twoStep->getInfoText(), L"请输入您的Goolge验证码");
+    EXPECT_EQ(requestsTo("api/submitTotpCode.do"), 0);
+
+    const wchar_t* wrong[] = {L"验证码输错,还有4次机会", L"验证码输错,还有3次机会"};
+    for (const wchar_t* text : wrong) {
+        click(form, controlOf(form, L"totpEdit"));
+        typeText(L"111111");
+        script("api/submitTotpCode.do", R"({"hold":"code"})");
+        const int sent = requestsTo("api/submitTotpCode.do");
+        click(form, controlOf(form, L"googleLoginBtn"));
+        EXPECT_FALSE(controlOf(form, L"googleLoginBtn")->IsEnabled()) << "one code at a time";
+        pumpUI([sent] { return requestsTo("api/submitTotpCode.do") > sent; });
+        release("code");
+        pumpUI([twoStep] { return !twoStep->isSubmitting(); });
+        EXPECT_EQ(twoStep->getInfoText(), text);
+        EXPECT_TRUE(twoStep->showsFailure());
+        EXPECT_TRUE(controlOf(form, L"googleLoginBtn")->IsEnabled());
+    }
+    EXPECT_FALSE(panel->isIdle()) << "the form waits under the two-step form";
+    const char* home = std::getenv("VELMOR_HOME");
+    EXPECT_TRUE(Platform::Headless::renderToPng(hwnd, std::string(home ? home : "/tmp") + "/login-two-step.png"));
+
+    click(form, controlOf(form, L"totpEdit"));
+    typeText(L"246810");
+    key(VK_RETURN);
+    pumpUI([this] { return windowGone(); });
+    auto a = account("cn", "twostep@velmor.test");
+    ASSERT_TRUE(a);
+    EXPECT_TRUE(a->isLoggedIn());
+    EXPECT_EQ(NData::AccountList::getInstance()->getCurrent(), a);
+    EXPECT_EQ(requestsTo("api/userConfig.do"), 1);
+}
+
+TEST_F(LoginWindowTest, ALockedCodeAndEscOnTheTwoStepForm) {
+    openLogin();
+    fill(L"cn_option", L"twostep@velmor.test", kPassword);
+    clickPanel(L"login_button");
+    pumpUI([this] { return panel->getTwoStepWindow() != nullptr; });
+    GoogleAuthWnd* twoStep = panel->getTwoStepWindow();
+    const HWND form = twoStep->GetHWND();
+    for (int i = 0; i < 5; ++i) {
+        click(form, controlOf(form, L"totpEdit"));
+        typeText(L"111111");
+        key(VK_RETURN);
+        pumpUI([twoStep] { return !twoStep->isSubmitting(); });
+    }
+    EXPECT_EQ(twoStep->getInfoText(), L"验证登录错误多次,请2小时后再试");
+
+    key(VK_ESCAPE);
+    idle();
+    EXPECT_FALSE(IsWindow(form));
+    EXPECT_FALSE(windowGone()) << "Esc in the two-step form leaves the login window";
+    EXPECT_TRUE(panel->isIdle());
+    EXPECT_EQ(panel->getInfoText(), L"登录取消");
+    EXPECT_TRUE(control(L"login_button")->IsEnabled());
+}
+
+TEST_F(LoginWindowTest, EscAndTheCloseButtonCloseOnlyAnIdleWindow) {
+    openLogin();
+    fill(L"cn_option", kTrader, kPassword);
+    script("api/userLogin.do", R"({"hold":"slow"})");
+    clickPanel(L"login_button");
+    key(VK_ESCAPE);
+    click(hwnd, controlOf(hwnd, L"close_button"));
+    idle();
+    EXPECT_FALSE(windowGone()) << "a running login keeps the window";
+    release("slow");
+    pumpUI([this] { return windowGone(); });
+
+    openLogin();
+    key(VK_ESCAPE);
+    idle();
+    EXPECT_TRUE(windowGone());
+    openLogin();
+    click(hwnd, controlOf(hwnd, L"close_button"));
+    idle();
+    EXPECT_TRUE(windowGone());
+}
+
+TEST_F(LoginWindowTest, RememberedLoginsSitBesideTheFormAndFillIt) {
+    std::vector<std::pair<std::string, std::string>> logins;
+    for (int i = 0; i < 3; ++i) logins.push_back({"cn", "cn" + std::to_string(i) + "@velmor.test"});
+    for (int i = 0; i < 12; ++i) logins.push_back({"com", "com" + std::to_string(i) + "@velmor.test"});
+    remember(logins);
+    openLogin();
+    RECT rc;
+    GetWindowRect(hwnd, &rc);
+    EXPECT_EQ(rc.right - rc.left, CLoginWnd::kWidthWithList);
+    UILoginAccountList* list = login->getAccountList();
+    ASSERT_TRUE(list && IsWindowVisible(list->GetHWND()));
+    EXPECT_EQ(list->rowCount("cn"), 3);
+    EXPECT_EQ(list->rowCount("com"), 12);
+    const HWND lh = list->GetHWND();
+    EXPECT_EQ(controlOf(lh, L"cn_layout")->GetFixedHeight(), 84);
+    EXPECT_EQ(controlOf(lh, L"com_layout")->GetFixedHeight(), 196);
+    // The picture of the window with both columns (login-remembered.png in the suite's home).
+    const char* home = std::getenv("VELMOR_HOME");
+    EXPECT_TRUE(Platform::Headless::renderToPng(hwnd, std::string(home ? home : "/tmp") + "/login-remembered.png"));
+
+    // Choosing a row fills the form with its site and name.
+    CContainerUI* com = static_cast<CContainerUI*>(controlOf(lh, L"com_layout"));
+    CControlUI* row = static_cast<CContainerUI*>(com->GetItemAt(0))->FindSubControl(L"account");
+    const std::wstring chosen = row->GetText();
+    click(lh, row);
+    EXPECT_EQ(std::wstring(control(L"login_name_edit")->GetText()), chosen);
+    EXPECT_EQ(panel->siteCode(), "com");
+    EXPECT_TRUE(static_cast<COptionUI*>(control(L"remember_account_option"))->IsSelected());
+    EXPECT_FALSE(control(L"login_name_label")->IsVisible());
+
+    // Deleting every "cn" row takes the site's caption away.
+    CContainerUI* cn = static_cast<CContainerUI*>(controlOf(lh, L"cn_layout"));
+    while (cn->GetCount() > 0) click(lh, static_cast<CContainerUI*>(cn->GetItemAt(0))->FindSubControl(L"delete"));
+    EXPECT_FALSE(controlOf(lh, L"cn_account_label")->IsVisible());
+    EXPECT_TRUE(controlOf(lh, L"com_account_label")->IsVisible());
+    EXPECT_EQ(NData::RawAccountList::getInstance()->size(), 12);
+}
+
+TEST(LoginAccountListSizes, ColumnsShareTheirRoom) {
+    struct Case {
+        int a, b, cn, com;
+    };
+    const Case cases[] = {{0, 0, 1, 0},  {3, 7, 85, 196},    {3, 12, 84, 196}, {12, 2, 224, 56},
+                          {6, 6, 140, 140}, {11, 0, 280, 0}, {0, 11, 0, 280}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.a) + "+" + std::to_string(c.b));
+        EXPECT_EQ(UILoginAccountList::columnHeights(c.a, c.b), std::make_pair(c.cn, c.com));
+    }
+}
+
+TEST_F(LoginWindowTest, TheSitePagesOpenThroughTheShellOverHttps) {
+    openLogin();
+    clickPanel(L"com_option");
+    clickPanel(L"register_button");
+    clickPanel(L"forget_password_button");
+    const auto& log = Platform::shellLog();
+    ASSERT_EQ(log.size(), 2u);
+    const std::string host = "https://localhost:" + std::to_string(SimEnvironment::sim().port());
+    EXPECT_EQ(log[0].opened, host + "/user/register.do");
+    EXPECT_EQ(log[1].opened, host + "/user/reset.do");
+    EXPECT_EQ(log[0].show, SW_SHOWMAXIMIZED);
+}
+
+TEST_F(LoginWindowTest, TheLoggedInListSwitchesAndLogsOut) {
+    auto* manager = NData::AccountManager::getInstance();
+    const std::string a = manager->login("cn", "a@velmor.test", false, std::make_shared<API::CookieStore>());
+    const std::string b = manager->login("com", "b@velmor.test", false, std::make_shared<API::CookieStore>());
+    NData::AccountList* accounts = NData::AccountList::getInstance();
+    manager->setCurrentAccount(accounts->find(a));
+
+    UILoginedAccountList* list = UILoginedAccountList::popupAt(nullptr, 100, 120);
+    ASSERT_NE(list, nullptr);
+    idle();
+    HWND lh = list->GetHWND();
+    RECT rc;
+    GetWindowRect(lh, &rc);
+    EXPECT_EQ(rc.left, 100);
+    EXPECT_EQ(rc.right - rc.left, 240);
+    EXPECT_EQ(rc.bottom - rc.top, 24 * 2 + 30);
+    EXPECT_EQ(list->rowCount(), 2);
+    EXPECT_EQ(std::wstring(controlOf(lh, L"current")->GetText()), accounts->find(a)->displayName);
+
+    // The second row's account becomes current; the list goes with the click.
+    CContainerUI* items = static_cast<CContainerUI*>(controlOf(lh, L"items"));
+    click(lh, static_cast<CContainerUI*>(items->GetItemAt(1))->FindSubControl(L"account"));
+    EXPECT_EQ(accounts->getCurrent()->getName(), b);
+    EXPECT_FALSE(IsWindow(lh));
+
+    // Logging the current account out from the list closes an open login window.
+    openLogin();
+    list = UILoginedAccountList::popupAt(nullptr, 0, 0);
+    idle();
+    lh = list->GetHWND();
+    items = static_cast<CContainerUI*>(controlOf(lh, L"items"));
+    click(lh, static_cast<CContainerUI*>(items->GetItemAt(1))->FindSubControl(L"delete"));
+    EXPECT_FALSE(accounts->find(b)->isLoggedIn());
+    EXPECT_EQ(accounts->getCurrent()->getName(), a);
+    idle();
+    EXPECT_TRUE(windowGone());
+}
+
+TEST_F(LoginWindowTest, AnExpiredSessionOpensOneLoginWindow) {
+    CLoginWnd::installAsSessionExpiryWindow();
+    auto* manager = NData::AccountManager::getInstance();
+    const std::string a = manager->login("cn", "a@velmor.test", false, std::make_shared<API::CookieStore>());
+    const std::string b = manager->login("cn", "b@velmor.test", false, std::make_shared<API::CookieStore>());
+    manager->handleSessionExpired(a);
+    EXPECT_FALSE(NData::AccountList::getInstance()->find(a)->isLoggedIn());
+    ASSERT_TRUE(CLoginWnd::isOpen());
+    CLoginWnd* first = CLoginWnd::current();
+    manager->handleSessionExpired(b);
+    EXPECT_EQ(CLoginWnd::current(), first) << "no second login window";
+    manager->services.openLoginWindow = nullptr;
+}
