@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/NumberText.h"
 #include "core/StringUtil.h"
 #include "spot/LendingTexts.h"
 
@@ -21,9 +22,7 @@ std::wstring couponDate(const std::string& text, int64_t shift) {
 
 // The number the text begins with (0 when it begins with none).
 double leadingNumber(const std::wstring& text) {
-    const std::string narrow = Util::wideToAnsi(text);
-    const double v = std::strtod(narrow.c_str(), nullptr);
-    return std::isfinite(v) ? v : 0;
+    return Util::leadingDoubleOr0(Util::wideToAnsi(text));
 }
 
 }  // namespace
