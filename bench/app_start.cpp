@@ -3,10 +3,13 @@
 //   ColdStartToSplash      from the process start to the splash built and shown (its first
 //                          text), without the splash's own minimum time;
 //   StartUpBeyondSplashTime the start-up with five databases of 10,000 rows, from the splash
-//                          shown to the end of the start-up, less the splash's 2500 ms minimum:
-//                          the work the loads add beyond the time the splash stays anyway.
-// The sites are unreachable (the requests fail at once); the program ends by itself once it
-// has said that the main window does not exist.
+//                          shown to the main window shown maximised, less the splash's 2500 ms
+//                          minimum: the work the loads and the main window's build add beyond
+//                          the time the splash stays anyway.
+//   MainFrameBeyondSplashTime the same with an empty application folder.
+// The sites are unreachable (the requests fail at once); each run is ended once the main
+// window is shown. Its build's longest stage (how long one stage held the UI thread) is
+// reported as the counter "longest_stage_ms".
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -19,6 +22,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -32,7 +36,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 const char kShown[] = "Splash: 正在加载本地数据……";
-const char kDone[] = "Splash: 交易主窗口尚未建成";
+const char kDone[] = "Main window: shown";
 
 std::string freshHome() {
     std::string tmpl = "/tmp/velmor-bench-XXXXXX";
@@ -42,9 +46,10 @@ std::string freshHome() {
 }
 
 // Runs the program; the seconds from its start until each marker appeared on its stdout
-// (negative when it never did).
-void runProgram(const std::string& home, double* shown, double* done) {
+// (negative when it never did), and the longest stage of the main window's build in ms.
+void runProgram(const std::string& home, double* shown, double* done, double* longestStage = nullptr) {
     *shown = *done = -1;
+    if (longestStage) *longestStage = -1;
     setenv("VELMOR_HOME", home.c_str(), 1);
     setenv("VELMOR_SITES_FILE", (home + "/sites.conf").c_str(), 1);
     int out[2];
@@ -70,9 +75,13 @@ void runProgram(const std::string& home, double* shown, double* done) {
         text.append(buf, static_cast<size_t>(n));
         const double now = std::chrono::duration<double>(Clock::now() - begin).count();
         if (*shown < 0 && text.find(kShown) != std::string::npos) *shown = now;
-        if (*done < 0 && text.find(kDone) != std::string::npos) {
-            *done = now;
-            ::kill(pid, SIGTERM);  // the rest is the splash's wait for someone to read it
+        const size_t at = text.find(kDone);
+        if (*done < 0 && at != std::string::npos) *done = now;
+        // The marker's whole line: "... at most <ms> ms each)".
+        if (*done >= 0 && text.find('\n', at) != std::string::npos) {
+            const size_t most = text.find("at most ", at);
+            if (longestStage && most != std::string::npos) *longestStage = std::atof(text.c_str() + most + 8);
+            ::kill(pid, SIGTERM);  // the rest is the program's run
             break;
         }
     }
@@ -103,25 +112,34 @@ void ColdStartToSplash(benchmark::State& state) {
 }
 BENCHMARK(ColdStartToSplash)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void StartUpBeyondSplashTime(benchmark::State& state) {
+// From the splash shown to the main window shown, less the splash's minimum time (it stays
+// 2500 ms after it initialised whatever the loads take).
+void beyondSplashTime(benchmark::State& state, bool fiveFullDatabases) {
+    double longest = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const std::string home = freshHome();
         setenv("VELMOR_HOME", home.c_str(), 1);
-        Velmor::Bench::fillFiles();
-        double shown = -1, done = -1;
-        runProgram(home, &shown, &done);
+        if (fiveFullDatabases) Velmor::Bench::fillFiles();
+        double shown = -1, done = -1, stage = -1;
+        runProgram(home, &shown, &done, &stage);
         removeHome(home);
         state.ResumeTiming();
         if (shown < 0 || done < 0) {
             state.SkipWithError("the start-up did not finish");
             break;
         }
-        // The splash stays 2500 ms after it initialised whatever the loads take.
+        longest = std::max(longest, stage);
         state.SetIterationTime(std::max(0.0, done - shown - 2.5));
     }
+    state.counters["longest_stage_ms"] = longest;
 }
+
+void StartUpBeyondSplashTime(benchmark::State& state) { beyondSplashTime(state, true); }
 BENCHMARK(StartUpBeyondSplashTime)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void MainFrameBeyondSplashTime(benchmark::State& state) { beyondSplashTime(state, false); }
+BENCHMARK(MainFrameBeyondSplashTime)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -19,6 +19,20 @@ function(velmor_include_scope target scope)
   target_include_directories(${target} ${scope} ${root})
 endfunction()
 
+# velmor_unity_exclusions(<sources...>)
+# In a unity build (CMAKE_UNITY_BUILD, which the CI flavours use to compile in about half the
+# time) the sources of one target are compiled a batch at a time in one translation unit. Xlib's
+# headers define macros (Status, None, Bool, True, Success …) that break every file after them in a
+# batch, so a source that includes them is compiled on its own.
+function(velmor_unity_exclusions)
+  foreach(src IN LISTS ARGN)
+    file(STRINGS ${src} x11 REGEX "#include <X11/" LIMIT_COUNT 1)
+    if(x11)
+      set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 # velmor_library(<target> [DEPS <targets...>] [PRIVATE_DEPS <targets...>] [EXCLUDE <files...>])
 # A static library of every .cpp file in the calling folder (not its subfolders), less the
 # excluded ones (an executable's main, say). DEPS are what the folder's headers include (its
@@ -30,6 +44,7 @@ function(velmor_library target)
     list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/${x})
   endforeach()
   file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  velmor_unity_exclusions(${srcs})
   if(srcs)
     add_library(${target} STATIC ${srcs})
     velmor_include_scope(${target} PUBLIC ${folder})
@@ -52,6 +67,7 @@ endfunction()
 function(velmor_test name)
   cmake_parse_arguments(ARG "TSAN" "TIMEOUT" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  velmor_unity_exclusions(${srcs})
   add_executable(test_${name} ${srcs})
   file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   velmor_include_scope(test_${name} PRIVATE ${folder})

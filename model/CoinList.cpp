@@ -1,10 +1,11 @@
 #include "model/CoinList.h"
 
+#include "core/StringUtil.h"
+
 namespace Velmor {
 namespace NData {
 
 namespace {
-std::wstring widenAscii(const std::string& s) { return std::wstring(s.begin(), s.end()); }
 
 std::wstring contractLabel(const std::string& key, const std::string& type) {
     std::wstring label;
@@ -15,7 +16,7 @@ std::wstring contractLabel(const std::string& key, const std::string& type) {
     else if (type == "quarter")
         label = L"合约季度 ";
     NamePath path(key);
-    if (path.size() >= 2) label += widenAscii(path.getPart(1));
+    if (path.size() >= 2) label += Util::ansiToWide(path.getPart(1));
     return label;
 }
 
@@ -96,7 +97,7 @@ void CoinList::addContract(const std::string& prefix, Util::ArrayList<std::strin
     const std::string key = prefix + item.contractCode;
     keys.add(key);
     auto coin = std::make_shared<Coin>(COIN_FUTURES, key);
-    coin->shortName = (btc ? L"BTC" : L"LTC") + widenAscii(item.contractCode);
+    coin->shortName = (btc ? L"BTC" : L"LTC") + Util::ansiToWide(item.contractCode);
     coin->longName = contractLabel(key, item.contractType);
     coin->symbol = contractSymbol(prefix, item.contractType);
     coin->marketId = item.marketCode;

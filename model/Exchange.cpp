@@ -1,16 +1,12 @@
 #include "model/Exchange.h"
 
 #include "core/Exception.h"
+#include "core/StringUtil.h"
 
 namespace Velmor {
 namespace NData {
 
 VELMOR_DEFINE_CLASS_ID(Exchange);
-
-namespace {
-// Host names are ASCII; widening them byte by byte is exact.
-std::wstring widenAscii(const std::string& s) { return std::wstring(s.begin(), s.end()); }
-}  // namespace
 
 Exchange::Exchange(const std::string& code, const std::string& web, const std::string& push)
     : siteCode(code), webHost(web) {
@@ -27,8 +23,8 @@ Exchange::Exchange(const std::string& code, const std::string& web, const std::s
     }
     const bool hasPort = push.find(':') != std::string::npos;
     pushUrl = "https://" + push + (hasPort ? "" : ":" + std::to_string(PUSH_PORT));
-    registerUrl = L"https://" + widenAscii(webHost) + L"/user/register.do";
-    resetPasswordUrl = L"https://" + widenAscii(webHost) + L"/user/reset.do";
+    registerUrl = L"https://" + Util::ansiToWide(webHost) + L"/user/register.do";
+    resetPasswordUrl = L"https://" + Util::ansiToWide(webHost) + L"/user/reset.do";
 }
 
 }  // namespace NData

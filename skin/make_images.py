@@ -11,6 +11,8 @@ import struct
 import zlib
 
 import images_login
+import images_shell
+import images_spot_entry
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -161,6 +163,8 @@ def main():
         [spinner_frame(k) for k in range(4)], 20)
     images_chart.draw(png)
     images_login.draw(png)
+    images_shell.draw(png)
+    images_spot_entry.draw(png)
 
 
 if __name__ == "__main__":

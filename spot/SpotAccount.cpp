@@ -21,7 +21,7 @@ void copyGroup(const API::CurrencyBalances& from, CurrencyBalances& to) {
     to.borrowInterest = from.lendInterest;
 }
 
-std::wstring cut(double value, int decimals) {
+std::wstring truncatedText(double value, int decimals) {
     return Util::doubleToWStringTruncated(value, decimals, false);
 }
 
@@ -39,19 +39,19 @@ void SpotAccount::copyFrom(const API::AccountAssets& assets) {
 }
 
 void SpotAccount::formatTexts() {
-    btcAvailableText = cut(btc.available, 4);
-    btcFrozenText = cut(btc.frozen, 4);
-    btcFutureMaxText = cut(btc.futureMaxBalance, 4);
-    btcMaxText = cut(btc.maxBalance, 4);
-    cashAvailableText = cut(cash.available, 2);
-    cashFrozenText = cut(cash.frozen, 2);
-    cashMaxText = cut(cash.maxBalance, 4);
-    ltcAvailableText = cut(ltc.available, 4);
-    ltcFrozenText = cut(ltc.frozen, 4);
-    ltcFutureMaxText = cut(ltc.futureMaxBalance, 4);
-    ltcMaxText = cut(ltc.maxBalance, 4);
-    totalText = cut(total, 2);
-    netText = cut(net, 2);
+    btcAvailableText = truncatedText(btc.available, 4);
+    btcFrozenText = truncatedText(btc.frozen, 4);
+    btcFutureMaxText = truncatedText(btc.futureMaxBalance, 4);
+    btcMaxText = truncatedText(btc.maxBalance, 4);
+    cashAvailableText = truncatedText(cash.available, 2);
+    cashFrozenText = truncatedText(cash.frozen, 2);
+    cashMaxText = truncatedText(cash.maxBalance, 4);
+    ltcAvailableText = truncatedText(ltc.available, 4);
+    ltcFrozenText = truncatedText(ltc.frozen, 4);
+    ltcFutureMaxText = truncatedText(ltc.futureMaxBalance, 4);
+    ltcMaxText = truncatedText(ltc.maxBalance, 4);
+    totalText = truncatedText(total, 2);
+    netText = truncatedText(net, 2);
 }
 
 void SpotAccount::revalue(Rate btcRate, Rate ltcRate, Rate ethRate) {
@@ -75,8 +75,8 @@ void SpotAccount::revalue(Rate btcRate, Rate ltcRate, Rate ethRate) {
     total = sumHeld;
     net = sumNet;
     valuationNote = unpriced.empty() ? std::wstring() : unpriced + L"未计入估值";
-    totalText = cut(total, 2);
-    netText = cut(net, 2);
+    totalText = truncatedText(total, 2);
+    netText = truncatedText(net, 2);
 }
 
 }  // namespace NData

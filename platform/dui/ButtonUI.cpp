@@ -8,10 +8,6 @@
 
 using namespace Velmor::Dui;
 
-namespace {
-bool ptIn(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
-}  // namespace
-
 CButtonUI::CButtonUI() { m_uTextStyle = DT_SINGLELINE | DT_VCENTER | DT_CENTER; }
 
 LPCTSTR CButtonUI::GetClass() const { return _T("ButtonUI"); }
@@ -49,14 +45,14 @@ void CButtonUI::DoEvent(TEventUI& event) {
             break;
         case UIEVENT_BUTTONDOWN:
         case UIEVENT_DBLCLICK:
-            if (ptIn(m_rcItem, event.ptMouse) && IsEnabled()) {
+            if (PtInRect(&m_rcItem, event.ptMouse) && IsEnabled()) {
                 m_uButtonState |= UISTATE_PUSHED | UISTATE_CAPTURED;
                 Invalidate();
             }
             return;
         case UIEVENT_MOUSEMOVE:
             if (m_uButtonState & UISTATE_CAPTURED) {
-                if (ptIn(m_rcItem, event.ptMouse)) {
+                if (PtInRect(&m_rcItem, event.ptMouse)) {
                     m_uButtonState |= UISTATE_PUSHED;
                 } else {
                     m_uButtonState &= ~UISTATE_PUSHED;
@@ -68,7 +64,7 @@ void CButtonUI::DoEvent(TEventUI& event) {
             if (m_uButtonState & UISTATE_CAPTURED) {
                 m_uButtonState &= ~(UISTATE_PUSHED | UISTATE_CAPTURED);
                 Invalidate();
-                if (ptIn(m_rcItem, event.ptMouse)) Activate();
+                if (PtInRect(&m_rcItem, event.ptMouse)) Activate();
             }
             return;
         case UIEVENT_MOUSEENTER:

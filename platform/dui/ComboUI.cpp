@@ -12,13 +12,6 @@
 
 using namespace Velmor::Dui;
 
-namespace {
-IListItemUI* listItem(CControlUI* c) {
-    return c ? static_cast<IListItemUI*>(c->GetInterface(_T("ListItem"))) : nullptr;
-}
-bool ptIn(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
-}  // namespace
-
 // The drop list: a popup with its own paint manager that borrows the combo's items while
 // it is open and gives them back when it closes.
 class CComboWnd : public CWindowWnd {
@@ -188,7 +181,7 @@ bool CComboUI::SelectItem(int iIndex, bool bTakeFocus) {
     if (iIndex == m_iCurSel) return true;
     int oldSel = m_iCurSel;
     if (m_iCurSel >= 0) {
-        IListItemUI* item = listItem(GetItemAt(m_iCurSel));
+        IListItemUI* item = AsListItem(GetItemAt(m_iCurSel));
         if (!item) return false;
         item->Select(false);
         m_iCurSel = -1;
@@ -196,7 +189,7 @@ bool CComboUI::SelectItem(int iIndex, bool bTakeFocus) {
     if (iIndex < 0 || GetCount() == 0) return false;
     CControlUI* control = GetItemAt(iIndex);
     if (!control || !control->IsVisible() || !control->IsEnabled()) return false;
-    IListItemUI* item = listItem(control);
+    IListItemUI* item = AsListItem(control);
     if (!item) return false;
     m_iCurSel = iIndex;
     if (m_pWindow || bTakeFocus) control->SetFocus();
@@ -243,7 +236,7 @@ void CComboUI::SetTextPadding(RECT rc) {
 
 void CComboUI::Reindex(int from) {
     for (int i = std::max(0, from); i < GetCount(); ++i)
-        if (IListItemUI* item = listItem(GetItemAt(i))) item->SetIndex(i);
+        if (IListItemUI* item = AsListItem(GetItemAt(i))) item->SetIndex(i);
 }
 
 bool CComboUI::SetItemIndex(CControlUI* pControl, int iIndex) {
@@ -259,7 +252,7 @@ bool CComboUI::Add(CControlUI* pControl) { return AddAt(pControl, GetCount()); }
 
 bool CComboUI::AddAt(CControlUI* pControl, int iIndex) {
     CloseDropWindow();
-    IListItemUI* item = listItem(pControl);
+    IListItemUI* item = AsListItem(pControl);
     if (item) item->SetOwner(this);
     if (!CContainerUI::AddAt(pControl, iIndex)) return false;
     Reindex(iIndex);
@@ -308,7 +301,7 @@ void CComboUI::DoEvent(TEventUI& event) {
             return;
         case UIEVENT_BUTTONDOWN:
         case UIEVENT_DBLCLICK:
-            if (IsEnabled() && ptIn(m_rcItem, event.ptMouse)) {
+            if (IsEnabled() && PtInRect(&m_rcItem, event.ptMouse)) {
                 Activate();
                 m_uButtonState |= UISTATE_PUSHED | UISTATE_CAPTURED;
             }

@@ -11,13 +11,6 @@
 using namespace Velmor::Dui;
 
 namespace {
-bool intersect(const RECT& a, const RECT& b, RECT* out) {
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-    if (r.left >= r.right || r.top >= r.bottom) return false;
-    *out = r;
-    return true;
-}
-bool ptIn(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
 CControlUI* findByName(CControlUI* root, LPCTSTR name) {
     return root->FindControl(
@@ -236,7 +229,7 @@ CControlUI* CContainerUI::FindControl(FINDCONTROLPROC Proc, LPVOID pData, UINT u
     if ((uFlags & UIFIND_VISIBLE) && !IsVisible()) return nullptr;
     if ((uFlags & UIFIND_ENABLED) && !IsEnabled()) return nullptr;
     const bool hit = (uFlags & UIFIND_HITTEST) != 0;
-    if (hit && !ptIn(m_rcItem, *static_cast<POINT*>(pData))) return nullptr;
+    if (hit && !PtInRect(&m_rcItem, *static_cast<POINT*>(pData))) return nullptr;
     if (uFlags & UIFIND_ME_FIRST) {
         if (!hit || m_bMouseEnabled) {
             if (CControlUI* r = Proc(this, pData)) return r;
@@ -352,27 +345,27 @@ void CContainerUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
 }
 
 void CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint) {
-    if (!intersect(rcPaint, m_rcItem, &m_rcPaint)) return;
+    if (!IntersectRect(&m_rcPaint, &rcPaint, &m_rcItem)) return;
     CRenderClip clip;
     CRenderClip::GenerateClip(hDC, m_rcPaint, clip);
     CControlUI::DoPaint(hDC, rcPaint);
     if (!m_items.empty()) {
         RECT content = ContentRect();
         RECT inner;
-        if (intersect(rcPaint, content, &inner)) {
+        if (IntersectRect(&inner, &rcPaint, &content)) {
             CRenderClip childClip;
             CRenderClip::GenerateClip(hDC, inner, childClip);
             for (CControlUI* c : m_items) {
                 if (!c->IsVisible() || c->IsFloat()) continue;
                 RECT tmp;
-                if (!intersect(inner, c->GetPos(), &tmp)) continue;
+                if (!IntersectRect(&tmp, &inner, &c->GetPos())) continue;
                 c->DoPaint(hDC, inner);
             }
         }
         for (CControlUI* c : m_items) {
             if (!c->IsVisible() || !c->IsFloat()) continue;
             RECT tmp;
-            if (!intersect(m_rcPaint, c->GetPos(), &tmp)) continue;
+            if (!IntersectRect(&tmp, &m_rcPaint, &c->GetPos())) continue;
             c->DoPaint(hDC, m_rcPaint);
         }
     }
@@ -381,7 +374,7 @@ void CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint) {
 
 void CContainerUI::DoPostPaint(HDC hDC, const RECT& rcPaint) {
     RECT tmp;
-    if (!intersect(rcPaint, m_rcItem, &tmp)) return;
+    if (!IntersectRect(&tmp, &rcPaint, &m_rcItem)) return;
     for (CControlUI* c : m_items)
         if (c->IsVisible()) c->DoPostPaint(hDC, rcPaint);
 }

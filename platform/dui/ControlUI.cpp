@@ -13,17 +13,7 @@ using namespace Velmor::Dui;
 namespace {
 std::atomic<int> g_liveControls{0};
 
-bool intersect(const RECT& a, const RECT& b, RECT* out) {
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-    if (r.left >= r.right || r.top >= r.bottom) {
-        *out = RECT{0, 0, 0, 0};
-        return false;
-    }
-    *out = r;
-    return true;
-}
 
-bool ptIn(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 }  // namespace
 
 CControlUI::CControlUI() { ++g_liveControls; }
@@ -220,7 +210,7 @@ void CControlUI::SetFocus() {
 CControlUI* CControlUI::FindControl(FINDCONTROLPROC Proc, LPVOID pData, UINT uFlags) {
     if ((uFlags & UIFIND_VISIBLE) && !IsVisible()) return nullptr;
     if ((uFlags & UIFIND_ENABLED) && !IsEnabled()) return nullptr;
-    if ((uFlags & UIFIND_HITTEST) && (!m_bMouseEnabled || !ptIn(m_rcItem, *static_cast<POINT*>(pData))))
+    if ((uFlags & UIFIND_HITTEST) && (!m_bMouseEnabled || !PtInRect(&m_rcItem, *static_cast<POINT*>(pData))))
         return nullptr;
     return Proc(this, pData);
 }
@@ -230,7 +220,7 @@ void CControlUI::Invalidate() {
     RECT rc = m_rcItem;
     for (CControlUI* p = m_pParent; p; p = p->GetParent()) {
         if (!p->IsVisible()) return;
-        if (!intersect(rc, p->GetPos(), &rc)) return;
+        if (!IntersectRect(&rc, &rc, &p->GetPos())) return;
     }
     m_pManager->Invalidate(rc);
 }
@@ -372,7 +362,7 @@ CControlUI* CControlUI::ApplyAttributeList(LPCTSTR pstrList) {
 }
 
 void CControlUI::DoPaint(HDC hDC, const RECT& rcPaint) {
-    if (!intersect(rcPaint, m_rcItem, &m_rcPaint)) return;
+    if (!IntersectRect(&m_rcPaint, &rcPaint, &m_rcItem)) return;
     PaintBkColor(hDC);
     PaintBkImage(hDC);
     PaintStatusImage(hDC);

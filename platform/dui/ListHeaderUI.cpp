@@ -9,10 +9,6 @@
 
 using namespace Velmor::Dui;
 
-namespace {
-bool ptIn(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
-}  // namespace
-
 LPCTSTR CListHeaderUI::GetClass() const { return _T("ListHeaderUI"); }
 
 LPVOID CListHeaderUI::GetInterface(LPCTSTR pstrName) {
@@ -55,13 +51,19 @@ RECT CListHeaderItemUI::SeparatorRect() const {
     return RECT{m_rcItem.right - m_iSepWidth, m_rcItem.top, m_rcItem.right, m_rcItem.bottom};
 }
 
+bool CListHeaderItemUI::OnSeparator(POINT p) const {
+    if (!m_bDragable || m_iSepWidth <= 0) return false;
+    const RECT sep = SeparatorRect();
+    return PtInRect(&sep, p);
+}
+
 void CListHeaderItemUI::DoEvent(TEventUI& event) {
     if (ForwardIfMouseDisabled(event)) return;
     switch (event.Type) {
         case UIEVENT_BUTTONDOWN:
         case UIEVENT_DBLCLICK:
             if (!IsEnabled()) return;
-            if (m_bDragable && m_iSepWidth > 0 && ptIn(SeparatorRect(), event.ptMouse)) {
+            if (OnSeparator(event.ptMouse)) {
                 m_uButtonState |= UISTATE_CAPTURED;
                 m_ptLastMouse = event.ptMouse;
             } else {
@@ -96,7 +98,7 @@ void CListHeaderItemUI::DoEvent(TEventUI& event) {
             }
             return;
         case UIEVENT_SETCURSOR:
-            if (m_bDragable && m_iSepWidth > 0 && ptIn(SeparatorRect(), event.ptMouse)) {
+            if (OnSeparator(event.ptMouse)) {
                 ::SetCursor(::LoadCursorW(nullptr, IDC_SIZEWE));
             } else {
                 ::SetCursor(::LoadCursorW(nullptr, IDC_ARROW));

@@ -37,6 +37,8 @@ public:
 
 private:
     RECT SeparatorRect() const;
+    // Whether p is on the drag separator of a draggable item.
+    bool OnSeparator(POINT p) const;
 
     bool m_bDragable = true;
     int m_iSepWidth = 4;

@@ -46,3 +46,7 @@ public:
     // Selecting an item selects it in its owner (which sends "itemselect" on a change).
     virtual bool Select(bool bSelect = true) = 0;
 };
+
+// The list-item side of a control, or null for a control that is not a list item (a header, a
+// separator). Defined where the control's interface lookup is known.
+IListItemUI* AsListItem(CControlUI* control);

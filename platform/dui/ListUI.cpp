@@ -9,11 +9,9 @@
 
 using namespace Velmor::Dui;
 
-namespace {
-IListItemUI* listItem(CControlUI* c) {
-    return c ? static_cast<IListItemUI*>(c->GetInterface(_T("ListItem"))) : nullptr;
+IListItemUI* AsListItem(CControlUI* control) {
+    return control ? static_cast<IListItemUI*>(control->GetInterface(_T("ListItem"))) : nullptr;
 }
-}  // namespace
 
 CListBodyUI::CListBodyUI(CListUI* pOwner) : m_pOwner(pOwner) {}
 LPCTSTR CListBodyUI::GetClass() const { return _T("ListBodyUI"); }
@@ -44,13 +42,13 @@ bool CListUI::SelectItem(int iIndex, bool bTakeFocus) {
     if (iIndex == m_iCurSel) return true;
     int oldSel = m_iCurSel;
     if (m_iCurSel >= 0) {
-        if (IListItemUI* item = listItem(GetItemAt(m_iCurSel))) item->Select(false);
+        if (IListItemUI* item = AsListItem(GetItemAt(m_iCurSel))) item->Select(false);
         m_iCurSel = -1;
     }
     if (iIndex < 0) return false;
     CControlUI* control = GetItemAt(iIndex);
     if (!control || !control->IsVisible() || !control->IsEnabled()) return false;
-    IListItemUI* item = listItem(control);
+    IListItemUI* item = AsListItem(control);
     if (!item) return false;
     m_iCurSel = iIndex;
     if (!item->Select(true)) {
@@ -91,7 +89,7 @@ bool CListUI::SetItemIndex(CControlUI* pControl, int iIndex) {
     if (selected) m_iCurSel = iIndex;
     else if (m_iCurSel >= 0) {
         for (int i = 0; i < GetCount(); ++i)
-            if (IListItemUI* item = listItem(GetItemAt(i)))
+            if (IListItemUI* item = AsListItem(GetItemAt(i)))
                 if (item->IsSelected()) m_iCurSel = i;
     }
     return true;
@@ -100,14 +98,14 @@ bool CListUI::SetItemIndex(CControlUI* pControl, int iIndex) {
 int CListUI::GetCount() const { return m_pList->GetCount(); }
 
 void CListUI::PrepareRow(CControlUI* pControl) {
-    if (IListItemUI* item = listItem(pControl)) item->SetOwner(this);
+    if (IListItemUI* item = AsListItem(pControl)) item->SetOwner(this);
     if (m_ListInfo.nItemHeight > 0 && pControl->GetFixedHeight() == 0)
         pControl->SetFixedHeight(m_ListInfo.nItemHeight);
 }
 
 void CListUI::Reindex(int from) {
     for (int i = std::max(0, from); i < GetCount(); ++i)
-        if (IListItemUI* item = listItem(GetItemAt(i))) item->SetIndex(i);
+        if (IListItemUI* item = AsListItem(GetItemAt(i))) item->SetIndex(i);
 }
 
 bool CListUI::Add(CControlUI* pControl) {

@@ -58,12 +58,6 @@ void setColor(cairo_t* cr, DWORD argb) {
                           ((argb >> 24) & 0xFF) / 255.0);
 }
 
-bool intersect(const RECT& a, const RECT& b, RECT* out) {
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-    if (r.left >= r.right || r.top >= r.bottom) return false;
-    *out = r;
-    return true;
-}
 
 TFontInfo* defaultFont() {
     static TFontInfo font(L"Tahoma", 12, false, false, false);
@@ -199,7 +193,7 @@ void drawPart(cairo_t* cr, cairo_surface_t* image, const RECT& src, const RECT& 
     int dw = dst.right - dst.left, dh = dst.bottom - dst.top;
     if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
     RECT visible;
-    if (!intersect(dst, clip, &visible)) return;
+    if (!IntersectRect(&visible, &dst, &clip)) return;
     cairo_surface_t* part = cairo_surface_create_for_rectangle(image, src.left, src.top, sw, sh);
     cairo_save(cr);
     cairo_rectangle(cr, visible.left, visible.top, visible.right - visible.left, visible.bottom - visible.top);
@@ -432,7 +426,7 @@ bool CRenderEngine::DrawImageString(HDC hDC, CPaintManagerUI* pManager, const RE
         source.bottom = std::min(source.bottom, image->nY);
     }
     RECT clip;
-    if (!intersect(rcPaint, rcItem, &clip)) return true;
+    if (!IntersectRect(&clip, &rcPaint, &rcItem)) return true;
     DrawImage(hDC, image, dest, clip, source, spec.corner);
     return true;
 }

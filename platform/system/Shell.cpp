@@ -18,7 +18,7 @@ namespace Velmor {
 namespace Platform {
 
 namespace {
-std::mutex g_lock;
+std::mutex g_shellLock;
 std::set<std::string> g_hosts;
 std::set<std::string> g_verified;
 ShellLauncher g_launcher;
@@ -28,10 +28,10 @@ ShellObserver& shellObserver() {
     return o;
 }
 
-void tellObserver(const ShellRecord& record) {
+void tellShellObserver(const ShellRecord& record) {
     ShellObserver observer;
     {
-        std::lock_guard<std::mutex> g(g_lock);
+        std::lock_guard<std::mutex> g(g_shellLock);
         observer = shellObserver();
     }
     if (observer) observer(record);
@@ -61,7 +61,7 @@ std::string lower(std::string s) {
 }  // namespace
 
 void setAllowedShellHosts(const std::vector<std::string>& hosts) {
-    std::lock_guard<std::mutex> g(g_lock);
+    std::lock_guard<std::mutex> g(g_shellLock);
     g_hosts.clear();
     for (const auto& h : hosts) g_hosts.insert(lower(h));
 }
@@ -70,18 +70,18 @@ bool isAbsoluteFilePath(const std::string& path) { return !path.empty() && path.
 
 bool allowVerifiedFile(const std::string& path) {
     if (!isAbsoluteFilePath(path)) return false;
-    std::lock_guard<std::mutex> g(g_lock);
+    std::lock_guard<std::mutex> g(g_shellLock);
     g_verified.insert(path);
     return true;
 }
 
 void setShellLauncher(ShellLauncher launcher) {
-    std::lock_guard<std::mutex> g(g_lock);
+    std::lock_guard<std::mutex> g(g_shellLock);
     g_launcher = std::move(launcher);
 }
 
 void setShellObserver(ShellObserver observer) {
-    std::lock_guard<std::mutex> g(g_lock);
+    std::lock_guard<std::mutex> g(g_shellLock);
     shellObserver() = std::move(observer);
 }
 
@@ -109,7 +109,7 @@ std::string checkedShellUrl(const std::string& url) {
     host = lower(host);
     if (!host.empty() && host.back() == '.') host.pop_back();
     {
-        std::lock_guard<std::mutex> g(g_lock);
+        std::lock_guard<std::mutex> g(g_shellLock);
         if (!g_hosts.count(host)) return std::string();
     }
     if (scheme == "http" && port == "80") port.clear();  // the upgrade goes to https's own port
@@ -131,7 +131,7 @@ HINSTANCE ShellExecuteW(HWND, LPCWSTR operation, LPCWSTR file, LPCWSTR, LPCWSTR,
     } else if (std::string url = checkedShellUrl(target); !url.empty()) {
         ShellLauncher launcher;
         {
-            std::lock_guard<std::mutex> g(g_lock);
+            std::lock_guard<std::mutex> g(g_shellLock);
             launcher = g_launcher;
         }
         std::vector<std::string> argv{"xdg-open", url};
@@ -143,7 +143,7 @@ HINSTANCE ShellExecuteW(HWND, LPCWSTR operation, LPCWSTR file, LPCWSTR, LPCWSTR,
             result = SE_ERR_NOASSOC;
         }
     }
-    tellObserver(rec);
+    tellShellObserver(rec);
     return reinterpret_cast<HINSTANCE>(result);
 }
 
@@ -155,7 +155,7 @@ BOOL ShellExecuteExW(SHELLEXECUTEINFOW* info) {
     bool allowed;
     ShellLauncher launcher;
     {
-        std::lock_guard<std::mutex> g(g_lock);
+        std::lock_guard<std::mutex> g(g_shellLock);
         // A bare or relative name would be found on PATH or in the current directory,
         // which need not be the file that was checked.
         allowed = verb == "open" && isAbsoluteFilePath(path) && g_verified.erase(path) > 0;
@@ -167,7 +167,7 @@ BOOL ShellExecuteExW(SHELLEXECUTEINFOW* info) {
         ok = (launcher ? launcher(argv) : spawnDetached(argv, false)) ? TRUE : FALSE;
         if (ok) rec.opened = path;
     }
-    tellObserver(rec);
+    tellShellObserver(rec);
     info->hInstApp = reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(ok ? 42 : SE_ERR_ACCESSDENIED));
     info->hProcess = nullptr;
     if (!ok) SetLastError(ERROR_ACCESS_DENIED);

@@ -146,9 +146,9 @@ private:
     std::thread thread_;
 };
 
-std::mutex g_lock;
+std::mutex g_soundLock;
 std::string g_device = "default";
-std::vector<SoundRecord> g_log;
+std::vector<SoundRecord> g_soundLog;
 Player& player() {
     static Player* p = new Player;  // never destroyed: no join races at exit
     return *p;
@@ -157,11 +157,11 @@ Player& player() {
 }  // namespace
 
 void setSoundDevice(const std::string& device) {
-    std::lock_guard<std::mutex> g(g_lock);
+    std::lock_guard<std::mutex> g(g_soundLock);
     g_device = device;
 }
-const std::vector<SoundRecord>& soundLog() { return g_log; }
-void clearSoundLog() { g_log.clear(); }
+const std::vector<SoundRecord>& soundLog() { return g_soundLog; }
+void clearSoundLog() { g_soundLog.clear(); }
 bool soundActive() { return player().active(); }
 
 }  // namespace Platform
@@ -173,7 +173,7 @@ BOOL PlaySoundW(LPCWSTR sound, HMODULE, DWORD flags) {
     VELMOR_DCHECK_UI_THREAD();
     if (!sound || (flags & SND_PURGE)) {
         player().stop();
-        g_log.push_back(SoundRecord{std::string(), static_cast<unsigned>(flags), true});
+        g_soundLog.push_back(SoundRecord{std::string(), static_cast<unsigned>(flags), true});
         return TRUE;
     }
     std::string path = utf8Path(sound);
@@ -181,12 +181,12 @@ BOOL PlaySoundW(LPCWSTR sound, HMODULE, DWORD flags) {
     if (path.empty() || path[0] != '/') path = executableFolder() + "/" + path;
     auto pcm = std::make_shared<Pcm>();
     if (!(flags & SND_FILENAME) || !readWave(path, pcm.get())) {
-        g_log.push_back(SoundRecord{path, static_cast<unsigned>(flags), false});
+        g_soundLog.push_back(SoundRecord{path, static_cast<unsigned>(flags), false});
         return FALSE;
     }
     std::string device;
     {
-        std::lock_guard<std::mutex> g(g_lock);
+        std::lock_guard<std::mutex> g(g_soundLock);
         device = g_device;
     }
     // Probe the device here, so a machine without one says so at once and starts no thread.
@@ -198,6 +198,6 @@ BOOL PlaySoundW(LPCWSTR sound, HMODULE, DWORD flags) {
         std::fprintf(stderr, "velmor: no audio device (%s); the alert sound stays silent\n", device.c_str());
     }
     if (!(flags & SND_ASYNC) && !(flags & SND_LOOP)) player().wait();
-    g_log.push_back(SoundRecord{path, static_cast<unsigned>(flags), true});
+    g_soundLog.push_back(SoundRecord{path, static_cast<unsigned>(flags), true});
     return TRUE;
 }

@@ -79,6 +79,22 @@ struct RECT {
 };
 typedef RECT* LPRECT;
 typedef const RECT* LPCRECT;
+
+// Rectangle arithmetic as user32 does it: right and bottom are exclusive.
+inline BOOL PtInRect(const RECT* r, POINT p) {
+    return p.x >= r->left && p.x < r->right && p.y >= r->top && p.y < r->bottom;
+}
+// The common part of a and b into *dst; an empty result is all zeros and answers FALSE.
+inline BOOL IntersectRect(LPRECT dst, const RECT* a, const RECT* b) {
+    RECT r{a->left > b->left ? a->left : b->left, a->top > b->top ? a->top : b->top,
+           a->right < b->right ? a->right : b->right, a->bottom < b->bottom ? a->bottom : b->bottom};
+    if (r.left >= r.right || r.top >= r.bottom) {
+        *dst = RECT{0, 0, 0, 0};
+        return FALSE;
+    }
+    *dst = r;
+    return TRUE;
+}
 struct SIZE {
     LONG cx;
     LONG cy;

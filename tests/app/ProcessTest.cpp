@@ -1,6 +1,8 @@
 // The program as processes: the crash report, and a second start.
 #include <gtest/gtest.h>
 
+#include "tests/support/TestHome.h"
+
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -25,11 +27,6 @@
 extern char** environ;
 
 namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::string freshFolder(const std::string& name) {
     std::string tmpl = std::string(std::getenv("VELMOR_HOME")) + "/" + name + "-XXXXXX";
@@ -64,7 +61,7 @@ TEST(CrashReport, ACrashWritesTheReportIntoDocumentsWithoutMemoryContentsAndNoCo
     EXPECT_EQ(Velmor::Util::wideToAnsi(crashReportPath()), report);
     std::ofstream(report) << "an older report";
     EXPECT_EXIT(crashWithASecretInMemory(), ::testing::KilledBySignal(SIGSEGV), "");
-    const std::string text = readFile(report);
+    const std::string text = Velmor::Testing::readWholeFile(report);
     EXPECT_NE(text.find("signal: 11"), std::string::npos) << text;
     EXPECT_NE(text.find("backtrace"), std::string::npos);
     EXPECT_EQ(text.find("an older report"), std::string::npos) << "the older report is replaced";
@@ -74,8 +71,8 @@ TEST(CrashReport, ACrashWritesTheReportIntoDocumentsWithoutMemoryContentsAndNoCo
 }
 
 #ifdef VELMOR_PROGRAM
-// The first instance runs headless on unreachable sites, shows its splash, says it cannot
-// go on without a main frame and closes itself; a second start meanwhile raises its splash.
+// The first instance runs headless on unreachable sites, shows its splash and then its main
+// window; a second start meanwhile raises the first one's window and shows nothing itself.
 TEST(SingleInstance, ASecondStartRaisesTheFirstAndExitsZero) {
     const std::string home = freshFolder("instance");
     const std::string sites = home + "/sites.conf";
@@ -107,7 +104,7 @@ TEST(SingleInstance, ASecondStartRaisesTheFirstAndExitsZero) {
         if (n <= 0) break;
         firstOut.append(buf, static_cast<size_t>(n));
     }
-    ASSERT_NE(firstOut.find("Splash: Version 2.1.0"), std::string::npos) << firstOut << readFile(home + "/first.err");
+    ASSERT_NE(firstOut.find("Splash: Version 2.1.0"), std::string::npos) << firstOut << Velmor::Testing::readWholeFile(home + "/first.err");
 
     std::string secondOut;
     const int second = Velmor::Testing::runProgram({VELMOR_PROGRAM}, home + "/second.err", &secondOut);
@@ -115,11 +112,10 @@ TEST(SingleInstance, ASecondStartRaisesTheFirstAndExitsZero) {
     EXPECT_NE(secondOut.find("already running"), std::string::npos) << secondOut;
     EXPECT_EQ(secondOut.find("Splash:"), std::string::npos) << "the second start shows nothing of its own";
 
-    // The first instance follows the market until Ctrl+C; it is stopped once it has said
-    // what it had to say.
+    // The first instance runs until Ctrl+C; it is stopped once its main window is shown.
     const auto said = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while ((firstOut.find("brought to the front") == std::string::npos ||
-            firstOut.find("Splash: 交易主窗口尚未建成") == std::string::npos) &&
+            firstOut.find("Main window: shown") == std::string::npos) &&
            std::chrono::steady_clock::now() < said) {
         const ssize_t n = ::read(out[0], buf, sizeof buf);
         if (n <= 0) break;
@@ -130,9 +126,9 @@ TEST(SingleInstance, ASecondStartRaisesTheFirstAndExitsZero) {
     ::close(out[0]);
     int status = 0;
     ASSERT_EQ(::waitpid(first, &status, 0), first);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << readFile(home + "/first.err");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << Velmor::Testing::readWholeFile(home + "/first.err");
     EXPECT_NE(firstOut.find("brought to the front"), std::string::npos) << firstOut;
-    EXPECT_NE(firstOut.find("Splash: 交易主窗口尚未建成"), std::string::npos) << firstOut;
+    EXPECT_NE(firstOut.find("Main window: shown"), std::string::npos) << firstOut;
 
     setenv("VELMOR_HOME", parentHome.c_str(), 1);
     unsetenv("VELMOR_DISPLAY");

@@ -11,7 +11,7 @@ using namespace Velmor::Platform;
 
 namespace {
 
-const char kLayout[] = R"(<?xml version="1.0" encoding="utf-8"?>
+const char kWindowBaseLayout[] = R"(<?xml version="1.0" encoding="utf-8"?>
 <Window size="300,200">
   <VerticalLayout name="root" bkcolor="#FFFFFFFF">
     <Button name="btn" height="30" text="b"/>
@@ -29,7 +29,7 @@ class WindowBaseTest : public AppWindowTest {
 protected:
     void SetUp() override {
         AppWindowTest::SetUp();
-        writeLayout(L"probe.xml", kLayout);
+        writeLayout(L"probe.xml", kWindowBaseLayout);
     }
     ProbeWindow* openProbe(const wchar_t* cls = L"VelmorProbeWnd", HWND owner = nullptr) {
         auto* w = new ProbeWindow(L"probe.xml", cls);

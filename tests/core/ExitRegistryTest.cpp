@@ -69,16 +69,16 @@ TEST(ExitRegistry, RegistrationDuringTheRunIsIgnored) {
 
 // ---- singletons on the process registry ----
 
-struct Plain : Object, Singleton<Plain> {};
+struct PlainSingleton : Object, Singleton<PlainSingleton> {};
 
 TEST(Singleton, SecondGetInstanceReturnsTheSameObjectAndRegistersNothing) {
     const int before = ExitRegistry::process().size();
-    EXPECT_FALSE(Plain::isAlive());
-    Plain* a = Plain::getInstance();
+    EXPECT_FALSE(PlainSingleton::isAlive());
+    PlainSingleton* a = PlainSingleton::getInstance();
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(ExitRegistry::process().size(), before + 1);
-    EXPECT_EQ(Plain::getInstance(), a);
-    EXPECT_EQ(Plain::peekInstance(), a);
+    EXPECT_EQ(PlainSingleton::getInstance(), a);
+    EXPECT_EQ(PlainSingleton::peekInstance(), a);
     EXPECT_EQ(ExitRegistry::process().size(), before + 1);
 }
 

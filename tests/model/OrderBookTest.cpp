@@ -16,7 +16,7 @@ using Velmor::OS::Exception;
 namespace {
 using Prices = std::vector<double>;
 
-std::shared_ptr<OrderBookItem> row(double price, double amount) {
+std::shared_ptr<OrderBookItem> bookRow(double price, double amount) {
     auto r = std::make_shared<OrderBookSpotItem>();
     r->setPrice(price);
     r->setAmount(amount);
@@ -28,7 +28,7 @@ Prices prices(const OrderBookSide& side) {
     return out;
 }
 void fill(OrderBookSide& side, std::initializer_list<std::pair<double, double>> rows) {
-    for (const auto& p : rows) side.add(row(p.first, p.second));
+    for (const auto& p : rows) side.add(bookRow(p.first, p.second));
 }
 }  // namespace
 
@@ -62,8 +62,8 @@ TEST(OrderBookMerge, TableOfSingleSideUpdates) {
     };
     for (const auto& c : cases) {
         OrderBookItemList depth, update;
-        for (const auto& p : c.before) depth.bids.add(row(p.first, p.second));
-        for (const auto& p : c.update) update.bids.add(row(p.first, p.second));
+        for (const auto& p : c.before) depth.bids.add(bookRow(p.first, p.second));
+        for (const auto& p : c.update) update.bids.add(bookRow(p.first, p.second));
         depth.mergeUpdate(update, false);
         EXPECT_EQ(prices(depth.bids), c.after) << c.name;
         std::vector<double> amounts;
@@ -84,7 +84,7 @@ TEST(OrderBookMerge, UnityReplacesBothSides) {
 
 TEST(OrderBookMerge, AnOverfullSideThrowsButTheBookKeepsMoving) {
     OrderBookItemList depth;
-    for (int i = 0; i < DEPTH_SIDE_LIMIT; ++i) depth.bids.add(row(1000 - i, 1));
+    for (int i = 0; i < DEPTH_SIDE_LIMIT; ++i) depth.bids.add(bookRow(1000 - i, 1));
     fill(depth.asks, {{2000, 1}});
     OrderBookItemList update;
     fill(update.bids, {{1500, 1}});  // the 201st level
@@ -105,7 +105,7 @@ TEST(OrderBookMerge, AnOverfullSideThrowsButTheBookKeepsMoving) {
 
     // Asks overflow at their far end (the highest prices, first in the list).
     OrderBookItemList asks;
-    for (int i = 0; i < DEPTH_SIDE_LIMIT; ++i) asks.asks.add(row(3000 - i, 1));
+    for (int i = 0; i < DEPTH_SIDE_LIMIT; ++i) asks.asks.add(bookRow(3000 - i, 1));
     OrderBookItemList up;
     fill(up.asks, {{2500.5, 1}});
     EXPECT_THROW(asks.mergeUpdate(up, false), Exception);

@@ -11,13 +11,13 @@ using namespace Velmor::NData;
 using Velmor::OS::Exception;
 
 namespace {
-struct Rows {
+struct RingRows {
     std::vector<int> values;
 };
 using Ring = RingBuffer<std::shared_ptr<int>>;
 
-struct Owner : RingBufferUser<Rows> {
-    bool put(int v) { return publish(Rows{{v}}); }
+struct Owner : RingBufferUser<RingRows> {
+    bool put(int v) { return publish(RingRows{{v}}); }
 };
 }  // namespace
 
@@ -117,7 +117,7 @@ TEST(RingBuffer, MisuseThrowsAndLeavesTheRingUsable) {
 
 TEST(RingBuffer, PublishCopiesTheListAndTheCallerKeepsItsOwn) {
     Owner o;
-    Rows mine{{1, 2}};
+    RingRows mine{{1, 2}};
     ASSERT_TRUE(o.publish(mine));
     mine.values.push_back(3);
     auto snap = o.acquireLatestSnapshot();

@@ -87,7 +87,7 @@ struct Polling : ::testing::Test {
     OHLCDataRESTAdapter& adapter() {
         return *std::static_pointer_cast<OHLCDataRESTAdapter>(manager->getAdapter("cn.BTC"));
     }
-    const OHLCDataItem& last(const char* period) { return map.get(std::string("cn.BTC.") + period)->getBuffer()->last(); }
+    const NData::OHLCDataItem& lastBar(const char* period) { return map.get(std::string("cn.BTC.") + period)->getBuffer()->last(); }
 
     // Acquires cn.BTC and waits for its first load.
     void loadFirst() {
@@ -121,9 +121,9 @@ TEST_F(Polling, FirstUserLoadsThirteenPeriodsThenPollsTwoSecondsAfterTheAnswer) 
     EXPECT_EQ(types, (std::vector<std::string>{"0", "1", "10", "11", "12", "13", "14", "15", "2", "3", "4",
                                                "7", "9"}));
     // The market stands at 10:00:30: the running minute is 10:00, and so on up the periods.
-    EXPECT_EQ(last("01m").time, T0);
-    EXPECT_EQ(last("15m").time, T0);
-    EXPECT_EQ(last("01d").time, T0 - 10 * 60 * kMin);
+    EXPECT_EQ(lastBar("01m").time, T0);
+    EXPECT_EQ(lastBar("15m").time, T0);
+    EXPECT_EQ(lastBar("01d").time, T0 - 10 * 60 * kMin);
     EXPECT_EQ(map.get("cn.BTC.01m")->changeKind, kOHLCReloaded);
 
     // Nothing before 2 s have passed since the answer.
@@ -153,9 +153,9 @@ TEST_F(Polling, APollRewritesTheNewestMinuteAppendsTheNextAndRebuildsEveryPeriod
     EXPECT_EQ(minutes->changeKind, kOHLCAppended);
     EXPECT_EQ(minutes->changedFrom, end - 1);
     EXPECT_EQ(minutes->getBuffer()->end, end + 1);
-    EXPECT_EQ(last("01m").time, T0 + kMin);
+    EXPECT_EQ(lastBar("01m").time, T0 + kMin);
     EXPECT_EQ(map.get("cn.BTC.03m")->changeKind, kOHLCLastRewritten);
-    EXPECT_EQ(last("03m").time, T0);
+    EXPECT_EQ(lastBar("03m").time, T0);
 
     // What the exchange answers for every period now, fresh.
     for (int p = 0; p < kPeriodCount; ++p) {
@@ -165,7 +165,7 @@ TEST_F(Polling, APollRewritesTheNewestMinuteAppendsTheNextAndRebuildsEveryPeriod
         EXPECT_TRUE(d.response);
         if (!d.response || d.response->items->isEmpty()) continue;
         const auto& fresh = *d.response->items->get(d.response->items->size() - 1);
-        const OHLCDataItem& ours = map.get(key)->getBuffer()->last();
+        const NData::OHLCDataItem& ours = map.get(key)->getBuffer()->last();
         EXPECT_EQ(ours.time, fresh.time);
         EXPECT_DOUBLE_EQ(ours.open, fresh.open);
         EXPECT_DOUBLE_EQ(ours.high, fresh.high);
@@ -185,10 +185,10 @@ TEST_F(Polling, AnAnswerThatMissedAMinuteReloadsEverything) {
     pollOnce();
     EXPECT_TRUE(adapter().isLoading());
     EXPECT_EQ(updates, 1);  // nothing until the reload succeeded
-    EXPECT_EQ(last("01m").time, T0);
+    EXPECT_EQ(lastBar("01m").time, T0);
     pumpUntil([&] { return updates == 2; });
     EXPECT_EQ(klineRequests().size(), 14u + 13u);
-    EXPECT_EQ(last("01m").time, T0 + 3 * kMin);
+    EXPECT_EQ(lastBar("01m").time, T0 + 3 * kMin);
     EXPECT_EQ(map.get("cn.BTC.01m")->changeKind, kOHLCReloaded);
     EXPECT_TRUE(adapter().hasPoll());
 }
@@ -196,12 +196,12 @@ TEST_F(Polling, AnAnswerThatMissedAMinuteReloadsEverything) {
 TEST_F(Polling, AnAnswerWithoutRowsLeavesTheSeriesAndPollsAgain) {
     loadFirst();
     const auto before = map.get("cn.BTC.01m")->getBuffer();
-    const OHLCDataItem newest = before->last();
+    const NData::OHLCDataItem newest = before->last();
     script("api/klineData.do", "{\"json\":[]}");
     pollOnce();
     EXPECT_EQ(updates, 1);
     EXPECT_EQ(map.get("cn.BTC.01m")->getBuffer()->end, before->end);
-    EXPECT_DOUBLE_EQ(last("01m").close, newest.close);
+    EXPECT_DOUBLE_EQ(lastBar("01m").close, newest.close);
     EXPECT_TRUE(adapter().hasPoll());
     EXPECT_FALSE(adapter().isLoading());
 }

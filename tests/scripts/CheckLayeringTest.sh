@@ -41,6 +41,8 @@ expect ui/spot/Bad.cpp               '#include "ui/futures/FuturesWnd.h"'       
 expect platform/win32/Bad.cpp        '#include "core/Handler.h"'                     platform/win32/Bad.cpp:2:
 expect platform/win32/Bad.h          '#include "platform/system/system.h"'           platform/win32/Bad.h:2:
 expect platform/gdiplus/Bad.cpp      '#include "platform/display/X11Display.h"'      platform/gdiplus/Bad.cpp:2:
+expect app/Bad.cpp                   '#include "program/ShellWiring.h"'              app/Bad.cpp:2:
+expect ui/futures/Bad.cpp            '#include "program/ShellWiring.h"'              ui/futures/Bad.cpp:2:
 # Includes that would slip past the build's include scopes.
 expect model/Bad.cpp                 '#include "../rest/Json.h"'                     model/Bad.cpp:2:
 expect core/Bad.cpp                  '#include "platform/nowhere/X.h"'               core/Bad.cpp:2:
@@ -53,6 +55,8 @@ expect bench/bad.cpp                 '#include "tests/platform/x11/XvfbServer.h"
 
 # What the order allows.
 expect ui/futures/Ok.cpp             '#include "ui/spot/SpotWnd.h"'                  ok
+expect program/Ok.cpp                '#include "ui/futures/FuturesWnd.h"'            ok
+expect program/Ok.cpp                '#include "app/CMainFrameWnd.h"'                ok
 expect chart/ui/Ok.cpp               '#include "chart/Chart.h"'                      ok
 expect platform/dui/Ok.cpp           '#include "platform/gdiplus/gdiplus.h"'         ok
 expect rest/transport/Ok.cpp         '#include "rest/Json.h"'                        ok

@@ -10,6 +10,9 @@
 
 namespace SpotTest {
 
+// The editors' refusal when the balance does not cover the order.
+inline const std::wstring kNotEnough = L"您的余额不足";
+
 using Code = Velmor::NData::SpotOrderEditorBase::EEditorType;
 
 // Records every change code an editor sends, with the error text shown at that moment.

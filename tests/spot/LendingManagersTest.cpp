@@ -30,13 +30,13 @@ using namespace Velmor::NData;
 namespace {
 
 // A load that stays running until the test ends it, with what it was made with.
-class ProbeTask : public OS::Task {
-    VELMOR_CLASS_ID(ProbeTask, OS::Task)
+class LendingProbeTask : public OS::Task {
+    VELMOR_CLASS_ID(LendingProbeTask, OS::Task)
 public:
-    ProbeTask(std::string kind, std::string detail) : kind(std::move(kind)), detail(std::move(detail)) {}
+    LendingProbeTask(std::string kind, std::string detail) : kind(std::move(kind)), detail(std::move(detail)) {}
     // Same kind and detail: a duplicate, as the real tasks' rules make it.
     bool isDuplicateOf(const std::shared_ptr<OS::Task>& other) const override {
-        auto o = std::dynamic_pointer_cast<ProbeTask>(other);
+        auto o = std::dynamic_pointer_cast<LendingProbeTask>(other);
         return o.get() == this || (o && o->kind == kind && o->detail == detail && kind != "all");
     }
     void end() {
@@ -47,7 +47,7 @@ public:
 protected:
     void run() override {}
 };
-VELMOR_DEFINE_CLASS_ID(ProbeTask);
+VELMOR_DEFINE_CLASS_ID(LendingProbeTask);
 
 std::shared_ptr<BorrowList> borrowsOf(const char* json) {
     rapidjson::Document d;
@@ -91,7 +91,7 @@ protected:
 
     using AccountPtr = std::shared_ptr<Account>;
     std::shared_ptr<OS::Task> make(const std::string& kind, const std::string& detail) {
-        auto t = std::make_shared<ProbeTask>(kind, detail);
+        auto t = std::make_shared<LendingProbeTask>(kind, detail);
         tasks.push_back(t);
         return t;
     }
@@ -107,7 +107,7 @@ protected:
         return AccountList::getInstance()->get(makeAccountKey(site, name));
     }
 
-    std::vector<std::shared_ptr<ProbeTask>> tasks;
+    std::vector<std::shared_ptr<LendingProbeTask>> tasks;
 };
 
 }  // namespace
@@ -152,9 +152,9 @@ TEST_F(LendingManagersTest, BalancePushesLoadTheFiguresOnceMoreAtMost) {
     EXPECT_EQ(started("all").size(), first);
 
     // The running load ends: one more for the pushes that came meanwhile, then quiet.
-    for (auto& t : std::vector<std::shared_ptr<ProbeTask>>(tasks)) t->end();
+    for (auto& t : std::vector<std::shared_ptr<LendingProbeTask>>(tasks)) t->end();
     EXPECT_EQ(started("all").size(), first + 1);
-    for (auto& t : std::vector<std::shared_ptr<ProbeTask>>(tasks)) t->end();
+    for (auto& t : std::vector<std::shared_ptr<LendingProbeTask>>(tasks)) t->end();
     EXPECT_EQ(started("all").size(), first + 1);
     EXPECT_FALSE(manager->isLoading(account->getName()));
 }

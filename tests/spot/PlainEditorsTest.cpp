@@ -15,7 +15,6 @@ using SpotTest::Recorder;
 
 namespace {
 
-const std::wstring kNotEnough = L"您的余额不足";
 const std::wstring kOutOfRange = L"数值超出范围";
 
 // One edit on a form in a given state: `setup` brings it there, `step` is the edit whose
@@ -72,19 +71,19 @@ TEST(SpotOrderEditorBuyTest, EditsDeriveTheOtherValues) {
         {"price with an amount and no total derives the total", 10000, 0,
          [](Buy& e) { e.setAmount(2); }, [](Buy& e) { e.setPrice(50); }, 50, 2, 100, 1, {4}, L""},
         {"total above the balance complains right after code 3", 1000, 0, [](Buy& e) { e.setPrice(10); },
-         [](Buy& e) { e.setTotal(1000.1); }, 10, 100.01, 1000.1, 100, {3, 9}, kNotEnough},
+         [](Buy& e) { e.setTotal(1000.1); }, 10, 100.01, 1000.1, 100, {3, 9}, SpotTest::kNotEnough},
         {"total within 1e-8 of the balance passes", 1, 0, [](Buy& e) { e.setPrice(1); },
          [](Buy& e) { e.setTotal(1 + 1e-8); }, 1, 1 + 1e-8, 1 + 1e-8, 100, {3}, L""},
         {"total 2e-8 above the balance does not", 1, 0, [](Buy& e) { e.setPrice(1); },
-         [](Buy& e) { e.setTotal(1 + 2e-8); }, 1, 1 + 2e-8, 1 + 2e-8, 100, {3, 9}, kNotEnough},
+         [](Buy& e) { e.setTotal(1 + 2e-8); }, 1, 1 + 2e-8, 1 + 2e-8, 100, {3, 9}, SpotTest::kNotEnough},
         {"total without a price checks the balance, no value code", 1000, 0, nullptr,
-         [](Buy& e) { e.setTotal(2000); }, 0, 0, 2000, 0, {9}, kNotEnough},
+         [](Buy& e) { e.setTotal(2000); }, 0, 0, 2000, 0, {9}, SpotTest::kNotEnough},
         {"market total takes the percent", 1000, 1, nullptr, [](Buy& e) { e.setTotal(250); },
          0, 0, 250, 25, {3}, L""},
         {"slider 50 on 1000 at 250", 1000, 0, [](Buy& e) { e.setPrice(250); },
          [](Buy& e) { e.setPercent(50); }, 250, 2, 500, 50, {5}, L""},
         {"total 1010 on 1000 gives percent 100", 1000, 0, [](Buy& e) { e.setPrice(1); },
-         [](Buy& e) { e.setTotal(1010); }, 1, 1010, 1010, 100, {3, 9}, kNotEnough},
+         [](Buy& e) { e.setTotal(1010); }, 1, 1010, 1010, 100, {3, 9}, SpotTest::kNotEnough},
         {"total 4.994 on 1000 gives percent 0", 1000, 0, [](Buy& e) { e.setPrice(1); },
          [](Buy& e) { e.setTotal(4.994); }, 1, 4.994, 4.994, 0, {3}, L""},
         {"a negative total gives percent 0, not 100", 1000, 1, nullptr,
@@ -112,7 +111,7 @@ TEST(SpotOrderEditorSellTest, EditsDeriveTheOtherValues) {
         {"amount stored as given", 10, 0, [](Sell& e) { e.setPrice(2); },
          [](Sell& e) { e.setAmount(1.23456789); }, 2, 1.23456789, 2.46913578, 12, {2}, L""},
         {"amount above the balance complains", 10, 0, [](Sell& e) { e.setPrice(2); },
-         [](Sell& e) { e.setAmount(10.5); }, 2, 10.5, 21, 100, {2, 9}, kNotEnough},
+         [](Sell& e) { e.setAmount(10.5); }, 2, 10.5, 21, 100, {2, 9}, SpotTest::kNotEnough},
         {"amount within 1e-8 of the balance passes", 1, 0, nullptr,
          [](Sell& e) { e.setAmount(1 + 1e-8); }, 0, 1 + 1e-8, 0, 0, {}, L""},
         {"market amount takes the percent", 10, 1, nullptr, [](Sell& e) { e.setAmount(2.5); },
@@ -229,14 +228,14 @@ TEST(SpotOrderEditorPlainTest, ResetKeepsTheErrorTextAndClearsTheField) {
     SpotOrderEditorSell e(1, 1);
     e.setPrice(5);
     e.setAmount(3);
-    EXPECT_EQ(e.getErrorText(), kNotEnough);
-    EXPECT_EQ(e.validate(), kNotEnough);
+    EXPECT_EQ(e.getErrorText(), SpotTest::kNotEnough);
+    EXPECT_EQ(e.validate(), SpotTest::kNotEnough);
     EXPECT_EQ(e.getErrorField(), 2);
     Recorder r(e);
     e.reset();
     EXPECT_EQ(r.take(), std::vector<int>{10});
     EXPECT_EQ(e.getErrorField(), 0);
-    EXPECT_EQ(e.getErrorText(), kNotEnough);
+    EXPECT_EQ(e.getErrorText(), SpotTest::kNotEnough);
     EXPECT_EQ(e.getAmount(), 0);
     EXPECT_EQ(e.getPercent(), 0);
 }

@@ -21,7 +21,6 @@ using SpotTest::Recorder;
 
 namespace {
 
-const std::wstring kNotEnough = L"您的余额不足";
 
 // An entry on a form: the codes it sends and the complaint it leaves.
 template <typename Editor>
@@ -91,7 +90,7 @@ TEST(IcebergEditorsTest, EntriesComplainAtOnce) {
     runEntries<BuyIceberg>([] { return buyIceberg(1000); }, {
         {"99.99 is below the minimum", nullptr, [](BuyIceberg& e) { e.setTotal(99.99); }, {9}, L"买入金额不能小于100"},
         {"0 says nothing", nullptr, [](BuyIceberg& e) { e.setTotal(0); }, {}, L""},
-        {"above the balance", nullptr, [](BuyIceberg& e) { e.setTotal(1000.5); }, {9}, kNotEnough},
+        {"above the balance", nullptr, [](BuyIceberg& e) { e.setTotal(1000.5); }, {9}, SpotTest::kNotEnough},
         {"a new entry clears the complaint", [](BuyIceberg& e) { e.setTotal(5); },
          [](BuyIceberg& e) { e.setSingleAverage(1); }, {9}, L""},
         {"depth above 0.5", nullptr, [](BuyIceberg& e) { e.setDepthRange(0.51); }, {9}, L"委托深度范围应在0%-0.5%之间"},
@@ -100,7 +99,7 @@ TEST(IcebergEditorsTest, EntriesComplainAtOnce) {
     runEntries<SellIceberg>([] { return sellIceberg("LTC", 10); }, {
         {"0.05 LTC is below 0.1", nullptr, [](SellIceberg& e) { e.setAmount(0.05); }, {9}, L"卖出数量不能少于0.1"},
         {"above the balance wins over the minimum", [](SellIceberg& e) { e.setBalance(0.01, 1); },
-         [](SellIceberg& e) { e.setAmount(0.05); }, {9}, kNotEnough},
+         [](SellIceberg& e) { e.setAmount(0.05); }, {9}, SpotTest::kNotEnough},
     });
     runEntries<SellIceberg>([] { return sellIceberg("BTC", 10); }, {
         {"0.05 BTC passes the minimum", nullptr, [](SellIceberg& e) { e.setAmount(0.05); }, {}, L""},
@@ -122,7 +121,7 @@ TEST(IcebergEditorsTest, ValidateInOrder) {
         {"all at their bounds passes", filled(100, 1, 0, 1), L"", 0},
         {"depth 0.5 passes", filled(100, 1, 0.5, 1), L"", 0},
         {"below 100", filled(99, 1, 0, 1), L"买入金额不能小于100", 1},
-        {"over the balance", filled(101, 1, 0, 1), kNotEnough, 1},
+        {"over the balance", filled(101, 1, 0, 1), SpotTest::kNotEnough, 1},
         {"no average", filled(100, 0, 0, 1), L"请输入有效的单笔均值", 2},
         {"depth untouched", [](BuyIceberg& e) { e.setTotal(100); e.setSingleAverage(1); e.setPriceLimit(1); },
          L"请输入有效的委托深度", 3},
@@ -131,7 +130,7 @@ TEST(IcebergEditorsTest, ValidateInOrder) {
     });
     runValidation<SellIceberg>([] { return sellIceberg("LTC", 5); }, {
         {"new form", [](SellIceberg&) {}, L"请输入有效的卖出数量", 1},
-        {"over the balance", [](SellIceberg& e) { e.setAmount(6); }, kNotEnough, 1},
+        {"over the balance", [](SellIceberg& e) { e.setAmount(6); }, SpotTest::kNotEnough, 1},
         {"below the minimum", [](SellIceberg& e) { e.setAmount(0.05); }, L"卖出数量不能少于0.1", 1},
         {"the minimum itself passes to the next step", [](SellIceberg& e) { e.setAmount(0.1); },
          L"请输入有效的单笔均值", 2},
@@ -175,9 +174,9 @@ using SellTrail = SpotOrderTrailEditorSell;
 TEST(TrailEditorsTest, EntriesComplainAtOnce) {
     runEntries<BuyTrail>([] { return std::make_unique<BuyTrail>(1000, 1); }, {
         {"money notifies 3", nullptr, [](BuyTrail& e) { e.setTotal(500); }, {3}, L""},
-        {"money above the balance", nullptr, [](BuyTrail& e) { e.setTotal(1001); }, {3, 9}, kNotEnough},
+        {"money above the balance", nullptr, [](BuyTrail& e) { e.setTotal(1001); }, {3, 9}, SpotTest::kNotEnough},
         {"equal money still checks the balance", [](BuyTrail& e) { e.setTotal(1001); },
-         [](BuyTrail& e) { e.setTotal(1001); }, {9, 9}, kNotEnough},
+         [](BuyTrail& e) { e.setTotal(1001); }, {9, 9}, SpotTest::kNotEnough},
         {"ratio 0 says nothing", nullptr, [](BuyTrail& e) { e.setCallbackRatio(0); }, {}, L""},
         {"ratio 100", nullptr, [](BuyTrail& e) { e.setCallbackRatio(100); }, {9}, L"回调幅度应在0.01%-99.99%之间"},
         {"ratio 0.005", nullptr, [](BuyTrail& e) { e.setCallbackRatio(0.005); }, {9}, L"回调幅度应在0.01%-99.99%之间"},
@@ -193,7 +192,7 @@ TEST(TrailEditorsTest, EntriesComplainAtOnce) {
         {"0.05 LTC", nullptr, [](SellTrail& e) { e.setAmount(0.05); }, {3, 9}, L"卖出数量不能少于0.1ltc"},
         {"0 gets the minimum too", [](SellTrail& e) { e.setAmount(1); }, [](SellTrail& e) { e.setAmount(0); },
          {3, 9}, L"卖出数量不能少于0.1ltc"},
-        {"above the balance wins at entry", nullptr, [](SellTrail& e) { e.setAmount(1.5); }, {3, 9}, kNotEnough},
+        {"above the balance wins at entry", nullptr, [](SellTrail& e) { e.setAmount(1.5); }, {3, 9}, SpotTest::kNotEnough},
     });
 }
 
@@ -211,7 +210,7 @@ TEST(TrailEditorsTest, ValidateInOrder) {
         return e;
     }, {
         {"new form", [](BuyTrail&) {}, L"请输入有效的购买金额", 1},
-        {"over the balance", buyFilled(1001, 1, 10000), kNotEnough, 1},
+        {"over the balance", buyFilled(1001, 1, 10000), SpotTest::kNotEnough, 1},
         {"ratio 0", buyFilled(500, 0, 10000), L"回调幅度不能小于0.01%", 2},
         {"ratio 100", buyFilled(500, 100, 10000), L"回调幅度不能大于99.99%", 2},
         {"ratio bounds pass", buyFilled(500, 0.01, 1000), L"", 0},
@@ -238,7 +237,7 @@ TEST(TrailEditorsTest, ValidateInOrder) {
         // The minimum comes before the balance in validate (the other way round at entry).
         {"above the balance and below the minimum", [](SellTrail& e) { e.setBalance(0.01, 1); e.setAmount(0.05); },
          L"卖出数量不能少于0.1ltc", 1},
-        {"above the balance", [](SellTrail& e) { e.setAmount(2); }, kNotEnough, 1},
+        {"above the balance", [](SellTrail& e) { e.setAmount(2); }, SpotTest::kNotEnough, 1},
         {"trigger missing", [](SellTrail& e) { e.setAmount(0.1); e.setCallbackRatio(5); }, L"请输入有效的触发价格", 3},
         {"complete", [](SellTrail& e) { e.setAmount(0.1); e.setCallbackRatio(5); e.setTriggerPrice(3); }, L"", 0},
     });
@@ -293,7 +292,7 @@ TEST(TriggerEditorsTest, EntriesComplainAtOnce) {
         {"limit amount with a price derives the total", [](BuyTrigger& e) { e.setTriggerMode(0); e.setPrice(10); },
          [](BuyTrigger& e) { e.setAmount(0.5); }, {2}, L""},
         {"limit total above the balance", [](BuyTrigger& e) { e.setTriggerMode(0); e.setPrice(10000); },
-         [](BuyTrigger& e) { e.setTotal(2000); }, {3, 9}, kNotEnough},
+         [](BuyTrigger& e) { e.setTotal(2000); }, {3, 9}, SpotTest::kNotEnough},
         {"limit total below the minimum", [](BuyTrigger& e) { e.setTriggerMode(0); e.setPrice(10000); },
          [](BuyTrigger& e) { e.setTotal(50); }, {3, 9}, L"最小交易数量为：0.01฿"},
         {"limit total too large to derive an amount", [](BuyTrigger& e) { e.setTriggerMode(0); e.setBalance(1e20, 1); e.setPrice(1e-7); },
@@ -304,7 +303,7 @@ TEST(TriggerEditorsTest, EntriesComplainAtOnce) {
         {"above the balance and below the minimum", [](SellTrigger& e) { e.setTriggerMode(0); e.setBalance(0.01, 1); },
          [](SellTrigger& e) { e.setAmount(0.05); }, {9, 9}, L"最小交易数量为：0.1Ł"},
         {"above the balance", [](SellTrigger& e) { e.setTriggerMode(0); e.setPrice(3); },
-         [](SellTrigger& e) { e.setAmount(2); }, {2, 9}, kNotEnough},
+         [](SellTrigger& e) { e.setAmount(2); }, {2, 9}, SpotTest::kNotEnough},
         {"market amount below the minimum", nullptr, [](SellTrigger& e) { e.setMarketAmount(0.05); }, {2, 9},
          L"最小交易数量为：0.1Ł"},
         {"market amount above the balance is for validate", nullptr, [](SellTrigger& e) { e.setMarketAmount(5); },
@@ -320,12 +319,12 @@ TEST(TriggerEditorsTest, ValidateInOrder) {
         {"market money equal to the balance passes",
          [](BuyTrigger& e) { e.setTriggerPrice(10000); e.setMarketTotal(1000); }, L"", 0},
         {"market money above the balance by less than 1e-8 fails",
-         [](BuyTrigger& e) { e.setTriggerPrice(10000); e.setMarketTotal(1000.000000001); }, kNotEnough, 5},
+         [](BuyTrigger& e) { e.setTriggerPrice(10000); e.setMarketTotal(1000.000000001); }, SpotTest::kNotEnough, 5},
         {"market without money", [](BuyTrigger& e) { e.setTriggerPrice(10000); }, L"请输入有效的买入金额", 5},
         {"market minimum", [](BuyTrigger& e) { e.setTriggerPrice(20000); e.setMarketTotal(100); },
          L"最小交易数量为：0.01฿", 5},
         {"limit over the balance", [](BuyTrigger& e) {
-             e.setTriggerMode(0); e.setTriggerPrice(1); e.setPrice(10); e.setTotal(2000); }, kNotEnough, 4},
+             e.setTriggerMode(0); e.setTriggerPrice(1); e.setPrice(10); e.setTotal(2000); }, SpotTest::kNotEnough, 4},
         {"limit without price", [](BuyTrigger& e) { e.setTriggerMode(0); e.setTriggerPrice(1); },
          L"请输入有效的价格", 2},
         {"limit without amount", [](BuyTrigger& e) { e.setTriggerMode(0); e.setTriggerPrice(1); e.setPrice(5); },
@@ -340,10 +339,10 @@ TEST(TriggerEditorsTest, ValidateInOrder) {
         {"no upper bound on the sell trigger",
          [](SellTrigger& e) { e.setTriggerPrice(20000000000.0); e.setMarketAmount(0.5); }, L"", 0},
         {"limit: balance before the minimum", [](SellTrigger& e) {
-             e.setTriggerMode(0); e.setTriggerPrice(1); e.setBalance(0.01, 1); e.setAmount(0.05); }, kNotEnough, 3},
+             e.setTriggerMode(0); e.setTriggerPrice(1); e.setBalance(0.01, 1); e.setAmount(0.05); }, SpotTest::kNotEnough, 3},
         {"market without amount", [](SellTrigger& e) { e.setTriggerPrice(1); }, L"请输入有效的卖出数量", 5},
         {"market over the balance", [](SellTrigger& e) { e.setTriggerPrice(1); e.setMarketAmount(2); },
-         kNotEnough, 5},
+         SpotTest::kNotEnough, 5},
     });
 }
 
@@ -390,7 +389,7 @@ using SellTWAP = SpotOrderEditorSellTWAP;
 TEST(TWAPEditorsTest, EntriesComplainAtOnce) {
     runEntries<BuyTWAP>([] { return std::make_unique<BuyTWAP>(1000, 1); }, {
         {"money 50 says nothing at entry", nullptr, [](BuyTWAP& e) { e.setTotal(50); }, {}, L""},
-        {"money above the balance", nullptr, [](BuyTWAP& e) { e.setTotal(2000); }, {9}, kNotEnough},
+        {"money above the balance", nullptr, [](BuyTWAP& e) { e.setTotal(2000); }, {9}, SpotTest::kNotEnough},
         {"range above 5", nullptr, [](BuyTWAP& e) { e.setSweepRange(5.1); }, {9}, L"扫单范围应在0%-5%之间"},
         {"range -1 says nothing", nullptr, [](BuyTWAP& e) { e.setSweepRange(-1); }, {}, L""},
         {"ratio 0.05", nullptr, [](BuyTWAP& e) { e.setSweepRatio(0.05); }, {9}, L"扫单比例应在0.1%-100%之间"},
@@ -432,7 +431,7 @@ TEST(TWAPEditorsTest, ValidateInOrder) {
         };
     };
     runValidation<BuyTWAP>([] { return std::make_unique<BuyTWAP>(1000, 1); }, {
-        {"money over the balance comes first", [](BuyTWAP& e) { e.setTotal(2000); }, kNotEnough, 1},
+        {"money over the balance comes first", [](BuyTWAP& e) { e.setTotal(2000); }, SpotTest::kNotEnough, 1},
         {"new form", [](BuyTWAP&) {}, L"请输入有效的买入金额", 1},
         {"money 50", buyFilled(50, 1, 1, 1000, 1, 1), L"买入金额不能小于100", 1},
         {"bounds pass", buyFilled(100, 5, 0.1, 1000, 1, 1), L"", 0},
@@ -514,7 +513,7 @@ TEST(OcoEditorsTest, EntriesComplainAtOnce) {
         {"empty price says nothing", nullptr, [](BuyOco& e) { e.setStopLossPrice(0); }, {}, L""},
     });
     runEntries<BuyOco>([] { return buyOco(500, 1000); }, {
-        {"the balance before the maximum", nullptr, [](BuyOco& e) { e.setTotal(1000000.01); }, {9}, kNotEnough},
+        {"the balance before the maximum", nullptr, [](BuyOco& e) { e.setTotal(1000000.01); }, {9}, SpotTest::kNotEnough},
     });
     runEntries<SellOco>([] { return sellOco("BTC", 5000, 1000); }, {
         {"2000 BTC above the maximum", nullptr, [](SellOco& e) { e.setAmount(2000); }, {9}, L"委托数量不能大于1000"},
@@ -560,7 +559,7 @@ TEST(OcoEditorsTest, ValidateAgainstTheMarketPrice) {
         {"stop-loss above the market", [](SellOco& e) {
              e.setAmount(1); e.setTakeProfitTriggerPrice(1100); e.setTakeProfitPrice(1100);
              e.setStopLossTriggerPrice(1001); }, L"止损触发价需低于市价", 4},
-        {"over the balance", [](SellOco& e) { e.setAmount(11); }, kNotEnough, 1},
+        {"over the balance", [](SellOco& e) { e.setAmount(11); }, SpotTest::kNotEnough, 1},
     });
 }
 

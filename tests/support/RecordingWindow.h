@@ -40,7 +40,7 @@ inline LRESULT CALLBACK recordingWindowProc(HWND h, UINT m, WPARAM w, LPARAM l) 
     HDC dc = BeginPaint(h, &ps);
     if (dc) {
         Gdiplus::Graphics g(dc);
-        Gdiplus::SolidBrush b(Gdiplus::Color(g_fill[h]));
+        Gdiplus::SolidBrush b{Gdiplus::Color(g_fill[h])};
         RECT rc;
         GetClientRect(h, &rc);
         g.FillRectangle(&b, 0, 0, static_cast<int>(rc.right), static_cast<int>(rc.bottom));

@@ -36,7 +36,7 @@ protected:
     LPCTSTR GetWindowClassName() const override { return L"VelmorDuiGalleryWnd"; }
 };
 
-std::string centre(HWND h, CControlUI* c, bool x) {
+std::string galleryCentre(HWND h, CControlUI* c, bool x) {
     const RECT& r = c->GetPos();
     POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     ClientToScreen(h, &p);
@@ -76,7 +76,7 @@ TEST_F(DuiX11, GalleryTypingClickAndScreenshot) {
 
     // Type into the edit: click it, select everything, type.
     CControlUI* edit = w->find(L"edit");
-    ASSERT_TRUE(xdotool({"mousemove", centre(h, edit, true), centre(h, edit, false), "click", "1"}));
+    ASSERT_TRUE(xdotool({"mousemove", galleryCentre(h, edit, true), galleryCentre(h, edit, false), "click", "1"}));
     ASSERT_TRUE(pumpUntil([&] { return static_cast<CEditUI*>(edit)->IsTyping(); }));
     ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
     ASSERT_TRUE(xdotool({"type", "12.5"}));
@@ -87,7 +87,7 @@ TEST_F(DuiX11, GalleryTypingClickAndScreenshot) {
 
     // Click an option of the site group.
     CControlUI* com = w->find(L"opt_com");
-    ASSERT_TRUE(xdotool({"mousemove", centre(h, com, true), centre(h, com, false), "click", "1"}));
+    ASSERT_TRUE(xdotool({"mousemove", galleryCentre(h, com, true), galleryCentre(h, com, false), "click", "1"}));
     ASSERT_TRUE(pumpUntil([&] { return contains(w->notes, L"selectchanged:opt_com"); }));
     EXPECT_TRUE(contains(w->notes, L"click:opt_com"));
     EXPECT_TRUE(contains(w->notes, L"killfocus:edit"));

@@ -1,7 +1,9 @@
-// Process entry point: crash filter, single instance, window library and data layer, then
-// the application's start (hidden window, splash, start-up loads) and the message loop, which
-// follows the live market until the program quits (Ctrl+C on the terminal); after the loop,
-// the data layer is taken down and the key store closed.
+// Process entry point: crash filter, single instance, window library and data layer, the
+// composition of the windows, then the application's start (hidden window, splash, start-up
+// loads, main frame) and the message loop until the program quits (the main frame closed,
+// or Ctrl+C on the terminal, which also gets a report of the live market every few seconds);
+// after the loop, the windows still open go, then the data layer, and the key store is
+// closed.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,11 +19,12 @@
 #include "core/StringUtil.h"
 #include "model/DataModel.h"
 #include "model/ExchangeList.h"
-#include "model/FrameManager.h"
 #include "platform/display/DisplayBackend.h"
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/system/ShellPolicy.h"
 #include "platform/system/system.h"
+#include "platform/win32/WindowHost.h"
+#include "program/ShellWiring.h"
 #include "tasks/DataLayerStartup.h"
 
 using namespace Velmor;
@@ -39,6 +42,13 @@ void allowSiteHostsInShell() {
         hosts.push_back(host);
     }
     Platform::setAllowedShellHosts(hosts);
+}
+
+// Windows still open when the loop has ended (the main frame after Ctrl+C, a popup) go
+// before the data layer they listen to: owned windows first, then their owners.
+void destroyRemainingWindows() {
+    for (HWND h : Platform::topLevelWindows())
+        if (::IsWindow(h)) ::DestroyWindow(h);
 }
 
 }  // namespace
@@ -67,7 +77,7 @@ int main() {
     CPaintManagerUI::SetResourcePath((CPaintManagerUI::GetInstancePath() + L"skin").c_str());
     // What the splash says goes to the terminal too.
     SplashScreenWnd::setEchoToConsole(true);
-    // The run goes on until Ctrl+C even without a screen: it follows the live market.
+    // Without a screen nobody closes the splash: the run goes on until Ctrl+C.
     SplashScreenWnd::setCloseWhenStuck(false);
 
     TASK::installDataLayerSteps();
@@ -76,13 +86,13 @@ int main() {
     // An expired session opens the login window over the main window.
     CLoginWnd::installAsSessionExpiryWindow();
     allowSiteHostsInShell();
+    wireShell();
 
     app->start();
-    // The main window's frame decides which coin the market panel and the chart follow.
-    NData::FrameManager* frames = NData::FrameManager::getInstance();
-    const std::string coinKey = frames->addFrame("frame0", nullptr)->coinKey;
-    followMarketUntilInterrupted(coinKey);
-    frames->removeFrame("frame0");
+    // The console follows the coin the main frame starts on.
+    followMarketUntilInterrupted("cn.BTC");
+    destroyRemainingWindows();
+    // The data layer, the key store and the display go; the single-instance lock last.
     app->shutDown();
     return 0;
 }

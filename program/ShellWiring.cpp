@@ -1,0 +1,60 @@
+#include "program/ShellWiring.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "app/CMainFrameWnd.h"
+#include "app/InfoShowingWnd.h"
+#include "app/MainFrameStep.h"
+#include "ui/spot/SpotOrderTradeWnd.h"
+
+namespace Velmor {
+
+MainFrameFactories tradeWindowFactories() {
+    MainFrameFactories factories;
+    factories.spotOrderWindow = [](const std::string& frameName) -> CWindowWnd* {
+        return new SpotOrderTradeWnd(frameName);
+    };
+    // The trade panel and the futures trade window are not part of the program yet: their
+    // places in the main frame stay empty until their folders fill these entries
+    // (tradePanel, futuresTradeWindow, futuresDisplaySetting), as the chart engine fills its
+    // own (marketPanel, chartWindow, coinSelector, closeChartPopup).
+    return factories;
+}
+
+void wireShell() {
+    CMainFrameWnd::setFactories(tradeWindowFactories());
+    mainFrameStep().getInstance = []() -> OWindowImplBase* { return CMainFrameWnd::getInstance(); };
+    mainFrameStep().isReady = [](OWindowImplBase* window) {
+        auto* frame = static_cast<CMainFrameWnd*>(window);
+        if (!frame->isReady()) return false;
+        // Said once, as the splash hands over: what the staged build cost the UI thread.
+        static bool said = false;
+        if (!said) {
+            said = true;
+            const auto listed = [](const std::vector<double>& times) {
+                std::string each;
+                for (double ms : times) {
+                    char one[32];
+                    std::snprintf(one, sizeof one, " %.1f", ms);
+                    each += one;
+                }
+                return each;
+            };
+            const std::vector<double>& stages = frame->getStageTimes();
+            const std::vector<double>& cpu = frame->getStageCpuTimes();
+            const double longest = stages.empty() ? 0.0 : *std::max_element(stages.begin(), stages.end());
+            const double longestCpu = cpu.empty() ? 0.0 : *std::max_element(cpu.begin(), cpu.end());
+            std::printf("Main window: shown (its %zu build stages held the UI thread at most %.1f ms each:%s; "
+                        "processor time at most %.1f ms:%s)\n",
+                        stages.size(), longest, listed(stages).c_str(), longestCpu, listed(cpu).c_str());
+            std::fflush(stdout);
+        }
+        return true;
+    };
+    // The futures switches' refusals appear in the shell's message window over the main frame.
+    InfoShowingWnd::installAsFuturesSwitchMessageWindow();
+}
+
+}  // namespace Velmor

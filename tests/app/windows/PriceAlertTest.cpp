@@ -1,0 +1,386 @@
+// The price-alert windows on the program's skin: the editor's keys, text cleaning and
+// validation, what a save stores, the list's rows and buttons, and alerts of coins that
+// are gone.
+#include "ShellFixture.h"
+#include "tests/support/ChildChecks.h"
+#include "app/PriceAlertEditWnd.h"
+#include "app/PriceAlertWnd.h"
+#include "app/PriceInput.h"
+#include "model/CoinList.h"
+#include "model/FrameManager.h"
+#include "model/RawPriceAlertList.h"
+#include "platform/dui/UITestSupport.h"
+#include "platform/win32/Input.h"
+#include "platform/win32/MessageLoopClock.h"
+
+using namespace Velmor;
+using namespace Velmor::Platform;
+using Velmor::NData::RawPriceAlert;
+
+namespace {
+
+NData::RawPriceAlertList& alerts() { return *NData::RawPriceAlertList::getInstance(); }
+
+std::shared_ptr<RawPriceAlert> makeAlert(int id, const std::string& symbol, double price, int status = 0) {
+    auto a = std::make_shared<RawPriceAlert>();
+    a->id = id;
+    a->symbol = symbol;
+    a->price = price;
+    a->status = status;
+    return a;
+}
+
+class PriceAlertTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        owner = new ProbeWindow(L"<Window size=\"800,600\"><Container/></Window>", L"VelmorProbeMainFrame");
+        owner->open(nullptr, WS_POPUP | WS_VISIBLE);
+        NData::FrameManager::getInstance()->addFrame("frame0", owner);
+        list = new PriceAlertWnd;
+        ASSERT_NE(list->Create(owner->GetHWND(), L"PriceAlertWnd", 0x96C80000, WS_EX_TOOLWINDOW, 2, 20, 800, 200),
+                  nullptr);
+        list->ShowWindow(false, false);
+        idle();
+    }
+    void TearDown() override {
+        NData::FrameManager::getInstance()->removeFrame("frame0");
+        ShellTest::TearDown();
+    }
+
+    // The form as the list opens it, but not modal, so that the test can work it from the
+    // outside (the modal opening has a test of its own); its focus step comes 200 ms later.
+    PriceAlertEditWnd* openEditor(int mode) {
+        std::shared_ptr<RawPriceAlert> alert = std::make_shared<RawPriceAlert>();
+        if (mode == PriceAlertWnd::kModify) {
+            const int row = list->getList()->GetCurSel();
+            if (row < 0) return nullptr;
+            alert = alerts().find(std::to_string(list->getList()->GetItemAt(row)->GetTag()));
+        }
+        auto* editor = new PriceAlertEditWnd(mode, alert);
+        if (!editor->Create(list->GetHWND(), L"PriceAlertEditWnd", 0x96C80000, 0, 2, 20, 800, 200)) return nullptr;
+        ::SetFocus(editor->GetHWND());
+        TestLoop::advance(PriceAlertEditWnd::kFocusDelayMs);
+        return editor;
+    }
+    static CControlUI* in(CWindowWnd* w, const wchar_t* name) { return Dui::findControl(w->GetHWND(), name); }
+    CControlUI* row(int index, const wchar_t* name) {
+        return list->GetPaintManager()->FindSubControlByName(list->getList()->GetItemAt(index), name);
+    }
+    void typeInto(PriceAlertEditWnd* editor, const std::wstring& text) {
+        auto* price = static_cast<CEditUI*>(in(editor, L"price"));
+        price->SetText(text.c_str());
+    }
+
+    ProbeWindow* owner = nullptr;
+    PriceAlertWnd* list = nullptr;
+};
+
+TEST_F(PriceAlertTest, TheKeysThePriceEditRefuses) {
+    // Shift is read from the keyboard as a focused window of the program sees it.
+    ::SetFocus(owner->GetHWND());
+    CEditUI empty, withPoint;
+    withPoint.SetText(L"12.5");
+    struct Case {
+        WPARAM key;
+        CEditUI* edit;
+        bool shift;
+        bool blocked;
+    };
+    const Case cases[] = {
+        {'7', &empty, false, false},       {VK_NUMPAD0 + 3, &empty, false, false}, {'7', &empty, true, true},
+        {VK_OEM_PERIOD, &empty, false, false}, {VK_DECIMAL, &empty, false, false},
+        {VK_OEM_PERIOD, &withPoint, false, true}, {VK_DECIMAL, &withPoint, false, true},
+        {VK_BACK, &withPoint, false, false}, {VK_DELETE, &empty, false, false}, {VK_LEFT, &empty, false, false},
+        {VK_RIGHT, &empty, false, false},  {VK_HOME, &empty, false, false},    {VK_END, &empty, false, false},
+        {VK_TAB, &empty, false, false},    {VK_RETURN, &empty, false, false},  {VK_ESCAPE, &empty, false, false},
+        {VK_MENU, &empty, false, false},   {VK_OEM_COMMA, &empty, false, true}, {VK_SPACE, &empty, false, true},
+        {'A', &empty, false, true},        {VK_OEM_MINUS, &empty, false, true},
+    };
+    for (const Case& c : cases) {
+        if (c.shift) Input::key(VK_SHIFT, true);
+        TestLoop::runUntilIdle();
+        EXPECT_EQ(isPriceKeyBlocked(c.edit, WM_KEYDOWN, c.key), c.blocked) << std::hex << c.key;
+        EXPECT_EQ(isPriceKeyBlocked(c.edit, WM_KEYUP, c.key), c.blocked) << std::hex << c.key;
+        if (c.shift) Input::key(VK_SHIFT, false);
+        TestLoop::runUntilIdle();
+    }
+    EXPECT_FALSE(isPriceKeyBlocked(&empty, WM_CHAR, 'A')) << "only key-down and key-up are judged";
+}
+
+TEST(PriceInput, TheTextIsCleanedWithoutChangingTheNumberAndReadStrictly) {
+    struct Clean {
+        const wchar_t* typed;
+        long caret;
+        const wchar_t* kept;
+        long removedBefore;
+    };
+    const Clean cleans[] = {
+        {L"12.34567", 8, L"12.3456", 1}, {L"1.2.3", 5, L"1.23", 1}, {L"a1b2", 4, L"12", 2},
+        {L"1,5", 3, L"1,5", 0},          {L" 12", 3, L" 12", 0},    {L"１２", 2, L"", 2},
+    };
+    for (const Clean& c : cleans) {
+        long removed = -1;
+        EXPECT_EQ(cleanPriceText(c.typed, 4, c.caret, &removed), c.kept) << c.typed;
+        EXPECT_EQ(removed, c.removedBefore) << c.typed;
+    }
+    struct Read {
+        const wchar_t* text;
+        bool ok;
+        double value;
+    };
+    const Read reads[] = {{L"12.5", true, 12.5}, {L"12", true, 12},   {L".5", true, 0.5},  {L"12.", true, 12},
+                          {L"", false, 0},       {L".", false, 0},    {L"1,5", false, 0},  {L" 12", false, 0},
+                          {L"12 ", false, 0},    {L"-5", false, 0},   {L"1e3", false, 0},  {L"1.2.3", false, 0}};
+    for (const Read& r : reads) {
+        double value = -1;
+        EXPECT_EQ(readPriceText(r.text, &value), r.ok) << r.text;
+        EXPECT_EQ(value, r.ok ? r.value : -1) << r.text;
+    }
+}
+
+TEST_F(PriceAlertTest, SavingRefusesEveryPriceThatIsNotAPlainPositiveNumberAndKeepsTheForm) {
+    const struct {
+        const wchar_t* price;
+        bool sound, flash;
+        const wchar_t* message;
+    } cases[] = {
+        {L"", true, true, L"请预警条件中输入正确的价格"},
+        {L"0", true, true, L"请预警条件中输入正确的价格"},
+        {L"0.0000", true, true, L"请预警条件中输入正确的价格"},
+        {L"1,5", true, true, L"请预警条件中输入正确的价格"},
+        {L" 12", true, true, L"请预警条件中输入正确的价格"},
+        {L"12 000", true, true, L"请预警条件中输入正确的价格"},
+        {L"12.5", false, false, L"请至少选择一种预警方式"},
+    };
+    for (const auto& c : cases) {
+        PriceAlertEditWnd* editor = openEditor(PriceAlertWnd::kAdd);
+        ASSERT_NE(editor, nullptr);
+        typeInto(editor, c.price);
+        static_cast<COptionUI*>(in(editor, L"sound"))->Selected(c.sound);
+        static_cast<COptionUI*>(in(editor, L"flash"))->Selected(c.flash);
+        clickControl(editor->GetHWND(), in(editor, L"pa_save"));
+        EXPECT_EQ(editor->getInfoText(), c.message) << c.price;
+        EXPECT_TRUE(::IsWindow(editor->GetHWND())) << "the form stays open";
+        EXPECT_EQ(alerts().size(), 0) << c.price;
+        const HWND form = editor->GetHWND();
+        clickControl(form, in(editor, L"pa_canl"));
+        EXPECT_FALSE(::IsWindow(form));
+    }
+}
+
+TEST_F(PriceAlertTest, TypingIntoThePriceClearsTheMessageAndOnlyDigitsAndOnePointGetIn) {
+    PriceAlertEditWnd* editor = openEditor(PriceAlertWnd::kAdd);
+    auto* price = static_cast<CEditUI*>(in(editor, L"price"));
+    ASSERT_TRUE(price->IsFocused()) << "the price has the focus 200 ms after the form opened";
+    clickControl(editor->GetHWND(), in(editor, L"pa_save"));
+    EXPECT_FALSE(editor->getInfoText().empty());
+    clickControl(editor->GetHWND(), price);
+    for (UINT vk : {UINT('1'), UINT('2'), UINT(VK_OEM_PERIOD), UINT('5'), UINT(VK_OEM_PERIOD), UINT('A'),
+                    UINT(VK_OEM_COMMA), UINT('6'), UINT('7'), UINT('8'), UINT('9'), UINT('0')}) {
+        key(vk, true);
+        key(vk, false);
+    }
+    EXPECT_EQ(price->GetText(), L"12.5678") << "a second point, letters and commas are refused; 4 decimals";
+    EXPECT_TRUE(editor->getInfoText().empty());
+    Input::key(VK_SHIFT, true);
+    key('3', true);
+    key('3', false);
+    Input::key(VK_SHIFT, false);
+    idle();
+    EXPECT_EQ(price->GetText(), L"12.5678") << "a digit with Shift held is refused";
+}
+
+TEST_F(PriceAlertTest, TheListOpensTheFormModalOverItselfAndEscClosesIt) {
+    list->showAt(900, 100);
+    idle();
+    EXPECT_EQ(list->openEditor(PriceAlertWnd::kModify), nullptr) << "nothing to modify";
+    PriceAlertEditWnd* editor = list->openEditor(PriceAlertWnd::kAdd);
+    ASSERT_NE(editor, nullptr);
+    HWND form = editor->GetHWND();
+    RECT listRect, formRect;
+    ::GetWindowRect(list->GetHWND(), &listRect);
+    ::GetWindowRect(form, &formRect);
+    EXPECT_EQ(formRect.left, listRect.left);
+    EXPECT_EQ(formRect.top, listRect.top);
+    EXPECT_EQ(formRect.right - formRect.left, listRect.right - listRect.left);
+    EXPECT_EQ(formRect.bottom - formRect.top, listRect.bottom - listRect.top + 20);
+    bool listDisabled = false;
+    int step = 0;
+    TestLoop::setIdleHandler([&] {
+        // Inside the form's modal loop.
+        if (!::IsWindow(form)) return false;
+        if (step++ == 0) {
+            listDisabled = !::IsWindowEnabled(list->GetHWND());
+            MessageLoopClock::setVirtualNow(MessageLoopClock::now() + PriceAlertEditWnd::kFocusDelayMs);
+            return true;
+        }
+        Input::key(VK_ESCAPE, true);
+        Input::key(VK_ESCAPE, false);
+        return true;
+    });
+    idle();
+    TestLoop::setIdleHandler(nullptr);
+    EXPECT_TRUE(listDisabled) << "the form is modal";
+    EXPECT_FALSE(::IsWindow(form)) << "Esc closes the form";
+    EXPECT_TRUE(::IsWindowEnabled(list->GetHWND()));
+    EXPECT_EQ(alerts().size(), 0);
+}
+
+TEST_F(PriceAlertTest, ANewAlertTakesTheFramesCoinAndIsSavedWithANewId) {
+    alerts().add(makeAlert(41, "cn.LTC", 300));
+    NData::FrameManager::getInstance()->getFrame("frame0")->setCoinKey("com.LTC");
+    PriceAlertEditWnd* editor = openEditor(PriceAlertWnd::kAdd);
+    auto* symbol = static_cast<CComboUI*>(in(editor, L"symbol"));
+    EXPECT_EQ(in(editor, L"stitle")->GetText(), L"新增价格预警");
+    EXPECT_EQ(symbol->GetCount(), NData::CoinList::getInstance()->size());
+    EXPECT_EQ(symbol->GetCurSel(), 3) << "com.LTC, the frame's coin";
+    auto* unit = static_cast<CComboUI*>(in(editor, L"usd_cny"));
+    EXPECT_EQ(unit->GetCurSel(), 0) << "a coin of the com site is priced in USD";
+    EXPECT_FALSE(unit->IsEnabled()) << "only contracts choose their unit";
+    static_cast<CComboUI*>(in(editor, L"comp"))->SelectItem(1);
+    typeInto(editor, L"87.25");
+    static_cast<COptionUI*>(in(editor, L"flash"))->Selected(false);
+    const HWND form = editor->GetHWND();
+    clickControl(form, in(editor, L"pa_save"));
+    EXPECT_FALSE(::IsWindow(form));
+    ASSERT_EQ(alerts().size(), 2);
+    auto saved = alerts().find("42");
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->symbol, "com.LTC");
+    EXPECT_EQ(saved->below, 1);
+    EXPECT_DOUBLE_EQ(saved->price, 87.25);
+    EXPECT_TRUE(saved->sound);
+    EXPECT_FALSE(saved->flash);
+    EXPECT_EQ(saved->status, RawPriceAlert::kActive);
+    EXPECT_EQ(saved->price_unit, RawPriceAlert::kUsd);
+}
+
+TEST_F(PriceAlertTest, ModifyingReplacesTheAlertAndKeepsAThresholdWithFourDecimals) {
+    auto old = makeAlert(5, "cn.BTC", 12.3456, RawPriceAlert::kStopped);
+    alerts().add(old);
+    list->showAt(900, 100);
+    idle();
+    PriceAlertEditWnd* editor = openEditor(PriceAlertWnd::kModify);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(in(editor, L"stitle")->GetText(), L"修改价格预警");
+    EXPECT_EQ(in(editor, L"price")->GetText(), L"12.3456");
+    EXPECT_EQ(static_cast<CComboUI*>(in(editor, L"symbol"))->GetCurSel(), 0);
+    clickControl(editor->GetHWND(), in(editor, L"pa_save"));
+    ASSERT_EQ(alerts().size(), 1);
+    EXPECT_EQ(alerts().get(0)->id, 6) << "a modified alert gets a new id";
+    EXPECT_DOUBLE_EQ(alerts().get(0)->price, 12.3456) << "saving unchanged keeps the threshold";
+    EXPECT_EQ(alerts().get(0)->status, RawPriceAlert::kActive);
+}
+
+TEST_F(PriceAlertTest, RowsShowEachAlertsStateAndTheirButtonsChangeIt) {
+    alerts().add(makeAlert(1, "cn.BTC", 12.5, RawPriceAlert::kActive));
+    alerts().add(makeAlert(2, "com.LTC", 12, RawPriceAlert::kStopped));
+    alerts().add(makeAlert(3, "cn.LTC", 7, RawPriceAlert::kTriggered));
+    list->showAt(900, 100);
+    idle();
+    CListUI* rows = list->getList();
+    ASSERT_EQ(rows->GetCount(), 3);
+    EXPECT_EQ(rows->GetCurSel(), 0);
+    EXPECT_EQ(row(0, L"status")->GetText(), L"执行中");
+    EXPECT_EQ(static_cast<CLabelUI*>(row(0, L"status"))->GetTextColor(), 0xFF2AA85Fu);
+    EXPECT_EQ(row(0, L"btn")->GetText(), L"停止");
+    EXPECT_EQ(row(0, L"symbol")->GetText(), L"当中国站现货 BTC价格");
+    EXPECT_EQ(row(0, L"comp")->GetText(), L"大于");
+    EXPECT_EQ(row(0, L"price")->GetText(), L"¥12.5");
+    EXPECT_EQ(row(0, L"sound")->GetText(), L"声音预警");
+    EXPECT_EQ(row(0, L"flash")->GetText(), L"任务栏闪动");
+    EXPECT_EQ(row(1, L"status")->GetText(), L"已停止");
+    EXPECT_EQ(row(1, L"btn")->GetText(), L"开启");
+    EXPECT_EQ(row(1, L"price")->GetText(), L"¥12") << "no lone point, no trailing zeros";
+    EXPECT_EQ(row(2, L"status")->GetText(), L"");
+    EXPECT_NE(std::wstring(row(2, L"status")->GetBkImage()).find(L"pa_alarm.png"), std::wstring::npos);
+    EXPECT_EQ(row(2, L"btn")->GetText(), L"知道了");
+
+    // "Got it" on a triggered alert stops it.
+    clickControl(list->GetHWND(), row(2, L"btn"));
+    EXPECT_EQ(alerts().get(2)->status, RawPriceAlert::kStopped);
+    EXPECT_EQ(row(2, L"status")->GetText(), L"已停止");
+    EXPECT_EQ(row(2, L"btn")->GetText(), L"开启");
+
+    // Start all starts only the stopped ones; stop all stops the rest.
+    alerts().set(0, makeAlert(1, "cn.BTC", 12.5, RawPriceAlert::kTriggered));
+    clickControl(list->GetHWND(), in(list, L"startAll"));
+    EXPECT_EQ(alerts().get(0)->status, RawPriceAlert::kTriggered);
+    EXPECT_EQ(alerts().get(1)->status, RawPriceAlert::kActive);
+    EXPECT_EQ(alerts().get(2)->status, RawPriceAlert::kActive);
+    clickControl(list->GetHWND(), in(list, L"stopAll"));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(alerts().get(i)->status, RawPriceAlert::kStopped) << i;
+
+    // Delete takes the selected row's alert.
+    rows->SelectItem(1);
+    clickControl(list->GetHWND(), in(list, L"pa_del"));
+    ASSERT_EQ(alerts().size(), 2);
+    EXPECT_EQ(rows->GetCount(), 2);
+    EXPECT_EQ(alerts().find("2"), nullptr);
+    EXPECT_TRUE(in(list, L"pa_del")->IsEnabled());
+    while (alerts().size() > 0) alerts().removeAt(0);
+    EXPECT_EQ(rows->GetCount(), 0);
+    EXPECT_FALSE(in(list, L"startAll")->IsEnabled());
+    EXPECT_FALSE(in(list, L"pa_mod")->IsEnabled());
+}
+
+TEST_F(PriceAlertTest, EscAndTheCloseButtonOnlyHideTheListAndItStopsFollowingTheAlerts) {
+    list->showAt(900, 100);
+    idle();
+    key(VK_ESCAPE, true);
+    key(VK_ESCAPE, false);
+    EXPECT_FALSE(::IsWindowVisible(list->GetHWND()));
+    EXPECT_TRUE(::IsWindow(list->GetHWND()));
+    alerts().add(makeAlert(9, "cn.BTC", 1));
+    EXPECT_EQ(list->getList()->GetCount(), 0) << "hidden, it does not follow";
+    list->showAt(900, 100);
+    idle();
+    EXPECT_EQ(list->getList()->GetCount(), 1) << "shown again, it reads the list";
+    clickControl(list->GetHWND(), in(list, L"closebtn"));
+    EXPECT_FALSE(::IsWindowVisible(list->GetHWND()));
+    EXPECT_TRUE(::IsWindow(list->GetHWND()));
+}
+
+// Whether contracts were ever seen is remembered for the whole run, so this runs in a fresh
+// process of its own (the suite's child processes start afresh).
+void alertsOfAGoneCoin(PriceAlertWnd* list) {
+    Velmor::Testing::ChildChecks c;
+    // Highest threshold first: the alert without a row comes before the one with a row.
+    alerts().add(makeAlert(1, "com.BTC0000", 20));
+    alerts().add(makeAlert(2, "cn.BTC", 10));
+    c.expect(!NData::CoinList::getInstance()->hasFuturesContracts(), "a fresh run knows no contract");
+    list->showAt(900, 100);
+    TestLoop::runUntilIdle();
+    c.expect(alerts().size() == 2, "the contracts may still come: the alert stays");
+    c.expect(list->getList()->GetCount() == 1, "but it has no row");
+    // The one row's button acts on its own alert, not on the alert at the row's index.
+    CControlUI* button = list->GetPaintManager()->FindSubControlByName(list->getList()->GetItemAt(0), L"btn");
+    const RECT& rc = button->GetPos();
+    POINT p{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+    ::ClientToScreen(list->GetHWND(), &p);
+    Input::mouseMove(p);
+    Input::mouseButton(Input::Left, true, p);
+    Input::mouseButton(Input::Left, false, p);
+    TestLoop::runUntilIdle();
+    c.expect(alerts().find("2")->status == RawPriceAlert::kStopped, "the row's alert stops");
+    c.expect(alerts().find("1")->status == RawPriceAlert::kActive, "the alert without a row is untouched");
+    list->ShowWindow(false, false);
+
+    // A contract arrives (and goes): the contracts are known, the unknown one is dropped.
+    auto contract = std::make_shared<NData::Coin>(NData::COIN_FUTURES, "com.BTC0998");
+    NData::CoinList::getInstance()->add(contract);
+    c.expect(NData::CoinList::getInstance()->hasFuturesContracts(), "the contracts are known");
+    NData::CoinList::getInstance()->remove(contract);
+    list->showAt(900, 100);
+    TestLoop::runUntilIdle();
+    c.expect(alerts().size() == 1 && alerts().get(0)->symbol == "cn.BTC", "the gone coin's alert is dropped");
+    c.expect(list->getList()->GetCount() == 1, "one row");
+    c.doneAbruptly();
+}
+
+TEST_F(PriceAlertTest, AlertsOfACoinThatIsGoneStayUntilTheContractsAreKnown) {
+    EXPECT_EXIT(alertsOfAGoneCoin(list), ::testing::ExitedWithCode(0), "checks: all passed");
+}
+
+}  // namespace

@@ -1,0 +1,412 @@
+// The spot order window with its buy and sell pages against the loopback exchange, with a
+// logged-in account: every kind placed from its panel on both sides (the exact bytes the
+// exchange received), refusals and their texts, the trade password, one click one order, a
+// lost answer never sent again, the account going away, the frame's coin and order book,
+// and the order kind shared with the rest of the program.
+
+#include <gtest/gtest.h>
+
+#include "core/StringUtil.h"
+#include "model/AccountManager.h"
+#include "model/AccountSettingsManager.h"
+#include "model/CoinList.h"
+#include "model/OrderBookItem.h"
+#include "platform/dui/ComboUI.h"
+#include "platform/dui/EditUI.h"
+#include "platform/dui/OptionUI.h"
+#include "platform/dui/PaintManagerUI.h"
+#include "platform/win32/Input.h"
+#include "platform/win32/MessageLoopClock.h"
+#include "platform/win32/WindowHost.h"
+#include "spot/SpotOrderEditorBase.h"
+#include "tasks/LendingTaskTexts.h"
+#include "tests/ui/spot/entry/EntryTestSupport.h"
+#include "ui/spot/OrderKindSelection.h"
+#include "ui/spot/SpotOrderTradeWnd.h"
+#include "ui/spot/UISpotOrderTrade.h"
+
+using namespace Velmor;
+using namespace EntryTest;
+using Velmor::Platform::TestLoop;
+
+namespace {
+
+class EntryOrderWindowTest : public OrderWindowFixture {
+protected:
+    int windowHeight() {
+        RECT rc;
+        GetWindowRect(hwnd, &rc);
+        return rc.bottom - rc.top;
+    }
+    std::string alert() { return Util::wideToAnsi(text(L"lab_alert")); }
+    bool tradeEnabled() { return find(L"btn_trade")->IsEnabled(); }
+    CControlUI* focused() { return window->GetPaintManager()->GetFocus(); }
+    void requirePassword(const std::shared_ptr<NData::Account>& account) {
+        NData::AccountSettingsManager::getInstance()->setTradePasswordEnabled(account->getName(), 0);
+    }
+};
+
+struct KindCase {
+    const char* name;
+    bool buy;
+    const wchar_t* item;
+    std::vector<std::pair<const wchar_t*, const wchar_t*>> inputs;
+    const char* path;
+    std::string rest;  // the fields after the password
+};
+
+TEST_F(EntryOrderWindowTest, EveryKindIsPlacedFromItsPanelOnBothSides) {
+    auto account = trader("cn", "every-kind");
+    requirePassword(account);
+    openWindow();
+    const std::string head = "isClient=5&tradePwd=pw%261";
+    const KindCase cases[] = {
+        {"limit buy", true, L"limit", {{L"txt_price", L"3999"}, {L"txt_amount", L"0.5"}}, "api/trade_v2.do",
+         "&rate=3999&amount=0%2E5"},
+        {"limit sell", false, L"limit", {{L"txt_price", L"4000.5"}, {L"txt_amount", L"0.25"}}, "api/trade_v2.do",
+         "&rate=4000%2E5&amount=0%2E25"},
+        {"market buy", true, L"market", {{L"txt_reckon", L"100.555"}}, "api/trade_v2.do", "&rate=100%2E55"},
+        {"market sell", false, L"market", {{L"txt_reckon", L"0.123456"}}, "api/trade_v2.do", "&amount=0%2E1234"},
+        {"trigger buy", true, L"trigger", {{L"edit_trig_price", L"4100"}, {L"edit_buy_price", L"500"}},
+         "api/strategy/submitPlanEntrust.do", "&type=1&symbol=0&marketed=1&amount=500&price=500&triggerPrice=4100"},
+        {"trigger sell", false, L"trigger", {{L"edit_trig_price", L"3900"}, {L"edit_sell_amount", L"0.5"}},
+         "api/strategy/submitPlanEntrust.do",
+         "&type=2&symbol=0&marketed=1&amount=0%2E5&price=3900&triggerPrice=3900"},
+        {"trail buy", true, L"trail",
+         {{L"amount_edit", L"500"}, {L"callback_rate_edit", L"1.5"}, {L"Trigger_price_edit", L"3000.25"}},
+         "api/strategy/submitTraceEntrust.do", "&type=1&symbol=0&tradeValue=500&range=1%2E5&protePrice=3000%2E25"},
+        {"trail sell", false, L"trail",
+         {{L"amount_edit", L"0.5"}, {L"callback_rate_edit", L"2"}, {L"Trigger_price_edit", L"4200"}},
+         "api/strategy/submitTraceEntrust.do", "&type=2&symbol=0&tradeValue=0%2E5&range=2&protePrice=4200"},
+        {"iceberg buy", true, L"iceberg",
+         {{L"total_amount", L"1000"}, {L"avg_amount", L"100"}, {L"price_ariance", L"0.3"}, {L"highest_price", L"4100"}},
+         "api/submitContinuousEntrust.do",
+         "&type=1&symbol=0&depthRange=0%2E3&tradeValue=1000&singleAvg=100&protePrice=4100"},
+        {"iceberg sell", false, L"iceberg",
+         {{L"total_amount", L"1.5"}, {L"avg_amount", L"0.1"}, {L"price_ariance", L"0.3"}, {L"lowest_price", L"3900"}},
+         "api/submitContinuousEntrust.do",
+         "&type=2&symbol=0&depthRange=0%2E3&tradeValue=1%2E5&singleAvg=0%2E1&protePrice=3900"},
+        {"twap buy", true, L"twap",
+         {{L"edit_price", L"5000"}, {L"edit_sweep_range", L"1"}, {L"edit_sweep_ratio", L"10"},
+          {L"edit_order_limit", L"2000"}, {L"edit_highest_price", L"4100.5"}, {L"edit_interval", L"30"}},
+         "api/submitInitiativeEntrust.do",
+         "&type=1&symbol=0&priceRange=1&tradeValue=5000&orderRatio=10&singleMax=2000&protePrice=4100%2E5"
+         "&orderInterval=30"},
+        {"twap sell", false, L"twap",
+         {{L"edit_price", L"1"}, {L"edit_sweep_range", L"1"}, {L"edit_sweep_ratio", L"10"},
+          {L"edit_order_limit", L"0.5"}, {L"edit_lowest_price", L"3900"}, {L"edit_interval", L"60"}},
+         "api/submitInitiativeEntrust.do",
+         "&type=2&symbol=0&priceRange=1&tradeValue=1&orderRatio=10&singleMax=0%2E5&protePrice=3900&orderInterval=60"},
+        {"oco buy", true, L"oco",
+         {{L"total_amount", L"1000"}, {L"profit_trigger", L"3900"}, {L"profit_order", L"3899.5"},
+          {L"stop_trigger", L"4100"}, {L"stop_order", L"4100.05"}},
+         "api/strategy/submitOCOEntrust.do",
+         "&type=1&symbol=0&openAmount=1000&spTriggerPrice=3900&spPrice=3899%2E5&slTriggerPrice=4100&slPrice=4100%2E05"},
+        {"oco sell", false, L"oco",
+         {{L"total_amount", L"0.5"}, {L"profit_trigger", L"4200"}, {L"profit_order", L"4199"},
+          {L"stop_trigger", L"3800"}, {L"stop_order", L"3799"}},
+         "api/strategy/submitOCOEntrust.do",
+         "&type=2&symbol=0&openAmount=0%2E5&spTriggerPrice=4200&spPrice=4199&slTriggerPrice=3800&slPrice=3799"},
+    };
+    for (const KindCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = received(c.path).size();
+        requirePassword(account);
+        selectTab(c.buy);
+        chooseKind(c.item);
+        ASSERT_TRUE(shown(L"hl_password"));
+        for (const auto& input : c.inputs) type(input.first, input.second);
+        type(L"txt_password", L"pw&1");
+        tradeAndWait();
+        EXPECT_EQ(alert(), Util::wideToAnsi(L"下单成功"));
+        const auto sent = bodies(c.path);
+        ASSERT_EQ(sent.size(), before + 1);
+        if (std::string(c.path) == "api/trade_v2.do") {
+            const char* type = c.item == std::wstring(L"limit") ? (c.buy ? "buy" : "sell")
+                                                                 : (c.buy ? "buy_market" : "sell_market");
+            EXPECT_EQ(sent.back(), tradeBody("btc_cny", type, "pw&1", c.rest));
+        } else {
+            EXPECT_EQ(sent.back(), head + c.rest);
+        }
+        // The password is gone with the order, and the form starts over.
+        EXPECT_EQ(text(L"txt_password"), L"");
+        for (const auto& input : c.inputs) EXPECT_EQ(text(input.first), L"") << Util::wideToAnsi(input.first);
+        settle();
+        idle();
+    }
+}
+
+TEST_F(EntryOrderWindowTest, ARefusedFormFocusesTheFieldTheEditorNamesAndSendsNothing) {
+    trader("cn", "focus");
+    openWindow();
+    selectTab(false);
+    chooseKind(L"trail");
+    type(L"amount_edit", L"0.5");
+    type(L"Trigger_price_edit", L"4200");
+    trade();
+    EXPECT_EQ(focused(), find(L"callback_rate_edit"));
+    EXPECT_FALSE(alert().empty());
+    EXPECT_EQ(page()->getOrderTask(), nullptr);
+
+    chooseKind(L"oco");
+    type(L"total_amount", L"0.5");
+    type(L"profit_trigger", L"4200");
+    type(L"profit_order", L"4199");
+    trade();
+    EXPECT_EQ(focused(), find(L"stop_trigger"));
+    EXPECT_TRUE(received("api/strategy/submitTraceEntrust.do").empty());
+    EXPECT_TRUE(received("api/strategy/submitOCOEntrust.do").empty());
+}
+
+TEST_F(EntryOrderWindowTest, TheTradePasswordRowFollowsTheAccountAndARefusal) {
+    auto account = trader("cn", "password");
+    openWindow();
+    // Not required: no row, and the order carries an empty password.
+    EXPECT_FALSE(shown(L"hl_password"));
+    type(L"txt_price", L"3999");
+    type(L"txt_amount", L"0.1");
+    Testing::script("api/trade_v2.do", R"({"json":{"result":false,"errorCode":10217}})");
+    tradeAndWait();
+    EXPECT_EQ(alert(), Util::wideToAnsi(L"请输入交易密码"));
+    // The refusal makes the account ask for it: the row shows and takes the focus.
+    EXPECT_TRUE(shown(L"hl_password"));
+    EXPECT_EQ(focused(), find(L"txt_password"));
+    EXPECT_EQ(NData::AccountSettingsManager::getInstance()->getSettings(account->getName())->tradePasswordEnabled, 0);
+    EXPECT_EQ(bodies("api/trade_v2.do").back(), tradeBody("btc_cny", "buy", "", "&rate=3999&amount=0%2E1"));
+
+    // Typing clears the message; a wrong password is refused, and the edit is emptied.
+    typeText(L"wrong");
+    EXPECT_EQ(alert(), "");
+    EXPECT_FALSE(shown(L"lab_password"));
+    Testing::script("api/trade_v2.do", R"({"json":{"result":false,"errorCode":10218,"errorNum":2}})");
+    tradeAndWait();
+    EXPECT_EQ(alert(), Util::wideToAnsi(L"密码错误,还可以输入2次"));
+    EXPECT_EQ(text(L"txt_password"), L"");
+    EXPECT_TRUE(shown(L"lab_password"));
+    EXPECT_EQ(bodies("api/trade_v2.do").back(), tradeBody("btc_cny", "buy", "wrong", "&rate=3999&amount=0%2E1"));
+
+    // The strategy table's "free of password timed out" asks for it too.
+    settle();
+    selectTab(false);
+    NData::AccountSettingsManager::getInstance()->setTradePasswordEnabled(account->getName(), 1);
+    chooseKind(L"trigger");
+    EXPECT_FALSE(shown(L"hl_password"));
+    type(L"edit_trig_price", L"3900");
+    type(L"edit_sell_amount", L"0.5");
+    Testing::script("api/strategy/submitPlanEntrust.do", R"({"json":{"errorCode":"-1"}})");
+    tradeAndWait();
+    EXPECT_EQ(alert(), Util::wideToAnsi(L"交易密码免输超时"));
+    EXPECT_TRUE(shown(L"hl_password"));
+    EXPECT_EQ(focused(), find(L"txt_password"));
+}
+
+TEST_F(EntryOrderWindowTest, RefusalsShowTheirTextsAndStartNothingWhenTheyMust) {
+    auto account = trader("cn", "refusals");
+    openWindow();
+    struct Case {
+        const char* reply;
+        const wchar_t* text;
+    };
+    for (const Case& c : {Case{R"({"result":false,"errorCode":10010})", L"余额不足"},
+                          Case{R"({"result":false,"errorCode":10015})", L"下单价格与最新成交价偏差过大"}}) {
+        type(L"txt_price", L"3999");
+        type(L"txt_amount", L"0.1");
+        Testing::script("api/trade_v2.do", std::string(R"({"json":)") + c.reply + "}");
+        tradeAndWait();
+        EXPECT_EQ(alert(), Util::wideToAnsi(c.text));
+        EXPECT_TRUE(tradeEnabled()) << "a refused order can be placed again by the user";
+        settle();
+        find(L"txt_price")->SetText(L"");
+        find(L"txt_amount")->SetText(L"");
+    }
+
+    // Strategy orders need the account's setting.
+    NData::AccountSettingsManager::getInstance()->setSettingFlags(account->getName(), 0);
+    chooseKind(L"trail");
+    type(L"amount_edit", L"500");
+    type(L"callback_rate_edit", L"1");
+    type(L"Trigger_price_edit", L"3000");
+    trade();
+    EXPECT_EQ(alert(), Util::wideToAnsi(L"账户未开通策略交易,请登录网站开通"));
+    EXPECT_EQ(page()->getOrderTask(), nullptr);
+
+    // A coin of the other site: said, the button off, and a click that still arrives sends
+    // nothing.
+    chooseKind(L"limit");
+    showCoin("com.BTC", 400);
+    EXPECT_EQ(alert(), Util::wideToAnsi(L"中国站账户不能操作国际站币种"));
+    EXPECT_FALSE(tradeEnabled());
+    window->GetPaintManager()->SendNotify(find(L"btn_trade"), DUI_MSGTYPE_CLICK);
+    EXPECT_EQ(page()->getOrderTask(), nullptr);
+    EXPECT_TRUE(received("api/strategy/submitTraceEntrust.do").empty());
+    EXPECT_EQ(received("api/trade_v2.do").size(), 2u);
+}
+
+TEST_F(EntryOrderWindowTest, OneClickSendsOneOrderAndALostAnswerIsNeverSentAgain) {
+    trader("cn", "impatient");
+    openWindow();
+    type(L"txt_price", L"3999");
+    type(L"txt_amount", L"0.1");
+    Testing::script("api/trade_v2.do", R"({"hold":"order"})");
+    trade();
+    auto task = page()->getOrderTask();
+    ASSERT_TRUE(task);
+    Testing::pumpUntil([] { return !Testing::receivedRequests().empty(); });
+    EXPECT_EQ(alert(), Util::wideToAnsi(L"正在下单..."));
+    EXPECT_FALSE(tradeEnabled());
+    // A second click and Enter start nothing while the first order is on its way.
+    trade();
+    window->GetPaintManager()->SendNotify(find(L"btn_trade"), DUI_MSGTYPE_CLICK);
+    key(VK_RETURN);
+    EXPECT_EQ(page()->getOrderTask(), task);
+    EXPECT_EQ(Testing::release("order"), 1);
+    Testing::pumpUntil([&] { return ended(*task); });
+    idle();
+    EXPECT_EQ(alert(), Util::wideToAnsi(L"下单成功"));
+    EXPECT_EQ(received("api/trade_v2.do").size(), 1u);
+    settle();
+
+    // The answer is lost: the exchange carried the order out, the client cannot know.
+    type(L"txt_price", L"3998");
+    type(L"txt_amount", L"0.1");
+    Testing::script("api/trade_v2.do", R"({"closeAfterAnswering":true})");
+    tradeAndWait();
+    EXPECT_EQ(alert(), Util::wideToAnsi(TASK::kOutcomeUnknownText));
+    EXPECT_TRUE(tradeEnabled());
+    // Nothing goes out again by itself, however long the window stays open.
+    TestLoop::advance(120000);
+    settle();
+    EXPECT_EQ(received("api/trade_v2.do").size(), 2u);
+}
+
+TEST_F(EntryOrderWindowTest, APageWhoseAccountLogsOutEmptiesItselfAndSendsNothing) {
+    auto account = trader("cn", "leaving");
+    requirePassword(account);
+    openWindow();
+    ASSERT_TRUE(shown(L"hl_password"));
+    type(L"txt_price", L"3999");
+    type(L"txt_amount", L"0.1");
+    type(L"txt_password", L"secret");
+    NData::AccountManager::getInstance()->logout(account->getName());
+    idle();
+    EXPECT_EQ(text(L"txt_password"), L"");
+    EXPECT_EQ(text(L"txt_price"), L"");
+    EXPECT_EQ(text(L"txt_amount"), L"");
+    EXPECT_FALSE(tradeEnabled());
+    window->GetPaintManager()->SendNotify(find(L"btn_trade"), DUI_MSGTYPE_CLICK);
+    idle();
+    EXPECT_EQ(page()->getOrderTask(), nullptr);
+    EXPECT_TRUE(received("api/trade_v2.do").empty());
+}
+
+TEST_F(EntryOrderWindowTest, TheFramesCoinChangeClearsWhatWasTypedForTheOldCoin) {
+    trader("cn", "coins");
+    openWindow();
+    selectTab(false);
+    type(L"txt_price", L"4000");
+    type(L"txt_amount", L"2");
+    EXPECT_EQ(text(L"lab_free_name"), L"BTC余额");
+    showCoin("cn.LTC", 30);
+    EXPECT_EQ(text(L"txt_price"), L"");
+    EXPECT_EQ(text(L"txt_amount"), L"");
+    EXPECT_EQ(text(L"lab_free_name"), L"LTC余额");
+    EXPECT_EQ(text(L"lab_free"), L"200.0000");
+    type(L"txt_price", L"31");
+    type(L"txt_amount", L"3");
+    tradeAndWait();
+    EXPECT_EQ(bodies("api/trade_v2.do").back(), tradeBody("ltc_cny", "sell", "", "&rate=31&amount=3"));
+}
+
+TEST_F(EntryOrderWindowTest, AnOrderBookRowFillsThePageOfItsSide) {
+    trader("cn", "book");
+    openWindow();
+    chooseKind(L"trigger");
+    auto row = std::make_shared<NData::OrderBookSpotItem>();
+    row->setPrice(4001.5);
+    row->setCumulativeAmount(1.25);
+    NData::OrderBookClickedParams bid{true, row};
+    frame->orderBookClicked.notify(bid);
+    idle();
+    EXPECT_TRUE(dynamic_cast<COptionUI*>(window->GetPaintManager()->FindControl(L"tab_sell"))->IsSelected());
+    EXPECT_EQ(getOrderKindSelection()->getKind(), ORDER_KIND_LIMIT);
+    EXPECT_EQ(page()->GetName(), L"UISpotOrderSell");
+    EXPECT_EQ(text(L"txt_price"), L"4001.5");
+    EXPECT_EQ(text(L"txt_amount"), L"1.25");
+
+    // Without an account a click changes nothing.
+    NData::AccountManager::getInstance()->clearCurrentAccount();
+    idle();
+    NData::OrderBookClickedParams ask{false, row};
+    frame->orderBookClicked.notify(ask);
+    idle();
+    EXPECT_EQ(page()->GetName(), L"UISpotOrderSell");
+}
+
+TEST_F(EntryOrderWindowTest, TheOrderKindIsSharedAndSetsTheWindowsHeight) {
+    trader("cn", "kinds");
+    getOrderKindSelection()->storeKind(ORDER_KIND_FUTURES_NORMAL);
+    openWindow();
+    EXPECT_EQ(getOrderKindSelection()->getKind(), ORDER_KIND_LIMIT);
+    EXPECT_EQ(page()->getCurrentPanel()->GetName(), L"UISpotOrderBuyLimit");
+    EXPECT_EQ(windowHeight(), 336);
+
+    int heard = -1;
+    auto listening = getOrderKindSelection()->listeners.subscribe([&](int kind) { heard = kind; });
+    chooseKind(L"twap");
+    EXPECT_EQ(heard, ORDER_KIND_TWAP);
+    EXPECT_EQ(page()->getCurrentPanel()->GetName(), L"UISpotOrderBuyTWAP");
+    EXPECT_EQ(windowHeight(), 473);
+
+    // A list's tab elsewhere picks OCO: the page follows.
+    getOrderKindSelection()->selectKind(ORDER_KIND_OCO);
+    idle();
+    EXPECT_EQ(dynamic_cast<CComboUI*>(find(L"type"))->GetCurSel(), 2);
+    EXPECT_EQ(page()->getCurrentPanel()->GetName(), L"UISpotOrderBuyOco");
+    EXPECT_EQ(windowHeight(), 461);
+}
+
+TEST_F(EntryOrderWindowTest, TheWindowHidesOnEscAndCloseAndAsksForTheFuturesWindow) {
+    trader("cn", "window");
+    openWindow();
+    selectTab(false);
+    // Hiding in the middle of an order: the message and the running flag go, and the
+    // result is not shown when the page comes back.
+    type(L"txt_price", L"4000");
+    type(L"txt_amount", L"0.1");
+    Testing::script("api/trade_v2.do", R"({"hold":"hidden"})");
+    trade();
+    auto task = page()->getOrderTask();
+    ASSERT_TRUE(task);
+    Testing::pumpUntil([] { return !Testing::receivedRequests().empty(); });
+    key(VK_ESCAPE);
+    EXPECT_FALSE(IsWindowVisible(hwnd));
+    Testing::release("hidden");
+    Testing::pumpUntil([&] { return ended(*task); });
+    ShowWindow(hwnd, SW_SHOW);
+    idle();
+    EXPECT_EQ(page()->GetName(), L"UISpotOrderSell") << "the tab survives hiding";
+    EXPECT_EQ(alert(), "");
+    EXPECT_TRUE(tradeEnabled());
+
+    click(hwnd, window->GetPaintManager()->FindControl(L"closebtn"));
+    EXPECT_FALSE(IsWindowVisible(hwnd));
+    EXPECT_TRUE(IsWindow(hwnd)) << "closing only hides";
+    ShowWindow(hwnd, SW_SHOW);
+    idle();
+
+    int asked = 0;
+    auto asking = frame->tradeRequested.subscribe([&](NData::Frame&) { ++asked; });
+    showCoin("cn.LTC", 30);
+    EXPECT_EQ(asked, 0);
+    NData::FuturesCoinSymbol contracts;
+    NData::FuturesCoinSymbolItem item;
+    ASSERT_TRUE(item.assign("2014092603401", "this_week"));
+    contracts.add(item);
+    NData::CoinList::getInstance()->updateBtcFuturesContracts(contracts);
+    ASSERT_FALSE(NData::CoinList::getInstance()->btcContractKeys.isEmpty());
+    showCoin(NData::CoinList::getInstance()->btcContractKeys.get(0), 400);
+    EXPECT_EQ(asked, 1);
+    NData::CoinList::getInstance()->updateBtcFuturesContracts(NData::FuturesCoinSymbol());
+}
+
+}  // namespace

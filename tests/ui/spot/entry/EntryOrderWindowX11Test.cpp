@@ -1,0 +1,135 @@
+// The spot order window on a real X display, driven by XTEST input as a user drives it: the
+// sell tab, a typed price, the slider's quarter mark, the trade password, the sell button;
+// the exchange receives exactly that order. Screenshots of the filled form and of the placed
+// order are kept in the test's home (spot-order-x11-form.png, spot-order-x11-placed.png).
+
+#include <cairo.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "core/StringUtil.h"
+#include "model/AccountManager.h"
+#include "model/AccountSettingsManager.h"
+#include "model/FrameManager.h"
+#include "model/TickerList.h"
+#include "platform/dui/EditUI.h"
+#include "core/TaskManager.h"
+#include "platform/gdiplus/PngCodec.h"
+#include "tests/support/PixelCount.h"
+#include "tests/support/RestTestSupport.h"
+#include "tests/support/X11Fixture.h"
+#include "tests/ui/spot/entry/EntryTestSupport.h"
+#include "ui/spot/OrderKindSelection.h"
+#include "ui/spot/SpotOrderTradeWnd.h"
+#include "ui/spot/UISpotOrderTrade.h"
+
+using namespace Velmor;
+using namespace Velmor::Platform;
+
+namespace {
+
+class EntryOrderWindowX11 : public Testing::X11Test {
+protected:
+    void TearDown() override {
+        if (account) NData::AccountManager::getInstance()->logout(account->getName());
+        X11Test::TearDown();
+    }
+
+    CControlUI* find(const wchar_t* name) {
+        UISpotOrderTrade* page = window->getCurrentPage();
+        if (page && page->getCurrentPanel())
+            if (CControlUI* c = page->getCurrentPanel()->FindSubControl(name)) return c;
+        if (page)
+            if (CControlUI* c = page->FindSubControl(name)) return c;
+        return window->GetPaintManager()->FindControl(name);
+    }
+    // A click in the middle of the control, through the X server.
+    void click(const wchar_t* name) {
+        CControlUI* c = find(name);
+        ASSERT_NE(c, nullptr);
+        const RECT& r = c->GetPos();
+        POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ClientToScreen(hwnd, &p);
+        ASSERT_TRUE(xdotool({"mousemove", std::to_string(p.x), std::to_string(p.y), "click", "1"}));
+    }
+    bool textIs(const wchar_t* name, const std::wstring& text) {
+        return pumpUntil([&] { return find(name) && find(name)->GetText() == text; });
+    }
+    void keep(const char* file) {
+        RECT rc;
+        GetWindowRect(hwnd, &rc);
+        cairo_surface_t* shot = screenshot(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
+        EXPECT_TRUE(PngCodec::save(shot, home_ + "/" + file));
+        cairo_surface_destroy(shot);
+    }
+
+    std::shared_ptr<NData::Account> account;
+    SpotOrderTradeWnd* window = nullptr;
+    HWND hwnd = nullptr;
+};
+
+TEST_F(EntryOrderWindowX11, ASellOrderPlacedWithRealInput) {
+    API::HttpsExchange::setSettings(Testing::simSettings());
+    Testing::resetSim();
+    getOrderKindSelection()->storeKind(ORDER_KIND_LIMIT);
+    auto frame = NData::FrameManager::getInstance()->getFrame("frame0");
+    NData::TickerList::getInstance()->find("cn.BTC")->last = 4000;
+    frame->setCoinKey("cn.BTC");
+    account = EntryTest::logInTrader("cn", "x11-seller");
+    NData::AccountSettingsManager::getInstance()->setTradePasswordEnabled(account->getName(), 0);
+
+    window = new SpotOrderTradeWnd("frame0");
+    hwnd = window->Create(nullptr, L"SpotOrderTradeWnd", 0x96C80000, 0, 200, 120, 272, 336);
+    ShowWindow(hwnd, SW_SHOW);
+    ASSERT_TRUE(pumpUntil([&] { return viewable(x11WindowOf(hwnd)) && window->getCurrentPage(); }));
+
+    click(L"tab_sell");
+    ASSERT_TRUE(pumpUntil([&] { return window->getCurrentPage()->GetName() == L"UISpotOrderSell"; }));
+    ASSERT_TRUE(pumpUntil([&] { return find(L"lab_free")->GetText() == L"10.0000"; }));
+    click(L"txt_price");
+    ASSERT_TRUE(xdotool({"type", "4000.5x"}));
+    ASSERT_TRUE(textIs(L"txt_price", L"4000.5")) << "the letter never reaches the edit";
+    click(L"quarter");
+    ASSERT_TRUE(textIs(L"txt_amount", L"2.5"))
+        << "a quarter of the 10 coins, not " << Util::wideToAnsi(find(L"txt_amount")->GetText()) << " at "
+        << Util::wideToAnsi(find(L"lab_slider_value")->GetText());
+    EXPECT_TRUE(textIs(L"lab_slider_value", L"25%"));
+    click(L"txt_password");
+    ASSERT_TRUE(xdotool({"type", "x11pw"}));
+    ASSERT_TRUE(pumpUntil([&] { return !find(L"lab_password")->IsVisible(); }));
+    // The form as the user filled it: the sell colours, the filled slider, the hidden
+    // password.
+    ASSERT_TRUE(pumpUntil([&] {
+        RECT rc;
+        GetWindowRect(hwnd, &rc);
+        cairo_surface_t* s = screenshot(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
+        const bool drawn = Testing::countNear(s, find(L"btn_trade")->GetPos(), 0xF04832, 30) > 500 &&
+                           Testing::countNear(s, find(L"tab_sell")->GetPos(), 0xF04832, 30) > 500;
+        cairo_surface_destroy(s);
+        return drawn;
+    })) << "the sell button and tab are drawn in the sell colour";
+    keep("spot-order-x11-form.png");
+
+    click(L"btn_trade");
+    ASSERT_TRUE(pumpUntil([&] { return find(L"lab_alert")->GetText() == L"下单成功"; }, 20000))
+        << Util::wideToAnsi(find(L"lab_alert")->GetText());
+    const auto sent = Testing::receivedRequests();
+    std::string body;
+    for (const auto& r : sent)
+        if (r.path == "api/trade_v2.do") body = r.body;
+    EXPECT_EQ(body, "isClient=5&symbol=btc%5Fcny&type=sell&isClient=5&tradePwd=x11pw&rate=4000%2E5&amount=2%2E5");
+    EXPECT_TRUE(textIs(L"txt_password", L""));
+    EXPECT_TRUE(textIs(L"txt_price", L""));
+    keep("spot-order-x11-placed.png");
+
+    DestroyWindow(hwnd);
+    pumpUntil([&] { return !IsWindow(hwnd); });
+    // The page's own follow-up requests (balances, settings) end before the account goes.
+    pumpUntil([] {
+        const auto& tasks = OS::TaskManager::getInstance()->getTasks();
+        return tasks.size() == 0;
+    }, 20000);
+}
+
+}  // namespace

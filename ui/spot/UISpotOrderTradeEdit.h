@@ -1,0 +1,137 @@
+#pragma once
+// The base of the fourteen spot order-entry panels, one per side (buy, sell) and order kind
+// (limit, market, trigger, trail, iceberg, TWAP, OCO). A panel edits one order through its
+// own order editor, which it owns for its whole life, so what the user typed survives
+// hiding and showing. The page that hosts the panels talks to the shown panel only through
+// the operations below.
+//
+// While shown (and once its layout is built) a panel is active and subscribed to its
+// editor's changes; hidden, it ignores notifications and is unsubscribed. Every numeric
+// edit is cleaned by the numeric filter on each change before its value reaches the editor,
+// and the editor's values come back into the edits truncated to the edit's decimals; an edit
+// whose text already means the editor's value keeps the user's text and caret.
+//
+// What is sent is what is shown: the fill operations write each number as the edit shows
+// it (the editor's value cut, not rounded, to the edit's decimals), so a derived amount or
+// a clicked order-book price never goes out with figures the user did not see.
+//
+// The percent slider of the limit and market panels ("slider", "lab_slider_value", the
+// clickable marks "zero" … "one" and their "_green" twins) lives here too.
+//
+// Threading: UI thread only.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/controls/UIContainerExBase.h"
+#include "rest/requests/RequestParams.h"
+#include "spot/SpotOrderEditorBase.h"
+
+class CEditUI;
+class CLabelUI;
+class CSliderUI;
+
+class UISpotOrderTradeEdit : public UIContainerExBase {
+public:
+    using Editor = Velmor::NData::SpotOrderEditorBase;
+    using ChangeCode = Editor::EEditorType;
+
+    ~UISpotOrderTradeEdit() override;
+
+    // The coin sign ("฿" or "Ł") into the panel's coin-unit labels; the site's currency sign
+    // into its money-unit labels. A panel without such labels ignores the text.
+    virtual void setCoinUnit(const std::wstring& sign) {}
+    virtual void setCurrencyUnit(const std::wstring& sign) {}
+    // Each panel overrides the one of its kind: the editor validates; a complaint answers
+    // false and writes nothing, otherwise the panel's own fields are written and true is
+    // answered. The page writes account, site, symbol and trade password.
+    virtual bool fillTriggerParams(Velmor::API::SpotTriggerTradeParam& params) { return false; }
+    virtual bool fillOcoParams(Velmor::API::SpotOcoTradeParam& params) { return false; }
+    virtual bool fillIcebergParams(Velmor::API::SpotIcebergTradeParam& params) { return false; }
+    virtual bool fillTWAPParams(Velmor::API::SpotTWAPTradeParam& params) { return false; }
+    virtual bool fillTrailParams(Velmor::API::SpotTrailTradeParam& params) { return false; }
+    virtual bool fillTradeParams(Velmor::API::SpotTradeRequestParam& params) { return false; }
+    // After a refused order: the focus into the edit the refusal concerns.
+    virtual void focusInvalidField() {}
+    const std::shared_ptr<Editor>& getEditor() const { return editor_; }
+
+    void DoInit() override;
+    void SetVisible(bool visible = true) override;
+    void Notify(TNotifyUI& msg) override;
+
+    // The text an editor value is shown with: v + 1e-8 cut to `decimals` places, trailing
+    // zeros and point removed; empty when v is not above 1e-8. sentText is the same figure
+    // as request text ("0" for a value of 0).
+    static std::wstring shownText(double value, int decimals);
+    static std::string sentText(double value, int decimals);
+
+protected:
+    UISpotOrderTradeEdit(WindowImplBase* owner, CPaintManagerUI* paintManager,
+                         std::shared_ptr<Editor> editor, const wchar_t* layoutFile);
+
+    // Kind hooks. lookUpControls runs once the layout is built; afterBuild for the steps of
+    // a kind after the edits are limited; attach at the end of building and on every show
+    // (the default subscribes, refreshes the edits and the slider, then the placeholders).
+    virtual void lookUpControls() = 0;
+    virtual void afterBuild() {}
+    virtual void attach();
+    virtual void refreshEdits() {}
+    virtual void refreshPlaceholders() {}
+    // A "textchanged" of one of the panel's controls, the numeric edits among them.
+    virtual void onTextChanged(CControlUI* sender) {}
+    // Any other notification (combo selections).
+    virtual void onOtherNotify(TNotifyUI& msg) {}
+    // The editor changed.
+    virtual void onEditorChanged(ChangeCode code) = 0;
+
+    // Subscribes the change callback unless it is in the editor's list.
+    void subscribe();
+    void unsubscribe();
+
+    // A control of the layout by name; a numeric edit is limited to 15 characters.
+    CControlUI* control(const wchar_t* name) const;
+    CEditUI* numericEdit(const wchar_t* name);
+    CLabelUI* label(const wchar_t* name) const;
+
+    // The edit shows the value with `decimals` places unless its text, read as a number and
+    // rounded to `compareDecimals` places, already means the same (so the user keeps what he
+    // is typing, "12." or "0.50").
+    static void showValue(CEditUI* edit, double value, int decimals, int compareDecimals);
+    static void showValue(CEditUI* edit, double value, int decimals) { showValue(edit, value, decimals, decimals); }
+    // Visible exactly while the edit is empty.
+    static void showPlaceholder(CControlUI* placeholder, CEditUI* edit);
+    static void setLabelText(CControlUI* label, const std::wstring& text);
+    // Cleans the edit to `decimals` places and reads it; a refused comma is reported once the
+    // setter has stored the value (see afterSetter).
+    double takeNumber(CEditUI* edit, int decimals);
+    // Shows the comma message when the last takeNumber refused one (the setter clears the
+    // editor's complaint first).
+    void afterSetter();
+    // The focus into the edit, caret after its last character.
+    static void focusAtEnd(CEditUI* edit);
+    // Whether one of the given edits has the focus of the window.
+    bool hasFocus(CEditUI* edit) const;
+
+    // The percent slider (limit and market panels). bindSlider looks its controls up;
+    // `setPercent` is the editor's setter for the slider's value.
+    void bindSlider(std::function<void(int)> setPercent);
+    // The slider to the editor's percent, then "valuechanged" through the window, which
+    // comes back here to move the label and the marks.
+    void setSliderFromEditor(int percent);
+    bool handleSliderNotify(TNotifyUI& msg);
+    void refreshMarks(int value);
+
+    std::shared_ptr<Editor> editor_;
+
+private:
+    const wchar_t* layoutFile_;
+    Editor::Listeners::Callback changeCallback_;
+    bool commaRefused_ = false;
+
+    CSliderUI* slider_ = nullptr;
+    CControlUI* sliderValue_ = nullptr;
+    CControlUI* marks_[5] = {};
+    CControlUI* greenMarks_[5] = {};
+    std::function<void(int)> setPercent_;
+};
