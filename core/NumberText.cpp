@@ -22,6 +22,36 @@ std::string_view afterBlanksAndPlus(std::string_view text) {
     return text;
 }
 
+// Whether a decimal number (no sign) that does not fit a double is below its range rather
+// than above: the power of ten of its first significant digit, with its exponent, is negative.
+bool isTiny(std::string_view t) {
+    size_t i = 0;
+    long long magnitude = 0;
+    bool significant = false;
+    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i)
+        if (significant || t[i] != '0') {
+            significant = true;
+            ++magnitude;
+        }
+    if (i < t.size() && t[i] == '.') {
+        for (++i; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) {
+            if (significant) continue;
+            if (t[i] == '0') --magnitude;
+            else significant = true;
+        }
+    }
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        const bool negativeExponent = i < t.size() && t[i] == '-';
+        if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
+        long long exponent = 0;
+        for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i)
+            if (exponent < 1000000000) exponent = exponent * 10 + (t[i] - '0');
+        magnitude += negativeExponent ? -exponent : exponent;
+    }
+    return magnitude <= 0;
+}
+
 template <typename Int>
 NumberRead leadingInt(std::string_view text, Int& out, const char** end = nullptr) {
     const std::string_view t = afterBlanksAndPlus(text);
@@ -43,10 +73,7 @@ NumberRead leadingDoubleAt(std::string_view text, double& out, const char** end)
     if (r.ec == std::errc::result_out_of_range) {
         // What strtod gives: the overflow as an infinity of its sign, an underflow as 0.
         const bool negative = !t.empty() && t[0] == '-';
-        size_t i = negative ? 1 : 0;
-        while (i < t.size() && (t[i] == '0' || t[i] == '.')) ++i;
-        const bool tiny = i < t.size() && (t[i] == 'e' || t[i] == 'E');
-        out = tiny ? 0.0 : (negative ? -HUGE_VAL : HUGE_VAL);
+        out = isTiny(t.substr(negative ? 1 : 0)) ? (negative ? -0.0 : 0.0) : (negative ? -HUGE_VAL : HUGE_VAL);
         return NumberRead::OutOfRange;
     }
     out = v;

@@ -55,8 +55,15 @@ TEST(NumberTextTest, DecimalsAndWholeTexts) {
     EXPECT_TRUE(std::isinf(d) && d > 0);
     EXPECT_EQ(leadingDouble("-1e999", d), NumberRead::OutOfRange);
     EXPECT_TRUE(std::isinf(d) && d < 0);
-    EXPECT_EQ(leadingDouble("1e-999", d), NumberRead::OutOfRange);
-    EXPECT_EQ(d, 0);
+    // Below the range: zero, as strtod gives, however the digits are written.
+    for (const char* tiny : {"1e-999", "-1e-999", "0.0001e-400", "123e-999"}) {
+        SCOPED_TRACE(tiny);
+        d = 1;
+        EXPECT_EQ(leadingDouble(tiny, d), NumberRead::OutOfRange);
+        EXPECT_EQ(d, 0);
+    }
+    EXPECT_EQ(leadingDouble("0.01e400", d), NumberRead::OutOfRange);
+    EXPECT_TRUE(std::isinf(d) && d > 0);
     EXPECT_EQ(leadingDouble(",5", d), NumberRead::NoNumber);
     EXPECT_DOUBLE_EQ(leadingDoubleOr0("3.5 BTC"), 3.5);
     EXPECT_EQ(leadingDoubleOr0("inf"), 0);

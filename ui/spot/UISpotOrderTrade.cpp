@@ -15,7 +15,7 @@
 #include "rest/tasks/UserInfoRequestTask.h"
 #include "rest/transport/TransportExceptions.h"
 #include "spot/SpotAccountManager.h"
-#include "tasks/LendingTaskTexts.h"
+#include "rest/requests/RequestKind.h"
 #include "tasks/SpotStrategyTradeTasks.h"
 #include "tasks/SpotTradeRequestTask.h"
 #include "ui/spot/OrderKindSelection.h"
@@ -613,7 +613,7 @@ void UISpotOrderTrade::onOrderTaskChanged(const OS::Task& task) {
             orderTask_.reset();
             // An answer that never came (or says nothing) leaves the order's fate open: it
             // may have been placed. It is not sent again; the lists tell.
-            if (message.empty() || uiSpotOrderTradeAnswerLost(task)) message = TASK::kOutcomeUnknownText;
+            if (message.empty() || uiSpotOrderTradeAnswerLost(task)) message = API::kOutcomeUnknownText;
             clearPassword();
             editor_->setErrorText(message);
             if (uiSpotOrderTradePasswordRefusal(message) && account) {

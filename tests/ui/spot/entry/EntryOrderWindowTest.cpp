@@ -19,7 +19,7 @@
 #include "platform/win32/MessageLoopClock.h"
 #include "platform/win32/WindowHost.h"
 #include "spot/SpotOrderEditorBase.h"
-#include "tasks/LendingTaskTexts.h"
+#include "rest/requests/RequestKind.h"
 #include "tests/ui/spot/entry/EntryTestSupport.h"
 #include "ui/spot/OrderKindSelection.h"
 #include "ui/spot/SpotOrderTradeWnd.h"
@@ -271,7 +271,7 @@ TEST_F(EntryOrderWindowTest, OneClickSendsOneOrderAndALostAnswerIsNeverSentAgain
     type(L"txt_amount", L"0.1");
     Testing::script("api/trade_v2.do", R"({"closeAfterAnswering":true})");
     tradeAndWait();
-    EXPECT_EQ(alert(), Util::wideToAnsi(TASK::kOutcomeUnknownText));
+    EXPECT_EQ(alert(), Util::wideToAnsi(API::kOutcomeUnknownText));
     EXPECT_TRUE(tradeEnabled());
     // Nothing goes out again by itself, however long the window stays open.
     TestLoop::advance(120000);
