@@ -310,7 +310,9 @@ void CMainFrameWnd::layoutPanels() {
     const int left = area.left, top = area.top, width = area.right - area.left, height = area.bottom - area.top;
     if (hasCurrentAccount()) {
         int h;
-        if (height < kDefaultTradePanelHeight) {
+        if (isLive(tradePanelWindow) && tradePanel->isMaximised()) {
+            h = height;
+        } else if (height < kDefaultTradePanelHeight) {
             h = std::max(tradePanelHeight(), 0);
         } else {
             h = rememberedTradePanelHeight() == -1 ? kDefaultTradePanelHeight

@@ -28,6 +28,8 @@ public:
     virtual CWindowWnd* tradePanelWindow() = 0;
     virtual int getRememberedHeight() const = 0;
     virtual void setRememberedHeight(int height) = 0;
+    // While true the panel takes the whole trade area (its maximise button).
+    virtual bool isMaximised() const { return false; }
 };
 
 struct MainFrameFactories {

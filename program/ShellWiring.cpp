@@ -8,6 +8,7 @@
 #include "app/InfoShowingWnd.h"
 #include "app/MainFrameStep.h"
 #include "ui/spot/SpotOrderTradeWnd.h"
+#include "ui/spot/UITradePanel.h"
 
 namespace Velmor {
 
@@ -16,10 +17,16 @@ MainFrameFactories tradeWindowFactories() {
     factories.spotOrderWindow = [](const std::string& frameName) -> CWindowWnd* {
         return new SpotOrderTradeWnd(frameName);
     };
-    // The trade panel and the futures trade window are not part of the program yet: their
-    // places in the main frame stay empty until their folders fill these entries
-    // (tradePanel, futuresTradeWindow, futuresDisplaySetting), as the chart engine fills its
-    // own (marketPanel, chartWindow, coinSelector, closeChartPopup).
+    // The trade panel under the market panel. Its futures panes (the account bar of a
+    // contract, the positions and futures order views) come from the futures windows: until
+    // they fill UITradePanel::FuturesPanes, the spot panes stand in.
+    factories.tradePanel = [](const std::string& frameName) -> MainFrameTradePanel* {
+        return new UITradePanel(frameName);
+    };
+    // The futures trade window is not part of the program yet: its places in the main frame
+    // stay empty until its folder fills these entries (futuresTradeWindow,
+    // futuresDisplaySetting), as the chart engine fills its own (marketPanel, chartWindow,
+    // coinSelector, closeChartPopup).
     return factories;
 }
 

@@ -13,6 +13,7 @@ import zlib
 import images_login
 import images_shell
 import images_spot_entry
+import images_spot_lists
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -165,6 +166,7 @@ def main():
     images_login.draw(png)
     images_shell.draw(png)
     images_spot_entry.draw(png)
+    images_spot_lists.draw(png)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,129 @@
+#include "ui/spot/UIAccountBar.h"
+
+#include "app/login/CLoginWnd.h"
+#include "app/login/UILoginedAccountList.h"
+#include "model/CoinList.h"
+#include "model/FrameManager.h"
+#include "ui/spot/UISpotAccountBar.h"
+
+using namespace Velmor;
+
+UIAccountBar::UIAccountBar(const std::string& name, FuturesBarFactory futuresBar)
+    : NData::FrameNamedObject(name),
+      futuresBar(std::move(futuresBar)),
+      frame(NData::FrameManager::getInstance()->getFrame(getFirstNamePart())) {
+    accountCallback = [this](Util::List<std::shared_ptr<NData::Account>>*, const int&) { onAccountChanged(); };
+    coinCallback = [this](NData::Frame&) { onCoinChanged(); };
+}
+
+UIAccountBar::~UIAccountBar() {
+    frame->coinChanged.remove(&coinCallback);
+    if (auto* accounts = NData::AccountList::peekInstance()) accounts->currentChanged.remove(&accountCallback);
+}
+
+void UIAccountBar::InitWindow() {
+    accountButton = m_PaintManager.FindControl(L"account");
+    addAccountButton = m_PaintManager.FindControl(L"add_account");
+    hostLayout = dynamic_cast<CContainerUI*>(m_PaintManager.FindControl(L"edit_account_layout"));
+    hostedBar = nullptr;
+}
+
+LRESULT UIAccountBar::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL&) {
+    if (uMsg != WM_SHOWWINDOW) return 0;
+    currentAccount.reset();
+    NData::AccountList* accounts = NData::AccountList::getInstance();
+    if (!wParam) {
+        accounts->currentChanged.remove(&accountCallback);
+        frame->coinChanged.remove(&coinCallback);
+        dropHostedBar();
+        return 0;
+    }
+    if (accounts->getCurrentIndex() >= 0) currentAccount = accounts->getCurrent();
+    // No account: the name of one that went while the bar was hidden does not stay.
+    else if (accountButton) accountButton->SetText(L"");
+    accounts->currentChanged.add(&accountCallback);
+    frame->coinChanged.add(&coinCallback);
+    refresh();
+    return 0;
+}
+
+void UIAccountBar::refresh() {
+    NData::AccountList* accounts = NData::AccountList::getInstance();
+    if (accounts->getCurrentIndex() < 0) return;
+    currentAccount = accounts->getCurrent();
+    if (accountButton) accountButton->SetText(currentAccount->displayName.c_str());
+    rebuildHostedBar();
+    if (hostedBar) hostedBar->refresh();
+}
+
+void UIAccountBar::rebuildHostedBar() {
+    NData::AccountList* accounts = NData::AccountList::getInstance();
+    if (frame->getCoinKey().empty() || accounts->getCurrentIndex() < 0 || !hostLayout) return;
+    auto coin = NData::CoinList::getInstance()->find(frame->getCoinKey());
+    if (!coin) return;
+    auto account = accounts->getCurrent();
+    dropHostedBar();
+    UIAccountContainer* bar = nullptr;
+    // Futures figures only for the "com" site: a "cn" account sees its spot balances.
+    if (coin->kind == NData::COIN_FUTURES && account->getFirstNamePart() == "com" && futuresBar)
+        bar = futuresBar(this, &m_PaintManager);
+    if (!bar) bar = new UISpotAccountBar(this, &m_PaintManager);
+    hostedBar = bar;
+    hostLayout->Add(bar);
+}
+
+void UIAccountBar::dropHostedBar() {
+    if (hostLayout) hostLayout->RemoveAll();
+    hostedBar = nullptr;
+}
+
+void UIAccountBar::onAccountChanged() {
+    currentAccount.reset();
+    if (NData::AccountList::getInstance()->getCurrentIndex() < 0) {
+        // The account that was shown is gone: neither its name nor its balances stay.
+        if (accountButton) accountButton->SetText(L"");
+        dropHostedBar();
+        return;
+    }
+    refresh();
+}
+
+void UIAccountBar::onCoinChanged() {
+    rebuildHostedBar();
+    if (currentAccount && hostedBar) hostedBar->refresh();
+}
+
+void UIAccountBar::Notify(TNotifyUI& msg) {
+    if (hostedBar) hostedBar->Notify(msg);
+    if (msg.sType != DUI_MSGTYPE_CLICK || !msg.pSender) return;
+    if (msg.pSender == addAccountButton) openLoginWindow();
+    else if (msg.pSender == accountButton) openAccountList();
+}
+
+LRESULT UIAccountBar::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) {
+    return hostedBar ? hostedBar->MessageHandler(uMsg, wParam, lParam, bHandled) : 0;
+}
+
+LRESULT UIAccountBar::OnNcHitTest(UINT, WPARAM, LPARAM lParam, BOOL& bHandled) {
+    bHandled = TRUE;
+    POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    ::ScreenToClient(m_hWnd, &pt);
+    RECT rc;
+    ::GetClientRect(m_hWnd, &rc);
+    if (pt.x < rc.left || pt.x >= rc.right || pt.y < rc.top || pt.y >= rc.bottom) return HTCLIENT;
+    CControlUI* control = m_PaintManager.FindControl(pt);
+    if (!control) return HTCLIENT;
+    const std::wstring cls = control->GetClass();
+    if (cls == L"ButtonUI" || cls == L"OptionUI") return HTCLIENT;
+    // Elsewhere the pointer belongs to the trade panel below (its sizing edge).
+    return HTTRANSPARENT;
+}
+
+void UIAccountBar::openLoginWindow() { CLoginWnd::openModal(m_hWnd); }
+
+void UIAccountBar::openAccountList() {
+    RECT window;
+    ::GetWindowRect(m_hWnd, &window);
+    const int left = accountButton ? accountButton->GetPos().left : 0;
+    UILoginedAccountList::popupAt(m_hWnd, left + window.left, window.top);
+}

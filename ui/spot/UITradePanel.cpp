@@ -1,0 +1,154 @@
+#include "ui/spot/UITradePanel.h"
+
+#include "model/AccountManager.h"
+#include "model/CoinList.h"
+#include "model/FrameManager.h"
+#include "ui/spot/UITradeTreeContainer.h"
+
+using namespace Velmor;
+
+namespace {
+const DWORD kTradePanelChildStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+}  // namespace
+
+UITradePanel::UITradePanel(const std::string& frameName, FuturesPanes futures)
+    : NData::FrameNamedObject(frameName),
+      futures(std::move(futures)),
+      frame(NData::FrameManager::getInstance()->getFrame(getFirstNamePart())) {
+    frameCallback = [this](NData::Frame&) { onFrameChanged(); };
+    accountCallback = [this](Util::List<std::shared_ptr<NData::Account>>*, const int&) { updateVisibility(); };
+}
+
+UITradePanel::~UITradePanel() {
+    frame->coinChanged.remove(&frameCallback);
+    if (auto* accounts = NData::AccountList::peekInstance()) accounts->currentChanged.remove(&accountCallback);
+}
+
+void UITradePanel::InitWindow() {
+    maxButton = m_PaintManager.FindControl(L"maxbtn");
+    restoreButton = m_PaintManager.FindControl(L"restorebtn");
+    closeButton = m_PaintManager.FindControl(L"closebtn");
+    maximised = false;
+    showButtons();
+    normalHeight = kDefaultHeight;
+    const std::string frameName = getName();
+    // The tree container before the view container: the trees announce, the views follow.
+    accountBar = new UIAccountBar(frameName, futures.accountBar);
+    accountBar->Create(m_hWnd, L"UIAccountBar", kTradePanelChildStyle, 0, 0, 0, 0, 0);
+    accountBar->ShowWindow(true, true);
+    treeContainer = new UITradeTreeContainer(frameName);
+    treeContainer->Create(m_hWnd, L"UITradeTreeContainer", kTradePanelChildStyle, 0, 0, 0, 0, 0);
+    treeContainer->ShowWindow(true, true);
+    viewContainer = new UITradeViewContainer(frameName, futures.views);
+    viewContainer->Create(m_hWnd, L"UITradeViewContainer", kTradePanelChildStyle, 0, 0, 0, 0, 0);
+    viewContainer->ShowWindow(true, true);
+}
+
+LRESULT UITradePanel::OnSize(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    RECT rc;
+    ::GetClientRect(m_hWnd, &rc);
+    const int x = rc.left, y = rc.top, w = rc.right - rc.left, h = rc.bottom - rc.top;
+    if (accountBar) ::MoveWindow(accountBar->GetHWND(), x, y, w - kButtonsWidth, kAccountBarHeight, TRUE);
+    if (treeContainer) ::MoveWindow(treeContainer->GetHWND(), x, y + kAccountBarHeight, kTreeWidth, h - kAccountBarHeight, TRUE);
+    if (viewContainer)
+        ::MoveWindow(viewContainer->GetHWND(), x + kTreeWidth, y + kAccountBarHeight, w - kTreeWidth,
+                     h - kAccountBarHeight, TRUE);
+    requestLayout();
+    OWindowImplBase::OnSize(uMsg, wParam, lParam, bHandled);
+    bHandled = FALSE;
+    return 0;
+}
+
+LRESULT UITradePanel::OnNcHitTest(UINT, WPARAM, LPARAM lParam, BOOL& bHandled) {
+    POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    ::ScreenToClient(m_hWnd, &pt);
+    RECT rc;
+    ::GetClientRect(m_hWnd, &rc);
+    bHandled = TRUE;
+    // The top edge works as a sizing border, except while the pane fills the area.
+    if (!::IsZoomed(m_hWnd) && !maximised && pt.y - rc.top < kSizingBorder) return HTTOP;
+    return HTCLIENT;
+}
+
+void UITradePanel::Notify(TNotifyUI& msg) {
+    if (msg.sType != DUI_MSGTYPE_CLICK || !msg.pSender) return;
+    const std::wstring name = msg.pSender->GetName();
+    if (name == L"maxbtn") {
+        maximised = true;
+        showButtons();
+        requestLayout();
+    } else if (name == L"restorebtn") {
+        maximised = false;
+        showButtons();
+        normalHeight = -1;
+        requestLayout();
+    } else if (name == L"closebtn") {
+        close();
+    }
+}
+
+LRESULT UITradePanel::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM, bool& bHandled) {
+    if (uMsg == WM_KEYDOWN && wParam == VK_ESCAPE) {
+        close();
+        bHandled = true;
+        return 1;
+    }
+    return 0;
+}
+
+void UITradePanel::close() {
+    maximised = false;
+    showButtons();
+    normalHeight = -1;
+    NData::AccountList* accounts = NData::AccountList::getInstance();
+    if (accounts->getCurrentIndex() >= 0) NData::AccountManager::getInstance()->clearCurrentAccount();
+}
+
+void UITradePanel::showButtons() {
+    if (maxButton) maxButton->SetVisible(!maximised);
+    if (restoreButton) restoreButton->SetVisible(maximised);
+}
+
+void UITradePanel::requestLayout() {
+    // Looked up again: the frame of the name is the one registered now.
+    auto* frames = NData::FrameManager::getInstance();
+    if (frames && frames->frames.containsKey(getFirstNamePart())) {
+        auto f = frames->getFrame(getFirstNamePart());
+        f->layoutRequested.notify(*f);
+    }
+}
+
+LRESULT UITradePanel::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL&) {
+    if (uMsg != WM_SHOWWINDOW) return 0;
+    const bool show = wParam != 0;
+    for (OWindowImplBase* child : {static_cast<OWindowImplBase*>(accountBar), static_cast<OWindowImplBase*>(treeContainer),
+                                   static_cast<OWindowImplBase*>(viewContainer)})
+        if (child) child->ShowWindow(show, true);
+    NData::AccountList* accounts = NData::AccountList::getInstance();
+    if (show) {
+        updateVisibility();
+        frame->coinChanged.add(&frameCallback);
+        accounts->currentChanged.add(&accountCallback);
+    } else {
+        frame->coinChanged.remove(&frameCallback);
+        accounts->currentChanged.remove(&accountCallback);
+    }
+    return 0;
+}
+
+void UITradePanel::onFrameChanged() {
+    if (frame->getCoinKey().empty()) close();
+    else updateVisibility();
+}
+
+void UITradePanel::updateVisibility() {
+    NData::AccountList* accounts = NData::AccountList::getInstance();
+    if (accounts->getCurrentIndex() < 0) return;
+    auto account = accounts->getCurrent();
+    auto coin = NData::CoinList::getInstance()->find(frame->getCoinKey());
+    if (!coin) return;
+    // Futures contracts belong to the "com" site like its spot coins.
+    const bool sameSite = account->getFirstNamePart() == coin->getSite();
+    if (treeContainer) treeContainer->ShowWindow(sameSite, true);
+    if (viewContainer) viewContainer->ShowWindow(sameSite, true);
+}
