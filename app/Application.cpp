@@ -9,7 +9,11 @@
 #include "app/QuitTask.h"
 #include "app/SplashScreenWnd.h"
 #include "core/Exception.h"
+#include "core/ExitRegistry.h"
+#include "core/NoDestructor.h"
 #include "core/TaskManager.h"
+#include "model/DataModel.h"
+#include "platform/display/DisplayBackend.h"
 #include "platform/system/SingleInstance.h"
 #include "platform/system/system.h"
 #include "store/AppKeyStore.h"
@@ -17,15 +21,16 @@
 namespace {
 
 Application::ProcessEnder& processEnder() {
-    static Application::ProcessEnder* ender = new Application::ProcessEnder([](int code) { ::_exit(code); });
+    static Velmor::OS::NoDestructor<Application::ProcessEnder> ender([](int code) { ::_exit(code); });
     return *ender;
 }
 
 }  // namespace
 
 Application* Application::getInstance() {
-    static Application* app = new Application;
-    return app;
+    // Never destroyed: a quit may still be under way while the process exits.
+    static Velmor::OS::NoDestructor<Application> app;
+    return app.get();
 }
 
 bool Application::raiseVisibleWindow() {
@@ -120,6 +125,15 @@ void Application::onQuitTimeout() {
     commitKeyStore();
     releaseInstanceMutex();
     processEnder()(0);
+}
+
+void Application::shutDown() {
+    Velmor::NData::releaseDataModel();
+    commitKeyStore();
+    Velmor::Platform::stopDisplay();
+    // First of all the pools' stop (registered before any singleton), then the singletons.
+    Velmor::OS::runExitCallbacks();
+    releaseInstanceMutex();
 }
 
 void Application::commitKeyStore() {

@@ -15,6 +15,7 @@
 
 #include "core/Handler.h"
 #include "core/ListenerList.h"
+#include "core/NoDestructor.h"
 #include "platform/win32/win32.h"
 
 class CMainWnd;
@@ -53,6 +54,13 @@ public:
     // Closes the chart-template key store (its writes are committed). Safe to call twice.
     static void commitKeyStore();
 
+    // The end of the process, after the main loop: the data layer is taken down, the key
+    // store committed and the display stopped; then the background jobs stop (a store write
+    // is awaited, a network exchange or download told to stop and awaited only briefly, so a
+    // hung server never holds the exit up) and every singleton is destroyed. The
+    // single-instance lock goes last: a new start never finds the old process still at work.
+    void shutDown();
+
     // How the quit fallback ends the process (default: _exit, so that no static destructor
     // runs while push threads may still deliver). Tests record instead.
     using ProcessEnder = std::function<void(int exitCode)>;
@@ -63,6 +71,7 @@ public:
     static bool raiseVisibleWindow();
 
 private:
+    friend class Velmor::OS::NoDestructor<Application>;
     Application() = default;
     void showSplash();
     void onQuitTaskEnded();

@@ -1,6 +1,8 @@
 #include "app/MainFrameStep.h"
 
+#include "core/NoDestructor.h"
+
 MainFrameStep& mainFrameStep() {
-    static MainFrameStep* step = new MainFrameStep;
+    static Velmor::OS::NoDestructor<MainFrameStep> step;
     return *step;
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/NoDestructor.h"
 #include "platform/win32/win32.h"
 #include "push/CloseAllSioClientsTask.h"
 
@@ -15,7 +16,8 @@ void PostQuitMessageTask::run() {
 
 QuitTask::CloseStep& QuitTask::closeStep() {
     // Never destroyed: a quit may still be under way while the process exits.
-    static CloseStep* step = new CloseStep([] { return std::make_shared<Velmor::SIO::CloseAllSioClientsTask>(); });
+    static Velmor::OS::NoDestructor<CloseStep> step(
+        [] { return std::make_shared<Velmor::SIO::CloseAllSioClientsTask>(); });
     return *step;
 }
 

@@ -47,7 +47,7 @@ public:
         if (status != PENDING) throw Exception();
         status = RUNNING;
         onPreExecute();
-        executor_.execute([this, params]() mutable { runInBackground(std::move(params)); });
+        executor_.execute([this, params]() mutable { runInBackground(std::move(params)); }, jobKind());
     }
 
     // Sets the cancelled flag, nothing else: the background step is not interrupted, and
@@ -60,6 +60,9 @@ protected:
     explicit AbstractAsyncTask(Executor& executor = DefaultAsyncExecutor<Params, Progress, Result>::get())
         : executor_(executor) {}
 
+    // How the background step ends when the process stops: awaited (the default), or told to
+    // stop and awaited briefly (a network exchange).
+    virtual JobKind jobKind() const { return JobKind::Finish; }
     // Worker thread.
     virtual Result doInBackground(const Params& params) = 0;
     // UI thread, inside execute, before the job is handed to the executor.

@@ -1,5 +1,7 @@
 #include "core/ExitRegistry.h"
 
+#include "core/NoDestructor.h"
+
 namespace Velmor {
 namespace OS {
 
@@ -35,16 +37,16 @@ int ExitRegistry::size() const {
 }
 
 ExitRegistry& ExitRegistry::process() {
-    // Deliberately leaked: the exit list may run after static destructors began.
-    static ExitRegistry* registry = new ExitRegistry();
+    // Never destroyed: the exit list may run after static destructors began.
+    static NoDestructor<ExitRegistry> registry;
     return *registry;
 }
 
 void keepUntilExit(const void* object) {
     if (object == nullptr) return;
     // Never destroyed: what it holds must stay reachable to the very end.
-    static auto* lock = new std::mutex();
-    static auto* kept = new std::vector<const void*>();
+    static NoDestructor<std::mutex> lock;
+    static NoDestructor<std::vector<const void*>> kept;
     std::lock_guard<std::mutex> guard(*lock);
     kept->push_back(object);
 }

@@ -6,6 +6,7 @@
 #include "core/Exception.h"
 #include "core/HashMap.h"
 #include "core/LinkedList.h"
+#include "core/NoDestructor.h"
 #include "platform/win32/ThreadCheck.h"
 
 namespace Velmor {
@@ -42,7 +43,7 @@ std::atomic<ThreadRecord*> g_mainRecord{nullptr};
 // Timer id -> delayed message waiting for its timer. UI thread only. Never destroyed, so
 // that a timer firing during process exit still finds it.
 Util::HashMap<UINT_PTR, Message*>& timerMap() {
-    static auto* map = new Util::HashMap<UINT_PTR, Message*>();
+    static NoDestructor<Util::HashMap<UINT_PTR, Message*>> map;
     return *map;
 }
 

@@ -46,14 +46,10 @@ public:
     // UI thread. The call runs once on the UI thread after delayMs (a thread timer; a delay
     // of 0 still waits for the timer, after what was posted before).
     void postDelayed(std::function<void()> callback, unsigned delayMs);
-    // UI thread. Cancels every pending call of this handler, queued or waiting for its delay.
-    // The argument does not narrow the selection: an object that must cancel one kind of call
-    // and keep another gives each its own Handler. A call whose dispatch has begun runs on.
+    // UI thread. Cancels every pending call of this handler, queued or waiting for its delay:
+    // an object that must cancel one kind of call and keep another gives each its own
+    // Handler. A call whose dispatch has begun runs on.
     void removeCallbacks();
-    template <typename F>
-    void removeCallbacks(const F&) {
-        removeCallbacks();
-    }
 
     // Receives dispatched messages that carry no callback. post and postDelayed always set
     // one, so the default does nothing.

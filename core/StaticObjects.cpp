@@ -1,8 +1,10 @@
-// The static handlers and executors, in one place so that their order is fixed: the
-// handlers are made first and destroyed last, so a worker finishing while the pools are
-// joined still posts to a live handler.
+// The static handlers and executors, in one place so that their order is fixed. They are
+// never destroyed: at exit the pools stop running jobs (the local store's writes are awaited,
+// network jobs told to stop and awaited only briefly), and a network job that is still on its
+// way may end later and post to a live handler, while nothing waits to join its thread.
 
 #include "core/ExitRegistry.h"
+#include "core/NoDestructor.h"
 #include "core/StaticExecutors.h"
 #include "core/StaticHandlers.h"
 
@@ -30,8 +32,8 @@ struct StaticObjects {
 // Made on first use, and in any case during static initialisation (below), so that any
 // other static initialiser may already use it.
 StaticObjects& objects() {
-    static StaticObjects instance;
-    return instance;
+    static NoDestructor<StaticObjects> instance;
+    return *instance;
 }
 
 void stopStaticJobs() {

@@ -1,9 +1,12 @@
 #include "core/ThreadPoolExecutor.h"
 
+#include <chrono>
+#include <typeinfo>
 #include <utility>
 
 #include "core/Exception.h"
 #include "core/ExitRegistry.h"
+#include "core/ProcessStop.h"
 
 namespace Velmor {
 namespace OS {
@@ -30,7 +33,9 @@ void ThreadPoolExecutor::dropJob(Job job) const {
 
 void ThreadPoolExecutor::startWorker() { workers_.emplace_back([this] { workerLoop(); }); }
 
-void ThreadPoolExecutor::execute(Job job) {
+void ThreadPoolExecutor::execute(Job job, JobKind kind) {
+    // A network job travels marked, so that the worker counts it apart while it runs.
+    if (kind == JobKind::Network && job) job = NetworkJob{std::move(job)};
     {
         std::lock_guard<std::mutex> guard(workersLock_);
         if (isShutdown_.load(std::memory_order_relaxed)) {
@@ -63,8 +68,16 @@ void ThreadPoolExecutor::shutdown() {
 
 void ThreadPoolExecutor::stopRunningJobs() {
     std::unique_lock<std::mutex> guard(activeLock_);
-    runningStopped_ = true;
-    idle_.wait(guard, [this] { return activeJobs_ == 0; });
+    runningStopped_ = true;  // from here on no job starts, so the counts only fall
+    if (activeNetworkJobs_ > 0) {
+        guard.unlock();
+        requestProcessStop();
+        guard.lock();
+    }
+    // What must finish does; a network job that has not given up by the deadline is left
+    // to end on its own (it touches only its own request, kept until the process ends).
+    idle_.wait(guard, [this] { return activeJobs_ == activeNetworkJobs_; });
+    idle_.wait_for(guard, std::chrono::milliseconds(kNetworkStopWaitMs), [this] { return activeJobs_ == 0; });
 }
 
 int ThreadPoolExecutor::getPoolSize() {
@@ -76,18 +89,24 @@ void ThreadPoolExecutor::workerLoop() {
     if (isShutdown_.load(std::memory_order_acquire)) return;
     do {
         Job job = queue_.take();
+        const bool network = job.target_type() == typeid(NetworkJob);
         bool run;
         {
             std::lock_guard<std::mutex> guard(activeLock_);
             run = !runningStopped_;
-            if (run) ++activeJobs_;
+            if (run) {
+                ++activeJobs_;
+                if (network) ++activeNetworkJobs_;
+            }
         }
         if (run) {
             // An empty job raises std::bad_function_call, and nothing here catches what a job
             // throws: jobs report failures through their results, so an escape is a bug.
             job();
             std::lock_guard<std::mutex> guard(activeLock_);
-            if (--activeJobs_ == 0) idle_.notify_all();
+            --activeJobs_;
+            if (network) --activeNetworkJobs_;
+            idle_.notify_all();
         } else {
             dropJob(std::move(job));
         }

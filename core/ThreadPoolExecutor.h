@@ -29,8 +29,9 @@ public:
     ThreadPoolExecutor(const ThreadPoolExecutor&) = delete;
     ThreadPoolExecutor& operator=(const ThreadPoolExecutor&) = delete;
 
+    using Executor::execute;
     // Queues the job. A pool that is shut down drops it silently (it never runs).
-    void execute(Job job) override;
+    void execute(Job job, JobKind kind) override;
     // Stops the pool: every worker ends after the job it runs and at most one more taken
     // from the front of the queue; jobs further back never run. Waits for every worker.
     // Calling it again does nothing more.
@@ -41,10 +42,13 @@ public:
     // then.
 
     // For process exit: from now on the workers drop every job they take instead of running
-    // it, and this call returns once the jobs already running have returned. The threads
-    // stay until shutdown(). Lets the exit code destroy the models that jobs use without a
-    // worker still touching them.
+    // it. Running jobs of kind Finish are awaited to their end; running network jobs are told
+    // to stop (requestProcessStop) and awaited at most kNetworkStopWaitMs, so a hung exchange
+    // never holds the exit up. The threads stay until shutdown(). Lets the exit code destroy
+    // the models that jobs use without a worker still touching them: a network job touches
+    // only its own request.
     void stopRunningJobs();
+    static constexpr int kNetworkStopWaitMs = 300;
 
     int getCoreSize() const { return coreSize_; }
     int getMaxSize() const { return maxSize_; }
@@ -55,6 +59,12 @@ public:
     bool isShutdown() const { return isShutdown_.load(std::memory_order_acquire); }
 
 private:
+    // How a network job is queued (its type tells the worker its kind).
+    struct NetworkJob {
+        Job inner;
+        void operator()() const { inner(); }
+    };
+
     void startWorker();  // workersLock_ held
     void workerLoop();
     void dropJob(Job job) const;
@@ -72,6 +82,7 @@ private:
     std::mutex activeLock_;
     std::condition_variable idle_;
     int activeJobs_ = 0;          // guarded by activeLock_
+    int activeNetworkJobs_ = 0;   // guarded by activeLock_; counted in activeJobs_ too
     bool runningStopped_ = false;  // guarded by activeLock_
 };
 

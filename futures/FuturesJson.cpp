@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/NumberText.h"
 #include "core/StringUtil.h"
 
 namespace Velmor {
@@ -16,12 +17,6 @@ const rapidjson::Value* member(const rapidjson::Value& object, const char* name)
     if (!object.IsObject()) return nullptr;
     const auto it = object.FindMember(name);
     return it == object.MemberEnd() ? nullptr : &it->value;
-}
-
-size_t skipBlanks(const std::string& text) {
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
-    return i;
 }
 
 }  // namespace
@@ -112,21 +107,11 @@ bool readPushText(const rapidjson::Value& object, const char* name, std::string&
     return false;
 }
 
-double parseDecimal(const std::string& text) {
-    size_t i = skipBlanks(text);
-    if (i < text.size() && text[i] == '+') ++i;  // from_chars takes "-" but not "+"
-    double out = 0;
-    const auto r = std::from_chars(text.data() + i, text.data() + text.size(), out, std::chars_format::general);
-    if (r.ec != std::errc() || !std::isfinite(out)) return 0;
-    return out;
-}
+double parseDecimal(const std::string& text) { return Util::leadingDoubleOr0(text); }
 
 int32_t parseInteger(const std::string& text) {
-    size_t i = skipBlanks(text);
-    if (i < text.size() && text[i] == '+') ++i;
     int32_t out = 0;
-    const auto r = std::from_chars(text.data() + i, text.data() + text.size(), out);
-    return r.ec == std::errc() ? out : 0;
+    return Util::leadingInt32(text, out) == Util::NumberRead::Ok ? out : 0;
 }
 
 }  // namespace FuturesJson

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <limits>
 
+#include "core/NumberText.h"
 #include "core/StringUtil.h"
 
 namespace Velmor {
@@ -42,8 +43,7 @@ char* printFixed(char* buf, double value, int decimals) {
 
 double readBack(const char* first, const char* last) {
     double out = 0;
-    const auto r = std::from_chars(first, last, out);
-    return r.ec == std::errc() ? out : notKnown();
+    return Util::wholeDouble(std::string_view(first, static_cast<size_t>(last - first)), out) ? out : notKnown();
 }
 
 }  // namespace

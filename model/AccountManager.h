@@ -50,11 +50,6 @@ public:
     // it is logged in already. A site other than "cn"/"com" throws OS::Exception.
     std::string login(const std::string& site, const std::string& loginName, bool remember,
                       const std::shared_ptr<API::CookieStore>& cookies);
-    // The same, for callers that pass the cookies before the remember flag.
-    std::string login(const std::string& site, const std::string& loginName,
-                      const std::shared_ptr<API::CookieStore>& cookies, bool remember) {
-        return login(site, loginName, remember, cookies);
-    }
     // Makes an element of the account list current, opens or re-subscribes its push
     // channels and requests its spot, futures and borrow data. An account that is not in
     // the list throws OS::Exception.

@@ -1,5 +1,7 @@
 #include "model/FrameNamedObject.h"
 
+#include "core/NumberText.h"
+
 #include <cstdlib>
 #include <stdexcept>
 
@@ -15,7 +17,7 @@ FrameNamedObject::FrameNamedObject(const std::string& key) : NamedObject(key) {
 
 int FrameNamedObject::frameIndexOf(const std::string& firstPart) {
     if (firstPart.compare(0, 5, "frame") != 0) return -1;
-    return std::atoi(firstPart.c_str() + 5);
+    return Util::leadingInt32Or0(std::string_view(firstPart).substr(5));
 }
 
 }  // namespace NData

@@ -4,13 +4,14 @@
 #include <cstdlib>
 
 #include "core/Exception.h"
+#include "core/NumberText.h"
 
 namespace Velmor {
 namespace NData {
 
 double readJsonNumber(const rapidjson::Value& value) {
     if (value.IsNumber()) return value.GetDouble();
-    if (value.IsString()) return std::atof(value.GetString());
+    if (value.IsString()) return Util::leadingDoubleOr0(std::string_view(value.GetString(), value.GetStringLength()));
     throw OS::Exception();
 }
 

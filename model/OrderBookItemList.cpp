@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/Exception.h"
+#include "core/NumberText.h"
 #include "model/DisplaySettings.h"
 
 namespace Velmor {
@@ -121,7 +122,7 @@ double cell(const rapidjson::Value& row, rapidjson::SizeType i, CellKind kind) {
         return v.GetDouble();
     }
     if (!v.IsString()) throw OS::Exception();
-    return std::atof(v.GetString());
+    return Util::leadingDoubleOr0(std::string_view(v.GetString(), v.GetStringLength()));
 }
 
 // The rows of one side; a missing member is an empty side.

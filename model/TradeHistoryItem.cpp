@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "core/NumberText.h"
 #include "core/StringUtil.h"
 #include "model/DisplaySettings.h"
 #include "model/MarketNumberText.h"
@@ -26,7 +27,7 @@ void TradeHistoryItem::setPrice(const std::string& text) {
 }
 
 void TradeHistorySpotItem::formatAmount() {
-    NumberTexts t = amountTexts(std::atof(amountText_.c_str()));
+    NumberTexts t = amountTexts(Util::leadingDoubleOr0(amountText_));
     amountIntegerText_ = std::move(t.integer);
     amountFractionText_ = std::move(t.fraction);
     amountPaddingText_ = std::move(t.padding);
@@ -38,13 +39,13 @@ void TradeHistoryFuturesItem::setPrice(const std::string& text) {
 }
 
 void TradeHistoryFuturesItem::formatAmount() {
-    amountIntegerText_ = integerPartText(std::atof(amountText_.c_str()));
+    amountIntegerText_ = integerPartText(Util::leadingDoubleOr0(amountText_));
     amountInt_[0] = amountIntegerText_;
 }
 
 void TradeHistoryFuturesItem::formatCoinAmount(bool isBtc) {
-    const double price = std::atof(priceText_.c_str());
-    const double contracts = std::atof(amountText_.c_str());
+    const double price = Util::leadingDoubleOr0(priceText_);
+    const double contracts = Util::leadingDoubleOr0(amountText_);
     const double face = isBtc ? 100.0 : 10.0;
     coinAmount_ = price > 0 ? contracts * face / price : 0.0;
     NumberTexts t = truncatedAmountTexts(coinAmount_, isBtc ? 4 : 2);
@@ -54,7 +55,7 @@ void TradeHistoryFuturesItem::formatCoinAmount(bool isBtc) {
 }
 
 void TradeHistoryFuturesItem::formatConvertedPrice(bool isBtc) {
-    const double price = std::atof(priceText_.c_str());
+    const double price = Util::leadingDoubleOr0(priceText_);
     priceDisplay_[1] = Util::doubleToWString(DisplaySettings::usdCnyRate() * price, isBtc ? 1 : 2, false);
 }
 

@@ -111,11 +111,8 @@ int main() {
     // The console follows the coin the main frame starts on.
     followMarketUntilInterrupted("cn.BTC");
     destroyRemainingWindows();
-
-    NData::releaseDataModel();
-    Application::commitKeyStore();
-    app->releaseInstanceMutex();
-    Platform::stopDisplay();
+    // The data layer, the key store and the display go; the single-instance lock last.
+    app->shutDown();
     // An end forced by the lost display still says so to whoever started the program.
     return Platform::displayWasLost() ? 1 : 0;
 }

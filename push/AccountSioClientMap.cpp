@@ -53,10 +53,24 @@ void AccountSioClientMap::close(const std::string& accountKey) {
     if (!containsKey(accountKey)) return;
     std::shared_ptr<SioClient> client = get(accountKey);
     client->setKeepConnected(false);
-    if (OS::TaskManager* tasks = OS::TaskManager::getInstance())
-        tasks->addTask(std::make_shared<CloseSioClientTask>(client));
     remove(accountKey);
     retiredClients.add(client);
+    OS::TaskManager* tasks = OS::TaskManager::getInstance();
+    if (!tasks) return;  // at exit: the process stop shuts it down
+    auto task = std::make_shared<CloseSioClientTask>(client);
+    auto ended = [this, client](const OS::Task&) { letGo(client); };
+    closing_[client.get()] = {task->succeeded.subscribe(ended), task->failed.subscribe(ended),
+                              task->cancelled.subscribe(ended)};
+    tasks->addTask(task);
+}
+
+void AccountSioClientMap::letGo(std::shared_ptr<SioClient> client) {
+    VELMOR_DCHECK_UI_THREAD();
+    closing_.erase(client.get());
+    const int index = retiredClients.indexOf(client);
+    if (index >= 0) retiredClients.removeAt(index);
+    // Closed (or its close timed out): the network thread ends within the client's bound.
+    client->shutdown();
 }
 
 void AccountSioClientMap::setSubscribed(const std::string& accountKey, bool subscribed) {

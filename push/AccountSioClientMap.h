@@ -4,13 +4,16 @@
 // account channel table. Only the current account's channels are subscribed: making another
 // account current unsubscribes the previous one's channels on its still open connection and
 // opens (or subscribes again) the new one's. Logging out closes the account's connection
-// with a CloseSioClientTask and keeps the closed client in retiredClients; a later login of
-// the same account makes a new connection.
+// with a CloseSioClientTask and keeps the client in retiredClients until that task has
+// ended; then its network thread is joined and the client let go, so a logout leaves no
+// thread behind. A later login of the same account makes a new connection.
 //
 // A connection is kept connected while its account is logged in (see SioClient).
 //
 // Threading: UI thread only.
 
+#include <array>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -43,8 +46,14 @@ public:
     // The handler object of a table row for an account key.
     static std::shared_ptr<SioEventHandler> makeHandler(const AccountChannelRow& row, const std::string& accountKey);
 
-    // Connections closed at logout, kept until the process ends.
+    // Connections being closed after a logout (the process stop shuts down any left).
     Util::ArrayList<std::shared_ptr<SioClient>> retiredClients;
+
+private:
+    // The close of a retired connection ended: its thread is joined, the client let go.
+    void letGo(std::shared_ptr<SioClient> client);
+
+    std::map<const SioClient*, std::array<OS::Subscription, 3>> closing_;
 };
 
 }  // namespace SIO

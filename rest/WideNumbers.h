@@ -1,7 +1,7 @@
 #pragma once
-// Digit strings held as wide text, read back as numbers, and the integer reader behind it.
-// Used by the reply decoders here and by those of the trading models. Nothing here depends
-// on the C locale: a reply reads the same under any locale the user runs.
+// Digit strings held as wide text, read back as numbers: the strategy envelope's error code
+// and the record decoders of the trading models. Reading itself is the core's number text
+// (core/NumberText.h); nothing here depends on the C locale.
 
 #include <cstdint>
 #include <string>
@@ -14,19 +14,12 @@ namespace API {
 // Meant for digit strings.
 std::string wstringToNarrow(const std::wstring& text);
 
-// wstringToNarrow, then readInt32. Throws std::invalid_argument without a leading number
-// and std::out_of_range beyond 32 bits.
-int32_t wstringToInt(const std::wstring& text);
-
-enum class IntText { Ok, NoNumber, OutOfRange };
-// A leading decimal integer as std::stoi reads it in the C locale: ASCII blanks (space, \t,
-// \n, \v, \f, \r), an optional sign, then digits up to the first other character.
-IntText leadingInt32(const std::string& text, int32_t& out);
-IntText leadingInt32(const std::wstring& text, int32_t& out);
-
-// leadingInt32, throwing std::invalid_argument ("invalid stoi argument") without a number
-// and std::out_of_range ("stoi argument out of range") beyond 32 bits.
+// The leading integer (Util::leadingInt32), throwing std::invalid_argument ("invalid stoi
+// argument") without a number and std::out_of_range ("stoi argument out of range") beyond
+// 32 bits, as std::stoi does.
 int32_t readInt32(const std::string& text);
+// wstringToNarrow, then readInt32.
+int32_t wstringToInt(const std::wstring& text);
 
 }  // namespace API
 }  // namespace Velmor

@@ -1,8 +1,8 @@
 #include "spot/CBorrowData.h"
 
-#include <charconv>
 #include <cmath>
 
+#include "core/NumberText.h"
 #include "core/StringUtil.h"
 #include "spot/LendingTexts.h"
 
@@ -22,20 +22,7 @@ std::wstring couponDate(const std::string& text, int64_t shift) {
 // The number the text begins with (0 when it begins with none), read the same whatever the
 // process's locale: "12.5" is twelve and a half even where a comma separates decimals.
 double leadingNumber(const std::wstring& text) {
-    std::string ascii;
-    ascii.reserve(text.size());
-    for (wchar_t c : text) {
-        if (c < 0 || c > 0x7F) break;
-        ascii.push_back(static_cast<char>(c));
-    }
-    const size_t start = ascii.find_first_not_of(" \t");
-    if (start == std::string::npos) return 0;
-    double v = 0;
-    const char* first = ascii.data() + start;
-    if (*first == '+') ++first;
-    const auto parsed = std::from_chars(first, ascii.data() + ascii.size(), v, std::chars_format::general);
-    if (parsed.ec != std::errc()) return 0;
-    return std::isfinite(v) ? v : 0;
+    return Util::leadingDoubleOr0(Util::wideToAnsi(text));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/NumberText.h"
 #include "core/StringUtil.h"
 
 namespace Velmor {
@@ -17,9 +18,7 @@ namespace {
 // The coin quantity as the form shows it: printed with 4 decimals and read back.
 double roundedAsShown(double q) {
     const std::string text = Util::doubleToString(q, 4, false);
-    double v = 0;
-    std::from_chars(text.data(), text.data() + text.size(), v);
-    return v;
+    return Util::leadingDoubleOr0(text);
 }
 
 }  // namespace

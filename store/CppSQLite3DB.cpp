@@ -1,5 +1,7 @@
 #include "store/CppSQLite3DB.h"
 
+#include "core/NumberText.h"
+
 #include <sqlite3.h>
 
 #include <cerrno>
@@ -18,16 +20,10 @@ std::string baseName(const std::string& path) {
 
 // Binds a numeric-marked value as SQLite would have read the unquoted literal.
 int bindNumeric(sqlite3_stmt* st, int index, const std::string& v) {
-    if (!v.empty()) {
-        const char* begin = v.c_str();
-        char* end = nullptr;
-        errno = 0;
-        const long long i = std::strtoll(begin, &end, 10);
-        if (*end == '\0' && errno == 0) return sqlite3_bind_int64(st, index, i);
-        errno = 0;
-        const double d = std::strtod(begin, &end);
-        if (*end == '\0' && errno == 0) return sqlite3_bind_double(st, index, d);
-    }
+    int64_t i = 0;
+    if (Util::wholeInt64(v, i)) return sqlite3_bind_int64(st, index, i);
+    double d = 0;
+    if (Util::wholeDouble(v, d)) return sqlite3_bind_double(st, index, d);
     return sqlite3_bind_text(st, index, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
 }
 
@@ -246,7 +242,7 @@ bool CppSQLite3DB::queryScalar(const std::string& sql, const SqlParams& params, 
     value = 0;
     CppSQLite3Query q = query(sql, params);
     const bool ok = !q.failed();
-    if (ok && !q.atEnd() && q.columnCount() > 0) value = std::atoi(q.columnText(0).c_str());
+    if (ok && !q.atEnd() && q.columnCount() > 0) value = Util::leadingInt32Or0(q.columnText(0));
     finishQuery(q);
     return ok;
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "core/NumberText.h"
 #include "core/StringUtil.h"
 #include "store/CppSQLite3DB.h"
 #include "platform/win32/ThreadCheck.h"
@@ -27,13 +28,10 @@ std::string sixDecimals(double value) { return Util::doubleToString(value, -1, f
 // A stored rate the program can use: the whole text (blanks aside) a finite number above
 // zero. Read without the C locale, as the rate was written.
 bool parseRate(const std::string& text, double& rate) {
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    while (begin < end && std::isspace(static_cast<unsigned char>(*begin))) ++begin;
-    while (end > begin && std::isspace(static_cast<unsigned char>(end[-1]))) --end;
+    std::string_view trimmed(text);
+    while (!trimmed.empty() && std::isspace(static_cast<unsigned char>(trimmed.back()))) trimmed.remove_suffix(1);
     double value = 0;
-    const auto r = std::from_chars(begin, end, value);
-    if (r.ec != std::errc() || r.ptr != end || begin == end) return false;
+    if (!Util::wholeDouble(trimmed, value)) return false;
     if (!std::isfinite(value) || value <= 0) return false;
     rate = value;
     return true;
@@ -87,8 +85,8 @@ bool PropertyManager::loadProperties(const std::shared_ptr<Rows>& rows) {
             postSave(kUsdCnyRate, sixDecimals(current));
         }
     }
-    if (hasCurrency) setInt64(kShowCurrencyType, std::atoi(currency.c_str()));
-    if (hasContract) setInt64(kShowContractType, std::atoi(contract.c_str()));
+    if (hasCurrency) setInt64(kShowCurrencyType, Util::leadingInt32Or0(currency));
+    if (hasContract) setInt64(kShowContractType, Util::leadingInt32Or0(contract));
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "store/RecordTable.h"
 
+#include "core/NumberText.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -147,24 +149,12 @@ bool runWrites(CppSQLite3DB& db, const std::string& path, const std::string& tab
     return ok;
 }
 
-int parseInt(const std::string& text) {
-    const char* p = text.c_str();
-    while (std::isspace(static_cast<unsigned char>(*p))) ++p;
-    const char* start = p;
-    if (*p == '+' || *p == '-') ++p;
-    if (!std::isdigit(static_cast<unsigned char>(*p))) return 0;
-    errno = 0;
-    const long long v = std::strtoll(start, nullptr, 10);
-    if (errno == ERANGE || v > INT_MAX) return v < 0 ? INT_MIN : INT_MAX;
-    if (v < INT_MIN) return INT_MIN;
-    return static_cast<int>(v);
-}
+int parseInt(const std::string& text) { return Util::leadingInt32Or0(text); }
 
 double parseDouble(const std::string& text) {
-    const char* p = text.c_str();
-    char* end = nullptr;
-    const double v = std::strtod(p, &end);
-    return end == p ? 0.0 : v;
+    double v = 0;
+    // An overflow reads as the infinity of its sign, as the column's REAL would.
+    return Util::leadingDouble(text, v) == Util::NumberRead::NoNumber ? 0.0 : v;
 }
 
 }  // namespace RecordTable

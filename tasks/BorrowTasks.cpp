@@ -1,5 +1,6 @@
 #include "tasks/BorrowTasks.h"
 
+#include "core/NumberText.h"
 #include "spot/BorrowAccountManager.h"
 #include "spot/BorrowDetail.h"
 #include "spot/BorrowHistoryManager.h"
@@ -82,7 +83,7 @@ void BorrowSubmitTask::onResponse(const std::shared_ptr<API::BorrowSubmitRespons
 
 void BorrowSubmitTask::reloadAfterUnknownOutcome() {
     int32_t currency = 0;
-    if (API::leadingInt32(param_.symbol, currency) != API::IntText::Ok) currency = 3;
+    if (Util::leadingInt32(param_.symbol, currency) != Util::NumberRead::Ok) currency = 3;
     reloadLending(currency);
 }
 
@@ -162,7 +163,7 @@ bool BorrowRecordTask::isDuplicateOf(const std::shared_ptr<OS::Task>& other) con
 int BorrowRecordTask::getCurrency() const {
     int32_t currency = 0;
     // A symbol that is no number names no coin: cash, as every such value does.
-    return API::leadingInt32(param_.symbol, currency) == API::IntText::Ok ? currency : 3;
+    return Util::leadingInt32(param_.symbol, currency) == Util::NumberRead::Ok ? currency : 3;
 }
 
 std::shared_ptr<API::Url> BorrowRecordTask::makeUrl() { return urlOnOwnSite(param_); }

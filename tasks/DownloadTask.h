@@ -47,6 +47,8 @@ public:
     OS::ListenerList<void(DownloadTask&, const std::shared_ptr<OS::Exception>&)> failureListeners;
 
 protected:
+    // A transfer gives up when the process stops (its part file is removed).
+    OS::JobKind jobKind() const override { return OS::JobKind::Network; }
     void onPreExecute() override;
     std::shared_ptr<OS::Object> doInBackground(const int&) override;
     void onPostExecute(const std::shared_ptr<OS::Object>& result) override;

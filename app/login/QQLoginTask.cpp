@@ -170,7 +170,7 @@ void QQLoginTask::onUserInfoEnded() {
         return;
     }
     if (auto* manager = NData::AccountManager::getInstance())
-        accountKey = manager->login(kQQSite, userName, cookieStore, false);
+        accountKey = manager->login(kQQSite, userName, false, cookieStore);
     if (accountKey.empty()) {
         errorText = L"该账户已经登录";
         fail(std::make_shared<OS::Exception>());

@@ -22,7 +22,20 @@ std::mutex g_shellLock;
 std::set<std::string> g_hosts;
 std::set<std::string> g_verified;
 ShellLauncher g_launcher;
-std::vector<ShellRecord> g_shellLog;
+// Set while other static objects are made (the test support's recorder): made on first use.
+ShellObserver& shellObserver() {
+    static ShellObserver o;
+    return o;
+}
+
+void tellShellObserver(const ShellRecord& record) {
+    ShellObserver observer;
+    {
+        std::lock_guard<std::mutex> g(g_shellLock);
+        observer = shellObserver();
+    }
+    if (observer) observer(record);
+}
 
 // Runs argv detached. Only the launcher of links searches PATH (for xdg-open); a local file
 // is run by its own absolute path.
@@ -67,8 +80,10 @@ void setShellLauncher(ShellLauncher launcher) {
     g_launcher = std::move(launcher);
 }
 
-const std::vector<ShellRecord>& shellLog() { return g_shellLog; }
-void clearShellLog() { g_shellLog.clear(); }
+void setShellObserver(ShellObserver observer) {
+    std::lock_guard<std::mutex> g(g_shellLock);
+    shellObserver() = std::move(observer);
+}
 
 std::string checkedShellUrl(const std::string& url) {
     // Plain printable ASCII only: no spaces, controls or bytes a launcher might misread.
@@ -128,7 +143,7 @@ HINSTANCE ShellExecuteW(HWND, LPCWSTR operation, LPCWSTR file, LPCWSTR, LPCWSTR,
             result = SE_ERR_NOASSOC;
         }
     }
-    g_shellLog.push_back(rec);
+    tellShellObserver(rec);
     return reinterpret_cast<HINSTANCE>(result);
 }
 
@@ -152,7 +167,7 @@ BOOL ShellExecuteExW(SHELLEXECUTEINFOW* info) {
         ok = (launcher ? launcher(argv) : spawnDetached(argv, false)) ? TRUE : FALSE;
         if (ok) rec.opened = path;
     }
-    g_shellLog.push_back(rec);
+    tellShellObserver(rec);
     info->hInstApp = reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(ok ? 42 : SE_ERR_ACCESSDENIED));
     info->hProcess = nullptr;
     if (!ok) SetLastError(ERROR_ACCESS_DENIED);

@@ -33,8 +33,10 @@ struct ShellRecord {
     std::string opened;  // what was launched; empty when refused
     int show;
 };
-const std::vector<ShellRecord>& shellLog();
-void clearShellLog();
+// Told of every call once it was decided; none by default (the program keeps no record of
+// them; the test support records them). Any thread.
+using ShellObserver = std::function<void(const ShellRecord&)>;
+void setShellObserver(ShellObserver observer);
 
 // The URL check alone: the https form to open, or empty when refused.
 std::string checkedShellUrl(const std::string& url);

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <deque>
+#include <utility>
 
 namespace Velmor {
 namespace Platform {
@@ -15,7 +16,11 @@ namespace {
 std::deque<int> g_answers;
 bool g_interactive = false;
 MessageBoxPainter g_painter = nullptr;
-std::vector<MessageBoxRecord> g_boxLog;
+// Set while other static objects are made (the test support's recorder): made on first use.
+MessageBoxObserver& boxObserver() {
+    static MessageBoxObserver o;
+    return o;
+}
 
 struct BoxData {
     std::wstring text;
@@ -123,8 +128,7 @@ void pushMessageBoxAnswer(int answer) { g_answers.push_back(answer); }
 void clearMessageBoxAnswers() { g_answers.clear(); }
 void setMessageBoxInteractive(bool interactive) { g_interactive = interactive; }
 void setMessageBoxPainter(MessageBoxPainter painter) { g_painter = painter; }
-const std::vector<MessageBoxRecord>& messageBoxLog() { return g_boxLog; }
-void clearMessageBoxLog() { g_boxLog.clear(); }
+void setMessageBoxObserver(MessageBoxObserver o) { boxObserver() = std::move(o); }
 
 }  // namespace Platform
 }  // namespace Velmor
@@ -158,7 +162,7 @@ int MessageBoxExW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type, WORD) {
     INT_PTR got = runModalLoop(box);
     if (IsWindow(box)) DestroyWindow(box);
     if (got) answer = static_cast<int>(got);
-    g_boxLog.push_back(MessageBoxRecord{owner, data.text, data.caption, type, answer, scripted});
+    if (boxObserver()) boxObserver()(MessageBoxRecord{owner, data.text, data.caption, type, answer, scripted});
     return answer;
 }
 

@@ -5,8 +5,8 @@
 
 #include "platform/win32/win32.h"
 
+#include <functional>
 #include <string>
-#include <vector>
 
 namespace Velmor {
 namespace Platform {
@@ -36,8 +36,10 @@ struct MessageBoxRecord {
     int answer;
     bool scripted;
 };
-const std::vector<MessageBoxRecord>& messageBoxLog();
-void clearMessageBoxLog();
+// Told of every box once it was answered; none by default (the program keeps no record of
+// its boxes; the test support records them).
+using MessageBoxObserver = std::function<void(const MessageBoxRecord&)>;
+void setMessageBoxObserver(MessageBoxObserver observer);
 
 }  // namespace Platform
 }  // namespace Velmor

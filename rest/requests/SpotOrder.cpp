@@ -7,6 +7,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "core/NumberText.h"
 #include "core/StringUtil.h"
 #include "model/ExchangeList.h"
 #include "rest/requests/Json.h"
@@ -50,11 +51,7 @@ std::wstring createDateText(int64_t createDate) {
     char digits[24];
     auto r = std::to_chars(digits, digits + sizeof digits, createDate);
     const size_t n = std::min<size_t>(static_cast<size_t>(r.ptr - digits), 10);
-    int32_t seconds = 0;
-    auto p = std::from_chars(digits, digits + n, seconds);
-    if (p.ec == std::errc::result_out_of_range) throw std::out_of_range("stoi argument out of range");
-    if (p.ec != std::errc()) throw std::invalid_argument("invalid stoi argument");
-    return API::localTimeText(seconds);
+    return API::localTimeText(API::readInt32(std::string(digits, n)));
 }
 
 bool near(double a, double b) { return std::fabs(a - b) < 0.00001; }
@@ -141,7 +138,7 @@ void SpotOrder::updateDisplayTexts(const std::wstring& sign) {
     avgPriceText = currencySign + avgRate;
 
     int code = 99;
-    if (API::leadingInt32(status, code) != API::IntText::Ok) code = 99;
+    if (Util::leadingInt32(status, code) != Util::NumberRead::Ok) code = 99;
     switch (code) {
         case -1: statusLabel = L"已撤销"; break;
         case 0: statusLabel = L"未成交"; break;

@@ -81,7 +81,7 @@ void GoogleAuthTask::onUserInfoSucceeded() {
     if (const auto& info = task->getResponse()) nickName = info->nickName;
     const std::string name = loginName.empty() ? nickName : loginName;
     if (auto* manager = NData::AccountManager::getInstance())
-        accountKey = manager->login(site, name, task->getCookieStore(), remember);
+        accountKey = manager->login(site, name, remember, task->getCookieStore());
     finish();
 }
 

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <vector>
 
+#include "core/NoDestructor.h"
+
 namespace Velmor {
 namespace API {
 
@@ -55,11 +57,12 @@ namespace {
 class SharedCaches {
 public:
     static CURLSH* get() {
-        static SharedCaches* instance = new SharedCaches();
+        static OS::NoDestructor<SharedCaches> instance;
         return instance->share_;
     }
 
 private:
+    friend class OS::NoDestructor<SharedCaches>;
     SharedCaches() {
         curl_global_init(CURL_GLOBAL_ALL);  // reference counted; harmless after the entry point's
         share_ = curl_share_init();
@@ -88,7 +91,7 @@ private:
 class IdleHandles {
 public:
     static IdleHandles& instance() {
-        static IdleHandles* pool = new IdleHandles();
+        static OS::NoDestructor<IdleHandles> pool;
         return *pool;
     }
 

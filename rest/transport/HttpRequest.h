@@ -80,6 +80,8 @@ public:
     std::shared_ptr<OS::Object> parseResponse(const std::string& body) override = 0;
 
 protected:
+    // An exchange gives up when the process stops.
+    OS::JobKind jobKind() const override { return OS::JobKind::Network; }
     std::shared_ptr<OS::Object> doInBackground(const std::shared_ptr<Url>& u) override {
         if (!u) return std::make_shared<OS::Exception>();
         return performHttpRequest(getMethod(), *u, *cookieStore, redirectHosts, *this);

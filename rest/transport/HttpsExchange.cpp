@@ -3,13 +3,17 @@
 #include <curl/curl.h>
 #include <openssl/crypto.h>
 #include <openssl/ssl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <climits>
 #include <mutex>
+#include <set>
 
+#include "core/NoDestructor.h"
+#include "core/ProcessStop.h"
 #include "rest/transport/CurlEasy.h"
 #include "rest/transport/TlsSessionTickets.h"
 #include "rest/transport/TransportExceptions.h"
@@ -35,17 +39,17 @@ std::string executableDirectory() {
 // Both live until the process ends and are never destroyed: a worker thread may still be
 // starting an exchange while exit() runs the static destructors.
 std::mutex& settingsLock() {
-    static std::mutex* m = new std::mutex;
+    static OS::NoDestructor<std::mutex> m;
     return *m;
 }
 
 HttpsExchange::Settings& settingsStore() {
-    static HttpsExchange::Settings* s = [] {
-        auto* d = new HttpsExchange::Settings;
+    static OS::NoDestructor<HttpsExchange::Settings> s([] {
+        HttpsExchange::Settings d;
         std::string dir = executableDirectory();
-        if (!dir.empty()) d->caPath = dir + "root.pem";
+        if (!dir.empty()) d.caPath = dir + "root.pem";
         return d;
-    }();
+    }());
     return *s;
 }
 
@@ -90,6 +94,56 @@ struct Attempts {
     }
 };
 
+// The sockets libcurl has open for the exchanges (kept connections included), so that the
+// process stop can wake an exchange blocked on a silent server at once: shutting a socket
+// down ends the wait with an error, and the exchange fails. An exchange also gives up at its
+// next progress call, and none opens a connection after the stop.
+class OpenSockets {
+public:
+    static OpenSockets& instance() {
+        static OS::NoDestructor<OpenSockets> sockets;
+        return *sockets;
+    }
+
+    static curl_socket_t open(void* self, curlsocktype purpose, curl_sockaddr* address) {
+        if (purpose != CURLSOCKTYPE_IPCXN || OS::processStopRequested()) return CURL_SOCKET_BAD;
+        const curl_socket_t fd = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+        if (fd == CURL_SOCKET_BAD) return fd;
+        auto* sockets = static_cast<OpenSockets*>(self);
+        std::lock_guard<std::mutex> guard(sockets->lock_);
+        sockets->open_.insert(fd);
+        // A stop that came while the socket was made still reaches it.
+        if (OS::processStopRequested()) ::shutdown(fd, SHUT_RDWR);
+        return fd;
+    }
+
+    static int close(void* self, curl_socket_t fd) {
+        auto* sockets = static_cast<OpenSockets*>(self);
+        {
+            std::lock_guard<std::mutex> guard(sockets->lock_);
+            sockets->open_.erase(fd);
+        }
+        return ::close(fd);
+    }
+
+    // libcurl's progress call, at least once a second while an exchange waits.
+    static int progress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+        return OS::processStopRequested() ? 1 : 0;
+    }
+
+private:
+    friend class OS::NoDestructor<OpenSockets>;
+    OpenSockets() {
+        OS::addProcessStopWaker([this] {
+            std::lock_guard<std::mutex> guard(lock_);
+            for (curl_socket_t fd : open_) ::shutdown(fd, SHUT_RDWR);
+        });
+    }
+
+    std::mutex lock_;
+    std::set<curl_socket_t> open_;
+};
+
 bool isFollowedStatus(long status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
@@ -116,6 +170,11 @@ public:
             // Verification cannot be switched off: without a CA bundle nothing is sent.
             result_.curlCode = CURLE_SSL_CACERT_BADFILE;
             result_.errorText = "no CA bundle: the server cannot be verified";
+            return;
+        }
+        if (OS::processStopRequested()) {
+            result_.curlCode = CURLE_ABORTED_BY_CALLBACK;
+            result_.errorText = "the program is ending";
             return;
         }
         KeptHandle handle = KeptHandle::take();
@@ -156,6 +215,14 @@ private:
         for (const std::string& line : request_.cookieLines) o.require(CURLOPT_COOKIELIST, line.c_str());
         o.require(CURLOPT_PREREQFUNCTION, &Attempts::before);
         o.require(CURLOPT_PREREQDATA, &attempts_);
+        // The process stop ends an exchange at once (see OpenSockets).
+        OpenSockets& sockets = OpenSockets::instance();
+        o.require(CURLOPT_OPENSOCKETFUNCTION, &OpenSockets::open);
+        o.require(CURLOPT_OPENSOCKETDATA, &sockets);
+        o.require(CURLOPT_CLOSESOCKETFUNCTION, &OpenSockets::close);
+        o.require(CURLOPT_CLOSESOCKETDATA, &sockets);
+        o.require(CURLOPT_NOPROGRESS, 0L);
+        o.require(CURLOPT_XFERINFOFUNCTION, &OpenSockets::progress);
         if (!resolve_.empty()) o.require(CURLOPT_RESOLVE, resolve_.get());
         o.require(CURLOPT_CONNECTTIMEOUT_MS, settings_.connectTimeoutMs);
         if (!request_.referer.empty()) o.require(CURLOPT_REFERER, request_.referer.c_str());
@@ -248,6 +315,7 @@ private:
             if (sink_.tooLarge) result_.errorText = "reply larger than the limit";
             else if (sink_.notKept) result_.errorText = "the download cannot be stored";
             else if (attempts_.count > 1) result_.errorText = "the connection died; a POST is not sent twice";
+            else if (OS::processStopRequested()) result_.errorText = "the program is ending";
             else result_.errorText = errorBuffer_[0] ? errorBuffer_ : curl_easy_strerror(rc);
             return false;
         }

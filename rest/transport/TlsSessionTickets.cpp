@@ -8,6 +8,8 @@
 #include <map>
 #include <mutex>
 
+#include "core/NoDestructor.h"
+
 namespace Velmor {
 namespace API {
 
@@ -24,7 +26,7 @@ private:
     static constexpr size_t kPerPeer = 64;
 
     static TicketPool& instance() {
-        static TicketPool* t = new TicketPool();
+        static OS::NoDestructor<TicketPool> t;
         return *t;
     }
 

@@ -27,7 +27,8 @@ namespace {
 // before the call returns: when it returns the result has been posted.
 class ManualExecutor : public Executor {
 public:
-    void execute(Job job) override { jobs.push_back(std::move(job)); }
+    using Executor::execute;
+    void execute(Job job, JobKind) override { jobs.push_back(std::move(job)); }
     void shutdown() override {}
     void runJob(size_t i) { std::thread(jobs.at(i)).join(); }
     std::vector<Job> jobs;

@@ -135,7 +135,7 @@ TEST_F(HandlerTest, RemoveCallbacksCancelsADelayedCall) {
     auto token = std::make_shared<int>(0);
     h.postDelayed([this, token] { ran.push_back("delayed"); }, 100);
     EXPECT_EQ(token.use_count(), 2);
-    h.removeCallbacks([] {});  // the argument does not narrow the selection
+    h.removeCallbacks();
     advance(100);
     EXPECT_TRUE(ran.empty());
     EXPECT_EQ(token.use_count(), 1);

@@ -1,4 +1,5 @@
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <condition_variable>
 #include <mutex>
@@ -9,10 +10,13 @@
 #include <gtest/gtest.h>
 
 #include "core/Exception.h"
+#include "core/ProcessStop.h"
 #include "core/SerialExecutor.h"
 #include "core/ThreadPoolExecutor.h"
+#include "tests/support/ChildChecks.h"
 
 using Velmor::OS::Exception;
+using Velmor::OS::JobKind;
 using Velmor::OS::SerialExecutor;
 using Velmor::OS::ThreadPoolExecutor;
 
@@ -221,3 +225,51 @@ TEST(ThreadPoolExecutorTest, StopRunningJobsWaitsForRunningJobsAndDropsTheRest) 
 }
 
 }  // namespace
+
+// At process exit a store write is awaited to its end, while a network job is told to stop
+// (the process stop wakes it) and, should it ignore that, held up for only a short while.
+// The stop is process-wide, so this runs in a child process of its own.
+void stopWithAStoreWriteAndNetworkJobs() {
+    Velmor::Testing::ChildChecks checks;
+    ThreadPoolExecutor pool(3, 3);
+    Gate write, listening, deaf;
+    std::atomic<bool> written{false}, woken{false}, stopped{false};
+    Velmor::OS::addProcessStopWaker([&] {
+        woken = true;
+        listening.open();
+    });
+    pool.execute([&] { listening.arriveAndWait(); }, JobKind::Network);
+    pool.execute([&] { deaf.arriveAndWait(); }, JobKind::Network);  // never looks at the stop
+    pool.execute(
+        [&] {
+            write.arriveAndWait();
+            written = true;
+        },
+        JobKind::Finish);
+    listening.waitForArrivals(1);
+    deaf.waitForArrivals(1);
+    write.waitForArrivals(1);
+
+    const auto start = std::chrono::steady_clock::now();
+    std::thread stopper([&] {
+        pool.stopRunningJobs();
+        stopped = true;
+    });
+    while (!woken) std::this_thread::yield();
+    checks.expect(Velmor::OS::processStopRequested(), "the stop was not requested");
+    checks.expect(!stopped, "the stop did not wait for the store write");
+    write.open();
+    stopper.join();
+    const auto took = std::chrono::steady_clock::now() - start;
+    checks.expect(written, "the store write did not finish");
+    checks.expect(took < std::chrono::milliseconds(ThreadPoolExecutor::kNetworkStopWaitMs + 700),
+                  "a network job that ignores the stop held the exit up");
+    deaf.open();
+    pool.shutdown();
+    checks.doneAbruptly();
+}
+
+TEST(ThreadPoolExecutorTest, AtExitStoreWritesAreAwaitedAndNetworkJobsToldToStop) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(stopWithAStoreWriteAndNetworkJobs(), ::testing::ExitedWithCode(0), "checks: all passed");
+}

@@ -202,9 +202,9 @@ TEST_F(ManagerFixture, LoginTwiceAndAgainAfterLogout) {
     EXPECT_FALSE(a->loggedIn);
     EXPECT_EQ(logIn("cn", "alice"), a);  // the same object again
     // Callers that pass the cookies before the remember flag reach the same login.
-    EXPECT_EQ(manager.login("cn", "alice", std::make_shared<Velmor::API::CookieStore>(), true), "");
+    EXPECT_EQ(manager.login("cn", "alice", true, std::make_shared<Velmor::API::CookieStore>()), "");
     manager.logout(a->getName());
-    EXPECT_EQ(manager.login("cn", "alice", std::make_shared<Velmor::API::CookieStore>(), true),
+    EXPECT_EQ(manager.login("cn", "alice", true, std::make_shared<Velmor::API::CookieStore>()),
               a->getName());
     EXPECT_TRUE(a->remember);
     EXPECT_EQ(currentChanged, 0);  // login alone selects nothing

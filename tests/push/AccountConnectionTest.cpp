@@ -134,15 +134,16 @@ TEST_F(AccountConnectionTest, LoggingOutClosesTheConnectionAndALaterLoginMakesAN
     const auto events = sentEvents();
     ASSERT_EQ(events.size(), 18u);
     for (const auto& e : events) EXPECT_EQ(e.event, "removePushType");
-    // A retired connection is not kept connected.
+    // A retired connection is not kept connected, and once closed it is let go with its
+    // network thread: a logout leaves nothing running behind.
     Platform::TestLoop::advance(60000);
     EXPECT_EQ(first->getState(), SIO_CLOSED);
+    ASSERT_TRUE(pumpUntil([&] { return accounts->retiredClients.size() == retiredBefore; }));
 
     auto again = login("com", "carol", "100003");
     manager->setCurrentAccount(again);
     ASSERT_TRUE(clientOf(again));
     EXPECT_NE(clientOf(again), first);
-    EXPECT_EQ(accounts->retiredClients.get(retiredBefore), first);
 }
 
 TEST_F(AccountConnectionTest, LoggingOutAnAccountThatIsNotCurrentSendsNoUnsubscriptions) {

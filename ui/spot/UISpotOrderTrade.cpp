@@ -15,7 +15,7 @@
 #include "rest/tasks/UserInfoRequestTask.h"
 #include "rest/transport/TransportExceptions.h"
 #include "spot/SpotAccountManager.h"
-#include "tasks/LendingTaskTexts.h"
+#include "rest/requests/RequestKind.h"
 #include "tasks/SpotStrategyTradeTasks.h"
 #include "tasks/SpotTradeRequestTask.h"
 #include "ui/spot/OrderKindSelection.h"

@@ -38,6 +38,7 @@
 #include "tests/support/NetTestSupport.h"
 #include "tests/app/net/UiLoop.h"
 #include "tests/support/SimEnvironment.h"
+#include "tests/support/PlatformRecords.h"
 
 using namespace Velmor;
 using namespace Velmor::Testing;
@@ -76,7 +77,7 @@ protected:
 
     void SetUp() override {
         resetSim();
-        Platform::clearShellLog();
+        Testing::clearShellLog();
         Platform::setShellLauncher([](const std::vector<std::string>&) { return true; });
         NData::AccountManager* manager = NData::AccountManager::getInstance();
         NData::AccountList* accounts = NData::AccountList::getInstance();
@@ -454,7 +455,7 @@ TEST_F(LoginWindowTest, TheSitePagesOpenThroughTheShellOverHttps) {
     clickPanel(L"com_option");
     clickPanel(L"register_button");
     clickPanel(L"forget_password_button");
-    const auto& log = Platform::shellLog();
+    const auto& log = Testing::shellLog();
     ASSERT_EQ(log.size(), 2u);
     const std::string host = "https://localhost:" + std::to_string(SimEnvironment::sim().port());
     EXPECT_EQ(log[0].opened, host + "/user/register.do");

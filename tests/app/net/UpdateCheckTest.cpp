@@ -19,6 +19,7 @@
 #include "platform/win32/Modal.h"
 #include "tests/support/NetTestSupport.h"
 #include "tests/support/SimEnvironment.h"
+#include "tests/support/PlatformRecords.h"
 
 using namespace Velmor;
 using namespace Velmor::Testing;
@@ -41,9 +42,9 @@ class UpdateCheckTest : public ::testing::Test {
 protected:
     void SetUp() override {
         resetSim();
-        Platform::clearMessageBoxLog();
+        Testing::clearMessageBoxLog();
         Platform::clearMessageBoxAnswers();
-        Platform::clearShellLog();
+        Testing::clearShellLog();
         Platform::setShellLauncher([this](const std::vector<std::string>& argv) {
             launched.push_back(argv.empty() ? std::string() : argv[0]);
             return true;
@@ -104,7 +105,7 @@ TEST_F(UpdateCheckTest, TheSameOrAnOlderVersionIsNoUpdate) {
         EXPECT_EQ(runCheck(), OS::TASK_SUCCEEDED) << version;
     }
     EXPECT_EQ(fileGets(), 0);
-    EXPECT_TRUE(Platform::messageBoxLog().empty());
+    EXPECT_TRUE(Testing::messageBoxLog().empty());
     // The check is a POST to the "cn" site.
     bool posted = false;
     for (const SeenRequest& r : seenRequests()) posted |= r.method == "POST" && r.path == "api/checkVersion.do";
@@ -120,10 +121,10 @@ TEST_F(UpdateCheckTest, ANewerVersionIsFetchedCheckedAndOfferedAndNoKeepsItForTh
     EXPECT_EQ(runCheck(), OS::TASK_SUCCEEDED);
     EXPECT_EQ(fileGets(), 1);
     EXPECT_EQ(readFile(installerPath("2.1.1")), kInstaller) << "saved under our own name";
-    ASSERT_EQ(Platform::messageBoxLog().size(), 1u);
-    EXPECT_EQ(Platform::messageBoxLog()[0].text, L"发现新版本2.1.1，请立即更新！点击\"是\"开始新版本安装。");
-    EXPECT_EQ(Platform::messageBoxLog()[0].caption, L"升级提示");
-    EXPECT_EQ(Platform::messageBoxLog()[0].type, static_cast<UINT>(MB_YESNO));
+    ASSERT_EQ(Testing::messageBoxLog().size(), 1u);
+    EXPECT_EQ(Testing::messageBoxLog()[0].text, L"发现新版本2.1.1，请立即更新！点击\"是\"开始新版本安装。");
+    EXPECT_EQ(Testing::messageBoxLog()[0].caption, L"升级提示");
+    EXPECT_EQ(Testing::messageBoxLog()[0].type, static_cast<UINT>(MB_YESNO));
     EXPECT_TRUE(launched.empty()) << "no means nothing runs";
 
     // The next start finds the intact installer: asked at once, nothing fetched; yes runs it.
@@ -131,7 +132,7 @@ TEST_F(UpdateCheckTest, ANewerVersionIsFetchedCheckedAndOfferedAndNoKeepsItForTh
     Platform::pushMessageBoxAnswer(IDYES);
     EXPECT_EQ(runCheck(), OS::TASK_SUCCEEDED);
     EXPECT_EQ(fileGets(), 1);
-    EXPECT_EQ(Platform::messageBoxLog().size(), 2u);
+    EXPECT_EQ(Testing::messageBoxLog().size(), 2u);
     // What runs is a private copy, made after the yes, whose own bytes matched.
     ASSERT_EQ(launched.size(), 1u);
     const std::string copy = launched[0];
@@ -165,7 +166,7 @@ TEST_F(UpdateCheckTest, AnInstallerWithTheWrongDigestIsDeletedAndNeverOffered) {
     offer("2.2.0", simUrl("files/setup.bin"), md5String("something else"));
     EXPECT_EQ(runCheck(), OS::TASK_FAILED);
     EXPECT_FALSE(fileExists(installerPath("2.2.0")));
-    EXPECT_TRUE(Platform::messageBoxLog().empty());
+    EXPECT_TRUE(Testing::messageBoxLog().empty());
     EXPECT_TRUE(launched.empty());
 }
 
@@ -200,7 +201,7 @@ TEST_F(UpdateCheckTest, AnswersThatOfferNothingOrCannotBeTrustedChangeNothing) {
         EXPECT_EQ(runCheck(), c.end) << c.what;
     }
     EXPECT_EQ(fileGets(), 0);
-    EXPECT_TRUE(Platform::messageBoxLog().empty());
+    EXPECT_TRUE(Testing::messageBoxLog().empty());
     EXPECT_TRUE(regularFiles(updateFolder).empty());
 }
 

@@ -17,6 +17,7 @@
 #include "platform/win32/MessageLoopClock.h"
 #include "store/PropertyManager.h"
 #include "store/StorePaths.h"
+#include "tests/support/PlatformRecords.h"
 
 using namespace Velmor;
 
@@ -48,7 +49,7 @@ void ShellTest::SetUp() {
     // No audio device: the sound is recorded, never heard.
     Platform::setSoundDevice("velmor-test-no-device");
     Platform::clearSoundLog();
-    Platform::clearShellLog();
+    Testing::clearShellLog();
     Platform::setShellLauncher([](const std::vector<std::string>&) { return true; });
 }
 

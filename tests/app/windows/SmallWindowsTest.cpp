@@ -8,6 +8,7 @@
 #include "app/VersionInfoWnd.h"
 #include "model/FrameManager.h"
 #include "platform/system/ShellPolicy.h"
+#include "tests/support/PlatformRecords.h"
 #include "platform/win32/MessageLoopClock.h"
 #include "platform/win32/WindowHost.h"
 #include "store/PropertyManager.h"
@@ -72,17 +73,17 @@ TEST_F(SmallWindowsTest, TheBannerOpensItsLinkOnAClickAndClosesByItselfAfterSeve
 
     // A click on the picture: the page opens maximised, the banner closes.
     clickControl(banner->GetHWND(), banner->GetPaintManager()->FindControl(L"image"));
-    ASSERT_EQ(shellLog().size(), 1u);
-    EXPECT_EQ(shellLog()[0].opened, "https://localhost/activity");
-    EXPECT_EQ(shellLog()[0].show, SW_SHOWMAXIMIZED);
+    ASSERT_EQ(Testing::shellLog().size(), 1u);
+    EXPECT_EQ(Testing::shellLog()[0].opened, "https://localhost/activity");
+    EXPECT_EQ(Testing::shellLog()[0].show, SW_SHOWMAXIMIZED);
     EXPECT_EQ(ActivityWnd::current(), nullptr);
 
     // The close button only closes.
-    clearShellLog();
+    Testing::clearShellLog();
     banner = ActivityWnd::show(owner->GetHWND());
     idle();
     clickControl(banner->GetHWND(), banner->GetPaintManager()->FindControl(L"close_btn"));
-    EXPECT_TRUE(shellLog().empty());
+    EXPECT_TRUE(Testing::shellLog().empty());
     EXPECT_EQ(ActivityWnd::current(), nullptr);
 
     // Left alone it goes after 7 s.
@@ -97,8 +98,8 @@ TEST_F(SmallWindowsTest, TheBannerOpensItsLinkOnAClickAndClosesByItselfAfterSeve
     banner = ActivityWnd::show(owner->GetHWND());
     idle();
     clickControl(banner->GetHWND(), banner->GetPaintManager()->FindControl(L"image"));
-    ASSERT_EQ(shellLog().size(), 1u);
-    EXPECT_TRUE(shellLog()[0].opened.empty());
+    ASSERT_EQ(Testing::shellLog().size(), 1u);
+    EXPECT_TRUE(Testing::shellLog()[0].opened.empty());
     settings->setString("activity_url", "");
 }
 

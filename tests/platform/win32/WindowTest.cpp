@@ -6,12 +6,15 @@
 #include "platform/win32/ThreadQueue.h"
 #include "tests/support/JoiningThread.h"
 #include "tests/support/WindowFixture.h"
+#include "tests/support/PlatformRecords.h"
 
 #include <future>
 #include <thread>
 #include <utility>
 
 using namespace Velmor::Platform;
+using Velmor::Testing::clearMessageBoxLog;
+using Velmor::Testing::messageBoxLog;
 
 namespace {
 const DWORD kPane = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;  // 0x56000000

@@ -7,6 +7,7 @@
 #include "platform/win32/MessageLoopClock.h"
 #include "platform/win32/Modal.h"
 #include "tests/support/X11Fixture.h"
+#include "tests/support/PlatformRecords.h"
 
 #include <cairo.h>
 

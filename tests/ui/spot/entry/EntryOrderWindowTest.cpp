@@ -19,7 +19,7 @@
 #include "platform/win32/MessageLoopClock.h"
 #include "platform/win32/WindowHost.h"
 #include "spot/SpotOrderEditorBase.h"
-#include "tasks/LendingTaskTexts.h"
+#include "rest/requests/RequestKind.h"
 #include "tests/ui/spot/entry/EntryTestSupport.h"
 #include "ui/spot/OrderKindSelection.h"
 #include "ui/spot/SpotOrderTradeWnd.h"

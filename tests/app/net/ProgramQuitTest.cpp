@@ -1,0 +1,106 @@
+// The program itself, as a child process against the loopback exchange: a Ctrl+C while the
+// exchange holds every answer to the program's requests still ends the process within a
+// second (the quit sequence, the teardown, the stop of the pools and the singletons).
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "tests/support/NetTestSupport.h"
+#include "tests/support/SimEnvironment.h"
+
+extern char** environ;
+
+using namespace Velmor::Testing;
+
+namespace {
+
+// The program beside its own root.pem (the loopback exchange's CA), skin and sites.conf, as
+// scripts/run lays it out. A hard link keeps /proc/self/exe in this folder.
+std::string layOutProgram(const std::string& folder) {
+    const std::string program = folder + "/velmor";
+    const std::string built = VELMOR_PROGRAM;
+    const std::string builtFolder = built.substr(0, built.rfind('/'));
+    if (::link(built.c_str(), program.c_str()) != 0) ADD_FAILURE() << "cannot link the program into " << folder;
+    ::link((builtFolder + "/skin.zip").c_str(), (folder + "/skin.zip").c_str());
+    writeFile(folder + "/root.pem", readFile(SimEnvironment::sim().caFile()));
+    const std::string port = std::to_string(SimEnvironment::sim().port());
+    writeFile(folder + "/sites.conf", "cn localhost:" + port + " localhost:" + port + "\ncom 127.0.0.1:" + port +
+                                          " 127.0.0.1:" + port + "\n");
+    return program;
+}
+
+// The links go with the test: a link would keep a rebuilt program's old file on disk.
+struct LaidOut {
+    std::string folder;
+    ~LaidOut() {
+        ::unlink((folder + "/velmor").c_str());
+        ::unlink((folder + "/skin.zip").c_str());
+    }
+};
+
+bool held(const std::string& path) {
+    for (const SeenRequest& r : seenRequests())
+        if (r.path == path) return true;
+    return false;
+}
+
+}  // namespace
+
+TEST(ProgramQuitTest, CtrlCWhileTheExchangeHoldsEveryAnswerEndsWithinASecond) {
+    resetSim();
+    // The rate and the K-lines the program asks for at start are never answered.
+    script("future/api/allTicker.do", R"({"hold":"quit","times":100})");
+    script("api/klineData.do", R"({"hold":"quit","times":100})");
+    const std::string folder = freshFolder("quit");
+    const LaidOut links{folder};
+    const std::string program = layOutProgram(folder);
+    ::mkdir((folder + "/home").c_str(), 0700);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, (folder + "/out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, (folder + "/err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const std::string home = "VELMOR_HOME=" + folder + "/home";
+    // The sanitizers' own work at exit (the leak scan of the whole heap) is theirs, not the
+    // program's: left out of what is timed here.
+    char* envp[] = {const_cast<char*>("VELMOR_DISPLAY=headless"), const_cast<char*>(home.c_str()),
+                    const_cast<char*>("TZ=Asia/Shanghai"), const_cast<char*>("ASAN_OPTIONS=detect_leaks=0"),
+                    nullptr};
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp), 0);
+    posix_spawn_file_actions_destroy(&actions);
+
+    // Running, with its requests on their way and unanswered.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while ((readFile(folder + "/out.txt").find("Following the live market") == std::string::npos ||
+            !held("future/api/allTicker.do")) &&
+           std::chrono::steady_clock::now() < deadline)
+        ::usleep(20000);
+    ASSERT_TRUE(held("future/api/allTicker.do")) << readFile(folder + "/out.txt") << readFile(folder + "/err.txt");
+
+    const auto start = std::chrono::steady_clock::now();
+    ::kill(child, SIGINT);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << readFile(folder + "/err.txt");
+    std::printf("Ctrl+C to the end of the process: %lld ms\n", static_cast<long long>(took));
+    EXPECT_LT(took, 1000) << readFile(folder + "/out.txt") << readFile(folder + "/err.txt");
+    EXPECT_NE(readFile(folder + "/out.txt").find("Stopping: closing the push connections"), std::string::npos);
+    // The quit ran its own course: not the fallback that ends a quit that takes too long.
+    EXPECT_EQ(readFile(folder + "/err.txt").find("did not close"), std::string::npos);
+}
