@@ -145,6 +145,9 @@ TEST_F(FuturesPositionListTest, APositionThatGoesWhileItsRowIsEditedLeavesNothin
                                 "\",\"symbol\":0,\"side\":" + (secondIsLong ? "1" : "2") + ",\"amount\":" +
                                 (secondIsLong ? "-2" : "-4") + ",\"price\":400,\"leverRate\":10}");
     NData::FuturesPositionManager::getInstance()->requestPositions("BTC", account);
+    // The exchange's position push and the reload's answer may come in either order, and a
+    // busy machine may hand over the second after the first has been drawn.
+    waitUntil([&] { return list->getRows().shownRows() == 1; });
     waitIdle();
     EXPECT_FALSE(amount->IsFocused()) << "no edit is typed into while rows are rewritten";
     EXPECT_EQ(list->getRows().shownRows(), 1);
