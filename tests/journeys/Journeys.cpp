@@ -414,6 +414,10 @@ std::vector<Step> priceAlert() {
         {"the exchange moves the price above it: the alert sounds and the window flashes",
          [](Journey& j) {
              const long soundBefore = std::max(0L, fileSize(j.program().soundFile()));
+             // The live stream paused: a live ticker read in the same hand-over as ours would
+             // stand for it (the ticker channel keeps only a coin's latest), and the alert would
+             // never see the price above its line.
+             j.exchange().control("live/pause", R"({"paused":true})");
              j.exchange().control("push/send", R"({"channel":"vq_btc_ticker","data":{"buy":4599.99,"sell":4600.01,)"
                                                R"("high":4600.01,"low":4100,"last":"4600.00","vol":"1000.0000"}})");
              auto flashing = [&] {
@@ -421,9 +425,11 @@ std::vector<Step> priceAlert() {
                      if (w.viewable && j.screen().demandsAttention(w.xid)) return true;
                  return false;
              };
-             if (!j.waitFor(flashing, kLiveMs)) return std::string("no window asks for attention");
-             return expect(j.waitFor([&] { return fileSize(j.program().soundFile()) > soundBefore; }, kLiveMs),
-                           "no alert sound reached the sound sink");
+             const bool flashed = j.waitFor(flashing, kLiveMs);
+             const bool sounded = flashed && j.waitFor([&] { return fileSize(j.program().soundFile()) > soundBefore; }, kLiveMs);
+             j.exchange().control("live/pause", R"({"paused":false})");
+             if (!flashed) return std::string("no window asks for attention");
+             return expect(sounded, "no alert sound reached the sound sink");
          }},
     };
 }
