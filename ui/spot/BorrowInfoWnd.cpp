@@ -5,18 +5,12 @@
 #include "platform/dui/LabelUI.h"
 #include "spot/BorrowAccountList.h"
 #include "spot/BorrowAccountManager.h"
+#include "ui/spot/AccountBarPopup.h"
 
 using namespace Velmor;
 
 BorrowInfoWnd* BorrowInfoWnd::popup(HWND owner, POINT at) {
-    auto* window = new BorrowInfoWnd("frame0");
-    window->Create(owner, L"BorrowInfoWnd", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU,
-                   WS_EX_TOPMOST, 2, 20, 800, 200);
-    RECT rc;
-    ::GetWindowRect(window->GetHWND(), &rc);
-    ::MoveWindow(window->GetHWND(), at.x, at.y, rc.right - rc.left, rc.bottom - rc.top, TRUE);
-    window->ShowWindow(true, false);
-    return window;
+    return openAccountBarPopup<BorrowInfoWnd>(owner, at, L"BorrowInfoWnd");
 }
 
 BorrowInfoWnd::BorrowInfoWnd(const std::string& frameName)

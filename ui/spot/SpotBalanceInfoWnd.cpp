@@ -5,18 +5,12 @@
 #include "model/FrameManager.h"
 #include "model/MarketNumberText.h"
 #include "spot/SpotAccount.h"
+#include "ui/spot/AccountBarPopup.h"
 
 using namespace Velmor;
 
 SpotBalanceInfoWnd* SpotBalanceInfoWnd::popup(HWND owner, POINT at) {
-    auto* window = new SpotBalanceInfoWnd("frame0");
-    window->Create(owner, L"SpotBalanceInfoWnd", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU,
-                   WS_EX_TOPMOST, 2, 20, 800, 200);
-    RECT rc;
-    ::GetWindowRect(window->GetHWND(), &rc);
-    ::MoveWindow(window->GetHWND(), at.x, at.y, rc.right - rc.left, rc.bottom - rc.top, TRUE);
-    window->ShowWindow(true, false);
-    return window;
+    return openAccountBarPopup<SpotBalanceInfoWnd>(owner, at, L"SpotBalanceInfoWnd");
 }
 
 SpotBalanceInfoWnd::SpotBalanceInfoWnd(const std::string& frameName)
