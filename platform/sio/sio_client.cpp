@@ -30,6 +30,11 @@ namespace detail {
 
 namespace {
 
+// websocketpp finds the host's byte order on first use, in a function-local static that every
+// network thread framing a long message may write at the same moment. Settle it while the
+// process is still single-threaded.
+[[maybe_unused]] const bool kByteOrderSettled = (websocketpp::lib::net::_htonll(1), true);
+
 // websocketpp's error log, reduced to the first error since it was last cleared. The library
 // reports a failed connect only as "Underlying Transport Error" and writes the system's
 // reason ("Connection refused") to this log, followed by errors of its own clean-up; the
