@@ -3,6 +3,7 @@
 // maximised main frame on the journeys' 1280 x 800 screen.
 #include "Journeys.h"
 #include "JourneySteps.h"
+#include "QQLoginJourney.h"
 #include "StrategyJourney.h"
 
 #include <signal.h>
@@ -602,6 +603,7 @@ const std::map<std::string, JourneySteps>& table() {
         {"price-alert", priceAlert},
         {"spot", spot},
         {"spot-strategies", strategyJourney},
+        {"qq-login", qqLoginJourney},
     };
     return t;
 }
