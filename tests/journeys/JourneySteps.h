@@ -1,5 +1,6 @@
 #pragma once
-// Steps and looks that journeys of several files share (defined in Journeys.cpp).
+// Steps and looks that journeys of several files share (defined in Journeys.cpp; what the
+// exchange was asked, in JourneySteps.cpp).
 
 #include <cstdint>
 #include <string>
@@ -16,6 +17,10 @@ constexpr uint32_t kBuyGreen = 0x0CA01E;
 
 // "" when seen, else what was missing.
 std::string expect(bool seen, const std::string& otherwise);
+
+// How many requests of a REST path ("api/userinfo.do") the exchange has received; with
+// cookieText, only those whose Cookie header holds that text.
+int requestsTo(Journey& j, const std::string& path, const std::string& cookieText = std::string());
 
 // Started as from a terminal: the splash is drawn while the local data loads.
 Step startProgram();

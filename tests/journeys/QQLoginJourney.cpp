@@ -31,25 +31,6 @@ TopWindow helperWindow(Journey& j) {
     return TopWindow{};
 }
 
-// How many requests of a path the exchange has received, and whether one of them carried a
-// cookie with this text.
-int requestsTo(Journey& j, const std::string& path, const std::string& cookieText = std::string()) {
-    const std::string log = j.exchange().control("rest/requests");
-    const std::string needle = "\"path\":\"" + path + "\"";
-    int n = 0;
-    for (size_t at = log.find(needle); at != std::string::npos; at = log.find(needle, at + 1)) {
-        if (!cookieText.empty()) {
-            // Each logged request is one flat object: its cookie lies before its closing brace.
-            const size_t end = log.find('}', at);
-            const size_t cookie = log.find("\"cookie\":\"", at);
-            if (cookie == std::string::npos || cookie > end || log.substr(cookie, end - cookie).find(cookieText) == std::string::npos)
-                continue;
-        }
-        ++n;
-    }
-    return n;
-}
-
 std::vector<Step> steps() {
     return {
         startProgram(),

@@ -6,8 +6,6 @@
 #include "StrategyJourney.h"
 
 #include <cstdlib>
-#include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,7 +52,9 @@ struct Kind {
     int comboIndex;          // its item in the kinds box
     int windowHeight;        // the order window's height with its panel
     int cancelLeft;          // its open orders' cancel cell, from the list's left edge
-    std::vector<const char*> rows;  // typed into the panel's edits, row by row (null: no edit)
+    // Typed into the panel's edits, row by row (null: a row left as it is, such as the
+    // trigger panel's box of limit or market, which opens on market).
+    std::vector<const char*> rows;
     const char* submitPath;  // its REST paths at the exchange
     const char* cancelPath;
 };
@@ -106,15 +106,6 @@ std::vector<SimStrategyOrder> simOrders(Journey& j, const Kind& kind) {
         at = end;
     }
     return out;
-}
-
-// How many requests of a path the exchange has received.
-int requestsTo(Journey& j, const std::string& path) {
-    const std::string log = j.exchange().control("rest/requests");
-    const std::string needle = "\"path\":\"" + path + "\"";
-    int n = 0;
-    for (size_t at = log.find(needle); at != std::string::npos; at = log.find(needle, at + 1)) ++n;
-    return n;
 }
 
 // The kinds box's list: a small window of its own, hanging from the box's bottom edge.
