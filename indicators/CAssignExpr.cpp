@@ -51,6 +51,26 @@ void CAssignExpr::computeSpan(int from, int count) {
     for (int k = 0; k < count; ++k) data[(from + k) & cache.mask].value = values[k];
 }
 
+void CAssignExpr::computeSpanTogether(CAssignExpr* const* series, int n, int from, int count) {
+    if (count <= 0) return;
+    if (from < 0) throw OS::Exception();
+    SpanScratch::Frame f0, f1, f2, f3;
+    double* const outs[] = {f0.data(), f1.data(), f2.data(), f3.data()};
+    CExpr* others[3];
+    const int lanes = n;
+    for (int i = 1; i < lanes && i < 4; ++i) others[i - 1] = series[i]->a_.get();
+    if (lanes < 2 || lanes > 4 || !series[0]->a_->evaluateSpanTogether(others, lanes - 1, from, count, outs)) {
+        for (int i = 0; i < n; ++i) series[i]->computeSpan(from, count);
+        return;
+    }
+    for (int i = 0; i < lanes; ++i) {
+        CAssignExpr& s = *series[i];
+        holdRun(s.cache, from, count);
+        ASSIGNBUF* data = s.cache.data.data();
+        for (int k = 0; k < count; ++k) data[(from + k) & s.cache.mask].value = outs[i][k];
+    }
+}
+
 void CAssignExpr::markUncomputed(int from, int to) {
     if (to <= from) return;
     holdUpTo(cache, to - 1);

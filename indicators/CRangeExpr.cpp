@@ -33,6 +33,21 @@ void CRangeExpr::reset() {
     forget(entries);
 }
 
+bool CRangeExpr::beginDirectRun(int from, int count, double* out) {
+    if (windowLength < 0) updateWindow();
+    if (from < 1 || !entries.holds(from - 1)) return false;
+    // Every read lies within reach of its bar and after what the ring held before the run;
+    // and no input stored by the run overwrites one that a later bar of it still reads.
+    const int reach = inputReach();
+    if (reach < 0 || reach > entries.capacity - count || from - reach < entries.end - entries.capacity)
+        return false;
+    a_->evaluateSpan(from, count, out);
+    holdRun(entries, from, count);
+    RANGEBUF* data = entries.data.data();
+    for (int k = 0; k < count; ++k) data[(from + k) & entries.mask].value = out[k];
+    return true;
+}
+
 void CRangeExpr::updateWindow() { windowLength = truncateToInt(b_->evaluate(0)); }
 
 }  // namespace NData

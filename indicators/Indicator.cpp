@@ -1,9 +1,11 @@
 #include "indicators/Indicator.h"
 
 #include <algorithm>
+#include <typeinfo>
 #include <utility>
 
 #include "core/Exception.h"
+#include "indicators/CRangeExpr.h"
 #include "indicators/SpanScratch.h"
 #include "platform/win32/ThreadCheck.h"
 
@@ -26,12 +28,14 @@ std::shared_ptr<CParameterExpr> Indicator::addParameter(std::shared_ptr<CParamet
 std::shared_ptr<CAssignExpr> Indicator::addAssignment(std::shared_ptr<CAssignExpr> assignment) {
     order_.insert(order_.begin() + assignmentCount_, assignment.get());
     ++assignmentCount_;
+    runSteps_.clear();
     assignments.add(assignment);
     return assignment;
 }
 
 std::shared_ptr<COutputExpr> Indicator::addOutput(std::shared_ptr<COutputExpr> output) {
     order_.push_back(output.get());
+    runSteps_.clear();
     outputs.add(output);
     return output;
 }
@@ -63,7 +67,7 @@ void Indicator::evaluate(std::shared_ptr<OHLCDataBuffer> series) {
 
     // Computed bars that do not continue into the held ones (more bars arrived than the
     // ring holds, or the series became shorter) cannot be extended: start again.
-    const auto& cache = outputs.get(0)->cache;
+    const auto& cache = firstOutput()->cache;
     if (!cache.isEmpty() && (cache.end < oldest || cache.end > end)) needsReset_ = true;
     if (needsReset_) reset();
     const bool incremental = context.firstValidBar >= 0;
@@ -83,7 +87,7 @@ void Indicator::evaluate(std::shared_ptr<OHLCDataBuffer> series) {
 
 int Indicator::evaluateBars(int end) {
     const int oldest = context.getFirstIndex();
-    const auto& cache = outputs.get(0)->cache;
+    const auto& cache = firstOutput()->cache;
     int bar = cache.isEmpty() ? oldest : std::max(cache.end - 1, oldest);
     try {
         // Bar by bar while the first valid bar is being found, and for short runs.
@@ -139,9 +143,63 @@ bool Indicator::computeBar(int bar) {
     return true;
 }
 
+void Indicator::planRuns() {
+    const size_t n = order_.size();
+    runOrder_.clear();
+    runSteps_.clear();
+    std::vector<std::vector<size_t>> reads(n);
+    std::vector<const CExpr*> found;
+    bool forwardOnly = true;
+    for (size_t i = 0; i < n; ++i) {
+        found.clear();
+        order_[i]->formula().collectSeries(found);
+        for (const CExpr* series : found) {
+            const auto at = std::find(order_.begin(), order_.end(), series);
+            if (at == order_.end()) continue;
+            const size_t j = static_cast<size_t>(at - order_.begin());
+            reads[i].push_back(j);
+            // A series that reads one computed after it (its older bars) keeps the order.
+            if (j >= i) forwardOnly = false;
+        }
+    }
+    std::vector<bool> taken(n, false), done(n, false);
+    auto ready = [&](size_t j) {
+        return std::all_of(reads[j].begin(), reads[j].end(), [&](size_t r) { return done[r]; });
+    };
+    for (size_t i = 0; i < n; ++i) {
+        if (taken[i]) continue;
+        const size_t start = runOrder_.size();
+        runOrder_.push_back(order_[i]);
+        taken[i] = true;
+        const CExpr& formula = order_[i]->formula();
+        if (forwardOnly && dynamic_cast<const CRangeExpr*>(&formula) != nullptr) {
+            for (size_t j = i + 1; j < n && runOrder_.size() - start < 4; ++j) {
+                const CExpr& other = order_[j]->formula();
+                if (taken[j] || typeid(other) != typeid(formula) || !ready(j)) continue;
+                bool shared = false;
+                for (size_t k = start; k < runOrder_.size(); ++k) shared |= &runOrder_[k]->formula() == &other;
+                if (shared) continue;
+                runOrder_.push_back(order_[j]);
+                taken[j] = true;
+            }
+        }
+        for (size_t k = start; k < runOrder_.size(); ++k)
+            done[static_cast<size_t>(std::find(order_.begin(), order_.end(), runOrder_[k]) - order_.begin())] = true;
+        runSteps_.push_back(static_cast<int>(runOrder_.size() - start));
+    }
+}
+
 int Indicator::computeRun(int from, int count) {
+    if (runSteps_.empty()) planRuns();
     try {
-        for (CAssignExpr* series : order_) series->computeSpan(from, count);
+        CAssignExpr* const* series = runOrder_.data();
+        for (int step : runSteps_) {
+            if (step == 1)
+                (*series)->computeSpan(from, count);
+            else
+                CAssignExpr::computeSpanTogether(series, step, from, count);
+            series += step;
+        }
         return -1;
     } catch (const OS::Exception&) {
         // Bar by bar gives exactly the rules' result, including which bar failed first.

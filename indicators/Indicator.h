@@ -93,9 +93,19 @@ private:
     int computeRun(int from, int count);
     void markUncomputed(int from, int to);
 
+    // Runs of bars go through the series in steps: one series, or several whose formulas
+    // are averages of one kind that do not read each other (MA's four lines, DMI's three
+    // smoothed ranges) evaluated side by side. A series may move ahead of others it does
+    // not read and that do not read it. Made at the first run after the series changed.
+    void planRuns();
+    CAssignExpr* firstOutput() const { return order_[static_cast<size_t>(assignmentCount_)]; }
+
     // The series in evaluation order (assignments, then outputs), without reference counting
     // on the hot path.
     std::vector<CAssignExpr*> order_;
+    // The series in run order, and how many of them each step takes (empty: not planned).
+    std::vector<CAssignExpr*> runOrder_;
+    std::vector<int> runSteps_;
     // Per series of order_: how far before a bar its formula certainly reaches.
     std::vector<int> reach_;
     int assignmentCount_ = 0;

@@ -18,6 +18,12 @@ namespace NData {
 template <typename T>
 void holdUpTo(Util::SequentialBuffer<T>& ring, int last) {
     if (last < ring.end) return;
+    if (last == ring.end && last != std::numeric_limits<int>::max()) {
+        // One new bar, the usual update: one slot, without a call to fill.
+        ring.data[static_cast<size_t>(last & ring.mask)] = T();
+        ring.end = last + 1;
+        return;
+    }
     if (last == std::numeric_limits<int>::max() || last - ring.end >= ring.capacity) {
         ring.appendUpTo(last);  // a jump over the whole ring, or the end of positions
         return;
