@@ -58,6 +58,10 @@ public:
 
     std::wstring name;
     Util::SequentialBuffer<ASSIGNBUF> cache;
+
+private:
+    // Writes the values of held bars [from, from + count).
+    void store(int from, int count, const double* values);
 };
 
 // A named series the chart draws, with its style (0 not drawn, 1 line, 2 volume columns,

@@ -132,6 +132,20 @@ namespace NData {
 
 template <typename Op>
 void COpABExpr::combineSpan(int from, int count, double* out, Op op) {
+    // A constant operand (the 100 of a percentage, the 0 of a floor) is combined as a value,
+    // not spread over a run first. Constants leave no trace, so skipping their evaluation
+    // changes nothing.
+    double constant;
+    if (b_->isConstant(&constant)) {
+        a_->evaluateSpan(from, count, out);
+        for (int k = 0; k < count; ++k) out[k] = op(out[k], constant);
+        return;
+    }
+    if (a_->isConstant(&constant)) {
+        b_->evaluateSpan(from, count, out);
+        for (int k = 0; k < count; ++k) out[k] = op(constant, out[k]);
+        return;
+    }
     SpanScratch::Frame b;
     // Two averages of one kind (the two of a ratio, the fast and slow line of a difference)
     // run side by side.

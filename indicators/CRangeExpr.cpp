@@ -12,7 +12,7 @@ namespace NData {
 CRangeExpr::CRangeExpr(CExprPtr x, CExprPtr n) : COpABExpr(std::move(x), std::move(n)) {}
 
 void CRangeExpr::holdEntry(int bar) {
-    holdUpTo(entries, bar);
+    if (bar >= entries.end) holdUpTo(entries, bar);
     if (entries.isEmpty()) throw OS::Exception();
 }
 
@@ -44,7 +44,9 @@ bool CRangeExpr::beginDirectRun(int from, int count, double* out) {
     a_->evaluateSpan(from, count, out);
     holdRun(entries, from, count);
     RANGEBUF* data = entries.data.data();
-    for (int k = 0; k < count; ++k) data[(from + k) & entries.mask].value = out[k];
+    forEachPiece(from, count, entries.capacity, [&](int slot, int k, int n) {
+        for (int i = 0; i < n; ++i) data[slot + i].value = out[k + i];
+    });
     return true;
 }
 

@@ -66,6 +66,11 @@ protected:
     // Makes the entries hold the bar; an empty ring after that (a negative bar) throws.
     void holdEntry(int bar);
     RingInputs ringInputs() const { return RingInputs{entries.data.data(), entries.mask}; }
+    // Whether every bar of the window before the bar is held (the bar's own entry is), so
+    // that its reads need no bounds check.
+    bool windowHeld(int bar) const {
+        return windowLength >= 0 && windowLength < entries.capacity && bar - windowLength >= entries.oldest();
+    }
 
     // Starts a run over [from, from + count) whose reads of stored inputs need no bounds
     // check: reads the window, evaluates X into out, holds the entries and stores the

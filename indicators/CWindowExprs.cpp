@@ -23,7 +23,9 @@ inline bool warmingUp(int first, int bar) { return first == -1 || bar <= first; 
 
 double CMaExpr::aggregate(int bar, double x) {
     const int first = firstBar();
-    return step(bar, x, first, PREVIOUS(bar, first), CheckedInputs{entries});
+    const double prev = PREVIOUS(bar, first);
+    if (windowHeld(bar)) return step(bar, x, first, prev, ringInputs());
+    return step(bar, x, first, prev, CheckedInputs{entries});
 }
 
 template <typename Inputs>
@@ -45,7 +47,9 @@ double CMaExpr::step(int bar, double x, int first, double prev, const Inputs& in
 
 double CSumExpr::aggregate(int bar, double x) {
     const int first = firstBar();
-    return step(bar, x, first, PREVIOUS(bar, first), CheckedInputs{entries});
+    const double prev = PREVIOUS(bar, first);
+    if (windowHeld(bar)) return step(bar, x, first, prev, ringInputs());
+    return step(bar, x, first, prev, CheckedInputs{entries});
 }
 
 template <typename Inputs>
@@ -64,7 +68,10 @@ double CSumExpr::step(int bar, double x, int first, double prev, const Inputs& i
     return prev + x - inputs(bar - N);
 }
 
-double CHhvExpr::aggregate(int bar, double x) { return step(bar, x, firstBar(), 0, CheckedInputs{entries}); }
+double CHhvExpr::aggregate(int bar, double x) {
+    if (windowHeld(bar)) return step(bar, x, firstBar(), 0, ringInputs());
+    return step(bar, x, firstBar(), 0, CheckedInputs{entries});
+}
 
 template <typename Inputs>
 double CHhvExpr::step(int bar, double x, int first, double, const Inputs& inputs) {
@@ -79,7 +86,10 @@ double CHhvExpr::step(int bar, double x, int first, double, const Inputs& inputs
     return highest;
 }
 
-double CLlvExpr::aggregate(int bar, double x) { return step(bar, x, firstBar(), 0, CheckedInputs{entries}); }
+double CLlvExpr::aggregate(int bar, double x) {
+    if (windowHeld(bar)) return step(bar, x, firstBar(), 0, ringInputs());
+    return step(bar, x, firstBar(), 0, CheckedInputs{entries});
+}
 
 template <typename Inputs>
 double CLlvExpr::step(int bar, double x, int first, double, const Inputs& inputs) {
@@ -94,7 +104,10 @@ double CLlvExpr::step(int bar, double x, int first, double, const Inputs& inputs
     return lowest;
 }
 
-double CCountExpr::aggregate(int bar, double x) { return step(bar, x, firstBar(), 0, CheckedInputs{entries}); }
+double CCountExpr::aggregate(int bar, double x) {
+    if (windowHeld(bar)) return step(bar, x, firstBar(), 0, ringInputs());
+    return step(bar, x, firstBar(), 0, CheckedInputs{entries});
+}
 
 template <typename Inputs>
 double CCountExpr::step(int bar, double x, int first, double, const Inputs& inputs) {
@@ -173,7 +186,10 @@ void CStdExpr::reset() {
     forget(meanSeries);
 }
 
-double CStdExpr::aggregate(int bar, double x) { return step(bar, x, firstBar(), 0, CheckedInputs{entries}); }
+double CStdExpr::aggregate(int bar, double x) {
+    if (windowHeld(bar)) return step(bar, x, firstBar(), 0, ringInputs());
+    return step(bar, x, firstBar(), 0, CheckedInputs{entries});
+}
 
 template <typename Inputs>
 double CStdExpr::step(int bar, double x, int first, double, const Inputs& inputs) {
@@ -209,7 +225,10 @@ void CAvedevExpr::reset() {
     forget(meanSeries);
 }
 
-double CAvedevExpr::aggregate(int bar, double x) { return step(bar, x, firstBar(), 0, CheckedInputs{entries}); }
+double CAvedevExpr::aggregate(int bar, double x) {
+    if (windowHeld(bar)) return step(bar, x, firstBar(), 0, ringInputs());
+    return step(bar, x, firstBar(), 0, CheckedInputs{entries});
+}
 
 template <typename Inputs>
 double CAvedevExpr::step(int bar, double x, int first, double, const Inputs& inputs) {

@@ -54,13 +54,13 @@ void Indicator::reset() {
     needsReset_ = false;
 }
 
-void Indicator::evaluate(std::shared_ptr<OHLCDataBuffer> series) {
+void Indicator::evaluate(const std::shared_ptr<OHLCDataBuffer>& series) {
     VELMOR_DCHECK_UI_THREAD();
     if (outputs.isEmpty() || !series) {
         failedBar_ = 0;
         throw OS::Exception();
     }
-    context.series = std::move(series);
+    if (context.series != series) context.series = series;
     currentEvaluationContext = &context;
     const int end = context.series->end;
     const int oldest = context.getFirstIndex();
@@ -162,30 +162,51 @@ void Indicator::planRuns() {
             if (j >= i) forwardOnly = false;
         }
     }
-    std::vector<bool> taken(n, false), done(n, false);
-    auto ready = [&](size_t j) {
-        return std::all_of(reads[j].begin(), reads[j].end(), [&](size_t r) { return done[r]; });
+    // A series over an average waits in the group of its kind until a series reads it, the
+    // group is full or the list ends; everything it reads was placed before it waited.
+    std::vector<std::vector<size_t>> waiting;
+    std::vector<int> groupOf(n, -1);
+    auto place = [&](size_t group) {
+        for (size_t member : waiting[group]) {
+            runOrder_.push_back(order_[member]);
+            groupOf[member] = -1;
+        }
+        runSteps_.push_back(static_cast<int>(waiting[group].size()));
+        waiting[group].clear();
     };
     for (size_t i = 0; i < n; ++i) {
-        if (taken[i]) continue;
-        const size_t start = runOrder_.size();
-        runOrder_.push_back(order_[i]);
-        taken[i] = true;
+        for (size_t r : reads[i])
+            if (groupOf[r] >= 0) place(static_cast<size_t>(groupOf[r]));
         const CExpr& formula = order_[i]->formula();
-        if (forwardOnly && dynamic_cast<const CRangeExpr*>(&formula) != nullptr) {
-            for (size_t j = i + 1; j < n && runOrder_.size() - start < 4; ++j) {
-                const CExpr& other = order_[j]->formula();
-                if (taken[j] || typeid(other) != typeid(formula) || !ready(j)) continue;
-                bool shared = false;
-                for (size_t k = start; k < runOrder_.size(); ++k) shared |= &runOrder_[k]->formula() == &other;
-                if (shared) continue;
-                runOrder_.push_back(order_[j]);
-                taken[j] = true;
-            }
+        if (!forwardOnly || dynamic_cast<const CRangeExpr*>(&formula) == nullptr) {
+            runOrder_.push_back(order_[i]);
+            runSteps_.push_back(1);
+            continue;
         }
-        for (size_t k = start; k < runOrder_.size(); ++k)
-            done[static_cast<size_t>(std::find(order_.begin(), order_.end(), runOrder_[k]) - order_.begin())] = true;
-        runSteps_.push_back(static_cast<int>(runOrder_.size() - start));
+        // A group of its kind (not holding the same node already), else an empty one.
+        auto joins = [&](const std::vector<size_t>& g) {
+            if (g.empty()) return false;
+            const CExpr& member = order_[g.front()]->formula();
+            return typeid(member) == typeid(formula) &&
+                   std::none_of(g.begin(), g.end(), [&](size_t m) { return &order_[m]->formula() == &formula; });
+        };
+        size_t group = static_cast<size_t>(std::find_if(waiting.begin(), waiting.end(), joins) - waiting.begin());
+        if (group == waiting.size())
+            group = static_cast<size_t>(std::find_if(waiting.begin(), waiting.end(),
+                                                     [](const std::vector<size_t>& g) { return g.empty(); }) -
+                                        waiting.begin());
+        if (group == waiting.size()) waiting.emplace_back();
+        waiting[group].push_back(i);
+        groupOf[i] = static_cast<int>(group);
+        if (waiting[group].size() == 4) place(group);
+    }
+    // The rest in the order of their first members.
+    for (;;) {
+        size_t next = waiting.size();
+        for (size_t g = 0; g < waiting.size(); ++g)
+            if (!waiting[g].empty() && (next == waiting.size() || waiting[g].front() < waiting[next].front())) next = g;
+        if (next == waiting.size()) break;
+        place(next);
     }
 }
 

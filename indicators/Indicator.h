@@ -60,7 +60,9 @@ public:
     // valid one that cannot be computed, even from the oldest held bar, throws OS::Exception
     // after marking that bar and the later ones NaN; an exception of another type leaves the
     // same marks and passes through. An indicator without outputs throws OS::Exception.
-    void evaluate(std::shared_ptr<OHLCDataBuffer> series);
+    // The series is shared, not copied: taken by reference, so that the update of a live
+    // bar touches no reference count when the series is the one held already.
+    void evaluate(const std::shared_ptr<OHLCDataBuffer>& series);
     // Forgets every computed bar and the first valid bar: the next evaluation starts at the
     // oldest held bar. Parameters and the series stay.
     void reset();
