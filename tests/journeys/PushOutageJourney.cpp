@@ -8,8 +8,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "SharedSteps.h"
 
@@ -61,45 +64,59 @@ Step boardShown() {
 }
 
 // From the exchange's send of a ticker to changed pixels in the board's cn BTC cell, over 200
-// tickers with the live streams paused (so that every change is one of ours).
+// tickers with the live streams paused (so that every change is one of ours). The exchange
+// answers when it sent on the machine's monotonic clock, the runner's steady clock; the
+// screen is watched while the request to send is under way.
 Step pushToPixels() {
     return {"push to pixels over 200 tickers of cn BTC", [](Journey& j) {
                 j.exchange().control("live/pause", R"({"paused":true})");
-                auto send = [&](int i) {
-                    char body[256];
+                auto body = [](int i) {
+                    char text[256];
                     const double last = 4300.0 + (i % 2 ? 11.11 : 22.22) + i * 0.01;
-                    std::snprintf(body, sizeof body,
+                    std::snprintf(text, sizeof text,
                                   R"({"channel":"vq_btc_ticker","data":{"buy":%.2f,"sell":%.2f,"high":4400,"low":4100,)"
                                   R"("last":"%.2f","vol":"1000.0000"}})",
                                   last - 0.01, last + 0.01, last);
-                    j.exchange().control("push/send", body);
+                    return std::string(text);
                 };
                 // One ticker ahead, waited for, so that a live one still on its way when the
                 // stream paused is not taken for ours.
-                uint64_t shown = j.screen().regionHash(kCnBtcLast);
-                send(-1);
+                const uint64_t shown = j.screen().regionHash(kCnBtcLast);
+                j.exchange().control("push/send", body(-1));
                 if (!j.waitFor([&] { return j.screen().regionHash(kCnBtcLast) != shown; }, kLiveMs))
                     return std::string("the first ticker did not reach the board");
                 std::vector<double> ms;
-                std::string missing;
-                for (int i = 0; i < 200 && missing.empty(); ++i) {
+                for (int i = 0; i < 200; ++i) {
                     const uint64_t before = j.screen().regionHash(kCnBtcLast);
-                    const auto t0 = Clock::now();
-                    send(i);
+                    std::string reply, error;
+                    std::thread sender([&] {
+                        try {
+                            reply = j.exchange().control("push/send", body(i));
+                        } catch (const std::exception& e) {
+                            error = e.what();
+                        }
+                    });
                     // No pause between looks: the figure is the time to the first changed look.
-                    const auto deadline = t0 + std::chrono::seconds(2);
+                    const auto deadline = Clock::now() + std::chrono::seconds(2);
                     bool changed = false;
                     while (!changed && Clock::now() < deadline) changed = j.screen().regionHash(kCnBtcLast) != before;
-                    if (!changed) missing = "ticker " + std::to_string(i + 1) + " did not reach the board in 2 s";
-                    ms.push_back(Journey::msSince(t0));
+                    const auto seen = Clock::now();
+                    sender.join();
+                    if (!error.empty()) return error;
+                    if (!changed) return "ticker " + std::to_string(i + 1) + " did not reach the board in 2 s";
+                    const size_t at = reply.find("\"at\":\"");
+                    if (at == std::string::npos) return "the exchange did not say when it sent: " + reply;
+                    const long long sentNs = std::atoll(reply.c_str() + at + 6);
+                    ms.push_back((std::chrono::duration_cast<std::chrono::nanoseconds>(seen.time_since_epoch()).count() -
+                                  sentNs) / 1e6);
                 }
                 // The board shows the last of ours (cn BTC at 4313.10) before the stream goes on.
                 j.screenshot("last-ticker");
                 j.exchange().control("live/pause", R"({"paused":false})");
-                if (!missing.empty()) return missing;
                 std::sort(ms.begin(), ms.end());
                 char text[160];
-                std::snprintf(text, sizeof text, "push to pixels over 200 tickers: median %.1f ms, p99 %.1f ms (goal: median < 20 ms)",
+                std::snprintf(text, sizeof text,
+                              "push to pixels over 200 tickers: median %.1f ms, p99 %.1f ms (goal: median < 20 ms)",
                               ms[ms.size() / 2], ms[ms.size() * 99 / 100]);
                 j.figure(text);
                 return std::string();
