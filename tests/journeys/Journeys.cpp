@@ -96,7 +96,7 @@ Step mainFrameLive(bool printColdStart) {
                 if (printColdStart)
                     j.figure("cold start to the maximised main frame with a drawn chart, depth and trades: " +
                              msText(Journey::msSince(j.program().startedAt())) +
-                             " (goal < 2500 ms incl. the splash's 2000 ms)");
+                             " (goal < 2500 ms; the splash alone stays 2500 ms)");
                 return std::string();
             }};
 }

@@ -18,7 +18,9 @@ namespace Journeys {
 
 namespace {
 
-constexpr int kLiveMs = 5000;
+// Each wait covers a round trip to the exchange and a list rebuilt, in a sanitizer build on a
+// loaded machine: generous, as only a failure waits it out.
+constexpr int kBoundMs = 15000;
 const char* const kTraderId = "100100";
 
 // On the account bar under the chart: "借贷" (borrow) and "借贷管理" (loan management).
@@ -121,8 +123,25 @@ TopWindow shownWindow(Journey& j, const char* title) {
     return w.xid != 0 && j.screen().distinctColours(w.rect) >= 8 ? w : TopWindow{};
 }
 
-bool waitWindow(Journey& j, const char* title) {
-    return j.waitFor([&] { return shownWindow(j, title).xid != 0; }, kLiveMs);
+bool samePlace(const ScreenRect& a, const ScreenRect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+
+// The window shown and drawn at its final place: the popups are made at a place of their own
+// and then centred on their owner, so a place read at once may be the first one.
+TopWindow placedWindow(Journey& j, const char* title) {
+    TopWindow last;
+    auto since = std::chrono::steady_clock::now();
+    const bool placed = j.waitFor(
+        [&] {
+            const TopWindow w = shownWindow(j, title);
+            if (w.xid == 0 || last.xid == 0 || !samePlace(w.rect, last.rect)) {
+                last = w;
+                since = std::chrono::steady_clock::now();
+                return false;
+            }
+            return Journey::msSince(since) >= 300;
+        },
+        kBoundMs);
+    return placed ? last : TopWindow{};
 }
 
 }  // namespace
@@ -138,13 +157,13 @@ std::vector<Step> lendingJourney() {
              const int asked = requestsOf(j, "api/borrows.do");
              Screen::move(kRestX, kRestY);
              Screen::click(kBorrowButtonX, kBorrowButtonY);
-             if (!waitWindow(j, "SpotBorrowWnd")) return std::string("no borrow window");
-             const TopWindow w = shownWindow(j, "SpotBorrowWnd");
+             const TopWindow w = placedWindow(j, "SpotBorrowWnd");
+             if (w.xid == 0) return std::string("no borrow window");
              // The window shows the figures it has and asks for fresh ones; their answer fills
              // the form anew (the amount edit included), so the amount is typed after it.
-             if (!j.waitFor([&] { return requestsOf(j, "api/borrows.do") > asked; }, kLiveMs))
+             if (!j.waitFor([&] { return requestsOf(j, "api/borrows.do") > asked; }, kBoundMs))
                  return std::string("the borrow window asked for no borrowing figures");
-             settles(j, w.rect, 400, kLiveMs);
+             settles(j, w.rect, 400, kBoundMs);
              clickIn(w, kBorrowAmount);
              Screen::type("1000");
              j.screenshot("form-filled");
@@ -155,26 +174,26 @@ std::vector<Step> lendingJourney() {
                          loan = simLoan(j);
                          return !loan.id.empty();
                      },
-                     kLiveMs))
+                     kBoundMs))
                  return std::string("no borrow reached the exchange");
              if (loan.status != 0 || loan.amount != 1000) return std::string("the exchange's borrow is not a waiting 1000");
              return expect(j.waitFor([&] { return j.screen().countColour(rectIn(w, kBorrowResult, 200, 20), kBorrowedGreen, 40) > 20; },
-                                     kLiveMs),
+                                     kBoundMs),
                            "no green success line in the borrow window");
          }},
         {"the loan management window shows it among the borrows not yet lent",
          [](Journey& j) {
              const TopWindow borrow = shownWindow(j, "SpotBorrowWnd");
              clickIn(borrow, kBorrowClose);
-             if (!j.waitFor([&] { return j.screen().findWindow("SpotBorrowWnd").xid == 0; }, kLiveMs))
+             if (!j.waitFor([&] { return j.screen().findWindow("SpotBorrowWnd").xid == 0; }, kBoundMs))
                  return std::string("the borrow window stayed open");
              Screen::move(kRestX, kRestY);
              Screen::click(kLoanManageX, kLoanManageY);
-             if (!waitWindow(j, "LoanManageWnd")) return std::string("no loan management window");
-             const TopWindow w = shownWindow(j, "LoanManageWnd");
+             const TopWindow w = placedWindow(j, "LoanManageWnd");
+             if (w.xid == 0) return std::string("no loan management window");
              // The page of borrows not yet lent comes first; its row carries a blue cancel link.
              return expect(j.waitFor([&] { return j.screen().countColour(rectIn(w, kFirstRow, 880, 24), kLinkBlue, 40) > 20; },
-                                     kLiveMs),
+                                     kBoundMs),
                            "no borrow row with its cancel link");
          }},
         {"the exchange lends it: the borrows awaiting repayment show it",
@@ -185,28 +204,28 @@ std::vector<Step> lendingJourney() {
              const ScreenRect row = rectIn(w, kFirstRow, 880, 24);
              clickIn(w, kTabWaitingRepay);
              // Its row has two blue links: "还全款" and "明细".
-             return expect(j.waitFor([&] { return j.screen().countColour(row, kLinkBlue, 40) > 40; }, kLiveMs),
+             return expect(j.waitFor([&] { return j.screen().countColour(row, kLinkBlue, 40) > 40; }, kBoundMs),
                            "no lent borrow awaiting repayment");
          }},
         {"repaying the whole borrow: the repay window says it succeeded and the row goes",
          [](Journey& j) {
              const TopWindow w = shownWindow(j, "LoanManageWnd");
              clickIn(w, kRepayWhole);
-             if (!waitWindow(j, "UILoanSubmitRepayWnd")) return std::string("no repay window");
-             const TopWindow repay = shownWindow(j, "UILoanSubmitRepayWnd");
+             const TopWindow repay = placedWindow(j, "UILoanSubmitRepayWnd");
+             if (repay.xid == 0) return std::string("no repay window");
              // The debt (red, from the exchange's preview) is there before the repay button counts.
              if (!j.waitFor([&] { return j.screen().countColour(repay.rect, 0xEF4832, 60) + j.screen().countColour(repay.rect, 0xFF0000, 60) > 20; },
-                            kLiveMs))
+                            kBoundMs))
                  return std::string("the repay window shows no debt");
              j.screenshot("debt-shown");
              clickIn(repay, kRepaySubmit);
-             if (!j.waitFor([&] { return simLoan(j).repayStatus == 2; }, kLiveMs))
+             if (!j.waitFor([&] { return simLoan(j).repayStatus == 2; }, kBoundMs))
                  return std::string("the exchange's loan was not repaid");
-             if (!j.waitFor([&] { return j.screen().countColour(repay.rect, kRepaidGreen, 40) > 20; }, kLiveMs))
+             if (!j.waitFor([&] { return j.screen().countColour(repay.rect, kRepaidGreen, 40) > 20; }, kBoundMs))
                  return std::string("no green success line in the repay window");
              j.screenshot("repaid");
              // The window closes itself 2 s later; the list has dropped the row at once.
-             if (!j.waitFor([&] { return j.screen().findWindow("UILoanSubmitRepayWnd").xid == 0; }, kLiveMs))
+             if (!j.waitFor([&] { return j.screen().findWindow("UILoanSubmitRepayWnd").xid == 0; }, kBoundMs))
                  return std::string("the repay window stayed open");
              return expect(j.screen().countColour(rectIn(w, kFirstRow, 880, 24), kLinkBlue, 40) < 5,
                            "the repaid borrow is still awaiting repayment");
@@ -219,19 +238,19 @@ std::vector<Step> lendingJourney() {
              clickIn(w, kTabHistory);
              // "已还清" in green.
              if (!j.waitFor([&] { return j.screen().countColour(rectIn(w, kFirstRow, 880, 24), kRepaidGreen, 40) > 20; },
-                            kLiveMs))
+                            kBoundMs))
                  return std::string("no repaid borrow in the history");
              clickIn(w, kHistoryDetail);
              const ScreenRect lendRow = rectIn(w, Offset{kFirstRow.dx, kRepayRecordLink.dy - 12}, 880, 24);
-             if (!j.waitFor([&] { return j.screen().countColour(lendRow, kLinkBlue, 40) > 20; }, kLiveMs))
+             if (!j.waitFor([&] { return j.screen().countColour(lendRow, kLinkBlue, 40) > 20; }, kBoundMs))
                  return std::string("no lend order under the expanded borrow");
              j.screenshot("details");
              clickIn(w, kRepayRecordLink);
-             if (!waitWindow(j, "UIEntrustRepayRecordWnd")) return std::string("no repayment record window");
              // The record's time under the first header (a loading or empty line stands further right).
-             const TopWindow record = shownWindow(j, "UIEntrustRepayRecordWnd");
+             const TopWindow record = placedWindow(j, "UIEntrustRepayRecordWnd");
+             if (record.xid == 0) return std::string("no repayment record window");
              return expect(j.waitFor([&] { return j.screen().distinctColours(rectIn(record, kRecordTime, 130, 20)) >= 4; },
-                                     kLiveMs),
+                                     kBoundMs),
                            "no repayment in the record window");
          }},
     };
