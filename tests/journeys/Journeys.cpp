@@ -2,6 +2,11 @@
 // then waits, with a bound, for what must be seen. Places on the screen are those of the
 // maximised main frame on the journeys' 1280 x 800 screen.
 #include "Journeys.h"
+#include "JourneySteps.h"
+#include "LendingJourney.h"
+#include "PushOutageJourney.h"
+#include "QQLoginJourney.h"
+#include "StrategyJourney.h"
 
 #include <signal.h>
 
@@ -14,10 +19,6 @@
 #include <map>
 #include <memory>
 #include <sys/stat.h>
-
-#include "LendingJourney.h"
-#include "PushOutageJourney.h"
-#include "SharedSteps.h"
 
 namespace Velmor {
 namespace Journeys {
@@ -42,14 +43,13 @@ constexpr int kCloseX = 1266, kCloseY = 12;
 const char* const kMainTitle = "Velmor";
 const char* const kSplashTitle = "SplashScreenWnd";
 
-}  // namespace
-
-// Shared with the journeys of other files (SharedSteps.h).
 TopWindow mainFrame(Journey& j) {
     for (const TopWindow& w : j.screen().windows())
         if (w.viewable && w.title == kMainTitle && w.rect.w == kScreenWidth && w.rect.h == kScreenHeight) return w;
     return TopWindow{};
 }
+
+}  // namespace
 
 std::string expect(bool seen, const std::string& otherwise) { return seen ? std::string() : otherwise; }
 
@@ -59,11 +59,15 @@ std::string msText(double ms) {
     return text;
 }
 
-// The depth's and trades' prices change on their own: the pushed data reach the screen.
+namespace {
+
+// The board's prices change on their own: the pushed tickers reach the screen.
 bool boardMovesWithin(Journey& j, int ms) {
     const uint64_t before = j.screen().regionHash(kBoardPrices);
     return j.waitFor([&] { return j.screen().regionHash(kBoardPrices) != before; }, ms);
 }
+
+}  // namespace
 
 // --- Steps shared by the journeys ------------------------------------------------------------
 
@@ -155,14 +159,14 @@ std::vector<Step> quit() {
 
 constexpr int kLoginButtonX = 1146, kLoginButtonY = 12;
 
+}  // namespace
+
 // The login window: titled as the main frame, but not the maximised one.
 TopWindow loginWindow(Journey& j) {
     for (const TopWindow& w : j.screen().windows())
         if (w.viewable && w.title == kMainTitle && w.rect.w < kScreenWidth) return w;
     return TopWindow{};
 }
-
-}  // namespace
 
 Step loginWindowOpens() {
     return {"the login button opens the login window", [](Journey& j) {
@@ -195,9 +199,6 @@ constexpr FormPoint kCodeField{-224, 177};
 constexpr FormPoint kCodeSubmit{-224, 231};
 constexpr uint32_t kButtonBlue = 0x2E86DE;
 constexpr int kFieldHalfWidth = 150, kFieldHalfHeight = 12;
-// The spot order window, shown for the current account, and the green of its buy side.
-const ScreenRect kSpotOrderWindow{2, 20, 272, 335};
-constexpr uint32_t kBuyGreen = 0x0CA01E;
 
 ScreenRect fieldRect(const TopWindow& w, FormPoint p) {
     return ScreenRect{w.rect.x + w.rect.w + p.dx - kFieldHalfWidth, w.rect.y + p.dy - kFieldHalfHeight, 2 * kFieldHalfWidth,
@@ -535,6 +536,8 @@ const std::map<std::string, JourneySteps>& table() {
         {"login", login},
         {"price-alert", priceAlert},
         {"spot", spot},
+        {"spot-strategies", strategyJourney},
+        {"qq-login", qqLoginJourney},
     };
     return t;
 }

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "SharedSteps.h"
+#include "JourneySteps.h"
 
 namespace Velmor {
 namespace Journeys {
@@ -93,15 +93,6 @@ SimLoan simLoan(Journey& j) {
     return loan;
 }
 
-// How many requests of a path the exchange has had.
-int requestsOf(Journey& j, const std::string& path) {
-    const std::string log = j.exchange().control("rest/requests");
-    const std::string key = "\"path\":\"" + path + "\"";
-    int n = 0;
-    for (size_t at = log.find(key); at != std::string::npos; at = log.find(key, at + 1)) ++n;
-    return n;
-}
-
 // The region stayed the same for quietMs (within boundMs).
 bool settles(Journey& j, const ScreenRect& r, int quietMs, int boundMs) {
     uint64_t last = j.screen().regionHash(r);
@@ -154,14 +145,14 @@ std::vector<Step> lendingJourney() {
         passwordLogin("trader@velmor.test", "velmor-demo", false),
         {"borrow 1000 CNY: the borrow window says it succeeded",
          [](Journey& j) {
-             const int asked = requestsOf(j, "api/borrows.do");
+             const int asked = requestsTo(j, "api/borrows.do");
              Screen::move(kRestX, kRestY);
              Screen::click(kBorrowButtonX, kBorrowButtonY);
              const TopWindow w = placedWindow(j, "SpotBorrowWnd");
              if (w.xid == 0) return std::string("no borrow window");
              // The window shows the figures it has and asks for fresh ones; their answer fills
              // the form anew (the amount edit included), so the amount is typed after it.
-             if (!j.waitFor([&] { return requestsOf(j, "api/borrows.do") > asked; }, kBoundMs))
+             if (!j.waitFor([&] { return requestsTo(j, "api/borrows.do") > asked; }, kBoundMs))
                  return std::string("the borrow window asked for no borrowing figures");
              settles(j, w.rect, 400, kBoundMs);
              clickIn(w, kBorrowAmount);

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "SharedSteps.h"
+#include "JourneySteps.h"
 
 namespace Velmor {
 namespace Journeys {
