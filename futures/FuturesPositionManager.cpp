@@ -149,6 +149,10 @@ void FuturesPositionManager::onChangeBondPushed(const std::shared_ptr<Account>& 
         if (positions[i]->positionKey != positionKey) continue;
         positions[i]->addBond(amount);
         list->replaced.notify(list.get(), static_cast<int>(i));
+        // The push is a change, not a state: a positions answer that already held it may have
+        // been taken in just before, and the margin would then count twice. The exchange's own
+        // figures have the last word.
+        startPositionTask(coin, account);
         return;
     }
 }

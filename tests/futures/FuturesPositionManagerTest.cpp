@@ -171,6 +171,7 @@ TEST_F(PositionManagerTest, PushesReachTheListOfTheirAccountWhetherCurrentOrNot)
 }
 
 TEST_F(PositionManagerTest, AChangedMarginMovesTheBondAndTheLiquidationPrice) {
+    HeldLoads loads;
     auto a = login("com", "bond-change");
     AccountSettingsManager::getInstance()->setFuturesMarginMode(2, a->getName());
     manager().onPositionsLoaded("BTC", a, reply(kBtcWeek, 10, 0, 10));
@@ -187,9 +188,13 @@ TEST_F(PositionManagerTest, AChangedMarginMovesTheBondAndTheLiquidationPrice) {
     EXPECT_GT(p->flatPrice, before);  // less margin: a long is liquidated sooner
     EXPECT_NEAR(p->flatPrice, p->computeLiquidationPrice(POSITION_LONG, 0), 1e-9);
     EXPECT_EQ(replaced, (std::vector<int>{0}));
+    // The change may already be in the answer taken just before: the positions are asked again.
+    ASSERT_EQ(loads.made.size(), 1u);
+    EXPECT_EQ(loads.made[0]->coin, "BTC");
     // A key no position has changes nothing.
     manager().onChangeBondPushed(a, "BTC", "nope", 1);
     EXPECT_EQ(replaced.size(), 1u);
+    EXPECT_EQ(loads.made.size(), 1u);
     EXPECT_EQ(manager().findPosition("BTC", p->positionKey, a), p);
     EXPECT_EQ(manager().findPosition("BTC", "nope", a), nullptr);
 }
