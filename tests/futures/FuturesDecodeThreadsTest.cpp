@@ -98,6 +98,9 @@ TEST(FuturesDecodeThreads, RecordTextsAreMadeOnlyOnTheUiThread) {
                              R"(","price":"25","amount":"2","unit_amount":"10","lever_rate":"20","status":"0"})";
     const std::string borrows = R"([{"id":7,"createdDate":1483064430123,"amount":0.5,"interest":0.01,"status":1}])";
 
+    // A fixed number of rounds per decoder: the UI thread's share of the work is the larger,
+    // so decoders running freely would only pile records up.
+    constexpr int kRounds = 150;
     std::atomic<bool> stop{false};
     std::atomic<int> decoded{0};
     std::mutex handedLock;
@@ -107,7 +110,7 @@ TEST(FuturesDecodeThreads, RecordTextsAreMadeOnlyOnTheUiThread) {
     for (int t = 0; t < 2; ++t) {
         decoders.emplace_back(
             [&, t] {
-                while (!stop.load()) {
+                for (int round = 0; round < kRounds && !stop.load(); ++round) {
                     std::vector<std::shared_ptr<FuturesOrder>> made;
                     auto borrowList = std::make_shared<BorrowList>();
                     if (t == 0) {
@@ -128,7 +131,7 @@ TEST(FuturesDecodeThreads, RecordTextsAreMadeOnlyOnTheUiThread) {
     Settings settings;
     std::vector<std::shared_ptr<FuturesOrder>> shown;
     size_t orderTexts = 0, borrowTexts = 0;
-    for (int i = 0; i < 300 || decoded.load() < 200; ++i) {
+    for (int i = 0, finished = 0; !finished; ++i) {
         if (i % 50 == 0)
             CoinList::getInstance()->updateBtcFuturesContracts(contractList({{kBtcQuarter, "quarter"}}));
         listContracts();
@@ -136,7 +139,10 @@ TEST(FuturesDecodeThreads, RecordTextsAreMadeOnlyOnTheUiThread) {
         std::vector<std::shared_ptr<FuturesOrder>> readyOrders;
         std::vector<std::shared_ptr<BorrowList>> readyBorrows;
         {
+            // Every round hands its records over before it counts: once all are counted,
+            // this takes the last of them.
             std::lock_guard<std::mutex> g(handedLock);
+            finished = decoded.load() == 2 * kRounds;
             readyOrders.swap(handedOrders);
             readyBorrows.swap(handedBorrows);
         }
@@ -163,10 +169,9 @@ TEST(FuturesDecodeThreads, RecordTextsAreMadeOnlyOnTheUiThread) {
             }
             shown.clear();
         }
-        if (i > 100000) break;
     }
     for (auto& d : decoders) d.join();
-    EXPECT_GE(decoded.load(), 200);
+    EXPECT_EQ(decoded.load(), 2 * kRounds);
     EXPECT_GT(orderTexts, 0u);
     EXPECT_GT(borrowTexts, 0u);
 }
