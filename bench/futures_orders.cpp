@@ -88,15 +88,46 @@ static void BM_FuturesTrailEditorEdit(benchmark::State& state) {
 }
 BENCHMARK(BM_FuturesTrailEditorEdit)->Unit(benchmark::kMicrosecond);
 
-// The whole reply: parsing, the envelope, and 200 orders with their texts.
+// The whole reply as the pool thread decodes it: parsing in place, the envelope, and 200
+// orders as numbers. Each round parses a fresh copy of the body (the exchange hands over the
+// body it received; the copy of ~53 KB stands for that and costs under a microsecond).
 static void BM_DecodeTwoHundredFuturesOrders(benchmark::State& state) {
     listContracts();
     const std::string body = ordersReply(200);
+    std::string received;
     for (auto _ : state) {
-        auto reply = API::FuturesOrderRequest::decode(body);
+        received = body;
+        auto reply = API::FuturesOrderRequest::decodeInPlace(received);
         benchmark::DoNotOptimize(reply->orders);
     }
+    state.SetLabel("200 orders");
 }
 BENCHMARK(BM_DecodeTwoHundredFuturesOrders)->Unit(benchmark::kMicrosecond);
+
+// The texts of one row of the order list, as the window writes them.
+size_t readRow(const FuturesOrder& o) {
+    return o.contractText().size() + o.leverRateText().size() + o.createdTimeText().size() + o.typeText().size() +
+           o.amountText().size() + o.priceText().size() + o.dealAmountText().size() + o.priceAvgText().size() +
+           o.bondText().size() + o.closeProfitText().size() + o.feeText().size() + o.statusText().size();
+}
+
+// Decoding, then the texts of the rows a window draws (30 of the 200), made on their first
+// read: what a reply costs until the list shows.
+static void BM_DecodeFuturesOrdersAndDrawnTexts(benchmark::State& state) {
+    listContracts();
+    const std::string body = ordersReply(200);
+    const int drawn = static_cast<int>(state.range(0));
+    std::string received;
+    size_t sink = 0;
+    for (auto _ : state) {
+        received = body;
+        auto reply = API::FuturesOrderRequest::decodeInPlace(received);
+        const auto& list = static_cast<const FuturesOrderList&>(*reply->orders);
+        for (int i = 0; i < drawn && i < list.size(); ++i) sink += readRow(*list.get(i));
+    }
+    benchmark::DoNotOptimize(sink);
+    state.SetLabel("200 orders, texts of " + std::to_string(drawn) + " rows");
+}
+BENCHMARK(BM_DecodeFuturesOrdersAndDrawnTexts)->Arg(30)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -30,16 +30,46 @@ std::string borrowPage(int n) {
     return body + "]}";
 }
 
+// Each round parses a fresh copy of the body in place (the exchange hands over the body it
+// received; the copy of ~95 KB stands for that and costs about a microsecond).
 void BM_DecodeBorrowPage(benchmark::State& state) {
     installLendingDecoders();
     const std::string body = borrowPage(200);
+    std::string received;
     for (auto _ : state) {
-        auto reply = API::BorrowRecordRequest::decode(body);
+        received = body;
+        auto reply = API::BorrowRecordRequest::decodeInPlace(received);
         benchmark::DoNotOptimize(reply);
     }
     state.SetLabel("200 borrows");
 }
 BENCHMARK(BM_DecodeBorrowPage)->Unit(benchmark::kMicrosecond);
+
+// The texts of one row of the waiting-repay list, as the window writes them.
+size_t readRow(const Borrow& b) {
+    return b.createdShortText().size() + b.amountText().size() + b.dealAmountText().size() +
+           b.interestText().size() + b.totalDueText().size() + b.couponDealAmountText().size() +
+           b.remainingText().size() + b.idText().size() + b.systemTypeText().size() + b.repayActionText().size();
+}
+
+// Decoding, then the texts of the rows a window draws (30 of the 200), made on their first
+// read: what a page costs until the list shows.
+void BM_DecodeBorrowPageAndDrawnTexts(benchmark::State& state) {
+    installLendingDecoders();
+    const std::string body = borrowPage(200);
+    const int drawn = static_cast<int>(state.range(0));
+    std::string received;
+    size_t sink = 0;
+    for (auto _ : state) {
+        received = body;
+        auto reply = API::BorrowRecordRequest::decodeInPlace(received);
+        const auto& list = static_cast<const BorrowList&>(*reply->borrows);
+        for (int i = 0; i < drawn && i < list.size(); ++i) sink += readRow(*list.get(i));
+    }
+    benchmark::DoNotOptimize(sink);
+    state.SetLabel("200 borrows, texts of " + std::to_string(drawn) + " rows");
+}
+BENCHMARK(BM_DecodeBorrowPageAndDrawnTexts)->Arg(30)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 BorrowInfo figures() {
     BorrowInfo info;

@@ -144,7 +144,7 @@ void BM_OneBorrowChangedInThousand(benchmark::State& state) {
         // Marked as being cancelled (the way a cancel starts; no cancel task exists here),
         // then back to the exchange's state.
         if ((i++ % 2) == 0) {
-            manager->cancelBorrow(LoanCurrencySelection::kCash, L"0", borrow->idText, account);
+            manager->cancelBorrow(LoanCurrencySelection::kCash, L"0", borrow->idText(), account);
         } else {
             borrow->cancelState = 0;
             list->replaced.notify(list.get(), 500);
@@ -152,7 +152,7 @@ void BM_OneBorrowChangedInThousand(benchmark::State& state) {
         TestLoop::runUntilIdle();
         w.repaint();
     }
-    if (!status || (status->GetText() != LoanListText::kCancelling && status->GetText() != borrow->statusText))
+    if (!status || (status->GetText() != LoanListText::kCancelling && status->GetText() != borrow->statusText()))
         state.SkipWithError("the row did not follow the borrow");
 }
 BENCHMARK(BM_OneBorrowChangedInThousand)->Unit(benchmark::kMicrosecond);

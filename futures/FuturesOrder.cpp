@@ -8,6 +8,7 @@
 #include "futures/FuturesNumbers.h"
 #include "model/Coin.h"
 #include "model/CoinList.h"
+#include "platform/win32/ThreadCheck.h"
 #include "rest/LocalTimeText.h"
 #include "store/PropertyManager.h"
 
@@ -90,7 +91,8 @@ void FuturesOrder::decodeRest(const rapidjson::Value& json) {
         else if (FuturesJson::keyIs(key, "unitAmount")) numberOf(v, unitAmount);
         else if (FuturesJson::keyIs(key, "closeProfit")) numberOf(v, closeProfit);
     }
-    updateTexts();
+    // The texts are not made here (a pool thread): the first read on the UI thread makes them.
+    cancelState = CANCEL_NONE;
 }
 
 std::shared_ptr<FuturesOrder> FuturesOrder::decodePush(const rapidjson::Value& json) {
@@ -136,49 +138,70 @@ void FuturesOrder::resolveCoin() {
 }
 
 void FuturesOrder::updateTexts() {
-    contractIdText = Util::ansiToWide(contractId);
-    leverRateText = Util::doubleToWString(leverRate, 4, true);
-    createdTimeText = futuresCreatedTimeText(createdDate);
-    typeNumberText = Util::intToWString(type);
-    amountNumberText = Util::intToWString(amount);
-    priceNumberText = Util::doubleToWString(price, 2, false);
-    dealAmountNumberText = Util::intToWString(dealAmount);
-    priceAvgNumberText = Util::doubleToWString(priceAvg, 2, false);
-    closeProfitText = Util::floorToWString4(closeProfit);
-    feeText = Util::doubleToWString(fee, 4, true);
-    statusNumberText = Util::intToWString(status);
-    bondText = Util::ceilToWString4(bond);
+    VELMOR_DCHECK_UI_THREAD();
+    texts_.reset();
     cancelState = CANCEL_NONE;
+}
 
-    contractText = futuresContractText(contractId, symbol);
+const FuturesOrderTexts& FuturesOrder::texts() const {
+    VELMOR_DCHECK_UI_THREAD();
+    if (!texts_) {
+        auto t = std::make_unique<FuturesOrderTexts>();
+        makeTexts(*t);
+        texts_ = std::move(t);
+    }
+    return *texts_;
+}
+
+FuturesOrderTexts& FuturesOrder::mutableTexts() {
+    texts();
+    return *texts_;
+}
+
+void FuturesOrder::makeTexts(FuturesOrderTexts& t) const {
+    t.contractIdText = Util::ansiToWide(contractId);
+    t.leverRateText = Util::doubleToWString(leverRate, 4, true);
+    t.createdTimeText = futuresCreatedTimeText(createdDate);
+    t.typeNumberText = Util::intToWString(type);
+    t.amountNumberText = Util::intToWString(amount);
+    t.priceNumberText = Util::doubleToWString(price, 2, false);
+    t.dealAmountNumberText = Util::intToWString(dealAmount);
+    t.priceAvgNumberText = Util::doubleToWString(priceAvg, 2, false);
+    t.closeProfitText = Util::floorToWString4(closeProfit);
+    t.feeText = Util::doubleToWString(fee, 4, true);
+    t.statusNumberText = Util::intToWString(status);
+    t.bondText = Util::ceilToWString4(bond);
+
+    t.contractText = futuresContractText(contractId, symbol);
     if (systemType == FUTURES_SYSTEM_REVERSE) {
-        typeText = L"系统反单";
+        t.typeText = L"系统反单";
     } else if (systemType < 0) {
         const wchar_t* side = sideWord(type);
-        typeText = side ? side : kUnknownText;
+        t.typeText = side ? side : kUnknownText;
     } else if (systemType >= FUTURES_SYSTEM_DELIVERY && systemType <= FUTURES_SYSTEM_CLOSE_ALL) {
         static const wchar_t* const suffix[] = {L"", L"交割", L"强平", L"强减", L"全平"};
         const wchar_t* side = sideWord(type);
-        typeText = side ? std::wstring(side) + suffix[systemType] : std::wstring(kUnknownText);
+        t.typeText = side ? std::wstring(side) + suffix[systemType] : std::wstring(kUnknownText);
     } else {
         switch (type) {
-            case FUTURES_OPEN_LONG: typeText = L"买入开多"; break;
-            case FUTURES_OPEN_SHORT: typeText = L"卖出开空"; break;
-            case FUTURES_CLOSE_LONG: typeText = L"卖出平多"; break;
-            case FUTURES_CLOSE_SHORT: typeText = L"买入平空"; break;
-            default: typeText = kUnknownText; break;  // the type keeps its value
+            case FUTURES_OPEN_LONG: t.typeText = L"买入开多"; break;
+            case FUTURES_OPEN_SHORT: t.typeText = L"卖出开空"; break;
+            case FUTURES_CLOSE_LONG: t.typeText = L"卖出平多"; break;
+            case FUTURES_CLOSE_SHORT: t.typeText = L"买入平空"; break;
+            default: t.typeText = kUnknownText; break;  // the type keeps its value
         }
     }
-    priceAvgText = L"$" + priceAvgNumberText;
-    priceText = systemType == FUTURES_SYSTEM_CLOSE_ALL ? std::wstring(L"市价") : L"$" + priceNumberText;
-    statusText = statusTextOf(status);
-    amountText = amountNumberText + L"张";
-    dealAmountText = dealAmountNumberText + L"张";
+    t.priceAvgText = L"$" + t.priceAvgNumberText;
+    t.priceText = systemType == FUTURES_SYSTEM_CLOSE_ALL ? std::wstring(L"市价") : L"$" + t.priceNumberText;
+    t.statusText = statusTextOf(status);
+    t.amountText = t.amountNumberText + L"张";
+    t.dealAmountText = t.dealAmountNumberText + L"张";
 }
 
 void FuturesOrder::formatValueText(int currencyMode, const std::wstring& sign) {
     if (currencyMode == valueTextMode) return;
     valueTextMode = currencyMode;
+    FuturesOrderTexts& t = mutableTexts();
     double p = price, a = priceAvg;
     int decimals = btcLike(symbol) ? 2 : 3;
     if (currencyMode == 1) {
@@ -187,16 +210,17 @@ void FuturesOrder::formatValueText(int currencyMode, const std::wstring& sign) {
         a *= rate;
         decimals = btcLike(symbol) ? 1 : 2;
     }
-    if (priceText != L"市价") priceText = sign + Util::doubleToWString(p, decimals, false);
-    priceAvgText = sign + Util::doubleToWString(a, decimals, false);
+    if (t.priceText != L"市价") t.priceText = sign + Util::doubleToWString(p, decimals, false);
+    t.priceAvgText = sign + Util::doubleToWString(a, decimals, false);
 }
 
 void FuturesOrder::formatAmountText(int amountUnit, const std::wstring& label) {
     if (amountUnit == amountTextUnit) return;
     amountTextUnit = amountUnit;
+    FuturesOrderTexts& t = mutableTexts();
     if (amountUnit != 1) {
-        amountText = amountNumberText + label;
-        dealAmountText = dealAmountNumberText + label;
+        t.amountText = t.amountNumberText + label;
+        t.dealAmountText = t.dealAmountNumberText + label;
         return;
     }
     const double r = (status == FUTURES_ORDER_PARTLY_FILLED || status == FUTURES_ORDER_FILLED) ? priceAvg : price;
@@ -206,11 +230,11 @@ void FuturesOrder::formatAmountText(int amountUnit, const std::wstring& label) {
         dealt = dealAmount * unitAmount / r;
     }
     if (btcLike(symbol)) {
-        amountText = label + Util::ceilToWString2(coin);
-        dealAmountText = label + Util::ceilToWString2(dealt);
+        t.amountText = label + Util::ceilToWString2(coin);
+        t.dealAmountText = label + Util::ceilToWString2(dealt);
     } else {
-        amountText = label + Util::ceilToWString1(coin);
-        dealAmountText = label + Util::ceilToWString1(dealt);
+        t.amountText = label + Util::ceilToWString1(coin);
+        t.dealAmountText = label + Util::ceilToWString1(dealt);
     }
 }
 

@@ -7,10 +7,14 @@
 // shows its coin as unknown ("--"); a pushed order without a lever rate or price has no
 // frozen margin rather than a division by 0.
 //
-// Threading: decodeRest runs on pool threads and reads the coin list (under its own lock).
-// decodePush runs on a push thread and reads nothing but the payload: the coin of the
-// contract is looked up by resolveCoin, on the UI thread, when the push is delivered. Once in
-// a list, an order is used on the UI thread only.
+// A decoded order holds numbers and ids only. Its display texts are made from them when a
+// window first reads one (most orders of a page are never drawn), and kept until updateTexts.
+//
+// Threading: decodeRest runs on pool threads and decodePush on a push thread; both fill the
+// numbers of a new order and read nothing but the JSON (decodePush leaves the coin of the
+// contract to resolveCoin, on the UI thread, when the push is delivered). The decoders never
+// touch the texts: an order crosses to the UI thread as plain data, and its texts are made,
+// read and remade there only (checked in debug builds).
 
 #include <cstdint>
 #include <memory>
@@ -54,19 +58,58 @@ std::wstring futuresContractText(const std::string& contractId, int32_t symbol);
 // ten digits.
 std::wstring futuresCreatedTimeText(const std::string& createdDate);
 
+// The display texts of one order, made together on the first read.
+struct FuturesOrderTexts {
+    std::wstring contractIdText, leverRateText, createdTimeText, typeNumberText, amountNumberText,
+        priceNumberText, dealAmountNumberText, priceAvgNumberText, closeProfitText, feeText, statusNumberText,
+        bondText, contractText, statusText, priceText, typeText, amountText, dealAmountText, priceAvgText;
+};
+
 class FuturesOrder : public OS::Object {
     VELMOR_CLASS_ID(FuturesOrder, OS::Object)
 public:
+    FuturesOrder() = default;
+    FuturesOrder(const FuturesOrder&) = delete;
+    FuturesOrder& operator=(const FuturesOrder&) = delete;
+
+    // Fills the numbers; the texts follow on their first read.
     void decodeRest(const rapidjson::Value& json);
     // The order of a push, its coin not yet known (symbol kUnknownFuturesSymbol).
     static std::shared_ptr<FuturesOrder> decodePush(const rapidjson::Value& json);
     // UI thread: the coin of the contract, from the coin list as it is now.
     void resolveCoin();
+    // UI thread: the texts are made again from the numbers on their next read; the cancel
+    // state goes back to none.
     void updateTexts();
+    // UI thread: the two price texts in a display currency, the two amount texts in an amount
+    // unit (each remade only when the mode changes).
     void formatValueText(int currencyMode, const std::wstring& sign);
     void formatAmountText(int amountUnit, const std::wstring& label);
     std::string getOrderId() const { return orderId; }
     bool isBtc() const { return symbol == 0; }
+
+    // UI thread: the display texts (made on the first read, kept until updateTexts).
+    const std::wstring& contractIdText() const { return texts().contractIdText; }
+    const std::wstring& leverRateText() const { return texts().leverRateText; }
+    const std::wstring& createdTimeText() const { return texts().createdTimeText; }
+    const std::wstring& typeNumberText() const { return texts().typeNumberText; }
+    const std::wstring& amountNumberText() const { return texts().amountNumberText; }
+    const std::wstring& priceNumberText() const { return texts().priceNumberText; }
+    const std::wstring& dealAmountNumberText() const { return texts().dealAmountNumberText; }
+    const std::wstring& priceAvgNumberText() const { return texts().priceAvgNumberText; }
+    const std::wstring& closeProfitText() const { return texts().closeProfitText; }
+    const std::wstring& feeText() const { return texts().feeText; }
+    const std::wstring& statusNumberText() const { return texts().statusNumberText; }
+    const std::wstring& bondText() const { return texts().bondText; }
+    const std::wstring& contractText() const { return texts().contractText; }
+    const std::wstring& statusText() const { return texts().statusText; }
+    const std::wstring& priceText() const { return texts().priceText; }
+    const std::wstring& typeText() const { return texts().typeText; }
+    const std::wstring& amountText() const { return texts().amountText; }
+    const std::wstring& dealAmountText() const { return texts().dealAmountText; }
+    const std::wstring& priceAvgText() const { return texts().priceAvgText; }
+    // Whether the texts are made (for tests: decoding must leave them to the first read).
+    bool hasTexts() const { return texts_ != nullptr; }
 
     int32_t cancelState = CANCEL_NONE;
     int32_t amount = 0;
@@ -88,9 +131,12 @@ public:
     int32_t valueTextMode = 0;
     int32_t amountTextUnit = 0;
 
-    std::wstring contractIdText, leverRateText, createdTimeText, typeNumberText, amountNumberText,
-        priceNumberText, dealAmountNumberText, priceAvgNumberText, closeProfitText, feeText, statusNumberText,
-        bondText, contractText, statusText, priceText, typeText, amountText, dealAmountText, priceAvgText;
+private:
+    const FuturesOrderTexts& texts() const;
+    FuturesOrderTexts& mutableTexts();
+    void makeTexts(FuturesOrderTexts& t) const;
+
+    mutable std::unique_ptr<FuturesOrderTexts> texts_;
 };
 
 }  // namespace NData

@@ -9,6 +9,7 @@
 
 #include "futures/FuturesAccount.h"
 #include "futures/FuturesNumbers.h"
+#include "futures/FuturesOrderList.h"
 #include "futures/FuturesPositionList.h"
 
 using namespace Velmor::NData;
@@ -32,6 +33,22 @@ void figuresOf(const FuturesPosition& p) {
         use(p.getShortProfitRateText(last));
     }
     for (double extra : {0.0, p.bond, -p.bond, 1e300}) use(figureText(p.computeLiquidationPrice(p.direction, extra), 2));
+}
+
+// Every text of an order, made on this first read, then in the other display modes.
+size_t textsOf(FuturesOrder& o) {
+    size_t n = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        n += o.contractIdText().size() + o.leverRateText().size() + o.createdTimeText().size() +
+             o.typeNumberText().size() + o.amountNumberText().size() + o.priceNumberText().size() +
+             o.dealAmountNumberText().size() + o.priceAvgNumberText().size() + o.closeProfitText().size() +
+             o.feeText().size() + o.statusNumberText().size() + o.bondText().size() + o.contractText().size() +
+             o.statusText().size() + o.priceText().size() + o.typeText().size() + o.amountText().size() +
+             o.dealAmountText().size() + o.priceAvgText().size();
+        o.formatValueText(2, L"$");
+        o.formatAmountText(1, L"x");
+    }
+    return n;
 }
 
 }  // namespace
@@ -75,5 +92,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)stored.getUnitAmountOf(p->contractId);
         (void)stored.sumLongAmount(p->contractId);
     }
+
+    // Orders: the elements of an order list and a pushed order, with their texts.
+    auto orders = FuturesOrderList::decodeRest(holding);
+    orders->add(FuturesOrder::decodePush(doc));
+    size_t texts = 0;
+    for (const auto& o : orders->orders()) texts += textsOf(*o);
+    if (texts == 0) __builtin_trap();  // the amount texts alone are never empty
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/StringUtil.h"
+#include "platform/win32/ThreadCheck.h"
 #include "rest/requests/Json.h"
 #include "spot/LendingTexts.h"
 
@@ -72,40 +73,55 @@ void Borrow::parseJson(const rapidjson::Value& o) {
             }
         }
     }
-    updateTexts();
+    // The texts are not made here (a pool thread): the first read on the UI thread makes them.
 }
 
 void Borrow::updateTexts() {
+    VELMOR_DCHECK_UI_THREAD();
+    texts_.reset();
+}
+
+const BorrowTexts& Borrow::texts() const {
+    VELMOR_DCHECK_UI_THREAD();
+    if (!texts_) {
+        auto t = std::make_unique<BorrowTexts>();
+        makeTexts(*t);
+        texts_ = std::move(t);
+    }
+    return *texts_;
+}
+
+void Borrow::makeTexts(BorrowTexts& t) const {
     // Ids are digits: widened in place, without the general conversion's work.
     if (std::all_of(id.begin(), id.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        idText.assign(id.begin(), id.end());
+        t.idText.assign(id.begin(), id.end());
     else
-        idText = Util::utf8ToWide(id);
-    systemTypeText = Util::intToWString(systemType);
-    createdShortText = shortTimeText(createdDate);
-    amountText = trimmedText(amount, 8);
-    dealAmountText = trimmedText(dealAmount, 8);
-    interestText = trimmedText(interest, 8);
-    couponDealAmountText = trimmedText(couponDealAmount, 8);
-    repayStatusCodeText = Util::intToWString(repayStatus);
-    sourceText = systemType == 0 ? L"用户下单" : L"系统下单";
-    repayStatusText = NData::repayStatusText(repayStatus);
-    ratePercentText = trimmedText(rate * 100, 8);
-    daysText = trimmedText(days, 0);
-    couponAmountText = trimmedText(couponAmount, 8);
+        t.idText = Util::utf8ToWide(id);
+    t.systemTypeText = Util::intToWString(systemType);
+    t.createdShortText = shortTimeText(createdDate);
+    t.amountText = trimmedText(amount, 8);
+    t.dealAmountText = trimmedText(dealAmount, 8);
+    t.interestText = trimmedText(interest, 8);
+    t.couponDealAmountText = trimmedText(couponDealAmount, 8);
+    t.repayStatusCodeText = Util::intToWString(repayStatus);
+    t.sourceText = systemType == 0 ? L"用户下单" : L"系统下单";
+    t.repayStatusText = NData::repayStatusText(repayStatus);
+    t.ratePercentText = trimmedText(rate * 100, 8);
+    t.daysText = trimmedText(days, 0);
+    t.couponAmountText = trimmedText(couponAmount, 8);
     switch (status) {
-        case 0: statusText = L"尚未成交"; break;
-        case 1: statusText = L"部分成交"; break;
-        case 2: statusText = L"完全成交"; break;
-        default: statusText = L"撤单"; break;
+        case 0: t.statusText = L"尚未成交"; break;
+        case 1: t.statusText = L"部分成交"; break;
+        case 2: t.statusText = L"完全成交"; break;
+        default: t.statusText = L"撤单"; break;
     }
-    owedInterestText = interestText;
-    totalDueText = trimmedText(amount + interest, 8);
-    remainingText = trimmedText(amount - repayAmount + interest - repayInterest, 8);
+    t.owedInterestText = t.interestText;
+    t.totalDueText = trimmedText(amount + interest, 8);
+    t.remainingText = trimmedText(amount - repayAmount + interest - repayInterest, 8);
     switch (repayStatus) {
-        case 0: repayActionText = L"还全款"; break;
-        case 1: repayActionText = L"部分还款"; break;
-        default: repayActionText = L"已还清"; break;
+        case 0: t.repayActionText = L"还全款"; break;
+        case 1: t.repayActionText = L"部分还款"; break;
+        default: t.repayActionText = L"已还清"; break;
     }
 }
 

@@ -27,7 +27,7 @@ void BorrowPendingManager::cancelBorrow(int currency, const std::wstring& ispreT
     if (!account) return;
     std::shared_ptr<BorrowList> list = getBorrows(currency, account);
     for (int i = 0; list && i < list->size(); ++i) {
-        if (list->get(i)->idText == idText) {
+        if (list->get(i)->idText() == idText) {
             list->get(i)->cancelState = 1;
             list->replaced.notify(list.get(), i);
             break;

@@ -14,6 +14,12 @@ void parse(rapidjson::Document& doc, const std::string& body) {
     if (doc.HasParseError()) doc.SetNull();
 }
 
+void parseInPlace(rapidjson::Document& doc, std::string& body) {
+    // As parse: up to the first NUL byte, iteratively, a failure leaves a null document.
+    doc.ParseInsitu<rapidjson::kParseIterativeFlag>(&body[0]);
+    if (doc.HasParseError()) doc.SetNull();
+}
+
 void requireObject(const Value& root) {
     if (!root.IsObject()) throw std::runtime_error("the reply is not a JSON object");
 }

@@ -17,6 +17,10 @@ using Value = rapidjson::Value;
 // Parses the body as NUL-terminated text. A body that is not JSON leaves a null document, in
 // which every lookup finds nothing: such a reply reads as an object without members.
 void parse(rapidjson::Document& doc, const std::string& body);
+// The same, parsing the body in place: strings are unescaped inside the body's own bytes and
+// the document's strings point into them, so nothing of the reply is copied. The body must
+// outlive the document, and afterwards holds no longer the reply's text.
+void parseInPlace(rapidjson::Document& doc, std::string& body);
 
 // Throws std::runtime_error unless the reply is a JSON object: for the kinds whose unreadable
 // reply must be a failure (JSONException), never a reply without members.

@@ -196,15 +196,22 @@ public:
     const Context& getContext() const { return context_; }
 
     int getMethod() const override { return Kind::info.method; }
-    std::shared_ptr<OS::Object> parseResponse(const std::string& body) override {
-        return decode(body, context_);
+    std::shared_ptr<OS::Object> parseResponse(std::string& body) override {
+        return decodeInPlace(body, context_);
     }
 
     // The reply decoder, also usable without a request. Throws what the kind's reading
     // throws (the exchange turns that into JSONException).
     static std::shared_ptr<Response> decode(const std::string& body, const Context& context = Context()) {
+        std::string text(body);
+        return decodeInPlace(text, context);
+    }
+
+    // The same on a body the caller gives up: parsed in place (the records copy what they
+    // keep), so the reply is neither copied nor turned into a second tree of its strings.
+    static std::shared_ptr<Response> decodeInPlace(std::string& body, const Context& context = Context()) {
         rapidjson::Document doc;
-        Json::parse(doc, body);
+        Json::parseInPlace(doc, body);
         if constexpr (Kind::info.effect == Effect::MovesMoney) {
             if (!hasExplicitOutcome(doc, Kind::info.envelope))
                 throw std::runtime_error("the reply does not say how the call ended");

@@ -31,7 +31,8 @@ namespace API {
 // exception; replaces the store's content with libcurl's cookie list after a 200 answer.
 class HttpRequestParser {
 public:
-    virtual std::shared_ptr<OS::Object> parseResponse(const std::string& body) = 0;
+    // `body` is the parser's to change: it may parse it in place.
+    virtual std::shared_ptr<OS::Object> parseResponse(std::string& body) = 0;
 
 protected:
     ~HttpRequestParser() = default;
@@ -77,7 +78,7 @@ public:
 
     // 0 GET (parameters after "?"), 1 POST (parameters as the form body).
     virtual int getMethod() const = 0;
-    std::shared_ptr<OS::Object> parseResponse(const std::string& body) override = 0;
+    std::shared_ptr<OS::Object> parseResponse(std::string& body) override = 0;
 
 protected:
     // An exchange gives up when the process stops.

@@ -98,25 +98,61 @@ TEST_F(FuturesOrderTest, RestOrderTexts) {
         "\"priceAvg\":601.5,\"status\":3,\"symbol\":0,\"systemType\":0,\"type\":3,\"unitAmount\":100,"
         "\"closeProfit\":-0.123456}");
     EXPECT_EQ(o->orderId, "123456789012");
-    EXPECT_EQ(o->contractText, L"0926BTC");
-    EXPECT_EQ(o->typeText, L"卖出平多");
-    EXPECT_EQ(o->statusText, L"其它");
-    EXPECT_EQ(o->priceText, L"$600.00");
-    EXPECT_EQ(o->bondText, L"0.0124");
-    EXPECT_EQ(o->closeProfitText, L"-0.1235");
-    EXPECT_EQ(o->feeText, L"0.0001");
-    EXPECT_EQ(o->createdTimeText, L"2014-09-25 18:40:00");  // TZ is Asia/Shanghai in the suites
-    EXPECT_EQ(o->amountText, L"3张");
+    // Decoding keeps numbers; the texts are made on the first read.
+    EXPECT_FALSE(o->hasTexts());
+    EXPECT_EQ(o->contractText(), L"0926BTC");
+    EXPECT_TRUE(o->hasTexts());
+    EXPECT_EQ(o->contractIdText(), L"20140926111101");
+    EXPECT_EQ(o->leverRateText(), L"10");
+    EXPECT_EQ(o->typeNumberText(), L"3");
+    EXPECT_EQ(o->amountNumberText(), L"3");
+    EXPECT_EQ(o->priceNumberText(), L"600.00");
+    EXPECT_EQ(o->dealAmountNumberText(), L"1");
+    EXPECT_EQ(o->priceAvgNumberText(), L"601.50");
+    EXPECT_EQ(o->statusNumberText(), L"3");
+    EXPECT_EQ(o->priceAvgText(), L"$601.50");
+    EXPECT_EQ(o->dealAmountText(), L"1张");
+    EXPECT_EQ(o->typeText(), L"卖出平多");
+    EXPECT_EQ(o->statusText(), L"其它");
+    EXPECT_EQ(o->priceText(), L"$600.00");
+    EXPECT_EQ(o->bondText(), L"0.0124");
+    EXPECT_EQ(o->closeProfitText(), L"-0.1235");
+    EXPECT_EQ(o->feeText(), L"0.0001");
+    EXPECT_EQ(o->createdTimeText(), L"2014-09-25 18:40:00");  // TZ is Asia/Shanghai in the suites
+    EXPECT_EQ(o->amountText(), L"3张");
 
     settings.rate(6.8);
     o->formatValueText(1, L"\u00A5");
-    EXPECT_EQ(o->priceText, L"\u00A54080.0");
+    EXPECT_EQ(o->priceText(), L"\u00A54080.0");
     o->formatValueText(1, L"$");
-    EXPECT_EQ(o->priceText, L"\u00A54080.0");
+    EXPECT_EQ(o->priceText(), L"\u00A54080.0");
 
     auto filled = restOrder("{\"amount\":3,\"status\":2,\"unitAmount\":100,\"priceAvg\":620,\"symbol\":0}");
     filled->formatAmountText(1, L"\u0E3F");
-    EXPECT_EQ(filled->amountText, L"\u0E3F0.49");
+    EXPECT_EQ(filled->amountText(), L"\u0E3F0.49");
+    EXPECT_EQ(filled->dealAmountText(), L"\u0E3F0.00");
+}
+
+// The texts are kept until updateTexts, which makes them again from the numbers as they are
+// then (a delivered push learns its coin first) and ends a cancel state.
+TEST_F(FuturesOrderTest, UpdateTextsRemakesTheKeptTexts) {
+    auto o = pushed("7", "0", kLtcWeek);
+    EXPECT_FALSE(o->hasTexts());
+    o->resolveCoin();
+    EXPECT_EQ(o->contractText(), L"0926LTC");
+    o->price = 2600;
+    o->cancelState = CANCEL_RUNNING;
+    EXPECT_EQ(o->priceText(), L"$2500.00") << "kept until updateTexts";
+    o->updateTexts();
+    EXPECT_EQ(o->cancelState, CANCEL_NONE);
+    EXPECT_EQ(o->priceText(), L"$2600.00");
+    EXPECT_EQ(o->contractText(), L"0926LTC");
+    // A display mode asked for before the first read applies to the texts it makes.
+    auto fresh = pushed("8", "0", kLtcWeek);
+    fresh->resolveCoin();
+    fresh->formatAmountText(2, L"x");
+    EXPECT_EQ(fresh->amountText(), L"3x");
+    EXPECT_EQ(fresh->priceText(), L"$2500.00");
 }
 
 TEST_F(FuturesOrderTest, TypeAndStatusTable) {
@@ -134,11 +170,11 @@ TEST_F(FuturesOrderTest, TypeAndStatusTable) {
     for (const Case& c : cases) {
         auto o = restOrder("{\"type\":" + std::to_string(c.type) + ",\"systemType\":" + std::to_string(c.systemType) +
                            ",\"status\":" + std::to_string(c.status) + ",\"price\":10}");
-        EXPECT_EQ(o->typeText, c.typeText) << c.type << "/" << c.systemType;
-        EXPECT_EQ(o->statusText, c.statusText) << c.status;
+        EXPECT_EQ(o->typeText(), c.typeText) << c.type << "/" << c.systemType;
+        EXPECT_EQ(o->statusText(), c.statusText) << c.status;
         EXPECT_EQ(o->type, c.type);  // an unknown type keeps its value
     }
-    EXPECT_EQ(restOrder("{\"systemType\":4,\"price\":10}")->priceText, L"市价");
+    EXPECT_EQ(restOrder("{\"systemType\":4,\"price\":10}")->priceText(), L"市价");
 }
 
 TEST_F(FuturesOrderTest, PushedOrderMarginAndCoin) {
@@ -161,7 +197,7 @@ TEST_F(FuturesOrderTest, PushedOrderMarginAndCoin) {
     unknown->resolveCoin();
     unknown->updateTexts();
     EXPECT_EQ(unknown->symbol, kUnknownFuturesSymbol);
-    EXPECT_EQ(unknown->contractText, L"0101--");
+    EXPECT_EQ(unknown->contractText(), L"0101--");
     EXPECT_EQ(coinOfContract("2099010199999"), "");
     EXPECT_EQ(coinOfContract(kLtcWeek), "LTC");
     // Bad texts give 0, never an exception.
@@ -210,7 +246,7 @@ TEST_F(FuturesOrderTest, PushesMoveOrdersBetweenPendingAndHistory) {
     applyFuturesOrderPush(key, true, pushed("1", "1"));  // in place at index 1
     EXPECT_EQ(events, (std::vector<std::string>{"+0", "+0", "-1", "+1"}));
     EXPECT_EQ(open->get(1)->status, 1);
-    EXPECT_EQ(open->get(1)->typeText, L"买入开多");
+    EXPECT_EQ(open->get(1)->typeText(), L"买入开多");
     EXPECT_EQ(mapReplaced, 3);
 
     applyFuturesOrderPush(key, true, pushed("1", "2"));

@@ -45,26 +45,37 @@ TEST(LendingRecordsTest, BorrowReadsEveryFieldAndMakesItsTexts) {
     EXPECT_EQ(b.largeType, 3);
     EXPECT_EQ(b.systemType, 2);
     EXPECT_DOUBLE_EQ(b.vipLevel, 3);
-    EXPECT_EQ(b.idText, L"123456789012");
+    // Decoding keeps numbers; the texts are made on the first read.
+    EXPECT_FALSE(b.hasTexts());
+    EXPECT_EQ(b.idText(), L"123456789012");
+    EXPECT_TRUE(b.hasTexts());
     EXPECT_EQ(b.getIdText(), L"123456789012");
-    EXPECT_EQ(b.systemTypeText, L"2");
-    EXPECT_EQ(b.createdShortText, L"12-30 10:20:30");
-    EXPECT_EQ(b.amountText, L"0.5");
-    EXPECT_EQ(b.dealAmountText, L"0.25");
-    EXPECT_EQ(b.interestText, L"0.00012345");
-    EXPECT_EQ(b.owedInterestText, L"0.00012345");
-    EXPECT_EQ(b.couponAmountText, L"1.5");
-    EXPECT_EQ(b.couponDealAmountText, L"0.75");
-    EXPECT_EQ(b.repayStatusCodeText, L"1");
-    EXPECT_EQ(b.sourceText, L"系统下单");
-    EXPECT_EQ(b.repayStatusText, L"部分还清");
-    EXPECT_EQ(b.repayActionText, L"部分还款");
-    EXPECT_EQ(b.ratePercentText, L"0.05");
-    EXPECT_EQ(b.daysText, L"8");
-    EXPECT_EQ(b.statusText, L"部分成交");
-    EXPECT_EQ(b.totalDueText, L"0.50012345");
-    EXPECT_EQ(b.remainingText, L"0.4001");  // 0.5 - 0.1 + 0.00012345 - 0.00002345
+    EXPECT_EQ(b.systemTypeText(), L"2");
+    EXPECT_EQ(b.createdShortText(), L"12-30 10:20:30");
+    EXPECT_EQ(b.amountText(), L"0.5");
+    EXPECT_EQ(b.dealAmountText(), L"0.25");
+    EXPECT_EQ(b.interestText(), L"0.00012345");
+    EXPECT_EQ(b.owedInterestText(), L"0.00012345");
+    EXPECT_EQ(b.couponAmountText(), L"1.5");
+    EXPECT_EQ(b.couponDealAmountText(), L"0.75");
+    EXPECT_EQ(b.repayStatusCodeText(), L"1");
+    EXPECT_EQ(b.sourceText(), L"系统下单");
+    EXPECT_EQ(b.repayStatusText(), L"部分还清");
+    EXPECT_EQ(b.repayActionText(), L"部分还款");
+    EXPECT_EQ(b.ratePercentText(), L"0.05");
+    EXPECT_EQ(b.daysText(), L"8");
+    EXPECT_EQ(b.statusText(), L"部分成交");
+    EXPECT_EQ(b.totalDueText(), L"0.50012345");
+    EXPECT_EQ(b.remainingText(), L"0.4001");  // 0.5 - 0.1 + 0.00012345 - 0.00002345
     EXPECT_EQ(b.cancelState, 0);
+
+    // Kept until updateTexts, which makes them again from the fields as they are then.
+    b.repayAmount = 0.5;
+    b.repayInterest = 0.00012345;
+    EXPECT_EQ(b.remainingText(), L"0.4001");
+    b.updateTexts();
+    EXPECT_EQ(b.remainingText(), L"0");
+    EXPECT_EQ(b.amountText(), L"0.5");
 }
 
 TEST(LendingRecordsTest, BorrowDefaultsAndStateTexts) {
@@ -72,11 +83,11 @@ TEST(LendingRecordsTest, BorrowDefaultsAndStateTexts) {
     fresh.parseJson(json("{}"));
     EXPECT_EQ(fresh.id, "0");
     EXPECT_DOUBLE_EQ(fresh.vipLevel, 1.0);
-    EXPECT_EQ(fresh.sourceText, L"用户下单");
-    EXPECT_EQ(fresh.statusText, L"尚未成交");
-    EXPECT_EQ(fresh.repayStatusText, L"已撤销");
-    EXPECT_EQ(fresh.repayActionText, L"还全款");
-    EXPECT_EQ(fresh.totalDueText, L"0");
+    EXPECT_EQ(fresh.sourceText(), L"用户下单");
+    EXPECT_EQ(fresh.statusText(), L"尚未成交");
+    EXPECT_EQ(fresh.repayStatusText(), L"已撤销");
+    EXPECT_EQ(fresh.repayActionText(), L"还全款");
+    EXPECT_EQ(fresh.totalDueText(), L"0");
 
     struct Case {
         const char* body;
@@ -94,8 +105,8 @@ TEST(LendingRecordsTest, BorrowDefaultsAndStateTexts) {
         Borrow b;
         b.parseJson(json(c.body));
         EXPECT_EQ(b.ispre, c.ispre);
-        EXPECT_EQ(b.statusText, c.status);
-        EXPECT_EQ(b.repayStatusText, c.repay);
+        EXPECT_EQ(b.statusText(), c.status);
+        EXPECT_EQ(b.repayStatusText(), c.repay);
     }
 }
 
@@ -109,11 +120,11 @@ TEST(LendingRecordsTest, RecordsWithoutAUsableDateShowNoDateAndTheListStillFills
     borrows.parseJsonArray(d);
     ASSERT_EQ(borrows.size(), 4);
     EXPECT_EQ(added, 4);
-    EXPECT_EQ(borrows.get(0)->createdShortText, L"");
-    EXPECT_EQ(borrows.get(1)->createdShortText, L"");
-    EXPECT_EQ(borrows.get(2)->createdShortText, L"");
-    EXPECT_EQ(borrows.get(3)->createdShortText, L"12-30 10:20:30");
-    EXPECT_EQ(borrows.get(0)->amountText, L"1");
+    EXPECT_EQ(borrows.get(0)->createdShortText(), L"");
+    EXPECT_EQ(borrows.get(1)->createdShortText(), L"");
+    EXPECT_EQ(borrows.get(2)->createdShortText(), L"");
+    EXPECT_EQ(borrows.get(3)->createdShortText(), L"12-30 10:20:30");
+    EXPECT_EQ(borrows.get(0)->amountText(), L"1");
 
     BorrowDetailList details;
     details.parseJsonArray(json(R"([{"id":9,"days":2},{"id":10,"createdDate":"99"}])"));

@@ -150,17 +150,17 @@ void UIFuturesOrderListBase::fillRow(int row, NData::FuturesOrder& order) {
     const bool detailOffered = (order.status == NData::FUTURES_ORDER_PARTLY_FILLED || order.status == NData::FUTURES_ORDER_FILLED) &&
                                order.systemType != NData::FUTURES_SYSTEM_DELIVERY &&
                                order.systemType != NData::FUTURES_SYSTEM_LIQUIDATION;
-    rows.write(row, kFuture, order.contractText);
-    rows.write(row, kLever, order.leverRateText);
-    rows.write(row, kCreateDate, order.createdTimeText);
-    rows.write(row, kType, order.typeText, 0, futuresTypeColour(order.type));
-    rows.write(row, kAmount, order.amountText, kOrderRight);
-    rows.write(row, kPrice, order.priceText, kOrderRight);
-    rows.write(row, kDealAmount, order.dealAmountText, kOrderRight);
-    rows.write(row, kAvgPrice, order.priceAvgText, kOrderRight);
-    rows.write(row, kNinth, (pending ? order.bondText : order.closeProfitText) + sign, kOrderRight);
-    rows.write(row, kFee, order.feeText + sign, kOrderRight);
-    rows.write(row, kStatus, order.statusText);
+    rows.write(row, kFuture, order.contractText());
+    rows.write(row, kLever, order.leverRateText());
+    rows.write(row, kCreateDate, order.createdTimeText());
+    rows.write(row, kType, order.typeText(), 0, futuresTypeColour(order.type));
+    rows.write(row, kAmount, order.amountText(), kOrderRight);
+    rows.write(row, kPrice, order.priceText(), kOrderRight);
+    rows.write(row, kDealAmount, order.dealAmountText(), kOrderRight);
+    rows.write(row, kAvgPrice, order.priceAvgText(), kOrderRight);
+    rows.write(row, kNinth, (pending ? order.bondText() : order.closeProfitText()) + sign, kOrderRight);
+    rows.write(row, kFee, order.feeText() + sign, kOrderRight);
+    rows.write(row, kStatus, order.statusText());
     fillActions(row, order, detailOffered);
 }
 
@@ -173,8 +173,8 @@ void UIFuturesOrderListBase::onCurrencyTypeChanged() {
     for (int i = 0; i < orders->size() && rows.isShown(i); ++i) {
         NData::FuturesOrder& order = *orders->get(i);
         order.formatValueText(mode, sign);
-        rows.write(i, kPrice, order.priceText);
-        rows.write(i, kAvgPrice, order.priceAvgText);
+        rows.write(i, kPrice, order.priceText());
+        rows.write(i, kAvgPrice, order.priceAvgText());
     }
 }
 
@@ -187,8 +187,8 @@ void UIFuturesOrderListBase::onContractTypeChanged() {
     for (int i = 0; i < orders->size() && rows.isShown(i); ++i) {
         NData::FuturesOrder& order = *orders->get(i);
         order.formatAmountText(unit, label);
-        rows.write(i, kAmount, order.amountText);
-        rows.write(i, kDealAmount, order.dealAmountText);
+        rows.write(i, kAmount, order.amountText());
+        rows.write(i, kDealAmount, order.dealAmountText());
     }
 }
 

@@ -59,7 +59,7 @@ void UIFuturesOrderPendingList::showCancelState(int index, const NData::FuturesO
     if (!rows.isShown(index)) return;
     const wchar_t* text = nullptr;
     switch (order.cancelState) {
-        case NData::CANCEL_NONE: text = order.statusText.c_str(); break;
+        case NData::CANCEL_NONE: text = order.statusText().c_str(); break;
         case NData::CANCEL_RUNNING: text = OrderListText::kCancelling; break;
         case NData::CANCEL_FAILED: text = OrderListText::kCancelFailed; break;
         case NData::CANCEL_DONE: text = L"已撤销"; break;

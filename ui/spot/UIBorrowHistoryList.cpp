@@ -68,20 +68,20 @@ void UIBorrowHistoryList::onMapChanged() {
 void UIBorrowHistoryList::fillRow(CListContainerElementUI* row, const NData::Borrow& b) {
     if (CControlUI* c = fitCell(row, L"button_loan_detail", L"lhi_loan_detail")) {
         c->SetAttribute(L"textcolor", L"#FF0000FF");
-        c->SetUserData((b.idText + L";" + b.systemTypeText).c_str());
+        c->SetUserData((b.idText() + L";" + b.systemTypeText()).c_str());
         c->SetVisible(b.repayStatus != 0);
     }
-    if (CControlUI* c = fitCell(row, L"label_createdate", L"lhi_createdate")) c->SetText(b.createdShortText.c_str());
+    if (CControlUI* c = fitCell(row, L"label_createdate", L"lhi_createdate")) c->SetText(b.createdShortText().c_str());
     if (CControlUI* c = fitCell(row, L"label_amount", L"lhi_amount", kBorrowHistoryCentre))
-        c->SetText((unitText + b.amountText).c_str());
+        c->SetText((unitText + b.amountText()).c_str());
     if (CControlUI* c = fitCell(row, L"label_deal_amount", L"lhi_deal_amount", kBorrowHistoryCentre))
-        c->SetText((unitText + b.dealAmountText).c_str());
+        c->SetText((unitText + b.dealAmountText()).c_str());
     if (CControlUI* c = fitCell(row, L"label_fee", L"lhi_fee", kBorrowHistoryCentre))
-        c->SetText((unitText + b.interestText).c_str());
+        c->SetText((unitText + b.interestText()).c_str());
     if (CControlUI* c = fitCell(row, L"label_fee_waiver", L"lhi_fee_waiver", kBorrowHistoryCentre))
-        c->SetText((unitText + b.couponDealAmountText).c_str());
+        c->SetText((unitText + b.couponDealAmountText()).c_str());
     if (CControlUI* c = fitCell(row, L"label_status", L"lhi_status")) {
-        c->SetText(b.repayStatusText.c_str());
+        c->SetText(b.repayStatusText().c_str());
         if (b.repayStatus != 0) c->SetAttribute(L"textcolor", L"#FF068814");
     }
 }

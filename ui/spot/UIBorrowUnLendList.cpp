@@ -63,18 +63,18 @@ void UIBorrowUnLendList::onMapChanged() {
 
 void UIBorrowUnLendList::fillRow(CListContainerElementUI* row, const NData::Borrow& b) {
     const UINT centre = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
-    if (CControlUI* c = fitCell(row, L"label_createDate", L"create_date", centre)) c->SetText(b.createdShortText.c_str());
-    if (CControlUI* c = fitCell(row, L"label_amount", L"amount", centre)) c->SetText((unitText + b.amountText).c_str());
+    if (CControlUI* c = fitCell(row, L"label_createDate", L"create_date", centre)) c->SetText(b.createdShortText().c_str());
+    if (CControlUI* c = fitCell(row, L"label_amount", L"amount", centre)) c->SetText((unitText + b.amountText()).c_str());
     if (CControlUI* c = fitCell(row, L"label_dealamount", L"deal_amount", centre))
-        c->SetText((unitText + b.dealAmountText).c_str());
-    if (CControlUI* c = fitCell(row, L"label_ratefee", L"ratefee", centre)) c->SetText((b.ratePercentText + L"%").c_str());
-    if (CControlUI* c = fitCell(row, L"label_days", L"days", centre)) c->SetText(b.daysText.c_str());
+        c->SetText((unitText + b.dealAmountText()).c_str());
+    if (CControlUI* c = fitCell(row, L"label_ratefee", L"ratefee", centre)) c->SetText((b.ratePercentText() + L"%").c_str());
+    if (CControlUI* c = fitCell(row, L"label_days", L"days", centre)) c->SetText(b.daysText().c_str());
     if (CControlUI* c = fitCell(row, L"label_preferentialamount", L"preferentialAmount", centre)) {
-        c->SetText((unitText + b.couponAmountText).c_str());
+        c->SetText((unitText + b.couponAmountText()).c_str());
         c->SetUserData(b.ispre ? L"1" : L"0");
     }
-    if (CControlUI* c = fitCell(row, L"label_status", L"status", centre)) c->SetText(b.statusText.c_str());
-    if (CControlUI* c = fitCell(row, L"oprate", L"oprate", centre)) c->SetUserData(b.idText.c_str());
+    if (CControlUI* c = fitCell(row, L"label_status", L"status", centre)) c->SetText(b.statusText().c_str());
+    if (CControlUI* c = fitCell(row, L"oprate", L"oprate", centre)) c->SetUserData(b.idText().c_str());
 }
 
 void UIBorrowUnLendList::onPendingListReplaced(int index) {
@@ -85,7 +85,7 @@ void UIBorrowUnLendList::onPendingListReplaced(int index) {
     const std::shared_ptr<NData::Borrow>& borrow = dataList->get(index);
     if (!status || !borrow) return;
     switch (borrow->cancelState) {
-        case 0: status->SetText(borrow->statusText.c_str()); break;
+        case 0: status->SetText(borrow->statusText().c_str()); break;
         case 1: status->SetText(LoanListText::kCancelling); break;
         case 2:
             status->SetText(LoanListText::kCancelFailed);

@@ -82,27 +82,27 @@ void UIBorrowWaitingRepayList::onMapChanged() {
 }
 
 void UIBorrowWaitingRepayList::fillRow(CListContainerElementUI* row, const NData::Borrow& b) {
-    if (CControlUI* c = fitCell(row, L"date", L"date", kWaitingRepayCentre)) c->SetText(b.createdShortText.c_str());
-    if (CControlUI* c = fitCell(row, L"amount", L"amount", kWaitingRepayCentre)) c->SetText((unitText + b.amountText).c_str());
+    if (CControlUI* c = fitCell(row, L"date", L"date", kWaitingRepayCentre)) c->SetText(b.createdShortText().c_str());
+    if (CControlUI* c = fitCell(row, L"amount", L"amount", kWaitingRepayCentre)) c->SetText((unitText + b.amountText()).c_str());
     if (CControlUI* c = fitCell(row, L"dealAmount", L"deal_amount", kWaitingRepayCentre))
-        c->SetText((unitText + b.dealAmountText).c_str());
+        c->SetText((unitText + b.dealAmountText()).c_str());
     if (CControlUI* c = fitCell(row, L"totalFee", L"total_fee", kWaitingRepayCentre))
-        c->SetText((unitText + b.interestText).c_str());
+        c->SetText((unitText + b.interestText()).c_str());
     if (CControlUI* c = fitCell(row, L"totalArrears", L"total_arrears", kWaitingRepayCentre))
-        c->SetText((unitText + b.totalDueText).c_str());
+        c->SetText((unitText + b.totalDueText()).c_str());
     if (CControlUI* c = fitCell(row, L"discount", L"discount", kWaitingRepayCentre))
-        c->SetText((unitText + b.couponDealAmountText).c_str());
+        c->SetText((unitText + b.couponDealAmountText()).c_str());
     if (CControlUI* c = fitCell(row, L"outstanding", L"outstanding", kWaitingRepayCentre)) {
-        c->SetText((unitText + b.remainingText).c_str());
-        c->SetUserData(b.remainingText.c_str());
+        c->SetText((unitText + b.remainingText()).c_str());
+        c->SetUserData(b.remainingText().c_str());
     }
     if (CControlUI* c = fitCell(row, L"status", L"status", kWaitingRepayCentre)) {
         c->SetText(L"还全款");
-        c->SetUserData((b.idText + L";0").c_str());
+        c->SetUserData((b.idText() + L";0").c_str());
     }
     if (CControlUI* c = fitCell(row, L"oprate", L"oprate", kWaitingRepayCentre)) {
         c->SetAttribute(L"textcolor", L"#FF0000FF");
-        c->SetUserData((b.idText + L";" + b.systemTypeText).c_str());
+        c->SetUserData((b.idText() + L";" + b.systemTypeText()).c_str());
     }
 }
 

@@ -95,7 +95,7 @@ TEST_F(FuturesOrderPushTest, PlacedAndFilledOrdersArePushedAndMoveToTheHistory) 
     EXPECT_EQ(open->size(), 0);
     ASSERT_EQ(done->size(), static_cast<int>(doneBefore) + 1);
     EXPECT_EQ(done->get(0)->orderId, order->orderId);
-    EXPECT_EQ(done->get(0)->statusText, L"完全成交");
+    EXPECT_EQ(done->get(0)->statusText(), L"完全成交");
 }
 
 }  // namespace

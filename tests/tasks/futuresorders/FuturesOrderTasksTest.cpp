@@ -128,13 +128,13 @@ TEST_F(FuturesOrderTasksTest, PlaceFillAndCancelOnBothCoins) {
 
     auto btcOpen = load(pending, "BTC");
     ASSERT_EQ(btcOpen->size(), 1);
-    EXPECT_EQ(btcOpen->get(0)->typeText, L"买入开多");
-    EXPECT_EQ(btcOpen->get(0)->contractText, L"0926BTC");
+    EXPECT_EQ(btcOpen->get(0)->typeText(), L"买入开多");
+    EXPECT_EQ(btcOpen->get(0)->contractText(), L"0926BTC");
     EXPECT_EQ(load(pending, "LTC")->size(), 0);
     auto ltcDone = load(history, "LTC");
     ASSERT_EQ(ltcDone->size(), 1);
     EXPECT_EQ(ltcDone->get(0)->status, FUTURES_ORDER_FILLED);
-    EXPECT_EQ(ltcDone->get(0)->contractText, L"0926LTC");
+    EXPECT_EQ(ltcDone->get(0)->contractText(), L"0926LTC");
 
     // Cancel through the manager: one request, then the reload moves it to the history.
     const std::string id = btcOpen->get(0)->orderId;
@@ -145,7 +145,7 @@ TEST_F(FuturesOrderTasksTest, PlaceFillAndCancelOnBothCoins) {
     EXPECT_EQ(load(pending, "BTC")->size(), 0);
     auto btcDone = load(history, "BTC");
     ASSERT_EQ(btcDone->size(), 1);
-    EXPECT_EQ(btcDone->get(0)->statusText, L"已撤销");
+    EXPECT_EQ(btcDone->get(0)->statusText(), L"已撤销");
 
     // A sell above the price waits until the exchange fills it; a cancel then fails and says why.
     place(order("2", kBtcWeek, "1000000", "1"));
@@ -193,7 +193,7 @@ TEST_F(FuturesOrderTasksTest, ClosingIsLimitedByThePositionAndCloseAllClosesIt) 
     EXPECT_EQ(simPositions(), 0);
     auto done = load(*FuturesOrderHistoryManager::getInstance(), "BTC");
     int closeAll = 0;
-    for (int i = 0; i < done->size(); ++i) closeAll += done->get(i)->priceText == L"市价";
+    for (int i = 0; i < done->size(); ++i) closeAll += done->get(i)->priceText() == L"市价";
     EXPECT_EQ(closeAll, 1);
 }
 

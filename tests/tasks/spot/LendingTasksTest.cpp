@@ -138,10 +138,10 @@ TEST_F(LendingTasksTest, EveryCurrencyOnBothSitesFromBorrowToRepaid) {
         auto pending = load(pendingManager, c.currency, a);
         EXPECT_EQ(lastBody("api/borrowRecord.do"), std::string("isClient=5&symbol=") + c.symbol + "&status=0&currentPage=1");
         ASSERT_EQ(pending->size(), 2);
-        EXPECT_EQ(pending->get(0)->statusText, L"尚未成交");
+        EXPECT_EQ(pending->get(0)->statusText(), L"尚未成交");
         const std::string cancelled = pending->get(0)->id;
         const std::string kept = pending->get(1)->id;
-        pendingManager->cancelBorrow(c.currency, L"0", pending->get(0)->idText, a);
+        pendingManager->cancelBorrow(c.currency, L"0", pending->get(0)->idText(), a);
         Testing::pumpUntil([&] { return pending->size() == 1; });
         EXPECT_EQ(pending->get(0)->id, kept);
 
@@ -150,9 +150,9 @@ TEST_F(LendingTasksTest, EveryCurrencyOnBothSitesFromBorrowToRepaid) {
         EXPECT_NEAR(simBalance(c.userId, "available", c.cashKey), before + std::stod(c.amount), 1e-9);
         auto waiting = load(NData::RepayPendingManager::getInstance(), c.currency, a);
         ASSERT_EQ(waiting->size(), 1);
-        EXPECT_EQ(waiting->get(0)->statusText, L"完全成交");
-        EXPECT_EQ(waiting->get(0)->repayActionText, L"还全款");
-        const std::wstring owedText = waiting->get(0)->remainingText;
+        EXPECT_EQ(waiting->get(0)->statusText(), L"完全成交");
+        EXPECT_EQ(waiting->get(0)->repayActionText(), L"还全款");
+        const std::wstring owedText = waiting->get(0)->remainingText();
 
         auto details = NData::BorrowDetailManager::getInstance()->requestDetails(kept, false, a);
         Testing::pumpUntil([&] { return details->size() == 1; });
@@ -306,7 +306,7 @@ TEST_F(LendingTasksTest, RefusalsTakeTheLendingTexts) {
     pending = load(NData::BorrowPendingManager::getInstance(), 3, a);
     ASSERT_EQ(pending->size(), 1);
     Testing::script("api/borrowCancel.do", R"({"json":{"result":false,"errorCode":100}})");
-    NData::BorrowPendingManager::getInstance()->cancelBorrow(3, L"0", pending->get(0)->idText, a);
+    NData::BorrowPendingManager::getInstance()->cancelBorrow(3, L"0", pending->get(0)->idText(), a);
     Testing::pumpUntil([&] { return pending->get(0)->cancelState == 2; });
     settle();
     Testing::script("api/borrowRecord.do", R"({"json":{"result":false,"errorCode":10008}})");
@@ -358,8 +358,8 @@ TEST_F(LendingTasksTest, ARepaymentWhoseAnswerIsLostIsKnownAfterTheNextLoad) {
     EXPECT_EQ(state["records"].Size(), 1u);
     auto waiting = load(NData::RepayPendingManager::getInstance(), 1, a);
     ASSERT_EQ(waiting->size(), 1);
-    EXPECT_EQ(waiting->get(0)->repayStatusText, L"部分还清");
-    EXPECT_EQ(waiting->get(0)->repayActionText, L"部分还款");
+    EXPECT_EQ(waiting->get(0)->repayStatusText(), L"部分还清");
+    EXPECT_EQ(waiting->get(0)->repayActionText(), L"部分还款");
 }
 
 // A borrow, a cancel of one and a repayment move money: an answer that does not say how they
@@ -393,7 +393,7 @@ TEST_F(LendingTasksTest, MoneyAnswersWithoutAnOutcomeReloadInsteadOfGuessing) {
     ASSERT_EQ(pending->size(), 1);
     const size_t lists = received("api/borrowRecord.do").size();
     Testing::scriptBody("api/borrowCancel.do", "[]");
-    NData::BorrowPendingManager::getInstance()->cancelBorrow(3, L"0", pending->get(0)->idText, a);
+    NData::BorrowPendingManager::getInstance()->cancelBorrow(3, L"0", pending->get(0)->idText(), a);
     waitAll();
     EXPECT_EQ(received("api/borrowCancel.do").size(), 1u);
     EXPECT_EQ(received("api/borrowRecord.do").size(), lists + 1);
