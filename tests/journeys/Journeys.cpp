@@ -2,6 +2,8 @@
 // then waits, with a bound, for what must be seen. Places on the screen are those of the
 // maximised main frame on the journeys' 1280 x 800 screen.
 #include "Journeys.h"
+#include "ChartJourney.h"
+#include "SharedSteps.h"
 
 #include <signal.h>
 
@@ -580,6 +582,7 @@ std::vector<Step> spot() {
 
 const std::map<std::string, JourneySteps>& table() {
     static const std::map<std::string, JourneySteps> t{
+        {"chart", chartJourney},
         {"first-start", firstStart},
         {"push-outage", pushOutage},
         {"quit", quit},
@@ -591,6 +594,15 @@ const std::map<std::string, JourneySteps>& table() {
 }
 
 }  // namespace
+
+Step startProgramStep() { return startProgram(); }
+Step mainFrameLiveStep() { return mainFrameLive(false); }
+Step loginWindowOpensStep() { return loginWindowOpens(); }
+Step passwordLoginStep(const std::string& name, const std::string& password) {
+    return passwordLogin(name, password, false);
+}
+TopWindow mainFrameWindow(Journey& j) { return mainFrame(j); }
+void clickCloseButton() { Screen::click(kCloseX, kCloseY); }
 
 JourneySteps findJourney(const std::string& name) {
     auto it = table().find(name);
