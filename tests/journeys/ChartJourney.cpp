@@ -162,11 +162,12 @@ Step editParameter(std::shared_ptr<ChartState> state) {
                         },
                         kSeenMs))
                     return std::string("no parameter editor");
-                Screen::click(editor.rect.x + kFirstParamDx, editor.rect.y + kFirstParamDy);
+                const int fx = editor.rect.x + kFirstParamDx, fy = editor.rect.y + kFirstParamDy;
+                Screen::click(fx, fy);
                 Screen::key("End");
                 Screen::key("BackSpace");
                 Screen::key("BackSpace");
-                Screen::type("14");
+                typeAndSee(j, ScreenRect{fx - 40, fy - 10, 80, 20}, "14");
                 j.screenshot("editor-filled");
                 Screen::click(editor.rect.x + kParamOkDx, editor.rect.y + kParamOkDy);
                 if (!j.waitFor([&] { return j.screen().findWindow("Velmor客户端").xid == 0; }, kSeenMs))

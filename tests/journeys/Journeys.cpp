@@ -3,6 +3,7 @@
 // maximised main frame on the journeys' 1280 x 800 screen.
 #include "Journeys.h"
 #include "ChartJourney.h"
+#include "FuturesJourney.h"
 #include "SharedSteps.h"
 
 #include <signal.h>
@@ -584,6 +585,7 @@ const std::map<std::string, JourneySteps>& table() {
     static const std::map<std::string, JourneySteps> t{
         {"chart", chartJourney},
         {"first-start", firstStart},
+        {"futures", futuresJourney},
         {"push-outage", pushOutage},
         {"quit", quit},
         {"login", login},

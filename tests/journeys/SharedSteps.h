@@ -22,5 +22,13 @@ TopWindow mainFrameWindow(Journey& j);
 // Clicks the main frame's close button.
 void clickCloseButton();
 
+// Types into the focused field and waits (a little) until the field's pixels change, so that
+// a screenshot taken next shows what was typed.
+inline bool typeAndSee(Journey& j, const ScreenRect& field, const std::string& text) {
+    const uint64_t before = j.screen().regionHash(field);
+    Screen::type(text);
+    return j.waitFor([&] { return j.screen().regionHash(field) != before; }, 2000);
+}
+
 }  // namespace Journeys
 }  // namespace Velmor
