@@ -4,9 +4,9 @@
 // held (nothing is sent), accepted once it is closed.
 #include "FuturesJourney.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -192,11 +192,16 @@ Step profitFollowsPrice() {
                 std::string missing;
                 uint64_t before = j.screen().regionHash(kFirstPositionProfit);
                 for (double price : {700.0, 560.0}) {
+                    const auto sent = std::chrono::steady_clock::now();
                     pushContractPrice(j, price);
                     if (!j.waitFor([&] { return j.screen().regionHash(kFirstPositionProfit) != before; }, kSeenMs)) {
                         missing = "the profit did not change at " + std::to_string(static_cast<int>(price));
                         break;
                     }
+                    char figure[96];
+                    std::snprintf(figure, sizeof figure, "contract price %.0f pushed to a changed profit cell: %.0f ms", price,
+                                  Journey::msSince(sent));
+                    j.figure(figure);
                     before = j.screen().regionHash(kFirstPositionProfit);
                     j.screenshot("at-" + std::to_string(static_cast<int>(price)));
                 }

@@ -41,6 +41,18 @@ protected:
     static void waitIdle() {
         Testing::pumpUntil([] { return OS::TaskManager::getInstance()->getTasks().size() == 0; });
     }
+    // Places a futures order of the account and answers the task's final state.
+    int trade(const std::shared_ptr<Account>& account, const char* type, const std::string& contract, const char* price,
+              const char* amount) {
+        API::FuturesTradeParam p;
+        p.type = type;
+        p.contractId = contract;
+        p.price = price;
+        p.amount = amount;
+        auto task = std::make_shared<TASK::FuturesTradeTask>(p, account);
+        run(task);
+        return task->getState();
+    }
 };
 
 TEST_F(FuturesOrderPushTest, PlacedAndFilledOrdersArePushedAndMoveToTheHistory) {
@@ -63,14 +75,7 @@ TEST_F(FuturesOrderPushTest, PlacedAndFilledOrdersArePushedAndMoveToTheHistory) 
                            sio::string_message::create(SioTest::pushType("vq_info_future_btc_order")));
     SioTest::control("push/wait", R"({"channel":"vq_info_future_btc_order","subscribers":1})");
 
-    API::FuturesTradeParam p;
-    p.type = "1";
-    p.contractId = kContract;
-    p.price = "50";
-    p.amount = "2";
-    auto task = std::make_shared<TASK::FuturesTradeTask>(p, account);
-    run(task);
-    ASSERT_EQ(task->getState(), OS::TASK_SUCCEEDED);
+    ASSERT_EQ(trade(account, "1", kContract, "50", "2"), OS::TASK_SUCCEEDED);
     ASSERT_TRUE(SioTest::eventually([&] { return pushes(probe, "vq_info_future_btc_order").size() == 1; }))
         << probe.describe();
     rapidjson::Document placed;
@@ -135,14 +140,7 @@ TEST_F(FuturesOrderPushTest, APositionClosedInFullIsPushedAtZeroAndLeavesTheList
     ASSERT_EQ(mergedLong(), 3);
 
     // A closing sell far under the market: the exchange fills it as it takes it.
-    API::FuturesTradeParam p;
-    p.type = "3";
-    p.contractId = contract;
-    p.price = "1";
-    p.amount = "3";
-    auto task = std::make_shared<TASK::FuturesTradeTask>(p, account);
-    run(task);
-    ASSERT_EQ(task->getState(), OS::TASK_SUCCEEDED);
+    ASSERT_EQ(trade(account, "3", contract, "1", "3"), OS::TASK_SUCCEEDED);
     EXPECT_TRUE(SioTest::eventually([&] { return pushes(probe, channel).size() >= 2 && mergedLong() == 0; }))
         << probe.describe();
     client->sync_close();
