@@ -9,7 +9,7 @@
 #include <string>
 
 #include "Journeys.h"
-#include "SharedSteps.h"
+#include "JourneySteps.h"
 
 namespace Velmor {
 namespace Journeys {
@@ -56,10 +56,10 @@ constexpr int kStraightLineX = 17, kStraightLineY = 134;
 constexpr int kLineFromX = 150, kLineFromY = 190, kLineToX = 450, kLineToY = 90;
 constexpr uint32_t kLineGrey = 0xAAAAAA;
 const ScreenRect kUpperPriceArea{40, 52, 750, 170};
+// The main frame's close button.
+constexpr int kCloseX = 1266, kCloseY = 12;
 // A resting place for the pointer outside the chart: over the trades list.
 constexpr int kRestX = 1180, kRestY = 600;
-
-std::string expect(bool seen, const std::string& otherwise) { return seen ? std::string() : otherwise; }
 
 void rest() { Screen::move(kRestX, kRestY); }
 
@@ -211,7 +211,7 @@ Step drawTrendLine(std::shared_ptr<ChartState> state) {
 
 Step quitWithCloseButton() {
     return {"the close button quits", [](Journey& j) {
-                clickCloseButton();
+                Screen::click(kCloseX, kCloseY);
                 int status = -1;
                 if (!j.program().waitExit(kQuitMs, &status)) return std::string("still running 5 s after the close button");
                 return expect(status == 0, "ended with status " + std::to_string(status));
@@ -249,16 +249,16 @@ Step lineNotKept(std::shared_ptr<ChartState> state) {
 std::vector<Step> chartJourney() {
     auto state = std::make_shared<ChartState>();
     return {
-        startProgramStep(),
-        mainFrameLiveStep(),
+        startProgram(),
+        mainFrameLive(false),
         chooseLayout(),
         choosePeriod(),
         addSubChart(state),
         editParameter(state),
         drawTrendLine(state),
         quitWithCloseButton(),
-        startProgramStep(),
-        mainFrameLiveStep(),
+        startProgram(),
+        mainFrameLive(false),
         restored(state),
         lineNotKept(state),
     };

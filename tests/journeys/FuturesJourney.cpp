@@ -11,7 +11,7 @@
 #include <string>
 
 #include "Journeys.h"
-#include "SharedSteps.h"
+#include "JourneySteps.h"
 
 namespace Velmor {
 namespace Journeys {
@@ -53,14 +53,6 @@ constexpr int kCloseAllX = 989, kCloseAllY = 662;
 // A resting place for the pointer: over the trades list.
 constexpr int kRestX = 1180, kRestY = 300;
 
-std::string expect(bool seen, const std::string& otherwise) { return seen ? std::string() : otherwise; }
-
-TopWindow loginWindow(Journey& j) {
-    for (const TopWindow& w : j.screen().windows())
-        if (w.viewable && w.title == "Velmor" && w.rect.w < kScreenWidth) return w;
-    return TopWindow{};
-}
-
 // A drawn window of the program with this title.
 bool waitForWindow(Journey& j, const char* title, TopWindow* found) {
     return j.waitFor(
@@ -86,15 +78,6 @@ double numberAfter(const std::string& text, const std::string& key) {
 }
 
 bool holdsPositions(const std::string& state) { return state.find("\"positions\":[]") == std::string::npos; }
-
-// How many requests of a path the exchange received.
-int requestsOf(Journey& j, const std::string& path) {
-    const std::string record = j.exchange().control("rest/requests");
-    const std::string needle = "\"" + path + "\"";
-    int n = 0;
-    for (size_t at = record.find(needle); at != std::string::npos; at = record.find(needle, at + 1)) ++n;
-    return n;
-}
 
 void pushContractPrice(Journey& j, double last) {
     char body[320];
@@ -145,7 +128,7 @@ Step transfer() {
                 if (!waitGone(j, "FuturesTransferWnd")) return std::string("the transfer window stayed open");
                 if (!j.waitFor([&] { return numberAfter(simState(j), "btc") == before + 2; }, kSeenMs))
                     return std::string("the exchange's futures account did not grow by 2 BTC");
-                if (requestsOf(j, "future/api/devolveFutureMoney.do") != 1) return std::string("not one transfer request");
+                if (requestsTo(j, "future/api/devolveFutureMoney.do") != 1) return std::string("not one transfer request");
                 return expect(j.waitFor([&] { return j.screen().regionHash(kAvailableMargin) != margin; }, kSeenMs),
                               "the order window's available margin did not change");
             }};
@@ -171,7 +154,7 @@ Step openLong(std::shared_ptr<std::string> orderId) {
                 const std::string orders = j.exchange().control("futures/orders", std::string(R"({"userId":")") + kTraderId + "\"}");
                 if (numberAfter(orders, "price") != 610 || numberAfter(orders, "amount") != 10 || numberAfter(orders, "type") != 1)
                     return "the exchange's order is not an open long of 10 at 610: " + orders;
-                return expect(requestsOf(j, "future/api/trade.do") == 1, "not one order request");
+                return expect(requestsTo(j, "future/api/trade.do") == 1, "not one order request");
             }};
 }
 
@@ -213,7 +196,7 @@ Step profitFollowsPrice() {
 // Chooses the second entry of a drop list of the account bar and waits for the message that
 // refuses it; the message is closed again.
 std::string refusedChoice(Journey& j, int buttonX, const char* listTitle, const char* path) {
-    const int sentBefore = requestsOf(j, path);
+    const int sentBefore = requestsTo(j, path);
     Screen::click(buttonX, kAccountBarY);
     TopWindow list;
     if (!waitForWindow(j, listTitle, &list)) return std::string("no list ") + listTitle;
@@ -223,7 +206,7 @@ std::string refusedChoice(Journey& j, int buttonX, const char* listTitle, const 
     j.screenshot(std::string(listTitle) + "-refused");
     Screen::click(message.rect.x + kMessageOkDx, message.rect.y + kMessageOkDy);
     if (!waitGone(j, "InfoShowingWnd")) return std::string("the message stayed open");
-    return expect(requestsOf(j, path) == sentBefore, std::string("a request was sent: ") + path);
+    return expect(requestsTo(j, path) == sentBefore, std::string("a request was sent: ") + path);
 }
 
 Step switchesRefused() {
@@ -242,7 +225,7 @@ Step closePosition() {
                 Screen::click(kCloseAllX, kCloseAllY);
                 if (!j.waitFor([&] { return !holdsPositions(simState(j)); }, kSeenMs))
                     return std::string("the exchange still holds the position");
-                if (requestsOf(j, "future/api/futureDealAll.do") != 1) return std::string("not one close-all request");
+                if (requestsTo(j, "future/api/futureDealAll.do") != 1) return std::string("not one close-all request");
                 return expect(j.waitFor([&] { return j.screen().countColour(kFirstPositionRow, kLongGreen, 40) < 5; }, kSeenMs),
                               "the closed position is still listed");
             }};
@@ -277,11 +260,11 @@ Step switchesAccepted() {
 std::vector<Step> futuresJourney() {
     auto orderId = std::make_shared<std::string>();
     return {
-        startProgramStep(),
-        mainFrameLiveStep(),
-        loginWindowOpensStep(),
+        startProgram(),
+        mainFrameLive(false),
+        loginWindowOpens(),
         internationalSiteTab(),
-        passwordLoginStep("trader@velmor.test", "velmor-demo"),
+        passwordLogin("trader@velmor.test", "velmor-demo", false),
         chooseContract(),
         transfer(),
         openLong(orderId),

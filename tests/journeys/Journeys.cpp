@@ -4,7 +4,9 @@
 #include "Journeys.h"
 #include "ChartJourney.h"
 #include "FuturesJourney.h"
-#include "SharedSteps.h"
+#include "JourneySteps.h"
+#include "QQLoginJourney.h"
+#include "StrategyJourney.h"
 
 #include <signal.h>
 
@@ -48,7 +50,11 @@ TopWindow mainFrame(Journey& j) {
     return TopWindow{};
 }
 
+}  // namespace
+
 std::string expect(bool seen, const std::string& otherwise) { return seen ? std::string() : otherwise; }
+
+namespace {
 
 std::string msText(double ms) {
     char text[32];
@@ -61,6 +67,8 @@ bool boardMovesWithin(Journey& j, int ms) {
     const uint64_t before = j.screen().regionHash(kBoardPrices);
     return j.waitFor([&] { return j.screen().regionHash(kBoardPrices) != before; }, ms);
 }
+
+}  // namespace
 
 // --- Steps shared by the journeys ------------------------------------------------------------
 
@@ -103,6 +111,8 @@ Step tickerMoves() {
                 return expect(boardMovesWithin(j, kLiveMs), "the board's prices stood still for 5 s");
             }};
 }
+
+namespace {
 
 // From the exchange's send of a ticker to changed pixels in the board's cn BTC cell, over 200
 // tickers with the live streams paused (so that every change is one of ours).
@@ -218,6 +228,8 @@ std::vector<Step> quit() {
 
 constexpr int kLoginButtonX = 1146, kLoginButtonY = 12;
 
+}  // namespace
+
 // The login window: titled as the main frame, but not the maximised one.
 TopWindow loginWindow(Journey& j) {
     for (const TopWindow& w : j.screen().windows())
@@ -241,6 +253,8 @@ Step loginWindowOpens() {
             }};
 }
 
+namespace {
+
 // Places on the login form, from the login window's top right corner (the list of remembered
 // logins, when there is one, widens the window to the left of the form).
 struct FormPoint {
@@ -254,9 +268,6 @@ constexpr FormPoint kCodeField{-224, 177};
 constexpr FormPoint kCodeSubmit{-224, 231};
 constexpr uint32_t kButtonBlue = 0x2E86DE;
 constexpr int kFieldHalfWidth = 150, kFieldHalfHeight = 12;
-// The spot order window, shown for the current account, and the green of its buy side.
-const ScreenRect kSpotOrderWindow{2, 20, 272, 335};
-constexpr uint32_t kBuyGreen = 0x0CA01E;
 
 ScreenRect fieldRect(const TopWindow& w, FormPoint p) {
     return ScreenRect{w.rect.x + w.rect.w + p.dx - kFieldHalfWidth, w.rect.y + p.dy - kFieldHalfHeight, 2 * kFieldHalfWidth,
@@ -269,6 +280,8 @@ void clickOn(const TopWindow& w, FormPoint p) { Screen::click(w.rect.x + w.rect.
 struct EmptyForm {
     uint64_t name = 0, password = 0;
 };
+
+}  // namespace
 
 Step passwordLogin(const std::string& name, const std::string& password, bool remember) {
     return {"password login of " + name, [=](Journey& j) {
@@ -289,6 +302,8 @@ Step passwordLogin(const std::string& name, const std::string& password, bool re
                               "no spot order window after the login");
             }};
 }
+
+namespace {
 
 // Quitting leaves the application folder for the next start.
 Step quitWithCtrlC() {
@@ -591,20 +606,13 @@ const std::map<std::string, JourneySteps>& table() {
         {"login", login},
         {"price-alert", priceAlert},
         {"spot", spot},
+        {"spot-strategies", strategyJourney},
+        {"qq-login", qqLoginJourney},
     };
     return t;
 }
 
 }  // namespace
-
-Step startProgramStep() { return startProgram(); }
-Step mainFrameLiveStep() { return mainFrameLive(false); }
-Step loginWindowOpensStep() { return loginWindowOpens(); }
-Step passwordLoginStep(const std::string& name, const std::string& password) {
-    return passwordLogin(name, password, false);
-}
-TopWindow mainFrameWindow(Journey& j) { return mainFrame(j); }
-void clickCloseButton() { Screen::click(kCloseX, kCloseY); }
 
 JourneySteps findJourney(const std::string& name) {
     auto it = table().find(name);
