@@ -56,7 +56,7 @@ public:
 
     // Input through XTEST (xdotool): true when xdotool succeeded.
     static bool click(int x, int y);
-    // The pointer moved there without a click (what rests under it shows its hover state).
+    // The pointer to (x, y) without a click (out of a popup that follows the pointer).
     static bool move(int x, int y);
     static bool key(const std::string& keys);  // "ctrl+a", "Return", "Tab"
     static bool type(const std::string& text);
