@@ -22,5 +22,11 @@ int requestsTo(Journey& j, const std::string& path, const std::string& cookieTex
     return n;
 }
 
+bool typeAndSee(Journey& j, const ScreenRect& field, const std::string& text) {
+    const uint64_t before = j.screen().regionHash(field);
+    Screen::type(text);
+    return j.waitFor([&] { return j.screen().regionHash(field) != before; }, 2000);
+}
+
 }  // namespace Journeys
 }  // namespace Velmor

@@ -1,6 +1,6 @@
 #pragma once
 // Steps and looks that journeys of several files share (defined in Journeys.cpp; what the
-// exchange was asked, in JourneySteps.cpp).
+// exchange was asked and typing, in JourneySteps.cpp).
 
 #include <cstdint>
 #include <string>
@@ -23,6 +23,10 @@ std::string msText(double ms);
 // How many requests of a REST path ("api/userinfo.do") the exchange has received; with
 // cookieText, only those whose Cookie header holds that text.
 int requestsTo(Journey& j, const std::string& path, const std::string& cookieText = std::string());
+
+// Types into the focused field and waits (a little) until the field's pixels change, so that
+// a screenshot taken next shows what was typed; false when they did not change.
+bool typeAndSee(Journey& j, const ScreenRect& field, const std::string& text);
 
 // Started as from a terminal: the splash is drawn while the local data loads.
 Step startProgram();

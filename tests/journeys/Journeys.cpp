@@ -2,6 +2,8 @@
 // then waits, with a bound, for what must be seen. Places on the screen are those of the
 // maximised main frame on the journeys' 1280 x 800 screen.
 #include "Journeys.h"
+#include "ChartJourney.h"
+#include "FuturesJourney.h"
 #include "JourneySteps.h"
 #include "LendingJourney.h"
 #include "PushOutageJourney.h"
@@ -529,7 +531,9 @@ std::vector<Step> spot() {
 
 const std::map<std::string, JourneySteps>& table() {
     static const std::map<std::string, JourneySteps> t{
+        {"chart", chartJourney},
         {"first-start", firstStart},
+        {"futures", futuresJourney},
         {"push-outage", pushOutageJourney},
         {"lending", lendingJourney},
         {"quit", quit},

@@ -49,9 +49,12 @@ function push(u, channel, data) {
   return typeof state.pushToUser === 'function' ? state.pushToUser(u.userId, channel, data) : 0;
 }
 function pushOrder(u, o) { return push(u, `vq_info_future_${coinName(o.symbol)}_order`, orderPush(o)); }
-function pushPositions(u, symbol) {
+// The coin's positions as they are now, and the rows given (a contract closed to nothing at 0).
+function pushPositions(u, symbol, emptied = []) {
   const fix = u.futures.bondType === 2 ? '_4fix' : '';
-  return push(u, `vq_info_future_${coinName(symbol)}_position${fix}`, futures.positionsPayload(u, coinName(symbol)));
+  const payload = futures.positionsPayload(u, coinName(symbol));
+  payload.positions.push(...emptied);
+  return push(u, `vq_info_future_${coinName(symbol)}_position${fix}`, payload);
 }
 
 // Contracts of a position side still free to close: held less those open close orders hold.
@@ -70,6 +73,7 @@ function fill(u, o, price) {
   const amount = o.amount - o.dealAmount;
   const side = sideOf(o.type);
   const contractId = String(o.contractId);
+  const emptied = [];
   if (isOpen(o.type)) {
     let x = u.positions.find((y) => String(y.contractId) === contractId && y.side === side &&
                                     y.leverRate === o.leverRate);
@@ -95,13 +99,16 @@ function fill(u, o, price) {
       u.futures[coinName(o.symbol)] += profit;
     }
     u.positions = u.positions.filter((x) => x.amount > 0);
+    if (!u.positions.some((x) => String(x.contractId) === contractId)) {
+      emptied.push(futures.emptiedRow(u, contractId, side));
+    }
   }
   o.dealAmount = o.amount;
   o.priceAvg = price;
   o.status = 2;
   o.bond = 0;
   pushOrder(u, o);
-  pushPositions(u, o.symbol);
+  pushPositions(u, o.symbol, emptied);
 }
 
 function match(u) {

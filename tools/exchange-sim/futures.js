@@ -191,13 +191,18 @@ function pushAccount(u, coin) {
   return push(u, `vq_info_future_${coin}_account_base${fix(u)}`, { symbol: `${coin}_usd`, time: Date.now() });
 }
 
-// Pushes for a contract emptied by a change: its sides at 0, so that the client drops them.
-function pushEmptied(u, coin, contractId) {
+// A side of a contract emptied by a change, as the position channel sends it: at 0. A pushed
+// contract replaces what the client holds of it, so a contract missing from a push would stay.
+function emptiedRow(u, contractId, side) {
   const fields = u.futures.bondType === 2
     ? { lever_rate: '10', fixmargin: '0', contractprofitreal: '0' } : { margin: '0', realized: '0' };
-  const gone = [1, 2].map((side) => Object.assign({ contract_id: String(contractId), position_id: '0',
-                                                    contractposition: String(side), holdAmount: '0',
-                                                    contracteveningup: '0' }, fields));
+  return Object.assign({ contract_id: String(contractId), position_id: '0', contractposition: String(side),
+                         holdAmount: '0', contracteveningup: '0' }, fields);
+}
+
+// Pushes for a contract emptied by a change: its sides at 0, so that the client drops them.
+function pushEmptied(u, coin, contractId) {
+  const gone = [1, 2].map((side) => emptiedRow(u, contractId, side));
   return push(u, `vq_info_future_${coin}_position${fix(u)}`, { positions: gone });
 }
 
@@ -332,4 +337,4 @@ function extend(rest) {
   });
 }
 
-module.exports = { extend, figures, holding, userInfo, positionsPayload };
+module.exports = { extend, figures, holding, userInfo, positionsPayload, emptiedRow };

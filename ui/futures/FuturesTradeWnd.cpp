@@ -267,7 +267,16 @@ void FuturesTradeWnd::updateAccountState() {
         if (std::shared_ptr<NData::FuturesAccount> funds = accounts->getFuturesAccount(account))
             editor->setLeverRate(funds->funds(coin->isBtc()).leverRate);
     }
-    const double available = accounts->getFreeMargin(coinWord, coin->getContractId(), account);
+    // In fixed margin an order is backed by its own contract's available amount (the coin's
+    // fixed balance while the contract is not held); the free value of the other contracts
+    // is what a margin adjustment may move, not what a new order may use.
+    double available = 0;
+    if (settings->futuresMarginMode == NData::BOND_FIXED) {
+        if (std::shared_ptr<NData::FuturesAccount> funds = accounts->getFuturesAccount(account))
+            available = funds->getContractAvailable(coin->getContractId(), coinWord);
+    } else {
+        available = accounts->getFreeMargin(coinWord, coin->getContractId(), account);
+    }
     editor->setAvailable(NData::isKnown(available) ? available : 0);
 }
 

@@ -1,6 +1,7 @@
 // Futures order pushes from the loopback exchange: an order placed and then filled at its
 // limit is pushed on the account's order channel; each decoded push, applied as the order
-// channel delivers it, moves the order from the open list to the history.
+// channel delivers it, moves the order from the open list to the history. A position closed
+// by a filled order leaves the positions the pushes build.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "futures/FuturesOrder.h"
 #include "futures/FuturesOrderHistoryManager.h"
 #include "futures/FuturesOrderPendingManager.h"
+#include "futures/FuturesPositionList.h"
 #include "model/AccountManager.h"
 #include "push/PushTargets.h"
 #include "tasks/FuturesOrderStartup.h"
@@ -39,6 +41,18 @@ protected:
     static void waitIdle() {
         Testing::pumpUntil([] { return OS::TaskManager::getInstance()->getTasks().size() == 0; });
     }
+    // Places a futures order of the account and answers the task's final state.
+    int trade(const std::shared_ptr<Account>& account, const char* type, const std::string& contract, const char* price,
+              const char* amount) {
+        API::FuturesTradeParam p;
+        p.type = type;
+        p.contractId = contract;
+        p.price = price;
+        p.amount = amount;
+        auto task = std::make_shared<TASK::FuturesTradeTask>(p, account);
+        run(task);
+        return task->getState();
+    }
 };
 
 TEST_F(FuturesOrderPushTest, PlacedAndFilledOrdersArePushedAndMoveToTheHistory) {
@@ -61,14 +75,7 @@ TEST_F(FuturesOrderPushTest, PlacedAndFilledOrdersArePushedAndMoveToTheHistory) 
                            sio::string_message::create(SioTest::pushType("vq_info_future_btc_order")));
     SioTest::control("push/wait", R"({"channel":"vq_info_future_btc_order","subscribers":1})");
 
-    API::FuturesTradeParam p;
-    p.type = "1";
-    p.contractId = kContract;
-    p.price = "50";
-    p.amount = "2";
-    auto task = std::make_shared<TASK::FuturesTradeTask>(p, account);
-    run(task);
-    ASSERT_EQ(task->getState(), OS::TASK_SUCCEEDED);
+    ASSERT_EQ(trade(account, "1", kContract, "50", "2"), OS::TASK_SUCCEEDED);
     ASSERT_TRUE(SioTest::eventually([&] { return pushes(probe, "vq_info_future_btc_order").size() == 1; }))
         << probe.describe();
     rapidjson::Document placed;
@@ -99,3 +106,42 @@ TEST_F(FuturesOrderPushTest, PlacedAndFilledOrdersArePushedAndMoveToTheHistory) 
 }
 
 }  // namespace
+
+// A closing order that fills the whole position: the pushed positions name the contract at
+// 0, so that the merged list drops it (a push without the contract would leave it held).
+TEST_F(FuturesOrderPushTest, APositionClosedInFullIsPushedAtZeroAndLeavesTheList) {
+    TASK::installFuturesOrderSteps();
+    auto account = login("com", "position-closer");
+    const std::string contract = "2014100303401";
+    const char* const channel = "vq_info_future_btc_position";
+
+    SioTest::Probe probe;
+    auto client = SioTest::makeClient(probe);
+    probe.listen(*client, "m");
+    client->connect(Testing::SimEnvironment::sim().url());
+    ASSERT_TRUE(probe.waitFor("open")) << client->last_error();
+    client->socket()->emit("login", sio::string_message::create("{'userid':'100001'}"));
+    client->socket()->emit("addPushType", sio::string_message::create(SioTest::pushType(channel)));
+    SioTest::control("push/wait", std::string(R"({"channel":")") + channel + R"(","subscribers":1})");
+
+    // Every push so far merged as the program merges them.
+    auto mergedLong = [&] {
+        FuturesPositionList held;
+        for (const std::string& text : pushes(probe, channel)) {
+            rapidjson::Document push;
+            push.Parse(text.c_str());
+            held.mergePush(*FuturesPositionList::decodePush(push[0]["data"], true, 1));
+        }
+        return held.sumLongAmount(contract);
+    };
+    SioTest::control("futures/position", R"({"userId":"100001","contractId":")" + contract +
+                                             R"(","symbol":0,"side":1,"amount":3,"price":500,"leverRate":10})");
+    ASSERT_TRUE(SioTest::eventually([&] { return pushes(probe, channel).size() == 1; })) << probe.describe();
+    ASSERT_EQ(mergedLong(), 3);
+
+    // A closing sell far under the market: the exchange fills it as it takes it.
+    ASSERT_EQ(trade(account, "3", contract, "1", "3"), OS::TASK_SUCCEEDED);
+    EXPECT_TRUE(SioTest::eventually([&] { return pushes(probe, channel).size() >= 2 && mergedLong() == 0; }))
+        << probe.describe();
+    client->sync_close();
+}

@@ -89,7 +89,8 @@ TEST_F(FuturesPositionListTest, ClosingSendsOncePerClickWithinTheFreeAmount) {
     click(hwnd, cell(0, L"sell"));
     EXPECT_TRUE(received("future/api/trade.do").empty()) << "less than a contract sends nothing";
 
-    typeInto(hwnd, price, L"455.5");
+    // Over the market: the closes stay open at the exchange, and the position with them.
+    typeInto(hwnd, price, L"9455.5");
     typeInto(hwnd, amount, L"2");
     // Both clicks while the first close is surely on its way.
     Testing::script("future/api/trade.do", R"({"hold":"close"})");
@@ -103,7 +104,7 @@ TEST_F(FuturesPositionListTest, ClosingSendsOncePerClickWithinTheFreeAmount) {
     ASSERT_EQ(received("future/api/trade.do").size(), 1u) << "the second click met a button that was off";
     EXPECT_EQ(lastFields("future/api/trade.do"),
               (std::map<std::string, std::string>{{"isClient", "5"}, {"symbol", "0"}, {"current_symbol", "0"}, {"type", "3"},
-                                                   {"contractId", kBtcWeek}, {"price", "455.5"}, {"matchPrice", "0"},
+                                                   {"contractId", kBtcWeek}, {"price", "9455.5"}, {"matchPrice", "0"},
                                                    {"amount", "2"}, {"leverRate", "10"}}));
 
     // In coin: 1 coin at the average price of 380 is 3.8 contracts, sent as 3.

@@ -6,6 +6,7 @@
 
 #include "futures/FuturesEditor.h"
 #include "tasks/FuturesOrderTasks.h"
+#include "tasks/FuturesSwitchTasks.h"
 #include "ui/futures/FuturesTradeWnd.h"
 #include "ui/futures/UIFuturesTradeEdit.h"
 #include "ui/spot/OrderKindSelection.h"
@@ -257,6 +258,18 @@ TEST_F(FuturesTradeWndTest, FollowsKindsSettingsAndTheFramesCoin) {
     Platform::Headless::pressKey(VK_ESCAPE);
     Platform::TestLoop::runUntilIdle();
     EXPECT_FALSE(::IsWindowVisible(hwnd));
+}
+
+// In fixed margin the margin a new order can use is the contract's own available amount: the
+// coin's fixed balance while no contract is held, not the free value of other contracts.
+TEST_F(FuturesTradeWndTest, FixedMarginOffersTheFixedBalanceBeforeAnyContractIsHeld) {
+    auto account = trader("100177");
+    TASK::FuturesMarginModeRequestTask::start("2", account);
+    waitIdle();
+    open();
+    EXPECT_EQ(text(L"account_mode"), L"逐仓");
+    EXPECT_EQ(text(L"bond"), L"\u0E3F5.0000");
+    EXPECT_NE(text(L"can_open").find_first_of(L"123456789"), std::wstring::npos) << "nothing can be opened";
 }
 
 }  // namespace

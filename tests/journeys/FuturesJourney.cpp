@@ -1,0 +1,280 @@
+// The futures journey: a trader of the international site moves coins to the futures account,
+// opens a long with a limit order, watches the position's profit follow the contract's price,
+// closes it, and switches the lever rate and the margin mode: refused while the position is
+// held (nothing is sent), accepted once it is closed.
+#include "FuturesJourney.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "Journeys.h"
+#include "JourneySteps.h"
+
+namespace Velmor {
+namespace Journeys {
+
+namespace {
+
+constexpr int kSeenMs = 5000;
+const char* const kTraderId = "100100";
+
+// On the login window, from its top right corner: the international site's tab.
+constexpr int kComTabDx = -226, kComTabDy = 88;
+// The frame's coin title in the title band opens the coin list; on the list, from its top
+// left corner, this week's BTC contract.
+constexpr int kCoinTitleX = 143, kCoinTitleY = 12;
+constexpr int kThisWeekBtcDx = 61, kThisWeekBtcDy = 142;
+// The futures order window (top left of the frame): price, amount, open long, and the line of
+// the available margin.
+constexpr int kPriceX = 133, kPriceY = 129;
+constexpr int kAmountX = 131, kAmountY = 161;
+constexpr int kOpenLongX = 73, kOpenLongY = 322;
+const ScreenRect kAvailableMargin{84, 207, 150, 18};
+// The futures account bar over the positions: margin mode, lever rate and transfer buttons.
+constexpr int kMarginModeX = 338, kLeverX = 398, kTransferX = 1201, kAccountBarY = 614;
+const ScreenRect kMarginModeButton{318, 604, 42, 20};
+const ScreenRect kLeverButton{366, 604, 64, 20};
+// On the two drop lists, from their top left corners: the second choice (fixed margin, 20x).
+constexpr int kSecondChoiceDx = 30, kSecondChoiceDy = 60;
+// On the transfer window, from its top left corner: the amount and the confirm button.
+constexpr int kTransferAmountDx = 223, kTransferAmountDy = 178;
+constexpr int kTransferConfirmDx = 190, kTransferConfirmDy = 345;
+// On the message window, from its top left corner: OK.
+constexpr int kMessageOkDx = 210, kMessageOkDy = 178;
+// The first row of the positions: the green of a long's contract cell, its profit and
+// profit-rate cells, and its close-all button.
+const ScreenRect kFirstPositionRow{140, 652, 870, 20};
+const ScreenRect kFirstPositionProfit{580, 652, 160, 20};
+constexpr uint32_t kLongGreen = 0x068814;
+constexpr int kCloseAllX = 989, kCloseAllY = 662;
+// A resting place for the pointer: over the trades list.
+constexpr int kRestX = 1180, kRestY = 300;
+
+// A drawn window of the program with this title.
+bool waitForWindow(Journey& j, const char* title, TopWindow* found) {
+    return j.waitFor(
+        [&] {
+            *found = j.screen().findWindow(title);
+            return found->xid != 0 && j.screen().distinctColours(found->rect) >= 4;
+        },
+        kSeenMs);
+}
+
+bool waitGone(Journey& j, const char* title) {
+    return j.waitFor([&] { return j.screen().findWindow(title).xid == 0; }, kSeenMs);
+}
+
+// The trader's futures state at the exchange, as the control route answers it.
+std::string simState(Journey& j) {
+    return j.exchange().control("futures/state", std::string(R"({"userId":")") + kTraderId + "\"}");
+}
+
+double numberAfter(const std::string& text, const std::string& key) {
+    const size_t at = text.find("\"" + key + "\":");
+    return at == std::string::npos ? -1 : std::atof(text.c_str() + at + key.size() + 3);
+}
+
+bool holdsPositions(const std::string& state) { return state.find("\"positions\":[]") == std::string::npos; }
+
+void pushContractPrice(Journey& j, double last) {
+    char body[320];
+    std::snprintf(body, sizeof body,
+                  R"({"channel":"vq_btc_future_ticker_this_week","data":{"buy":%.2f,"sell":%.2f,"high":%.2f,"low":%.2f,)"
+                  R"("last":"%.2f","limitHigh":%.2f,"limitLow":%.2f,"vol":"1000"}})",
+                  last - 0.01, last + 0.01, last + 0.01, last - 0.01, last, last * 1.05, last * 0.95);
+    j.exchange().control("push/send", body);
+}
+
+Step internationalSiteTab() {
+    return {"the login window on the international site's tab", [](Journey& j) {
+                const TopWindow w = loginWindow(j);
+                if (!w.xid) return std::string("no login window");
+                const int x = w.rect.x + w.rect.w + kComTabDx, y = w.rect.y + kComTabDy;
+                Screen::click(x, y);
+                // The chosen tab is underlined in blue.
+                return expect(j.waitFor([&] { return j.screen().countColour(ScreenRect{x - 40, y + 13, 80, 2}, 0x2E86DE, 24) > 100; },
+                                        kSeenMs),
+                              "the international site's tab is not chosen");
+            }};
+}
+
+Step chooseContract() {
+    return {"this week's BTC contract chosen: the futures order window opens", [](Journey& j) {
+                Screen::click(kCoinTitleX, kCoinTitleY);
+                TopWindow list;
+                if (!waitForWindow(j, "KlineDataSelector", &list)) return std::string("no coin list");
+                Screen::click(list.rect.x + kThisWeekBtcDx, list.rect.y + kThisWeekBtcDy);
+                Screen::move(kRestX, kRestY);
+                TopWindow order;
+                return expect(waitForWindow(j, "FuturesTradeWnd", &order), "no futures order window");
+            }};
+}
+
+Step transfer() {
+    return {"2 BTC moved from the spot to the futures account", [](Journey& j) {
+                const double before = numberAfter(simState(j), "btc");
+                const uint64_t margin = j.screen().regionHash(kAvailableMargin);
+                Screen::click(kTransferX, kAccountBarY);
+                TopWindow w;
+                if (!waitForWindow(j, "FuturesTransferWnd", &w)) return std::string("no transfer window");
+                const int ax = w.rect.x + kTransferAmountDx, ay = w.rect.y + kTransferAmountDy;
+                Screen::click(ax, ay);
+                typeAndSee(j, ScreenRect{ax - 120, ay - 10, 240, 20}, "2");
+                j.screenshot("form-filled");
+                Screen::click(w.rect.x + kTransferConfirmDx, w.rect.y + kTransferConfirmDy);
+                if (!waitGone(j, "FuturesTransferWnd")) return std::string("the transfer window stayed open");
+                if (!j.waitFor([&] { return numberAfter(simState(j), "btc") == before + 2; }, kSeenMs))
+                    return std::string("the exchange's futures account did not grow by 2 BTC");
+                if (requestsTo(j, "future/api/devolveFutureMoney.do") != 1) return std::string("not one transfer request");
+                return expect(j.waitFor([&] { return j.screen().regionHash(kAvailableMargin) != margin; }, kSeenMs),
+                              "the order window's available margin did not change");
+            }};
+}
+
+std::string firstOpenOrderId(Journey& j) {
+    const std::string text = j.exchange().control("futures/orders", std::string(R"({"userId":")") + kTraderId + "\"}");
+    const size_t at = text.find("\"orderId\":");
+    if (at == std::string::npos || text.find("\"status\":0") == std::string::npos) return "";
+    return std::to_string(std::atoll(text.c_str() + at + 10));
+}
+
+Step openLong(std::shared_ptr<std::string> orderId) {
+    return {"a limit order opens 10 long contracts at 610", [orderId](Journey& j) {
+                Screen::click(kPriceX, kPriceY);
+                typeAndSee(j, ScreenRect{kPriceX - 45, kPriceY - 10, 90, 20}, "610");
+                Screen::click(kAmountX, kAmountY);
+                typeAndSee(j, ScreenRect{kAmountX - 45, kAmountY - 10, 90, 20}, "10");
+                j.screenshot("form-filled");
+                Screen::click(kOpenLongX, kOpenLongY);
+                if (!j.waitFor([&] { return !(*orderId = firstOpenOrderId(j)).empty(); }, kSeenMs))
+                    return std::string("no open order at the exchange");
+                const std::string orders = j.exchange().control("futures/orders", std::string(R"({"userId":")") + kTraderId + "\"}");
+                if (numberAfter(orders, "price") != 610 || numberAfter(orders, "amount") != 10 || numberAfter(orders, "type") != 1)
+                    return "the exchange's order is not an open long of 10 at 610: " + orders;
+                return expect(requestsTo(j, "future/api/trade.do") == 1, "not one order request");
+            }};
+}
+
+Step filledPosition(std::shared_ptr<std::string> orderId) {
+    return {"the exchange fills it: the long position is listed", [orderId](Journey& j) {
+                j.exchange().control("futures/fill",
+                                     std::string(R"({"userId":")") + kTraderId + R"(","orderId":")" + *orderId + "\"}");
+                return expect(j.waitFor([&] { return j.screen().countColour(kFirstPositionRow, kLongGreen, 40) > 20; },
+                                        kSeenMs),
+                              "no long position row");
+            }};
+}
+
+Step profitFollowsPrice() {
+    return {"the contract's price moves to 700 and then 560: the profit follows", [](Journey& j) {
+                // Only the pushes here move the price meanwhile.
+                j.exchange().control("live/pause", R"({"paused":true})");
+                std::string missing;
+                uint64_t before = j.screen().regionHash(kFirstPositionProfit);
+                for (double price : {700.0, 560.0}) {
+                    const auto sent = std::chrono::steady_clock::now();
+                    pushContractPrice(j, price);
+                    if (!j.waitFor([&] { return j.screen().regionHash(kFirstPositionProfit) != before; }, kSeenMs)) {
+                        missing = "the profit did not change at " + std::to_string(static_cast<int>(price));
+                        break;
+                    }
+                    char figure[96];
+                    std::snprintf(figure, sizeof figure, "contract price %.0f pushed to a changed profit cell: %.0f ms", price,
+                                  Journey::msSince(sent));
+                    j.figure(figure);
+                    before = j.screen().regionHash(kFirstPositionProfit);
+                    j.screenshot("at-" + std::to_string(static_cast<int>(price)));
+                }
+                j.exchange().control("live/pause", R"({"paused":false})");
+                return missing;
+            }};
+}
+
+// Chooses the second entry of a drop list of the account bar and waits for the message that
+// refuses it; the message is closed again.
+std::string refusedChoice(Journey& j, int buttonX, const char* listTitle, const char* path) {
+    const int sentBefore = requestsTo(j, path);
+    Screen::click(buttonX, kAccountBarY);
+    TopWindow list;
+    if (!waitForWindow(j, listTitle, &list)) return std::string("no list ") + listTitle;
+    Screen::click(list.rect.x + kSecondChoiceDx, list.rect.y + kSecondChoiceDy);
+    TopWindow message;
+    if (!waitForWindow(j, "InfoShowingWnd", &message)) return std::string("no message refusing the change");
+    j.screenshot(std::string(listTitle) + "-refused");
+    Screen::click(message.rect.x + kMessageOkDx, message.rect.y + kMessageOkDy);
+    if (!waitGone(j, "InfoShowingWnd")) return std::string("the message stayed open");
+    return expect(requestsTo(j, path) == sentBefore, std::string("a request was sent: ") + path);
+}
+
+Step switchesRefused() {
+    return {"with the position held, fixed margin and 20x lever are refused", [](Journey& j) {
+                std::string missing = refusedChoice(j, kMarginModeX, "MarginModeListWnd", "future/api/switchPosition.do");
+                if (missing.empty()) missing = refusedChoice(j, kLeverX, "LeverageListWnd", "future/api/changeLeverRate.do");
+                if (!missing.empty()) return missing;
+                const std::string state = simState(j);
+                return expect(numberAfter(state, "bondType") == 1 && numberAfter(state, "btcLever") == 10,
+                              "the exchange's account changed: " + state);
+            }};
+}
+
+Step closePosition() {
+    return {"close all at market: the position is gone", [](Journey& j) {
+                Screen::click(kCloseAllX, kCloseAllY);
+                if (!j.waitFor([&] { return !holdsPositions(simState(j)); }, kSeenMs))
+                    return std::string("the exchange still holds the position");
+                if (requestsTo(j, "future/api/futureDealAll.do") != 1) return std::string("not one close-all request");
+                return expect(j.waitFor([&] { return j.screen().countColour(kFirstPositionRow, kLongGreen, 40) < 5; }, kSeenMs),
+                              "the closed position is still listed");
+            }};
+}
+
+Step switchesAccepted() {
+    return {"without a position, 20x lever and then fixed margin are accepted", [](Journey& j) {
+                const uint64_t lever = j.screen().regionHash(kLeverButton);
+                Screen::click(kLeverX, kAccountBarY);
+                TopWindow list;
+                if (!waitForWindow(j, "LeverageListWnd", &list)) return std::string("no lever list");
+                Screen::click(list.rect.x + kSecondChoiceDx, list.rect.y + kSecondChoiceDy);
+                if (!j.waitFor([&] { return numberAfter(simState(j), "btcLever") == 20; }, kSeenMs))
+                    return std::string("the exchange's lever rate is not 20");
+                if (!j.waitFor([&] { return j.screen().regionHash(kLeverButton) != lever; }, kSeenMs))
+                    return std::string("the lever button still shows the old rate");
+                j.screenshot("lever-20");
+                const uint64_t mode = j.screen().regionHash(kMarginModeButton);
+                Screen::click(kMarginModeX, kAccountBarY);
+                if (!waitForWindow(j, "MarginModeListWnd", &list)) return std::string("no margin-mode list");
+                Screen::click(list.rect.x + kSecondChoiceDx, list.rect.y + kSecondChoiceDy);
+                if (!j.waitFor([&] { return numberAfter(simState(j), "bondType") == 2; }, kSeenMs))
+                    return std::string("the exchange's account is not in fixed margin");
+                Screen::move(kRestX, kRestY);
+                return expect(j.waitFor([&] { return j.screen().regionHash(kMarginModeButton) != mode; }, kSeenMs),
+                              "the margin-mode button still shows cross margin");
+            }};
+}
+
+}  // namespace
+
+std::vector<Step> futuresJourney() {
+    auto orderId = std::make_shared<std::string>();
+    return {
+        startProgram(),
+        mainFrameLive(false),
+        loginWindowOpens(),
+        internationalSiteTab(),
+        passwordLogin("trader@velmor.test", "velmor-demo", false),
+        chooseContract(),
+        transfer(),
+        openLong(orderId),
+        filledPosition(orderId),
+        profitFollowsPrice(),
+        switchesRefused(),
+        closePosition(),
+        switchesAccepted(),
+    };
+}
+
+}  // namespace Journeys
+}  // namespace Velmor
