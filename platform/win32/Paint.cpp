@@ -14,6 +14,10 @@ GdiBridge g_bridge;
 // Set by every invalidation, cleared when a scan finds nothing to paint: idle loops do not
 // walk the window table.
 bool g_paintMaybe = false;
+// Hands out paint turns. Windows are painted oldest wait first, not in creation order: a
+// window invalidated again as fast as it paints (a live chart under a stream of ticks) must
+// not keep a newer window (a list just popped up) from ever being painted.
+uint64_t g_nextPaintTurn = 0;
 const int kMaxBufferSide = 16384;
 
 RECT intersect(const RECT& a, const RECT& b) {
@@ -60,6 +64,7 @@ void invalidate(Window* w, const RECT* r) {
     RECT add = r ? intersect(*r, client) : client;
     if (empty(add) && !(r == nullptr)) return;
     w->invalid = unite(w->invalid, add);
+    if (!w->needsPaint || w->paintDelivered) w->paintTurn = ++g_nextPaintTurn;
     w->needsPaint = true;
     w->paintDelivered = false;
     g_paintMaybe = true;
@@ -84,19 +89,23 @@ void resizeBuffer(Window* w) {
 
 bool paintProvider(DWORD tid, HWND filter, MSG* msg, bool remove) {
     if (!g_paintMaybe) return false;
+    Window* next = nullptr;
     for (Window* w : WindowTable::instance().all()) {
         if (w->threadId != tid || !w->needsPaint || w->paintDelivered || w->destroying) continue;
+        if (next && next->paintTurn <= w->paintTurn) continue;
         if (!visibleInTree(w)) continue;
-        MSG m{w->handle, WM_PAINT, 0, 0, GetTickCount(), state().cursorPos};
-        if (!passesFilter(m, filter, 0, 0)) continue;
-        *msg = m;
-        // Delivered once: a window that does not validate is not painted again until it is
-        // invalidated again, so a swallowed paint cannot keep the loop busy.
-        if (remove) w->paintDelivered = true;
-        return true;
+        if (!passesFilter(MSG{w->handle, WM_PAINT, 0, 0, 0, POINT{0, 0}}, filter, 0, 0)) continue;
+        next = w;
     }
-    g_paintMaybe = false;
-    return false;
+    if (!next) {
+        g_paintMaybe = false;
+        return false;
+    }
+    *msg = MSG{next->handle, WM_PAINT, 0, 0, GetTickCount(), state().cursorPos};
+    // Delivered once: a window that does not validate is not painted again until it is
+    // invalidated again, so a swallowed paint cannot keep the loop busy.
+    if (remove) next->paintDelivered = true;
+    return true;
 }
 
 }  // namespace detail

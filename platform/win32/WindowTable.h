@@ -52,6 +52,7 @@ struct Window {
     // Painting.
     bool needsPaint = false;
     bool paintDelivered = false;  // a WM_PAINT went out and was not validated
+    uint64_t paintTurn = 0;       // when it last began waiting for a paint: the oldest is painted first
     RECT invalid{};
     std::vector<uint32_t> pixels;  // back buffer (or the layered picture)
     int bufWidth = 0;

@@ -493,6 +493,30 @@ TEST_F(WindowTest, PaintComesAfterPostedMessagesOnceUntilValidatedOrInvalidatedA
     EXPECT_FALSE(GetUpdateRect(h, nullptr, FALSE));
 }
 
+TEST_F(WindowTest, AWindowInvalidatedAsFastAsItPaintsDoesNotKeepANewerWindowUnpainted) {
+    // A live chart, made first, is invalid again by the time each of its paints is done; a
+    // list that pops up later is invalidated once and must still be painted soon.
+    HWND chart = make(WS_POPUP | WS_VISIBLE, 0, 0, 200, 100);
+    HWND list = make(WS_POPUP | WS_VISIBLE, 50, 20, 80, 60);
+    TestLoop::runUntilIdle();
+    react() = [&](HWND w, UINT m, WPARAM, LPARAM, LRESULT*) {
+        if (w != chart || m != WM_PAINT) return false;
+        ValidateRect(chart, nullptr);
+        InvalidateRect(chart, nullptr, FALSE);
+        return true;
+    };
+    InvalidateRect(chart, nullptr, FALSE);
+    InvalidateRect(list, nullptr, FALSE);
+    got().clear();
+    MSG msg;
+    for (int i = 0; i < 6 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i) DispatchMessageW(&msg);
+    EXPECT_EQ(messagesOf(list, {WM_PAINT}).size(), 1u) << "the list waited behind the chart's endless repaints";
+    EXPECT_FALSE(GetUpdateRect(list, nullptr, FALSE));
+    EXPECT_GE(messagesOf(chart, {WM_PAINT}).size(), 2u) << "and the chart still gets its turns";
+    react() = nullptr;
+    ValidateRect(chart, nullptr);
+}
+
 TEST_F(WindowTest, CoordinatesConvertThroughTheParents) {
     HWND top = make(WS_POPUP | WS_VISIBLE, 100, 50, 400, 300);
     HWND pane = make(kPane, 10, 20, 100, 100, top);
