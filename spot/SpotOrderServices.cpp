@@ -13,25 +13,16 @@
 namespace Velmor {
 namespace NData {
 
-const StrategyCancelRules kCancelWhileCancelling{true, true};
-const StrategyCancelRules kCancelWhateverState{false, false};
-
 namespace {
-template <typename List>
-std::shared_ptr<OS::Object> decodeList(const rapidjson::Value* array) {
-    auto list = std::make_shared<List>();
-    if (array) list->parseJsonArray(*array);
-    return list;
+template <typename... Kinds>
+void putStrategyDecoders(API::TradingRecordDecoders& decoders) {
+    ((decoders.*Kinds::decoder = &StrategyOrderList<Kinds>::decode), ...);
 }
 }  // namespace
 
 void installSpotOrderServices() {
     API::TradingRecordDecoders decoders = *API::tradingRecordDecoders();
-    decoders.spotIcebergOrders = &decodeList<SpotIcebergOrderList>;
-    decoders.spotOcoOrders = &decodeList<SpotOcoOrderList>;
-    decoders.spotTrailOrders = &decodeList<SpotTrailOrderList>;
-    decoders.spotTriggerOrders = &decodeList<SpotTriggerOrderList>;
-    decoders.spotTWAPOrders = &decodeList<SpotTWAPOrderList>;
+    putStrategyDecoders<SpotIcebergKind, SpotOcoKind, SpotTrailKind, SpotTriggerKind, SpotTWAPKind>(decoders);
     API::setTradingRecordDecoders(decoders);
 
     auto& hooks = TASK::SpotOrderTaskHooks::get();

@@ -3,39 +3,30 @@
 namespace Velmor {
 namespace TASK {
 
-#define VELMOR_DEFINE_STRATEGY_ORDER_TASKS(Kind)                                                            \
-    VELMOR_DEFINE_CLASS_ID(Kind##HistoryTask);                                                              \
-    VELMOR_DEFINE_CLASS_ID(Kind##PendingTask);                                                              \
-    VELMOR_DEFINE_CLASS_ID(Kind##CancelTask);                                                               \
-    static void install##Kind() {                                                                           \
-        NData::Kind##OrderHistoryManager::setLoadTaskFactory(                                               \
-            [](const API::StrategyOrdersParam& p, const std::shared_ptr<NData::Account>& a) {               \
-                return std::make_shared<Kind##HistoryTask>(p, a);                                           \
-            });                                                                                             \
-        NData::Kind##OrderPendingManager::setLoadTaskFactory(                                               \
-            [](const API::StrategyOrdersParam& p, const std::shared_ptr<NData::Account>& a) {               \
-                return std::make_shared<Kind##PendingTask>(p, a);                                           \
-            });                                                                                             \
-        NData::Kind##OrderPendingManager::setCancelTaskFactory(                                             \
-            [](const API::StrategyCancelParam& p, const std::shared_ptr<NData::Account>& a) {               \
-                return std::make_shared<Kind##CancelTask>(p, a);                                            \
-            });                                                                                             \
-    }
-
-VELMOR_DEFINE_STRATEGY_ORDER_TASKS(SpotIceberg)
-VELMOR_DEFINE_STRATEGY_ORDER_TASKS(SpotOco)
-VELMOR_DEFINE_STRATEGY_ORDER_TASKS(SpotTrail)
-VELMOR_DEFINE_STRATEGY_ORDER_TASKS(SpotTrigger)
-VELMOR_DEFINE_STRATEGY_ORDER_TASKS(SpotTWAP)
-
-#undef VELMOR_DEFINE_STRATEGY_ORDER_TASKS
+namespace {
+template <typename Kind>
+void installStrategyKindTasks() {
+    NData::StrategyOrderHistoryManager<Kind>::setLoadTaskFactory(
+        [](const API::StrategyOrdersParam& p, const std::shared_ptr<NData::Account>& a) {
+            return std::make_shared<StrategyHistoryTask<Kind>>(p, a);
+        });
+    NData::StrategyOrderPendingManager<Kind>::setLoadTaskFactory(
+        [](const API::StrategyOrdersParam& p, const std::shared_ptr<NData::Account>& a) {
+            return std::make_shared<StrategyPendingTask<Kind>>(p, a);
+        });
+    NData::StrategyOrderPendingManager<Kind>::setCancelTaskFactory(
+        [](const API::StrategyCancelParam& p, const std::shared_ptr<NData::Account>& a) {
+            return std::make_shared<StrategyCancelTask<Kind>>(p, a);
+        });
+}
+}  // namespace
 
 void installSpotStrategyOrderTasks() {
-    installSpotIceberg();
-    installSpotOco();
-    installSpotTrail();
-    installSpotTrigger();
-    installSpotTWAP();
+    installStrategyKindTasks<NData::SpotIcebergKind>();
+    installStrategyKindTasks<NData::SpotOcoKind>();
+    installStrategyKindTasks<NData::SpotTrailKind>();
+    installStrategyKindTasks<NData::SpotTriggerKind>();
+    installStrategyKindTasks<NData::SpotTWAPKind>();
 }
 
 }  // namespace TASK
