@@ -31,7 +31,7 @@ std::string borrowPage(int n) {
 }
 
 void BM_DecodeBorrowPage(benchmark::State& state) {
-    installLendingDecoders();
+    API::updateTradingRecordDecoders(&putLendingDecoders);
     const std::string body = borrowPage(200);
     for (auto _ : state) {
         auto reply = API::BorrowRecordRequest::decode(body);

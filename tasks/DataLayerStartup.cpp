@@ -20,7 +20,6 @@
 #include "tasks/CreateDataPathTask.h"
 #include "tasks/FuturesStartup.h"
 #include "tasks/LoadTableTask.h"
-#include "tasks/LendingStartup.h"
 #include "tasks/PushDeliveries.h"
 #include "tasks/RequestAssetsTask.h"
 #include "tasks/SpotStrategyOrderTasks.h"
@@ -82,8 +81,6 @@ void installDataLayerSteps() {
     NData::installSpotOrderServices();
     installSpotStrategyOrderTasks();
     installFuturesSteps();
-    // Margin lending: what each account may borrow, its loans and their repayment.
-    installLendingSteps();
     installChartTemplates();
 }
 

@@ -1,0 +1,17 @@
+#include "program/CompositionRoot.h"
+
+#include "model/DataModel.h"
+#include "rest/requests/TradingRecordDecoders.h"
+#include "tasks/DataLayerStartup.h"
+
+namespace Velmor {
+
+CompositionRoot::CompositionRoot() {
+    TASK::installDataLayerSteps();
+    for (auto& [step, make] : lending_.steps()) NData::setDataModelStep(step, std::move(make));
+    API::updateTradingRecordDecoders(&TASK::LendingWiring::putDecoders);
+}
+
+CompositionRoot::~CompositionRoot() = default;
+
+}  // namespace Velmor
