@@ -10,6 +10,8 @@ CompositionRoot::CompositionRoot() {
     TASK::installDataLayerSteps();
     for (auto& [step, make] : lending_.steps()) NData::setDataModelStep(step, std::move(make));
     API::updateTradingRecordDecoders(&TASK::LendingWiring::putDecoders);
+    strategyOrders_.attachManagers();
+    API::updateTradingRecordDecoders(&TASK::StrategyOrderWiring::putDecoders);
 }
 
 CompositionRoot::~CompositionRoot() = default;

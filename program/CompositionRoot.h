@@ -10,6 +10,7 @@
 // Threading: UI thread only.
 
 #include "tasks/LendingWiring.h"
+#include "tasks/StrategyOrderWiring.h"
 
 namespace Velmor {
 
@@ -25,6 +26,8 @@ public:
 private:
     // Margin lending: what each account may borrow, its loans and their repayment.
     TASK::LendingWiring lending_;
+    // The spot strategy orders of five kinds: their list and cancel tasks, their replies.
+    TASK::StrategyOrderWiring strategyOrders_;
 };
 
 }  // namespace Velmor

@@ -1,30 +1,13 @@
 #include "spot/SpotOrderServices.h"
 
-#include "rest/requests/TradingRecordDecoders.h"
 #include "rest/tasks/SpotOrderTaskHooks.h"
-#include "spot/SpotIcebergOrder.h"
-#include "spot/SpotOcoOrder.h"
 #include "spot/SpotOrderHistoryManager.h"
 #include "spot/SpotOrderPendingManager.h"
-#include "spot/SpotTWAPOrder.h"
-#include "spot/SpotTrailOrder.h"
-#include "spot/SpotTriggerOrder.h"
 
 namespace Velmor {
 namespace NData {
 
-namespace {
-template <typename... Kinds>
-void putStrategyDecoders(API::TradingRecordDecoders& decoders) {
-    ((decoders.*Kinds::decoder = &StrategyOrderList<Kinds>::decode), ...);
-}
-}  // namespace
-
 void installSpotOrderServices() {
-    API::TradingRecordDecoders decoders = *API::tradingRecordDecoders();
-    putStrategyDecoders<SpotIcebergKind, SpotOcoKind, SpotTrailKind, SpotTriggerKind, SpotTWAPKind>(decoders);
-    API::setTradingRecordDecoders(decoders);
-
     auto& hooks = TASK::SpotOrderTaskHooks::get();
     hooks.pendingOrdersLoaded = [](const std::shared_ptr<Account>& account, int symbol,
                                    const std::shared_ptr<SpotOrderList>& orders) {

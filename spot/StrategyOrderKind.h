@@ -28,8 +28,9 @@
 // - The pending manager cancels: an order already being cancelled is never sent twice; an
 //   order whose cancel failed may be cancelled again; an id the list does not hold sends
 //   nothing (the trader can only cancel what the list shows).
-// The tasks live in the task layer, later in the build order: it installs their factories
-// at start-up (an empty factory starts nothing).
+// The tasks live in the task layer, later in the build order: the program's composition root
+// hands each manager its kind's task factories (attach); a manager given none, or an empty
+// factory, starts nothing.
 //
 // Threading: a reply's list is filled on the pool thread before anyone else sees it; the
 // stored lists, the maps and the managers are UI-thread objects.
@@ -142,13 +143,25 @@ template <typename Kind, bool Pending>
 class StrategyOrderMap : public Util::HashMap<std::string, std::shared_ptr<StrategyOrderList<Kind>>>,
                          public OS::Singleton<StrategyOrderMap<Kind, Pending>> {};
 
+// How a kind's managers start their tasks: the list loads of the finished and the open
+// orders, and the cancel of an open one. Their owner keeps them alive until it detaches them.
+template <typename Kind>
+struct StrategyOrderTaskFactories {
+    using LoadTaskFactory =
+        std::function<std::shared_ptr<OS::Task>(const API::StrategyOrdersParam&, const std::shared_ptr<Account>&)>;
+    using CancelTaskFactory =
+        std::function<std::shared_ptr<OS::Task>(const API::StrategyCancelParam&, const std::shared_ptr<Account>&)>;
+
+    LoadTaskFactory history, pending;
+    CancelTaskFactory cancel;
+};
+
 template <typename Kind, bool Pending>
 class StrategyOrderListManager {
 public:
     using List = StrategyOrderList<Kind>;
     using Map = StrategyOrderMap<Kind, Pending>;
-    using LoadTaskFactory =
-        std::function<std::shared_ptr<OS::Task>(const API::StrategyOrdersParam&, const std::shared_ptr<Account>&)>;
+    using TaskFactories = StrategyOrderTaskFactories<Kind>;
 
     // The stored list of (account, coin), made and announced (map's `added`) when missing;
     // then a load for a logged-in account. Null for a null account.
@@ -202,7 +215,12 @@ public:
         fireReplaced(coin, account);
     }
 
-    static void setLoadTaskFactory(LoadTaskFactory factory) { loadFactory() = std::move(factory); }
+    // Hands the manager the kind's task factories; detach takes them back.
+    void attach(const TaskFactories& factories) {
+        VELMOR_DCHECK_UI_THREAD();
+        tasks_ = &factories;
+    }
+    void detach() { tasks_ = nullptr; }
 
 protected:
     explicit StrategyOrderListManager(const char* sign) : sign_(sign) {}
@@ -230,6 +248,8 @@ protected:
         if (Map* map = Map::getInstance()) map->replaced.notify(map, futuresAccountKey(account, coin));
     }
 
+    const TaskFactories* tasks_ = nullptr;
+
     // The account's site code; an account without one is a broken invariant.
     static std::string siteOf(const std::shared_ptr<Account>& account) {
         std::string site = account->getFirstNamePart();
@@ -239,20 +259,14 @@ protected:
 
 private:
     void startLoadTask(const std::string& coin, const std::shared_ptr<Account>& account) {
-        if (!account->isLoggedIn()) return;
-        const LoadTaskFactory& factory = loadFactory();
+        if (!account->isLoggedIn() || !tasks_) return;
+        const auto& factory = Pending ? tasks_->pending : tasks_->history;
         if (!factory) return;
         API::StrategyOrdersParam param;
         param.site = siteOf(account);
         param.symbol = strategySymbolOf(coin);
         param.sign = sign_;
         if (auto* tasks = OS::TaskManager::getInstance()) tasks->addTask(factory(param, account));
-    }
-
-    // Outlives the static destructors: a task may still be made while the process exits.
-    static LoadTaskFactory& loadFactory() {
-        static LoadTaskFactory* factory = new LoadTaskFactory;
-        return *factory;
     }
 
     const char* sign_;
@@ -280,8 +294,6 @@ class StrategyOrderPendingManager : public OS::Object,
 
 public:
     using List = typename Base::List;
-    using CancelTaskFactory =
-        std::function<std::shared_ptr<OS::Task>(const API::StrategyCancelParam&, const std::shared_ptr<Account>&)>;
 
     StrategyOrderPendingManager() : Base("1") {}
 
@@ -301,8 +313,8 @@ public:
         if (index < 0) return false;
         auto order = list->get(index);
         if (!mayCancel(order->cancelState)) return false;
-        const CancelTaskFactory& factory = cancelFactory();
-        if (!factory) return false;
+        if (!this->tasks_ || !this->tasks_->cancel) return false;
+        const auto& factory = this->tasks_->cancel;
         API::StrategyCancelParam param;
         param.site = Base::siteOf(account);
         param.symbol = strategySymbolOf(coin);
@@ -353,19 +365,12 @@ public:
         Base::fireReplaced(coin, account);
     }
 
-    static void setCancelTaskFactory(CancelTaskFactory factory) { cancelFactory() = std::move(factory); }
-
 private:
     static void restoreState(List& list, const typename List::Element& order, int state) {
         if (order->cancelState != kCancelRunning) return;
         order->cancelState = state;
         const int index = list.indexOf(order);
         if (index >= 0) list.replaced.notify(&list, index);
-    }
-
-    static CancelTaskFactory& cancelFactory() {
-        static CancelTaskFactory* factory = new CancelTaskFactory;
-        return *factory;
     }
 };
 template <typename Kind>

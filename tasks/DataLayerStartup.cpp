@@ -22,7 +22,6 @@
 #include "tasks/LoadTableTask.h"
 #include "tasks/PushDeliveries.h"
 #include "tasks/RequestAssetsTask.h"
-#include "tasks/SpotStrategyOrderTasks.h"
 
 namespace Velmor {
 namespace TASK {
@@ -70,16 +69,13 @@ void installDataLayerSteps() {
         NData::SpotAccountManager::installAccountServices();
     });
     RequestAssetsTask::installAsSpotAccountLoader();
-    // Spot orders: the plain order managers are made with their maps; the strategy order
-    // replies decode into the model's lists, and the managers start the list and cancel
-    // tasks of this layer.
+    // Spot orders: the plain order managers are made with their maps.
     NData::setDataModelStep(NData::DataModelStep::SpotOrderPendingManager,
                             [] { NData::SpotOrderPendingManager::getInstance(); });
     NData::setDataModelStep(NData::DataModelStep::SpotOrderHistoryManager,
                             [] { NData::SpotOrderHistoryManager::getInstance(); });
     NData::setDataModelStep(NData::DataModelStep::SpotRecordManager, [] { NData::SpotRecordManager::getInstance(); });
     NData::installSpotOrderServices();
-    installSpotStrategyOrderTasks();
     installFuturesSteps();
     installChartTemplates();
 }

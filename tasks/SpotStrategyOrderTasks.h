@@ -1,7 +1,7 @@
 #pragma once
 // The strategy order list tasks (finished and open orders of the iceberg, OCO, trail,
-// trigger and TWAP kinds) and the cancel tasks, made per kind from its traits. Their only creators are the
-// kinds' managers, through the factories installSpotStrategyOrderTasks puts there.
+// trigger and TWAP kinds) and the cancel tasks, made per kind from its traits. Their only
+// creators are the kinds' managers, through the factories StrategyOrderWiring hands them.
 //
 // List task: an answer with the orders replaces the stored list when it differs; a refusal
 // clears it (the strategy table's message; the expired-session code also logs the account
@@ -184,9 +184,6 @@ public:
 };
 template <typename Kind>
 const int StrategyCancelTask<Kind>::classId = OS::allocateClassId();
-
-// Puts the ten list tasks' and five cancel tasks' factories into the managers.
-void installSpotStrategyOrderTasks();
 
 }  // namespace TASK
 }  // namespace Velmor

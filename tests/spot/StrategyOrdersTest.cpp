@@ -190,18 +190,17 @@ protected:
     using Pending = typename Kind::Pending;
 
     void SetUp() override {
-        History::setLoadTaskFactory([this](const API::StrategyOrdersParam& p, const std::shared_ptr<Account>& a) {
+        factories.history = [this](const API::StrategyOrdersParam& p, const std::shared_ptr<Account>& a) {
             loads.push_back(p);
             return keep(std::make_shared<ProbeTask>(a, "load" + p.sign + p.symbol));
-        });
-        Pending::setLoadTaskFactory([this](const API::StrategyOrdersParam& p, const std::shared_ptr<Account>& a) {
-            loads.push_back(p);
-            return keep(std::make_shared<ProbeTask>(a, "load" + p.sign + p.symbol));
-        });
-        Pending::setCancelTaskFactory([this](const API::StrategyCancelParam& p, const std::shared_ptr<Account>& a) {
+        };
+        factories.pending = factories.history;
+        factories.cancel = [this](const API::StrategyCancelParam& p, const std::shared_ptr<Account>& a) {
             cancels.push_back(p);
             return keep(std::make_shared<ProbeTask>(a, "cancel" + p.id));
-        });
+        };
+        History::getInstance()->attach(factories);
+        Pending::getInstance()->attach(factories);
         account = login("cn", "kind-" + std::to_string(++serial));
         mapChanges = Kind::pendingMap()->replaced.subscribe(
             [this](Util::Map<std::string, std::shared_ptr<List>>*, const std::string&) { ++mapReplaced; });
@@ -209,9 +208,8 @@ protected:
     void TearDown() override {
         for (auto& t : tasks)
             if (t->getState() == OS::TASK_RUNNING) t->end();
-        History::setLoadTaskFactory(nullptr);
-        Pending::setLoadTaskFactory(nullptr);
-        Pending::setCancelTaskFactory(nullptr);
+        History::getInstance()->detach();
+        Pending::getInstance()->detach();
         AccountManager::getInstance()->logout(account->getName());
         Platform::TestLoop::runUntilIdle();
     }
@@ -253,6 +251,7 @@ protected:
     }
 
     static inline int serial = 0;
+    StrategyOrderTaskFactories<typename Kind::Traits> factories;
     std::shared_ptr<Account> account;
     std::vector<API::StrategyOrdersParam> loads;
     std::vector<API::StrategyCancelParam> cancels;
@@ -263,16 +262,17 @@ protected:
     std::vector<int> replacedAt;
 };
 
-#define VELMOR_KIND(Name, Kind, Field)                                                                  \
+#define VELMOR_KIND(Name, Prefix, Field)                                                                \
     struct Name {                                                                                       \
-        using List = Kind##OrderList;                                                                   \
-        using History = Kind##OrderHistoryManager;                                                      \
-        using Pending = Kind##OrderPendingManager;                                                      \
-        static auto* pendingMap() { return Account2##Kind##OrderPendingList::getInstance(); }           \
+        using Traits = Prefix##Kind;                                                                    \
+        using List = Prefix##OrderList;                                                                 \
+        using History = Prefix##OrderHistoryManager;                                                    \
+        using Pending = Prefix##OrderPendingManager;                                                    \
+        static auto* pendingMap() { return Account2##Prefix##OrderPendingList::getInstance(); }         \
         static std::string field(double v) { return "\"" Field "\":" + std::to_string(v); }             \
-        static constexpr bool checksState = std::is_same_v<Kind##Order, SpotOcoOrder> ||                \
-                                            std::is_same_v<Kind##Order, SpotIcebergOrder> ||            \
-                                            std::is_same_v<Kind##Order, SpotTriggerOrder>;              \
+        static constexpr bool checksState = std::is_same_v<Prefix##Order, SpotOcoOrder> ||              \
+                                            std::is_same_v<Prefix##Order, SpotIcebergOrder> ||          \
+                                            std::is_same_v<Prefix##Order, SpotTriggerOrder>;            \
         static constexpr bool marksCancelled = checksState;                                             \
     };
 VELMOR_KIND(Oco, SpotOco, "openAmount")

@@ -18,7 +18,7 @@
 #include "spot/SpotOrderPendingManager.h"
 #include "spot/SpotOrderServices.h"
 #include "tasks/RequestAssetsTask.h"
-#include "tasks/SpotStrategyOrderTasks.h"
+#include "tasks/StrategyOrderWiring.h"
 #include "tasks/SpotTradeRequestTask.h"
 #include "tests/support/SioTestHelpers.h"
 #include "tests/support/TaskTestSupport.h"
@@ -46,13 +46,16 @@ protected:
     void SetUp() override {
         TaskFixture::SetUp();
         installSpotOrderServices();
-        TASK::installSpotStrategyOrderTasks();
+        API::updateTradingRecordDecoders(&TASK::StrategyOrderWiring::putDecoders);
+        strategyOrders.attachManagers();
         TASK::RequestAssetsTask::installAsSpotAccountLoader();
     }
     void TearDown() override {
         TaskFixture::TearDown();
         SpotAccountManager::setAssetsTaskFactory(nullptr);
     }
+
+    TASK::StrategyOrderWiring strategyOrders;
 
     // Gives the user 25 working BTC orders (ids 1..25), 2 working LTC ones and 3 finished
     // BTC ones, of one strategy kind.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "model/CoinList.h"
 #include "model/FrameManager.h"
 #include "platform/dui/PaintManagerUI.h"
@@ -12,7 +14,7 @@
 #include "spot/SpotOrderServices.h"
 #include "tasks/PushDeliveries.h"
 #include "tasks/RequestAssetsTask.h"
-#include "tasks/SpotStrategyOrderTasks.h"
+#include "tasks/StrategyOrderWiring.h"
 #include "tests/support/RestTestSupport.h"
 #include "tests/support/SimEnvironment.h"
 #include "tests/support/TestHome.h"
@@ -28,7 +30,9 @@ public:
         using namespace Velmor;
         CPaintManagerUI::SetResourceZip(L"skin.zip");
         NData::installSpotOrderServices();
-        TASK::installSpotStrategyOrderTasks();
+        API::updateTradingRecordDecoders(&TASK::StrategyOrderWiring::putDecoders);
+        strategyOrders_ = std::make_unique<TASK::StrategyOrderWiring>();
+        strategyOrders_->attachManagers();
         TASK::RequestAssetsTask::installAsSpotAccountLoader();
         NData::SpotAccountManager::getInstance();
         NData::SpotAccountManager::installAccountServices();
@@ -47,7 +51,11 @@ public:
     void TearDown() override {
         Velmor::NData::FrameManager::getInstance()->removeFrame("frame0");
         Velmor::SIO::stopPushConnections();
+        strategyOrders_.reset();
     }
+
+private:
+    std::unique_ptr<Velmor::TASK::StrategyOrderWiring> strategyOrders_;
 };
 
 }  // namespace

@@ -32,7 +32,7 @@
 #include "store/PropertyManager.h"
 #include "tasks/PushDeliveries.h"
 #include "tasks/RequestAssetsTask.h"
-#include "tasks/SpotStrategyOrderTasks.h"
+#include "tasks/StrategyOrderWiring.h"
 #include "tests/support/PixelCount.h"
 #include "tests/support/RestTestSupport.h"
 #include "tests/support/SimEnvironment.h"
@@ -87,7 +87,9 @@ TEST_F(TradePanelX11, TheMainWindowShowsTheTradePanelWithOrdersOfSeveralKinds) {
     Testing::resetSim();
     // The spot model with its loads, cancels and order pushes, as the start-up makes it.
     NData::installSpotOrderServices();
-    TASK::installSpotStrategyOrderTasks();
+    API::updateTradingRecordDecoders(&TASK::StrategyOrderWiring::putDecoders);
+    TASK::StrategyOrderWiring strategyOrders;
+    strategyOrders.attachManagers();
     TASK::RequestAssetsTask::installAsSpotAccountLoader();
     NData::SpotAccountManager::getInstance();
     NData::SpotAccountManager::installAccountServices();
