@@ -12,6 +12,8 @@ CompositionRoot::CompositionRoot() {
     API::updateTradingRecordDecoders(&TASK::LendingWiring::putDecoders);
     strategyOrders_.attachManagers();
     API::updateTradingRecordDecoders(&TASK::StrategyOrderWiring::putDecoders);
+    for (auto& [step, make] : futuresOrders_.steps()) NData::setDataModelStep(step, std::move(make));
+    API::updateTradingRecordDecoders(&TASK::FuturesOrderWiring::putDecoders);
 }
 
 CompositionRoot::~CompositionRoot() = default;

@@ -9,6 +9,7 @@
 //
 // Threading: UI thread only.
 
+#include "tasks/FuturesOrderWiring.h"
 #include "tasks/LendingWiring.h"
 #include "tasks/StrategyOrderWiring.h"
 
@@ -28,6 +29,8 @@ private:
     TASK::LendingWiring lending_;
     // The spot strategy orders of five kinds: their list and cancel tasks, their replies.
     TASK::StrategyOrderWiring strategyOrders_;
+    // Futures orders and trailing orders: their list and cancel tasks, their replies.
+    TASK::FuturesOrderWiring futuresOrders_;
 };
 
 }  // namespace Velmor

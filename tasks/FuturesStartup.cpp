@@ -8,7 +8,6 @@
 #include "model/DataModel.h"
 #include "model/FuturesAccountList.h"
 #include "tasks/DeliveryTimerTask.h"
-#include "tasks/FuturesOrderStartup.h"
 #include "tasks/FuturesPositionRequestTask.h"
 #include "tasks/UserInfoFuturesRequestTask.h"
 
@@ -31,7 +30,6 @@ void installFuturesSteps() {
     NData::installFuturesRecordDecoders();
     UserInfoFuturesRequestTask::installAsFuturesAccountLoader();
     FuturesPositionRequestTask::installAsPositionLoader();
-    installFuturesOrderSteps();
 }
 
 }  // namespace TASK

@@ -36,7 +36,7 @@
 #include "push/PushServices.h"
 #include "spot/SpotAccountManager.h"
 #include "store/PropertyManager.h"
-#include "tasks/FuturesOrderStartup.h"
+#include "tasks/FuturesOrderWiring.h"
 #include "tasks/FuturesPositionRequestTask.h"
 #include "tasks/PushDeliveries.h"
 #include "tasks/RequestAssetsTask.h"
@@ -95,7 +95,9 @@ TEST_F(FuturesWindowsX11, TheMainWindowShowsTheFuturesOrderWindowAndThePositions
     TASK::UserInfoFuturesRequestTask::installAsFuturesAccountLoader();
     TASK::FuturesPositionRequestTask::installAsPositionLoader();
     TASK::RequestAssetsTask::installAsSpotAccountLoader();
-    TASK::installFuturesOrderSteps();
+    API::updateTradingRecordDecoders(&TASK::FuturesOrderWiring::putDecoders);
+    TASK::FuturesOrderWiring futuresOrders;
+    futuresOrders.attachManagers();
     NData::FuturesAccountList::getInstance();
     NData::FuturesAccountManager::getInstance();
     NData::FuturesAccountManager::installAccountServices();
