@@ -6,14 +6,30 @@
 
 namespace Velmor {
 
+namespace {
+
+template <typename Part>
+void putSteps(Part& part) {
+    for (auto& [step, make] : part.steps()) NData::setDataModelStep(step, std::move(make));
+}
+
+}  // namespace
+
 CompositionRoot::CompositionRoot() {
     TASK::installDataLayerSteps();
-    for (auto& [step, make] : lending_.steps()) NData::setDataModelStep(step, std::move(make));
-    API::updateTradingRecordDecoders(&TASK::LendingWiring::putDecoders);
+    putSteps(lending_);
+    putSteps(futures_);
+    putSteps(futuresOrders_);
+    // The strategy managers are made on first use: they get their factories now.
     strategyOrders_.attachManagers();
-    API::updateTradingRecordDecoders(&TASK::StrategyOrderWiring::putDecoders);
-    for (auto& [step, make] : futuresOrders_.steps()) NData::setDataModelStep(step, std::move(make));
-    API::updateTradingRecordDecoders(&TASK::FuturesOrderWiring::putDecoders);
+
+    // The REST client decodes the records of the trading models with this one set.
+    API::TradingRecordDecoders decoders;
+    TASK::LendingWiring::putDecoders(decoders);
+    TASK::StrategyOrderWiring::putDecoders(decoders);
+    TASK::FuturesWiring::putDecoders(decoders);
+    TASK::FuturesOrderWiring::putDecoders(decoders);
+    API::setTradingRecordDecoders(decoders);
 }
 
 CompositionRoot::~CompositionRoot() = default;

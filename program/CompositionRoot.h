@@ -10,6 +10,7 @@
 // Threading: UI thread only.
 
 #include "tasks/FuturesOrderWiring.h"
+#include "tasks/FuturesWiring.h"
 #include "tasks/LendingWiring.h"
 #include "tasks/StrategyOrderWiring.h"
 
@@ -29,6 +30,8 @@ private:
     TASK::LendingWiring lending_;
     // The spot strategy orders of five kinds: their list and cancel tasks, their replies.
     TASK::StrategyOrderWiring strategyOrders_;
+    // Futures: indices, estimated prices, the futures accounts and positions.
+    TASK::FuturesWiring futures_;
     // Futures orders and trailing orders: their list and cancel tasks, their replies.
     TASK::FuturesOrderWiring futuresOrders_;
 };

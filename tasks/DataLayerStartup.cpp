@@ -18,7 +18,6 @@
 #include "spot/SpotOrderServices.h"
 #include "spot/SpotRecordManager.h"
 #include "tasks/CreateDataPathTask.h"
-#include "tasks/FuturesStartup.h"
 #include "tasks/LoadTableTask.h"
 #include "tasks/PushDeliveries.h"
 #include "tasks/RequestAssetsTask.h"
@@ -76,7 +75,6 @@ void installDataLayerSteps() {
                             [] { NData::SpotOrderHistoryManager::getInstance(); });
     NData::setDataModelStep(NData::DataModelStep::SpotRecordManager, [] { NData::SpotRecordManager::getInstance(); });
     NData::installSpotOrderServices();
-    installFuturesSteps();
     installChartTemplates();
 }
 

@@ -55,16 +55,17 @@ protected:
         API::updateTradingRecordDecoders(&FuturesOrderWiring::putDecoders);
         futuresOrders.attachManagers();
         listContracts();
-        FuturesAccountManager::setUserInfoTaskFactory([this](const std::shared_ptr<Account>& a) {
+        userInfoTask = [this](const std::shared_ptr<Account>& a) {
             ++refreshes;
             refreshed = a;
             return std::shared_ptr<OS::Task>();
-        });
+        };
+        FuturesAccountManager::getInstance()->attach(userInfoTask);
         account = login("com", "futurestrader");
         AccountManager::getInstance()->setCurrentAccount(account);
     }
     void TearDown() override {
-        FuturesAccountManager::setUserInfoTaskFactory(nullptr);
+        FuturesAccountManager::getInstance()->detach();
         TaskFixture::TearDown();
     }
 
@@ -110,6 +111,7 @@ protected:
     int refreshes = 0;
     std::shared_ptr<Account> refreshed;  // the account of the last futures-account reload
     FuturesOrderWiring futuresOrders;
+    FuturesAccountManager::TaskFactory userInfoTask;
 };
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "spot/SpotAccountManager.h"
 #include "store/PropertyManager.h"
 #include "tasks/FuturesOrderWiring.h"
+#include "tasks/FuturesWiring.h"
 #include "tasks/FuturesPositionRequestTask.h"
 #include "tasks/PushDeliveries.h"
 #include "tasks/RequestAssetsTask.h"
@@ -36,9 +37,9 @@ public:
         CPaintManagerUI::SetResourceZip(L"skin.zip");
         CPaintManagerUI::SetResourcePath(CPaintManagerUI::GetInstancePath().c_str());
         NData::PropertyManager::getInstance();
-        NData::installFuturesRecordDecoders();
-        TASK::UserInfoFuturesRequestTask::installAsFuturesAccountLoader();
-        TASK::FuturesPositionRequestTask::installAsPositionLoader();
+        API::updateTradingRecordDecoders(&TASK::FuturesWiring::putDecoders);
+        futures_ = std::make_unique<TASK::FuturesWiring>();
+        futures_->attachManagers();
         TASK::RequestAssetsTask::installAsSpotAccountLoader();
         API::updateTradingRecordDecoders(&TASK::FuturesOrderWiring::putDecoders);
         futuresOrders_ = std::make_unique<TASK::FuturesOrderWiring>();
@@ -59,9 +60,11 @@ public:
         Velmor::NData::FrameManager::getInstance()->removeFrame("frame0");
         Velmor::SIO::stopPushConnections();
         futuresOrders_.reset();
+        futures_.reset();
     }
 
 private:
+    std::unique_ptr<Velmor::TASK::FuturesWiring> futures_;
     std::unique_ptr<Velmor::TASK::FuturesOrderWiring> futuresOrders_;
 };
 
