@@ -315,6 +315,15 @@ void notifyMoved(Window* w) {
     if (g_host) g_host->windowMoved(w->handle);
 }
 
+// A window owned (at any depth) by a topmost window is in the topmost band with it: an owned
+// window always stays above its owner, so a drop-down list opened from a topmost floating
+// window is not hidden behind that window.
+static bool inTopmostBand(HWND h) {
+    for (Window* w = win(h); w; w = w->owner ? win(w->owner) : nullptr)
+        if (w->exStyle & WS_EX_TOPMOST) return true;
+    return false;
+}
+
 void raiseTopLevel(HWND h) {
     Window* w = win(h);
     if (!w || w->isChild()) return;
@@ -336,14 +345,14 @@ void raiseTopLevel(HWND h) {
     // Within the group: owned windows (last found) first, the window itself last.
     std::reverse(group.begin(), group.end());
     std::vector<HWND> topmostGroup, normalGroup;
-    for (HWND x : group) ((win(x)->exStyle & WS_EX_TOPMOST) ? topmostGroup : normalGroup).push_back(x);
+    for (HWND x : group) (inTopmostBand(x) ? topmostGroup : normalGroup).push_back(x);
     std::vector<HWND> out;
     out.insert(out.end(), topmostGroup.begin(), topmostGroup.end());
     for (HWND x : rest)
-        if (win(x)->exStyle & WS_EX_TOPMOST) out.push_back(x);
+        if (inTopmostBand(x)) out.push_back(x);
     out.insert(out.end(), normalGroup.begin(), normalGroup.end());
     for (HWND x : rest)
-        if (!(win(x)->exStyle & WS_EX_TOPMOST)) out.push_back(x);
+        if (!inTopmostBand(x)) out.push_back(x);
     z = out;
     if (g_host) g_host->windowRaised(h);
 }

@@ -2,6 +2,9 @@
 // then waits, with a bound, for what must be seen. Places on the screen are those of the
 // maximised main frame on the journeys' 1280 x 800 screen.
 #include "Journeys.h"
+#include "JourneySteps.h"
+#include "QQLoginJourney.h"
+#include "StrategyJourney.h"
 
 #include <signal.h>
 
@@ -45,7 +48,11 @@ TopWindow mainFrame(Journey& j) {
     return TopWindow{};
 }
 
+}  // namespace
+
 std::string expect(bool seen, const std::string& otherwise) { return seen ? std::string() : otherwise; }
+
+namespace {
 
 std::string msText(double ms) {
     char text[32];
@@ -58,6 +65,8 @@ bool boardMovesWithin(Journey& j, int ms) {
     const uint64_t before = j.screen().regionHash(kBoardPrices);
     return j.waitFor([&] { return j.screen().regionHash(kBoardPrices) != before; }, ms);
 }
+
+}  // namespace
 
 // --- Steps shared by the journeys ------------------------------------------------------------
 
@@ -100,6 +109,8 @@ Step tickerMoves() {
                 return expect(boardMovesWithin(j, kLiveMs), "the board's prices stood still for 5 s");
             }};
 }
+
+namespace {
 
 // From the exchange's send of a ticker to changed pixels in the board's cn BTC cell, over 200
 // tickers with the live streams paused (so that every change is one of ours).
@@ -215,6 +226,8 @@ std::vector<Step> quit() {
 
 constexpr int kLoginButtonX = 1146, kLoginButtonY = 12;
 
+}  // namespace
+
 // The login window: titled as the main frame, but not the maximised one.
 TopWindow loginWindow(Journey& j) {
     for (const TopWindow& w : j.screen().windows())
@@ -238,6 +251,8 @@ Step loginWindowOpens() {
             }};
 }
 
+namespace {
+
 // Places on the login form, from the login window's top right corner (the list of remembered
 // logins, when there is one, widens the window to the left of the form).
 struct FormPoint {
@@ -251,9 +266,6 @@ constexpr FormPoint kCodeField{-224, 177};
 constexpr FormPoint kCodeSubmit{-224, 231};
 constexpr uint32_t kButtonBlue = 0x2E86DE;
 constexpr int kFieldHalfWidth = 150, kFieldHalfHeight = 12;
-// The spot order window, shown for the current account, and the green of its buy side.
-const ScreenRect kSpotOrderWindow{2, 20, 272, 335};
-constexpr uint32_t kBuyGreen = 0x0CA01E;
 
 ScreenRect fieldRect(const TopWindow& w, FormPoint p) {
     return ScreenRect{w.rect.x + w.rect.w + p.dx - kFieldHalfWidth, w.rect.y + p.dy - kFieldHalfHeight, 2 * kFieldHalfWidth,
@@ -266,6 +278,8 @@ void clickOn(const TopWindow& w, FormPoint p) { Screen::click(w.rect.x + w.rect.
 struct EmptyForm {
     uint64_t name = 0, password = 0;
 };
+
+}  // namespace
 
 Step passwordLogin(const std::string& name, const std::string& password, bool remember) {
     return {"password login of " + name, [=](Journey& j) {
@@ -286,6 +300,8 @@ Step passwordLogin(const std::string& name, const std::string& password, bool re
                               "no spot order window after the login");
             }};
 }
+
+namespace {
 
 // Quitting leaves the application folder for the next start.
 Step quitWithCtrlC() {
@@ -586,6 +602,8 @@ const std::map<std::string, JourneySteps>& table() {
         {"login", login},
         {"price-alert", priceAlert},
         {"spot", spot},
+        {"spot-strategies", strategyJourney},
+        {"qq-login", qqLoginJourney},
     };
     return t;
 }

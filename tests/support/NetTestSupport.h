@@ -8,12 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/PumpLoop.h"
+
 namespace Velmor {
 namespace Testing {
 
-// Runs the UI thread's loop until done() (pool threads post their results); fails the test
-// after timeoutMs of wall time.
-void pumpUntil(const std::function<bool()>& done, int timeoutMs = 20000);
 // Runs what is posted now (the task manager lets go of ended tasks a turn after they end).
 void drainLoop();
 

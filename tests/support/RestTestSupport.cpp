@@ -23,23 +23,6 @@ void RestEnvironment::SetUp() {
     NData::ExchangeList::getInstance();
 }
 
-void pumpUntil(const std::function<bool()>& done, int timeoutMs) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        MSG msg;
-        if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            DispatchMessageW(&msg);
-            continue;
-        }
-        if (std::chrono::steady_clock::now() > deadline) {
-            ADD_FAILURE() << "nothing was delivered in time";
-            return;
-        }
-        // Blocks until a pool thread posts (the request's own time limit bounds the wait).
-        if (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
-    }
-}
-
 namespace {
 std::string member(const rapidjson::Value& v, const char* name) {
     auto it = v.FindMember(name);

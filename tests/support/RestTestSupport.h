@@ -13,6 +13,7 @@
 #include "model/Account.h"
 #include "rest/transport/HttpsExchange.h"
 #include "rest/transport/Url.h"
+#include "tests/support/PumpLoop.h"
 
 namespace Velmor {
 namespace Testing {
@@ -26,10 +27,6 @@ public:
 
 // Settings pointing at the sim with the test CA and short limits.
 API::HttpsExchange::Settings simSettings();
-
-// Runs the UI thread's message loop until done() answers true (posts from pool threads wake
-// it). Fails the test after timeoutMs of wall time.
-void pumpUntil(const std::function<bool()>& done, int timeoutMs = 20000);
 
 // One request as the exchange received it.
 struct ReceivedRequest {

@@ -251,11 +251,14 @@ function strategyList(kind, u, p) {
   return all.slice((page - 1) * len, page * len);
 }
 
+// Placements send these in percent; the exchange keeps and lists them as fractions.
+const PERCENT_FIELDS = new Set(['range', 'depthRange', 'priceRange', 'orderRatio']);
+
 function strategySubmit(kind, fields) {
   return (p, u) => {
     const o = { id: nextId++, type: num(p.type), symbol: num(p.symbol), status: 1, createdDate: now(),
                 userId: num(u.userId) };
-    for (const f of fields) o[f] = num(p[f]);
+    for (const f of fields) o[f] = PERCENT_FIELDS.has(f) ? num(p[f]) / 100 : num(p[f]);
     if (kind === 'twap' || kind === 'iceberg') o.dealValue = 0;
     u.strategy[kind].push(o);
     return { errorCode: '0' };

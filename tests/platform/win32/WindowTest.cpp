@@ -8,6 +8,7 @@
 #include "tests/support/WindowFixture.h"
 #include "tests/support/PlatformRecords.h"
 
+#include <algorithm>
 #include <future>
 #include <thread>
 #include <utility>
@@ -543,6 +544,30 @@ TEST_F(WindowTest, TopmostWindowsStayAboveAndOwnedWindowsAboveTheirOwner) {
     EXPECT_EQ(z[2], a);
     EXPECT_EQ(z[3], b);
     EXPECT_EQ(GetForegroundWindow(), a);
+}
+
+// A drop-down list opened from a topmost floating window is a plain popup owned by it: it must
+// come up above its owner, and stay there when either is raised, not beneath it with the other
+// plain windows.
+TEST_F(WindowTest, WindowsOwnedByATopmostWindowStayAboveIt) {
+    HWND frame = make(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+    HWND floating = make(WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, frame, WS_EX_TOPMOST);
+    HWND otherTopmost = make(WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, WS_EX_TOPMOST);
+    HWND dropList = make(WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, floating);
+    std::vector<HWND> z = topLevelWindows();
+    ASSERT_EQ(z.size(), 4u);
+    EXPECT_EQ(z[0], dropList) << "a new owned window comes up above its topmost owner";
+    EXPECT_EQ(z[3], frame);
+
+    // Raising the other topmost window or the frame leaves the pair in order.
+    for (HWND raised : {otherTopmost, frame, floating}) {
+        SetForegroundWindow(raised);
+        z = topLevelWindows();
+        const auto at = [&](HWND h) { return std::find(z.begin(), z.end(), h) - z.begin(); };
+        EXPECT_LT(at(dropList), at(floating)) << "after raising window " << at(raised);
+        EXPECT_LT(at(floating), at(frame));
+        EXPECT_LT(at(otherTopmost), at(frame)) << "plain windows stay under the topmost band";
+    }
 }
 
 TEST_F(WindowTest, TextFlashingAndFindWindow) {

@@ -265,6 +265,9 @@ TEST_F(EntryOrderWindowTest, OneClickSendsOneOrderAndALostAnswerIsNeverSentAgain
     EXPECT_EQ(alert(), Util::wideToAnsi(L"下单成功"));
     EXPECT_EQ(received("api/trade_v2.do").size(), 1u);
     settle();
+    // The accepted order reloads the balances, and a balance that moves empties the form: the
+    // next order is typed once that reload (and the user information's) is done.
+    Testing::pumpUntil([] { return OS::TaskManager::getInstance()->getTasks().size() == 0; });
 
     // The answer is lost: the exchange carried the order out, the client cannot know.
     type(L"txt_price", L"3998");

@@ -1,0 +1,38 @@
+#pragma once
+// Steps and looks that journeys of several files share (defined in Journeys.cpp; what the
+// exchange was asked, in JourneySteps.cpp).
+
+#include <cstdint>
+#include <string>
+
+#include "Journey.h"
+
+namespace Velmor {
+namespace Journeys {
+
+// The spot order window, shown at the frame's top left for the current account, and the green
+// of its buy side.
+const ScreenRect kSpotOrderWindow{2, 20, 272, 335};
+constexpr uint32_t kBuyGreen = 0x0CA01E;
+
+// "" when seen, else what was missing.
+std::string expect(bool seen, const std::string& otherwise);
+
+// How many requests of a REST path ("api/userinfo.do") the exchange has received; with
+// cookieText, only those whose Cookie header holds that text.
+int requestsTo(Journey& j, const std::string& path, const std::string& cookieText = std::string());
+
+// Started as from a terminal: the splash is drawn while the local data loads.
+Step startProgram();
+// The maximised main frame with a drawn chart, depth and trades (with printColdStart, the
+// figure of the cold start).
+Step mainFrameLive(bool printColdStart);
+// The login window: titled as the main frame, but not the maximised one (xid 0 when none).
+TopWindow loginWindow(Journey& j);
+// The main frame's login button opens the login window, drawn.
+Step loginWindowOpens();
+// The password form filled and sent: the login window goes and the spot order window comes.
+Step passwordLogin(const std::string& name, const std::string& password, bool remember);
+
+}  // namespace Journeys
+}  // namespace Velmor
