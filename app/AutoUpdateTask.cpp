@@ -23,8 +23,6 @@
 #include "platform/system/ShellPolicy.h"
 #include "platform/system/system.h"
 #include "platform/win32/ThreadCheck.h"
-#include "rest/requests/AssetRequests.h"
-#include "rest/tasks/PendingRequest.h"
 #include "rest/transport/HttpRequest.h"
 #include "tasks/DownloadTask.h"
 
@@ -122,12 +120,6 @@ std::string AutoUpdateTask::privateCopyOf(const std::wstring& installer, const s
     return std::string();
 }
 
-struct AutoUpdateTask::Pending {
-    API::PendingRequest<API::CheckVersionRequest> request;
-};
-
-AutoUpdateTask::AutoUpdateTask() : pending_(std::make_unique<Pending>()) {}
-
 AutoUpdateTask::~AutoUpdateTask() {
     // A download still on its way delivers to nobody.
     if (download_) download_->cancel();
@@ -138,15 +130,12 @@ std::wstring AutoUpdateTask::installerPathFor(const std::string& version) {
     return Util::getAppDataDirectory() + L"/update/velmor-" + Util::utf8ToWide(version) + L"-setup";
 }
 
-void AutoUpdateTask::run() {
-    VELMOR_DCHECK_UI_THREAD();
-    pending_->request.send(
-        new API::CheckVersionRequest(), API::CheckVersionRequest::Url::create(API::SiteParam("cn")),
-        [this](const auto&, const auto& r) {
-            if (!r) return end(false);
-            onCheckVersionResponse(r->resultCode, r->hasResultCode, r->version, r->path, r->md5);
-        },
-        [this](const auto&, const auto&) { end(false); });
+std::shared_ptr<API::Url> AutoUpdateTask::makeUrl() {
+    return API::CheckVersionRequest::Url::create(API::SiteParam("cn"));
+}
+
+void AutoUpdateTask::onResponse(const std::shared_ptr<API::CheckVersionResponse>& r) {
+    onCheckVersionResponse(r->resultCode, r->hasResultCode, r->version, r->path, r->md5);
 }
 
 void AutoUpdateTask::end(bool succeeded) {
@@ -159,12 +148,11 @@ void AutoUpdateTask::end(bool succeeded) {
 }
 
 void AutoUpdateTask::onCancel() {
-    pending_->request.drop();
     if (download_) download_->cancel();
     download_ = nullptr;
     downloadSucceeded_.reset();
     downloadFailed_.reset();
-    completeCancel();
+    RequestTask::onCancel();
 }
 
 void AutoUpdateTask::onCheckVersionResponse(int resultCode, bool hasResultCode, const std::string& version,

@@ -18,7 +18,8 @@
 #include <string>
 
 #include "core/ListenerList.h"
-#include "core/Task.h"
+#include "rest/requests/AssetRequests.h"
+#include "rest/tasks/RequestTask.h"
 
 namespace Velmor {
 namespace TASK {
@@ -28,10 +29,10 @@ class DownloadTask;
 // Whether the first dotted version is older than the second ("2.1" < "2.1.0" < "2.10.0").
 bool isOlderVersion(const std::string& first, const std::string& second);
 
-class AutoUpdateTask : public OS::Task {
-    VELMOR_CLASS_ID(AutoUpdateTask, OS::Task)
+class AutoUpdateTask : public RequestTask<API::CheckVersionRequest> {
+    VELMOR_CLASS_ID(AutoUpdateTask, RequestTask<API::CheckVersionRequest>)
 public:
-    AutoUpdateTask();
+    AutoUpdateTask() = default;
     ~AutoUpdateTask() override;
 
     // The installer path for a version: "<application folder>/update/velmor-<version>-setup";
@@ -45,11 +46,12 @@ public:
     const std::wstring& getInstallerPath() const { return installerPath_; }
 
 protected:
-    void run() override;
+    std::shared_ptr<API::Url> makeUrl() override;
+    void onResponse(const std::shared_ptr<API::CheckVersionResponse>& r) override;
+    void onError(const std::shared_ptr<OS::Exception>&) override { end(false); }
     void onCancel() override;
 
 private:
-    struct Pending;
     void onCheckVersionResponse(int resultCode, bool hasResultCode, const std::string& version,
                                 const std::string& path, const std::string& md5);
     void onDownloadEnded(bool succeeded);
@@ -58,7 +60,6 @@ private:
     bool checkAndPrompt();
     void end(bool succeeded);
 
-    std::unique_ptr<Pending> pending_;
     std::wstring installerPath_;
     std::string expectedMd5_;
     std::string newVersion_;

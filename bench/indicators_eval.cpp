@@ -2,7 +2,8 @@
 // from scratch (a reload), then one rewritten last bar and one appended bar (the updates of a
 // live chart). Beside them the 13 indicators that TA-Lib also has (MA, EMA, BOLL, MACD, RSI,
 // CCI, WR, ROC, TRIX, OBV, SAR, DMI, MTM), ours and TA-Lib's C core over the same bars in the
-// same run; the ratios are printed at the end.
+// same run, all 13 together and one by one; the ratios per indicator and in total are printed
+// at the end.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -158,47 +159,130 @@ BENCHMARK(BM_Shared13FromScratch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Shared13RewriteLastBar)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Shared13AppendBar)->Unit(benchmark::kMicrosecond);
 
+// One indicator from scratch: what a chart pays when the indicator is added or the series
+// is reloaded. Paired with TA-Lib's best call for the same lines below.
+void oneFromScratch(benchmark::State& state, const char* name) {
+    auto bars = series(walk(kBars));
+    auto indicator = IndicatorManager::createIndicator(IndicatorNamedObject(std::string("cn.BTC.15m.") + name));
+    for (auto _ : state) {
+        indicator->reset();
+        indicator->evaluate(bars);
+    }
+    benchmark::DoNotOptimize(indicator->getOutput(0)->evaluate(kBars - 1));
+}
+
 #ifdef VELMOR_WITH_TALIB
-// TA-Lib computing the same 13 indicators over the same bars, every output line (the moving
-// averages of ROC, TRIX, OBV and MTM as SMAs of its results). It has no incremental mode: a
-// new bar means this whole computation again.
+// TA-Lib's best call for each of the 13 over the same bars, every output line of ours: the
+// moving averages of ROC, TRIX, OBV and MTM as SMAs of its results; DMI as one ADXR call,
+// which computes +DI, -DI and ADX on its way (four separate calls would do that work four
+// times). It has no incremental mode: a new bar means this whole computation again.
+struct TALibInput {
+    Bars b = walk(kBars);
+    std::vector<double> out1 = std::vector<double>(kBars), out2 = out1, out3 = out1;
+};
+
+using TALibCall = void (*)(TALibInput&);
+
+void taMA(TALibInput& t) {
+    int begin, count;
+    for (int p : {5, 10, 20, 60}) TA_SMA(0, kBars - 1, t.b.close.data(), p, &begin, &count, t.out1.data());
+}
+void taEMA(TALibInput& t) {
+    int begin, count;
+    for (int p : {5, 10, 20, 60}) TA_EMA(0, kBars - 1, t.b.close.data(), p, &begin, &count, t.out1.data());
+}
+void taBOLL(TALibInput& t) {
+    int begin, count;
+    TA_BBANDS(0, kBars - 1, t.b.close.data(), 20, 2, 2, TA_MAType_SMA, &begin, &count, t.out1.data(),
+              t.out2.data(), t.out3.data());
+}
+void taMACD(TALibInput& t) {
+    int begin, count;
+    TA_MACD(0, kBars - 1, t.b.close.data(), 12, 26, 9, &begin, &count, t.out1.data(), t.out2.data(),
+            t.out3.data());
+}
+void taRSI(TALibInput& t) {
+    int begin, count;
+    for (int p : {6, 12, 24}) TA_RSI(0, kBars - 1, t.b.close.data(), p, &begin, &count, t.out1.data());
+}
+void taCCI(TALibInput& t) {
+    int begin, count;
+    TA_CCI(0, kBars - 1, t.b.high.data(), t.b.low.data(), t.b.close.data(), 14, &begin, &count, t.out1.data());
+}
+void taWR(TALibInput& t) {
+    int begin, count;
+    for (int p : {10, 6})
+        TA_WILLR(0, kBars - 1, t.b.high.data(), t.b.low.data(), t.b.close.data(), p, &begin, &count, t.out1.data());
+}
+void taROC(TALibInput& t) {
+    int begin, count;
+    TA_ROC(0, kBars - 1, t.b.close.data(), 12, &begin, &count, t.out1.data());
+    TA_SMA(0, count - 1, t.out1.data(), 6, &begin, &count, t.out2.data());
+}
+void taTRIX(TALibInput& t) {
+    int begin, count;
+    TA_TRIX(0, kBars - 1, t.b.close.data(), 12, &begin, &count, t.out1.data());
+    TA_SMA(0, count - 1, t.out1.data(), 9, &begin, &count, t.out2.data());
+}
+void taOBV(TALibInput& t) {
+    int begin, count;
+    TA_OBV(0, kBars - 1, t.b.close.data(), t.b.volume.data(), &begin, &count, t.out1.data());
+    TA_SMA(0, count - 1, t.out1.data(), 30, &begin, &count, t.out2.data());
+}
+void taSAR(TALibInput& t) {
+    int begin, count;
+    TA_SAR(0, kBars - 1, t.b.high.data(), t.b.low.data(), 0.02, 0.2, &begin, &count, t.out1.data());
+}
+void taDMI(TALibInput& t) {
+    int begin, count;
+    TA_ADXR(0, kBars - 1, t.b.high.data(), t.b.low.data(), t.b.close.data(), 14, &begin, &count, t.out1.data());
+}
+void taMTM(TALibInput& t) {
+    int begin, count;
+    TA_MOM(0, kBars - 1, t.b.close.data(), 12, &begin, &count, t.out1.data());
+    TA_SMA(0, count - 1, t.out1.data(), 6, &begin, &count, t.out2.data());
+}
+
+const TALibCall kTALib13[] = {taMA, taEMA, taBOLL, taMACD, taRSI, taCCI, taWR,
+                              taROC, taTRIX, taOBV, taSAR, taDMI, taMTM};
+static_assert(sizeof(kTALib13) / sizeof(kTALib13[0]) == sizeof(kShared13) / sizeof(kShared13[0]),
+              "one TA-Lib call per shared indicator");
+
+void talibOne(benchmark::State& state, TALibCall call) {
+    TA_Initialize();
+    TALibInput input;
+    for (auto _ : state) {
+        call(input);
+        benchmark::DoNotOptimize(input.out1.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+// All 13 best calls, as a new bar costs TA-Lib.
 void BM_TALib13Full(benchmark::State& state) {
     TA_Initialize();
-    const Bars b = walk(kBars);
-    const int n = kBars;
-    const double *o = b.open.data(), *h = b.high.data(), *l = b.low.data(), *c = b.close.data(), *v = b.volume.data();
-    std::vector<double> out1(n), out2(n), out3(n);
-    double *x = out1.data(), *y = out2.data(), *z = out3.data();
-    int begin = 0, count = 0;
-    (void)o;
+    TALibInput input;
     for (auto _ : state) {
-        for (int p : {5, 10, 20, 60}) TA_SMA(0, n - 1, c, p, &begin, &count, x);
-        for (int p : {5, 10, 20, 60}) TA_EMA(0, n - 1, c, p, &begin, &count, x);
-        TA_BBANDS(0, n - 1, c, 20, 2, 2, TA_MAType_SMA, &begin, &count, x, y, z);
-        TA_MACD(0, n - 1, c, 12, 26, 9, &begin, &count, x, y, z);
-        for (int p : {6, 12, 24}) TA_RSI(0, n - 1, c, p, &begin, &count, x);
-        TA_CCI(0, n - 1, h, l, c, 14, &begin, &count, x);
-        TA_WILLR(0, n - 1, h, l, c, 10, &begin, &count, x);
-        TA_WILLR(0, n - 1, h, l, c, 6, &begin, &count, x);
-        TA_ROC(0, n - 1, c, 12, &begin, &count, x);
-        TA_SMA(0, count - 1, x, 6, &begin, &count, y);
-        TA_TRIX(0, n - 1, c, 12, &begin, &count, x);
-        TA_SMA(0, count - 1, x, 9, &begin, &count, y);
-        TA_OBV(0, n - 1, c, v, &begin, &count, x);
-        TA_SMA(0, count - 1, x, 30, &begin, &count, y);
-        TA_SAR(0, n - 1, h, l, 0.02, 0.2, &begin, &count, x);
-        TA_PLUS_DI(0, n - 1, h, l, c, 14, &begin, &count, x);
-        TA_MINUS_DI(0, n - 1, h, l, c, 14, &begin, &count, x);
-        TA_ADX(0, n - 1, h, l, c, 14, &begin, &count, x);
-        TA_ADXR(0, n - 1, h, l, c, 14, &begin, &count, x);
-        TA_MOM(0, n - 1, c, 12, &begin, &count, x);
-        TA_SMA(0, count - 1, x, 6, &begin, &count, y);
-        benchmark::DoNotOptimize(x);
+        for (TALibCall call : kTALib13) call(input);
+        benchmark::DoNotOptimize(input.out1.data());
         benchmark::ClobberMemory();
     }
 }
 BENCHMARK(BM_TALib13Full)->Unit(benchmark::kMicrosecond);
 #endif
+
+// Ours and TA-Lib's per indicator, registered side by side: "Ours/MACD", "TALib/MACD".
+void registerPairs() {
+    for (size_t i = 0; i < sizeof(kShared13) / sizeof(kShared13[0]); ++i) {
+        const char* name = kShared13[i];
+        benchmark::RegisterBenchmark((std::string("Ours/") + name).c_str(), oneFromScratch, name)
+            ->Unit(benchmark::kMicrosecond);
+#ifdef VELMOR_WITH_TALIB
+        benchmark::RegisterBenchmark((std::string("TALib/") + name).c_str(), talibOne, kTALib13[i])
+            ->Unit(benchmark::kMicrosecond);
+#endif
+    }
+}
 
 // Prints the usual table, then the ratios asked of the engine.
 //   bench_indicators_eval --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true
@@ -219,10 +303,6 @@ public:
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        auto t = [this](const char* name) {
-            auto it = times_.find(name);
-            return it == times_.end() ? std::nan("") : it->second;
-        };
         std::printf("\nAll 23 from scratch: %.1f us (target < 2000 us)\n", t("BM_All23FromScratch"));
         std::printf("All 23, one update: rewrite %.2f us, append %.2f us (target < 50 us)\n",
                     t("BM_All23RewriteLastBar"), t("BM_All23AppendBar"));
@@ -231,13 +311,27 @@ public:
             std::printf("TA-Lib not built (bench/talib/fetch): no ratios\n");
             return;
         }
-        std::printf("The 13 shared, full evaluation / TA-Lib full computation: %.2f (goal <= 3)\n",
+        std::printf("\n%-10s %10s %10s %8s\n", "indicator", "ours us", "TA-Lib us", "ratio");
+        double ours = 0, theirs = 0;
+        for (const char* name : kShared13) {
+            const double a = t(std::string("Ours/") + name), b = t(std::string("TALib/") + name);
+            ours += a;
+            theirs += b;
+            std::printf("%-10s %10.2f %10.2f %8.2f\n", name, a, b, a / b);
+        }
+        std::printf("%-10s %10.2f %10.2f %8.2f  (sum of the pairs above)\n", "total", ours, theirs, ours / theirs);
+        std::printf("\nThe 13 shared, full evaluation / TA-Lib full computation: %.2f (goal <= 1.0)\n",
                     t("BM_Shared13FromScratch") / talib);
-        std::printf("TA-Lib full computation / our per-bar update: append %.1fx, rewrite %.1fx (goal >= 20)\n",
+        std::printf("TA-Lib full computation / our per-bar update: append %.1fx, rewrite %.1fx (goal >= 50)\n",
                     talib / t("BM_Shared13AppendBar"), talib / t("BM_Shared13RewriteLastBar"));
     }
 
 private:
+    double t(const std::string& name) const {
+        auto it = times_.find(name);
+        return it == times_.end() ? std::nan("") : it->second;
+    }
+
     std::map<std::string, double> times_;
 };
 
@@ -245,6 +339,7 @@ private:
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    registerPairs();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -20,7 +20,9 @@ void CAssignExpr::evaluateSpan(int from, int count, double* out) {
     if (count <= 0) return;
     if (!cache.holds(from) || !cache.holds(from + count - 1)) throw OS::Exception();
     const ASSIGNBUF* data = cache.data.data();
-    for (int k = 0; k < count; ++k) out[k] = data[(from + k) & cache.mask].value;
+    forEachPiece(from, count, cache.capacity, [&](int slot, int k, int n) {
+        for (int i = 0; i < n; ++i) out[k + i] = data[slot + i].value;
+    });
 }
 
 void CAssignExpr::reset() {
@@ -31,7 +33,7 @@ void CAssignExpr::reset() {
 const std::wstring& CAssignExpr::getName() { return name; }
 
 void CAssignExpr::computeAt(int bar) {
-    holdUpTo(cache, bar);
+    if (bar >= cache.end) holdUpTo(cache, bar);
     if (cache.isEmpty()) throw OS::Exception();
     // The bar's own entry: the newest one, or an older one that is computed again.
     const double value = a_->evaluate(bar);
@@ -47,8 +49,32 @@ void CAssignExpr::computeSpan(int from, int count) {
     a_->evaluateSpan(from, count, values.data());
     // Held only once the values exist: a run that throws leaves the cache as it was.
     holdRun(cache, from, count);
+    store(from, count, values.data());
+}
+
+void CAssignExpr::computeSpanTogether(CAssignExpr* const* series, int n, int from, int count) {
+    if (count <= 0) return;
+    if (from < 0) throw OS::Exception();
+    SpanScratch::Frame f0, f1, f2, f3;
+    double* const outs[] = {f0.data(), f1.data(), f2.data(), f3.data()};
+    CExpr* others[3];
+    const int lanes = n;
+    for (int i = 1; i < lanes && i < 4; ++i) others[i - 1] = series[i]->a_.get();
+    if (lanes < 2 || lanes > 4 || !series[0]->a_->evaluateSpanTogether(others, lanes - 1, from, count, outs)) {
+        for (int i = 0; i < n; ++i) series[i]->computeSpan(from, count);
+        return;
+    }
+    for (int i = 0; i < lanes; ++i) {
+        holdRun(series[i]->cache, from, count);
+        series[i]->store(from, count, outs[i]);
+    }
+}
+
+void CAssignExpr::store(int from, int count, const double* values) {
     ASSIGNBUF* data = cache.data.data();
-    for (int k = 0; k < count; ++k) data[(from + k) & cache.mask].value = values[k];
+    forEachPiece(from, count, cache.capacity, [&](int slot, int k, int n) {
+        for (int i = 0; i < n; ++i) data[slot + i].value = values[k + i];
+    });
 }
 
 void CAssignExpr::markUncomputed(int from, int to) {

@@ -34,6 +34,10 @@ public:
     int certainReach() const override { return 0; }
     // The reach of the series' own formula.
     int formulaReach() const { return a_->certainReach(); }
+    // A formula that refers to the series reads its cache, not the series' own formula.
+    void collectSeries(std::vector<const CExpr*>& out) const override { out.push_back(this); }
+    // The series' own formula.
+    CExpr& formula() const { return *a_; }
 
     virtual const std::wstring& getName();
 
@@ -43,6 +47,10 @@ public:
     void computeAt(int bar);
     // computeAt over bars [from, from + count), count at most SpanScratch::kBars.
     void computeSpan(int from, int count);
+    // computeSpan of n series (at most 4) whose formulas are nodes of one class that can
+    // be evaluated together, none reading another's cache; one after the other where the
+    // formulas cannot be.
+    static void computeSpanTogether(CAssignExpr* const* series, int n, int from, int count);
     // What computeAt leaves when A throws at the bar: the bar held, its value unchanged.
     void holdFailed(int bar);
     // Makes the bars [from, to) read NaN (they could not be computed).
@@ -50,6 +58,10 @@ public:
 
     std::wstring name;
     Util::SequentialBuffer<ASSIGNBUF> cache;
+
+private:
+    // Writes the values of held bars [from, from + count).
+    void store(int from, int count, const double* values);
 };
 
 // A named series the chart draws, with its style (0 not drawn, 1 line, 2 volume columns,

@@ -12,6 +12,28 @@ void CExpr::evaluateSpan(int from, int count, double* out) {
     for (int k = 0; k < count; ++k) out[k] = evaluate(from + k);
 }
 
+void COpAExpr::collectSeries(std::vector<const CExpr*>& out) const {
+    a_->collectSeries(out);
+}
+
+void COpABExpr::collectSeries(std::vector<const CExpr*>& out) const {
+    a_->collectSeries(out);
+    b_->collectSeries(out);
+}
+
+void COpABCExpr::collectSeries(std::vector<const CExpr*>& out) const {
+    a_->collectSeries(out);
+    b_->collectSeries(out);
+    c_->collectSeries(out);
+}
+
+void COpABCDExpr::collectSeries(std::vector<const CExpr*>& out) const {
+    a_->collectSeries(out);
+    b_->collectSeries(out);
+    c_->collectSeries(out);
+    d_->collectSeries(out);
+}
+
 int truncateToInt(double value) {
     if (std::isnan(value)) return 0;
     if (value >= static_cast<double>(std::numeric_limits<int>::max()))

@@ -11,6 +11,7 @@
 // Threading: UI thread only, during one indicator's evaluation at a time.
 
 #include <memory>
+#include <vector>
 
 #include "core/Object.h"
 
@@ -33,6 +34,17 @@ public:
     // which is what makes a full evaluation cheap. A throw leaves the run's state
     // unspecified: the caller computes the run again bar by bar.
     virtual void evaluateSpan(int from, int count, double* out);
+    // Evaluates this node and `others` (n nodes of its own class) over the same run at once,
+    // outs[0] for this node and outs[1 + i] for others[i], so that their bar-to-bar
+    // recurrences overlap instead of running one after the other: the same values and
+    // effects as evaluating them one after the other. Answers false where the node cannot
+    // (the caller then evaluates them one by one); anything it did by then is done again
+    // by that, with the same result.
+    virtual bool evaluateSpanTogether(CExpr* const* others, int n, int from, int count, double* const* outs) {
+        return false;
+    }
+    // Appends the named series whose caches the node's formula reads.
+    virtual void collectSeries(std::vector<const CExpr*>& out) const {}
 
     // True when evaluating the node leaves nothing behind (no cache or window entry written),
     // so that it may be evaluated at bars where a condition would not have chosen it.
@@ -61,6 +73,8 @@ public:
     bool leavesNoTrace() const override;
     int certainReach() const override { return a_->certainReach(); }
 
+    void collectSeries(std::vector<const CExpr*>& out) const override;
+
 protected:
     const CExprPtr a_;
 };
@@ -71,6 +85,8 @@ public:
     void reset() override;
     bool leavesNoTrace() const override;
     int certainReach() const override;
+
+    void collectSeries(std::vector<const CExpr*>& out) const override;
 
 protected:
     // out = op(A, B) over a run; A is evaluated first.
@@ -87,6 +103,8 @@ public:
     bool leavesNoTrace() const override;
     int certainReach() const override;
 
+    void collectSeries(std::vector<const CExpr*>& out) const override;
+
 protected:
     const CExprPtr a_, b_, c_;
 };
@@ -97,6 +115,8 @@ public:
     void reset() override;
     bool leavesNoTrace() const override;
     int certainReach() const override;
+
+    void collectSeries(std::vector<const CExpr*>& out) const override;
 
 protected:
     const CExprPtr a_, b_, c_, d_;
@@ -112,9 +132,29 @@ namespace NData {
 
 template <typename Op>
 void COpABExpr::combineSpan(int from, int count, double* out, Op op) {
-    a_->evaluateSpan(from, count, out);
+    // A constant operand (the 100 of a percentage, the 0 of a floor) is combined as a value,
+    // not spread over a run first. Constants leave no trace, so skipping their evaluation
+    // changes nothing.
+    double constant;
+    if (b_->isConstant(&constant)) {
+        a_->evaluateSpan(from, count, out);
+        for (int k = 0; k < count; ++k) out[k] = op(out[k], constant);
+        return;
+    }
+    if (a_->isConstant(&constant)) {
+        b_->evaluateSpan(from, count, out);
+        for (int k = 0; k < count; ++k) out[k] = op(constant, out[k]);
+        return;
+    }
     SpanScratch::Frame b;
-    b_->evaluateSpan(from, count, b.data());
+    // Two averages of one kind (the two of a ratio, the fast and slow line of a difference)
+    // run side by side.
+    CExpr* const other = b_.get();
+    double* const outs[] = {out, b.data()};
+    if (!a_->evaluateSpanTogether(&other, 1, from, count, outs)) {
+        a_->evaluateSpan(from, count, out);
+        b_->evaluateSpan(from, count, b.data());
+    }
     for (int k = 0; k < count; ++k) out[k] = op(out[k], b[k]);
 }
 

@@ -95,6 +95,18 @@ void CIfExpr::evaluateSpan(int from, int count, double* out) {
     if (!b_->leavesNoTrace() || !c_->leavesNoTrace()) return CExpr::evaluateSpan(from, count, out);
     SpanScratch::Frame whenTrue, whenFalse;
     a_->evaluateSpan(from, count, out);
+    // A constant branch (the 0 of "else nothing") is chosen as a value.
+    double constant;
+    if (c_->isConstant(&constant)) {
+        b_->evaluateSpan(from, count, whenTrue.data());
+        for (int k = 0; k < count; ++k) out[k] = out[k] != 0 ? whenTrue[k] : constant;
+        return;
+    }
+    if (b_->isConstant(&constant)) {
+        c_->evaluateSpan(from, count, whenFalse.data());
+        for (int k = 0; k < count; ++k) out[k] = out[k] != 0 ? constant : whenFalse[k];
+        return;
+    }
     b_->evaluateSpan(from, count, whenTrue.data());
     c_->evaluateSpan(from, count, whenFalse.data());
     for (int k = 0; k < count; ++k) out[k] = out[k] != 0 ? whenTrue[k] : whenFalse[k];

@@ -12,7 +12,7 @@ namespace NData {
 CRangeExpr::CRangeExpr(CExprPtr x, CExprPtr n) : COpABExpr(std::move(x), std::move(n)) {}
 
 void CRangeExpr::holdEntry(int bar) {
-    holdUpTo(entries, bar);
+    if (bar >= entries.end) holdUpTo(entries, bar);
     if (entries.isEmpty()) throw OS::Exception();
 }
 
@@ -31,6 +31,23 @@ void CRangeExpr::reset() {
     COpABExpr::reset();
     windowLength = -1;
     forget(entries);
+}
+
+bool CRangeExpr::beginDirectRun(int from, int count, double* out) {
+    if (windowLength < 0) updateWindow();
+    if (from < 1 || !entries.holds(from - 1)) return false;
+    // Every read lies within reach of its bar and after what the ring held before the run;
+    // and no input stored by the run overwrites one that a later bar of it still reads.
+    const int reach = inputReach();
+    if (reach < 0 || reach > entries.capacity - count || from - reach < entries.end - entries.capacity)
+        return false;
+    a_->evaluateSpan(from, count, out);
+    holdRun(entries, from, count);
+    RANGEBUF* data = entries.data.data();
+    forEachPiece(from, count, entries.capacity, [&](int slot, int k, int n) {
+        for (int i = 0; i < n; ++i) data[slot + i].value = out[k + i];
+    });
+    return true;
 }
 
 void CRangeExpr::updateWindow() { windowLength = truncateToInt(b_->evaluate(0)); }

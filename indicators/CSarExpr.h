@@ -39,6 +39,8 @@ public:
     Util::SequentialBuffer<SARBUF> entries;
 
 private:
+    // Reads the look-back and the steps once (while the look-back is 0).
+    void readParameters();
     double compute(int bar, double high, double low);
 };
 

@@ -15,22 +15,27 @@ namespace Velmor {
 namespace NData {
 
 // Each node computes its result in step(): from the input x at the bar, the first valid
-// bar and the node's result at the bar before (read only where the rules read it).
-// aggregate() calls it with the running evaluation's values; a run of bars calls it directly.
-#define VELMOR_WINDOW_EXPR(Name)                                        \
-    class Name : public CRangeExpr {                                    \
-    public:                                                             \
-        using CRangeExpr::CRangeExpr;                                   \
-        double aggregate(int bar, double x) override;                   \
-        void evaluateSpan(int from, int count, double* out) override;   \
-        double step(int bar, double x, int first, double prev);         \
+// bar, the node's result at the bar before (read only where the rules read it) and the
+// stored inputs of earlier bars. aggregate() calls it with the running evaluation's values
+// and checked reads; a run of bars calls it directly, reading the ring.
+#define VELMOR_WINDOW_EXPR(Name)                                                      \
+    class Name : public CRangeExpr {                                                  \
+    public:                                                                           \
+        using CRangeExpr::CRangeExpr;                                                 \
+        double aggregate(int bar, double x) override;                                 \
+        void evaluateSpan(int from, int count, double* out) override;                 \
+        bool evaluateSpanTogether(CExpr* const* others, int n, int from, int count,   \
+                                  double* const* outs) override;                      \
+        template <typename Inputs>                                                    \
+        double step(int bar, double x, int first, double prev, const Inputs& inputs); \
     }
 
 // Simple moving average: the mean of the bars since first while n <= N, then it slides.
 VELMOR_WINDOW_EXPR(CMaExpr);
 // Sum over the window; a window of 0 sums every bar since first.
 VELMOR_WINDOW_EXPR(CSumExpr);
-// Highest and lowest X over the window.
+// Highest and lowest X over the window. A run keeps where the window's extreme lies and
+// scans the window again only when that bar leaves it.
 VELMOR_WINDOW_EXPR(CHhvExpr);
 VELMOR_WINDOW_EXPR(CLlvExpr);
 // How many bars of the window have a non-zero X (NaN counts as non-zero).
@@ -45,7 +50,10 @@ public:
     void updateWindow() override;
     double aggregate(int bar, double x) override;
     void evaluateSpan(int from, int count, double* out) override;
-    double step(int bar, double x, int first, double prev);
+    bool evaluateSpanTogether(CExpr* const* others, int n, int from, int count, double* const* outs) override;
+    int inputReach() const override { return 0; }
+    template <typename Inputs>
+    double step(int bar, double x, int first, double prev, const Inputs&);
 
     double alpha = 0;
 };
@@ -56,7 +64,9 @@ public:
     using CEmaExpr::CEmaExpr;
     double aggregate(int bar, double x) override;
     void evaluateSpan(int from, int count, double* out) override;
-    double step(int bar, double x, int first, double prev);
+    bool evaluateSpanTogether(CExpr* const* others, int n, int from, int count, double* const* outs) override;
+    template <typename Inputs>
+    double step(int bar, double x, int first, double prev, const Inputs&);
 };
 
 // Weighted moving average: ((k - 1) * prev + M * x) / k with k = min(N, n).
@@ -68,7 +78,11 @@ public:
     void reset() override;
     double aggregate(int bar, double x) override;
     void evaluateSpan(int from, int count, double* out) override;
-    double step(int bar, double x, int first, double prev);
+    int inputReach() const override { return 0; }
+    bool evaluateSpanTogether(CExpr* const* others, int n, int from, int count, double* const* outs) override;
+    void collectSeries(std::vector<const CExpr*>& out) const override;
+    template <typename Inputs>
+    double step(int bar, double x, int first, double prev, const Inputs&);
 
     double weight = 0;
 
@@ -87,8 +101,11 @@ public:
     using CRangeExpr::CRangeExpr;
     void reset() override;
     double aggregate(int bar, double x) override;
+    // A run keeps several bars' sums of squares in flight at once, each in the order the
+    // bar-by-bar rule adds them.
     void evaluateSpan(int from, int count, double* out) override;
-    double step(int bar, double x, int first, double prev);
+    template <typename Inputs>
+    double step(int bar, double x, int first, double prev, const Inputs& inputs);
 
     Util::SequentialBuffer<STDBUF> meanSeries;
 };
@@ -100,8 +117,10 @@ public:
     using CRangeExpr::CRangeExpr;
     void reset() override;
     double aggregate(int bar, double x) override;
+    // As the deviation's: several bars' sums in flight at once, each in its own order.
     void evaluateSpan(int from, int count, double* out) override;
-    double step(int bar, double x, int first, double prev);
+    template <typename Inputs>
+    double step(int bar, double x, int first, double prev, const Inputs& inputs);
 
     Util::SequentialBuffer<ASSIGNBUF> meanSeries;
 };

@@ -1,6 +1,7 @@
 #include "indicators/EvaluationContext.h"
 
 #include "core/Exception.h"
+#include "indicators/RingSpan.h"
 
 namespace Velmor {
 namespace NData {
@@ -53,7 +54,10 @@ void StandardEvaluationContext::getPrices(PriceField field, int from, int count,
     const int mask = series->mask;
     // The field is chosen once per run, not per bar: this is the inner loop of a full evaluation.
     const Member member = memberOf(field);
-    for (int k = 0; k < count; ++k) out[k] = data[(from + k) & mask].*member;
+    forEachPiece(from, count, mask + 1, [&](int slot, int k, int n) {
+        const OHLCDataItem* bars = data + slot;
+        for (int i = 0; i < n; ++i) out[k + i] = bars[i].*member;
+    });
 }
 
 }  // namespace NData

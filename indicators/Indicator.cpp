@@ -1,9 +1,11 @@
 #include "indicators/Indicator.h"
 
 #include <algorithm>
+#include <typeinfo>
 #include <utility>
 
 #include "core/Exception.h"
+#include "indicators/CRangeExpr.h"
 #include "indicators/SpanScratch.h"
 #include "platform/win32/ThreadCheck.h"
 
@@ -26,12 +28,14 @@ std::shared_ptr<CParameterExpr> Indicator::addParameter(std::shared_ptr<CParamet
 std::shared_ptr<CAssignExpr> Indicator::addAssignment(std::shared_ptr<CAssignExpr> assignment) {
     order_.insert(order_.begin() + assignmentCount_, assignment.get());
     ++assignmentCount_;
+    runSteps_.clear();
     assignments.add(assignment);
     return assignment;
 }
 
 std::shared_ptr<COutputExpr> Indicator::addOutput(std::shared_ptr<COutputExpr> output) {
     order_.push_back(output.get());
+    runSteps_.clear();
     outputs.add(output);
     return output;
 }
@@ -50,20 +54,20 @@ void Indicator::reset() {
     needsReset_ = false;
 }
 
-void Indicator::evaluate(std::shared_ptr<OHLCDataBuffer> series) {
+void Indicator::evaluate(const std::shared_ptr<OHLCDataBuffer>& series) {
     VELMOR_DCHECK_UI_THREAD();
     if (outputs.isEmpty() || !series) {
         failedBar_ = 0;
         throw OS::Exception();
     }
-    context.series = std::move(series);
+    if (context.series != series) context.series = series;
     currentEvaluationContext = &context;
     const int end = context.series->end;
     const int oldest = context.getFirstIndex();
 
     // Computed bars that do not continue into the held ones (more bars arrived than the
     // ring holds, or the series became shorter) cannot be extended: start again.
-    const auto& cache = outputs.get(0)->cache;
+    const auto& cache = firstOutput()->cache;
     if (!cache.isEmpty() && (cache.end < oldest || cache.end > end)) needsReset_ = true;
     if (needsReset_) reset();
     const bool incremental = context.firstValidBar >= 0;
@@ -83,7 +87,7 @@ void Indicator::evaluate(std::shared_ptr<OHLCDataBuffer> series) {
 
 int Indicator::evaluateBars(int end) {
     const int oldest = context.getFirstIndex();
-    const auto& cache = outputs.get(0)->cache;
+    const auto& cache = firstOutput()->cache;
     int bar = cache.isEmpty() ? oldest : std::max(cache.end - 1, oldest);
     try {
         // Bar by bar while the first valid bar is being found, and for short runs.
@@ -139,9 +143,84 @@ bool Indicator::computeBar(int bar) {
     return true;
 }
 
+void Indicator::planRuns() {
+    const size_t n = order_.size();
+    runOrder_.clear();
+    runSteps_.clear();
+    std::vector<std::vector<size_t>> reads(n);
+    std::vector<const CExpr*> found;
+    bool forwardOnly = true;
+    for (size_t i = 0; i < n; ++i) {
+        found.clear();
+        order_[i]->formula().collectSeries(found);
+        for (const CExpr* series : found) {
+            const auto at = std::find(order_.begin(), order_.end(), series);
+            if (at == order_.end()) continue;
+            const size_t j = static_cast<size_t>(at - order_.begin());
+            reads[i].push_back(j);
+            // A series that reads one computed after it (its older bars) keeps the order.
+            if (j >= i) forwardOnly = false;
+        }
+    }
+    // A series over an average waits in the group of its kind until a series reads it, the
+    // group is full or the list ends; everything it reads was placed before it waited.
+    std::vector<std::vector<size_t>> waiting;
+    std::vector<int> groupOf(n, -1);
+    auto place = [&](size_t group) {
+        for (size_t member : waiting[group]) {
+            runOrder_.push_back(order_[member]);
+            groupOf[member] = -1;
+        }
+        runSteps_.push_back(static_cast<int>(waiting[group].size()));
+        waiting[group].clear();
+    };
+    for (size_t i = 0; i < n; ++i) {
+        for (size_t r : reads[i])
+            if (groupOf[r] >= 0) place(static_cast<size_t>(groupOf[r]));
+        const CExpr& formula = order_[i]->formula();
+        if (!forwardOnly || dynamic_cast<const CRangeExpr*>(&formula) == nullptr) {
+            runOrder_.push_back(order_[i]);
+            runSteps_.push_back(1);
+            continue;
+        }
+        // A group of its kind (not holding the same node already), else an empty one.
+        auto joins = [&](const std::vector<size_t>& g) {
+            if (g.empty()) return false;
+            const CExpr& member = order_[g.front()]->formula();
+            return typeid(member) == typeid(formula) &&
+                   std::none_of(g.begin(), g.end(), [&](size_t m) { return &order_[m]->formula() == &formula; });
+        };
+        size_t group = static_cast<size_t>(std::find_if(waiting.begin(), waiting.end(), joins) - waiting.begin());
+        if (group == waiting.size())
+            group = static_cast<size_t>(std::find_if(waiting.begin(), waiting.end(),
+                                                     [](const std::vector<size_t>& g) { return g.empty(); }) -
+                                        waiting.begin());
+        if (group == waiting.size()) waiting.emplace_back();
+        waiting[group].push_back(i);
+        groupOf[i] = static_cast<int>(group);
+        if (waiting[group].size() == 4) place(group);
+    }
+    // The rest in the order of their first members.
+    for (;;) {
+        size_t next = waiting.size();
+        for (size_t g = 0; g < waiting.size(); ++g)
+            if (!waiting[g].empty() && (next == waiting.size() || waiting[g].front() < waiting[next].front())) next = g;
+        if (next == waiting.size()) break;
+        place(next);
+    }
+}
+
 int Indicator::computeRun(int from, int count) {
+    if (runSteps_.empty()) planRuns();
     try {
-        for (CAssignExpr* series : order_) series->computeSpan(from, count);
+        CAssignExpr* const* series = runOrder_.data();
+        for (int step : runSteps_) {
+            if (step == 1)
+                (*series)->computeSpan(from, count);
+            else
+                CAssignExpr::computeSpanTogether(series, step, from, count);
+            series += step;
+        }
         return -1;
     } catch (const OS::Exception&) {
         // Bar by bar gives exactly the rules' result, including which bar failed first.

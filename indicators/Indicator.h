@@ -60,7 +60,9 @@ public:
     // valid one that cannot be computed, even from the oldest held bar, throws OS::Exception
     // after marking that bar and the later ones NaN; an exception of another type leaves the
     // same marks and passes through. An indicator without outputs throws OS::Exception.
-    void evaluate(std::shared_ptr<OHLCDataBuffer> series);
+    // The series is shared, not copied: taken by reference, so that the update of a live
+    // bar touches no reference count when the series is the one held already.
+    void evaluate(const std::shared_ptr<OHLCDataBuffer>& series);
     // Forgets every computed bar and the first valid bar: the next evaluation starts at the
     // oldest held bar. Parameters and the series stay.
     void reset();
@@ -93,9 +95,19 @@ private:
     int computeRun(int from, int count);
     void markUncomputed(int from, int to);
 
+    // Runs of bars go through the series in steps: one series, or several whose formulas
+    // are averages of one kind that do not read each other (MA's four lines, DMI's three
+    // smoothed ranges) evaluated side by side. A series may move ahead of others it does
+    // not read and that do not read it. Made at the first run after the series changed.
+    void planRuns();
+    CAssignExpr* firstOutput() const { return order_[static_cast<size_t>(assignmentCount_)]; }
+
     // The series in evaluation order (assignments, then outputs), without reference counting
     // on the hot path.
     std::vector<CAssignExpr*> order_;
+    // The series in run order, and how many of them each step takes (empty: not planned).
+    std::vector<CAssignExpr*> runOrder_;
+    std::vector<int> runSteps_;
     // Per series of order_: how far before a bar its formula certainly reaches.
     std::vector<int> reach_;
     int assignmentCount_ = 0;

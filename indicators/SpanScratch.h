@@ -14,7 +14,7 @@ namespace NData {
 class SpanScratch {
 public:
     // The longest run a frame holds: runs of bars are evaluated in chunks of this size.
-    static constexpr int kBars = 128;
+    static constexpr int kBars = 256;
     // How deeply frames nest (a formula's operand depth); a deeper formula is evaluated
     // bar by bar instead.
     static constexpr int kFrames = 64;

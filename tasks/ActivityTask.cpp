@@ -4,8 +4,6 @@
 #include "core/StringUtil.h"
 #include "core/TaskManager.h"
 #include "platform/win32/ThreadCheck.h"
-#include "rest/requests/AssetRequests.h"
-#include "rest/tasks/PendingRequest.h"
 #include "rest/transport/HttpRequest.h"
 #include "store/PropertyManager.h"
 #include "tasks/DownloadTask.h"
@@ -16,28 +14,9 @@ namespace TASK {
 VELMOR_DEFINE_CLASS_ID(ActivityTask);
 VELMOR_DEFINE_CLASS_ID(ActivityImageTask);
 
-struct ActivityTask::Pending {
-    API::PendingRequest<API::ActivityRequest> request;
-};
-
-ActivityTask::ActivityTask() : pending_(std::make_unique<Pending>()) {}
-ActivityTask::~ActivityTask() = default;
-
-void ActivityTask::run() {
-    VELMOR_DCHECK_UI_THREAD();
-    pending_->request.send(
-        new API::ActivityRequest(), API::ActivityRequest::Url::create(API::SiteParam("cn")),
-        [this](const auto&, const auto& r) { onResponse(r); }, [this](const auto&, const auto& e) { onError(e); });
-}
-
-void ActivityTask::onCancel() {
-    // The answer would only store a link and fetch a picture: nothing to wait for.
-    pending_->request.drop();
-    completeCancel();
-}
+std::shared_ptr<API::Url> ActivityTask::makeUrl() { return API::ActivityRequest::Url::create(API::SiteParam("cn")); }
 
 void ActivityTask::onResponse(const std::shared_ptr<API::ActivityResponse>& response) {
-    response_ = response;
     if (!response || !response->success) {
         fail(std::make_shared<OS::Exception>());
         return;
@@ -48,8 +27,6 @@ void ActivityTask::onResponse(const std::shared_ptr<API::ActivityResponse>& resp
     }
     finish();
 }
-
-void ActivityTask::onError(const std::shared_ptr<OS::Exception>& exception) { fail(exception); }
 
 // ---- the picture ----
 

@@ -18,39 +18,26 @@
 
 #include "core/ListenerList.h"
 #include "core/Task.h"
+#include "rest/requests/AssetRequests.h"
+#include "rest/tasks/RequestTask.h"
 
 namespace Velmor {
-namespace API {
-class ActivityResponse;
-}
-
 namespace TASK {
 
 class DownloadTask;
 
-class ActivityTask : public OS::Task {
-    VELMOR_CLASS_ID(ActivityTask, OS::Task)
+class ActivityTask : public RequestTask<API::ActivityRequest> {
+    VELMOR_CLASS_ID(ActivityTask, RequestTask<API::ActivityRequest>)
 public:
-    ActivityTask();
-    ~ActivityTask() override;
-
     // One banner request at a time: any other ActivityTask is a duplicate.
     bool isDuplicateOf(const std::shared_ptr<OS::Task>&) const override { return true; }
 
-    // The answer, once it came.
-    const std::shared_ptr<API::ActivityResponse>& getResponse() const { return response_; }
+    // getResponse(): the answer, once it came. A cancel ends the task at once: the answer
+    // would only store a link and fetch a picture, nothing to wait for.
 
 protected:
-    void run() override;
-    void onCancel() override;
-
-private:
-    struct Pending;
-    void onResponse(const std::shared_ptr<API::ActivityResponse>& response);
-    void onError(const std::shared_ptr<OS::Exception>& exception);
-
-    std::unique_ptr<Pending> pending_;
-    std::shared_ptr<API::ActivityResponse> response_;
+    std::shared_ptr<API::Url> makeUrl() override;
+    void onResponse(const std::shared_ptr<API::ActivityResponse>& response) override;
 };
 
 class ActivityImageTask : public OS::Task {

@@ -33,33 +33,16 @@ bool DeliveryTimerTask::isDuplicateOf(const std::shared_ptr<OS::Task>& other) co
     return same && same->coinKey_ == coinKey_;
 }
 
-void DeliveryTimerTask::run() {
-    VELMOR_DCHECK_UI_THREAD();
+std::shared_ptr<API::Url> DeliveryTimerTask::makeUrl() {
     const std::shared_ptr<NData::Coin> coin = NData::CoinList::getInstance()->find(coinKey_);
-    if (!coin || coin->kind != NData::COIN_FUTURES) {
-        fail(std::make_shared<OS::Exception>());
-        return;
-    }
+    if (!coin || coin->kind != NData::COIN_FUTURES) return nullptr;
     API::DeliveryTimerParam param;
     param.site = coin->getSite();
     param.contractId = coin->getContractId();
-    request_.send(
-        new API::DeliveryTimerRequest(), API::DeliveryTimerRequest::Url::create(param),
-        [this](const API::DeliveryTimerRequest&, const std::shared_ptr<API::DeliveryTimerResponse>& r) {
-            onResponse(r);
-        },
-        [this](const API::DeliveryTimerRequest&, const std::shared_ptr<OS::Exception>& e) {
-            if (getState() == OS::TASK_RUNNING) fail(e ? e : std::make_shared<OS::Exception>());
-        });
-}
-
-void DeliveryTimerTask::onCancel() {
-    request_.drop();
-    completeCancel();
+    return API::DeliveryTimerRequest::Url::create(param);
 }
 
 void DeliveryTimerTask::onResponse(const std::shared_ptr<API::DeliveryTimerResponse>& response) {
-    if (getState() != OS::TASK_RUNNING) return;
     if (!response->success) {
         errorText_ = NData::futuresErrorMessage(static_cast<uint32_t>(response->errorCode));
         fail(std::make_shared<OS::Exception>());

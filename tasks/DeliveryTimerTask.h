@@ -13,15 +13,14 @@
 #include <memory>
 #include <string>
 
-#include "core/Task.h"
 #include "rest/requests/FuturesRequests.h"
-#include "rest/tasks/PendingRequest.h"
+#include "rest/tasks/RequestTask.h"
 
 namespace Velmor {
 namespace TASK {
 
-class DeliveryTimerTask : public OS::Task {
-    VELMOR_CLASS_ID(DeliveryTimerTask, OS::Task)
+class DeliveryTimerTask : public RequestTask<API::DeliveryTimerRequest> {
+    VELMOR_CLASS_ID(DeliveryTimerTask, RequestTask<API::DeliveryTimerRequest>)
 public:
     explicit DeliveryTimerTask(std::string coinKey);
 
@@ -40,16 +39,14 @@ public:
     const std::wstring& getErrorText() const { return errorText_; }
 
 protected:
-    void run() override;
-    void onCancel() override;
+    // None for a key that names no futures contract (any more): the task fails.
+    std::shared_ptr<API::Url> makeUrl() override;
+    void onResponse(const std::shared_ptr<API::DeliveryTimerResponse>& response) override;
 
 private:
-    void onResponse(const std::shared_ptr<API::DeliveryTimerResponse>& response);
-
     const std::string coinKey_;
     std::wstring errorText_;
     int64_t timer_ = 0;
-    API::PendingRequest<API::DeliveryTimerRequest> request_;
 };
 
 }  // namespace TASK

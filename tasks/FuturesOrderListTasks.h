@@ -16,7 +16,7 @@
 
 #include "rest/requests/FuturesRequests.h"
 #include "rest/requests/RequestParams.h"
-#include "tasks/RequestTask.h"
+#include "rest/tasks/RequestTask.h"
 
 namespace Velmor {
 namespace TASK {

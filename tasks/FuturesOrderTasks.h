@@ -30,7 +30,7 @@
 #include "core/TaskSequence.h"
 #include "rest/requests/FuturesRequests.h"
 #include "rest/requests/RequestParams.h"
-#include "tasks/RequestTask.h"
+#include "rest/tasks/RequestTask.h"
 
 namespace Velmor {
 namespace TASK {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "rest/requests/FuturesRequests.h"
-#include "tasks/RequestTask.h"
+#include "rest/tasks/RequestTask.h"
 
 namespace Velmor {
 namespace TASK {

@@ -21,8 +21,8 @@
 #include "futures/FuturesAccountManager.h"
 #include "rest/ProtocolCodes.h"
 #include "rest/requests/FuturesRequests.h"
+#include "rest/tasks/RequestTask.h"
 #include "tasks/FuturesSwitchMessages.h"
-#include "tasks/RequestTask.h"
 
 namespace Velmor {
 namespace TASK {

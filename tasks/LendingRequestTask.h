@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "rest/tasks/RequestTask.h"
 #include "spot/BorrowAccountManager.h"
 #include "spot/BorrowPendingManager.h"
 #include "spot/LendingErrorTable.h"
-#include "tasks/RequestTask.h"
 
 namespace Velmor {
 namespace TASK {

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "rest/requests/AssetRequests.h"
-#include "tasks/RequestTask.h"
+#include "rest/tasks/RequestTask.h"
 
 namespace Velmor {
 namespace TASK {

@@ -29,7 +29,7 @@
 #include "spot/SpotTrailOrder.h"
 #include "spot/SpotTriggerOrder.h"
 #include "spot/StrategyErrorTable.h"
-#include "tasks/RequestTask.h"
+#include "rest/tasks/RequestTask.h"
 
 namespace Velmor {
 namespace TASK {

@@ -22,7 +22,7 @@
 #include "rest/ProtocolCodes.h"
 #include "rest/requests/RequestParams.h"
 #include "rest/requests/SpotOrderRequests.h"
-#include "tasks/RequestTask.h"
+#include "rest/tasks/RequestTask.h"
 
 namespace Velmor {
 namespace TASK {

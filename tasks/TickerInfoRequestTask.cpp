@@ -4,8 +4,6 @@
 
 #include "core/TaskManager.h"
 #include "platform/win32/ThreadCheck.h"
-#include "rest/requests/AssetRequests.h"
-#include "rest/tasks/PendingRequest.h"
 #include "store/PropertyManager.h"
 
 namespace Velmor {
@@ -13,37 +11,29 @@ namespace TASK {
 
 VELMOR_DEFINE_CLASS_ID(TickerInfoRequestTask);
 
-struct TickerInfoRequestTask::Pending {
-    API::PendingRequest<API::TickerInfoRequest> request;
-};
-
-TickerInfoRequestTask::TickerInfoRequestTask() : pending_(std::make_unique<Pending>()) {}
-TickerInfoRequestTask::~TickerInfoRequestTask() = default;
-
 void TickerInfoRequestTask::startNew() {
     OS::TaskManager::getInstance()->addTask(std::make_shared<TickerInfoRequestTask>());
 }
 
-void TickerInfoRequestTask::run() { ask(); }
+std::shared_ptr<API::Url> TickerInfoRequestTask::makeUrl() {
+    return API::TickerInfoRequest::Url::create(API::TickerInfoParam("com"));
+}
 
 void TickerInfoRequestTask::ask() {
     VELMOR_DCHECK_UI_THREAD();
-    if (getState() != OS::TASK_RUNNING) return;
-    pending_->request.send(
-        new API::TickerInfoRequest(), API::TickerInfoRequest::Url::create(API::TickerInfoParam("com")),
-        [this](const auto&, const auto& r) { onAnswer(r && r->hasRate, r ? r->usdCnyRate : 0.0); },
-        [this](const auto&, const auto&) { onError(); });
+    if (getState() == OS::TASK_RUNNING) send();
 }
 
-void TickerInfoRequestTask::onAnswer(bool hasRate, double rate) {
+void TickerInfoRequestTask::onResponse(const std::shared_ptr<API::TickerInfoResponse>& response) {
     ++answers_;
     retryDelayMs_ = kFirstRetryMs;
     // Without a rate in the reply the one in use stays: 1.0 is no rate to show prices in.
-    if (hasRate && rate > 0) NData::PropertyManager::getInstance()->setDouble("usdCnyRate", rate);
+    if (response->hasRate && response->usdCnyRate > 0)
+        NData::PropertyManager::getInstance()->setDouble("usdCnyRate", response->usdCnyRate);
     handler_.postDelayed([this] { ask(); }, kRepeatMs);
 }
 
-void TickerInfoRequestTask::onError() {
+void TickerInfoRequestTask::onError(const std::shared_ptr<OS::Exception>&) {
     ++failures_;
     const unsigned delay = retryDelayMs_;
     retryDelayMs_ = std::min(retryDelayMs_ * 2, kLongestRetryMs);
@@ -52,8 +42,7 @@ void TickerInfoRequestTask::onError() {
 
 void TickerInfoRequestTask::onCancel() {
     handler_.removeCallbacks();
-    pending_->request.drop();
-    completeCancel();
+    RequestTask::onCancel();
 }
 
 }  // namespace TASK

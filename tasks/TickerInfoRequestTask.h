@@ -10,20 +10,18 @@
 #include <memory>
 
 #include "core/Handler.h"
-#include "core/Task.h"
+#include "rest/requests/AssetRequests.h"
+#include "rest/tasks/RequestTask.h"
 
 namespace Velmor {
 namespace TASK {
 
-class TickerInfoRequestTask : public OS::Task {
-    VELMOR_CLASS_ID(TickerInfoRequestTask, OS::Task)
+class TickerInfoRequestTask : public RequestTask<API::TickerInfoRequest> {
+    VELMOR_CLASS_ID(TickerInfoRequestTask, RequestTask<API::TickerInfoRequest>)
 public:
     static constexpr unsigned kRepeatMs = 3600000;
     static constexpr unsigned kFirstRetryMs = 2000;
     static constexpr unsigned kLongestRetryMs = 60000;
-
-    TickerInfoRequestTask();
-    ~TickerInfoRequestTask() override;
 
     // A new task handed to the task manager.
     static void startNew();
@@ -34,16 +32,14 @@ public:
     int getFailures() const { return failures_; }
 
 protected:
-    void run() override;
+    std::shared_ptr<API::Url> makeUrl() override;
+    void onResponse(const std::shared_ptr<API::TickerInfoResponse>& response) override;
+    void onError(const std::shared_ptr<OS::Exception>& e) override;
     void onCancel() override;
 
 private:
-    struct Pending;
     void ask();
-    void onAnswer(bool hasRate, double rate);
-    void onError();
 
-    std::unique_ptr<Pending> pending_;
     unsigned retryDelayMs_ = kFirstRetryMs;
     int answers_ = 0;
     int failures_ = 0;

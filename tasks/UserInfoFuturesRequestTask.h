@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "rest/requests/FuturesRequests.h"
-#include "tasks/RequestTask.h"
+#include "rest/tasks/RequestTask.h"
 
 namespace Velmor {
 namespace TASK {

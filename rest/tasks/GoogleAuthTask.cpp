@@ -37,30 +37,27 @@ void GoogleAuthTask::detachUserInfo() {
     userInfoTask.reset();
 }
 
-void GoogleAuthTask::run() {
-    VELMOR_DCHECK_UI_THREAD();
-    auto url = GoogleAuthRequest::Url::create(site, code);
+std::shared_ptr<Url> GoogleAuthTask::makeUrl() { return GoogleAuthRequest::Url::create(site, code); }
+
+GoogleAuthRequest* GoogleAuthTask::makeRequest() {
     auto* rq = new GoogleAuthRequest();
     rq->setCookieStore(cookieStore);
-    request.send(
-        rq, url, [this](const auto& answered, const auto& r) { onResponse(answered, r); },
-        [this](const auto& answered, const auto& e) { onError(answered, e); });
+    return rq;
 }
 
 void GoogleAuthTask::onCancel() {
-    if (!request.inFlight() && !userInfoTask) completeCancel();
+    // The user-info step ends the task when it ends.
+    if (!userInfoTask) RequestTask::onCancel();
 }
 
-void GoogleAuthTask::onResponse(const GoogleAuthRequest& rq, const std::shared_ptr<GoogleAuthResponse>& r) {
-    response = r;
-    if (getState() != OS::TASK_RUNNING && getState() != OS::TASK_CANCELLING) return;
+void GoogleAuthTask::onResponse(const std::shared_ptr<GoogleAuthResponse>& r) {
     if (r->resultCode != Code::kTotpAccepted) {
         errorText = errorTextFor(r->resultCode, r->errorNum);
         fail(std::make_shared<OS::Exception>());
         return;
     }
     // The request's own store now holds the session cookies the accepted code brought.
-    userInfoTask = std::make_shared<TASK::UserInfoRequestTask>(site, rq.getCookieStore());
+    userInfoTask = std::make_shared<TASK::UserInfoRequestTask>(site, answerCookies());
     userInfoSucceeded = userInfoTask->succeeded.subscribe([this](const OS::Task&) { onUserInfoSucceeded(); });
     userInfoFailed = userInfoTask->failed.subscribe([this](const OS::Task&) { onUserInfoEnded(); });
     // Nothing else cancels it, but a cancelled step must not leave the login waiting.
@@ -69,15 +66,10 @@ void GoogleAuthTask::onResponse(const GoogleAuthRequest& rq, const std::shared_p
     OS::TaskManager::getInstance()->addTask(task);
 }
 
-void GoogleAuthTask::onError(const GoogleAuthRequest&, const std::shared_ptr<OS::Exception>& e) {
-    if (getState() != OS::TASK_RUNNING && getState() != OS::TASK_CANCELLING) return;
-    fail(e);
-}
-
 void GoogleAuthTask::onUserInfoSucceeded() {
     std::shared_ptr<TASK::UserInfoRequestTask> task = userInfoTask;
     detachUserInfo();
-    if (!task || (getState() != OS::TASK_RUNNING && getState() != OS::TASK_CANCELLING)) return;
+    if (!task || !running()) return;
     if (const auto& info = task->getResponse()) nickName = info->nickName;
     const std::string name = loginName.empty() ? nickName : loginName;
     if (auto* manager = NData::AccountManager::getInstance())
@@ -87,7 +79,7 @@ void GoogleAuthTask::onUserInfoSucceeded() {
 
 void GoogleAuthTask::onUserInfoEnded() {
     detachUserInfo();
-    if (getState() != OS::TASK_RUNNING && getState() != OS::TASK_CANCELLING) return;
+    if (!running()) return;
     errorText = L"请求用户信息失败";
     fail(std::make_shared<OS::Exception>());
 }

@@ -14,17 +14,16 @@
 #include <memory>
 #include <string>
 
-#include "core/Task.h"
 #include "model/CookieStore.h"
 #include "rest/requests/LoginRequests.h"
-#include "rest/tasks/PendingRequest.h"
+#include "rest/tasks/RequestTask.h"
 #include "rest/tasks/UserInfoRequestTask.h"
 
 namespace Velmor {
 namespace API {
 
-class GoogleAuthTask : public OS::Task {
-    VELMOR_CLASS_ID(GoogleAuthTask, OS::Task)
+class GoogleAuthTask : public TASK::RequestTask<GoogleAuthRequest> {
+    VELMOR_CLASS_ID(GoogleAuthTask, TASK::RequestTask<GoogleAuthRequest>)
 public:
     GoogleAuthTask(const std::string& site, const std::string& code,
                    std::shared_ptr<CookieStore> cookieStore, bool remember,
@@ -35,19 +34,19 @@ public:
     const std::string& getAccountKey() const { return accountKey; }
     const std::string& getNickName() const { return nickName; }
     const std::wstring& getErrorText() const { return errorText; }
-    const std::shared_ptr<GoogleAuthResponse>& getResponse() const { return response; }
 
     // The message for a refused code.
     static std::wstring errorTextFor(int resultCode, int errorNum);
 
 protected:
-    void run() override;
+    std::shared_ptr<Url> makeUrl() override;
+    GoogleAuthRequest* makeRequest() override;
+    void onResponse(const std::shared_ptr<GoogleAuthResponse>& r) override;
     // A cancel waits for the step in flight: an accepted code still registers the account.
+    bool cancelWaitsForReply() const override { return true; }
     void onCancel() override;
 
 private:
-    void onResponse(const GoogleAuthRequest& rq, const std::shared_ptr<GoogleAuthResponse>& r);
-    void onError(const GoogleAuthRequest& rq, const std::shared_ptr<OS::Exception>& e);
     void onUserInfoSucceeded();
     void onUserInfoEnded();
     void detachUserInfo();
@@ -60,12 +59,10 @@ private:
     std::string loginName;
     std::string accountKey;
     std::wstring errorText;
-    std::shared_ptr<GoogleAuthResponse> response;
     std::shared_ptr<TASK::UserInfoRequestTask> userInfoTask;
     OS::Subscription userInfoSucceeded;
     OS::Subscription userInfoFailed;
     OS::Subscription userInfoCancelled;
-    PendingRequest<GoogleAuthRequest> request;
 };
 
 }  // namespace API

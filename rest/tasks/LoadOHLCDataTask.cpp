@@ -3,7 +3,6 @@
 #include "core/Exception.h"
 #include "model/CoinList.h"
 #include "model/OHLCPeriod.h"
-#include "platform/win32/ThreadCheck.h"
 
 namespace Velmor {
 namespace TASK {
@@ -27,24 +26,8 @@ std::vector<NData::OHLCDataItem> barsForCoin(const API::OHLCDataResponse& respon
 
 LoadOHLCDataTask::LoadOHLCDataTask(std::shared_ptr<NData::OHLCData> s) : series(std::move(s)) {}
 
-void LoadOHLCDataTask::run() {
-    VELMOR_DCHECK_UI_THREAD();
-    std::shared_ptr<API::Url> url;
-    try {
-        url = API::OHLCDataRequest::Url::create(series->getName(), -1);
-    } catch (...) {
-        fail(std::make_shared<OS::Exception>());
-        return;
-    }
-    request.send(
-        new API::OHLCDataRequest(), url,
-        [this](const API::OHLCDataRequest&, const std::shared_ptr<API::OHLCDataResponse>& r) { onResponse(r); },
-        [this](const API::OHLCDataRequest&, const std::shared_ptr<OS::Exception>& e) { fail(e); });
-}
-
-void LoadOHLCDataTask::onCancel() {
-    request.drop();
-    completeCancel();
+std::shared_ptr<API::Url> LoadOHLCDataTask::makeUrl() {
+    return API::OHLCDataRequest::Url::create(series->getName(), -1);
 }
 
 void LoadOHLCDataTask::onResponse(const std::shared_ptr<API::OHLCDataResponse>& r) {

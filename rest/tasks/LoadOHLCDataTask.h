@@ -16,13 +16,13 @@
 #include "model/OHLCData.h"
 #include "model/OHLCDataGroup.h"
 #include "rest/requests/OHLCDataRequest.h"
-#include "rest/tasks/PendingRequest.h"
+#include "rest/tasks/RequestTask.h"
 
 namespace Velmor {
 namespace TASK {
 
-class LoadOHLCDataTask : public OS::Task {
-    VELMOR_CLASS_ID(LoadOHLCDataTask, OS::Task)
+class LoadOHLCDataTask : public RequestTask<API::OHLCDataRequest> {
+    VELMOR_CLASS_ID(LoadOHLCDataTask, RequestTask<API::OHLCDataRequest>)
 public:
     explicit LoadOHLCDataTask(std::shared_ptr<NData::OHLCData> series);
 
@@ -30,18 +30,15 @@ public:
 
 protected:
     // Asks for the latest bars ("since" -1). A series key the request cannot be built for
-    // (an unknown site, coin or period) fails the task.
-    void run() override;
-    // Drops the answer in flight and ends at once.
-    void onCancel() override;
-
-private:
+    // (an unknown site, coin or period) fails the task. A cancel drops the answer in flight
+    // and ends at once.
+    std::shared_ptr<API::Url> makeUrl() override;
     // Replaces the series' bars by the reply's, with the coin's display rate and volume
     // choice of this moment. Nothing is notified: the group load does that.
-    void onResponse(const std::shared_ptr<API::OHLCDataResponse>& r);
+    void onResponse(const std::shared_ptr<API::OHLCDataResponse>& r) override;
 
+private:
     std::shared_ptr<NData::OHLCData> series;
-    API::PendingRequest<API::OHLCDataRequest> request;
 };
 
 class LoadOHLCDataGroupTask : public OS::TaskGroup {

@@ -16,37 +16,28 @@ LoginTask::~LoginTask() { forgetPassword(); }
 
 void LoginTask::forgetPassword() { Util::secureErase(password); }
 
-void LoginTask::run() {
-    VELMOR_DCHECK_UI_THREAD();
-    send(nullptr);
-}
+std::shared_ptr<Url> LoginTask::makeUrl() { return LoginRequest::Url::create(site, loginName, password); }
 
-void LoginTask::send(const std::shared_ptr<CookieStore>& cookies) {
-    auto url = LoginRequest::Url::create(site, loginName, password);
+LoginRequest* LoginTask::makeRequest() {
     auto* rq = new LoginRequest();
-    if (cookies) rq->setCookieStore(cookies);
+    rq->setCookieStore(cookieStore);
     ++requestCount;
-    request.send(
-        rq, url, [this](const auto& answered, const auto& r) { onResponse(answered, r); },
-        [this](const auto& answered, const auto& e) { onError(answered, e); });
+    return rq;
 }
 
 void LoginTask::onCancel() {
-    request.drop();
     forgetPassword();
-    completeCancel();
+    RequestTask::onCancel();
 }
 
-void LoginTask::onResponse(const LoginRequest& rq, const std::shared_ptr<LoginResponse>& r) {
-    if (!ending()) return;
-    response = r;
+void LoginTask::onResponse(const std::shared_ptr<LoginResponse>& r) {
     auto answered = std::make_shared<CookieStore>();
-    answered->copyFrom(*rq.getCookieStore());
+    answered->copyFrom(*answerCookies());
     cookieStore = answered;
 
     if (r->resultCode == LoginCode::kSendAgain) {
         if (requestCount <= kMaxSendAgain) {
-            send(cookieStore);
+            send();
             return;
         }
         forgetPassword();
@@ -68,8 +59,7 @@ void LoginTask::onResponse(const LoginRequest& rq, const std::shared_ptr<LoginRe
     fail(failure ? failure : std::make_shared<LoginRefusedException>(r->resultCode));
 }
 
-void LoginTask::onError(const LoginRequest&, const std::shared_ptr<OS::Exception>& e) {
-    if (!ending()) return;
+void LoginTask::onError(const std::shared_ptr<OS::Exception>& e) {
     forgetPassword();
     fail(e);
 }

@@ -19,17 +19,16 @@
 #include <memory>
 #include <string>
 
-#include "core/Task.h"
 #include "model/CookieStore.h"
 #include "rest/requests/LoginRequests.h"
 #include "rest/tasks/LoginFailures.h"
-#include "rest/tasks/PendingRequest.h"
+#include "rest/tasks/RequestTask.h"
 
 namespace Velmor {
 namespace API {
 
-class LoginTask : public OS::Task {
-    VELMOR_CLASS_ID(LoginTask, OS::Task)
+class LoginTask : public TASK::RequestTask<LoginRequest> {
+    VELMOR_CLASS_ID(LoginTask, TASK::RequestTask<LoginRequest>)
 public:
     static constexpr int kMaxSendAgain = 10;
 
@@ -45,24 +44,24 @@ public:
     // The cookies of the last answer (the session of an accepted login, or of one that waits
     // for its two-step code); an empty store before any answer.
     const std::shared_ptr<CookieStore>& getCookieStore() const { return cookieStore; }
-    // The last answer; empty before one arrived.
-    const std::shared_ptr<LoginResponse>& getResponse() const { return response; }
+    // getResponse(): the last answer; empty before one arrived.
     // How many requests the task sent.
     int getRequestCount() const { return requestCount; }
     // Whether the password is still held (only while a request may need it).
     bool holdsPassword() const { return !password.empty(); }
 
 protected:
-    void run() override;
+    std::shared_ptr<Url> makeUrl() override;
+    // Carries the cookies of the answer before (none for the first login).
+    LoginRequest* makeRequest() override;
+    void onResponse(const std::shared_ptr<LoginResponse>& r) override;
+    void onError(const std::shared_ptr<OS::Exception>& e) override;
+    void onNothingSent() override { forgetPassword(); }
     // Drops the request in flight: its answer registers nothing.
     void onCancel() override;
 
 private:
-    void send(const std::shared_ptr<CookieStore>& cookies);
-    void onResponse(const LoginRequest& rq, const std::shared_ptr<LoginResponse>& r);
-    void onError(const LoginRequest& rq, const std::shared_ptr<OS::Exception>& e);
     void forgetPassword();
-    bool ending() const { return getState() == OS::TASK_RUNNING || getState() == OS::TASK_CANCELLING; }
 
     std::string site;
     std::string loginName;
@@ -71,8 +70,6 @@ private:
     std::string accountKey;
     int requestCount = 0;
     std::shared_ptr<CookieStore> cookieStore;
-    std::shared_ptr<LoginResponse> response;
-    PendingRequest<LoginRequest> request;
 };
 
 }  // namespace API

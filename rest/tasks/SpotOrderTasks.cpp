@@ -1,8 +1,5 @@
 #include "rest/tasks/SpotOrderTasks.h"
 
-#include <exception>
-
-#include "model/AccountManager.h"
 #include "rest/ProtocolCodes.h"
 #include "rest/tasks/SpotOrderTaskHooks.h"
 
@@ -20,7 +17,8 @@ SpotOrderTaskHooks& SpotOrderTaskHooks::get() {
 
 // ---- RequestSpotOrdersTask ----
 
-RequestSpotOrdersTask::RequestSpotOrdersTask(const NData::RequestSpotOrdersParam& p) : param(p) {}
+RequestSpotOrdersTask::RequestSpotOrdersTask(const NData::RequestSpotOrdersParam& p)
+    : RequestTask(p.account), param(p) {}
 
 bool RequestSpotOrdersTask::isDuplicateOf(const std::shared_ptr<OS::Task>& other) const {
     if (other.get() == this) return true;
@@ -31,45 +29,14 @@ bool RequestSpotOrdersTask::isDuplicateOf(const std::shared_ptr<OS::Task>& other
            o->param.status == param.status;
 }
 
-namespace {
+std::shared_ptr<API::Url> RequestSpotOrdersTask::makeUrl() { return API::SpotOrdersRequest::Url::create(param); }
 
-// The url of a record, or none when it cannot be built (an account whose site the site list
-// does not hold): the task then fails instead of throwing out of the task manager.
-template <typename Request, typename Param>
-std::shared_ptr<API::Url> urlOrNone(const Param& param) {
-    try {
-        return Request::Url::create(param);
-    } catch (const OS::Exception&) {
-    } catch (const std::exception&) {
-    }
-    return nullptr;
+void RequestSpotOrdersTask::reportUnavailable() {
+    auto& hooks = SpotOrderTaskHooks::get();
+    if (hooks.ordersUnavailable) hooks.ordersUnavailable(param.account, param.symbol, param.status);
 }
 
-void reportExpired(const std::shared_ptr<NData::Account>& account) {
-    if (!account) return;
-    if (auto* manager = NData::AccountManager::getInstance()) manager->handleSessionExpired(account->getName());
-}
-
-}  // namespace
-
-void RequestSpotOrdersTask::run() {
-    VELMOR_DCHECK_UI_THREAD();
-    auto url = urlOrNone<API::SpotOrdersRequest>(param);
-    if (!url) {
-        auto& hooks = SpotOrderTaskHooks::get();
-        if (hooks.ordersUnavailable) hooks.ordersUnavailable(param.account, param.symbol, param.status);
-        fail(std::make_shared<OS::Exception>());
-        return;
-    }
-    request.send(
-        new API::SpotOrdersRequest(param.account), url,
-        [this](const auto& rq, const auto& r) { onResponse(rq, r); },
-        [this](const auto& rq, const auto& e) { onError(rq, e); });
-}
-
-void RequestSpotOrdersTask::onCancel() {
-    if (!request.inFlight()) completeCancel();
-}
+void RequestSpotOrdersTask::onNothingSent() { reportUnavailable(); }
 
 void RequestSpotOrdersTask::handOver(const std::shared_ptr<NData::SpotOrderList>& orders) {
     auto& hooks = SpotOrderTaskHooks::get();
@@ -79,28 +46,21 @@ void RequestSpotOrdersTask::handOver(const std::shared_ptr<NData::SpotOrderList>
         hooks.historyOrdersLoaded(param.account, param.symbol, orders);
 }
 
-void RequestSpotOrdersTask::onResponse(const API::SpotOrdersRequest&,
-                                       const std::shared_ptr<API::SpotOrdersResponse>& r) {
-    response = r;
-    if (getState() != OS::TASK_RUNNING && getState() != OS::TASK_CANCELLING) return;
+void RequestSpotOrdersTask::onResponse(const std::shared_ptr<API::SpotOrdersResponse>& r) {
     if (r->success) {
         handOver(r->orders);
         finish();
         return;
     }
-    if (r->errorCode == API::Code::kSpotSessionExpired) {
-        reportExpired(param.account);
-    } else {
+    if (r->errorCode == API::Code::kSpotSessionExpired)
+        reportSessionExpired();
+    else
         handOver(nullptr);
-    }
     fail(std::make_shared<OS::Exception>());
 }
 
-void RequestSpotOrdersTask::onError(const API::SpotOrdersRequest&,
-                                    const std::shared_ptr<OS::Exception>& e) {
-    if (getState() != OS::TASK_RUNNING && getState() != OS::TASK_CANCELLING) return;
-    auto& hooks = SpotOrderTaskHooks::get();
-    if (hooks.ordersUnavailable) hooks.ordersUnavailable(param.account, param.symbol, param.status);
+void RequestSpotOrdersTask::onError(const std::shared_ptr<OS::Exception>& e) {
+    reportUnavailable();
     fail(e);
 }
 
@@ -108,7 +68,7 @@ void RequestSpotOrdersTask::onError(const API::SpotOrdersRequest&,
 
 RequestCancelSpotOrderTask::RequestCancelSpotOrderTask(const NData::RequestCancelSpotOrderParam& p,
                                                        std::shared_ptr<NData::Account> a)
-    : param(p), account(std::move(a)) {}
+    : RequestTask(p.account), param(p), account(std::move(a)) {}
 
 bool RequestCancelSpotOrderTask::isDuplicateOf(const std::shared_ptr<OS::Task>& other) const {
     if (other.get() == this) return true;
@@ -118,23 +78,8 @@ bool RequestCancelSpotOrderTask::isDuplicateOf(const std::shared_ptr<OS::Task>& 
            o->param.orderId == param.orderId;
 }
 
-void RequestCancelSpotOrderTask::run() {
-    VELMOR_DCHECK_UI_THREAD();
-    auto url = urlOrNone<API::CancelSpotOrderRequest>(param);
-    if (!url) {
-        // Nothing was sent: the order is cancellable again.
-        report(false);
-        fail(std::make_shared<OS::Exception>());
-        return;
-    }
-    request.send(
-        new API::CancelSpotOrderRequest(param.account), url,
-        [this](const auto& rq, const auto& r) { onResponse(rq, r); },
-        [this](const auto& rq, const auto& e) { onError(rq, e); });
-}
-
-void RequestCancelSpotOrderTask::onCancel() {
-    if (!request.inFlight()) completeCancel();
+std::shared_ptr<API::Url> RequestCancelSpotOrderTask::makeUrl() {
+    return API::CancelSpotOrderRequest::Url::create(param);
 }
 
 void RequestCancelSpotOrderTask::report(bool success) {
@@ -142,29 +87,28 @@ void RequestCancelSpotOrderTask::report(bool success) {
     if (hooks.cancelResult) hooks.cancelResult(account, param.symbol, param.orderId, success);
 }
 
-void RequestCancelSpotOrderTask::onResponse(const API::CancelSpotOrderRequest&,
-                                            const std::shared_ptr<API::CancelSpotOrderResponse>& r) {
-    response = r;
-    if (getState() != OS::TASK_RUNNING && getState() != OS::TASK_CANCELLING) return;
+void RequestCancelSpotOrderTask::onResponse(const std::shared_ptr<API::CancelSpotOrderResponse>& r) {
     report(r->success);
     if (r->success) {
         finish();
         return;
     }
     // An expired session logs the account out, as for every other private request.
-    if (r->errorCode == API::Code::kSpotSessionExpired) reportExpired(param.account);
+    if (r->errorCode == API::Code::kSpotSessionExpired) reportSessionExpired();
     fail(std::make_shared<OS::Exception>());
 }
 
-void RequestCancelSpotOrderTask::onError(const API::CancelSpotOrderRequest&,
-                                         const std::shared_ptr<OS::Exception>& e) {
-    if (getState() != OS::TASK_RUNNING && getState() != OS::TASK_CANCELLING) return;
-    report(false);
-    // No answer that says how the cancel went (the request kind moves money): the order's
-    // row shows the failure and the reloaded list shows where the order stands.
-    static_assert(API::CancelSpotOrderRequest::movesMoney(), "a cancel fails closed");
+// A cancel moves money: without an answer that says how it went, this runs before onError.
+static_assert(API::CancelSpotOrderRequest::movesMoney(), "a cancel fails closed");
+
+void RequestCancelSpotOrderTask::reloadAfterUnknownOutcome() {
     auto& hooks = SpotOrderTaskHooks::get();
     if (hooks.cancelOutcomeUnknown) hooks.cancelOutcomeUnknown(account, param.symbol);
+}
+
+void RequestCancelSpotOrderTask::onError(const std::shared_ptr<OS::Exception>& e) {
+    // The order's row shows the failure; the reload asked for above shows where it stands.
+    report(false);
     fail(e);
 }
 

@@ -7,16 +7,15 @@
 
 #include <memory>
 
-#include "core/Task.h"
 #include "rest/requests/RequestParams.h"
 #include "rest/requests/SpotOrderRequests.h"
-#include "rest/tasks/PendingRequest.h"
+#include "rest/tasks/RequestTask.h"
 
 namespace Velmor {
 namespace TASK {
 
-class RequestSpotOrdersTask : public OS::Task {
-    VELMOR_CLASS_ID(RequestSpotOrdersTask, OS::Task)
+class RequestSpotOrdersTask : public RequestTask<API::SpotOrdersRequest> {
+    VELMOR_CLASS_ID(RequestSpotOrdersTask, RequestTask<API::SpotOrdersRequest>)
 public:
     explicit RequestSpotOrdersTask(const NData::RequestSpotOrdersParam& param);
 
@@ -24,26 +23,27 @@ public:
     bool isDuplicateOf(const std::shared_ptr<OS::Task>& other) const override;
 
     const NData::RequestSpotOrdersParam& getParam() const { return param; }
-    const std::shared_ptr<API::SpotOrdersResponse>& getResponse() const { return response; }
 
 protected:
-    void run() override;
-    // A cancel waits for the reply in flight, so that the orders still reach their manager.
-    void onCancel() override;
+    std::shared_ptr<API::Url> makeUrl() override;
+    void onResponse(const std::shared_ptr<API::SpotOrdersResponse>& r) override;
+    // A load that got no answer: the list keeps what it shows.
+    void onError(const std::shared_ptr<OS::Exception>& e) override;
+    void onNothingSent() override;
+    // The orders still reach their manager.
+    bool cancelWaitsForReply() const override { return true; }
 
 private:
-    void onResponse(const API::SpotOrdersRequest&, const std::shared_ptr<API::SpotOrdersResponse>& r);
-    void onError(const API::SpotOrdersRequest&, const std::shared_ptr<OS::Exception>& e);
     void handOver(const std::shared_ptr<NData::SpotOrderList>& orders);
+    void reportUnavailable();
 
     NData::RequestSpotOrdersParam param;
-    std::shared_ptr<API::SpotOrdersResponse> response;
-    API::PendingRequest<API::SpotOrdersRequest> request;
 };
 
-class RequestCancelSpotOrderTask : public OS::Task {
-    VELMOR_CLASS_ID(RequestCancelSpotOrderTask, OS::Task)
+class RequestCancelSpotOrderTask : public RequestTask<API::CancelSpotOrderRequest> {
+    VELMOR_CLASS_ID(RequestCancelSpotOrderTask, RequestTask<API::CancelSpotOrderRequest>)
 public:
+    // The request acts for the record's account; the outcome is reported for `account`.
     RequestCancelSpotOrderTask(const NData::RequestCancelSpotOrderParam& param,
                                std::shared_ptr<NData::Account> account);
 
@@ -51,23 +51,24 @@ public:
     bool isDuplicateOf(const std::shared_ptr<OS::Task>& other) const override;
 
     const NData::RequestCancelSpotOrderParam& getParam() const { return param; }
-    const std::shared_ptr<API::CancelSpotOrderResponse>& getResponse() const { return response; }
 
 protected:
-    void run() override;
-    // A cancel waits for the reply in flight, so that the order's manager learns the outcome.
-    void onCancel() override;
+    std::shared_ptr<API::Url> makeUrl() override;
+    void onResponse(const std::shared_ptr<API::CancelSpotOrderResponse>& r) override;
+    void onError(const std::shared_ptr<OS::Exception>& e) override;
+    // Nothing was sent: the order is cancellable again.
+    void onNothingSent() override { report(false); }
+    // No answer that says how the cancel went: the coin's open orders are reloaded, so the
+    // list shows where the order stands.
+    void reloadAfterUnknownOutcome() override;
+    // The order's manager learns the outcome.
+    bool cancelWaitsForReply() const override { return true; }
 
 private:
-    void onResponse(const API::CancelSpotOrderRequest&,
-                    const std::shared_ptr<API::CancelSpotOrderResponse>& r);
-    void onError(const API::CancelSpotOrderRequest&, const std::shared_ptr<OS::Exception>& e);
     void report(bool success);
 
     NData::RequestCancelSpotOrderParam param;
     std::shared_ptr<NData::Account> account;
-    std::shared_ptr<API::CancelSpotOrderResponse> response;
-    API::PendingRequest<API::CancelSpotOrderRequest> request;
 };
 
 }  // namespace TASK

@@ -10,42 +10,33 @@ VELMOR_DEFINE_CLASS_ID(UserConfigRequestTask);
 
 UserConfigRequestTask::UserConfigRequestTask(const std::string& s, std::shared_ptr<NData::Account> a,
                                              std::shared_ptr<CookieStore> store)
-    : site(s), account(std::move(a)), cookieStore(store ? std::move(store) : std::make_shared<CookieStore>()) {}
+    : RequestTask(std::move(a)), site(s), cookieStore(store ? std::move(store) : std::make_shared<CookieStore>()) {}
 
-void UserConfigRequestTask::run() {
-    VELMOR_DCHECK_UI_THREAD();
-    if (!account) {
-        fail(std::make_shared<OS::Exception>());
-        return;
-    }
-    auto url = UserConfigRequest::Url::create(site);
-    auto* rq = new UserConfigRequest(account);
+std::shared_ptr<Url> UserConfigRequestTask::makeUrl() { return UserConfigRequest::Url::create(site); }
+
+UserConfigRequest* UserConfigRequestTask::makeRequest() {
+    auto* rq = new UserConfigRequest(getAccount());
     // The account's own store (a copy of the same session) replaces it when the request runs.
     rq->setCookieStore(cookieStore);
-    request.send(
-        rq, url, [this](const auto& answered, const auto& r) { onResponse(answered, r); },
-        [this](const auto& answered, const auto& e) { onError(answered, e); });
+    return rq;
 }
 
 void UserConfigRequestTask::onCancel() {
-    // A cancelled step leaves a registered account that never finished its login.
-    if (request.inFlight()) {
-        request.drop();
+    if (requestInFlight()) {
+        dropRequest();
         logOut();
     }
     completeCancel();
 }
 
 void UserConfigRequestTask::logOut() {
-    if (auto* manager = NData::AccountManager::getInstance()) manager->logout(account->getName());
+    if (auto* manager = NData::AccountManager::getInstance()) manager->logout(getAccount()->getName());
 }
 
-void UserConfigRequestTask::onResponse(const UserConfigRequest&, const std::shared_ptr<UserConfigResponse>& r) {
-    if (!ending()) return;
-    response = r;
+void UserConfigRequestTask::onResponse(const std::shared_ptr<UserConfigResponse>& r) {
     if (r->success) {
         if (auto* settings = NData::AccountSettingsManager::getInstance())
-            settings->setTradePasswordEnabled(account->getName(), r->tradePasswordEnabled);
+            settings->setTradePasswordEnabled(getAccount()->getName(), r->tradePasswordEnabled);
         finish();
         return;
     }
@@ -53,8 +44,7 @@ void UserConfigRequestTask::onResponse(const UserConfigRequest&, const std::shar
     fail(std::make_shared<OS::Exception>());
 }
 
-void UserConfigRequestTask::onError(const UserConfigRequest&, const std::shared_ptr<OS::Exception>& e) {
-    if (!ending()) return;
+void UserConfigRequestTask::onError(const std::shared_ptr<OS::Exception>& e) {
     logOut();
     fail(e);
 }

@@ -10,42 +10,37 @@
 #include <memory>
 #include <string>
 
-#include "core/Task.h"
 #include "model/Account.h"
 #include "model/CookieStore.h"
 #include "rest/requests/LoginRequests.h"
-#include "rest/tasks/PendingRequest.h"
+#include "rest/tasks/RequestTask.h"
 
 namespace Velmor {
 namespace API {
 
-class UserConfigRequestTask : public OS::Task {
-    VELMOR_CLASS_ID(UserConfigRequestTask, OS::Task)
+class UserConfigRequestTask : public TASK::RequestTask<UserConfigRequest> {
+    VELMOR_CLASS_ID(UserConfigRequestTask, TASK::RequestTask<UserConfigRequest>)
 public:
     UserConfigRequestTask(const std::string& site, std::shared_ptr<NData::Account> account,
                           std::shared_ptr<CookieStore> cookieStore);
 
-    const std::shared_ptr<NData::Account>& getAccount() const { return account; }
     const std::string& getSite() const { return site; }
-    // Empty until an answer arrived.
-    const std::shared_ptr<UserConfigResponse>& getResponse() const { return response; }
+    // getAccount(); getResponse(): empty until an answer arrived.
 
 protected:
     // Without an account nothing can be sent: the task fails at once.
-    void run() override;
+    std::shared_ptr<Url> makeUrl() override;
+    UserConfigRequest* makeRequest() override;
+    void onResponse(const std::shared_ptr<UserConfigResponse>& r) override;
+    void onError(const std::shared_ptr<OS::Exception>& e) override;
+    // A cancelled step leaves a registered account that never finished its login.
     void onCancel() override;
 
 private:
-    void onResponse(const UserConfigRequest& rq, const std::shared_ptr<UserConfigResponse>& r);
-    void onError(const UserConfigRequest& rq, const std::shared_ptr<OS::Exception>& e);
     void logOut();
-    bool ending() const { return getState() == OS::TASK_RUNNING || getState() == OS::TASK_CANCELLING; }
 
     std::string site;
-    std::shared_ptr<NData::Account> account;
     std::shared_ptr<CookieStore> cookieStore;
-    std::shared_ptr<UserConfigResponse> response;
-    PendingRequest<UserConfigRequest> request;
 };
 
 }  // namespace API

@@ -32,18 +32,12 @@ void UserInfoRequestTask::installAsAccountRefresh() {
     };
 }
 
-void UserInfoRequestTask::run() {
-    VELMOR_DCHECK_UI_THREAD();
-    auto url = API::UserInfoRequest::Url::create(site);
+std::shared_ptr<API::Url> UserInfoRequestTask::makeUrl() { return API::UserInfoRequest::Url::create(site); }
+
+API::UserInfoRequest* UserInfoRequestTask::makeRequest() {
     auto* rq = new API::UserInfoRequest();
     rq->setCookieStore(cookieStore);
-    request.send(
-        rq, url, [this](const auto& answered, const auto& r) { onResponse(answered, r); },
-        [this](const auto& answered, const auto& e) { onError(answered, e); });
-}
-
-void UserInfoRequestTask::onCancel() {
-    if (!request.inFlight()) completeCancel();
+    return rq;
 }
 
 void UserInfoRequestTask::logOut() {
@@ -53,14 +47,11 @@ void UserInfoRequestTask::logOut() {
     if (auto* manager = NData::AccountManager::getInstance()) manager->logout(a->getName());
 }
 
-void UserInfoRequestTask::onResponse(const API::UserInfoRequest& rq,
-                                     const std::shared_ptr<API::UserInfoResponse>& r) {
-    response = r;
+void UserInfoRequestTask::onResponse(const std::shared_ptr<API::UserInfoResponse>& r) {
     // The answer's cookies, in a store of the task's own.
     auto answered = std::make_shared<API::CookieStore>();
-    answered->copyFrom(*rq.getCookieStore());
+    answered->copyFrom(*answerCookies());
     cookieStore = answered;
-    if (getState() != OS::TASK_RUNNING && getState() != OS::TASK_CANCELLING) return;
     if (!r->success) {
         logOut();
         fail(std::make_shared<OS::Exception>());
@@ -77,8 +68,7 @@ void UserInfoRequestTask::onResponse(const API::UserInfoRequest& rq,
     finish();
 }
 
-void UserInfoRequestTask::onError(const API::UserInfoRequest&, const std::shared_ptr<OS::Exception>& e) {
-    if (getState() != OS::TASK_RUNNING && getState() != OS::TASK_CANCELLING) return;
+void UserInfoRequestTask::onError(const std::shared_ptr<OS::Exception>& e) {
     logOut();
     fail(e);
 }

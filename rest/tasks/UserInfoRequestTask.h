@@ -15,25 +15,23 @@
 #include <memory>
 #include <string>
 
-#include "core/Task.h"
 #include "model/Account.h"
 #include "model/CookieStore.h"
 #include "rest/requests/LoginRequests.h"
-#include "rest/tasks/PendingRequest.h"
+#include "rest/tasks/RequestTask.h"
 
 namespace Velmor {
 namespace TASK {
 
-class UserInfoRequestTask : public OS::Task {
-    VELMOR_CLASS_ID(UserInfoRequestTask, OS::Task)
+class UserInfoRequestTask : public RequestTask<API::UserInfoRequest> {
+    VELMOR_CLASS_ID(UserInfoRequestTask, RequestTask<API::UserInfoRequest>)
 public:
     // Without an account: sends the given cookies on the given site.
     UserInfoRequestTask(const std::string& site, std::shared_ptr<API::CookieStore> cookieStore);
     // For an account: its site, its cookies. A key without parts throws std::out_of_range.
     explicit UserInfoRequestTask(const std::shared_ptr<NData::Account>& account);
 
-    // Empty until the request succeeded.
-    const std::shared_ptr<API::UserInfoResponse>& getResponse() const { return response; }
+    // getResponse(): empty until a reply arrived.
     // The cookies sent; after an answer, the cookies the answer left (the sent ones and those
     // the server set), in a store of the task's own (an account's store is never written).
     const std::shared_ptr<API::CookieStore>& getCookieStore() const { return cookieStore; }
@@ -46,21 +44,20 @@ public:
     static void installAsAccountRefresh();
 
 protected:
-    void run() override;
-    // A cancel waits for the reply in flight, so that what it says still reaches the account.
-    void onCancel() override;
+    std::shared_ptr<API::Url> makeUrl() override;
+    API::UserInfoRequest* makeRequest() override;
+    void onResponse(const std::shared_ptr<API::UserInfoResponse>& r) override;
+    void onError(const std::shared_ptr<OS::Exception>& e) override;
+    // What the reply says still reaches the account.
+    bool cancelWaitsForReply() const override { return true; }
 
 private:
-    void onResponse(const API::UserInfoRequest& rq, const std::shared_ptr<API::UserInfoResponse>& r);
-    void onError(const API::UserInfoRequest& rq, const std::shared_ptr<OS::Exception>& e);
     void logOut();
 
     std::string site;
     bool hasAccount = false;
     std::weak_ptr<NData::Account> account;
-    std::shared_ptr<API::UserInfoResponse> response;
     std::shared_ptr<API::CookieStore> cookieStore;
-    API::PendingRequest<API::UserInfoRequest> request;
 };
 
 }  // namespace TASK

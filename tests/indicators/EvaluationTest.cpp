@@ -179,3 +179,84 @@ TEST(Evaluation, ASeriesReplacedByAShorterOneStartsAgain) {
     EXPECT_EQ(valueAt(s.indicator, 1, 19), 1018);
     EXPECT_THROW(s.indicator.getOutput(0)->evaluate(30), Exception);  // nothing left from the longer one
 }
+
+namespace {
+
+// Formulas whose runs take the quick paths: extremes over inputs with NaN, signed zeros and
+// equal values, deviations, averages of one kind side by side (one reading another, one
+// node shown twice) and the SAR.
+void addRunFormulas(Indicator& indicator) {
+    const double nan = std::nan("");
+    auto rising = gt(close(), ref(close(), num(1)));
+    // -0 after a rise, +0 otherwise: the extreme of equal zeros keeps the earliest one's sign.
+    auto zeros = if_(rising, num(-0.0), num(0.0));
+    // NaN below 95: an extreme never takes it, and a NaN input stays NaN.
+    auto holes = if_(lt(close(), num(95)), num(nan), close());
+    auto fast = indicator.addAssignment(assign(L"FAST", ema(close(), num(5))));
+    auto lower = indicator.addAssignment(assign(L"LOWER", sub(close(), num(1))));
+    auto shared = ma(close(), num(5));
+    const CExprPtr outputs[] = {
+        hhv(high(), num(10)),  llv(low(), num(10)),    hhv(holes, num(5)),      llv(holes, num(5)),
+        hhv(zeros, num(4)),    llv(zeros, num(4)),     stdev(close(), num(20)), avedev(close(), num(14)),
+        ema(lower, num(7)),    ema(fast, num(3)),      ema(close(), num(11)),   sma(close(), num(6), num(1)),
+        sma(close(), num(12), num(2)), shared,         shared,                  expmema(close(), num(9)),
+        sum(close(), num(0)),  sum(close(), num(3)),   count(rising, num(12)),  sar(num(4), num(2), num(2), num(20)),
+    };
+    for (const CExprPtr& formula : outputs) indicator.addOutput(output(L"X", kLine, kAutoColor, formula));
+}
+
+std::vector<Bar> runBars() {
+    std::vector<Bar> bars;
+    double price = 100;
+    uint32_t seed = 11;
+    for (int i = 0; i < 700; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const double r = static_cast<double>((seed >> 8) & 0xFFFF) / 65535.0;
+        // Falling stretches (the highest leaves the window), flat ones (equal extremes, a flat
+        // window's deviation), rising ones, and a walk.
+        const int phase = i % 97;
+        if (phase < 12)
+            price -= 0.75;
+        else if (phase >= 20 && phase < 28)
+            price += 0.5;
+        else if (phase >= 28)
+            price = std::max(90.0, price + (r - 0.5) * 4);
+        bars.push_back({price, price + r * 2, price - (1 - r) * 2, price, 1 + r * 10});
+    }
+    return bars;
+}
+
+}  // namespace
+
+TEST(Evaluation, RunsOfBarsGiveTheValuesOfBarByBar) {
+    // The same formulas computed once over 700 bars (in runs) and bar after bar as they
+    // arrive (each bar first at its open, then final): bit for bit the same at every bar.
+    const std::vector<Bar> bars = runBars();
+    FormulaIndicator runs, barByBar;
+    addRunFormulas(runs);
+    addRunFormulas(barByBar);
+    auto series = std::make_shared<OHLCDataBuffer>();
+    for (const Bar& bar : bars) {
+        append(*series, {bar.open, bar.open, bar.open, bar.open, 0});
+        barByBar.evaluate(series);
+        rewriteLast(*series, bar);
+        barByBar.evaluate(series);
+    }
+    runs.evaluate(buffer(bars));
+    ASSERT_EQ(runs.context.firstValidBar, barByBar.context.firstValidBar);
+    for (int o = 0; o < runs.getOutputCount(); ++o)
+        for (int bar = 0; bar < static_cast<int>(bars.size()); ++bar)
+            if (!sameBits(valueAt(runs, o, bar), valueAt(barByBar, o, bar))) {
+                ADD_FAILURE() << "output " << o << " bar " << bar << ": " << valueAt(runs, o, bar) << " in runs, "
+                              << valueAt(barByBar, o, bar) << " bar by bar";
+                break;
+            }
+    // The signed zeros and the holes did reach the extremes.
+    bool negativeZero = false, hole = false;
+    for (int bar = 0; bar < static_cast<int>(bars.size()); ++bar) {
+        negativeZero |= std::signbit(valueAt(runs, 4, bar));
+        hole |= std::isnan(valueAt(runs, 2, bar));
+    }
+    EXPECT_TRUE(negativeZero);
+    EXPECT_TRUE(hole);
+}

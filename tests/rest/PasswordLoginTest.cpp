@@ -14,6 +14,7 @@
 #include "rest/tasks/GoogleAuthTask.h"
 #include "rest/tasks/LoginTask.h"
 #include "rest/tasks/UserConfigRequestTask.h"
+#include "rest/tasks/UserInfoRequestTask.h"
 #include "rest/transport/TransportExceptions.h"
 #include "tests/support/RestTestSupport.h"
 
@@ -236,4 +237,24 @@ TEST_F(PasswordLoginTest, ATwoStepReplyWithoutResultCodeAcceptsNoCode) {
     EXPECT_TRUE(task->getException()->isInstanceOf(JSONException::classId));
     EXPECT_EQ(receivedRequests().size(), 1u) << "no user information is asked for";
     EXPECT_FALSE(accountOf("cn", "nocode"));
+}
+
+// A site the site table does not hold gives no url: every step of the login ends failed at
+// once, sends nothing and keeps no password, instead of throwing out of the task manager
+// and leaving the login window waiting.
+TEST_F(PasswordLoginTest, ALoginForASiteTheTableDoesNotHoldFailsAtOnce) {
+    auto login = std::make_shared<LoginTask>("xx", kTrader, kPassword, false);
+    auto code = std::make_shared<GoogleAuthTask>("xx", "123456", std::make_shared<CookieStore>(), false, kTrader);
+    auto info = std::make_shared<TASK::UserInfoRequestTask>("xx", std::make_shared<CookieStore>());
+    auto* manager = OS::TaskManager::getInstance();
+    for (const std::shared_ptr<OS::Task>& task : {std::static_pointer_cast<OS::Task>(login),
+                                                  std::static_pointer_cast<OS::Task>(code),
+                                                  std::static_pointer_cast<OS::Task>(info)}) {
+        EXPECT_NO_THROW(manager->addTask(task));
+        EXPECT_EQ(task->getState(), OS::TASK_FAILED);
+    }
+    EXPECT_FALSE(login->holdsPassword());
+    EXPECT_EQ(login->getRequestCount(), 0);
+    pumpUntil([manager] { return manager->getTasks().isEmpty(); });
+    EXPECT_TRUE(receivedRequests().empty());
 }

@@ -6,7 +6,7 @@
 
 #include "model/AccountManager.h"
 #include "push/PushTargets.h"
-#include "tasks/AccountTask.h"
+#include "rest/tasks/AccountTask.h"
 #include "tasks/PushDeliveries.h"
 #include "tests/support/SioTestHelpers.h"
 #include "tests/tasks/futures/FuturesTaskFixture.h"

@@ -1,4 +1,4 @@
-#include "tasks/AccountTask.h"
+#include "rest/tasks/AccountTask.h"
 
 #include "model/AccountManager.h"
 
