@@ -17,6 +17,7 @@ void putSteps(Part& part) {
 
 CompositionRoot::CompositionRoot() {
     TASK::installDataLayerSteps();
+    putSteps(spotOrders_);
     putSteps(lending_);
     putSteps(futures_);
     putSteps(futuresOrders_);

@@ -12,6 +12,7 @@
 #include "tasks/FuturesOrderWiring.h"
 #include "tasks/FuturesWiring.h"
 #include "tasks/LendingWiring.h"
+#include "tasks/SpotOrderWiring.h"
 #include "tasks/StrategyOrderWiring.h"
 
 namespace Velmor {
@@ -26,6 +27,8 @@ public:
     CompositionRoot& operator=(const CompositionRoot&) = delete;
 
 private:
+    // Plain spot orders: where their list and cancel tasks report.
+    TASK::SpotOrderWiring spotOrders_;
     // Margin lending: what each account may borrow, its loans and their repayment.
     TASK::LendingWiring lending_;
     // The spot strategy orders of five kinds: their list and cancel tasks, their replies.

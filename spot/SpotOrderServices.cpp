@@ -7,8 +7,9 @@
 namespace Velmor {
 namespace NData {
 
-void installSpotOrderServices() {
-    auto& hooks = TASK::SpotOrderTaskHooks::get();
+std::shared_ptr<const TASK::SpotOrderTaskHooks> makeSpotOrderTaskHooks() {
+    auto made = std::make_shared<TASK::SpotOrderTaskHooks>();
+    TASK::SpotOrderTaskHooks& hooks = *made;
     hooks.pendingOrdersLoaded = [](const std::shared_ptr<Account>& account, int symbol,
                                    const std::shared_ptr<SpotOrderList>& orders) {
         if (auto* m = SpotOrderPendingManager::getInstance()) m->onOrdersLoaded(account, symbol, orders);
@@ -30,6 +31,7 @@ void installSpotOrderServices() {
     hooks.cancelOutcomeUnknown = [](const std::shared_ptr<Account>& account, const std::string& coin) {
         if (auto* m = SpotOrderPendingManager::getInstance()) m->requestOrders(account, coin);
     };
+    return made;
 }
 
 }  // namespace NData

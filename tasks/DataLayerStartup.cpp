@@ -13,9 +13,6 @@
 #include "rest/tasks/OHLCDataRESTAdapter.h"
 #include "rest/tasks/UserInfoRequestTask.h"
 #include "spot/SpotAccountManager.h"
-#include "spot/SpotOrderHistoryManager.h"
-#include "spot/SpotOrderPendingManager.h"
-#include "spot/SpotOrderServices.h"
 #include "spot/SpotRecordManager.h"
 #include "tasks/CreateDataPathTask.h"
 #include "tasks/LoadTableTask.h"
@@ -68,13 +65,7 @@ void installDataLayerSteps() {
         NData::SpotAccountManager::installAccountServices();
     });
     RequestAssetsTask::installAsSpotAccountLoader();
-    // Spot orders: the plain order managers are made with their maps.
-    NData::setDataModelStep(NData::DataModelStep::SpotOrderPendingManager,
-                            [] { NData::SpotOrderPendingManager::getInstance(); });
-    NData::setDataModelStep(NData::DataModelStep::SpotOrderHistoryManager,
-                            [] { NData::SpotOrderHistoryManager::getInstance(); });
     NData::setDataModelStep(NData::DataModelStep::SpotRecordManager, [] { NData::SpotRecordManager::getInstance(); });
-    NData::installSpotOrderServices();
     installChartTemplates();
 }
 

@@ -16,8 +16,8 @@
 #include "spot/SpotCancelState.h"
 #include "spot/SpotOrderHistoryManager.h"
 #include "spot/SpotOrderPendingManager.h"
-#include "spot/SpotOrderServices.h"
 #include "tasks/RequestAssetsTask.h"
+#include "tasks/SpotOrderWiring.h"
 #include "tasks/StrategyOrderWiring.h"
 #include "tasks/SpotTradeRequestTask.h"
 #include "tests/support/SioTestHelpers.h"
@@ -45,7 +45,7 @@ class OrderListFixture : public TaskFixture {
 protected:
     void SetUp() override {
         TaskFixture::SetUp();
-        installSpotOrderServices();
+        spotOrders.attachManagers();
         API::updateTradingRecordDecoders(&TASK::StrategyOrderWiring::putDecoders);
         strategyOrders.attachManagers();
         TASK::RequestAssetsTask::installAsSpotAccountLoader();
@@ -55,6 +55,7 @@ protected:
         SpotAccountManager::setAssetsTaskFactory(nullptr);
     }
 
+    TASK::SpotOrderWiring spotOrders;
     TASK::StrategyOrderWiring strategyOrders;
 
     // Gives the user 25 working BTC orders (ids 1..25), 2 working LTC ones and 3 finished

@@ -11,9 +11,9 @@
 #include "spot/SpotAccountManager.h"
 #include "spot/SpotOrderHistoryManager.h"
 #include "spot/SpotOrderPendingManager.h"
-#include "spot/SpotOrderServices.h"
 #include "tasks/PushDeliveries.h"
 #include "tasks/RequestAssetsTask.h"
+#include "tasks/SpotOrderWiring.h"
 #include "tasks/StrategyOrderWiring.h"
 #include "tests/support/RestTestSupport.h"
 #include "tests/support/SimEnvironment.h"
@@ -29,7 +29,8 @@ public:
     void SetUp() override {
         using namespace Velmor;
         CPaintManagerUI::SetResourceZip(L"skin.zip");
-        NData::installSpotOrderServices();
+        spotOrders_ = std::make_unique<TASK::SpotOrderWiring>();
+        spotOrders_->attachManagers();
         API::updateTradingRecordDecoders(&TASK::StrategyOrderWiring::putDecoders);
         strategyOrders_ = std::make_unique<TASK::StrategyOrderWiring>();
         strategyOrders_->attachManagers();
@@ -52,9 +53,11 @@ public:
         Velmor::NData::FrameManager::getInstance()->removeFrame("frame0");
         Velmor::SIO::stopPushConnections();
         strategyOrders_.reset();
+        spotOrders_.reset();
     }
 
 private:
+    std::unique_ptr<Velmor::TASK::SpotOrderWiring> spotOrders_;
     std::unique_ptr<Velmor::TASK::StrategyOrderWiring> strategyOrders_;
 };
 

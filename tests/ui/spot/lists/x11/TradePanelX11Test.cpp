@@ -28,10 +28,10 @@
 #include "spot/SpotAccountManager.h"
 #include "spot/SpotOrderHistoryManager.h"
 #include "spot/SpotOrderPendingManager.h"
-#include "spot/SpotOrderServices.h"
 #include "store/PropertyManager.h"
 #include "tasks/PushDeliveries.h"
 #include "tasks/RequestAssetsTask.h"
+#include "tasks/SpotOrderWiring.h"
 #include "tasks/StrategyOrderWiring.h"
 #include "tests/support/PixelCount.h"
 #include "tests/support/RestTestSupport.h"
@@ -86,7 +86,8 @@ TEST_F(TradePanelX11, TheMainWindowShowsTheTradePanelWithOrdersOfSeveralKinds) {
     API::HttpsExchange::setSettings(Testing::simSettings());
     Testing::resetSim();
     // The spot model with its loads, cancels and order pushes, as the start-up makes it.
-    NData::installSpotOrderServices();
+    TASK::SpotOrderWiring spotOrders;
+    spotOrders.attachManagers();
     API::updateTradingRecordDecoders(&TASK::StrategyOrderWiring::putDecoders);
     TASK::StrategyOrderWiring strategyOrders;
     strategyOrders.attachManagers();
