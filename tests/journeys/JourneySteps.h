@@ -17,6 +17,8 @@ constexpr uint32_t kBuyGreen = 0x0CA01E;
 
 // "" when seen, else what was missing.
 std::string expect(bool seen, const std::string& otherwise);
+// A duration for a figure: "123 ms".
+std::string msText(double ms);
 
 // How many requests of a REST path ("api/userinfo.do") the exchange has received; with
 // cookieText, only those whose Cookie header holds that text.

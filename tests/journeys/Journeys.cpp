@@ -3,6 +3,8 @@
 // maximised main frame on the journeys' 1280 x 800 screen.
 #include "Journeys.h"
 #include "JourneySteps.h"
+#include "LendingJourney.h"
+#include "PushOutageJourney.h"
 #include "QQLoginJourney.h"
 #include "StrategyJourney.h"
 
@@ -32,10 +34,9 @@ constexpr int kLiveMs = 5000;
 constexpr int kQuitMs = 5000;
 
 // Places on the maximised main frame (see the screenshots of journey first-start): the
-// K-line chart, and the live depth and trades beside it; the depth's line of the last price.
+// K-line chart, and the live depth and trades beside it.
 const ScreenRect kChart{0, 50, 860, 450};
 const ScreenRect kBoardPrices{870, 50, 410, 700};
-const ScreenRect kCnBtcPrice{930, 385, 160, 22};
 // The title band's buttons.
 constexpr int kCloseX = 1266, kCloseY = 12;
 
@@ -52,13 +53,13 @@ TopWindow mainFrame(Journey& j) {
 
 std::string expect(bool seen, const std::string& otherwise) { return seen ? std::string() : otherwise; }
 
-namespace {
-
 std::string msText(double ms) {
     char text[32];
     std::snprintf(text, sizeof text, "%.0f ms", ms);
     return text;
 }
+
+namespace {
 
 // The board's prices change on their own: the pushed tickers reach the screen.
 bool boardMovesWithin(Journey& j, int ms) {
@@ -99,7 +100,7 @@ Step mainFrameLive(bool printColdStart) {
                 if (printColdStart)
                     j.figure("cold start to the maximised main frame with a drawn chart, depth and trades: " +
                              msText(Journey::msSince(j.program().startedAt())) +
-                             " (goal < 2500 ms incl. the splash's 2000 ms)");
+                             " (goal < 2500 ms; the splash alone stays 2500 ms)");
                 return std::string();
             }};
 }
@@ -112,78 +113,10 @@ Step tickerMoves() {
 
 namespace {
 
-// From the exchange's send of a ticker to changed pixels in the board's cn BTC cell, over 200
-// tickers with the live streams paused (so that every change is one of ours).
-// Out of journey first-start since the market panel replaced the board: its cell for the
-// pushed cn BTC ticker is still to be found (kCnBtcPrice is the depth's last trade line).
-[[maybe_unused]] Step pushToPixels() {
-    return {"push to pixels over 200 tickers", [](Journey& j) {
-                j.exchange().control("live/pause", R"({"paused":true})");
-                std::vector<double> ms;
-                std::string missing;
-                for (int i = 0; i < 200 && missing.empty(); ++i) {
-                    char body[256];
-                    const double last = 4300.0 + (i % 2 ? 11.11 : 22.22) + i * 0.01;
-                    std::snprintf(body, sizeof body,
-                                  R"({"channel":"vq_btc_ticker","data":{"buy":%.2f,"sell":%.2f,"high":4400,"low":4100,)"
-                                  R"("last":"%.2f","vol":"1000.0000"}})",
-                                  last - 0.01, last + 0.01, last);
-                    const uint64_t before = j.screen().regionHash(kCnBtcPrice);
-                    const auto t0 = Clock::now();
-                    j.exchange().control("push/send", body);
-                    // No pause between looks: the figure is the time to the first changed look.
-                    const auto deadline = t0 + std::chrono::seconds(2);
-                    bool changed = false;
-                    while (!changed && Clock::now() < deadline) changed = j.screen().regionHash(kCnBtcPrice) != before;
-                    if (!changed) missing = "ticker " + std::to_string(i + 1) + " did not reach the screen in 2 s";
-                    ms.push_back(Journey::msSince(t0));
-                }
-                j.exchange().control("live/pause", R"({"paused":false})");
-                if (!missing.empty()) return missing;
-                std::sort(ms.begin(), ms.end());
-                j.figure("push to pixels over 200 tickers: median " + msText(ms[ms.size() / 2]) + ", p99 " +
-                         msText(ms[ms.size() * 99 / 100]) + " (goal: median < 20 ms)");
-                return std::string();
-            }};
-}
-
 // --- Journey 1: first start in an empty home ---------------------------------------------------
 
 std::vector<Step> firstStart() {
     return {startProgram(), mainFrameLive(true), tickerMoves()};
-}
-
-// --- Journey 8: faults -------------------------------------------------------------------------
-
-// The report on the terminal says what each site's push connection is doing.
-std::string terminalSays(Journey& j, const std::string& text, size_t after) {
-    const std::string out = j.program().output();
-    return out.size() > after && out.find(text, after) != std::string::npos ? std::string() : text;
-}
-
-// The push side cut without a close and refused for 10 s, then back.
-std::vector<Step> pushOutage() {
-    auto outputMark = std::make_shared<size_t>(0);
-    return {
-        startProgram(),
-        mainFrameLive(false),
-        {"push side cut and refused for 10 s: the program says it reconnects",
-         [outputMark](Journey& j) {
-             *outputMark = j.program().output().size();
-             j.exchange().control("push/refuse", R"({"ms":10000})");
-             j.exchange().control("push/drop");
-             // A cut link is seen at once (the socket ends) or by the heartbeat (5 s + 5 s).
-             return expect(j.waitFor([&] { return terminalSays(j, "Push cn: connecting", *outputMark).empty(); }, 15000),
-                           "no word of reconnecting on the terminal");
-         }},
-        {"push side back: connected again and the board live",
-         [outputMark](Journey& j) {
-             // The client's back-off reaches past the 10 s of refusals: up to about 30 s.
-             if (!j.waitFor([&] { return terminalSays(j, "Push cn: open", *outputMark).empty(); }, 40000))
-                 return std::string("the cn push connection did not open again");
-             return expect(boardMovesWithin(j, kLiveMs), "the board's prices stood still after the reconnect");
-         }},
-    };
 }
 
 // Quitting: Ctrl+C on the terminal, then (started again on the same home) the close button.
@@ -597,7 +530,8 @@ std::vector<Step> spot() {
 const std::map<std::string, JourneySteps>& table() {
     static const std::map<std::string, JourneySteps> t{
         {"first-start", firstStart},
-        {"push-outage", pushOutage},
+        {"push-outage", pushOutageJourney},
+        {"lending", lendingJourney},
         {"quit", quit},
         {"login", login},
         {"price-alert", priceAlert},

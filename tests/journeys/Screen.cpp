@@ -195,6 +195,8 @@ bool Screen::click(int x, int y) {
     return xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"});
 }
 
+bool Screen::move(int x, int y) { return xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)}); }
+
 bool Screen::key(const std::string& keys) { return xdotool({"key", "--clearmodifiers", keys}); }
 
 bool Screen::type(const std::string& text) { return xdotool({"type", "--delay", "5", "--", text}); }

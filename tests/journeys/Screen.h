@@ -56,6 +56,8 @@ public:
 
     // Input through XTEST (xdotool): true when xdotool succeeded.
     static bool click(int x, int y);
+    // The pointer to (x, y) without a click (out of a popup that follows the pointer).
+    static bool move(int x, int y);
     static bool key(const std::string& keys);  // "ctrl+a", "Return", "Tab"
     static bool type(const std::string& text);
 

@@ -31,7 +31,8 @@
 //                                 are minimums
 //   send {channel, data} | {channel, items} | {text} [+ {event, all}]
 //                                 "m" (or event) to the channel's subscribers (or all),
-//                                 with one argument: the JSON text of data or items, or text
+//                                 with one argument: the JSON text of data or items, or text;
+//                                 answers {sent, at} (at: the monotonic clock in ns when sent)
 //   send {args} [+ {event, channel, all}]
 //                                 the event with args (an array) as its arguments, each
 //                                 written by the server's own JSON encoder
@@ -221,8 +222,9 @@ function attach(httpsServer, opts) {
     else args = [JSON.stringify([{ type: body.channel, data: body.data }])];
     const targets = body.all || body.channel === undefined ? sockets().filter((s) => !s.data.silent)
                                                            : subscribers(body.channel);
+    const at = process.hrtime.bigint();
     for (const s of targets) s.emit(event, ...args);
-    return { sent: targets.length };
+    return { sent: targets.length, at: at.toString() };
   }
 
   function burst(body) {
