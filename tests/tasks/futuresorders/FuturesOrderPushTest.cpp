@@ -14,7 +14,7 @@
 #include "futures/FuturesPositionList.h"
 #include "model/AccountManager.h"
 #include "push/PushTargets.h"
-#include "tasks/FuturesOrderStartup.h"
+#include "tasks/FuturesOrderWiring.h"
 #include "tasks/FuturesOrderTasks.h"
 #include "tasks/PushDeliveries.h"
 #include "tests/support/SioTestHelpers.h"
@@ -56,7 +56,9 @@ protected:
 };
 
 TEST_F(FuturesOrderPushTest, PlacedAndFilledOrdersArePushedAndMoveToTheHistory) {
-    TASK::installFuturesOrderSteps();
+    API::updateTradingRecordDecoders(&TASK::FuturesOrderWiring::putDecoders);
+    TASK::FuturesOrderWiring futuresOrders;
+    futuresOrders.attachManagers();
     auto account = login("com", "order-pusher");
     auto& pending = *FuturesOrderPendingManager::getInstance();
     auto& history = *FuturesOrderHistoryManager::getInstance();
