@@ -112,7 +112,9 @@ TEST_F(FuturesOrderPushTest, PlacedAndFilledOrdersArePushedAndMoveToTheHistory) 
 // A closing order that fills the whole position: the pushed positions name the contract at
 // 0, so that the merged list drops it (a push without the contract would leave it held).
 TEST_F(FuturesOrderPushTest, APositionClosedInFullIsPushedAtZeroAndLeavesTheList) {
-    TASK::installFuturesOrderSteps();
+    API::updateTradingRecordDecoders(&TASK::FuturesOrderWiring::putDecoders);
+    TASK::FuturesOrderWiring futuresOrders;
+    futuresOrders.attachManagers();
     auto account = login("com", "position-closer");
     const std::string contract = "2014100303401";
     const char* const channel = "vq_info_future_btc_position";
