@@ -18,6 +18,7 @@
 #include "model/FrameManager.h"
 #include "model/PriceAlertManager.h"
 #include "platform/system/system.h"
+#include "push/ExchangeSioClientMap.h"
 #include "store/PropertyManager.h"
 #include "tasks/DeliveryTimerTask.h"
 
@@ -147,6 +148,7 @@ void CMainFrameWnd::InitWindow() {
     loginButton = m_PaintManager.FindControl(L"loginbtn");
     activityLayout = m_PaintManager.FindControl(L"activity_layout");
     activityButton = m_PaintManager.FindControl(L"activity_btn");
+    linkNoticeLabel = m_PaintManager.FindControl(L"link_notice");
     showCoinControls();
     if (priceAlertButton) priceAlertButton->SetVisible(true);
     // A detached chart window needs the chart engine's window.
@@ -261,6 +263,7 @@ void CMainFrameWnd::finishConstruction() {
             if (code == Velmor::NData::kActivityImageSet) refreshActivityBanner();
         }));
     refreshActivityBanner();
+    followMarketLinks();
     ready = true;
     if (isLive(marketStage)) ::ShowWindow(marketStage, SW_SHOW);
     if (isLive(tradePanelWindow)) ::ShowWindow(tradePanelWindow, SW_SHOW);
@@ -468,6 +471,19 @@ void CMainFrameWnd::refreshActivityBanner() {
     if (offered) ActivityWnd::show(m_hWnd);
 }
 
+void CMainFrameWnd::followMarketLinks() {
+    // Without the program's site connections (a frame made on its own) there is nothing to say.
+    Velmor::SIO::ExchangeSioClientMap* sites = Velmor::SIO::ExchangeSioClientMap::peekInstance();
+    if (!sites) return;
+    linkNotice = std::make_unique<Velmor::PushLinkNotice>([this](const std::wstring& text) {
+        // The label stays in the band, empty while every link is open: it holds the
+        // buttons after it in their places.
+        if (linkNoticeLabel) linkNoticeLabel->SetText(text.c_str());
+    });
+    const auto clients = sites->values();
+    for (int i = 0; i < clients->size(); ++i) linkNotice->follow(*clients->get(i));
+}
+
 void CMainFrameWnd::showPriceAlertWindow() {
     if (isLive(priceAlertWindow) && ::IsWindowVisible(priceAlertWindow)) {
         ::SetForegroundWindow(priceAlertWindow);
@@ -586,6 +602,7 @@ LRESULT CMainFrameWnd::OnClose(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bH
 void CMainFrameWnd::unsubscribeAll() {
     modelSubscriptions.clear();
     currentAccountSubscription.reset();
+    linkNotice.reset();
 }
 
 LRESULT CMainFrameWnd::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {

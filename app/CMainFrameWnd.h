@@ -3,7 +3,8 @@
 // board until the chart engine's market panel is given) above the trade panel, the
 // floating spot order and futures trade windows, the price-alert window, and the buttons of
 // a borderless title bar (about, coin, detached chart, price alerts, futures display,
-// activity, login/trade, minimise, maximise, restore, close).
+// activity, login/trade, minimise, maximise, restore, close), and in the title band, while a
+// site's market connection is down, a notice that the prices are not live (PushLinkNotice).
 //
 // It builds itself in six stages 10 ms apart on its own Handler (market stage, trade panel,
 // spot order window, futures trade window, price-alert window, then the listeners), so the
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "app/MainFrameFactories.h"
+#include "app/PushLinkNotice.h"
 #include "app/controls/OWindowImplBase.h"
 #include "core/ListenerList.h"
 
@@ -107,6 +109,7 @@ private:
     void onCurrentAccountChanged();
     void onAlarm(int signal);
     void refreshActivityBanner();
+    void followMarketLinks();
     void openDetachedChartWindow();
     void openLoginWindow();
     bool isLoginWindowOpen() const;
@@ -139,6 +142,7 @@ private:
     CControlUI* loginButton = nullptr;
     CControlUI* activityLayout = nullptr;
     CControlUI* activityButton = nullptr;
+    CControlUI* linkNoticeLabel = nullptr;
 
     HWND marketStage = nullptr;
     HWND tradePanelWindow = nullptr;
@@ -153,4 +157,5 @@ private:
 
     std::vector<Velmor::OS::Subscription> modelSubscriptions;
     Velmor::OS::Subscription currentAccountSubscription;
+    std::unique_ptr<Velmor::PushLinkNotice> linkNotice;
 };

@@ -92,7 +92,7 @@ struct CurrentAccount {
         accounts.setCurrentAccount(account);
         std::shared_ptr<FuturesAccount> record = manager.getFuturesAccount(account);
         for (const char* id : kBtcContracts) record->btc.fixed.contracts.push_back(FixedContractRow{0, 1, 0.5, id, 0, 0, 0});
-        installFuturesRecordDecoders();
+        API::updateTradingRecordDecoders(&putFuturesRecordDecoders);
         positions.onPositionsLoaded("BTC", account, decoded(holdingReply(kBtcContracts, 0, 20), "BTC"));
         positions.onPositionsLoaded("LTC", account, decoded(holdingReply(kLtcContracts, 1, 20), "LTC"));
     }
@@ -125,7 +125,7 @@ BENCHMARK(BM_RevalueFortyPositionsOnATicker)->Unit(benchmark::kMicrosecond);
 // A holding reply of 40 positions (20 contracts' worth of elements, both sides held) decoded
 // as the REST client does on its pool thread: JSON, envelope, positions and their texts.
 static void BM_DecodeFortyPositionsReply(benchmark::State& state) {
-    installFuturesRecordDecoders();
+    API::updateTradingRecordDecoders(&putFuturesRecordDecoders);
     const std::string body = holdingReply(kBtcContracts, 0, 40);
     for (auto _ : state) {
         auto r = API::FuturesPositionRequest::decode(body, "BTC");

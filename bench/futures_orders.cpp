@@ -33,7 +33,7 @@ void listContracts() {
     list.add(item);
     CoinList::getInstance()->updateBtcFuturesContracts(list);
     TickerList::getInstance()->get("com.BTC0926")->last = 2500;
-    installFuturesOrderDecoders();
+    API::updateTradingRecordDecoders(&putFuturesOrderDecoders);
 }
 
 // A page of `n` orders as the order list reply carries them.

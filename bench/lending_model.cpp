@@ -33,7 +33,7 @@ std::string borrowPage(int n) {
 // Each round parses a fresh copy of the body in place (the exchange hands over the body it
 // received; the copy of ~95 KB stands for that and costs about a microsecond).
 void BM_DecodeBorrowPage(benchmark::State& state) {
-    installLendingDecoders();
+    API::updateTradingRecordDecoders(&putLendingDecoders);
     const std::string body = borrowPage(200);
     std::string received;
     for (auto _ : state) {

@@ -27,6 +27,7 @@
 #include "platform/win32/win32.h"
 #include "tasks/DataLayerStartup.h"
 #include "tasks/LoadLocalDataTask.h"
+#include "tests/support/TestRoot.h"
 
 using namespace Velmor;
 
@@ -47,7 +48,7 @@ struct Timing {
 Timing startUp() {
     const auto begin = std::chrono::steady_clock::now();
     const double cpuBegin = cpuSeconds();
-    TASK::installDataLayerSteps();
+    Testing::compositionRoot();
     NData::initializeDataModel();
     auto load = std::make_shared<TASK::LoadLocalDataTask>();
     OS::TaskManager::getInstance()->addTask(load);

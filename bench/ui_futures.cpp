@@ -119,7 +119,7 @@ struct Setup {
         CPaintManagerUI::SetResourcePath((CPaintManagerUI::GetInstancePath() + L"skin").c_str());
         CPaintManagerUI::SetResourceZip(L"skin.zip");
         NData::PropertyManager::getInstance();
-        NData::installFuturesRecordDecoders();
+        API::updateTradingRecordDecoders(&NData::putFuturesRecordDecoders);
         NData::CoinList& coins = *NData::CoinList::getInstance();
         coins.updateBtcFuturesContracts(btcContracts());
         NData::TickerList& tickers = *NData::TickerList::getInstance();

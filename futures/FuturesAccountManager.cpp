@@ -22,19 +22,9 @@ FuturesAccountManager::FuturesAccountManager() {
 
 FuturesAccountManager::~FuturesAccountManager() = default;
 
-FuturesAccountManager::TaskFactory& FuturesAccountManager::userInfoTaskFactory() {
-    static TaskFactory factory;
-    return factory;
-}
-
 FuturesAccountManager::PendingBondSource& FuturesAccountManager::pendingBondSource() {
     static PendingBondSource source;
     return source;
-}
-
-void FuturesAccountManager::setUserInfoTaskFactory(TaskFactory factory) {
-    VELMOR_DCHECK_UI_THREAD();
-    userInfoTaskFactory() = std::move(factory);
 }
 
 void FuturesAccountManager::setPendingBondSource(PendingBondSource source) {
@@ -97,9 +87,8 @@ void FuturesAccountManager::onFuturesAccountPushed(const std::string& accountKey
 void FuturesAccountManager::startUserInfoTask(const std::shared_ptr<Account>& account) {
     VELMOR_DCHECK_UI_THREAD();
     if (!account || !account->isLoggedIn()) return;
-    const TaskFactory& factory = userInfoTaskFactory();
-    if (!factory) return;
-    if (std::shared_ptr<OS::Task> task = factory(account)) OS::TaskManager::getInstance()->addTask(task);
+    if (!userInfoTask_ || !*userInfoTask_) return;
+    if (std::shared_ptr<OS::Task> task = (*userInfoTask_)(account)) OS::TaskManager::getInstance()->addTask(task);
 }
 
 void FuturesAccountManager::onUserInfoLoaded(const std::shared_ptr<FuturesAccount>& decoded,

@@ -11,9 +11,9 @@
 // record is announced by `added`.
 //
 // The user-information task belongs to the task layer and the pending orders' margin to
-// the futures order manager, both later in the build: they are installed at start-up
-// (setUserInfoTaskFactory, setPendingBondSource); without them nothing is loaded and
-// pending orders hold no margin.
+// the futures order manager, both later in the build: the composition root hands the task's
+// factory over (attach) and installs the margin's source (setPendingBondSource); without
+// them nothing is loaded and pending orders hold no margin.
 //
 // Threading: UI thread only.
 
@@ -86,13 +86,15 @@ public:
 
     bool followsTickers() const { return tickers_.active(); }
 
-    static void setUserInfoTaskFactory(TaskFactory factory);
+    // Hands the manager the user-information task's factory, which its owner keeps alive
+    // until it detaches it.
+    void attach(const TaskFactory& userInfoTask) { userInfoTask_ = &userInfoTask; }
+    void detach() { userInfoTask_ = nullptr; }
     static void setPendingBondSource(PendingBondSource source);
     // Fills the account manager's futures-account service with requestFuturesAccount.
     static void installAccountServices();
 
 private:
-    static TaskFactory& userInfoTaskFactory();
     static PendingBondSource& pendingBondSource();
     // The stored record and its index, or null.
     std::shared_ptr<FuturesAccount> stored(const std::shared_ptr<Account>& account, int* index = nullptr) const;
@@ -100,6 +102,7 @@ private:
 
     OS::Subscription tickers_;
     OS::Subscription accounts_;
+    const TaskFactory* userInfoTask_ = nullptr;
 };
 
 }  // namespace NData

@@ -7,15 +7,13 @@
 namespace Velmor {
 namespace NData {
 
-void installFuturesOrderDecoders() {
-    API::updateTradingRecordDecoders([](API::TradingRecordDecoders& d) {
-        d.futuresOrders = [](const rapidjson::Value* orders) -> std::shared_ptr<OS::Object> {
-            return FuturesOrderList::decodeRest(orders);
-        };
-        d.futuresTrailOrders = [](const rapidjson::Value* trackList) -> std::shared_ptr<OS::Object> {
-            return FuturesTrailOrderList::decodeRest(trackList);
-        };
-    });
+void putFuturesOrderDecoders(API::TradingRecordDecoders& d) {
+    d.futuresOrders = [](const rapidjson::Value* orders) -> std::shared_ptr<OS::Object> {
+        return FuturesOrderList::decodeRest(orders);
+    };
+    d.futuresTrailOrders = [](const rapidjson::Value* trackList) -> std::shared_ptr<OS::Object> {
+        return FuturesTrailOrderList::decodeRest(trackList);
+    };
 }
 
 }  // namespace NData

@@ -21,22 +21,12 @@ std::shared_ptr<Account> pushedAccount(const std::string& accountKey) {
     return AccountList::getInstance()->find(accountKey);
 }
 
-FuturesListTaskFactory& FuturesOrderHistoryManager::factory() {
-    static FuturesListTaskFactory* f = new FuturesListTaskFactory;
-    return *f;
-}
-
-void FuturesOrderHistoryManager::setLoadTaskFactory(FuturesListTaskFactory f) {
-    VELMOR_DCHECK_UI_THREAD();
-    factory() = std::move(f);
-}
-
 std::shared_ptr<FuturesOrderList> FuturesOrderHistoryManager::request(const std::string& coin,
                                                                       const std::shared_ptr<Account>& account) {
     VELMOR_DCHECK_UI_THREAD();
     auto list = storedList<Account2FuturesOrderHistoryList, FuturesOrderList>(
         *Account2FuturesOrderHistoryList::getInstance(), futuresAccountKey(account, coin));
-    startListTask(factory(), coin, account);
+    startListTask(orderTasks().history, coin, account);
     return list;
 }
 

@@ -3,8 +3,8 @@
 // Account2FuturesOrderHistoryList: starts their load, takes its result, and puts pushed
 // finished orders at the front of a loaded list.
 //
-// The load task belongs to the task layer, later in the build: it installs its factory at
-// start-up (setLoadTaskFactory); without one nothing is loaded.
+// The load task belongs to the task layer, later in the build: the composition root hands
+// its factory over (attach); without one nothing is loaded.
 //
 // Threading: UI thread only.
 
@@ -17,13 +17,11 @@
 #include "core/Singleton.h"
 #include "core/Task.h"
 #include "futures/FuturesOrderList.h"
+#include "futures/FuturesOrderTaskFactories.h"
 #include "model/Account.h"
 
 namespace Velmor {
 namespace NData {
-
-using FuturesListTaskFactory =
-    std::function<std::shared_ptr<OS::Task>(const std::string& coin, const std::shared_ptr<Account>&)>;
 
 // The stored list of a per-account order map under `key`, made empty and put there when
 // missing (the map's `added` hears it).
@@ -43,7 +41,9 @@ void startListTask(const FuturesListTaskFactory& factory, const std::string& coi
 // (a push that arrives after a logout): such pushes are dropped.
 std::shared_ptr<Account> pushedAccount(const std::string& accountKey);
 
-class FuturesOrderHistoryManager : public OS::Object, public OS::Singleton<FuturesOrderHistoryManager> {
+class FuturesOrderHistoryManager : public OS::Object,
+                                   public OS::Singleton<FuturesOrderHistoryManager>,
+                                   public FuturesOrderTaskUser {
     VELMOR_CLASS_ID(FuturesOrderHistoryManager, OS::Object)
 public:
     // The stored list of (account, coin), made when missing; loads it again for a
@@ -65,11 +65,7 @@ public:
     const std::shared_ptr<API::FuturesDetailList>& getDetails() const { return details_; }
     void onDetailsLoaded(const API::FuturesDetailList& deals);
 
-    static void setLoadTaskFactory(FuturesListTaskFactory factory);
-
 private:
-    static FuturesListTaskFactory& factory();
-
     std::shared_ptr<API::FuturesDetailList> details_ = std::make_shared<API::FuturesDetailList>();
 };
 

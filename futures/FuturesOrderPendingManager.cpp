@@ -19,32 +19,12 @@ FuturesOrderPendingManager::FuturesOrderPendingManager() {
 
 FuturesOrderPendingManager::~FuturesOrderPendingManager() = default;
 
-FuturesListTaskFactory& FuturesOrderPendingManager::loadFactory() {
-    static FuturesListTaskFactory* f = new FuturesListTaskFactory;
-    return *f;
-}
-
-FuturesOrderPendingManager::CancelTaskFactory& FuturesOrderPendingManager::cancelFactory() {
-    static CancelTaskFactory* f = new CancelTaskFactory;
-    return *f;
-}
-
-void FuturesOrderPendingManager::setLoadTaskFactory(FuturesListTaskFactory f) {
-    VELMOR_DCHECK_UI_THREAD();
-    loadFactory() = std::move(f);
-}
-
-void FuturesOrderPendingManager::setCancelTaskFactory(CancelTaskFactory f) {
-    VELMOR_DCHECK_UI_THREAD();
-    cancelFactory() = std::move(f);
-}
-
 std::shared_ptr<FuturesOrderList> FuturesOrderPendingManager::request(const std::string& coin,
                                                                       const std::shared_ptr<Account>& account) {
     VELMOR_DCHECK_UI_THREAD();
     auto list = storedList<Account2FuturesOrderPendingList, FuturesOrderList>(
         *Account2FuturesOrderPendingList::getInstance(), futuresAccountKey(account, coin));
-    startListTask(loadFactory(), coin, account);
+    startListTask(orderTasks().pending, coin, account);
     return list;
 }
 
@@ -114,8 +94,9 @@ void FuturesOrderPendingManager::cancelOrder(const std::string& orderId, const s
             list->replaced.notify(list.get(), i);
         }
     }
-    if (!account || !account->isLoggedIn() || !cancelFactory()) return;
-    if (std::shared_ptr<OS::Task> task = cancelFactory()(site, orderId, contractId, account))
+    const FuturesCancelTaskFactory& cancel = orderTasks().cancel;
+    if (!account || !account->isLoggedIn() || !cancel) return;
+    if (std::shared_ptr<OS::Task> task = cancel(site, orderId, contractId, account))
         OS::TaskManager::getInstance()->addTask(task);
 }
 

@@ -8,8 +8,8 @@
 // (state 2, until the window clears it) sends nothing more. A failed cancel leaves the order
 // in state 2 and tells `cancelFailed` why; clearCancelFailed makes it cancellable again.
 //
-// The load and cancel tasks belong to the task layer, which installs their factories at
-// start-up.
+// The load and cancel tasks belong to the task layer: the composition root hands their
+// factories over (attach).
 //
 // Threading: UI thread only.
 
@@ -25,12 +25,11 @@
 namespace Velmor {
 namespace NData {
 
-class FuturesOrderPendingManager : public OS::Object, public OS::Singleton<FuturesOrderPendingManager> {
+class FuturesOrderPendingManager : public OS::Object,
+                                   public OS::Singleton<FuturesOrderPendingManager>,
+                                   public FuturesOrderTaskUser {
     VELMOR_CLASS_ID(FuturesOrderPendingManager, OS::Object)
 public:
-    using CancelTaskFactory = std::function<std::shared_ptr<OS::Task>(
-        const std::string& site, const std::string& orderId, const std::string& contractId,
-        const std::shared_ptr<Account>& account)>;
 
     // Follows the coin list's removals (delivered contracts).
     FuturesOrderPendingManager();
@@ -67,12 +66,7 @@ public:
     // (order id, the message of the refusal; empty for a transport failure).
     OS::ListenerList<void(const std::string&, const std::wstring&)> cancelFailed;
 
-    static void setLoadTaskFactory(FuturesListTaskFactory factory);
-    static void setCancelTaskFactory(CancelTaskFactory factory);
-
 private:
-    static FuturesListTaskFactory& loadFactory();
-    static CancelTaskFactory& cancelFactory();
     void applyPush(const std::string& accountKey, bool isBtc, const std::shared_ptr<FuturesOrder>& order, bool remove);
 
     OS::Subscription coinRemoved_;

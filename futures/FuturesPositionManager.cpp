@@ -32,16 +32,6 @@ FuturesPositionManager::FuturesPositionManager() {
 
 FuturesPositionManager::~FuturesPositionManager() = default;
 
-FuturesPositionManager::TaskFactory& FuturesPositionManager::taskFactory() {
-    static TaskFactory factory;
-    return factory;
-}
-
-void FuturesPositionManager::setPositionTaskFactory(TaskFactory factory) {
-    VELMOR_DCHECK_UI_THREAD();
-    taskFactory() = std::move(factory);
-}
-
 std::shared_ptr<FuturesPositionList> FuturesPositionManager::requestPositions(
     const std::string& coin, const std::shared_ptr<Account>& account) {
     VELMOR_DCHECK_UI_THREAD();
@@ -72,9 +62,8 @@ std::shared_ptr<FuturesPositionList> FuturesPositionManager::getPositions(const 
 void FuturesPositionManager::startPositionTask(const std::string& coin, const std::shared_ptr<Account>& account) {
     VELMOR_DCHECK_UI_THREAD();
     if (!account || !account->isLoggedIn()) return;
-    const TaskFactory& factory = taskFactory();
-    if (!factory) return;
-    std::shared_ptr<OS::Task> task = factory(coin, account);
+    if (!positionTask_ || !*positionTask_) return;
+    std::shared_ptr<OS::Task> task = (*positionTask_)(coin, account);
     if (!task) return;
     OS::TaskManager& tasks = *OS::TaskManager::getInstance();
     // A load of the same list is on its way; its end is followed already.

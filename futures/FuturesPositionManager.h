@@ -10,8 +10,8 @@
 // is kept too, so that an action that must not run while positions exist can wait for them
 // (whenPositionsKnown).
 //
-// The load task belongs to the task layer, which comes later in the build: it installs its
-// factory at start-up (setPositionTaskFactory); without one nothing is loaded.
+// The load task belongs to the task layer, which comes later in the build: the composition
+// root hands its factory over (attach); without one nothing is loaded.
 //
 // Threading: UI thread only (task results, push deliveries, windows).
 
@@ -92,10 +92,12 @@ public:
     void whenPositionsKnown(const std::string& coin, const std::shared_ptr<Account>& account,
                             std::function<void()> then);
 
-    static void setPositionTaskFactory(TaskFactory factory);
+    // Hands the manager the load task's factory, which its owner keeps alive until it
+    // detaches it.
+    void attach(const TaskFactory& positionTask) { positionTask_ = &positionTask; }
+    void detach() { positionTask_ = nullptr; }
 
 private:
-    static TaskFactory& taskFactory();
     void loadEnded(const std::string& key);
     void runWaiters(const std::string& key);
     bool isLoading(const std::string& key) const { return loads_.count(key) != 0; }
@@ -105,6 +107,7 @@ private:
     std::map<std::string, OS::Subscription> loads_;
     std::set<std::string> known_;
     std::map<std::string, std::vector<std::function<void()>>> waiters_;
+    const TaskFactory* positionTask_ = nullptr;
 };
 
 }  // namespace NData

@@ -43,36 +43,6 @@ void FuturesTrailOrderManagerBase::clearOrders(const std::string& coin, const st
     m.replaced.notify(&m, key);
 }
 
-FuturesListTaskFactory& FuturesTrailOrderHistoryManager::factory() {
-    static FuturesListTaskFactory* f = new FuturesListTaskFactory;
-    return *f;
-}
-
-void FuturesTrailOrderHistoryManager::setLoadTaskFactory(FuturesListTaskFactory f) {
-    VELMOR_DCHECK_UI_THREAD();
-    factory() = std::move(f);
-}
-
-FuturesListTaskFactory& FuturesTrailOrderPendingManager::factory() {
-    static FuturesListTaskFactory* f = new FuturesListTaskFactory;
-    return *f;
-}
-
-FuturesTrailOrderPendingManager::CancelTaskFactory& FuturesTrailOrderPendingManager::cancelFactory() {
-    static CancelTaskFactory* f = new CancelTaskFactory;
-    return *f;
-}
-
-void FuturesTrailOrderPendingManager::setLoadTaskFactory(FuturesListTaskFactory f) {
-    VELMOR_DCHECK_UI_THREAD();
-    factory() = std::move(f);
-}
-
-void FuturesTrailOrderPendingManager::setCancelTaskFactory(CancelTaskFactory f) {
-    VELMOR_DCHECK_UI_THREAD();
-    cancelFactory() = std::move(f);
-}
-
 void FuturesTrailOrderPendingManager::cancelOrder(const std::string& orderId, const std::string& contractId,
                                                   const std::shared_ptr<Account>& account) {
     VELMOR_DCHECK_UI_THREAD();
@@ -86,8 +56,9 @@ void FuturesTrailOrderPendingManager::cancelOrder(const std::string& orderId, co
         order->cancelState = CANCEL_RUNNING;
         list->replaced.notify(list.get(), i);
     }
-    if (!cancelFactory()) return;
-    if (std::shared_ptr<OS::Task> task = cancelFactory()(account->getFirstNamePart(), orderId, contractId, account))
+    const FuturesCancelTaskFactory& cancel = orderTasks().trailCancel;
+    if (!cancel) return;
+    if (std::shared_ptr<OS::Task> task = cancel(account->getFirstNamePart(), orderId, contractId, account))
         OS::TaskManager::getInstance()->addTask(task);
 }
 

@@ -8,7 +8,8 @@
 // (clearCancelFailed, or a reload that brings new records). A cancel whose contract left the
 // coin list meanwhile still ends: its record is looked for in both coins' lists.
 //
-// The load and cancel tasks belong to the task layer, which installs their factories.
+// The load and cancel tasks belong to the task layer: the composition root hands their
+// factories over (attach).
 //
 // Threading: UI thread only.
 
@@ -36,7 +37,7 @@ class Account2FuturesTrailOrderPendingList
 using TrailOrderMap = Util::HashMap<std::string, std::shared_ptr<FuturesTrailOrderList>>;
 
 // The shared behaviour of the two managers over their map.
-class FuturesTrailOrderManagerBase : public OS::Object {
+class FuturesTrailOrderManagerBase : public OS::Object, public FuturesOrderTaskUser {
 public:
     std::shared_ptr<FuturesTrailOrderList> request(const std::string& coin, const std::shared_ptr<Account>& account);
     std::shared_ptr<FuturesTrailOrderList> getOrders(const std::string& coin, const std::shared_ptr<Account>& account);
@@ -52,24 +53,14 @@ protected:
 
 class FuturesTrailOrderHistoryManager : public FuturesTrailOrderManagerBase,
                                         public OS::Singleton<FuturesTrailOrderHistoryManager> {
-public:
-    static void setLoadTaskFactory(FuturesListTaskFactory factory);
-
 protected:
     TrailOrderMap& map() override { return *Account2FuturesTrailOrderHistoryList::getInstance(); }
-    const FuturesListTaskFactory& loadFactory() override { return factory(); }
-
-private:
-    static FuturesListTaskFactory& factory();
+    const FuturesListTaskFactory& loadFactory() override { return orderTasks().trailHistory; }
 };
 
 class FuturesTrailOrderPendingManager : public FuturesTrailOrderManagerBase,
                                         public OS::Singleton<FuturesTrailOrderPendingManager> {
 public:
-    using CancelTaskFactory = std::function<std::shared_ptr<OS::Task>(
-        const std::string& site, const std::string& orderId, const std::string& contractId,
-        const std::shared_ptr<Account>& account)>;
-
     // A contract no coin holds: nothing happens.
     void cancelOrder(const std::string& orderId, const std::string& contractId, const std::shared_ptr<Account>& account);
     void onCancelResult(const std::string& orderId, const std::string& contractId, bool success,
@@ -80,16 +71,9 @@ public:
     // so without this a failed cancel could never be tried again.
     void clearCancelFailed(const std::string& orderId, const std::string& coin, const std::shared_ptr<Account>& account);
 
-    static void setLoadTaskFactory(FuturesListTaskFactory factory);
-    static void setCancelTaskFactory(CancelTaskFactory factory);
-
 protected:
     TrailOrderMap& map() override { return *Account2FuturesTrailOrderPendingList::getInstance(); }
-    const FuturesListTaskFactory& loadFactory() override { return factory(); }
-
-private:
-    static FuturesListTaskFactory& factory();
-    static CancelTaskFactory& cancelFactory();
+    const FuturesListTaskFactory& loadFactory() override { return orderTasks().trailPending; }
 };
 
 }  // namespace NData

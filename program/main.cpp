@@ -25,6 +25,7 @@
 #include "platform/system/ShellPolicy.h"
 #include "platform/system/system.h"
 #include "platform/win32/WindowHost.h"
+#include "program/CompositionRoot.h"
 #include "program/ShellWiring.h"
 #include "tasks/DataLayerStartup.h"
 
@@ -99,7 +100,7 @@ int main() {
     // Without a screen nobody closes the splash: the run goes on until Ctrl+C.
     SplashScreenWnd::setCloseWhenStuck(false);
 
-    TASK::installDataLayerSteps();
+    CompositionRoot root;
     NData::initializeDataModel();
     TASK::connectDataLayerServices();
     // An expired session opens the login window over the main window.

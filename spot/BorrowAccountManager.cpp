@@ -53,7 +53,7 @@ void BorrowAccountManager::loadAll(const std::shared_ptr<Account>& account) {
         running->second.again = true;
         return;
     }
-    const auto& factory = lendingTaskFactories().borrowsAll;
+    const auto& factory = lendingTasks().borrowsAll;
     if (!factory) return;
     std::shared_ptr<OS::Task> task = factory(account);
     if (!task) return;
@@ -79,7 +79,7 @@ std::shared_ptr<BorrowAccount> BorrowAccountManager::requestBorrowAccountCurrenc
     VELMOR_DCHECK_UI_THREAD();
     if (!account) return nullptr;
     std::shared_ptr<BorrowAccount> record = getOrCreate(account);
-    const auto& factory = lendingTaskFactories().borrows;
+    const auto& factory = lendingTasks().borrows;
     if (account->isLoggedIn() && factory) {
         API::BorrowsParam param;
         param.site = account->getFirstNamePart();

@@ -19,11 +19,12 @@
 #include "model/Account.h"
 #include "rest/requests/LendingRequests.h"
 #include "spot/BorrowAccount.h"
+#include "spot/LendingTaskFactories.h"
 
 namespace Velmor {
 namespace NData {
 
-class BorrowAccountManager : public OS::Object, public OS::Singleton<BorrowAccountManager> {
+class BorrowAccountManager : public OS::Object, public OS::Singleton<BorrowAccountManager>, public LendingTaskUser {
     VELMOR_CLASS_ID(BorrowAccountManager, OS::Object)
 public:
     // The account's record (made when missing), and a load of all three currencies when the

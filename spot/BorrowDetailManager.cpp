@@ -25,7 +25,7 @@ std::shared_ptr<BorrowDetailList> BorrowDetailManager::requestDetails(const std:
     if (!account) return nullptr;
     std::shared_ptr<BorrowDetailList> list = lists_.getOrMake(loanKey(borrowId, typeText(typeFlag), account));
     list->clear();
-    const auto& factory = lendingTaskFactories().borrowDetail;
+    const auto& factory = lendingTasks().borrowDetail;
     if (account->isLoggedIn() && factory) {
         API::BorrowDetailParam param;
         param.site = account->getFirstNamePart();

@@ -12,12 +12,13 @@
 #include "core/Singleton.h"
 #include "model/Account.h"
 #include "spot/BorrowDetail.h"
+#include "spot/LendingTaskFactories.h"
 #include "spot/LoanLists.h"
 
 namespace Velmor {
 namespace NData {
 
-class BorrowDetailManager : public OS::Object, public OS::Singleton<BorrowDetailManager> {
+class BorrowDetailManager : public OS::Object, public OS::Singleton<BorrowDetailManager>, public LendingTaskUser {
     VELMOR_CLASS_ID(BorrowDetailManager, OS::Object)
 public:
     // The borrow's list, emptied, and a load when the account is logged in.

@@ -20,7 +20,7 @@ std::shared_ptr<BorrowList> BorrowListManager::request(int currency, const std::
         list = std::make_shared<BorrowList>();
         map.put(key, list);
     }
-    const auto& factory = lendingTaskFactories().*factory_;
+    const auto& factory = lendingTasks().*factory_;
     if (account->isLoggedIn() && factory) {
         API::BorrowRecordParam param;
         param.site = account->getFirstNamePart();

@@ -20,7 +20,7 @@
 namespace Velmor {
 namespace NData {
 
-class BorrowListManager : public OS::Object {
+class BorrowListManager : public OS::Object, public LendingTaskUser {
     VELMOR_CLASS_ID(BorrowListManager, OS::Object)
 public:
     // The list (made empty when missing), and a load when the account is logged in.

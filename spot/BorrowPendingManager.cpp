@@ -33,7 +33,7 @@ void BorrowPendingManager::cancelBorrow(int currency, const std::wstring& ispreT
             break;
         }
     }
-    const auto& factory = lendingTaskFactories().borrowCancel;
+    const auto& factory = lendingTasks().borrowCancel;
     if (!factory) return;
     API::BorrowCancelParam param;
     param.site = account->getFirstNamePart();

@@ -12,7 +12,7 @@ namespace NData {
 namespace {
 
 template <typename ListT>
-std::shared_ptr<OS::Object> decodeList(const rapidjson::Value* array) {
+std::shared_ptr<OS::Object> decodeLendingList(const rapidjson::Value* array) {
     auto list = std::make_shared<ListT>();
     if (array != nullptr) list->parseJsonArray(*array);
     return list;
@@ -20,18 +20,16 @@ std::shared_ptr<OS::Object> decodeList(const rapidjson::Value* array) {
 
 }  // namespace
 
-void installLendingDecoders() {
-    API::TradingRecordDecoders d = *API::tradingRecordDecoders();
-    d.borrows = &decodeList<BorrowList>;
-    d.borrowDetails = &decodeList<BorrowDetailList>;
-    d.repayRecords = &decodeList<RepayRecordList>;
+void putLendingDecoders(API::TradingRecordDecoders& d) {
+    d.borrows = &decodeLendingList<BorrowList>;
+    d.borrowDetails = &decodeLendingList<BorrowDetailList>;
+    d.repayRecords = &decodeLendingList<RepayRecordList>;
     d.borrowInfo = [](int currency, const rapidjson::Value* root) -> std::shared_ptr<OS::Object> {
         auto record = std::make_shared<BorrowInfoRecord>();
         record->currency = currency;
         if (root != nullptr) parseBorrowsInfo(currency, *root, record->info);
         return record;
     };
-    API::setTradingRecordDecoders(d);
 }
 
 }  // namespace NData

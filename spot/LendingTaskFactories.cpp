@@ -6,15 +6,11 @@
 namespace Velmor {
 namespace NData {
 
-LendingTaskFactories& lendingTaskFactories() {
-    // Never destroyed: nothing at exit may find it gone.
-    static auto* factories = new LendingTaskFactories;
-    return *factories;
-}
-
-void setLendingTaskFactories(LendingTaskFactories factories) {
+const LendingTaskFactories& LendingTaskUser::lendingTasks() const {
     VELMOR_DCHECK_UI_THREAD();
-    lendingTaskFactories() = std::move(factories);
+    // Never destroyed: nothing at exit may find it gone.
+    static const auto* none = new LendingTaskFactories;
+    return factories_ ? *factories_ : *none;
 }
 
 bool startLendingTask(const std::shared_ptr<OS::Task>& task) {

@@ -1,7 +1,8 @@
 #pragma once
 // How the lending managers start their loads. The tasks belong to the task layer, which
-// comes later in the build order: it installs these factories at start-up. A factory not
-// installed starts nothing.
+// comes later in the build order: the program's composition root makes one set of these
+// factories and hands it to each lending manager (attach). A manager given none, or a
+// factory left empty, starts nothing.
 //
 // Threading: UI thread only.
 
@@ -29,8 +30,20 @@ struct LendingTaskFactories {
     std::function<TaskPtr(const API::RepayRecordParam&, const AccountPtr&)> repayRecord;
 };
 
-LendingTaskFactories& lendingTaskFactories();
-void setLendingTaskFactories(LendingTaskFactories factories);
+// What a lending manager starts its loads with: the factories it was handed, which their
+// owner keeps alive until it detaches them.
+class LendingTaskUser {
+public:
+    void attach(const LendingTaskFactories& factories) { factories_ = &factories; }
+    void detach() { factories_ = nullptr; }
+
+protected:
+    // The attached factories, or an empty set.
+    const LendingTaskFactories& lendingTasks() const;
+
+private:
+    const LendingTaskFactories* factories_ = nullptr;
+};
 
 // Hands the task to the task manager; false when there is none or it was dropped.
 bool startLendingTask(const std::shared_ptr<OS::Task>& task);

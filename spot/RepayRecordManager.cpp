@@ -26,7 +26,7 @@ std::shared_ptr<RepayRecordList> RepayRecordManager::requestRecords(const std::s
     const std::string type = typeFlag ? "1" : "0";
     std::shared_ptr<RepayRecordList> list = lists_.getOrMake(loanKey(id, lid, type, account));
     list->clear();
-    const auto& factory = lendingTaskFactories().repayRecord;
+    const auto& factory = lendingTasks().repayRecord;
     if (account->isLoggedIn() && factory) {
         API::RepayRecordParam param;
         param.site = account->getFirstNamePart();

@@ -10,6 +10,7 @@
 #include "core/Object.h"
 #include "core/Singleton.h"
 #include "model/Account.h"
+#include "spot/LendingTaskFactories.h"
 #include "spot/LoanLists.h"
 #include "rest/requests/RequestParams.h"
 #include "spot/RepayRecord.h"
@@ -17,7 +18,7 @@
 namespace Velmor {
 namespace NData {
 
-class RepayRecordManager : public OS::Object, public OS::Singleton<RepayRecordManager> {
+class RepayRecordManager : public OS::Object, public OS::Singleton<RepayRecordManager>, public LendingTaskUser {
     VELMOR_CLASS_ID(RepayRecordManager, OS::Object)
 public:
     // The loan's list, emptied, and a load when the account is logged in.

@@ -51,11 +51,19 @@ private:
     std::wstring singleAvgText = L"0", statusText, tradeValueText = L"0", typeText;
 };
 
-class SpotIcebergOrderList : public StrategyOrderList<SpotIcebergOrder> {
-    VELMOR_CLASS_ID(SpotIcebergOrderList, OS::Object)
+struct SpotIcebergKind {
+    using Record = SpotIcebergOrder;
+    using OrdersRequest = API::SpotIcebergOrdersRequest;
+    using CancelRequest = API::SpotIcebergCancelRequest;
+    static constexpr auto decoder = &API::TradingRecordDecoders::spotIcebergOrders;
+    static constexpr StrategyCancelRules cancelRules = kCancelWhileCancelling;
 };
 
-VELMOR_STRATEGY_ORDER_KIND(SpotIceberg, kCancelWhileCancelling)
+using SpotIcebergOrderList = StrategyOrderList<SpotIcebergKind>;
+using Account2SpotIcebergOrderHistoryList = StrategyOrderMap<SpotIcebergKind, false>;
+using Account2SpotIcebergOrderPendingList = StrategyOrderMap<SpotIcebergKind, true>;
+using SpotIcebergOrderHistoryManager = StrategyOrderHistoryManager<SpotIcebergKind>;
+using SpotIcebergOrderPendingManager = StrategyOrderPendingManager<SpotIcebergKind>;
 
 }  // namespace NData
 }  // namespace Velmor

@@ -5,7 +5,7 @@
 namespace Velmor {
 namespace NData {
 
-VELMOR_DEFINE_STRATEGY_ORDER_KIND(SpotOco);
+VELMOR_DEFINE_CLASS_ID(SpotOcoOrder);
 
 using namespace StrategyFields;
 

@@ -47,11 +47,19 @@ private:
     std::wstring spTriggerPriceText, spPriceText, slTriggerPriceText, slPriceText;
 };
 
-class SpotOcoOrderList : public StrategyOrderList<SpotOcoOrder> {
-    VELMOR_CLASS_ID(SpotOcoOrderList, OS::Object)
+struct SpotOcoKind {
+    using Record = SpotOcoOrder;
+    using OrdersRequest = API::SpotOcoOrdersRequest;
+    using CancelRequest = API::SpotOcoCancelRequest;
+    static constexpr auto decoder = &API::TradingRecordDecoders::spotOcoOrders;
+    static constexpr StrategyCancelRules cancelRules = kCancelWhileCancelling;
 };
 
-VELMOR_STRATEGY_ORDER_KIND(SpotOco, kCancelWhileCancelling)
+using SpotOcoOrderList = StrategyOrderList<SpotOcoKind>;
+using Account2SpotOcoOrderHistoryList = StrategyOrderMap<SpotOcoKind, false>;
+using Account2SpotOcoOrderPendingList = StrategyOrderMap<SpotOcoKind, true>;
+using SpotOcoOrderHistoryManager = StrategyOrderHistoryManager<SpotOcoKind>;
+using SpotOcoOrderPendingManager = StrategyOrderPendingManager<SpotOcoKind>;
 
 }  // namespace NData
 }  // namespace Velmor

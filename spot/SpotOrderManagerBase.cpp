@@ -26,7 +26,7 @@ void SpotOrderManagerBase::startLoad(const std::shared_ptr<Account>& account, co
     param.pageLength = 50;
     param.status = status;
     if (auto* tasks = OS::TaskManager::getInstance())
-        tasks->addTask(std::make_shared<TASK::RequestSpotOrdersTask>(param));
+        tasks->addTask(std::make_shared<TASK::RequestSpotOrdersTask>(param, hooks_));
 }
 
 }  // namespace NData

@@ -13,6 +13,7 @@
 #include "model/Account.h"
 #include "model/AccountKeys.h"
 #include "rest/requests/SpotOrder.h"
+#include "rest/tasks/SpotOrderTaskHooks.h"
 
 namespace Velmor {
 namespace NData {
@@ -34,6 +35,11 @@ public:
     // "BTC" for symbol 1, "LTC" for any other.
     static std::string coinOfSymbol(int symbol) { return symbol == 1 ? "BTC" : "LTC"; }
 
+    // Hands the manager the hooks its tasks report through (each task keeps them while it
+    // runs); without them a task's result reaches nobody.
+    void attach(std::shared_ptr<const TASK::SpotOrderTaskHooks> hooks) { hooks_ = std::move(hooks); }
+    void detach() { hooks_.reset(); }
+
 protected:
     // The map's list of the key, or null.
     virtual std::shared_ptr<SpotOrderList> storedList(const std::string& key) const = 0;
@@ -42,12 +48,12 @@ protected:
     // Gets or makes the list of the key in the map.
     virtual std::shared_ptr<SpotOrderList> listOf(const std::string& key) = 0;
     // Starts the plain list task with status 0 or 2.
-    static void startLoad(const std::shared_ptr<Account>& account, const std::string& coin, int status);
+    void startLoad(const std::shared_ptr<Account>& account, const std::string& coin, int status);
 
     // requestOrders on a manager's map: the list, then a load with that status unless the
     // account must be logged in and is not.
     template <typename Map>
-    static std::shared_ptr<SpotOrderList> requestIn(const std::shared_ptr<Account>& account, const std::string& coin,
+    std::shared_ptr<SpotOrderList> requestIn(const std::shared_ptr<Account>& account, const std::string& coin,
                                                     int status, bool needsLogin) {
         if (!account) return nullptr;
         auto list = listIn<Map>(futuresAccountKey(account, coin));
@@ -74,6 +80,8 @@ protected:
         map->put(key, list);
         return list;
     }
+
+    std::shared_ptr<const TASK::SpotOrderTaskHooks> hooks_;
 };
 
 }  // namespace NData

@@ -113,7 +113,7 @@ bool SpotOrderPendingManager::cancelOrder(const std::wstring& orderId, const std
     const int before = order->cancelState;
     order->cancelState = kCancelRunning;
     list->replaced.notify(list.get(), index);
-    if (tasks->addTask(std::make_shared<TASK::RequestCancelSpotOrderTask>(param, account))) return true;
+    if (tasks->addTask(std::make_shared<TASK::RequestCancelSpotOrderTask>(param, account, hooks_))) return true;
     // Dropped (a cancel of this id is still held): no answer will come for this one.
     if (order->cancelState == kCancelRunning) {
         order->cancelState = before;

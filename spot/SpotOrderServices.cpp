@@ -1,40 +1,15 @@
 #include "spot/SpotOrderServices.h"
 
-#include "rest/requests/TradingRecordDecoders.h"
 #include "rest/tasks/SpotOrderTaskHooks.h"
-#include "spot/SpotIcebergOrder.h"
-#include "spot/SpotOcoOrder.h"
 #include "spot/SpotOrderHistoryManager.h"
 #include "spot/SpotOrderPendingManager.h"
-#include "spot/SpotTWAPOrder.h"
-#include "spot/SpotTrailOrder.h"
-#include "spot/SpotTriggerOrder.h"
 
 namespace Velmor {
 namespace NData {
 
-const StrategyCancelRules kCancelWhileCancelling{true, true};
-const StrategyCancelRules kCancelWhateverState{false, false};
-
-namespace {
-template <typename List>
-std::shared_ptr<OS::Object> decodeList(const rapidjson::Value* array) {
-    auto list = std::make_shared<List>();
-    if (array) list->parseJsonArray(*array);
-    return list;
-}
-}  // namespace
-
-void installSpotOrderServices() {
-    API::TradingRecordDecoders decoders = *API::tradingRecordDecoders();
-    decoders.spotIcebergOrders = &decodeList<SpotIcebergOrderList>;
-    decoders.spotOcoOrders = &decodeList<SpotOcoOrderList>;
-    decoders.spotTrailOrders = &decodeList<SpotTrailOrderList>;
-    decoders.spotTriggerOrders = &decodeList<SpotTriggerOrderList>;
-    decoders.spotTWAPOrders = &decodeList<SpotTWAPOrderList>;
-    API::setTradingRecordDecoders(decoders);
-
-    auto& hooks = TASK::SpotOrderTaskHooks::get();
+std::shared_ptr<const TASK::SpotOrderTaskHooks> makeSpotOrderTaskHooks() {
+    auto made = std::make_shared<TASK::SpotOrderTaskHooks>();
+    TASK::SpotOrderTaskHooks& hooks = *made;
     hooks.pendingOrdersLoaded = [](const std::shared_ptr<Account>& account, int symbol,
                                    const std::shared_ptr<SpotOrderList>& orders) {
         if (auto* m = SpotOrderPendingManager::getInstance()) m->onOrdersLoaded(account, symbol, orders);
@@ -56,6 +31,7 @@ void installSpotOrderServices() {
     hooks.cancelOutcomeUnknown = [](const std::shared_ptr<Account>& account, const std::string& coin) {
         if (auto* m = SpotOrderPendingManager::getInstance()) m->requestOrders(account, coin);
     };
+    return made;
 }
 
 }  // namespace NData

@@ -1,15 +1,18 @@
 #pragma once
-// Connects the spot order model to the REST client at start-up: the decoders of the five
-// strategy order lists (the replies are decoded into this model's lists on the pool
-// thread), and the hooks through which the plain order tasks hand their results to the
-// pending and history managers.
+// The hooks through which the plain order tasks hand their results to the pending and
+// history managers of the spot order model: made once by the composition root, which hands
+// them to the two managers.
 //
 // Threading: UI thread, before the first request.
+
+#include <memory>
+
+#include "rest/tasks/SpotOrderTaskHooks.h"
 
 namespace Velmor {
 namespace NData {
 
-void installSpotOrderServices();
+std::shared_ptr<const TASK::SpotOrderTaskHooks> makeSpotOrderTaskHooks();
 
 }  // namespace NData
 }  // namespace Velmor

@@ -5,7 +5,7 @@
 namespace Velmor {
 namespace NData {
 
-VELMOR_DEFINE_STRATEGY_ORDER_KIND(SpotTWAP);
+VELMOR_DEFINE_CLASS_ID(SpotTWAPOrder);
 
 using namespace StrategyFields;
 

@@ -66,11 +66,19 @@ private:
     mutable std::wstring typeText, priceRangeText, orderRatioText, orderIntervalText, statusText;
 };
 
-class SpotTWAPOrderList : public StrategyOrderList<SpotTWAPOrder> {
-    VELMOR_CLASS_ID(SpotTWAPOrderList, OS::Object)
+struct SpotTWAPKind {
+    using Record = SpotTWAPOrder;
+    using OrdersRequest = API::SpotTWAPOrdersRequest;
+    using CancelRequest = API::SpotTWAPCancelRequest;
+    static constexpr auto decoder = &API::TradingRecordDecoders::spotTWAPOrders;
+    static constexpr StrategyCancelRules cancelRules = kCancelWhateverState;
 };
 
-VELMOR_STRATEGY_ORDER_KIND(SpotTWAP, kCancelWhateverState)
+using SpotTWAPOrderList = StrategyOrderList<SpotTWAPKind>;
+using Account2SpotTWAPOrderHistoryList = StrategyOrderMap<SpotTWAPKind, false>;
+using Account2SpotTWAPOrderPendingList = StrategyOrderMap<SpotTWAPKind, true>;
+using SpotTWAPOrderHistoryManager = StrategyOrderHistoryManager<SpotTWAPKind>;
+using SpotTWAPOrderPendingManager = StrategyOrderPendingManager<SpotTWAPKind>;
 
 }  // namespace NData
 }  // namespace Velmor

@@ -5,7 +5,7 @@
 namespace Velmor {
 namespace NData {
 
-VELMOR_DEFINE_STRATEGY_ORDER_KIND(SpotTrail);
+VELMOR_DEFINE_CLASS_ID(SpotTrailOrder);
 
 using namespace StrategyFields;
 

@@ -44,11 +44,19 @@ private:
     std::wstring idText, createdText, typeText, tradeValueText, rangeText, protePriceText, statusText;
 };
 
-class SpotTrailOrderList : public StrategyOrderList<SpotTrailOrder> {
-    VELMOR_CLASS_ID(SpotTrailOrderList, OS::Object)
+struct SpotTrailKind {
+    using Record = SpotTrailOrder;
+    using OrdersRequest = API::SpotTrailOrdersRequest;
+    using CancelRequest = API::SpotTrailCancelRequest;
+    static constexpr auto decoder = &API::TradingRecordDecoders::spotTrailOrders;
+    static constexpr StrategyCancelRules cancelRules = kCancelWhateverState;
 };
 
-VELMOR_STRATEGY_ORDER_KIND(SpotTrail, kCancelWhateverState)
+using SpotTrailOrderList = StrategyOrderList<SpotTrailKind>;
+using Account2SpotTrailOrderHistoryList = StrategyOrderMap<SpotTrailKind, false>;
+using Account2SpotTrailOrderPendingList = StrategyOrderMap<SpotTrailKind, true>;
+using SpotTrailOrderHistoryManager = StrategyOrderHistoryManager<SpotTrailKind>;
+using SpotTrailOrderPendingManager = StrategyOrderPendingManager<SpotTrailKind>;
 
 }  // namespace NData
 }  // namespace Velmor

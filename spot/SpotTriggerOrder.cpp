@@ -6,7 +6,7 @@
 namespace Velmor {
 namespace NData {
 
-VELMOR_DEFINE_STRATEGY_ORDER_KIND(SpotTrigger);
+VELMOR_DEFINE_CLASS_ID(SpotTriggerOrder);
 
 using namespace StrategyFields;
 

@@ -59,11 +59,19 @@ private:
     mutable std::wstring tradeTriggerPriceText, marketedNumberText, statusNumberText, typeText, priceKindText, statusText;
 };
 
-class SpotTriggerOrderList : public StrategyOrderList<SpotTriggerOrder> {
-    VELMOR_CLASS_ID(SpotTriggerOrderList, OS::Object)
+struct SpotTriggerKind {
+    using Record = SpotTriggerOrder;
+    using OrdersRequest = API::SpotTriggerOrdersRequest;
+    using CancelRequest = API::SpotTriggerCancelRequest;
+    static constexpr auto decoder = &API::TradingRecordDecoders::spotTriggerOrders;
+    static constexpr StrategyCancelRules cancelRules = kCancelWhileCancelling;
 };
 
-VELMOR_STRATEGY_ORDER_KIND(SpotTrigger, kCancelWhileCancelling)
+using SpotTriggerOrderList = StrategyOrderList<SpotTriggerKind>;
+using Account2SpotTriggerOrderHistoryList = StrategyOrderMap<SpotTriggerKind, false>;
+using Account2SpotTriggerOrderPendingList = StrategyOrderMap<SpotTriggerKind, true>;
+using SpotTriggerOrderHistoryManager = StrategyOrderHistoryManager<SpotTriggerKind>;
+using SpotTriggerOrderPendingManager = StrategyOrderPendingManager<SpotTriggerKind>;
 
 }  // namespace NData
 }  // namespace Velmor

@@ -13,17 +13,11 @@
 #include "rest/tasks/OHLCDataRESTAdapter.h"
 #include "rest/tasks/UserInfoRequestTask.h"
 #include "spot/SpotAccountManager.h"
-#include "spot/SpotOrderHistoryManager.h"
-#include "spot/SpotOrderPendingManager.h"
-#include "spot/SpotOrderServices.h"
 #include "spot/SpotRecordManager.h"
 #include "tasks/CreateDataPathTask.h"
-#include "tasks/FuturesStartup.h"
 #include "tasks/LoadTableTask.h"
-#include "tasks/LendingStartup.h"
 #include "tasks/PushDeliveries.h"
 #include "tasks/RequestAssetsTask.h"
-#include "tasks/SpotStrategyOrderTasks.h"
 
 namespace Velmor {
 namespace TASK {
@@ -71,19 +65,7 @@ void installDataLayerSteps() {
         NData::SpotAccountManager::installAccountServices();
     });
     RequestAssetsTask::installAsSpotAccountLoader();
-    // Spot orders: the plain order managers are made with their maps; the strategy order
-    // replies decode into the model's lists, and the managers start the list and cancel
-    // tasks of this layer.
-    NData::setDataModelStep(NData::DataModelStep::SpotOrderPendingManager,
-                            [] { NData::SpotOrderPendingManager::getInstance(); });
-    NData::setDataModelStep(NData::DataModelStep::SpotOrderHistoryManager,
-                            [] { NData::SpotOrderHistoryManager::getInstance(); });
     NData::setDataModelStep(NData::DataModelStep::SpotRecordManager, [] { NData::SpotRecordManager::getInstance(); });
-    NData::installSpotOrderServices();
-    installSpotStrategyOrderTasks();
-    installFuturesSteps();
-    // Margin lending: what each account may borrow, its loans and their repayment.
-    installLendingSteps();
     installChartTemplates();
 }
 

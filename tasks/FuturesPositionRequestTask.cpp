@@ -18,13 +18,6 @@ bool FuturesPositionRequestTask::isDuplicateOf(const std::shared_ptr<OS::Task>& 
     return !same || same == this || same->coin_ == coin_;
 }
 
-void FuturesPositionRequestTask::installAsPositionLoader() {
-    NData::FuturesPositionManager::setPositionTaskFactory(
-        [](const std::string& coin, const std::shared_ptr<NData::Account>& account) -> std::shared_ptr<OS::Task> {
-            return std::make_shared<FuturesPositionRequestTask>(coin, account);
-        });
-}
-
 std::shared_ptr<API::Url> FuturesPositionRequestTask::makeUrl() {
     return API::FuturesPositionRequest::Url::create(getAccount()->getFirstNamePart());
 }

@@ -25,9 +25,6 @@ public:
     // Class, account and coin: the LTC positions load while the BTC ones do.
     bool isDuplicateOf(const std::shared_ptr<OS::Task>& other) const override;
 
-    // Makes the position manager load positions with this task. Called once at start-up.
-    static void installAsPositionLoader();
-
 protected:
     std::shared_ptr<API::Url> makeUrl() override;
     std::string requestContext() const override { return coin_; }

@@ -1,7 +1,7 @@
 #pragma once
 // The strategy order list tasks (finished and open orders of the iceberg, OCO, trail,
-// trigger and TWAP kinds: ten classes) and the five cancel tasks. Their only creators are the
-// kinds' managers, through the factories installSpotStrategyOrderTasks puts there.
+// trigger and TWAP kinds) and the cancel tasks, made per kind from its traits. Their only
+// creators are the kinds' managers, through the factories StrategyOrderWiring hands them.
 //
 // List task: an answer with the orders replaces the stored list when it differs; a refusal
 // clears it (the strategy table's message; the expired-session code also logs the account
@@ -143,38 +143,47 @@ private:
     bool reported_ = false;
 };
 
-#define VELMOR_STRATEGY_ORDER_TASKS(Kind)                                                                          \
-    class Kind##HistoryTask                                                                                        \
-        : public SpotStrategyListTask<API::Kind##OrdersRequest, NData::Kind##OrderHistoryManager,                  \
-                                      NData::Kind##OrderList> {                                                    \
-        VELMOR_CLASS_ID(Kind##HistoryTask, AccountTask)                                                            \
-    public:                                                                                                        \
-        using SpotStrategyListTask::SpotStrategyListTask;                                                          \
-    };                                                                                                             \
-    class Kind##PendingTask                                                                                        \
-        : public SpotStrategyListTask<API::Kind##OrdersRequest, NData::Kind##OrderPendingManager,                  \
-                                      NData::Kind##OrderList> {                                                    \
-        VELMOR_CLASS_ID(Kind##PendingTask, AccountTask)                                                            \
-    public:                                                                                                        \
-        using SpotStrategyListTask::SpotStrategyListTask;                                                          \
-    };                                                                                                             \
-    class Kind##CancelTask                                                                                         \
-        : public SpotStrategyCancelTask<API::Kind##CancelRequest, NData::Kind##OrderPendingManager> {             \
-        VELMOR_CLASS_ID(Kind##CancelTask, AccountTask)                                                             \
-    public:                                                                                                        \
-        using SpotStrategyCancelTask::SpotStrategyCancelTask;                                                      \
-    };
+// A kind's three tasks; each instantiation is a class of its own (own class id, own
+// duplicate rule).
+template <typename Kind>
+class StrategyHistoryTask : public SpotStrategyListTask<typename Kind::OrdersRequest,
+                                                        NData::StrategyOrderHistoryManager<Kind>,
+                                                        NData::StrategyOrderList<Kind>> {
+    VELMOR_CLASS_ID(StrategyHistoryTask, AccountTask)
+    using Base = SpotStrategyListTask<typename Kind::OrdersRequest, NData::StrategyOrderHistoryManager<Kind>,
+                                      NData::StrategyOrderList<Kind>>;
 
-VELMOR_STRATEGY_ORDER_TASKS(SpotIceberg)
-VELMOR_STRATEGY_ORDER_TASKS(SpotOco)
-VELMOR_STRATEGY_ORDER_TASKS(SpotTrail)
-VELMOR_STRATEGY_ORDER_TASKS(SpotTrigger)
-VELMOR_STRATEGY_ORDER_TASKS(SpotTWAP)
+public:
+    using Base::Base;
+};
+template <typename Kind>
+const int StrategyHistoryTask<Kind>::classId = OS::allocateClassId();
 
-#undef VELMOR_STRATEGY_ORDER_TASKS
+template <typename Kind>
+class StrategyPendingTask : public SpotStrategyListTask<typename Kind::OrdersRequest,
+                                                        NData::StrategyOrderPendingManager<Kind>,
+                                                        NData::StrategyOrderList<Kind>> {
+    VELMOR_CLASS_ID(StrategyPendingTask, AccountTask)
+    using Base = SpotStrategyListTask<typename Kind::OrdersRequest, NData::StrategyOrderPendingManager<Kind>,
+                                      NData::StrategyOrderList<Kind>>;
 
-// Puts the ten list tasks' and five cancel tasks' factories into the managers.
-void installSpotStrategyOrderTasks();
+public:
+    using Base::Base;
+};
+template <typename Kind>
+const int StrategyPendingTask<Kind>::classId = OS::allocateClassId();
+
+template <typename Kind>
+class StrategyCancelTask
+    : public SpotStrategyCancelTask<typename Kind::CancelRequest, NData::StrategyOrderPendingManager<Kind>> {
+    VELMOR_CLASS_ID(StrategyCancelTask, AccountTask)
+    using Base = SpotStrategyCancelTask<typename Kind::CancelRequest, NData::StrategyOrderPendingManager<Kind>>;
+
+public:
+    using Base::Base;
+};
+template <typename Kind>
+const int StrategyCancelTask<Kind>::classId = OS::allocateClassId();
 
 }  // namespace TASK
 }  // namespace Velmor

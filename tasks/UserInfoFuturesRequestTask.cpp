@@ -17,13 +17,6 @@ bool UserInfoFuturesRequestTask::isDuplicateOf(const std::shared_ptr<OS::Task>& 
     return isSameTaskOrAccount(other);
 }
 
-void UserInfoFuturesRequestTask::installAsFuturesAccountLoader() {
-    NData::FuturesAccountManager::setUserInfoTaskFactory(
-        [](const std::shared_ptr<NData::Account>& account) -> std::shared_ptr<OS::Task> {
-            return std::make_shared<UserInfoFuturesRequestTask>(account);
-        });
-}
-
 std::shared_ptr<API::Url> UserInfoFuturesRequestTask::makeUrl() {
     return API::UserInfoFuturesRequest::Url::create(getAccount()->getFirstNamePart());
 }

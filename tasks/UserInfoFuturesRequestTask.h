@@ -23,9 +23,6 @@ public:
     // Class and account: one load per account at a time.
     bool isDuplicateOf(const std::shared_ptr<OS::Task>& other) const override;
 
-    // Makes the futures account manager load accounts with this task. Called once at start-up.
-    static void installAsFuturesAccountLoader();
-
 protected:
     std::shared_ptr<API::Url> makeUrl() override;
     void onResponse(const std::shared_ptr<API::UserInfoFuturesResponse>& response) override;

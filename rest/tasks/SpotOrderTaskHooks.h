@@ -1,7 +1,8 @@
 #pragma once
 // Where the plain spot-order tasks hand their results: the pending-order and order-history
-// managers of the spot trading model, which comes later in the build order and installs these
-// at start-up. An empty hook drops the result.
+// managers of the spot trading model, which comes later in the build order. The composition
+// root makes one set and hands it to the managers, which give it to each task they start (the
+// task keeps it while it runs). An empty hook drops the result.
 //
 // Threading: installed and called on the UI thread.
 
@@ -30,8 +31,6 @@ struct SpotOrderTaskHooks {
     // A cancel whose answer does not say how it went: (account, coin). The order may be
     // cancelled or still open; the coin's open orders are reloaded.
     std::function<void(const std::shared_ptr<NData::Account>&, const std::string&)> cancelOutcomeUnknown;
-
-    static SpotOrderTaskHooks& get();
 };
 
 }  // namespace TASK

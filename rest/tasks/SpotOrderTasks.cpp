@@ -9,16 +9,18 @@ namespace TASK {
 VELMOR_DEFINE_CLASS_ID(RequestSpotOrdersTask);
 VELMOR_DEFINE_CLASS_ID(RequestCancelSpotOrderTask);
 
-SpotOrderTaskHooks& SpotOrderTaskHooks::get() {
-    VELMOR_DCHECK_UI_THREAD();
-    static SpotOrderTaskHooks hooks;
-    return hooks;
+namespace {
+// A task given no hooks reports to nobody.
+std::shared_ptr<const SpotOrderTaskHooks> orNoHooks(std::shared_ptr<const SpotOrderTaskHooks> hooks) {
+    return hooks ? std::move(hooks) : std::make_shared<const SpotOrderTaskHooks>();
 }
+}  // namespace
 
 // ---- RequestSpotOrdersTask ----
 
-RequestSpotOrdersTask::RequestSpotOrdersTask(const NData::RequestSpotOrdersParam& p)
-    : RequestTask(p.account), param(p) {}
+RequestSpotOrdersTask::RequestSpotOrdersTask(const NData::RequestSpotOrdersParam& p,
+                                             std::shared_ptr<const SpotOrderTaskHooks> hooks)
+    : RequestTask(p.account), param(p), hooks_(orNoHooks(std::move(hooks))) {}
 
 bool RequestSpotOrdersTask::isDuplicateOf(const std::shared_ptr<OS::Task>& other) const {
     if (other.get() == this) return true;
@@ -32,14 +34,14 @@ bool RequestSpotOrdersTask::isDuplicateOf(const std::shared_ptr<OS::Task>& other
 std::shared_ptr<API::Url> RequestSpotOrdersTask::makeUrl() { return API::SpotOrdersRequest::Url::create(param); }
 
 void RequestSpotOrdersTask::reportUnavailable() {
-    auto& hooks = SpotOrderTaskHooks::get();
+    const SpotOrderTaskHooks& hooks = *hooks_;
     if (hooks.ordersUnavailable) hooks.ordersUnavailable(param.account, param.symbol, param.status);
 }
 
 void RequestSpotOrdersTask::onNothingSent() { reportUnavailable(); }
 
 void RequestSpotOrdersTask::handOver(const std::shared_ptr<NData::SpotOrderList>& orders) {
-    auto& hooks = SpotOrderTaskHooks::get();
+    const SpotOrderTaskHooks& hooks = *hooks_;
     if (param.status == 0 && hooks.pendingOrdersLoaded)
         hooks.pendingOrdersLoaded(param.account, param.symbol, orders);
     else if (param.status == 2 && hooks.historyOrdersLoaded)
@@ -67,8 +69,9 @@ void RequestSpotOrdersTask::onError(const std::shared_ptr<OS::Exception>& e) {
 // ---- RequestCancelSpotOrderTask ----
 
 RequestCancelSpotOrderTask::RequestCancelSpotOrderTask(const NData::RequestCancelSpotOrderParam& p,
-                                                       std::shared_ptr<NData::Account> a)
-    : RequestTask(p.account), param(p), account(std::move(a)) {}
+                                                       std::shared_ptr<NData::Account> a,
+                                                       std::shared_ptr<const SpotOrderTaskHooks> hooks)
+    : RequestTask(p.account), param(p), account(std::move(a)), hooks_(orNoHooks(std::move(hooks))) {}
 
 bool RequestCancelSpotOrderTask::isDuplicateOf(const std::shared_ptr<OS::Task>& other) const {
     if (other.get() == this) return true;
@@ -83,7 +86,7 @@ std::shared_ptr<API::Url> RequestCancelSpotOrderTask::makeUrl() {
 }
 
 void RequestCancelSpotOrderTask::report(bool success) {
-    auto& hooks = SpotOrderTaskHooks::get();
+    const SpotOrderTaskHooks& hooks = *hooks_;
     if (hooks.cancelResult) hooks.cancelResult(account, param.symbol, param.orderId, success);
 }
 
@@ -102,7 +105,7 @@ void RequestCancelSpotOrderTask::onResponse(const std::shared_ptr<API::CancelSpo
 static_assert(API::CancelSpotOrderRequest::movesMoney(), "a cancel fails closed");
 
 void RequestCancelSpotOrderTask::reloadAfterUnknownOutcome() {
-    auto& hooks = SpotOrderTaskHooks::get();
+    const SpotOrderTaskHooks& hooks = *hooks_;
     if (hooks.cancelOutcomeUnknown) hooks.cancelOutcomeUnknown(account, param.symbol);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The two tasks of plain spot orders: loading one page of an account's orders and cancelling
-// one order. Results go to the spot trading model through SpotOrderTaskHooks.
+// one order. Results go to the spot trading model through the SpotOrderTaskHooks each task is
+// given.
 //
 // Threading: UI thread only. A task destroyed while its request is in flight unsubscribes
 // from the request and cancels it.
@@ -10,6 +11,7 @@
 #include "rest/requests/RequestParams.h"
 #include "rest/requests/SpotOrderRequests.h"
 #include "rest/tasks/RequestTask.h"
+#include "rest/tasks/SpotOrderTaskHooks.h"
 
 namespace Velmor {
 namespace TASK {
@@ -17,7 +19,7 @@ namespace TASK {
 class RequestSpotOrdersTask : public RequestTask<API::SpotOrdersRequest> {
     VELMOR_CLASS_ID(RequestSpotOrdersTask, RequestTask<API::SpotOrdersRequest>)
 public:
-    explicit RequestSpotOrdersTask(const NData::RequestSpotOrdersParam& param);
+    RequestSpotOrdersTask(const NData::RequestSpotOrdersParam& param, std::shared_ptr<const SpotOrderTaskHooks> hooks);
 
     // Same task, or same account object with equal symbol, page, page length and status.
     bool isDuplicateOf(const std::shared_ptr<OS::Task>& other) const override;
@@ -38,14 +40,15 @@ private:
     void reportUnavailable();
 
     NData::RequestSpotOrdersParam param;
+    const std::shared_ptr<const SpotOrderTaskHooks> hooks_;
 };
 
 class RequestCancelSpotOrderTask : public RequestTask<API::CancelSpotOrderRequest> {
     VELMOR_CLASS_ID(RequestCancelSpotOrderTask, RequestTask<API::CancelSpotOrderRequest>)
 public:
     // The request acts for the record's account; the outcome is reported for `account`.
-    RequestCancelSpotOrderTask(const NData::RequestCancelSpotOrderParam& param,
-                               std::shared_ptr<NData::Account> account);
+    RequestCancelSpotOrderTask(const NData::RequestCancelSpotOrderParam& param, std::shared_ptr<NData::Account> account,
+                               std::shared_ptr<const SpotOrderTaskHooks> hooks);
 
     // Same task, or same account object, coin and order id.
     bool isDuplicateOf(const std::shared_ptr<OS::Task>& other) const override;
@@ -69,6 +72,7 @@ private:
 
     NData::RequestCancelSpotOrderParam param;
     std::shared_ptr<NData::Account> account;
+    const std::shared_ptr<const SpotOrderTaskHooks> hooks_;
 };
 
 }  // namespace TASK

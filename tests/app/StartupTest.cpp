@@ -29,6 +29,7 @@
 #include "store/PropertyManager.h"
 #include "tasks/DataLayerStartup.h"
 #include "tasks/InitialTask.h"
+#include "tests/support/TestRoot.h"
 
 using namespace Velmor;
 using Velmor::Testing::ChildChecks;
@@ -81,7 +82,7 @@ void startProgram(unsigned frameReadyAfterMs) {
     MessageLoopClock::useVirtualTime(1000000);
     CPaintManagerUI::SetResourceZip(L"skin.zip");
     CPaintManagerUI::SetResourcePath(CPaintManagerUI::GetInstancePath().c_str());
-    TASK::installDataLayerSteps();
+    Testing::compositionRoot();
     NData::initializeDataModel();
     mainFrameStep().getInstance = [frameReadyAfterMs]() -> OWindowImplBase* {
         if (!g_frame) g_frame = new FakeMainFrame(frameReadyAfterMs);
@@ -155,7 +156,7 @@ void startWithoutAMainFrame() {
     MessageLoopClock::useVirtualTime(1000000);
     CPaintManagerUI::SetResourceZip(L"skin.zip");
     CPaintManagerUI::SetResourcePath(CPaintManagerUI::GetInstancePath().c_str());
-    TASK::installDataLayerSteps();
+    Testing::compositionRoot();
     NData::initializeDataModel();
     SplashScreenWnd::setCloseWhenStuck(true);
     int ended = 0;
@@ -199,7 +200,7 @@ protected:
 void aLoadPastItsTimeLimitIsCancelledAndAQuickOneIsNot() {
     ChildChecks c;
     MessageLoopClock::useVirtualTime(1000000);
-    TASK::installDataLayerSteps();
+    Testing::compositionRoot();
     NData::initializeDataModel();
     auto slow = std::make_shared<SlowInitialTask>();
     OS::TaskManager::getInstance()->addTask(slow);

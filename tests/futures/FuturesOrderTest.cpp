@@ -55,24 +55,28 @@ struct Started {
                 return t;
             };
         };
-        FuturesOrderPendingManager::setLoadTaskFactory(load("pending"));
-        FuturesOrderHistoryManager::setLoadTaskFactory(load("history"));
-        FuturesOrderPendingManager::setCancelTaskFactory(cancel("cancel"));
-        FuturesTrailOrderPendingManager::setLoadTaskFactory(load("trailPending"));
-        FuturesTrailOrderHistoryManager::setLoadTaskFactory(load("trailHistory"));
-        FuturesTrailOrderPendingManager::setCancelTaskFactory(cancel("trailCancel"));
+        factories.pending = load("pending");
+        factories.history = load("history");
+        factories.cancel = cancel("cancel");
+        factories.trailPending = load("trailPending");
+        factories.trailHistory = load("trailHistory");
+        factories.trailCancel = cancel("trailCancel");
+        forEachManager([this](FuturesOrderTaskUser& m) { m.attach(factories); });
     }
     ~Started() {
         for (auto& t : held)
             if (t->getState() == OS::TASK_RUNNING) t->end();
         runLoop();
-        FuturesOrderPendingManager::setLoadTaskFactory(nullptr);
-        FuturesOrderHistoryManager::setLoadTaskFactory(nullptr);
-        FuturesOrderPendingManager::setCancelTaskFactory(nullptr);
-        FuturesTrailOrderPendingManager::setLoadTaskFactory(nullptr);
-        FuturesTrailOrderHistoryManager::setLoadTaskFactory(nullptr);
-        FuturesTrailOrderPendingManager::setCancelTaskFactory(nullptr);
+        forEachManager([](FuturesOrderTaskUser& m) { m.detach(); });
     }
+    template <typename F>
+    static void forEachManager(F&& f) {
+        f(*FuturesOrderPendingManager::getInstance());
+        f(*FuturesOrderHistoryManager::getInstance());
+        f(*FuturesTrailOrderPendingManager::getInstance());
+        f(*FuturesTrailOrderHistoryManager::getInstance());
+    }
+    FuturesOrderTaskFactories factories;
     void endAll() {
         for (auto& t : held)
             if (t->getState() == OS::TASK_RUNNING) t->end();

@@ -99,19 +99,18 @@ protected:
 // Installs a position loader that records the loads it was asked for.
 struct HeldLoads {
     std::vector<std::shared_ptr<HeldTask>> made;
-    HeldLoads() {
-        FuturesPositionManager::setPositionTaskFactory(
-            [this](const std::string& coin, const std::shared_ptr<Account>& account) -> std::shared_ptr<OS::Task> {
-                auto t = std::make_shared<HeldTask>(coin, account);
-                made.push_back(t);
-                return t;
-            });
-    }
+    const FuturesPositionManager::TaskFactory factory =
+        [this](const std::string& coin, const std::shared_ptr<Account>& account) -> std::shared_ptr<OS::Task> {
+        auto t = std::make_shared<HeldTask>(coin, account);
+        made.push_back(t);
+        return t;
+    };
+    HeldLoads() { FuturesPositionManager::getInstance()->attach(factory); }
     ~HeldLoads() {
         for (auto& t : made)
             if (t->getState() == OS::TASK_RUNNING) t->end();
         runLoop();
-        FuturesPositionManager::setPositionTaskFactory(nullptr);
+        FuturesPositionManager::getInstance()->detach();
     }
     int running() const {
         int n = 0;

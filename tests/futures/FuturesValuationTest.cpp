@@ -28,7 +28,7 @@ protected:
     void TearDown() override {
         AccountManager::getInstance()->clearCurrentAccount();
         FuturesAccountManager::setPendingBondSource(nullptr);
-        FuturesAccountManager::setUserInfoTaskFactory(nullptr);
+        FuturesAccountManager::getInstance()->detach();
         frame0().setCoinKey("cn.BTC");
     }
 
@@ -57,10 +57,12 @@ protected:
 
 TEST_F(FuturesAccountManagerTest, RecordsAreMadeOnRequestAndLoadedForLoggedInAccounts) {
     std::vector<std::string> loads;
-    FuturesAccountManager::setUserInfoTaskFactory([&](const std::shared_ptr<Account>& a) -> std::shared_ptr<OS::Task> {
+    const FuturesAccountManager::TaskFactory userInfoTask =
+        [&](const std::shared_ptr<Account>& a) -> std::shared_ptr<OS::Task> {
         loads.push_back(a->getName());
         return nullptr;
-    });
+    };
+    manager().attach(userInfoTask);
     auto a = login("com", "records");
     int added = 0;
     auto sub = FuturesAccountList::getInstance()->added.subscribe(

@@ -42,7 +42,9 @@ constexpr uint32_t kSeparatorGrey = 0x666666;
 constexpr int kUpperChartTop = 52, kUpperChartBottom = 398;
 // With the KDJ sub-chart added: its legend's name ("KDJ(9,3,3)") at the left of its first row,
 // and the settings button in the top right corner of its value axis, shown under the pointer.
-const ScreenRect kKdjLegendName{0, 329, 84, 14};
+// The name ends by x = 58 even with two-digit periods; the live "K:" value follows from x = 66,
+// so the region stops before it.
+const ScreenRect kKdjLegendName{0, 329, 62, 14};
 constexpr int kKdjAxisX = 830, kKdjAxisY = 356;
 constexpr int kKdjSettingsX = 810, kKdjSettingsY = 337;
 // On the parameter editor, from its top left corner: the first period field and OK.

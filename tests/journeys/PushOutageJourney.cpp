@@ -1,8 +1,10 @@
 // Journey 8: faults of the push side, on the market board (every pushed ticker in a row).
 // The exchange's push side is cut (no close handshake) and refuses new links for 10 s; later
 // its links stay up but go silent. Each time the program says on its terminal that it
-// reconnects, and once the exchange takes it again the board is live. Beside that, the
-// runner's figures: push to pixels on the board's cn BTC cell and the program's memory.
+// reconnects; during the cut its title band says that the prices are not live, the seconds
+// counting, and once the exchange takes it again the notice is gone and the board is live.
+// Beside that, the runner's figures: push to pixels on the board's cn BTC cell and the
+// program's memory.
 #include "PushOutageJourney.h"
 
 #include <algorithm>
@@ -34,8 +36,14 @@ constexpr int kSilenceNoticedMs = 15000;
 // The market board (Esc on the chart): the rows of every ticker, and cn BTC's last price.
 const ScreenRect kBoardRows{0, 50, 1280, 225};
 const ScreenRect kCnBtcLast{220, 52, 128, 20};
+// The free middle of the maximised main frame's title band, where the notice that the
+// prices are not live stands in its orange while a site's link is down.
+const ScreenRect kNoticeBand{330, 2, 680, 22};
+constexpr uint32_t kNoticeOrange = 0xF39800;
 // A point on the chart, to give it the keyboard.
 constexpr int kChartX = 400, kChartY = 300;
+
+bool noticeShown(Journey& j) { return j.screen().countColour(kNoticeBand, kNoticeOrange) >= 20; }
 
 bool boardRowsMoveWithin(Journey& j, int ms) {
     const uint64_t before = j.screen().regionHash(kBoardRows);
@@ -145,6 +153,16 @@ std::vector<Step> pushOutageJourney() {
              return expect(j.waitFor([&] { return bothSitesSay(j, "reconnecting", outage->outputMark); }, kLiveMs),
                            "no word of reconnecting on the terminal");
          }},
+        {"during the outage the title band says the prices are not live, the seconds counting",
+         [](Journey& j) {
+             if (!j.waitFor([&] { return noticeShown(j); }, kLiveMs))
+                 return std::string("no notice of the outage in the title band");
+             // The seconds change once a second.
+             const uint64_t before = j.screen().regionHash(kNoticeBand);
+             if (!j.waitFor([&] { return j.screen().regionHash(kNoticeBand) != before && noticeShown(j); }, 2500))
+                 return std::string("the notice's seconds stood still");
+             return std::string();
+         }},
         {"push side back: both connections open again within a second or so, the board live",
          [outage](Journey& j) {
              const int bound = kOutageMs + kBackWithinMs;
@@ -154,6 +172,8 @@ std::vector<Step> pushOutageJourney() {
              j.figure("push connections open again " + msText(std::max(0.0, late)) +
                       " after the exchange took links again (goal about 1 s)");
              if (late > kBackWithinMs) return "open again only " + msText(late) + " after the exchange was back";
+             if (!j.waitFor([&] { return !noticeShown(j); }, 2000))
+                 return std::string("the notice of the outage stayed after the links were open again");
              return expect(boardRowsMoveWithin(j, kLiveMs), "the board stood still after the reconnect");
          }},
         {"the links go silent (no close, no pings): the heartbeat notices, the program reconnects",

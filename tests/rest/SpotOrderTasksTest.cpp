@@ -24,21 +24,21 @@ protected:
     void SetUp() override {
         HttpsExchange::setSettings(simSettings());
         resetSim();
-        auto& hooks = TASK::SpotOrderTaskHooks::get();
-        hooks.pendingOrdersLoaded = [this](const auto& account, int symbol, const auto& orders) {
+        hooks->pendingOrdersLoaded = [this](const auto& account, int symbol, const auto& orders) {
             ++pendingCalls;
             lastSymbol = symbol;
             lastAccount = account;
             lastOrders = orders;
         };
-        hooks.historyOrdersLoaded = [this](const auto&, int, const auto&) { ++historyCalls; };
-        hooks.cancelResult = [this](const auto&, const std::string&, const std::wstring& id, bool ok) {
+        hooks->historyOrdersLoaded = [this](const auto&, int, const auto&) { ++historyCalls; };
+        hooks->cancelResult = [this](const auto&, const std::string&, const std::wstring& id, bool ok) {
             cancelledId = id;
             cancelOk = ok;
             ++cancelCalls;
         };
     }
-    void TearDown() override { TASK::SpotOrderTaskHooks::get() = TASK::SpotOrderTaskHooks(); }
+    // What the tasks report through: the spot model's managers in the program.
+    const std::shared_ptr<TASK::SpotOrderTaskHooks> hooks = std::make_shared<TASK::SpotOrderTaskHooks>();
 
     static void runTask(const std::shared_ptr<OS::Task>& task) {
         task->start();
@@ -77,7 +77,7 @@ TEST_F(SpotOrderTasksTest, PlacedOrderIsListedAndCancelRemovesIt) {
     auto placed = run(new SpotTradeRequest(account), SpotTradeRequest::Url::create(trade));
     ASSERT_TRUE(placed.response && placed.response->success);
 
-    auto load = std::make_shared<TASK::RequestSpotOrdersTask>(pendingLtc(account));
+    auto load = std::make_shared<TASK::RequestSpotOrdersTask>(pendingLtc(account), hooks);
     runTask(load);
     EXPECT_EQ(load->getState(), OS::TASK_SUCCEEDED);
     ASSERT_EQ(pendingCalls, 1);
@@ -93,19 +93,19 @@ TEST_F(SpotOrderTasksTest, PlacedOrderIsListedAndCancelRemovesIt) {
     cancel.account = account;
     cancel.symbol = "LTC";
     cancel.orderId = id;
-    auto cancelTask = std::make_shared<TASK::RequestCancelSpotOrderTask>(cancel, account);
+    auto cancelTask = std::make_shared<TASK::RequestCancelSpotOrderTask>(cancel, account, hooks);
     runTask(cancelTask);
     EXPECT_EQ(cancelTask->getState(), OS::TASK_SUCCEEDED);
     EXPECT_EQ(cancelCalls, 1);
     EXPECT_TRUE(cancelOk);
     EXPECT_EQ(cancelledId, id);
 
-    runTask(std::make_shared<TASK::RequestSpotOrdersTask>(pendingLtc(account)));
+    runTask(std::make_shared<TASK::RequestSpotOrdersTask>(pendingLtc(account), hooks));
     ASSERT_EQ(pendingCalls, 2);
     EXPECT_EQ(lastOrders->size(), 0);
 
     // Cancelling it again: the exchange refuses, the model hears of a failed cancel.
-    auto again = std::make_shared<TASK::RequestCancelSpotOrderTask>(cancel, account);
+    auto again = std::make_shared<TASK::RequestCancelSpotOrderTask>(cancel, account, hooks);
     runTask(again);
     EXPECT_EQ(again->getState(), OS::TASK_FAILED);
     EXPECT_EQ(cancelCalls, 2);
@@ -115,7 +115,7 @@ TEST_F(SpotOrderTasksTest, PlacedOrderIsListedAndCancelRemovesIt) {
 TEST_F(SpotOrderTasksTest, ServerErrorHandsAnEmptyPointerAndFails) {
     auto account = makeAccount("cn", "tasks-error");
     script("api/getOrderHistory.do", R"({"json":{"result":false,"errorCode":10001}})");
-    auto load = std::make_shared<TASK::RequestSpotOrdersTask>(pendingLtc(account));
+    auto load = std::make_shared<TASK::RequestSpotOrdersTask>(pendingLtc(account), hooks);
     runTask(load);
     EXPECT_EQ(load->getState(), OS::TASK_FAILED);
     EXPECT_EQ(pendingCalls, 1);
@@ -125,7 +125,7 @@ TEST_F(SpotOrderTasksTest, ServerErrorHandsAnEmptyPointerAndFails) {
 TEST_F(SpotOrderTasksTest, TransportFailureFailsWithThatExceptionAndNoHandOver) {
     auto account = makeAccount("cn", "tasks-down");
     script("api/getOrderHistory.do", R"({"status":502})");
-    auto load = std::make_shared<TASK::RequestSpotOrdersTask>(pendingLtc(account));
+    auto load = std::make_shared<TASK::RequestSpotOrdersTask>(pendingLtc(account), hooks);
     runTask(load);
     EXPECT_EQ(load->getState(), OS::TASK_FAILED);
     ASSERT_TRUE(load->getException());
@@ -140,7 +140,7 @@ TEST_F(SpotOrderTasksTest, CancelDuringTheExchangeStillReportsTheOutcome) {
     cancel.account = account;
     cancel.symbol = "BTC";
     cancel.orderId = L"5";
-    auto task = std::make_shared<TASK::RequestCancelSpotOrderTask>(cancel, account);
+    auto task = std::make_shared<TASK::RequestCancelSpotOrderTask>(cancel, account, hooks);
     task->start();
     task->cancel();
     EXPECT_EQ(task->getState(), OS::TASK_CANCELLING);
@@ -152,12 +152,12 @@ TEST_F(SpotOrderTasksTest, CancelDuringTheExchangeStillReportsTheOutcome) {
 TEST_F(SpotOrderTasksTest, DuplicateRules) {
     auto a = makeAccount("cn", "dup");
     auto b = makeAccount("cn", "dup2");
-    auto t1 = std::make_shared<TASK::RequestSpotOrdersTask>(pendingLtc(a));
-    auto t2 = std::make_shared<TASK::RequestSpotOrdersTask>(pendingLtc(a));
+    auto t1 = std::make_shared<TASK::RequestSpotOrdersTask>(pendingLtc(a), hooks);
+    auto t2 = std::make_shared<TASK::RequestSpotOrdersTask>(pendingLtc(a), hooks);
     auto other = pendingLtc(a);
     other.status = 2;
-    auto t3 = std::make_shared<TASK::RequestSpotOrdersTask>(other);
-    auto t4 = std::make_shared<TASK::RequestSpotOrdersTask>(pendingLtc(b));
+    auto t3 = std::make_shared<TASK::RequestSpotOrdersTask>(other, hooks);
+    auto t4 = std::make_shared<TASK::RequestSpotOrdersTask>(pendingLtc(b), hooks);
     EXPECT_TRUE(t1->isDuplicateOf(t1));
     EXPECT_TRUE(t1->isDuplicateOf(t2));
     EXPECT_FALSE(t1->isDuplicateOf(t3));
@@ -167,10 +167,10 @@ TEST_F(SpotOrderTasksTest, DuplicateRules) {
     c.account = a;
     c.symbol = "BTC";
     c.orderId = L"1";
-    auto c1 = std::make_shared<TASK::RequestCancelSpotOrderTask>(c, a);
-    auto c2 = std::make_shared<TASK::RequestCancelSpotOrderTask>(c, a);
+    auto c1 = std::make_shared<TASK::RequestCancelSpotOrderTask>(c, a, hooks);
+    auto c2 = std::make_shared<TASK::RequestCancelSpotOrderTask>(c, a, hooks);
     c.orderId = L"2";
-    auto c3 = std::make_shared<TASK::RequestCancelSpotOrderTask>(c, a);
+    auto c3 = std::make_shared<TASK::RequestCancelSpotOrderTask>(c, a, hooks);
     EXPECT_TRUE(c1->isDuplicateOf(c2));
     EXPECT_FALSE(c1->isDuplicateOf(c3));
     EXPECT_FALSE(c1->isDuplicateOf(t1));
@@ -184,8 +184,8 @@ TEST_F(SpotOrderTasksTest, ARecordWhoseUrlCannotBeBuiltFailsTheTask) {
     cancel.account = stranger;
     cancel.symbol = "BTC";
     cancel.orderId = L"9";
-    auto cancelTask = std::make_shared<TASK::RequestCancelSpotOrderTask>(cancel, stranger);
-    auto load = std::make_shared<TASK::RequestSpotOrdersTask>(pendingLtc(stranger));
+    auto cancelTask = std::make_shared<TASK::RequestCancelSpotOrderTask>(cancel, stranger, hooks);
+    auto load = std::make_shared<TASK::RequestSpotOrdersTask>(pendingLtc(stranger), hooks);
     auto* manager = OS::TaskManager::getInstance();
     EXPECT_NO_THROW(manager->addTask(cancelTask));
     EXPECT_NO_THROW(manager->addTask(load));

@@ -60,7 +60,7 @@ std::shared_ptr<BorrowList> borrowsOf(const char* json) {
 class LendingManagersTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        LendingTaskFactories f;
+        LendingTaskFactories& f = factories;
         f.borrowsAll = [this](const AccountPtr& a) { return make("all", a->getName()); };
         f.borrows = [this](const API::BorrowsParam& p, const AccountPtr&) { return make("borrows", p.site + "/" + p.symbol); };
         auto record = [this](const char* kind) {
@@ -80,15 +80,26 @@ protected:
         f.repayRecord = [this](const API::RepayRecordParam& p, const AccountPtr&) {
             return make("records", p.id + "/" + p.lid + "/" + p.type);
         };
-        setLendingTaskFactories(f);
+        forEachManager([this](LendingTaskUser& m) { m.attach(factories); });
     }
     void TearDown() override {
         for (auto& t : tasks) t->end();
         AccountManager::getInstance()->clearCurrentAccount();
-        setLendingTaskFactories(LendingTaskFactories());
+        forEachManager([](LendingTaskUser& m) { m.detach(); });
         Platform::TestLoop::runUntilIdle();
     }
 
+    template <typename F>
+    static void forEachManager(F&& f) {
+        f(*BorrowAccountManager::getInstance());
+        f(*BorrowHistoryManager::getInstance());
+        f(*BorrowPendingManager::getInstance());
+        f(*RepayPendingManager::getInstance());
+        f(*BorrowDetailManager::getInstance());
+        f(*RepayRecordManager::getInstance());
+    }
+
+    LendingTaskFactories factories;
     using AccountPtr = std::shared_ptr<Account>;
     std::shared_ptr<OS::Task> make(const std::string& kind, const std::string& detail) {
         auto t = std::make_shared<LendingProbeTask>(kind, detail);

@@ -39,17 +39,18 @@ std::shared_ptr<List> parse(const std::string& json) {
     return list;
 }
 
-template <typename Record>
+// One record of the kind, decoded from the fields and a creation time.
+template <typename Kind, typename Record = typename Kind::Record>
 std::shared_ptr<Record> one(const std::string& fields) {
     std::string json = "[{\"createdDate\":" + std::string(kCreated);
     if (!fields.empty()) json += "," + fields;
-    auto list = parse<StrategyOrderList<Record>>(json + "}]");
+    auto list = parse<StrategyOrderList<Kind>>(json + "}]");
     EXPECT_EQ(list->size(), 1) << fields;
     return list->size() ? list->get(0) : std::make_shared<Record>();
 }
 
 TEST(StrategyOrderRecords, OcoTextsCutNotRounded) {
-    auto o = one<SpotOcoOrder>(R"("id":123456789012,"type":2,"openAmount":1.23456,"spTriggerPrice":9.999,
+    auto o = one<SpotOcoKind>(R"("id":123456789012,"type":2,"openAmount":1.23456,"spTriggerPrice":9.999,
                                   "spPrice":100,"slTriggerPrice":0.29,"slPrice":2.5)");
     EXPECT_EQ(o->getIdText(), L"123456789012");
     EXPECT_EQ(o->getCreatedText(), L"2026-03-01 08:00:00");
@@ -65,13 +66,13 @@ TEST(StrategyOrderRecords, OcoTextsCutNotRounded) {
     const std::pair<int, const wchar_t*> statuses[] = {
         {-1, L"已撤销"}, {0, L"下单"}, {1, L"等待委托"}, {2, L"已委托"}, {3, L"已委托"}, {4, L""}};
     for (const auto& [status, text] : statuses)
-        EXPECT_EQ(one<SpotOcoOrder>("\"status\":" + std::to_string(status))->getStatusText(), text) << status;
-    EXPECT_EQ(one<SpotOcoOrder>(R"("type":1)")->getTypeText(), L"买入");
-    EXPECT_EQ(one<SpotOcoOrder>(R"("type":0)")->getTypeText(), L"卖出");
+        EXPECT_EQ(one<SpotOcoKind>("\"status\":" + std::to_string(status))->getStatusText(), text) << status;
+    EXPECT_EQ(one<SpotOcoKind>(R"("type":1)")->getTypeText(), L"买入");
+    EXPECT_EQ(one<SpotOcoKind>(R"("type":0)")->getTypeText(), L"卖出");
 }
 
 TEST(StrategyOrderRecords, IcebergTextsAndKeptTexts) {
-    auto o = one<SpotIcebergOrder>(R"("id":7,"depthRange":0.0012345,"tradeValue":1000.123456,"singleAvg":2,
+    auto o = one<SpotIcebergKind>(R"("id":7,"depthRange":0.0012345,"tradeValue":1000.123456,"singleAvg":2,
                                       "protePrice":6500.5,"dealValue":0.00001,"status":3,"type":1)");
     EXPECT_EQ(o->getDepthRangeText(), L"0.1234");
     EXPECT_EQ(o->getTradeValueText(), L"1000.1234");
@@ -80,27 +81,27 @@ TEST(StrategyOrderRecords, IcebergTextsAndKeptTexts) {
     EXPECT_EQ(o->getDealValueText(), L"0");
     EXPECT_EQ(o->getStatusText(), L"暂停");
     EXPECT_EQ(o->getTypeText(), L"买入");
-    EXPECT_EQ(one<SpotIcebergOrder>(R"("depthRange":0.005)")->getDepthRangeText(), L"0.5");
+    EXPECT_EQ(one<SpotIcebergKind>(R"("depthRange":0.005)")->getDepthRangeText(), L"0.5");
     // Outside the tables the texts stay empty.
-    EXPECT_EQ(one<SpotIcebergOrder>(R"("status":5)")->getStatusText(), L"");
-    EXPECT_EQ(one<SpotIcebergOrder>(R"("type":3)")->getTypeText(), L"");
-    EXPECT_EQ(one<SpotIcebergOrder>(R"("type":2)")->getTypeText(), L"卖出");
+    EXPECT_EQ(one<SpotIcebergKind>(R"("status":5)")->getStatusText(), L"");
+    EXPECT_EQ(one<SpotIcebergKind>(R"("type":3)")->getTypeText(), L"");
+    EXPECT_EQ(one<SpotIcebergKind>(R"("type":2)")->getTypeText(), L"卖出");
 }
 
 TEST(StrategyOrderRecords, TrailTextsRoundedToFour) {
-    auto o = one<SpotTrailOrder>(R"("id":9,"range":0.015,"tradeValue":100,"protePrice":12.50004,"status":1,"type":2)");
+    auto o = one<SpotTrailKind>(R"("id":9,"range":0.015,"tradeValue":100,"protePrice":12.50004,"status":1,"type":2)");
     EXPECT_EQ(o->getRangeText(), L"1.5%");
     EXPECT_EQ(o->getTradeValueText(), L"100");
     EXPECT_EQ(o->getProtePriceText(), L"12.5");
     EXPECT_EQ(o->getStatusText(), L"已委托");
     EXPECT_EQ(o->getTypeText(), L"卖出");
-    EXPECT_EQ(one<SpotTrailOrder>(R"("tradeValue":0.00001)")->getTradeValueText(), L"0");
-    EXPECT_EQ(one<SpotTrailOrder>(R"("status":7)")->getStatusText(), L"");
-    EXPECT_EQ(one<SpotTrailOrder>("")->getTypeText(), L"买入");  // type defaults to buy
+    EXPECT_EQ(one<SpotTrailKind>(R"("tradeValue":0.00001)")->getTradeValueText(), L"0");
+    EXPECT_EQ(one<SpotTrailKind>(R"("status":7)")->getStatusText(), L"");
+    EXPECT_EQ(one<SpotTrailKind>("")->getTypeText(), L"买入");  // type defaults to buy
 }
 
 TEST(StrategyOrderRecords, TriggerTextsRoundedToSix) {
-    auto o = one<SpotTriggerOrder>(R"("id":11,"tradeType":2,"tradeBtcAmount":0.0000001,"tradeCnyPrice":1234,
+    auto o = one<SpotTriggerKind>(R"("id":11,"tradeType":2,"tradeBtcAmount":0.0000001,"tradeCnyPrice":1234,
                                       "tradeTriggerPrice":6500.5,"marketed":1,"status":-1)");
     EXPECT_EQ(o->getTradeBtcAmountText(), L"0");
     EXPECT_EQ(o->getTradeCnyPriceText(), L"1234");
@@ -109,14 +110,14 @@ TEST(StrategyOrderRecords, TriggerTextsRoundedToSix) {
     EXPECT_EQ(o->getPriceKindText(), L"市价");
     EXPECT_EQ(o->getStatusText(), L"已撤销");
     EXPECT_EQ(o->getMarketedNumberText(), L"1");
-    auto limit = one<SpotTriggerOrder>(R"("marketed":0,"tradeBtcAmount":0.5,"status":0)");
+    auto limit = one<SpotTriggerKind>(R"("marketed":0,"tradeBtcAmount":0.5,"status":0)");
     EXPECT_EQ(limit->getPriceKindText(), L"限价");
     EXPECT_EQ(limit->getTradeBtcAmountText(), L"0.5");
     EXPECT_EQ(limit->getStatusText(), L"等待委托");
 }
 
 TEST(StrategyOrderRecords, TWAPPercentsIntervalAndStates) {
-    auto o = one<SpotTWAPOrder>(R"("id":13,"priceRange":0.005,"orderRatio":0.25,"orderInterval":30,"singleMax":1000,
+    auto o = one<SpotTWAPKind>(R"("id":13,"priceRange":0.005,"orderRatio":0.25,"orderInterval":30,"singleMax":1000,
                                    "protePrice":6000,"tradeValue":5000,"dealValue":1234.5,"status":4,"type":1)");
     EXPECT_EQ(o->getPriceRangeText(), L"0.5%");
     EXPECT_EQ(o->getOrderRatioText(), L"25%");
@@ -124,9 +125,9 @@ TEST(StrategyOrderRecords, TWAPPercentsIntervalAndStates) {
     EXPECT_EQ(o->getDealValueText(), L"1234.5");
     EXPECT_EQ(o->getStatusText(), L"委托暂停");
     EXPECT_EQ(o->getTypeText(), L"买入");
-    EXPECT_EQ(one<SpotTWAPOrder>(R"("orderInterval":12.5)")->getOrderIntervalText(), L"12.5s");
-    EXPECT_EQ(one<SpotTWAPOrder>(R"("status":2)")->getStatusText(), L"等待");
-    EXPECT_EQ(one<SpotTWAPOrder>(R"("status":5)")->getStatusText(), L"");
+    EXPECT_EQ(one<SpotTWAPKind>(R"("orderInterval":12.5)")->getOrderIntervalText(), L"12.5s");
+    EXPECT_EQ(one<SpotTWAPKind>(R"("status":2)")->getStatusText(), L"等待");
+    EXPECT_EQ(one<SpotTWAPKind>(R"("status":5)")->getStatusText(), L"");
 }
 
 TEST(StrategyOrderLists, AnUnreadableRecordIsSkippedNotThePage) {
@@ -146,18 +147,18 @@ TEST(StrategyOrderLists, AnUnreadableRecordIsSkippedNotThePage) {
 
 TEST(StrategyOrderRecords, EqualityPerKind) {
     // OCO and iceberg ignore the cancel state; trail, trigger and TWAP compare it.
-    auto a = one<SpotOcoOrder>(R"("id":1,"slPrice":5)"), b = one<SpotOcoOrder>(R"("id":1,"slPrice":5)");
+    auto a = one<SpotOcoKind>(R"("id":1,"slPrice":5)"), b = one<SpotOcoKind>(R"("id":1,"slPrice":5)");
     b->cancelState = kCancelRunning;
     EXPECT_TRUE(a->equals(*b));
-    EXPECT_FALSE(a->equals(*one<SpotOcoOrder>(R"("id":1,"slPrice":5.01)")));
-    auto i1 = one<SpotIcebergOrder>(R"("id":1,"userId":5)"), i2 = one<SpotIcebergOrder>(R"("id":1,"lastOrderId":5)");
+    EXPECT_FALSE(a->equals(*one<SpotOcoKind>(R"("id":1,"slPrice":5.01)")));
+    auto i1 = one<SpotIcebergKind>(R"("id":1,"userId":5)"), i2 = one<SpotIcebergKind>(R"("id":1,"lastOrderId":5)");
     EXPECT_FALSE(i1->equals(*i2));
-    auto t = one<SpotTrailOrder>(R"("id":1)"), u = one<SpotTrailOrder>(R"("id":1)");
+    auto t = one<SpotTrailKind>(R"("id":1)"), u = one<SpotTrailKind>(R"("id":1)");
     EXPECT_TRUE(t->equals(*u));
     u->cancelState = kCancelRunning;
     EXPECT_FALSE(t->equals(*u));
-    EXPECT_FALSE(one<SpotTWAPOrder>(R"("dealValue":1)")->equals(*one<SpotTWAPOrder>(R"("dealValue":2)")));
-    EXPECT_FALSE(one<SpotTriggerOrder>(R"("marketed":1)")->equals(*one<SpotTriggerOrder>(R"("marketed":0)")));
+    EXPECT_FALSE(one<SpotTWAPKind>(R"("dealValue":1)")->equals(*one<SpotTWAPKind>(R"("dealValue":2)")));
+    EXPECT_FALSE(one<SpotTriggerKind>(R"("marketed":1)")->equals(*one<SpotTriggerKind>(R"("marketed":0)")));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -189,18 +190,17 @@ protected:
     using Pending = typename Kind::Pending;
 
     void SetUp() override {
-        History::setLoadTaskFactory([this](const API::StrategyOrdersParam& p, const std::shared_ptr<Account>& a) {
+        factories.history = [this](const API::StrategyOrdersParam& p, const std::shared_ptr<Account>& a) {
             loads.push_back(p);
             return keep(std::make_shared<ProbeTask>(a, "load" + p.sign + p.symbol));
-        });
-        Pending::setLoadTaskFactory([this](const API::StrategyOrdersParam& p, const std::shared_ptr<Account>& a) {
-            loads.push_back(p);
-            return keep(std::make_shared<ProbeTask>(a, "load" + p.sign + p.symbol));
-        });
-        Pending::setCancelTaskFactory([this](const API::StrategyCancelParam& p, const std::shared_ptr<Account>& a) {
+        };
+        factories.pending = factories.history;
+        factories.cancel = [this](const API::StrategyCancelParam& p, const std::shared_ptr<Account>& a) {
             cancels.push_back(p);
             return keep(std::make_shared<ProbeTask>(a, "cancel" + p.id));
-        });
+        };
+        History::getInstance()->attach(factories);
+        Pending::getInstance()->attach(factories);
         account = login("cn", "kind-" + std::to_string(++serial));
         mapChanges = Kind::pendingMap()->replaced.subscribe(
             [this](Util::Map<std::string, std::shared_ptr<List>>*, const std::string&) { ++mapReplaced; });
@@ -208,9 +208,8 @@ protected:
     void TearDown() override {
         for (auto& t : tasks)
             if (t->getState() == OS::TASK_RUNNING) t->end();
-        History::setLoadTaskFactory(nullptr);
-        Pending::setLoadTaskFactory(nullptr);
-        Pending::setCancelTaskFactory(nullptr);
+        History::getInstance()->detach();
+        Pending::getInstance()->detach();
         AccountManager::getInstance()->logout(account->getName());
         Platform::TestLoop::runUntilIdle();
     }
@@ -252,6 +251,7 @@ protected:
     }
 
     static inline int serial = 0;
+    StrategyOrderTaskFactories<typename Kind::Traits> factories;
     std::shared_ptr<Account> account;
     std::vector<API::StrategyOrdersParam> loads;
     std::vector<API::StrategyCancelParam> cancels;
@@ -262,16 +262,17 @@ protected:
     std::vector<int> replacedAt;
 };
 
-#define VELMOR_KIND(Name, Kind, Field)                                                                  \
+#define VELMOR_KIND(Name, Prefix, Field)                                                                \
     struct Name {                                                                                       \
-        using List = Kind##OrderList;                                                                   \
-        using History = Kind##OrderHistoryManager;                                                      \
-        using Pending = Kind##OrderPendingManager;                                                      \
-        static auto* pendingMap() { return Account2##Kind##OrderPendingList::getInstance(); }           \
+        using Traits = Prefix##Kind;                                                                    \
+        using List = Prefix##OrderList;                                                                 \
+        using History = Prefix##OrderHistoryManager;                                                    \
+        using Pending = Prefix##OrderPendingManager;                                                    \
+        static auto* pendingMap() { return Account2##Prefix##OrderPendingList::getInstance(); }         \
         static std::string field(double v) { return "\"" Field "\":" + std::to_string(v); }             \
-        static constexpr bool checksState = std::is_same_v<Kind##Order, SpotOcoOrder> ||                \
-                                            std::is_same_v<Kind##Order, SpotIcebergOrder> ||            \
-                                            std::is_same_v<Kind##Order, SpotTriggerOrder>;              \
+        static constexpr bool checksState = std::is_same_v<Prefix##Order, SpotOcoOrder> ||              \
+                                            std::is_same_v<Prefix##Order, SpotIcebergOrder> ||          \
+                                            std::is_same_v<Prefix##Order, SpotTriggerOrder>;            \
         static constexpr bool marksCancelled = checksState;                                             \
     };
 VELMOR_KIND(Oco, SpotOco, "openAmount")

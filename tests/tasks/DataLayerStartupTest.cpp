@@ -58,6 +58,7 @@
 #include "tests/support/ChildChecks.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/RawDb.h"
+#include "tests/support/TestRoot.h"
 
 using namespace Velmor;
 using Velmor::Testing::ChildChecks;
@@ -113,7 +114,7 @@ void pumpUntil(const std::function<bool()>& done) {
 void startDataLayer() {
     MessageLoopClock::useVirtualTime(1000000);
     std::atexit(OS::runExitCallbacks);
-    TASK::installDataLayerSteps();
+    Testing::compositionRoot();
     initializeDataModel();
     TASK::connectDataLayerServices();
 }
@@ -393,7 +394,7 @@ void runAndTearDownWhileDelivering() {
     ChildChecks c;
     MessageLoopClock::useVirtualTime(1000000);
     std::atexit(OS::runExitCallbacks);
-    TASK::installDataLayerSteps();
+    Testing::compositionRoot();
     setDataModelStep(DataModelStep::ExchangeSioClientMap, [] { PushThreads::getInstance()->startConnecting(); });
     setDataModelStep(DataModelStep::AccountSioClientMap, [] {
         Marker<5>* m = Marker<5>::getInstance();
@@ -445,7 +446,7 @@ void indicatorsFollowTheKLines() {
     ChildChecks c;
     MessageLoopClock::useVirtualTime(1000000);
     std::atexit(OS::runExitCallbacks);
-    TASK::installDataLayerSteps();
+    Testing::compositionRoot();
     // The bars come from the test, not from a site.
     OHLCDataManager::adapterFactory() = [](const std::string&, OHLCDataMap&) { return nullptr; };
     initializeDataModel();

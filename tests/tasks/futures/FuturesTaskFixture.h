@@ -19,6 +19,7 @@
 #include "spot/SpotAccountManager.h"
 #include "tasks/FuturesPositionRequestTask.h"
 #include "tasks/FuturesSwitchMessages.h"
+#include "tasks/FuturesWiring.h"
 #include "tasks/RequestAssetsTask.h"
 #include "tasks/UserInfoFuturesRequestTask.h"
 #include "tests/support/SimEnvironment.h"
@@ -36,8 +37,7 @@ class FuturesTaskFixture : public TaskTest::TaskFixture {
 protected:
     void SetUp() override {
         TaskFixture::SetUp();
-        TASK::UserInfoFuturesRequestTask::installAsFuturesAccountLoader();
-        TASK::FuturesPositionRequestTask::installAsPositionLoader();
+        futures.attachManagers();
         TASK::RequestAssetsTask::installAsSpotAccountLoader();
         TASK::setFuturesSwitchMessageSink(
             [this](const TASK::FuturesSwitchMessage& m) { messages.push_back(m); });
@@ -45,11 +45,13 @@ protected:
     void TearDown() override {
         waitIdle();
         TASK::setFuturesSwitchMessageSink(nullptr);
-        NData::FuturesAccountManager::setUserInfoTaskFactory(nullptr);
-        NData::FuturesPositionManager::setPositionTaskFactory(nullptr);
+        accounts().detach();
+        positions().detach();
         NData::SpotAccountManager::setAssetsTaskFactory(nullptr);
         TaskFixture::TearDown();
     }
+
+    TASK::FuturesWiring futures;
 
     static NData::FuturesAccountManager& accounts() { return *NData::FuturesAccountManager::getInstance(); }
     static NData::FuturesPositionManager& positions() { return *NData::FuturesPositionManager::getInstance(); }

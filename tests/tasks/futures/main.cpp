@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     ::testing::AddGlobalTestEnvironment(new Velmor::Testing::SimEnvironment());
     ::testing::AddGlobalTestEnvironment(new Velmor::Testing::RestEnvironment());
     using namespace Velmor::NData;
-    installFuturesRecordDecoders();
+    Velmor::API::updateTradingRecordDecoders(&putFuturesRecordDecoders);
     PropertyManager::getInstance();
     TickerList::getInstance();
     FuturesAccountList::getInstance();

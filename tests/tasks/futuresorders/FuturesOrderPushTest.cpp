@@ -14,7 +14,7 @@
 #include "futures/FuturesPositionList.h"
 #include "model/AccountManager.h"
 #include "push/PushTargets.h"
-#include "tasks/FuturesOrderStartup.h"
+#include "tasks/FuturesOrderWiring.h"
 #include "tasks/FuturesOrderTasks.h"
 #include "tasks/PushDeliveries.h"
 #include "tests/support/SioTestHelpers.h"
@@ -56,7 +56,9 @@ protected:
 };
 
 TEST_F(FuturesOrderPushTest, PlacedAndFilledOrdersArePushedAndMoveToTheHistory) {
-    TASK::installFuturesOrderSteps();
+    API::updateTradingRecordDecoders(&TASK::FuturesOrderWiring::putDecoders);
+    TASK::FuturesOrderWiring futuresOrders;
+    futuresOrders.attachManagers();
     auto account = login("com", "order-pusher");
     auto& pending = *FuturesOrderPendingManager::getInstance();
     auto& history = *FuturesOrderHistoryManager::getInstance();
@@ -110,7 +112,9 @@ TEST_F(FuturesOrderPushTest, PlacedAndFilledOrdersArePushedAndMoveToTheHistory) 
 // A closing order that fills the whole position: the pushed positions name the contract at
 // 0, so that the merged list drops it (a push without the contract would leave it held).
 TEST_F(FuturesOrderPushTest, APositionClosedInFullIsPushedAtZeroAndLeavesTheList) {
-    TASK::installFuturesOrderSteps();
+    API::updateTradingRecordDecoders(&TASK::FuturesOrderWiring::putDecoders);
+    TASK::FuturesOrderWiring futuresOrders;
+    futuresOrders.attachManagers();
     auto account = login("com", "position-closer");
     const std::string contract = "2014100303401";
     const char* const channel = "vq_info_future_btc_position";

@@ -18,7 +18,7 @@
 #include "futures/FuturesTrailOrderManagers.h"
 #include "spot/StrategyErrorTable.h"
 #include "tasks/FuturesOrderListTasks.h"
-#include "tasks/FuturesOrderStartup.h"
+#include "tasks/FuturesOrderWiring.h"
 #include "tasks/FuturesOrderTasks.h"
 #include "model/CoinList.h"
 #include "model/FuturesCoinSymbol.h"
@@ -52,18 +52,20 @@ class FuturesOrderTasksTest : public TaskFixture {
 protected:
     void SetUp() override {
         TaskFixture::SetUp();
-        installFuturesOrderSteps();
+        API::updateTradingRecordDecoders(&FuturesOrderWiring::putDecoders);
+        futuresOrders.attachManagers();
         listContracts();
-        FuturesAccountManager::setUserInfoTaskFactory([this](const std::shared_ptr<Account>& a) {
+        userInfoTask = [this](const std::shared_ptr<Account>& a) {
             ++refreshes;
             refreshed = a;
             return std::shared_ptr<OS::Task>();
-        });
+        };
+        FuturesAccountManager::getInstance()->attach(userInfoTask);
         account = login("com", "futurestrader");
         AccountManager::getInstance()->setCurrentAccount(account);
     }
     void TearDown() override {
-        FuturesAccountManager::setUserInfoTaskFactory(nullptr);
+        FuturesAccountManager::getInstance()->detach();
         TaskFixture::TearDown();
     }
 
@@ -108,6 +110,8 @@ protected:
     std::shared_ptr<Account> account;
     int refreshes = 0;
     std::shared_ptr<Account> refreshed;  // the account of the last futures-account reload
+    FuturesOrderWiring futuresOrders;
+    FuturesAccountManager::TaskFactory userInfoTask;
 };
 
 }  // namespace

@@ -31,7 +31,7 @@
 #include "push/AccountSioClientMap.h"
 #include "push/ExchangeSioClientMap.h"
 #include "push/SioClient.h"
-#include "tasks/FuturesOrderStartup.h"
+#include "tasks/FuturesOrderWiring.h"
 #include "tasks/PushDeliveries.h"
 #include "tests/support/JoiningThread.h"
 #include "tests/support/SioTestHelpers.h"
@@ -117,7 +117,9 @@ protected:
 }  // namespace
 
 TEST_F(PushThreadsTest, HandlersDecodeOnTheirOwnThreadsWhileTheUiThreadChangesTheModel) {
-    TASK::installFuturesOrderSteps();
+    API::updateTradingRecordDecoders(&TASK::FuturesOrderWiring::putDecoders);
+    TASK::FuturesOrderWiring futuresOrders;
+    futuresOrders.attachManagers();
     TASK::installPushDeliveries();
     NData::MarketChannels::install(nullptr);  // books and histories come and go without the sites' map
     NData::CoinList* coins = NData::CoinList::getInstance();

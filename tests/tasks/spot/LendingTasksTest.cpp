@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -19,13 +21,12 @@
 #include "spot/BorrowDetailManager.h"
 #include "spot/BorrowHistoryManager.h"
 #include "spot/BorrowPendingManager.h"
-#include "spot/LendingDecoders.h"
 #include "spot/LendingTaskFactories.h"
 #include "spot/LendingTexts.h"
 #include "spot/RepayPendingManager.h"
 #include "spot/RepayRecordManager.h"
 #include "tasks/BorrowTasks.h"
-#include "tasks/LendingStartup.h"
+#include "tasks/LendingWiring.h"
 #include "tasks/RepayTasks.h"
 #include "tests/support/TaskTestSupport.h"
 
@@ -41,13 +42,16 @@ class LendingTasksTest : public TaskFixture {
 protected:
     void SetUp() override {
         TaskFixture::SetUp();
-        NData::installLendingDecoders();
-        installLendingTaskFactories();
+        API::updateTradingRecordDecoders(&LendingWiring::putDecoders);
+        lending = std::make_unique<LendingWiring>();
+        lending->attachManagers();
     }
     void TearDown() override {
         TaskFixture::TearDown();
-        NData::setLendingTaskFactories(NData::LendingTaskFactories());
+        lending.reset();
     }
+
+    std::unique_ptr<LendingWiring> lending;
 
     // An account of the site; the sim's user keeps its cash in the site's currency.
     AccountPtr account(const std::string& site, const std::string& name, const std::string& userId) {

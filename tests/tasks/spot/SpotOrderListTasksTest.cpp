@@ -16,9 +16,9 @@
 #include "spot/SpotCancelState.h"
 #include "spot/SpotOrderHistoryManager.h"
 #include "spot/SpotOrderPendingManager.h"
-#include "spot/SpotOrderServices.h"
 #include "tasks/RequestAssetsTask.h"
-#include "tasks/SpotStrategyOrderTasks.h"
+#include "tasks/SpotOrderWiring.h"
+#include "tasks/StrategyOrderWiring.h"
 #include "tasks/SpotTradeRequestTask.h"
 #include "tests/support/SioTestHelpers.h"
 #include "tests/support/TaskTestSupport.h"
@@ -45,14 +45,18 @@ class OrderListFixture : public TaskFixture {
 protected:
     void SetUp() override {
         TaskFixture::SetUp();
-        installSpotOrderServices();
-        TASK::installSpotStrategyOrderTasks();
+        spotOrders.attachManagers();
+        API::updateTradingRecordDecoders(&TASK::StrategyOrderWiring::putDecoders);
+        strategyOrders.attachManagers();
         TASK::RequestAssetsTask::installAsSpotAccountLoader();
     }
     void TearDown() override {
         TaskFixture::TearDown();
         SpotAccountManager::setAssetsTaskFactory(nullptr);
     }
+
+    TASK::SpotOrderWiring spotOrders;
+    TASK::StrategyOrderWiring strategyOrders;
 
     // Gives the user 25 working BTC orders (ids 1..25), 2 working LTC ones and 3 finished
     // BTC ones, of one strategy kind.

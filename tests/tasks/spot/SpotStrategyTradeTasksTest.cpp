@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "rest/transport/TransportExceptions.h"
-#include "tasks/SpotStrategyOrderTasks.h"
+#include "tasks/StrategyOrderWiring.h"
 #include "tasks/SpotStrategyTradeTasks.h"
 #include "tests/support/TaskTestSupport.h"
 
@@ -50,11 +50,14 @@ protected:
     void SetUp() override {
         TaskFixture::SetUp();
         // The open-order lists load as at start-up: an unknown outcome reloads them.
-        installSpotStrategyOrderTasks();
+        API::updateTradingRecordDecoders(&StrategyOrderWiring::putDecoders);
+        strategyOrders.attachManagers();
     }
     static void waitIdle() {
         Testing::pumpUntil([] { return OS::TaskManager::getInstance()->getTasks().isEmpty(); });
     }
+
+    StrategyOrderWiring strategyOrders;
 };
 
 TEST_F(SpotStrategyTradeTasksTest, EachKindSendsItsFieldsInOrder) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "futures/FuturesAccountManager.h"
 #include "futures/FuturesOrderHistoryManager.h"
 #include "futures/FuturesOrderPendingManager.h"
@@ -13,7 +15,8 @@
 #include "push/PushServices.h"
 #include "spot/SpotAccountManager.h"
 #include "store/PropertyManager.h"
-#include "tasks/FuturesOrderStartup.h"
+#include "tasks/FuturesOrderWiring.h"
+#include "tasks/FuturesWiring.h"
 #include "tasks/FuturesPositionRequestTask.h"
 #include "tasks/PushDeliveries.h"
 #include "tasks/RequestAssetsTask.h"
@@ -34,11 +37,13 @@ public:
         CPaintManagerUI::SetResourceZip(L"skin.zip");
         CPaintManagerUI::SetResourcePath(CPaintManagerUI::GetInstancePath().c_str());
         NData::PropertyManager::getInstance();
-        NData::installFuturesRecordDecoders();
-        TASK::UserInfoFuturesRequestTask::installAsFuturesAccountLoader();
-        TASK::FuturesPositionRequestTask::installAsPositionLoader();
+        API::updateTradingRecordDecoders(&TASK::FuturesWiring::putDecoders);
+        futures_ = std::make_unique<TASK::FuturesWiring>();
+        futures_->attachManagers();
         TASK::RequestAssetsTask::installAsSpotAccountLoader();
-        TASK::installFuturesOrderSteps();
+        API::updateTradingRecordDecoders(&TASK::FuturesOrderWiring::putDecoders);
+        futuresOrders_ = std::make_unique<TASK::FuturesOrderWiring>();
+        futuresOrders_->attachManagers();
         NData::FuturesAccountList::getInstance();
         NData::FuturesAccountManager::getInstance();
         NData::FuturesAccountManager::installAccountServices();
@@ -54,7 +59,13 @@ public:
     void TearDown() override {
         Velmor::NData::FrameManager::getInstance()->removeFrame("frame0");
         Velmor::SIO::stopPushConnections();
+        futuresOrders_.reset();
+        futures_.reset();
     }
+
+private:
+    std::unique_ptr<Velmor::TASK::FuturesWiring> futures_;
+    std::unique_ptr<Velmor::TASK::FuturesOrderWiring> futuresOrders_;
 };
 
 }  // namespace

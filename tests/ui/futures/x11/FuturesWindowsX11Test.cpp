@@ -36,7 +36,8 @@
 #include "push/PushServices.h"
 #include "spot/SpotAccountManager.h"
 #include "store/PropertyManager.h"
-#include "tasks/FuturesOrderStartup.h"
+#include "tasks/FuturesOrderWiring.h"
+#include "tasks/FuturesWiring.h"
 #include "tasks/FuturesPositionRequestTask.h"
 #include "tasks/PushDeliveries.h"
 #include "tasks/RequestAssetsTask.h"
@@ -91,11 +92,13 @@ TEST_F(FuturesWindowsX11, TheMainWindowShowsTheFuturesOrderWindowAndThePositions
     API::HttpsExchange::setSettings(Testing::simSettings());
     Testing::resetSim();
     // The futures and spot models with their loads and pushes, as the start-up makes them.
-    NData::installFuturesRecordDecoders();
-    TASK::UserInfoFuturesRequestTask::installAsFuturesAccountLoader();
-    TASK::FuturesPositionRequestTask::installAsPositionLoader();
+    API::updateTradingRecordDecoders(&TASK::FuturesWiring::putDecoders);
+    TASK::FuturesWiring futures;
+    futures.attachManagers();
     TASK::RequestAssetsTask::installAsSpotAccountLoader();
-    TASK::installFuturesOrderSteps();
+    API::updateTradingRecordDecoders(&TASK::FuturesOrderWiring::putDecoders);
+    TASK::FuturesOrderWiring futuresOrders;
+    futuresOrders.attachManagers();
     NData::FuturesAccountList::getInstance();
     NData::FuturesAccountManager::getInstance();
     NData::FuturesAccountManager::installAccountServices();

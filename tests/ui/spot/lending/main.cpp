@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "model/FrameManager.h"
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/win32/MessageLoopClock.h"
 #include "spot/BorrowAccountManager.h"
-#include "spot/LendingDecoders.h"
 #include "spot/SpotAccountManager.h"
-#include "tasks/LendingStartup.h"
+#include "tasks/LendingWiring.h"
 #include "tasks/RequestAssetsTask.h"
 #include "tests/support/RestTestSupport.h"
 #include "tests/support/SimEnvironment.h"
@@ -23,16 +24,22 @@ public:
     void SetUp() override {
         using namespace Velmor;
         CPaintManagerUI::SetResourceZip(L"skin.zip");
-        NData::installLendingDecoders();
-        TASK::installLendingTaskFactories();
-        NData::BorrowAccountManager::getInstance();
+        API::updateTradingRecordDecoders(&TASK::LendingWiring::putDecoders);
+        lending_ = std::make_unique<TASK::LendingWiring>();
+        lending_->attachManagers();
         NData::BorrowAccountManager::installAccountServices();
         TASK::RequestAssetsTask::installAsSpotAccountLoader();
         NData::SpotAccountManager::getInstance();
         NData::SpotAccountManager::installAccountServices();
         NData::FrameManager::getInstance()->addFrame("frame0", nullptr);
     }
-    void TearDown() override { Velmor::NData::FrameManager::getInstance()->removeFrame("frame0"); }
+    void TearDown() override {
+        Velmor::NData::FrameManager::getInstance()->removeFrame("frame0");
+        lending_.reset();
+    }
+
+private:
+    std::unique_ptr<Velmor::TASK::LendingWiring> lending_;
 };
 
 }  // namespace

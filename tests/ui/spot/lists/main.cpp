@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "model/CoinList.h"
 #include "model/FrameManager.h"
 #include "platform/dui/PaintManagerUI.h"
@@ -9,10 +11,10 @@
 #include "spot/SpotAccountManager.h"
 #include "spot/SpotOrderHistoryManager.h"
 #include "spot/SpotOrderPendingManager.h"
-#include "spot/SpotOrderServices.h"
 #include "tasks/PushDeliveries.h"
 #include "tasks/RequestAssetsTask.h"
-#include "tasks/SpotStrategyOrderTasks.h"
+#include "tasks/SpotOrderWiring.h"
+#include "tasks/StrategyOrderWiring.h"
 #include "tests/support/RestTestSupport.h"
 #include "tests/support/SimEnvironment.h"
 #include "tests/support/TestHome.h"
@@ -27,8 +29,11 @@ public:
     void SetUp() override {
         using namespace Velmor;
         CPaintManagerUI::SetResourceZip(L"skin.zip");
-        NData::installSpotOrderServices();
-        TASK::installSpotStrategyOrderTasks();
+        spotOrders_ = std::make_unique<TASK::SpotOrderWiring>();
+        spotOrders_->attachManagers();
+        API::updateTradingRecordDecoders(&TASK::StrategyOrderWiring::putDecoders);
+        strategyOrders_ = std::make_unique<TASK::StrategyOrderWiring>();
+        strategyOrders_->attachManagers();
         TASK::RequestAssetsTask::installAsSpotAccountLoader();
         NData::SpotAccountManager::getInstance();
         NData::SpotAccountManager::installAccountServices();
@@ -47,7 +52,13 @@ public:
     void TearDown() override {
         Velmor::NData::FrameManager::getInstance()->removeFrame("frame0");
         Velmor::SIO::stopPushConnections();
+        strategyOrders_.reset();
+        spotOrders_.reset();
     }
+
+private:
+    std::unique_ptr<Velmor::TASK::SpotOrderWiring> spotOrders_;
+    std::unique_ptr<Velmor::TASK::StrategyOrderWiring> strategyOrders_;
 };
 
 }  // namespace

@@ -28,11 +28,11 @@
 #include "spot/SpotAccountManager.h"
 #include "spot/SpotOrderHistoryManager.h"
 #include "spot/SpotOrderPendingManager.h"
-#include "spot/SpotOrderServices.h"
 #include "store/PropertyManager.h"
 #include "tasks/PushDeliveries.h"
 #include "tasks/RequestAssetsTask.h"
-#include "tasks/SpotStrategyOrderTasks.h"
+#include "tasks/SpotOrderWiring.h"
+#include "tasks/StrategyOrderWiring.h"
 #include "tests/support/PixelCount.h"
 #include "tests/support/RestTestSupport.h"
 #include "tests/support/SimEnvironment.h"
@@ -86,8 +86,11 @@ TEST_F(TradePanelX11, TheMainWindowShowsTheTradePanelWithOrdersOfSeveralKinds) {
     API::HttpsExchange::setSettings(Testing::simSettings());
     Testing::resetSim();
     // The spot model with its loads, cancels and order pushes, as the start-up makes it.
-    NData::installSpotOrderServices();
-    TASK::installSpotStrategyOrderTasks();
+    TASK::SpotOrderWiring spotOrders;
+    spotOrders.attachManagers();
+    API::updateTradingRecordDecoders(&TASK::StrategyOrderWiring::putDecoders);
+    TASK::StrategyOrderWiring strategyOrders;
+    strategyOrders.attachManagers();
     TASK::RequestAssetsTask::installAsSpotAccountLoader();
     NData::SpotAccountManager::getInstance();
     NData::SpotAccountManager::installAccountServices();

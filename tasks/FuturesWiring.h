@@ -1,0 +1,48 @@
+#pragma once
+// The futures model's part of the composition root (its orders have their own,
+// FuturesOrderWiring): the index and estimated-price lists, the futures account list and
+// manager, the position manager as start-up steps; the loads the account and position
+// managers start, handed to them as the start-up makes them; the decoders of the futures
+// account and positions. Its owner keeps it alive while the managers may start loads; the
+// destructor takes the factories back.
+//
+// Threading: UI thread only.
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "futures/FuturesAccountManager.h"
+#include "futures/FuturesPositionManager.h"
+#include "model/DataModel.h"
+#include "rest/requests/TradingRecordDecoders.h"
+
+namespace Velmor {
+namespace TASK {
+
+class FuturesWiring {
+public:
+    using Step = std::pair<NData::DataModelStep, std::function<void()>>;
+
+    FuturesWiring();
+    ~FuturesWiring();
+    FuturesWiring(const FuturesWiring&) = delete;
+    FuturesWiring& operator=(const FuturesWiring&) = delete;
+
+    // The futures lists and managers in start-up order; the managers are given their loads,
+    // the account manager also its services (the account manager's futures account, the
+    // coin list's delivery timers).
+    std::vector<Step> steps();
+    // Gives the account and position managers their loads now, making them when not made
+    // yet: for tests, which have no start-up sequence.
+    void attachManagers();
+
+    static void putDecoders(API::TradingRecordDecoders& decoders);
+
+private:
+    const NData::FuturesAccountManager::TaskFactory userInfoTask_;
+    const NData::FuturesPositionManager::TaskFactory positionTask_;
+};
+
+}  // namespace TASK
+}  // namespace Velmor
