@@ -1,20 +1,37 @@
 #include "chart/ui/UICoinSelector.h"
 
+#include <iterator>
+#include <map>
+
 #include "core/StringUtil.h"
 #include "model/Coin.h"
 #include "model/CoinList.h"
 #include "model/Frame.h"
 #include "model/FrameManager.h"
 
+namespace {
+// The selector each owner has up, until its final message. UI thread only.
+std::map<HWND, HWND>& openSelectors() {
+    static std::map<HWND, HWND> open;
+    return open;
+}
+}  // namespace
+
 UICoinSelector::UICoinSelector(const std::string& frameName) : FrameNamedObject(frameName) {}
 UICoinSelector::~UICoinSelector() = default;
 
 void UICoinSelector::popup(HWND owner, UICoinSelector* selector, int x, int y) {
     if (!selector) return;
+    auto up = openSelectors().find(owner);
+    if (up != openSelectors().end() && ::IsWindow(up->second)) {
+        delete selector;
+        return;
+    }
     if (!selector->Create(owner, L"KlineDataSelector", WS_VISIBLE | WS_OVERLAPPEDWINDOW, WS_EX_TOPMOST, 0, 0, 0, 0)) {
         delete selector;
         return;
     }
+    openSelectors()[owner] = selector->GetHWND();
     Velmor::NData::CoinList* coins = Velmor::NData::CoinList::getInstance();
     const int count = coins ? coins->size() : 0;
     ::MoveWindow(selector->GetHWND(), x, y, kWidth, kRowHeight * count + kHeaderHeight, TRUE);
@@ -63,6 +80,12 @@ void UICoinSelector::Notify(TNotifyUI& msg) {
 LRESULT UICoinSelector::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) {
     if (uMsg == WM_MOUSELEAVE) Close(1);
     return ChartWindowBase::MessageHandler(uMsg, wParam, lParam, bHandled);
+}
+
+void UICoinSelector::OnFinalMessage(HWND hWnd) {
+    for (auto it = openSelectors().begin(); it != openSelectors().end();)
+        it = it->second == hWnd ? openSelectors().erase(it) : std::next(it);
+    ChartWindowBase::OnFinalMessage(hWnd);
 }
 
 LRESULT UICoinSelector::OnKillFocus(UINT, WPARAM, LPARAM, BOOL& bHandled) {

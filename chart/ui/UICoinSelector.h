@@ -19,12 +19,15 @@ public:
     static constexpr int kHeaderHeight = 30;
 
     // Creates the selector owned by `owner`, moves it to (x, y) at its size (160 x 25 per
-    // coin + 30) and shows it with the focus.
+    // coin + 30) and shows it with the focus. While `owner` already has one up, the new one is
+    // dropped: the pointer's hover and a click on the same button both ask for it, and a second
+    // list taking the focus would close the first before it was ever drawn.
     static void popup(HWND owner, UICoinSelector* selector, int x, int y);
 
     explicit UICoinSelector(const std::string& frameName);
 
 protected:
+    void OnFinalMessage(HWND hWnd) override;
     ~UICoinSelector() override;
     LPCTSTR GetWindowClassName() const override { return L"VQUICoinSelector"; }
     CDuiString GetSkinFile() override { return L"klineDataSelector.xml"; }

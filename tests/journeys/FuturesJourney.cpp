@@ -103,7 +103,9 @@ Step internationalSiteTab() {
 
 Step chooseContract() {
     return {"this week's BTC contract chosen: the futures order window opens", [](Journey& j) {
-                Screen::click(kCoinTitleX, kCoinTitleY);
+                // The list opens under the pointer as it comes over the coin's name, and any click
+                // on the list closes it: the trader moves there, waits for it, and picks a row.
+                Screen::move(kCoinTitleX, kCoinTitleY);
                 TopWindow list;
                 if (!waitForWindow(j, "KlineDataSelector", &list)) return std::string("no coin list");
                 Screen::click(list.rect.x + kThisWeekBtcDx, list.rect.y + kThisWeekBtcDy);

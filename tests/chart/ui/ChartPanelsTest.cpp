@@ -353,6 +353,13 @@ TEST_F(ChartPanelsTest, TheDetachedWindowsCoinSelectorAndFuturesButton) {
     EXPECT_EQ((std::vector<long>{self.left + button.left, self.top + 3, 160, 25 * coins + 30}),
               (std::vector<long>{s.left, s.top, s.right - s.left, s.bottom - s.top}));
     EXPECT_EQ(::GetWindow(selector, GW_OWNER), w->GetHWND());
+    // A click on the button right after the hover asks again: the list that is up stays the one.
+    UICoinSelector::popup(w->GetHWND(), new UICoinSelector("frame1"), self.left + button.left, self.top + 3);
+    TestLoop::runUntilIdle();
+    int selectors = 0;
+    for (HWND h : topLevelWindows()) selectors += className(h) == L"VQUICoinSelector";
+    EXPECT_EQ(1, selectors);
+    EXPECT_TRUE(::IsWindow(selector));
     // Choosing the contract: the futures button shows, and its delivery time is asked for.
     auto* items = static_cast<CContainerUI*>(Dui::findControl(selector, L"items"));
     ASSERT_EQ(coins, items->GetCount());
