@@ -55,7 +55,7 @@ size_t readRow(const Borrow& b) {
 // Decoding, then the texts of the rows a window draws (30 of the 200), made on their first
 // read: what a page costs until the list shows.
 void BM_DecodeBorrowPageAndDrawnTexts(benchmark::State& state) {
-    installLendingDecoders();
+    API::updateTradingRecordDecoders(&putLendingDecoders);
     const std::string body = borrowPage(200);
     const int drawn = static_cast<int>(state.range(0));
     std::string received;
