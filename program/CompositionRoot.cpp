@@ -23,6 +23,10 @@ CompositionRoot::CompositionRoot() {
     putSteps(futuresOrders_);
     // The strategy managers are made on first use: they get their factories now.
     strategyOrders_.attachManagers();
+    // The chart manager goes first in the data layer's teardown; template saves still on
+    // their way are written before the key store's final commit.
+    NData::setChartManagerRelease(TASK::ChartWiring::managerRelease());
+    NData::addDataModelRelease(TASK::ChartWiring::templateFlush());
 
     // The REST client decodes the records of the trading models with this one set.
     API::TradingRecordDecoders decoders;
@@ -34,5 +38,7 @@ CompositionRoot::CompositionRoot() {
 }
 
 CompositionRoot::~CompositionRoot() = default;
+
+void CompositionRoot::attachToDataLayer() { charts_.attachFrames(); }
 
 }  // namespace Velmor

@@ -9,6 +9,7 @@
 //
 // Threading: UI thread only.
 
+#include "tasks/ChartWiring.h"
 #include "tasks/FuturesOrderWiring.h"
 #include "tasks/FuturesWiring.h"
 #include "tasks/LendingWiring.h"
@@ -26,6 +27,10 @@ public:
     CompositionRoot(const CompositionRoot&) = delete;
     CompositionRoot& operator=(const CompositionRoot&) = delete;
 
+    // Once NData::initializeDataModel() has made the model's own objects: hands them what
+    // they get from the parts (the frame manager its template slots).
+    void attachToDataLayer();
+
 private:
     // Plain spot orders: where their list and cancel tasks report.
     TASK::SpotOrderWiring spotOrders_;
@@ -37,6 +42,8 @@ private:
     TASK::FuturesWiring futures_;
     // Futures orders and trailing orders: their list and cancel tasks, their replies.
     TASK::FuturesOrderWiring futuresOrders_;
+    // The chart templates, and the chart manager's teardown.
+    TASK::ChartWiring charts_;
 };
 
 }  // namespace Velmor

@@ -1,12 +1,8 @@
 #include "tasks/DataLayerStartup.h"
 
-#include "chart/CChartManager.h"
-#include "chart/ChartDrawing.h"
-#include "chart/TemplateConfigRegistry.h"
 #include "indicators/IndicatorManager.h"
 #include "indicators/IndicatorMap.h"
 #include "model/DataModel.h"
-#include "model/Frame.h"
 #include "push/AccountSioClientMap.h"
 #include "push/ExchangeSioClientMap.h"
 #include "push/PushServices.h"
@@ -21,26 +17,6 @@
 
 namespace Velmor {
 namespace TASK {
-
-void installChartTemplates() {
-    // The start-up's template step brings the store in (reads the six frames' templates, or
-    // writes the defaults); frames find their templates and active layout in it.
-    LoadTemplateConfigTask::loader() = [] { Chart::TemplateConfigRegistry::getInstance(); };
-    NData::Frame::templateSlotLookup() = [](int frameIndex) -> Chart::TemplateSlot* {
-        Chart::TemplateConfigRegistry* registry = Chart::TemplateConfigRegistry::getInstance();
-        return registry ? registry->getSlot(frameIndex) : nullptr;
-    };
-    // The chart manager goes first in the data layer's teardown, and with it the chart's
-    // pooled drawing objects.
-    NData::setChartManagerRelease([] {
-        Chart::CChartManager::destroyInstance();
-        Chart::freeChartDrawingPools();
-    });
-    // A template save still on its way is written before the key store's final commit.
-    NData::addDataModelRelease([] {
-        if (auto* registry = Chart::TemplateConfigRegistry::peekInstance()) registry->flush();
-    });
-}
 
 void installDataLayerSteps() {
     NData::setDataModelStep(NData::DataModelStep::CreateDataPath, [] { CreateDataPathTask::createDataPath(); });
@@ -66,7 +42,6 @@ void installDataLayerSteps() {
     });
     RequestAssetsTask::installAsSpotAccountLoader();
     NData::setDataModelStep(NData::DataModelStep::SpotRecordManager, [] { NData::SpotRecordManager::getInstance(); });
-    installChartTemplates();
 }
 
 void connectDataLayerServices() {

@@ -17,8 +17,6 @@ namespace Velmor {
 namespace TASK {
 
 void installDataLayerSteps();
-// The chart templates' part of it (part of installDataLayerSteps).
-void installChartTemplates();
 void connectDataLayerServices();
 
 }  // namespace TASK

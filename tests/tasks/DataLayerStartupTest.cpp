@@ -23,6 +23,8 @@
 
 #include <rapidjson/document.h>
 
+#include "chart/CChartManager.h"
+#include "chart/TemplateConfigRegistry.h"
 #include "core/ExitRegistry.h"
 #include "core/Md5.h"
 #include "core/Singleton.h"
@@ -116,6 +118,7 @@ void startDataLayer() {
     std::atexit(OS::runExitCallbacks);
     Testing::compositionRoot();
     initializeDataModel();
+    Testing::compositionRoot().attachToDataLayer();
     TASK::connectDataLayerServices();
 }
 
@@ -152,6 +155,12 @@ void firstStart() {
              "the account manager opens, closes and subscribes account push connections");
     c.expect(static_cast<bool>(SIO::PushTargets::get().requestSpotAccount),
              "balance pushes reach the spot account manager");
+    Chart::TemplateConfigRegistry* templates = Chart::TemplateConfigRegistry::peekInstance();
+    c.expect(templates != nullptr, "the start-up loads bring the chart templates in");
+    c.expect(templates && FrameManager::getInstance()->addFrame("frame0", nullptr)->templateSlot == templates->getSlot(0),
+             "a frame takes its template slot from the registry");
+    // Chosen just before the end: the teardown writes it before the key store's last commit.
+    if (templates) templates->setActiveLayout(0, 3);
 
     // What a user leaves behind: a remembered login, a setting, a price alert.
     AccountManager* accounts = AccountManager::getInstance();
@@ -184,7 +193,11 @@ void secondStart() {
     c.expect(alerts->size() == 1 && alerts->get(0)->price == 4321.5 && alerts->get(0)->symbol == "cn.BTC",
              "the price alert is back");
     c.expect(versionOf("t_priceAlert") == 1, "versions stay 1");
+    c.expect(Chart::TemplateConfigRegistry::getInstance()->getSlot(0)->activeLayout == 3,
+             "the chart layout chosen as the program ended is back");
+    Chart::CChartManager::getInstance();
     releaseDataModel();
+    c.expect(Chart::CChartManager::peekInstance() == nullptr, "the chart manager went with the data layer");
     c.done();
 }
 
@@ -410,6 +423,7 @@ void runAndTearDownWhileDelivering() {
         };
     });
     initializeDataModel();
+    Testing::compositionRoot().attachToDataLayer();
     // Filled here: the two push maps and the indicator manager's place; by the program: the
     // data folder, the indicator map, the spot account manager, the three spot order managers,
     // the futures lists and managers, the futures order managers and the eight lending steps.
