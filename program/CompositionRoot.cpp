@@ -9,24 +9,24 @@ namespace Velmor {
 namespace {
 
 template <typename Part>
-void putSteps(Part& part) {
-    for (auto& [step, make] : part.steps()) NData::setDataModelStep(step, std::move(make));
+void putSteps(NData::DataModelSteps& steps, Part& part) {
+    for (auto& [step, make] : part.steps()) steps.set(step, std::move(make));
 }
 
 }  // namespace
 
 CompositionRoot::CompositionRoot() {
-    TASK::installDataLayerSteps();
-    putSteps(spotOrders_);
-    putSteps(lending_);
-    putSteps(futures_);
-    putSteps(futuresOrders_);
+    putSteps(steps_, dataLayer_);
+    dataLayer_.putReleases(steps_);
+    // The chart manager goes first of the data layer's objects; template saves still on
+    // their way are written before the key store's final commit.
+    charts_.putReleases(steps_);
+    putSteps(steps_, spotOrders_);
+    putSteps(steps_, lending_);
+    putSteps(steps_, futures_);
+    putSteps(steps_, futuresOrders_);
     // The strategy managers are made on first use: they get their factories now.
     strategyOrders_.attachManagers();
-    // The chart manager goes first in the data layer's teardown; template saves still on
-    // their way are written before the key store's final commit.
-    NData::setChartManagerRelease(TASK::ChartWiring::managerRelease());
-    NData::addDataModelRelease(TASK::ChartWiring::templateFlush());
 
     // The REST client decodes the records of the trading models with this one set.
     API::TradingRecordDecoders decoders;
@@ -39,6 +39,10 @@ CompositionRoot::CompositionRoot() {
 
 CompositionRoot::~CompositionRoot() = default;
 
-void CompositionRoot::attachToDataLayer() { charts_.attachFrames(); }
+void CompositionRoot::startDataLayer() {
+    NData::initializeDataModel(steps_);
+    dataLayer_.attachModel();
+    charts_.attachFrames();
+}
 
 }  // namespace Velmor

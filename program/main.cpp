@@ -100,8 +100,7 @@ int main() {
     SplashScreenWnd::setCloseWhenStuck(false);
 
     CompositionRoot root;
-    NData::initializeDataModel();
-    root.attachToDataLayer();
+    root.startDataLayer();
     TASK::connectDataLayerServices();
     allowSiteHostsInShell();
     // The windows' part of the wiring (the root is built without the windows): the main
@@ -113,7 +112,7 @@ int main() {
     followMarketUntilInterrupted("cn.BTC");
     destroyRemainingWindows();
     // The data layer, the key store and the display go; the single-instance lock last.
-    app->shutDown();
+    app->shutDown(root.dataModelSteps());
     // An end forced by the lost display still says so to whoever started the program.
     return Platform::displayWasLost() ? 1 : 0;
 }

@@ -3,6 +3,7 @@
 #include "chart/CChartManager.h"
 #include "chart/ChartDrawing.h"
 #include "chart/TemplateConfigRegistry.h"
+#include "model/DataModel.h"
 #include "model/FrameManager.h"
 
 namespace Velmor {
@@ -21,17 +22,14 @@ void ChartWiring::attachFrames() {
     });
 }
 
-std::function<void()> ChartWiring::managerRelease() {
-    return [] {
+void ChartWiring::putReleases(NData::DataModelSteps& steps) {
+    steps.addRelease([] {
+        if (auto* registry = Chart::TemplateConfigRegistry::peekInstance()) registry->flush();
+    });
+    steps.setChartManagerRelease([] {
         Chart::CChartManager::destroyInstance();
         Chart::freeChartDrawingPools();
-    };
-}
-
-std::function<void()> ChartWiring::templateFlush() {
-    return [] {
-        if (auto* registry = Chart::TemplateConfigRegistry::peekInstance()) registry->flush();
-    };
+    });
 }
 
 }  // namespace TASK

@@ -1,22 +1,13 @@
 #pragma once
-// Puts into the data-layer start-up what the subsystems above the model provide, so that
-// NData::initializeDataModel() makes everything the program has: the data folder and key
-// store, the exchange side of K-line loading, the accounts' hourly user-information refresh,
-// and the push connections of the sites and the accounts. The steps of subsystems the program
-// does not have yet stay empty (NData::pendingDataModelSteps() names them); each of those
-// subsystems adds its own here.
+// What the subsystems above the model still put into the data layer outside the composition
+// root's parts: once the data layer exists, the push services that the model's own objects
+// call (the account manager's push connections).
 //
-// connectDataLayerServices() then fills, once the data layer exists, the services that the
-// model's own objects call in the subsystems above them (the account manager's push
-// connections).
-//
-// Threading: UI thread, once: installDataLayerSteps before initializeDataModel,
-// connectDataLayerServices after it.
+// Threading: UI thread, once, after NData::initializeDataModel.
 
 namespace Velmor {
 namespace TASK {
 
-void installDataLayerSteps();
 void connectDataLayerServices();
 
 }  // namespace TASK
