@@ -1,6 +1,7 @@
 #include "indicators/MomentumIndicators.h"
 
 #include "indicators/Formula.h"
+#include "indicators/FusedRun.h"
 #include "indicators/IndicatorManager.h"
 
 namespace Velmor {
@@ -39,10 +40,40 @@ CMTMIndicator::CMTMIndicator(const std::string& key) : Indicator(key) {
     auto n = addParameter(parameter(L"N", L"", L"周期动量线", 2, 120, 12));
     auto m = addParameter(parameter(L"M", L"", L"周期移动平均", 2, 60, 6));
     auto closeSeries = addAssignment(assign(L"CLOSE", close()));
-    auto refCloseN = addAssignment(assign(L"REF_CLOSE_N", ref(close(), n)));
+    auto shifted = ref(close(), n);
+    auto refCloseN = addAssignment(assign(L"REF_CLOSE_N", shifted));
     auto mtm = addOutput(output(L"MTM", kLine, kAutoColor, sub(closeSeries, refCloseN)));
-    addOutput(output(L"MTMMA", kLine, kAutoColor, ma(mtm, m)));
+    auto mean = ma(mtm, m);
+    auto mtmma = addOutput(output(L"MTMMA", kLine, kAutoColor, mean));
+    close_ = closeSeries.get();
+    shifted_ = refCloseN.get();
+    change_ = mtm.get();
+    average_ = mtmma.get();
+    shift_ = static_cast<CRefExpr*>(shifted.get());
+    mean_ = static_cast<CMaExpr*>(mean.get());
     IndicatorManager::applyParameters(this);
+}
+
+bool CMTMIndicator::computeFusedRun(int from, int count) {
+    using namespace FusedRun;
+    const int first = context.firstValidBar;
+    const int shift = shift_->shift;
+    Prices bars;
+    if (first < 0 || from <= first || shift < 0 || !bars.hold(context, from - shift, count + shift) ||
+        !Window<CMaExpr>::ready(*mean_, from, count))
+        return false;
+    const Cache close(*close_, from, count), shifted(*shifted_, from, count), change(*change_, from, count),
+        average(*average_, from, count);
+    Window<CMaExpr> mean(*mean_, from, count);
+    for (int bar = from; bar < from + count; ++bar) {
+        const double c = bars[bar].close, r = bars[bar - shift].close;
+        close.set(bar, c);
+        shifted.set(bar, r);
+        const double mtm = c - r;
+        change.set(bar, mtm);
+        average.set(bar, mean(bar, mtm, first));
+    }
+    return true;
 }
 std::wstring CMTMIndicator::getName() const { return L"MTM"; }
 

@@ -10,7 +10,11 @@ namespace NData {
 
 VELMOR_DECLARE_INDICATOR(CMACDIndicator);
 VELMOR_DECLARE_INDICATOR(CDMAIndicator);
-VELMOR_DECLARE_INDICATOR(CMTMIndicator);
+VELMOR_DECLARE_FUSED_INDICATOR(CMTMIndicator,
+        /* The nodes of the fused run, owned by the series' formulas. */
+        CAssignExpr *close_, *shifted_, *change_, *average_;
+        CRefExpr* shift_;
+        CMaExpr* mean_;);
 VELMOR_DECLARE_INDICATOR(CKDJIndicator);
 
 }  // namespace NData

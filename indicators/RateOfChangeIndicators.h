@@ -7,7 +7,11 @@
 namespace Velmor {
 namespace NData {
 
-VELMOR_DECLARE_INDICATOR(CROCIndicator);
+VELMOR_DECLARE_FUSED_INDICATOR(CROCIndicator,
+        /* The nodes of the fused run, owned by the series' formulas. */
+        CAssignExpr *close_, *shifted_, *change_, *average_;
+        CRefExpr* shift_;
+        CMaExpr* mean_;);
 VELMOR_DECLARE_INDICATOR(CPSYIndicator);
 VELMOR_DECLARE_INDICATOR(CTRIXIndicator);
 

@@ -1,6 +1,7 @@
 #include "indicators/RelativeStrengthIndicators.h"
 
 #include "indicators/Formula.h"
+#include "indicators/FusedRun.h"
 #include "indicators/IndicatorManager.h"
 
 namespace Velmor {
@@ -58,15 +59,53 @@ std::wstring CSTOCHRSIIndicator::getName() const { return L"StochRSI"; }
 CWRIndicator::CWRIndicator(const std::string& key) : Indicator(key) {
     auto n = addParameter(parameter(L"N", L"", L"周期威廉指标", 2, 100, 10));
     auto n1 = addParameter(parameter(L"N1", L"", L"周期威廉指标", 2, 100, 6));
-    auto highest = addAssignment(assign(L"HHV", hhv(high(), n)));
-    auto highest1 = addAssignment(assign(L"HHV1", hhv(high(), n1)));
-    auto lowest = addAssignment(assign(L"LLV", llv(low(), n)));
-    auto lowest1 = addAssignment(assign(L"LLV1", llv(low(), n1)));
-    addOutput(output(L"WR1", kLine, kAutoColor,
-                     bounded(mul(div(sub(highest, close()), sub(highest, lowest)), num(100)), 0, 100)));
-    addOutput(output(L"WR2", kLine, kAutoColor,
-                     bounded(mul(div(sub(highest1, close()), sub(highest1, lowest1)), num(100)), 0, 100)));
+    auto hhvN = hhv(high(), n), hhvN1 = hhv(high(), n1);
+    auto llvN = llv(low(), n), llvN1 = llv(low(), n1);
+    auto highest = addAssignment(assign(L"HHV", hhvN));
+    auto highest1 = addAssignment(assign(L"HHV1", hhvN1));
+    auto lowest = addAssignment(assign(L"LLV", llvN));
+    auto lowest1 = addAssignment(assign(L"LLV1", llvN1));
+    auto wr1 = addOutput(output(L"WR1", kLine, kAutoColor,
+                                bounded(mul(div(sub(highest, close()), sub(highest, lowest)), num(100)), 0, 100)));
+    auto wr2 = addOutput(output(L"WR2", kLine, kAutoColor,
+                                bounded(mul(div(sub(highest1, close()), sub(highest1, lowest1)), num(100)), 0, 100)));
+    highest_ = highest.get();
+    highest1_ = highest1.get();
+    lowest_ = lowest.get();
+    lowest1_ = lowest1.get();
+    wr1_ = wr1.get();
+    wr2_ = wr2.get();
+    hhv_ = static_cast<CHhvExpr*>(hhvN.get());
+    hhv1_ = static_cast<CHhvExpr*>(hhvN1.get());
+    llv_ = static_cast<CLlvExpr*>(llvN.get());
+    llv1_ = static_cast<CLlvExpr*>(llvN1.get());
     IndicatorManager::applyParameters(this);
+}
+
+bool CWRIndicator::computeFusedRun(int from, int count) {
+    using namespace FusedRun;
+    const int first = context.firstValidBar;
+    Prices bars;
+    if (first < 0 || from <= first || !bars.hold(context, from, count) ||
+        !Extreme<Greater>::ready(*hhv_, from, count) || !Extreme<Greater>::ready(*hhv1_, from, count) ||
+        !Extreme<Less>::ready(*llv_, from, count) || !Extreme<Less>::ready(*llv1_, from, count))
+        return false;
+    const Cache highestN(*highest_, from, count), highestN1(*highest1_, from, count), lowestN(*lowest_, from, count),
+        lowestN1(*lowest1_, from, count), wr1(*wr1_, from, count), wr2(*wr2_, from, count);
+    Extreme<Greater> hhvN(*hhv_, from, count), hhvN1(*hhv1_, from, count);
+    Extreme<Less> llvN(*llv_, from, count), llvN1(*llv1_, from, count);
+    for (int bar = from; bar < from + count; ++bar) {
+        const OHLCDataItem& b = bars[bar];
+        const double h = hhvN(bar, b.high, first), h1 = hhvN1(bar, b.high, first);
+        const double l = llvN(bar, b.low, first), l1 = llvN1(bar, b.low, first);
+        highestN.set(bar, h);
+        highestN1.set(bar, h1);
+        lowestN.set(bar, l);
+        lowestN1.set(bar, l1);
+        wr1.set(bar, clampValue(divide(h - b.close, h - l) * 100, 0, 100));
+        wr2.set(bar, clampValue(divide(h1 - b.close, h1 - l1) * 100, 0, 100));
+    }
+    return true;
 }
 std::wstring CWRIndicator::getName() const { return L"WR"; }
 

@@ -10,7 +10,11 @@ namespace NData {
 
 VELMOR_DECLARE_INDICATOR(CRSIIndicator);
 VELMOR_DECLARE_INDICATOR(CSTOCHRSIIndicator);
-VELMOR_DECLARE_INDICATOR(CWRIndicator);
+VELMOR_DECLARE_FUSED_INDICATOR(CWRIndicator,
+        /* The nodes of the fused run, owned by the series' formulas. */
+        CAssignExpr *highest_, *highest1_, *lowest_, *lowest1_, *wr1_, *wr2_;
+        CHhvExpr *hhv_, *hhv1_;
+        CLlvExpr *llv_, *llv1_;);
 VELMOR_DECLARE_INDICATOR(CCCIIndicator);
 
 }  // namespace NData
