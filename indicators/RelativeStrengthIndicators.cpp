@@ -1,5 +1,7 @@
 #include "indicators/RelativeStrengthIndicators.h"
 
+#include <cmath>
+
 #include "indicators/Formula.h"
 #include "indicators/FusedRun.h"
 #include "indicators/IndicatorManager.h"
@@ -15,9 +17,14 @@ VELMOR_DEFINE_CLASS_ID(CWRIndicator);
 VELMOR_DEFINE_CLASS_ID(CCCIIndicator);
 
 namespace {
-// (SMA(MAX(d, 0), n, 1) / SMA(ABS(d), n, 1)) * 100 over the close's change d.
-CExprPtr relativeStrength(const CExprPtr& change, const CExprPtr& n) {
-    return mul(div(sma(max(change, num(0)), n, num(1)), sma(abs(change), n, num(1))), num(100));
+// (SMA(MAX(d, 0), n, 1) / SMA(ABS(d), n, 1)) * 100 over the close's change d; the two
+// averages into rises and moves where asked.
+CExprPtr relativeStrength(const CExprPtr& change, const CExprPtr& n, CSmaExpr** rises = nullptr,
+                          CSmaExpr** moves = nullptr) {
+    auto rise = sma(max(change, num(0)), n, num(1)), move = sma(abs(change), n, num(1));
+    if (rises != nullptr) *rises = static_cast<CSmaExpr*>(rise.get());
+    if (moves != nullptr) *moves = static_cast<CSmaExpr*>(move.get());
+    return mul(div(rise, move), num(100));
 }
 }  // namespace
 
@@ -26,12 +33,43 @@ CRSIIndicator::CRSIIndicator(const std::string& key) : Indicator(key) {
     auto n1 = addParameter(parameter(L"N1", L"", L"周期相对强弱", 2, 120, 6));
     auto n2 = addParameter(parameter(L"N2", L"", L"周期相对强弱", 2, 250, 12));
     auto n3 = addParameter(parameter(L"N3", L"", L"周期相对强弱", 2, 500, 24));
-    auto lc = addAssignment(assign(L"LC", ref(close(), num(1))));
+    auto shifted = ref(close(), num(1));
+    auto lc = addAssignment(assign(L"LC", shifted));
     auto change = addAssignment(assign(L"CLOSE_LC", sub(close(), lc)));
-    addOutput(output(L"RSI1", kLine, kAutoColor, relativeStrength(change, n1)));
-    addOutput(output(L"RSI2", kLine, kAutoColor, relativeStrength(change, n2)));
-    addOutput(output(L"RSI3", kLine, kAutoColor, relativeStrength(change, n3)));
+    lines_[0] = addOutput(output(L"RSI1", kLine, kAutoColor, relativeStrength(change, n1, &rises_[0], &moves_[0]))).get();
+    lines_[1] = addOutput(output(L"RSI2", kLine, kAutoColor, relativeStrength(change, n2, &rises_[1], &moves_[1]))).get();
+    lines_[2] = addOutput(output(L"RSI3", kLine, kAutoColor, relativeStrength(change, n3, &rises_[2], &moves_[2]))).get();
+    previousClose_ = lc.get();
+    change_ = change.get();
+    shift_ = static_cast<CRefExpr*>(shifted.get());
     IndicatorManager::applyParameters(this);
+}
+
+// The three lines' six averages of the one change, side by side.
+bool CRSIIndicator::computeFusedRun(int from, int count) {
+    using namespace FusedRun;
+    using Average = Window<CSmaExpr>;
+    const int first = context.firstValidBar;
+    const int shift = shift_->shift;
+    Prices bars;
+    if (first < 0 || from <= first || shift < 0 || !bars.hold(context, from - shift, count + shift)) return false;
+    for (int i = 0; i < 3; ++i)
+        if (!Average::ready(*rises_[i], from, count) || !Average::ready(*moves_[i], from, count)) return false;
+    const Cache previous(*previousClose_, from, count), changes(*change_, from, count), line0(*lines_[0], from, count),
+        line1(*lines_[1], from, count), line2(*lines_[2], from, count);
+    Average rise0(*rises_[0], from, count), rise1(*rises_[1], from, count), rise2(*rises_[2], from, count);
+    Average move0(*moves_[0], from, count), move1(*moves_[1], from, count), move2(*moves_[2], from, count);
+    for (int bar = from; bar < from + count; ++bar) {
+        const double c = bars[bar].close, lc = bars[bar - shift].close;
+        previous.set(bar, lc);
+        const double d = c - lc;
+        changes.set(bar, d);
+        const double up = d > 0 ? d : 0.0, size = std::fabs(d);
+        line0.set(bar, divide(rise0(bar, up, first), move0(bar, size, first)) * 100);
+        line1.set(bar, divide(rise1(bar, up, first), move1(bar, size, first)) * 100);
+        line2.set(bar, divide(rise2(bar, up, first), move2(bar, size, first)) * 100);
+    }
+    return true;
 }
 std::wstring CRSIIndicator::getName() const { return L"RSI"; }
 

@@ -8,7 +8,11 @@
 namespace Velmor {
 namespace NData {
 
-VELMOR_DECLARE_INDICATOR(CRSIIndicator);
+VELMOR_DECLARE_FUSED_INDICATOR(CRSIIndicator,
+        /* The nodes of the fused run, owned by the series' formulas. */
+        CAssignExpr *previousClose_, *change_, *lines_[3];
+        CRefExpr* shift_;
+        CSmaExpr *rises_[3], *moves_[3];);
 VELMOR_DECLARE_INDICATOR(CSTOCHRSIIndicator);
 VELMOR_DECLARE_FUSED_INDICATOR(CWRIndicator,
         /* The nodes of the fused run, owned by the series' formulas. */

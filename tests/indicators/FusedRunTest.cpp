@@ -83,7 +83,8 @@ TEST(FusedRuns, EqualTheSeriesOwnEvaluationBitForBit) {
     const std::vector<Bar> bars = fusedFixture();
     const FusedCase cases[] = {
         fusedCase<COBVIndicator>("OBV"), fusedCase<CMTMIndicator>("MTM"), fusedCase<CROCIndicator>("ROC"),
-        fusedCase<CWRIndicator>("WR"),   fusedCase<CDMIIndicator>("DMI"),
+        fusedCase<CWRIndicator>("WR"),   fusedCase<CDMIIndicator>("DMI"), fusedCase<CBOLLIndicator>("BOLL"),
+        fusedCase<CMAIndicator>("MA"),   fusedCase<CEMAIndicator>("EMA"), fusedCase<CRSIIndicator>("RSI"),
     };
     for (const FusedCase& c : cases) {
         SCOPED_TRACE(c.name);
