@@ -20,38 +20,42 @@ namespace Velmor {
 namespace NData {
 namespace FusedRun {
 
+// Every ring is of the standard size, so that one bar has one slot in all of them and the
+// slot is computed once per bar, with no mask held in a register. A ring of another size
+// (none is made) leaves the run to the general evaluation.
+constexpr int kMask = Util::SequentialBuffer<ASSIGNBUF>::kCapacity - 1;
+
 // The bars of the context's series, read straight from its ring.
 class Prices {
 public:
     // Answers false unless bars [from, from + count) are all held.
     bool hold(const StandardEvaluationContext& context, int from, int count) {
         const OHLCDataBuffer* series = context.series.get();
-        if (series == nullptr || count <= 0 || !series->holds(from) || !series->holds(from + count - 1))
+        if (series == nullptr || count <= 0 || series->mask != kMask || !series->holds(from) ||
+            !series->holds(from + count - 1))
             return false;
         data_ = series->data.data();
-        mask_ = series->mask;
         return true;
     }
-    const OHLCDataItem& operator[](int bar) const { return data_[bar & mask_]; }
+    const OHLCDataItem& operator[](int bar) const { return data_[bar & kMask]; }
 
 private:
     const OHLCDataItem* data_ = nullptr;
-    int mask_ = 0;
 };
 
-// A named series' cache over the run, held once the run's checks passed.
+// A named series' cache over the run, held once the run's checks passed (the indicator
+// checked every cache's size).
 class Cache {
 public:
     Cache(CAssignExpr& series, int from, int count) {
         holdRun(series.cache, from, count);
         data_ = series.cache.data.data();
-        mask_ = series.cache.mask;
     }
-    void set(int bar, double value) const { data_[bar & mask_].value = value; }
+    void set(int bar, double value) const { data_[bar & kMask].value = value; }
+    double get(int bar) const { return data_[bar & kMask].value; }
 
 private:
     ASSIGNBUF* data_;
-    int mask_;
 };
 
 // A window node over the run: its input stored and its rule applied at each bar, the
@@ -60,26 +64,26 @@ private:
 template <typename Node>
 class Window {
 public:
-    static bool ready(Node& node, int from, int count) { return node.canRunDirect(from, count); }
+    static bool ready(Node& node, int from, int count) {
+        return node.entries.mask == kMask && node.canRunDirect(from, count);
+    }
 
     Window(Node& node, int from, int count) : node_(node) {
         holdRun(node.entries, from, count);
         data_ = node.entries.data.data();
-        mask_ = node.entries.mask;
-        prev_ = data_[(from - 1) & mask_].result;
+        prev_ = data_[(from - 1) & kMask].result;
     }
     // The node's result at the bar for the input x; bars in increasing order.
     double operator()(int bar, double x, int first) {
-        RANGEBUF& entry = data_[bar & mask_];
+        RANGEBUF& entry = data_[bar & kMask];
         entry.value = x;
-        prev_ = entry.result = node_.Node::step(bar, x, first, prev_, CRangeExpr::RingInputs{data_, mask_});
+        prev_ = entry.result = node_.Node::step(bar, x, first, prev_, CRangeExpr::RingInputs{data_, kMask});
         return prev_;
     }
 
 private:
     Node& node_;
     RANGEBUF* data_;
-    int mask_;
     double prev_;
 };
 
@@ -89,15 +93,16 @@ private:
 template <typename Better>
 class Extreme {
 public:
-    static bool ready(CRangeExpr& node, int from, int count) { return node.canRunDirect(from, count); }
+    static bool ready(CRangeExpr& node, int from, int count) {
+        return node.entries.mask == kMask && node.canRunDirect(from, count);
+    }
 
     Extreme(CRangeExpr& node, int from, int count) : length_(node.windowLength) {
         holdRun(node.entries, from, count);
         data_ = node.entries.data.data();
-        mask_ = node.entries.mask;
     }
     double operator()(int bar, double x, int first) {
-        RANGEBUF& entry = data_[bar & mask_];
+        RANGEBUF& entry = data_[bar & kMask];
         entry.value = x;
         double result;
         if (length_ == 0) {
@@ -134,11 +139,10 @@ public:
     }
 
 private:
-    double input(int bar) const { return data_[bar & mask_].value; }
+    double input(int bar) const { return data_[bar & kMask].value; }
 
     const int length_;
     RANGEBUF* data_;
-    int mask_;
     int best_ = -1;     // the best non-NaN input of [start, scanned), -1 for none
     double bestValue_ = 0;  // its value
     int scanned_ = -1;  // -1 until a first window was scanned

@@ -117,6 +117,8 @@ private:
     // any fails. Answers the bar that failed, or -1.
     int computeRun(int from, int count);
     void markUncomputed(int from, int to);
+    // Whether every cache has the standard size that fused runs address its slots with.
+    bool cachesFused() const;
 
     // Runs of bars go through the series in steps: one series, or several whose formulas
     // are averages of one kind that do not read each other (MA's four lines, DMI's three

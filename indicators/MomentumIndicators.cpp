@@ -18,10 +18,40 @@ CMACDIndicator::CMACDIndicator(const std::string& key) : Indicator(key) {
     auto shortN = addParameter(parameter(L"SHORT", L"", L"周期快速移动平均", 2, 200, 12));
     auto longN = addParameter(parameter(L"LONG", L"", L"周期慢速移动平均", 2, 200, 26));
     auto mid = addParameter(parameter(L"MID", L"", L"周期移动平均", 2, 200, 9));
-    auto dif = addOutput(output(L"DIF", kLine, kAutoColor, sub(ema(close(), shortN), ema(close(), longN))));
-    auto dea = addOutput(output(L"DEA", kLine, kAutoColor, ema(dif, mid)));
-    addOutput(output(L"MACD", kZeroBars, kAutoColor, mul(sub(dif, dea), num(2))));
+    auto fast = ema(close(), shortN), slow = ema(close(), longN);
+    auto dif = addOutput(output(L"DIF", kLine, kAutoColor, sub(fast, slow)));
+    auto signal = ema(dif, mid);
+    auto dea = addOutput(output(L"DEA", kLine, kAutoColor, signal));
+    auto macd = addOutput(output(L"MACD", kZeroBars, kAutoColor, mul(sub(dif, dea), num(2))));
+    dif_ = dif.get();
+    dea_ = dea.get();
+    bars_ = macd.get();
+    fast_ = static_cast<CEmaExpr*>(fast.get());
+    slow_ = static_cast<CEmaExpr*>(slow.get());
+    signal_ = static_cast<CEmaExpr*>(signal.get());
     IndicatorManager::applyParameters(this);
+}
+
+// The three averages' recurrences overlap from bar to bar.
+bool CMACDIndicator::computeFusedRun(int from, int count) {
+    using namespace FusedRun;
+    using Average = Window<CEmaExpr>;
+    const int first = context.firstValidBar;
+    Prices bars;
+    if (first < 0 || from <= first || !bars.hold(context, from, count) || !Average::ready(*fast_, from, count) ||
+        !Average::ready(*slow_, from, count) || !Average::ready(*signal_, from, count))
+        return false;
+    const Cache difSeries(*dif_, from, count), deaSeries(*dea_, from, count), macdSeries(*bars_, from, count);
+    Average fast(*fast_, from, count), slow(*slow_, from, count), signal(*signal_, from, count);
+    for (int bar = from; bar < from + count; ++bar) {
+        const double c = bars[bar].close;
+        const double dif = fast(bar, c, first) - slow(bar, c, first);
+        difSeries.set(bar, dif);
+        const double dea = signal(bar, dif, first);
+        deaSeries.set(bar, dea);
+        macdSeries.set(bar, (dif - dea) * 2);
+    }
+    return true;
 }
 std::wstring CMACDIndicator::getName() const { return L"MACD"; }
 

@@ -8,7 +8,10 @@
 namespace Velmor {
 namespace NData {
 
-VELMOR_DECLARE_INDICATOR(CMACDIndicator);
+VELMOR_DECLARE_FUSED_INDICATOR(CMACDIndicator,
+        /* The nodes of the fused run, owned by the series' formulas. */
+        CAssignExpr *dif_, *dea_, *bars_;
+        CEmaExpr *fast_, *slow_, *signal_;);
 VELMOR_DECLARE_INDICATOR(CDMAIndicator);
 VELMOR_DECLARE_FUSED_INDICATOR(CMTMIndicator,
         /* The nodes of the fused run, owned by the series' formulas. */

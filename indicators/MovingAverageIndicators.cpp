@@ -118,16 +118,16 @@ bool CBOLLIndicator::computeFusedRun(int from, int count) {
         return false;
     const int N = stdev_->windowLength;
     auto& means = stdev_->meanSeries;
-    if (N <= 0 || N + count > kReach || !means.holds(from - 1)) return false;
+    if (N <= 0 || N + count > kReach || stdev_->entries.mask != kMask || means.mask != kMask || !means.holds(from - 1))
+        return false;
     const Cache deviation(*deviation_, from, count), middle(*middle_, from, count), upper(*upper_, from, count),
         lower(*lower_, from, count);
     Window<CMaExpr> mean(*mean_, from, count);
     holdRun(stdev_->entries, from, count);
     holdRun(means, from, count);
     RANGEBUF* entries = stdev_->entries.data.data();
-    const int mask = stdev_->entries.mask;
+    constexpr int mask = kMask, meanMask = kMask;
     STDBUF* meanRing = means.data.data();
-    const int meanMask = means.mask;
     // The inputs from the one that leaves the first bar's window on.
     double inputs[kReach];
     const int base = from - N;

@@ -85,6 +85,7 @@ TEST(FusedRuns, EqualTheSeriesOwnEvaluationBitForBit) {
         fusedCase<COBVIndicator>("OBV"), fusedCase<CMTMIndicator>("MTM"), fusedCase<CROCIndicator>("ROC"),
         fusedCase<CWRIndicator>("WR"),   fusedCase<CDMIIndicator>("DMI"), fusedCase<CBOLLIndicator>("BOLL"),
         fusedCase<CMAIndicator>("MA"),   fusedCase<CEMAIndicator>("EMA"), fusedCase<CRSIIndicator>("RSI"),
+        fusedCase<CMACDIndicator>("MACD"), fusedCase<CTRIXIndicator>("TRIX"),
     };
     for (const FusedCase& c : cases) {
         SCOPED_TRACE(c.name);
