@@ -148,6 +148,31 @@ private:
     int scanned_ = -1;  // -1 until a first window was scanned
 };
 
+// The shape MTM and ROC share: CLOSE, REF(CLOSE, N), a change of the two and its average.
+template <typename Change>
+bool closeChangeRun(const StandardEvaluationContext& context, CAssignExpr& closeSeries, CAssignExpr& shiftedSeries,
+                    CAssignExpr& changeSeries, CAssignExpr& averageSeries, const CRefExpr& shiftNode, CMaExpr& meanNode,
+                    int from, int count, Change change) {
+    const int first = context.firstValidBar;
+    const int shift = shiftNode.shift;
+    Prices bars;
+    if (first < 0 || from <= first || shift < 0 || !bars.hold(context, from - shift, count + shift) ||
+        !Window<CMaExpr>::ready(meanNode, from, count))
+        return false;
+    const Cache close(closeSeries, from, count), shifted(shiftedSeries, from, count), changes(changeSeries, from, count),
+        average(averageSeries, from, count);
+    Window<CMaExpr> mean(meanNode, from, count);
+    for (int bar = from; bar < from + count; ++bar) {
+        const double c = bars[bar].close, r = bars[bar - shift].close;
+        close.set(bar, c);
+        shifted.set(bar, r);
+        const double value = change(c, r);
+        changes.set(bar, value);
+        average.set(bar, mean(bar, value, first));
+    }
+    return true;
+}
+
 struct Greater {
     bool operator()(double a, double b) const { return a > b; }
 };

@@ -33,6 +33,7 @@ class CEmaExpr;
 class CExpmemaExpr;
 class CSmaExpr;
 class CStdExpr;
+class CAvedevExpr;
 
 class Indicator : public IndicatorNamedObject {
     VELMOR_CLASS_ID(Indicator, IndicatorNamedObject)

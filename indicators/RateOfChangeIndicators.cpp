@@ -34,25 +34,8 @@ CROCIndicator::CROCIndicator(const std::string& key) : Indicator(key) {
 }
 
 bool CROCIndicator::computeFusedRun(int from, int count) {
-    using namespace FusedRun;
-    const int first = context.firstValidBar;
-    const int shift = shift_->shift;
-    Prices bars;
-    if (first < 0 || from <= first || shift < 0 || !bars.hold(context, from - shift, count + shift) ||
-        !Window<CMaExpr>::ready(*mean_, from, count))
-        return false;
-    const Cache close(*close_, from, count), shifted(*shifted_, from, count), change(*change_, from, count),
-        average(*average_, from, count);
-    Window<CMaExpr> mean(*mean_, from, count);
-    for (int bar = from; bar < from + count; ++bar) {
-        const double c = bars[bar].close, r = bars[bar - shift].close;
-        close.set(bar, c);
-        shifted.set(bar, r);
-        const double roc = divide(c - r, r) * 100;
-        change.set(bar, roc);
-        average.set(bar, mean(bar, roc, first));
-    }
-    return true;
+    return FusedRun::closeChangeRun(context, *close_, *shifted_, *change_, *average_, *shift_, *mean_, from, count,
+                                    [](double c, double r) { return divide(c - r, r) * 100; });
 }
 std::wstring CROCIndicator::getName() const { return L"ROC"; }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "indicators/Formula.h"
+#include "indicators/SpanScratch.h"
 #include "indicators/FusedRun.h"
 #include "indicators/IndicatorManager.h"
 
@@ -150,8 +151,86 @@ std::wstring CWRIndicator::getName() const { return L"WR"; }
 CCCIIndicator::CCCIIndicator(const std::string& key) : Indicator(key) {
     auto n = addParameter(parameter(L"N", 2, 100, 14));
     auto typ = addAssignment(assign(L"TYP", div(add(add(high(), low()), close()), num(3))));
-    addOutput(output(L"CCI", kLine, kAutoColor, div(sub(typ, ma(typ, n)), mul(num(0.015), avedev(typ, n)))));
+    auto mean = ma(typ, n);
+    auto deviation = avedev(typ, n);
+    auto cci = addOutput(output(L"CCI", kLine, kAutoColor, div(sub(typ, mean), mul(num(0.015), deviation))));
+    typical_ = typ.get();
+    cci_ = cci.get();
+    mean_ = static_cast<CMaExpr*>(mean.get());
+    deviation_ = static_cast<CAvedevExpr*>(deviation.get());
     IndicatorManager::applyParameters(this);
+}
+
+// The typical prices, their average and the deviation's means bar after bar; then the mean
+// deviations, eight bars' windows at once over the typical prices laid out side by side,
+// each added in window order as the deviation node adds them; then the index.
+bool CCCIIndicator::computeFusedRun(int from, int count) {
+    using namespace FusedRun;
+    constexpr int kLanes = 8;
+    constexpr int kReach = 512;  // the window and the run: at most 100 + 256 bars
+    const int first = context.firstValidBar;
+    Prices bars;
+    if (first < 0 || from <= first || !bars.hold(context, from, count) || !Window<CMaExpr>::ready(*mean_, from, count) ||
+        !deviation_->canRunDirect(from, count))
+        return false;
+    const int N = deviation_->windowLength;
+    auto& means = deviation_->meanSeries;
+    if (N <= 0 || N + count > kReach || deviation_->entries.mask != kMask || means.mask != kMask ||
+        !means.holds(from - 1))
+        return false;
+    const Cache typical(*typical_, from, count), index(*cci_, from, count);
+    Window<CMaExpr> mean(*mean_, from, count);
+    holdRun(deviation_->entries, from, count);
+    holdRun(means, from, count);
+    RANGEBUF* entries = deviation_->entries.data.data();
+    ASSIGNBUF* meanRing = means.data.data();
+    // The inputs from the one that leaves the first bar's window on.
+    double inputs[kReach];
+    const int base = from - N;
+    for (int bar = base; bar < from; ++bar) inputs[bar - base] = entries[bar & kMask].value;
+    SpanScratch::Frame barMeans, typicals, averages, deviations;
+    double m = meanRing[(from - 1) & kMask].value;
+    for (int k = 0; k < count; ++k) {
+        const int bar = from + k;
+        const int n = bar - first + 1;
+        const OHLCDataItem& b = bars[bar];
+        const double x = divide(b.high + b.low + b.close, 3);
+        typical.set(bar, x);
+        typicals[k] = x;
+        averages[k] = mean(bar, x, first);
+        if (bar - N < first)
+            m = ((n - 1) * m + x) / n;
+        else
+            m = (N * m - inputs[k] + x) / N;
+        entries[bar & kMask].value = x;
+        inputs[bar - base] = x;
+        meanRing[bar & kMask].value = m;
+        barMeans[k] = m;
+    }
+    for (int k = 0; k < count;) {
+        const int bar = from + k;
+        if (bar - N >= first && k + kLanes <= count) {
+            double sums[kLanes] = {};
+            const double* window = inputs + (bar - N + 1 - base);
+            const double* m8 = barMeans.data() + k;
+            for (int j = 0; j < N; ++j)
+                for (int lane = 0; lane < kLanes; ++lane) sums[lane] += std::fabs(window[j + lane] - m8[lane]);
+            for (int lane = 0; lane < kLanes; ++lane) deviations[k + lane] = sums[lane] / N;
+            k += kLanes;
+            continue;
+        }
+        const int length = bar - N < first ? bar - first + 1 : N;
+        double sum = 0;
+        for (int j = bar - length + 1; j <= bar; ++j) sum += std::fabs(inputs[j - base] - barMeans[k]);
+        deviations[k] = sum / length;
+        ++k;
+    }
+    for (int k = 0; k < count; ++k) {
+        const int bar = from + k;
+        entries[bar & kMask].result = deviations[k];
+        index.set(bar, divide(typicals[k] - averages[k], 0.015 * deviations[k]));
+    }
+    return true;
 }
 std::wstring CCCIIndicator::getName() const { return L"CCI"; }
 

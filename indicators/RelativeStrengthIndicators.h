@@ -19,7 +19,11 @@ VELMOR_DECLARE_FUSED_INDICATOR(CWRIndicator,
         CAssignExpr *highest_, *highest1_, *lowest_, *lowest1_, *wr1_, *wr2_;
         CHhvExpr *hhv_, *hhv1_;
         CLlvExpr *llv_, *llv1_;);
-VELMOR_DECLARE_INDICATOR(CCCIIndicator);
+VELMOR_DECLARE_FUSED_INDICATOR(CCCIIndicator,
+        /* The nodes of the fused run, owned by the series' formulas. */
+        CAssignExpr *typical_, *cci_;
+        CMaExpr* mean_;
+        CAvedevExpr* deviation_;);
 
 }  // namespace NData
 }  // namespace Velmor

@@ -86,6 +86,7 @@ TEST(FusedRuns, EqualTheSeriesOwnEvaluationBitForBit) {
         fusedCase<CWRIndicator>("WR"),   fusedCase<CDMIIndicator>("DMI"), fusedCase<CBOLLIndicator>("BOLL"),
         fusedCase<CMAIndicator>("MA"),   fusedCase<CEMAIndicator>("EMA"), fusedCase<CRSIIndicator>("RSI"),
         fusedCase<CMACDIndicator>("MACD"), fusedCase<CTRIXIndicator>("TRIX"),
+        fusedCase<CCCIIndicator>("CCI"),
     };
     for (const FusedCase& c : cases) {
         SCOPED_TRACE(c.name);
