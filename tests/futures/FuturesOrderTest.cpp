@@ -217,6 +217,41 @@ TEST_F(FuturesOrderTest, APageReadWhileParsedHoldsWhatTheParsedTreeHolds) {
     EXPECT_EQ(ordersOf(API::FuturesOrderRequest::decode(bodies[2])).size(), 2u);
 }
 
+// A trail order's row texts, made on the first read and kept until updateTexts.
+TEST_F(FuturesOrderTest, TrailOrderTexts) {
+    auto list = FuturesTrailOrderList::decodeRest(&json(
+        R"({"trackList":[{"amount":12.5,"contractId":20140926034,"createdDate":1411641600000,"id":77,"leverRate":20,
+            "protePrice":2450.125,"range":0.0125,"realAmount":3,"realPrice":2460.5,"status":1,"symbol":0,"type":3},
+            {"id":78,"status":-2,"type":9,"symbol":1,"contractId":20140926034}]})")["trackList"]);
+    ASSERT_EQ(list->size(), 2);
+    const auto o = list->get(0);
+    EXPECT_FALSE(o->hasTexts()) << "decoding leaves the texts to the first read";
+    EXPECT_EQ(o->contractText(), L"0926BTC");
+    EXPECT_EQ(o->leverRateText(), L"20");
+    EXPECT_EQ(o->typeText(), L"卖出平多");
+    EXPECT_EQ(o->rangeText(), L"1.25%");
+    EXPECT_EQ(o->protePriceText(), L"2450.125");
+    EXPECT_EQ(o->amountText(), L"12.5");
+    EXPECT_EQ(o->realPriceText(), L"2460.500");
+    EXPECT_EQ(o->realAmountText(), L"3");
+    EXPECT_EQ(o->statusText(), L"已委托");
+    EXPECT_EQ(o->idText(), L"77");
+    EXPECT_EQ(o->contractIdText(), L"20140926034");
+    EXPECT_EQ(o->createdTimeText(), futuresCreatedTimeText("1411641600000"));
+    EXPECT_FALSE(o->createdTimeText().empty());
+    const auto unknown = list->get(1);
+    EXPECT_EQ(unknown->typeText(), L"未知");
+    EXPECT_EQ(unknown->statusText(), L"委托失败");
+    EXPECT_EQ(unknown->contractText(), L"0926LTC");
+
+    o->amount = 4;
+    o->cancelState = CANCEL_RUNNING;
+    EXPECT_EQ(o->amountText(), L"12.5") << "kept until updateTexts";
+    o->updateTexts();
+    EXPECT_EQ(o->amountText(), L"4");
+    EXPECT_EQ(o->cancelState, CANCEL_NONE);
+}
+
 TEST_F(FuturesOrderTest, TypeAndStatusTable) {
     struct Case {
         int type, systemType, status;
@@ -412,11 +447,11 @@ TEST_F(FuturesOrderTest, TrailOrdersLoadOnlyWhenChangedAndCancel) {
                              "{\"id\":42,\"contractId\":" + kBtcWeek + ",\"status\":1,\"type\":2}]";
     auto loaded = FuturesTrailOrderList::decodeRest(&json(body).Move());
     ASSERT_EQ(loaded->size(), 2);
-    EXPECT_EQ(loaded->get(0)->rangeText, L"0.5%");
-    EXPECT_EQ(loaded->get(0)->protePriceText, L"2500.000");
-    EXPECT_EQ(loaded->get(0)->statusText, L"委托失败");
-    EXPECT_EQ(loaded->get(0)->typeText, L"未知");
-    EXPECT_EQ(loaded->get(1)->statusText, L"已委托");
+    EXPECT_EQ(loaded->get(0)->rangeText(), L"0.5%");
+    EXPECT_EQ(loaded->get(0)->protePriceText(), L"2500.000");
+    EXPECT_EQ(loaded->get(0)->statusText(), L"委托失败");
+    EXPECT_EQ(loaded->get(0)->typeText(), L"未知");
+    EXPECT_EQ(loaded->get(1)->statusText(), L"已委托");
 
     auto& map = *Account2FuturesTrailOrderPendingList::getInstance();
     int replaced = 0;

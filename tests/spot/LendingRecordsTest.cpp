@@ -133,16 +133,16 @@ TEST(LendingRecordsTest, RecordsWithoutAUsableDateShowNoDateAndTheListStillFills
     BorrowDetailList details;
     details.parseJsonArray(json(R"([{"id":9,"days":2},{"id":10,"createdDate":"99"}])"));
     ASSERT_EQ(details.size(), 2);
-    EXPECT_EQ(details.get(0)->createdShortText, L"");
-    EXPECT_EQ(details.get(0)->dueText, L"");
+    EXPECT_EQ(details.get(0)->createdShortText(), L"");
+    EXPECT_EQ(details.get(0)->dueText(), L"");
     EXPECT_EQ(details.get(0)->getDaysText(), L"");
-    EXPECT_EQ(details.get(1)->dueText, L"");
+    EXPECT_EQ(details.get(1)->dueText(), L"");
 
     RepayRecordList records;
     records.parseJsonArray(json(R"([{"id":5,"repayAmount":0.5}])"));
     ASSERT_EQ(records.size(), 1);
-    EXPECT_EQ(records.get(0)->createdShortText, L"");
-    EXPECT_EQ(records.get(0)->repayAmountText, L"0.5");
+    EXPECT_EQ(records.get(0)->createdShortText(), L"");
+    EXPECT_EQ(records.get(0)->repayAmountText(), L"0.5");
 
     // A reload replaces the content.
     borrows.parseJsonArray(json(R"([{"id":7}])"));
@@ -156,15 +156,24 @@ TEST(LendingRecordsTest, DetailTextsAndDaysHeld) {
         "amount":2,"interest":0.25,"repayAmount":0.5,"repayInterest":0.05,"days":3,"repayStatus":1,"status":1,"type":0})"));
     EXPECT_EQ(d.borrowOrdersId, "6");
     EXPECT_EQ(d.lendOrdersId, "7");
-    EXPECT_EQ(d.ratePercentText, L"0.12");
-    EXPECT_EQ(d.ratePercentSignText, L"0.12%");
-    EXPECT_EQ(d.amountText, L"2");
-    EXPECT_EQ(d.interestText, L"0.25");
-    EXPECT_EQ(d.remainingText, L"1.7");
-    EXPECT_EQ(d.dueText, L"2017-01-02 10:20:30");
-    EXPECT_EQ(d.createdShortText, L"12-30 10:20:30");
-    EXPECT_EQ(d.repayStatusText, L"部分还清");
-    EXPECT_EQ(d.daysText, L"3");
+    EXPECT_FALSE(d.hasTexts()) << "decoding leaves the texts to the first read";
+    EXPECT_EQ(d.ratePercentText(), L"0.12");
+    EXPECT_EQ(d.ratePercentSignText(), L"0.12%");
+    EXPECT_EQ(d.amountText(), L"2");
+    EXPECT_EQ(d.interestText(), L"0.25");
+    EXPECT_EQ(d.remainingText(), L"1.7");
+    EXPECT_EQ(d.dueText(), L"2017-01-02 10:20:30");
+    EXPECT_EQ(d.createdShortText(), L"12-30 10:20:30");
+    EXPECT_EQ(d.repayStatusText(), L"部分还清");
+    EXPECT_EQ(d.daysText(), L"3");
+    // Kept until updateTexts, which makes them again from the fields.
+    d.amount = 4;
+    EXPECT_EQ(d.amountText(), L"2");
+    d.updateTexts();
+    EXPECT_EQ(d.amountText(), L"4");
+    EXPECT_EQ(d.remainingText(), L"3.7");
+    d.amount = 2;
+    d.updateTexts();
 
     BorrowDetail defaults;
     defaults.parseJson(json("{}"));
@@ -200,9 +209,10 @@ TEST(LendingRecordsTest, RepayRecordReadsTheInterestUnderItsWireKey) {
     r.parseJson(json(R"({"id":1,"borrowOrdersId":2,"lendOrdersId":3,"createdDate":1483064430123,
                          "repayAmount":0.123456789,"repayInterset":1})"));
     EXPECT_DOUBLE_EQ(r.repayInterest, 1);
-    EXPECT_EQ(r.repayInterestText, L"1");
-    EXPECT_EQ(r.repayAmountText, L"0.12345679");
-    EXPECT_EQ(r.createdShortText, L"12-30 10:20:30");
+    EXPECT_FALSE(r.hasTexts()) << "decoding leaves the texts to the first read";
+    EXPECT_EQ(r.repayInterestText(), L"1");
+    EXPECT_EQ(r.repayAmountText(), L"0.12345679");
+    EXPECT_EQ(r.createdShortText(), L"12-30 10:20:30");
     EXPECT_EQ(r.lendOrdersId, "3");
 }
 
