@@ -219,6 +219,7 @@ struct BookChannel {
     std::string coinKey;
     std::string level;
     std::shared_ptr<NData::OrderBook> book;
+    std::string notifyKey;  // what the manager names the coin's books by when one changes
     int lastSeq = 0;
     std::vector<std::pair<int, uint64_t>> seen;  // (update, UI time ns)
 };
@@ -337,7 +338,10 @@ std::string depthBenchBody(int seconds) {
 // stream, the books released again so that the peers' rounds have the stream to themselves.
 bool runOurRound(SIO::ExchangeSioClientMap& sites, NData::OrderBookManager& manager, int seconds, ClientFigures& out,
                  std::string& error) {
-    for (auto& b : g_books) b.book = manager.acquire(b.coinKey, b.level);
+    for (auto& b : g_books) {
+        b.book = manager.acquire(b.coinKey, b.level);
+        b.notifyKey = b.coinKey + ".orderBook";
+    }
     std::vector<std::string> channels;
     for (const auto& b : g_books)
         if (std::find(channels.begin(), channels.end(), b.channel) == channels.end()) channels.push_back(b.channel);
@@ -361,7 +365,9 @@ bool runOurRound(SIO::ExchangeSioClientMap& sites, NData::OrderBookManager& mana
     OS::Subscription changed = m->listeners.subscribe([](const std::string& key) {
         const uint64_t now = monotonicNs();
         for (auto& b : g_books) {
-            if (key != b.coinKey + ".orderBook") continue;
+            // Compared with a key made once: the listener is the benchmark's, not the client's,
+            // and should cost the client's CPU time as little as the peer's stamp costs its own.
+            if (key != b.notifyKey) continue;
             auto best = b.book->getLevel(1);
             // The stream's best bid stands at 1000: anything else is the live market's book
             // from before the stream (whose amounts would pass for update numbers).
