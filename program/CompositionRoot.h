@@ -5,10 +5,14 @@
 // data layer is gone; its parts take back what they handed out when it ends.
 //
 // Reading a request from a window to the wire starts here: e.g. lending_ (tasks/LendingWiring)
-// gives BorrowDetailManager the factory of BorrowDetailTask.
+// gives BorrowDetailManager the factory of BorrowDetailTask. The data layer's start-up steps
+// and teardown releases of all the parts are kept in steps_, which startDataLayer hands to
+// the model's start-up and the application's shut-down hands to its teardown.
 //
 // Threading: UI thread only.
 
+#include "model/DataModel.h"
+#include "tasks/DataLayerWiring.h"
 #include "tasks/FuturesOrderWiring.h"
 #include "tasks/FuturesWiring.h"
 #include "tasks/LendingWiring.h"
@@ -19,14 +23,26 @@ namespace Velmor {
 
 class CompositionRoot {
 public:
-    // Puts every subsystem's start-up steps and decoders in place: NData::initializeDataModel()
-    // comes after it.
+    // Puts every subsystem's start-up steps and decoders in place: startDataLayer() comes
+    // after it.
     CompositionRoot();
     ~CompositionRoot();
     CompositionRoot(const CompositionRoot&) = delete;
     CompositionRoot& operator=(const CompositionRoot&) = delete;
 
+    // Makes the data layer with every part's steps (NData::initializeDataModel), then hands
+    // the objects the model made itself what the parts give them.
+    void startDataLayer();
+    // The start-up steps and teardown releases: NData::releaseDataModel takes them; a test
+    // may replace a step before startDataLayer.
+    NData::DataModelSteps& dataModelSteps() { return steps_; }
+
 private:
+    // Declared first, destroyed last: what the parts put in stays valid while they go.
+    NData::DataModelSteps steps_;
+    // The data layer itself: data folder, push maps, indicators, spot balances, K-line
+    // adapters, the accounts' refresh and the account manager's services.
+    TASK::DataLayerWiring dataLayer_;
     // Plain spot orders: where their list and cancel tasks report.
     TASK::SpotOrderWiring spotOrders_;
     // Margin lending: what each account may borrow, its loans and their repayment.
