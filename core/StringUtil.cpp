@@ -101,6 +101,12 @@ std::string validated(const char* text, size_t length) {
 
 std::wstring widenAscii(const char* p, size_t n) { return std::wstring(p, p + n); }
 
+// Widens into out's own buffer: assigning a char range would build a temporary wide string.
+void assignWidened(std::wstring& out, const char* p, size_t n) {
+    out.resize(n);
+    for (size_t i = 0; i < n; ++i) out[i] = static_cast<wchar_t>(p[i]);
+}
+
 // ---- numbers ----
 
 // Decimals beyond this are zeros for every double; it keeps the buffer bounded.
@@ -260,6 +266,12 @@ std::wstring int64ToWString(int64_t value) {
     return widenAscii(buf, static_cast<size_t>(r.ptr - buf));
 }
 
+void assignInt64ToWString(std::wstring& out, int64_t value) {
+    char buf[24];
+    auto r = std::to_chars(buf, buf + sizeof buf, value);
+    assignWidened(out, buf, static_cast<size_t>(r.ptr - buf));
+}
+
 // ---- fixed-point texts ----
 
 std::string doubleToString(double value, int precision, bool trimZeros) {
@@ -268,6 +280,10 @@ std::string doubleToString(double value, int precision, bool trimZeros) {
 
 std::wstring doubleToWString(double value, int precision, bool trimZeros) {
     return wideFixed(value, precision, trimZeros);
+}
+
+void assignDoubleToWString(std::wstring& out, double value, int precision, bool trimZeros) {
+    withFixed(value, precision, trimZeros, [&out](const char* p, size_t n) { assignWidened(out, p, n); });
 }
 
 std::wstring doubleToWStringTruncated(double value, int decimals, bool trimZeros) {

@@ -38,12 +38,17 @@ std::string intToString(int32_t value);
 std::wstring intToWString(int32_t value);
 std::string int64ToString(int64_t value);
 std::wstring int64ToWString(int64_t value);
+// The same text written into out, in the capacity out already has (no allocation once it has
+// room): for texts remade many times a second into the same strings.
+void assignInt64ToWString(std::wstring& out, int64_t value);
 
 // ---- fixed-point texts ----
 // The value with `precision` decimals, rounded to nearest; a negative precision means 6.
 // With trimZeros, when the text has a ".", trailing "0"s and then a trailing "." go.
 std::string doubleToString(double value, int precision, bool trimZeros);
 std::wstring doubleToWString(double value, int precision, bool trimZeros);
+// doubleToWString's text written into out, in the capacity out already has.
+void assignDoubleToWString(std::wstring& out, double value, int precision, bool trimZeros);
 // The value cut toward zero at `decimals` places (at fewer places when value * 10^decimals
 // does not fit a signed 64-bit integer), then printed as doubleToWString does.
 std::wstring doubleToWStringTruncated(double value, int decimals, bool trimZeros = false);

@@ -42,6 +42,13 @@ std::wstring wholeText(const Split& s, int carry) {
     return Util::int64ToWString(s.whole + carry);
 }
 
+void wholeTextInto(const Split& s, int carry, std::wstring& out) {
+    if (!s.fits)
+        Util::assignDoubleToWString(out, s.big, 0, false);
+    else
+        Util::assignInt64ToWString(out, s.whole + carry);
+}
+
 std::wstring stripZeros(std::wstring s) {
     while (!s.empty() && s.back() == L'0') s.pop_back();
     return s;
@@ -49,6 +56,8 @@ std::wstring stripZeros(std::wstring s) {
 }  // namespace
 
 std::wstring integerPartText(double value) { return wholeText(split(value), 0); }
+
+void integerPartTextInto(double value, std::wstring& out) { wholeTextInto(split(value), 0, out); }
 
 std::wstring fractionPartText(bool strip, double value, int decimals) {
     const std::wstring s = doubleToWString(split(value).fraction, decimals, strip);
@@ -81,25 +90,40 @@ std::wstring wideSubstring(const std::wstring& text, int index, int count) {
                      : text.substr(static_cast<size_t>(index), static_cast<size_t>(count));
 }
 
-NumberTexts amountTexts(double amount) {
+void amountTextsInto(double amount, std::wstring& integer, std::wstring& fraction, std::wstring& padding) {
     const Split s = split(amount);
     // The fractional part is below 1; a leading "1" means it rounded up to a whole unit.
-    const std::wstring f = doubleToWString(s.fraction, 4, true);
-    const int carry = (!f.empty() && f[0] == L'1') ? 1 : 0;
+    Util::assignDoubleToWString(fraction, s.fraction, 4, true);
+    const int carry = (!fraction.empty() && fraction[0] == L'1') ? 1 : 0;
+    wholeTextInto(s, carry, integer);
+    if (carry || fraction.size() <= 1)
+        fraction.assign(1, L'.');
+    else
+        fraction.erase(0, 1);  // "0.xx" is ".xx", in place
+    const int pad = AMOUNT_TEXT_WIDTH - static_cast<int>(fraction.size());
+    padding.assign(pad > 0 ? static_cast<size_t>(pad) : 0, L'0');
+}
+
+NumberTexts amountTexts(double amount) {
     NumberTexts t;
-    t.integer = wholeText(s, carry);
-    t.fraction = (carry || f.size() <= 1) ? std::wstring(L".") : f.substr(1);
-    t.padding = zeroPadding(AMOUNT_TEXT_WIDTH - static_cast<int>(t.fraction.size()));
+    amountTextsInto(amount, t.integer, t.fraction, t.padding);
     return t;
 }
 
-NumberTexts priceTexts(double price, int decimals) {
+void priceTextsInto(double price, int decimals, std::wstring& integer, std::wstring& fraction) {
     const Split s = split(price);
-    const std::wstring f = doubleToWString(s.fraction, decimals, false);
-    const int carry = (!f.empty() && f[0] == L'1') ? 1 : 0;
+    Util::assignDoubleToWString(fraction, s.fraction, decimals, false);
+    const int carry = (!fraction.empty() && fraction[0] == L'1') ? 1 : 0;
+    wholeTextInto(s, carry, integer);
+    if (fraction.size() > 1)
+        fraction.erase(0, 1);  // "0.xx" is ".xx", in place
+    else
+        fraction.assign(1, L'.');
+}
+
+NumberTexts priceTexts(double price, int decimals) {
     NumberTexts t;
-    t.integer = wholeText(s, carry);
-    t.fraction = f.size() > 1 ? f.substr(1) : std::wstring(L".");
+    priceTextsInto(price, decimals, t.integer, t.fraction);
     return t;
 }
 

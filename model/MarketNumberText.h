@@ -22,6 +22,8 @@ namespace NData {
 
 // Decimal text of the value truncated toward zero.
 std::wstring integerPartText(double value);
+// The same written into out (see the *Into builders below).
+void integerPartTextInto(double value, std::wstring& out);
 // The point and the rounded decimals of the fractional part; with strip, trailing zeros go
 // and a fraction of zero is "." alone.
 std::wstring fractionPartText(bool strip, double value, int decimals);
@@ -48,6 +50,11 @@ static const int AMOUNT_TEXT_WIDTH = 5;
 NumberTexts amountTexts(double amount);
 // A price with exactly `decimals` decimals (no padding).
 NumberTexts priceTexts(double price, int decimals);
+// The same texts written into the caller's strings, in the capacity they already have: a row
+// remade for every depth update keeps its strings, and its texts then cost no allocation.
+void amountTextsInto(double amount, std::wstring& integer, std::wstring& fraction, std::wstring& padding);
+void priceTextsInto(double price, int decimals, std::wstring& integer, std::wstring& fraction);
+
 // An amount cut after `decimals` decimals, trailing zeros stripped and padded to
 // AMOUNT_TEXT_WIDTH.
 NumberTexts truncatedAmountTexts(double amount, int decimals);

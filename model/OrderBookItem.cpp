@@ -10,49 +10,60 @@ VELMOR_DEFINE_CLASS_ID(OrderBookSpotItem);
 VELMOR_DEFINE_CLASS_ID(OrderBookFuturesItem);
 
 void OrderBookItem::setPriceDecimals(int decimals) {
-    NumberTexts t = priceTexts(price_, decimals);
-    priceIntegerText_ = std::move(t.integer);
-    priceFractionText_ = std::move(t.fraction);
+    priceTextsInto(price_, decimals, priceIntegerText_, priceFractionText_);
+}
+
+void OrderBookItem::reset() {
+    price_ = amount_ = cumulativeAmount_ = 0;
+    priceIntegerText_ = kZeroInteger;
+    priceFractionText_ = kZeroPriceFraction;
+    amountIntegerText_ = kZeroInteger;
+    amountFractionText_ = kZeroFraction;
+    amountPaddingText_ = kZeroPadding;
+    cumulativeIntegerText_ = kZeroInteger;
+    cumulativeFractionText_ = kZeroFraction;
+    cumulativePaddingText_ = kZeroPadding;
 }
 
 void OrderBookSpotItem::formatAmount() {
-    NumberTexts t = amountTexts(amount_);
-    amountIntegerText_ = std::move(t.integer);
-    amountFractionText_ = std::move(t.fraction);
-    amountPaddingText_ = std::move(t.padding);
+    amountTextsInto(amount_, amountIntegerText_, amountFractionText_, amountPaddingText_);
 }
 
 void OrderBookSpotItem::formatCumulative() {
-    NumberTexts t = amountTexts(cumulativeAmount_);
-    cumulativeIntegerText_ = std::move(t.integer);
-    cumulativeFractionText_ = std::move(t.fraction);
-    cumulativePaddingText_ = std::move(t.padding);
+    amountTextsInto(cumulativeAmount_, cumulativeIntegerText_, cumulativeFractionText_, cumulativePaddingText_);
+}
+
+void OrderBookFuturesItem::reset() {
+    OrderBookItem::reset();
+    coinAmount_ = cumulativeCoinAmount_ = 0;
+    for (int unit = 0; unit < 2; ++unit) {
+        amountInt_[unit] = kZeroInteger;
+        amountFrac_[unit] = kZeroFraction;
+        amountPad_[unit] = kZeroPadding;
+        cumInt_[unit] = kZeroInteger;
+        cumFrac_[unit] = kZeroFraction;
+        cumPad_[unit] = kZeroPadding;
+    }
 }
 
 // Contracts are whole: only their integer text changes; the fraction and padding texts of
 // unit 0 keep their values.
 void OrderBookFuturesItem::formatAmount() {
-    amountIntegerText_ = integerPartText(amount_);
+    integerPartTextInto(amount_, amountIntegerText_);
     amountInt_[0] = amountIntegerText_;
 }
 
 void OrderBookFuturesItem::formatCumulative() {
-    cumulativeIntegerText_ = integerPartText(cumulativeAmount_);
+    integerPartTextInto(cumulativeAmount_, cumulativeIntegerText_);
     cumInt_[0] = cumulativeIntegerText_;
 }
 
 void OrderBookFuturesItem::formatCoinAmount() {
-    NumberTexts t = amountTexts(coinAmount_);
-    amountInt_[1] = std::move(t.integer);
-    amountFrac_[1] = std::move(t.fraction);
-    amountPad_[1] = std::move(t.padding);
+    amountTextsInto(coinAmount_, amountInt_[1], amountFrac_[1], amountPad_[1]);
 }
 
 void OrderBookFuturesItem::formatCumulativeCoinAmount() {
-    NumberTexts t = amountTexts(cumulativeCoinAmount_);
-    cumInt_[1] = std::move(t.integer);
-    cumFrac_[1] = std::move(t.fraction);
-    cumPad_[1] = std::move(t.padding);
+    amountTextsInto(cumulativeCoinAmount_, cumInt_[1], cumFrac_[1], cumPad_[1]);
 }
 
 }  // namespace NData

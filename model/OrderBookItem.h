@@ -5,7 +5,10 @@
 //
 // A row is made of a snapshot's plain level when a window first reads it (see
 // OrderBookItemList) and belongs to that snapshot; its cumulative fields are filled when the
-// reader asks the snapshot for them.
+// reader asks the snapshot for them. A snapshot handed out again remakes the rows nobody else
+// holds in place (reset, then the same setters and formats): the texts are written into the
+// strings' own capacity, so that a row remade for every update costs no allocation. The
+// readers return references to those strings, valid while the row is held.
 //
 // Threading: UI thread.
 
@@ -32,49 +35,58 @@ public:
     virtual double getCumulativeCoinAmount() const { return 0; }
     virtual void setCumulativeCoinAmount(double) {}
 
-    std::wstring getPriceIntegerText() const { return priceIntegerText_; }
-    std::wstring getPriceFractionText() const { return priceFractionText_; }
+    const std::wstring& getPriceIntegerText() const { return priceIntegerText_; }
+    const std::wstring& getPriceFractionText() const { return priceFractionText_; }
 
     // unit: 0 contracts, 1 coin; spot rows ignore it.
-    virtual std::wstring getAmountIntegerText(int unit = 0) const = 0;
-    virtual std::wstring getAmountFractionText(int unit = 0) const = 0;
-    virtual std::wstring getAmountPaddingText(int unit = 0) const = 0;
-    virtual std::wstring getCumulativeIntegerText(int unit = 0) const = 0;
-    virtual std::wstring getCumulativeFractionText(int unit = 0) const = 0;
-    virtual std::wstring getCumulativePaddingText(int unit = 0) const = 0;
+    virtual const std::wstring& getAmountIntegerText(int unit = 0) const = 0;
+    virtual const std::wstring& getAmountFractionText(int unit = 0) const = 0;
+    virtual const std::wstring& getAmountPaddingText(int unit = 0) const = 0;
+    virtual const std::wstring& getCumulativeIntegerText(int unit = 0) const = 0;
+    virtual const std::wstring& getCumulativeFractionText(int unit = 0) const = 0;
+    virtual const std::wstring& getCumulativePaddingText(int unit = 0) const = 0;
 
     // The price texts with that many decimals.
     void setPriceDecimals(int decimals);
+    // Back to what a new row holds (every number 0, the texts of 0), keeping the strings'
+    // capacity.
+    virtual void reset();
     virtual void formatAmount() = 0;
     virtual void formatCumulative() = 0;
     virtual void formatCoinAmount() {}
     virtual void formatCumulativeCoinAmount() {}
 
 protected:
+    // The texts of a new row.
+    static constexpr const wchar_t* kZeroInteger = L"0";
+    static constexpr const wchar_t* kZeroFraction = L".";
+    static constexpr const wchar_t* kZeroPadding = L"0000";
+    static constexpr const wchar_t* kZeroPriceFraction = L".00";
+
     double price_ = 0;
     double amount_ = 0;
     double cumulativeAmount_ = 0;
-    std::wstring priceIntegerText_ = L"0";
-    std::wstring priceFractionText_ = L".00";
-    std::wstring amountIntegerText_ = L"0";
-    std::wstring amountFractionText_ = L".";
-    std::wstring amountPaddingText_ = L"0000";
-    std::wstring cumulativeIntegerText_ = L"0";
-    std::wstring cumulativeFractionText_ = L".";
-    std::wstring cumulativePaddingText_ = L"0000";
+    std::wstring priceIntegerText_ = kZeroInteger;
+    std::wstring priceFractionText_ = kZeroPriceFraction;
+    std::wstring amountIntegerText_ = kZeroInteger;
+    std::wstring amountFractionText_ = kZeroFraction;
+    std::wstring amountPaddingText_ = kZeroPadding;
+    std::wstring cumulativeIntegerText_ = kZeroInteger;
+    std::wstring cumulativeFractionText_ = kZeroFraction;
+    std::wstring cumulativePaddingText_ = kZeroPadding;
 };
 
 class OrderBookSpotItem : public OrderBookItem {
     VELMOR_CLASS_ID(OrderBookSpotItem, OrderBookItem)
 public:
-    std::wstring getAmountIntegerText(int = 0) const override { return amountIntegerText_; }
-    std::wstring getAmountFractionText(int = 0) const override { return amountFractionText_; }
-    std::wstring getAmountPaddingText(int = 0) const override { return amountPaddingText_; }
-    std::wstring getCumulativeIntegerText(int = 0) const override { return cumulativeIntegerText_; }
-    std::wstring getCumulativeFractionText(int = 0) const override {
+    const std::wstring& getAmountIntegerText(int = 0) const override { return amountIntegerText_; }
+    const std::wstring& getAmountFractionText(int = 0) const override { return amountFractionText_; }
+    const std::wstring& getAmountPaddingText(int = 0) const override { return amountPaddingText_; }
+    const std::wstring& getCumulativeIntegerText(int = 0) const override { return cumulativeIntegerText_; }
+    const std::wstring& getCumulativeFractionText(int = 0) const override {
         return cumulativeFractionText_;
     }
-    std::wstring getCumulativePaddingText(int = 0) const override {
+    const std::wstring& getCumulativePaddingText(int = 0) const override {
         return cumulativePaddingText_;
     }
     void formatAmount() override;
@@ -89,15 +101,16 @@ public:
     double getCumulativeCoinAmount() const override { return cumulativeCoinAmount_; }
     void setCumulativeCoinAmount(double v) override { cumulativeCoinAmount_ = v; }
 
-    std::wstring getAmountIntegerText(int unit = 0) const override { return amountInt_[u(unit)]; }
-    std::wstring getAmountFractionText(int unit = 0) const override { return amountFrac_[u(unit)]; }
-    std::wstring getAmountPaddingText(int unit = 0) const override { return amountPad_[u(unit)]; }
-    std::wstring getCumulativeIntegerText(int unit = 0) const override { return cumInt_[u(unit)]; }
-    std::wstring getCumulativeFractionText(int unit = 0) const override {
+    const std::wstring& getAmountIntegerText(int unit = 0) const override { return amountInt_[u(unit)]; }
+    const std::wstring& getAmountFractionText(int unit = 0) const override { return amountFrac_[u(unit)]; }
+    const std::wstring& getAmountPaddingText(int unit = 0) const override { return amountPad_[u(unit)]; }
+    const std::wstring& getCumulativeIntegerText(int unit = 0) const override { return cumInt_[u(unit)]; }
+    const std::wstring& getCumulativeFractionText(int unit = 0) const override {
         return cumFrac_[u(unit)];
     }
-    std::wstring getCumulativePaddingText(int unit = 0) const override { return cumPad_[u(unit)]; }
+    const std::wstring& getCumulativePaddingText(int unit = 0) const override { return cumPad_[u(unit)]; }
 
+    void reset() override;
     void formatAmount() override;
     void formatCumulative() override;
     void formatCoinAmount() override;
@@ -109,12 +122,12 @@ private:
 
     double coinAmount_ = 0;
     double cumulativeCoinAmount_ = 0;
-    std::wstring amountInt_[2] = {L"0", L"0"};
-    std::wstring amountFrac_[2] = {L".", L"."};
-    std::wstring amountPad_[2] = {L"0000", L"0000"};
-    std::wstring cumInt_[2] = {L"0", L"0"};
-    std::wstring cumFrac_[2] = {L".", L"."};
-    std::wstring cumPad_[2] = {L"0000", L"0000"};
+    std::wstring amountInt_[2] = {kZeroInteger, kZeroInteger};
+    std::wstring amountFrac_[2] = {kZeroFraction, kZeroFraction};
+    std::wstring amountPad_[2] = {kZeroPadding, kZeroPadding};
+    std::wstring cumInt_[2] = {kZeroInteger, kZeroInteger};
+    std::wstring cumFrac_[2] = {kZeroFraction, kZeroFraction};
+    std::wstring cumPad_[2] = {kZeroPadding, kZeroPadding};
 };
 
 }  // namespace NData

@@ -21,7 +21,7 @@ OrderBookSide::OrderBookSide(const OrderBookSide& other)
 OrderBookSide& OrderBookSide::operator=(const OrderBookSide& other) {
     if (this == &other) return *this;
     levels_ = other.levels_;
-    rows_.clear();
+    forgetRows();
     futures_ = other.futures_;
     asks_ = other.asks_;
     decimals_ = other.decimals_;
@@ -41,8 +41,16 @@ void OrderBookSide::add(const std::shared_ptr<OrderBookItem>& row) {
 void OrderBookSide::clear() {
     levels_.clear();
     rows_.clear();
+    made_.clear();
     accumulatedLevels_ = 0;
 }
+
+void OrderBookSide::forgetRows() {
+    std::fill(made_.begin(), made_.end(), 0);
+    accumulatedLevels_ = 0;
+}
+
+bool OrderBookSide::made(size_t index) const { return index < made_.size() && made_[index]; }
 
 bool OrderBookSide::accumulated(size_t index) const {
     // Bids accumulate from the first level, asks from the last.
@@ -50,11 +58,18 @@ bool OrderBookSide::accumulated(size_t index) const {
     return fromBest < static_cast<size_t>(accumulatedLevels_);
 }
 
-std::shared_ptr<OrderBookItem> OrderBookSide::makeRow(size_t index) const {
+void OrderBookSide::makeRow(size_t index, std::shared_ptr<OrderBookItem>& row) const {
     const DepthLevel& l = levels_[index];
-    std::shared_ptr<OrderBookItem> row;
-    if (futures_) {
+    // A row kept from an earlier read of this snapshot is remade in place when nothing but the
+    // snapshot holds it; one a window still holds keeps what it shows, and the level gets a
+    // new row.
+    if (row && row.use_count() == 1 && row->isInstanceOf(OrderBookFuturesItem::classId) == futures_)
+        row->reset();
+    else if (futures_)
         row = std::make_shared<OrderBookFuturesItem>();
+    else
+        row = std::make_shared<OrderBookSpotItem>();
+    if (futures_) {
         row->setPrice(l.price);
         row->setAmount(l.amount);
         // Read as the row is made: the setting may change while the book is shown.
@@ -65,7 +80,6 @@ std::shared_ptr<OrderBookItem> OrderBookSide::makeRow(size_t index) const {
             row->formatCoinAmount();
         }
     } else {
-        row = std::make_shared<OrderBookSpotItem>();
         row->setPrice(l.price);
         row->setAmount(l.amount);
         row->setPriceDecimals(decimals_);
@@ -77,15 +91,20 @@ std::shared_ptr<OrderBookItem> OrderBookSide::makeRow(size_t index) const {
         row->formatCumulative();
         row->formatCumulativeCoinAmount();
     }
-    return row;
 }
 
 std::shared_ptr<OrderBookItem> OrderBookSide::get(int index) const {
     if (index < 0 || index >= size()) throw OS::Exception();
-    if (rows_.size() != levels_.size()) rows_.resize(levels_.size());
-    std::shared_ptr<OrderBookItem>& row = rows_[static_cast<size_t>(index)];
-    if (!row) row = makeRow(static_cast<size_t>(index));
-    return row;
+    if (rows_.size() != levels_.size()) {
+        rows_.resize(levels_.size());
+        made_.resize(levels_.size(), 0);
+    }
+    const size_t i = static_cast<size_t>(index);
+    if (!made_[i]) {
+        makeRow(i, rows_[i]);
+        made_[i] = 1;
+    }
+    return rows_[i];
 }
 
 const std::vector<std::shared_ptr<OrderBookItem>>& OrderBookSide::rows() const {
@@ -100,7 +119,7 @@ void OrderBookSide::accumulate(int n) {
     accumulatedLevels_ = n;
     // Rows already made of the newly summed levels take their sums now.
     for (size_t i = 0; i < rows_.size(); ++i) {
-        if (!rows_[i] || !accumulated(i)) continue;
+        if (!made(i) || !accumulated(i)) continue;
         const size_t fromBest = asks_ ? levels_.size() - 1 - i : i;
         if (fromBest < static_cast<size_t>(before)) continue;
         rows_[i]->setCumulativeAmount(levels_[i].cumulative);
@@ -180,10 +199,8 @@ void OrderBookItemList::assignSnapshotOf(const OrderBookItemList& other) {
 }
 
 void OrderBookItemList::dropRows() {
-    bids.rows_.clear();
-    bids.accumulatedLevels_ = 0;
-    asks.rows_.clear();
-    asks.accumulatedLevels_ = 0;
+    bids.forgetRows();
+    asks.forgetRows();
     accumulatedLevels = 0;
 }
 
@@ -250,6 +267,7 @@ void OrderBookItemList::mergeSide(OrderBookSide& target, const OrderBookSide& up
                                   bool asks) {
     // The update says how its levels read (spot or futures, decimals).
     target.rows_.clear();
+    target.made_.clear();
     target.accumulatedLevels_ = 0;
     target.futures_ = update.futures_;
     target.decimals_ = update.decimals_;

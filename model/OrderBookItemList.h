@@ -7,7 +7,9 @@
 // from the best price outward): that is all the push thread parses, merges and copies. The
 // rows that windows read (OrderBookItem, with their display texts) are made from a level on
 // its first read, on the UI thread, and kept with the snapshot; a window that draws 40
-// levels of a 200-level book makes 40 rows, once per snapshot.
+// levels of a 200-level book makes 40 rows, once per snapshot. A snapshot handed out again
+// keeps its row objects and remakes those nobody else holds in place, into their texts'
+// capacity: in a steady stream, making rows allocates nothing.
 //
 // Threading: a push thread parses, merges into the depth its channel keeps and makes a copy,
 // which the UI thread publishes into the book's ring; a published snapshot, and every row
@@ -42,7 +44,8 @@ struct DepthLevel {
 class OrderBookSide {
 public:
     OrderBookSide() = default;
-    // The same levels and their form; no rows, nothing accumulated.
+    // The same levels and their form; no rows, nothing accumulated (rows this side kept are
+    // remade on their next read).
     OrderBookSide(const OrderBookSide& other);
     OrderBookSide& operator=(const OrderBookSide& other);
 
@@ -63,12 +66,19 @@ public:
 
 private:
     friend class OrderBookItemList;
-    std::shared_ptr<OrderBookItem> makeRow(size_t index) const;
+    // Fills row (a kept row when it may be remade in place) with level index.
+    void makeRow(size_t index, std::shared_ptr<OrderBookItem>& row) const;
+    bool made(size_t index) const;
+    // The rows read so far count as not made; their objects stay for remaking in place.
+    void forgetRows();
     bool accumulated(size_t index) const;
     void accumulate(int n);
 
     std::vector<DepthLevel> levels_;
-    mutable std::vector<std::shared_ptr<OrderBookItem>> rows_;  // by level; empty until made
+    // By level: the rows made since the levels last changed (made_ set), and rows kept from
+    // before (made_ clear), which a read remakes in place unless a window holds them.
+    mutable std::vector<std::shared_ptr<OrderBookItem>> rows_;
+    mutable std::vector<unsigned char> made_;
     bool futures_ = false;
     bool asks_ = false;        // the best level is the last
     int decimals_ = 2;         // price decimals the rows show (futures: one less in CNY)
@@ -85,7 +95,8 @@ public:
     OrderBookItemList& operator=(const OrderBookItemList&) = delete;
     // Becomes what the copy constructor makes of other, in the arrays this list already has.
     void assignSnapshotOf(const OrderBookItemList& other);
-    // Lets go of the rows made so far (the levels stay; rows are made again on reading).
+    // Forgets the rows made so far (the levels stay; rows are made again on reading, in the
+    // kept row objects that nobody else holds).
     void dropRows();
 
     // Depth of rows [price, amount] of JSON numbers. A missing "buyDepthList" or

@@ -37,7 +37,7 @@ std::shared_ptr<NData::OrderBookItemList> DepthSnapshotPool::copyOf(const NData:
 
 void DepthSnapshotPool::giveBack(NData::OrderBookItemList* list) {
     std::unique_ptr<NData::OrderBookItemList> owned(list);
-    // The rows were made on the thread that read them; they go here, not on the next copy.
+    // Rows read in this life are remade, in place, on the next one.
     owned->dropRows();
     std::lock_guard<std::mutex> g(lock_);
     if (spare_.size() < kMaxSpare) spare_.push_back(std::move(owned));

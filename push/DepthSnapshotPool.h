@@ -7,8 +7,9 @@
 // thread, against the network thread's own allocations.
 //
 // A snapshot is handed out again only after every holder has let it go: one that a window or
-// the ring still holds is never written. The rows a window made of it are dropped when it
-// comes back; its arrays keep their capacity.
+// the ring still holds is never written. The rows a window made of it count as not made when
+// it comes back; their objects stay with it and are remade in place on the next read, except
+// those a window still holds (see OrderBookSide). Its arrays keep their capacity.
 //
 // Threading: copyOf on the channel's network thread; a snapshot comes back on whichever
 // thread drops it last (the UI thread, or the network thread for one replaced in the inbox

@@ -162,6 +162,140 @@ TEST(OrderBookRows, MadeOnFirstReadOnlyForTheLevelsRead) {
     EXPECT_EQ(best->getAmount(), 1);
 }
 
+namespace {
+// Every number and text a window reads of a row, in both units.
+void expectSameRow(const OrderBookItem& remade, const OrderBookItem& made, const std::string& where) {
+    SCOPED_TRACE(where);
+    EXPECT_EQ(remade.isInstanceOf(OrderBookFuturesItem::classId), made.isInstanceOf(OrderBookFuturesItem::classId));
+    EXPECT_EQ(remade.getPrice(), made.getPrice());
+    EXPECT_EQ(remade.getAmount(), made.getAmount());
+    EXPECT_EQ(remade.getCumulativeAmount(), made.getCumulativeAmount());
+    EXPECT_EQ(remade.getCoinAmount(), made.getCoinAmount());
+    EXPECT_EQ(remade.getCumulativeCoinAmount(), made.getCumulativeCoinAmount());
+    EXPECT_EQ(remade.getPriceIntegerText(), made.getPriceIntegerText());
+    EXPECT_EQ(remade.getPriceFractionText(), made.getPriceFractionText());
+    for (int unit = 0; unit < 2; ++unit) {
+        SCOPED_TRACE(unit);
+        EXPECT_EQ(remade.getAmountIntegerText(unit), made.getAmountIntegerText(unit));
+        EXPECT_EQ(remade.getAmountFractionText(unit), made.getAmountFractionText(unit));
+        EXPECT_EQ(remade.getAmountPaddingText(unit), made.getAmountPaddingText(unit));
+        EXPECT_EQ(remade.getCumulativeIntegerText(unit), made.getCumulativeIntegerText(unit));
+        EXPECT_EQ(remade.getCumulativeFractionText(unit), made.getCumulativeFractionText(unit));
+        EXPECT_EQ(remade.getCumulativePaddingText(unit), made.getCumulativePaddingText(unit));
+    }
+}
+
+std::shared_ptr<OrderBookItemList> parsed(bool futures, const char* text, int decimals) {
+    const auto doc = ModelTest::json(text);
+    return futures ? OrderBookItemList::parseFutures(doc, decimals) : OrderBookItemList::parseSpot(doc, decimals);
+}
+
+// What a book window does with a snapshot: sums for the first n levels a side, every row read.
+void readRows(OrderBookItemList& list, int accumulated) {
+    list.accumulateBids(accumulated);
+    list.accumulateAsks(accumulated);
+    list.bids.rows();
+    list.asks.rows();
+}
+}  // namespace
+
+// A snapshot handed out again (forgotten rows, new levels, as the snapshot pool does) remakes
+// its rows in place: each must read exactly as a row made new of the same level, whatever
+// the row showed before (longer or shorter texts, sums or none, coin amounts or none).
+TEST(OrderBookRows, ARowRemadeInPlaceReadsExactlyAsANewOne) {
+    struct Case {
+        const char* name;
+        bool futuresBefore, futuresAfter;
+        const char *before, *after;
+        int accumulatedBefore, accumulatedAfter;
+        int decimals;
+    } cases[] = {
+        {"long texts, then short ones", false, false,
+         R"({"buyDepthList":[[123456789.98765,98765432.12345],[99999.99999,1.99996],[7,0.1234]],
+             "sellDepthList":[[1e15,123456789012.5],[1e14,0.00005]]})",
+         R"({"buyDepthList":[[0.5,0.00001],[0.25,1],[0,3]],"sellDepthList":[[2,0.5],[1,4]]})", 3, 1, 2},
+        {"short texts, then long ones and more levels", false, false,
+         R"({"buyDepthList":[[1,1]],"sellDepthList":[[2,2]]})",
+         R"({"buyDepthList":[[1000000000.25,123456.5],[999999999.75,0.12345],[5,3]],
+             "sellDepthList":[[9.2e18,1e19],[3000000000.999,99999.99995],[2000000000.001,7]]})", 0, 3, 4},
+        {"futures: coin amounts, then a level without contracts", true, true,
+         R"({"buyDepthList":[[400.25,10,2.5],[399,123456,98765.4321]],"sellDepthList":[[401,3,0.75]]})",
+         R"({"buyDepthList":[[401,0,0],[400,7,1.75]],"sellDepthList":[[402.5,99999999,12345678.9]]})", 2, 1, 2},
+        {"spot rows, then futures ones", false, true,
+         R"({"buyDepthList":[[100.5,2],[100,1]]})",
+         R"({"buyDepthList":[[401,5,1.25],[400,7,1.75]]})", 2, 2, 2},
+        {"futures rows, then spot ones", true, false,
+         R"({"buyDepthList":[[401,5,1.25],[400,7,1.75]]})",
+         R"({"buyDepthList":[[100.5,2],[100,1]]})", 2, 2, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto source = parsed(c.futuresAfter, c.after, c.decimals);
+        auto reused = parsed(c.futuresBefore, c.before, c.decimals);
+        readRows(*reused, c.accumulatedBefore);
+        std::vector<const OrderBookItem*> before;
+        for (const auto& r : reused->bids.rows()) before.push_back(r.get());
+
+        reused->dropRows();
+        reused->assignSnapshotOf(*source);
+        readRows(*reused, c.accumulatedAfter);
+        OrderBookItemList fresh(*source);
+        readRows(fresh, c.accumulatedAfter);
+
+        for (const OrderBookSide* side : {&reused->bids, &reused->asks}) {
+            const OrderBookSide& made = side == &reused->bids ? fresh.bids : fresh.asks;
+            ASSERT_EQ(side->size(), made.size());
+            for (int i = 0; i < side->size(); ++i)
+                expectSameRow(*side->get(i), *made.get(i), (side == &reused->bids ? "bid " : "ask ") + std::to_string(i));
+        }
+        // Rows of the same kind that nobody held are the same objects, remade.
+        const bool sameKind = c.futuresBefore == c.futuresAfter;
+        for (size_t i = 0; i < before.size() && i < static_cast<size_t>(reused->bids.size()); ++i)
+            EXPECT_EQ(reused->bids.get(static_cast<int>(i)).get() == before[i], sameKind) << i;
+    }
+}
+
+// Remaking a row writes its texts into the strings it has: no new buffer for a text that fits.
+TEST(OrderBookRows, RemadeTextsKeepTheirBuffers) {
+    const auto source = parsed(false, R"({"buyDepthList":[[1000.25,1234567.5]]})", 2);
+    auto reused = parsed(false, R"({"buyDepthList":[[123456.75,7654321.25]]})", 2);
+    readRows(*reused, 1);
+    const OrderBookItem* row = reused->bids.get(0).get();  // not held: the snapshot's alone
+    const wchar_t* price = row->getPriceIntegerText().data();
+    const wchar_t* amount = row->getAmountIntegerText().data();
+    const wchar_t* cumulative = row->getCumulativeIntegerText().data();
+    reused->dropRows();
+    reused->assignSnapshotOf(*source);
+    readRows(*reused, 1);
+    ASSERT_EQ(reused->bids.get(0).get(), row);
+    EXPECT_EQ(row->getPriceIntegerText(), L"1000");
+    EXPECT_EQ(row->getAmountIntegerText(), L"1234567");
+    EXPECT_EQ(row->getCumulativeFractionText(), L".5");
+    EXPECT_EQ(row->getPriceIntegerText().data(), price);
+    EXPECT_EQ(row->getAmountIntegerText().data(), amount);
+    EXPECT_EQ(row->getCumulativeIntegerText().data(), cumulative);
+}
+
+// A row a window still holds is never written: the level gets a new row, the window's keeps
+// what it showed.
+TEST(OrderBookRows, ARowAWindowHoldsIsNeverRemade) {
+    const auto source = parsed(false, R"({"buyDepthList":[[5,1],[4,2]]})", 2);
+    auto reused = parsed(false, R"({"buyDepthList":[[100.5,2.5],[100,1]]})", 2);
+    readRows(*reused, 2);
+    const std::shared_ptr<OrderBookItem> held = reused->bids.get(0);  // as a clicked row is kept
+    const OrderBookItem* unheld = reused->bids.get(1).get();
+    reused->dropRows();
+    reused->assignSnapshotOf(*source);
+    readRows(*reused, 2);
+    EXPECT_NE(reused->bids.get(0), held);
+    EXPECT_EQ(reused->bids.get(0)->getPriceIntegerText(), L"5");
+    EXPECT_EQ(reused->bids.get(1).get(), unheld);
+    EXPECT_EQ(held->getPrice(), 100.5);
+    EXPECT_EQ(held->getPriceIntegerText() + held->getPriceFractionText(), L"100.50");
+    EXPECT_EQ(held->getAmountIntegerText() + held->getAmountFractionText(), L"2.5");
+    EXPECT_EQ(held->getCumulativeIntegerText() + held->getCumulativeFractionText(), L"2.5");
+}
+
 TEST(OrderBookParse, SpotAndFuturesRows) {
     auto doc = ModelTest::json(R"({"buyDepthList":[[2500.5,1.25],[2500,3]],"sellDepthList":[[2502,0.1234]]})");
     auto list = OrderBookItemList::parseSpot(doc, 2);
