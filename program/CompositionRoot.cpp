@@ -21,6 +21,7 @@ CompositionRoot::CompositionRoot() {
     putSteps(lending_);
     putSteps(futures_);
     putSteps(futuresOrders_);
+    putSteps(push_);
     // The strategy managers are made on first use: they get their factories now.
     strategyOrders_.attachManagers();
 
@@ -32,6 +33,8 @@ CompositionRoot::CompositionRoot() {
     TASK::FuturesOrderWiring::putDecoders(decoders);
     API::setTradingRecordDecoders(decoders);
 }
+
+void CompositionRoot::connectServices() { push_.attachServices(); }
 
 CompositionRoot::~CompositionRoot() = default;
 

@@ -12,6 +12,7 @@
 #include "tasks/FuturesOrderWiring.h"
 #include "tasks/FuturesWiring.h"
 #include "tasks/LendingWiring.h"
+#include "tasks/PushWiring.h"
 #include "tasks/SpotOrderWiring.h"
 #include "tasks/StrategyOrderWiring.h"
 
@@ -22,6 +23,10 @@ public:
     // Puts every subsystem's start-up steps and decoders in place: NData::initializeDataModel()
     // comes after it.
     CompositionRoot();
+    // What the model's own objects call in the subsystems above them, once
+    // NData::initializeDataModel() has made them (the account manager's push connections,
+    // the market channels of books and trade histories).
+    void connectServices();
     ~CompositionRoot();
     CompositionRoot(const CompositionRoot&) = delete;
     CompositionRoot& operator=(const CompositionRoot&) = delete;
@@ -37,6 +42,9 @@ private:
     TASK::FuturesWiring futures_;
     // Futures orders and trailing orders: their list and cancel tasks, their replies.
     TASK::FuturesOrderWiring futuresOrders_;
+    // The push connections: where their handlers deliver, the account manager's push
+    // services, the market channels.
+    TASK::PushWiring push_;
 };
 
 }  // namespace Velmor

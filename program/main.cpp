@@ -102,7 +102,7 @@ int main() {
 
     CompositionRoot root;
     NData::initializeDataModel();
-    TASK::connectDataLayerServices();
+    root.connectServices();
     // An expired session opens the login window over the main window.
     CLoginWnd::installAsSessionExpiryWindow();
     allowSiteHostsInShell();

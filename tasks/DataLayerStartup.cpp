@@ -7,8 +7,6 @@
 #include "indicators/IndicatorMap.h"
 #include "model/DataModel.h"
 #include "model/Frame.h"
-#include "push/AccountSioClientMap.h"
-#include "push/ExchangeSioClientMap.h"
 #include "push/PushServices.h"
 #include "rest/tasks/OHLCDataRESTAdapter.h"
 #include "rest/tasks/UserInfoRequestTask.h"
@@ -16,7 +14,6 @@
 #include "spot/SpotRecordManager.h"
 #include "tasks/CreateDataPathTask.h"
 #include "tasks/LoadTableTask.h"
-#include "tasks/PushDeliveries.h"
 #include "tasks/RequestAssetsTask.h"
 
 namespace Velmor {
@@ -44,10 +41,7 @@ void installChartTemplates() {
 
 void installDataLayerSteps() {
     NData::setDataModelStep(NData::DataModelStep::CreateDataPath, [] { CreateDataPathTask::createDataPath(); });
-    // The sites' connections start connecting as soon as the site and coin lists exist; the
-    // books and trade histories made later subscribe their channels through them.
-    NData::setDataModelStep(NData::DataModelStep::ExchangeSioClientMap, [] { SIO::ExchangeSioClientMap::getInstance(); });
-    NData::setDataModelStep(NData::DataModelStep::AccountSioClientMap, [] { SIO::AccountSioClientMap::getInstance(); });
+    // The push connections (made by the program's push wiring) stop before anything else goes.
     NData::addDataModelRelease([] { SIO::stopPushConnections(); });
     // K-line series are kept up to date from the exchange's REST interface.
     API::OHLCDataRESTAdapter::install();
@@ -67,11 +61,6 @@ void installDataLayerSteps() {
     RequestAssetsTask::installAsSpotAccountLoader();
     NData::setDataModelStep(NData::DataModelStep::SpotRecordManager, [] { NData::SpotRecordManager::getInstance(); });
     installChartTemplates();
-}
-
-void connectDataLayerServices() {
-    SIO::installPushServices();
-    installPushDeliveries();
 }
 
 }  // namespace TASK

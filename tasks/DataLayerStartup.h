@@ -2,16 +2,11 @@
 // Puts into the data-layer start-up what the subsystems above the model provide, so that
 // NData::initializeDataModel() makes everything the program has: the data folder and key
 // store, the exchange side of K-line loading, the accounts' hourly user-information refresh,
-// and the push connections of the sites and the accounts. The steps of subsystems the program
-// does not have yet stay empty (NData::pendingDataModelSteps() names them); each of those
-// subsystems adds its own here.
+// and the stop of the push connections first in the teardown. The steps of subsystems the
+// program does not have yet stay empty (NData::pendingDataModelSteps() names them); each of
+// those subsystems adds its own here.
 //
-// connectDataLayerServices() then fills, once the data layer exists, the services that the
-// model's own objects call in the subsystems above them (the account manager's push
-// connections).
-//
-// Threading: UI thread, once: installDataLayerSteps before initializeDataModel,
-// connectDataLayerServices after it.
+// Threading: UI thread, once, before initializeDataModel.
 
 namespace Velmor {
 namespace TASK {
@@ -19,7 +14,6 @@ namespace TASK {
 void installDataLayerSteps();
 // The chart templates' part of it (part of installDataLayerSteps).
 void installChartTemplates();
-void connectDataLayerServices();
 
 }  // namespace TASK
 }  // namespace Velmor

@@ -51,6 +51,7 @@
 #include "store/DbVersionList.h"
 #include "store/PropertyManager.h"
 #include "store/RawVersion.h"
+#include "push/ExchangeSioClientMap.h"
 #include "push/PushTargets.h"
 #include "tasks/DataLayerStartup.h"
 #include "tasks/LoadLocalDataTask.h"
@@ -114,9 +115,9 @@ void pumpUntil(const std::function<bool()>& done) {
 void startDataLayer() {
     MessageLoopClock::useVirtualTime(1000000);
     std::atexit(OS::runExitCallbacks);
-    Testing::compositionRoot();
+    CompositionRoot& root = Testing::compositionRoot();
     initializeDataModel();
-    TASK::connectDataLayerServices();
+    root.connectServices();
 }
 
 std::shared_ptr<TASK::LoadLocalDataTask> loadLocalData() {
@@ -150,8 +151,10 @@ void firstStart() {
     c.expect(AccountManager::getInstance()->services.openPush && AccountManager::getInstance()->services.closePush &&
                  AccountManager::getInstance()->services.setPushSubscribed,
              "the account manager opens, closes and subscribes account push connections");
-    c.expect(static_cast<bool>(SIO::PushTargets::get().requestSpotAccount),
-             "balance pushes reach the spot account manager");
+    const auto sites = SIO::ExchangeSioClientMap::peekInstance();
+    c.expect(sites && sites->containsKey("com") && !sites->get("com")->getHandlers().empty() &&
+                 sites->get("com")->getHandlers().front()->targets().requestSpotAccount,
+             "the sites' connections are made, and their handlers deliver to the program's targets");
 
     // What a user leaves behind: a remembered login, a setting, a price alert.
     AccountManager* accounts = AccountManager::getInstance();

@@ -15,10 +15,10 @@
 #include "push/PushServices.h"
 #include "spot/SpotAccountManager.h"
 #include "store/PropertyManager.h"
+#include "tasks/PushWiring.h"
 #include "tasks/FuturesOrderWiring.h"
 #include "tasks/FuturesWiring.h"
 #include "tasks/FuturesPositionRequestTask.h"
-#include "tasks/PushDeliveries.h"
 #include "tasks/RequestAssetsTask.h"
 #include "tasks/UserInfoFuturesRequestTask.h"
 #include "tests/support/RestTestSupport.h"
@@ -52,18 +52,21 @@ public:
         NData::FuturesOrderHistoryManager::getInstance();
         NData::SpotAccountManager::getInstance();
         NData::SpotAccountManager::installAccountServices();
-        SIO::installPushServices();
-        TASK::installPushDeliveries();
+        push_ = std::make_unique<TASK::PushWiring>();
+        push_->createAccountConnections();
+        push_->attachServices();
         NData::FrameManager::getInstance()->addFrame("frame0", nullptr);
     }
     void TearDown() override {
         Velmor::NData::FrameManager::getInstance()->removeFrame("frame0");
         Velmor::SIO::stopPushConnections();
+        push_.reset();
         futuresOrders_.reset();
         futures_.reset();
     }
 
 private:
+    std::unique_ptr<Velmor::TASK::PushWiring> push_;
     std::unique_ptr<Velmor::TASK::FuturesWiring> futures_;
     std::unique_ptr<Velmor::TASK::FuturesOrderWiring> futuresOrders_;
 };
