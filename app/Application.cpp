@@ -127,8 +127,8 @@ void Application::onQuitTimeout() {
     processEnder()(0);
 }
 
-void Application::shutDown() {
-    Velmor::NData::releaseDataModel();
+void Application::shutDown(const Velmor::NData::DataModelSteps& dataLayer) {
+    Velmor::NData::releaseDataModel(dataLayer);
     commitKeyStore();
     Velmor::Platform::stopDisplay();
     // First of all the pools' stop (registered before any singleton), then the singletons.

@@ -19,6 +19,11 @@
 #include "platform/win32/win32.h"
 
 class CMainWnd;
+namespace Velmor {
+namespace NData {
+class DataModelSteps;
+}
+}  // namespace Velmor
 class OWindowImplBase;
 
 enum ApplicationState { APPLICATION_CREATED = 0, APPLICATION_STARTED = 1 };
@@ -59,7 +64,9 @@ public:
     // is awaited, a network exchange or download told to stop and awaited only briefly, so a
     // hung server never holds the exit up) and every singleton is destroyed. The
     // single-instance lock goes last: a new start never finds the old process still at work.
-    void shutDown();
+    // dataLayer: what the subsystems put into the data layer's teardown (the composition
+    // root's steps).
+    void shutDown(const Velmor::NData::DataModelSteps& dataLayer);
 
     // How the quit fallback ends the process (default: _exit, so that no static destructor
     // runs while push threads may still deliver). Tests record instead.

@@ -48,8 +48,7 @@ struct Timing {
 Timing startUp() {
     const auto begin = std::chrono::steady_clock::now();
     const double cpuBegin = cpuSeconds();
-    Testing::compositionRoot();
-    NData::initializeDataModel();
+    Testing::compositionRoot().startDataLayer();
     auto load = std::make_shared<TASK::LoadLocalDataTask>();
     OS::TaskManager::getInstance()->addTask(load);
     while (load->getState() == OS::TASK_RUNNING) {

@@ -22,22 +22,6 @@ FuturesAccountManager::FuturesAccountManager() {
 
 FuturesAccountManager::~FuturesAccountManager() = default;
 
-FuturesAccountManager::PendingBondSource& FuturesAccountManager::pendingBondSource() {
-    static PendingBondSource source;
-    return source;
-}
-
-void FuturesAccountManager::setPendingBondSource(PendingBondSource source) {
-    VELMOR_DCHECK_UI_THREAD();
-    pendingBondSource() = std::move(source);
-}
-
-void FuturesAccountManager::installAccountServices() {
-    VELMOR_DCHECK_UI_THREAD();
-    AccountManager::getInstance()->services.requestFuturesAccount = [](const std::shared_ptr<Account>& account) {
-        if (auto* manager = FuturesAccountManager::getInstance()) manager->requestFuturesAccount(account);
-    };
-}
 
 std::shared_ptr<FuturesAccount> FuturesAccountManager::stored(const std::shared_ptr<Account>& account,
                                                               int* index) const {

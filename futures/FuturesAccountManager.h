@@ -11,9 +11,9 @@
 // record is announced by `added`.
 //
 // The user-information task belongs to the task layer and the pending orders' margin to
-// the futures order manager, both later in the build: the composition root hands the task's
-// factory over (attach) and installs the margin's source (setPendingBondSource); without
-// them nothing is loaded and pending orders hold no margin.
+// the futures order manager, both later in the build: the composition root's parts hand the
+// task's factory over (attach) and the margin's source (attachPendingBond); without them
+// nothing is loaded and pending orders hold no margin.
 //
 // Threading: UI thread only.
 
@@ -90,12 +90,12 @@ public:
     // until it detaches it.
     void attach(const TaskFactory& userInfoTask) { userInfoTask_ = &userInfoTask; }
     void detach() { userInfoTask_ = nullptr; }
-    static void setPendingBondSource(PendingBondSource source);
-    // Fills the account manager's futures-account service with requestFuturesAccount.
-    static void installAccountServices();
+    // Hands the manager the pending orders' margin, which its owner keeps alive until it
+    // detaches it.
+    void attachPendingBond(const PendingBondSource& source) { pendingBond_ = &source; }
+    void detachPendingBond() { pendingBond_ = nullptr; }
 
 private:
-    static PendingBondSource& pendingBondSource();
     // The stored record and its index, or null.
     std::shared_ptr<FuturesAccount> stored(const std::shared_ptr<Account>& account, int* index = nullptr) const;
     void notifyChanged(const std::shared_ptr<Account>& account);
@@ -103,6 +103,7 @@ private:
     OS::Subscription tickers_;
     OS::Subscription accounts_;
     const TaskFactory* userInfoTask_ = nullptr;
+    const PendingBondSource* pendingBond_ = nullptr;
 };
 
 }  // namespace NData

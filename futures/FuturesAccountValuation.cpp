@@ -107,7 +107,7 @@ double FuturesAccountManager::recomputeKeepDeposit(const std::string& coin, cons
         if (c->kind != COIN_FUTURES || c->isBtc() != isBtc) continue;
         sum += contractMargin(*list, c->getKey(), c->contractId);
     }
-    if (const PendingBondSource& pending = pendingBondSource()) sum += pending(coin, account);
+    if (pendingBond_ && *pendingBond_) sum += (*pendingBond_)(coin, account);
     if (const std::shared_ptr<FuturesAccount> record = getFuturesAccount(account))
         record->funds(isBtc).cross.keepDeposit = sum;
     return sum;

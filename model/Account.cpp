@@ -2,6 +2,7 @@
 
 #include "core/StringUtil.h"
 #include "core/TaskManager.h"
+#include "model/AccountManager.h"
 #include "model/ExchangeList.h"
 #include "platform/win32/ThreadCheck.h"
 
@@ -51,7 +52,8 @@ void Account::refresh() {
         return;
     }
     std::shared_ptr<OS::Task> task;
-    if (userInfoTaskFactory()) task = userInfoTaskFactory()(shared_from_this());
+    if (const AccountManager* manager = AccountManager::peekInstance())
+        task = manager->makeUserInfoTask(shared_from_this());
     if (!task) {
         handler_.postDelayed(refresh_, REFRESH_INTERVAL_MS);
         return;

@@ -24,13 +24,9 @@ public:
     static const unsigned REFRESH_INTERVAL_MS = 3600000;
     static const unsigned REFRESH_RETRY_MS = 2000;
 
-    // Makes the task that reloads an account's user information (installed by the task
-    // layer). While none is installed the hourly refresh only re-arms itself.
+    // Makes the task that reloads an account's user information (the task layer's, attached
+    // to the account manager). While none is attached the hourly refresh only re-arms itself.
     using UserInfoTaskFactory = std::function<std::shared_ptr<OS::Task>(const std::shared_ptr<Account>&)>;
-    static UserInfoTaskFactory& userInfoTaskFactory() {
-        static UserInfoTaskFactory factory;
-        return factory;
-    }
 
     // A site code other than "cn" and "com" throws OS::Exception.
     Account(const std::string& loginName, const std::string& site);

@@ -16,6 +16,11 @@ AccountManager* AccountManager::createInstance() {
     return new AccountManager(*AccountList::getInstance());
 }
 
+std::shared_ptr<OS::Task> AccountManager::makeUserInfoTask(const std::shared_ptr<Account>& account) const {
+    if (!userInfoTask_ || !*userInfoTask_) return nullptr;
+    return (*userInfoTask_)(account);
+}
+
 std::string AccountManager::login(const std::string& site, const std::string& loginName,
                                   bool remember,
                                   const std::shared_ptr<API::CookieStore>& cookies) {

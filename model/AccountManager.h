@@ -4,9 +4,10 @@
 // managers, the remembered logins and the login window; the accounts and the selection
 // live in the account list.
 //
-// The subsystems it drives are reached through Services, which each of them fills in at
-// start-up (push connections, spot/futures/borrow data, remembered logins, the login
-// window); an empty service is skipped.
+// The subsystems it drives are reached through Services, filled at start-up by the parts of
+// the program's composition root (push connections, spot/futures/borrow data) and by the
+// remembered logins and the login window; an empty service is skipped. The accounts' hourly
+// refresh makes its task with the factory attached here.
 //
 // Threading: UI thread only (task callbacks, windows, handler deliveries).
 
@@ -66,8 +67,16 @@ public:
 
     Services services;
 
+    // The accounts' hourly refresh makes its task with this factory from now on, until
+    // detached; the owner keeps it alive while attached.
+    void attach(const Account::UserInfoTaskFactory& userInfoTask) { userInfoTask_ = &userInfoTask; }
+    void detach() { userInfoTask_ = nullptr; }
+    // The refresh task of the account, or null while no factory is attached.
+    std::shared_ptr<OS::Task> makeUserInfoTask(const std::shared_ptr<Account>& account) const;
+
 private:
     AccountList& accounts_;
+    const Account::UserInfoTaskFactory* userInfoTask_ = nullptr;
 };
 
 }  // namespace NData

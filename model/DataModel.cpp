@@ -46,7 +46,7 @@ struct StepEntry {
 };
 
 // Every step of the start-up, in order. The entries without a function of the model's own
-// are the later subsystems' steps (filled through setDataModelStep).
+// are the later subsystems' steps (filled through DataModelSteps::set).
 const std::array<StepEntry, kDataModelStepCount>& stepTable() {
     static const std::array<StepEntry, kDataModelStepCount> table = {{
         {"CreateDataPathTask", nullptr},
@@ -106,21 +106,6 @@ const std::array<StepEntry, kDataModelStepCount>& stepTable() {
     return table;
 }
 
-std::array<std::function<void()>, kDataModelStepCount>& installedSteps() {
-    static std::array<std::function<void()>, kDataModelStepCount> steps;
-    return steps;
-}
-
-std::function<void()>& chartManagerRelease() {
-    static std::function<void()> release;
-    return release;
-}
-
-std::vector<std::function<void()>>& laterReleases() {
-    static std::vector<std::function<void()>> releases;
-    return releases;
-}
-
 size_t indexOf(DataModelStep step) {
     const int n = static_cast<int>(step);
     if (n < 1 || n > kDataModelStepCount) throw OS::Exception();
@@ -129,47 +114,46 @@ size_t indexOf(DataModelStep step) {
 
 }  // namespace
 
-void setDataModelStep(DataModelStep step, std::function<void()> create) {
+void DataModelSteps::set(DataModelStep step, std::function<void()> create) {
     VELMOR_DCHECK_UI_THREAD();
     const size_t i = indexOf(step);
     if (stepTable()[i].own != nullptr) throw OS::Exception();
-    installedSteps()[i] = std::move(create);
+    created_[i] = std::move(create);
 }
 
 const char* dataModelStepName(DataModelStep step) { return stepTable()[indexOf(step)].name; }
 
-std::vector<DataModelStep> pendingDataModelSteps() {
+std::vector<DataModelStep> DataModelSteps::pending() const {
     std::vector<DataModelStep> pending;
     for (size_t i = 0; i < stepTable().size(); ++i)
-        if (stepTable()[i].own == nullptr && !installedSteps()[i])
-            pending.push_back(static_cast<DataModelStep>(i + 1));
+        if (stepTable()[i].own == nullptr && !created_[i]) pending.push_back(static_cast<DataModelStep>(i + 1));
     return pending;
 }
 
-void setChartManagerRelease(std::function<void()> release) {
+void DataModelSteps::setChartManagerRelease(std::function<void()> release) {
     VELMOR_DCHECK_UI_THREAD();
-    chartManagerRelease() = std::move(release);
+    chartManagerRelease_ = std::move(release);
 }
 
-void addDataModelRelease(std::function<void()> release) {
+void DataModelSteps::addRelease(std::function<void()> release) {
     VELMOR_DCHECK_UI_THREAD();
-    if (release) laterReleases().push_back(std::move(release));
+    if (release) releases_.push_back(std::move(release));
 }
 
-void initializeDataModel() {
+void initializeDataModel(const DataModelSteps& steps) {
     VELMOR_DCHECK_UI_THREAD();
     for (size_t i = 0; i < stepTable().size(); ++i) {
         if (stepTable()[i].own != nullptr)
             stepTable()[i].own();
-        else if (installedSteps()[i])
-            installedSteps()[i]();
+        else if (steps.created_[i])
+            steps.created_[i]();
     }
 }
 
-void releaseDataModel() {
+void releaseDataModel(const DataModelSteps& steps) {
     VELMOR_DCHECK_UI_THREAD();
-    for (const auto& release : laterReleases()) release();
-    if (chartManagerRelease()) chartManagerRelease()();
+    for (const auto& release : steps.releases_) release();
+    if (steps.chartManagerRelease_) steps.chartManagerRelease_();
     // Each one still follows lists of the exit registry's singletons: it goes while they
     // live. A destroyed singleton stays destroyed, so its exit entry later finds nothing.
     FrameManager::destroyInstance();

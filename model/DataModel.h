@@ -1,21 +1,22 @@
 #pragma once
 // Start-up and teardown of the whole data layer.
 //
-// initializeDataModel() makes every model singleton in a fixed order, so that each one's
-// constructor finds what it subscribes to and the exit registry later destroys them in the
-// same order. The model makes its own objects; the objects of later subsystems (the data
+// initializeDataModel(steps) makes every model singleton in a fixed order, so that each
+// one's constructor finds what it subscribes to and the exit registry later destroys them in
+// the same order. The model makes its own objects; the objects of later subsystems (the data
 // folder task, the push connection maps, the indicator registry, the spot, lending and
-// futures managers) are made by steps those subsystems put in with setDataModelStep before
-// start-up. A step nobody filled is skipped: pendingDataModelSteps() names them.
+// futures managers) are made by the steps those subsystems put into the DataModelSteps the
+// program's composition root owns and hands over. A step nobody filled is skipped:
+// DataModelSteps::pending() names them.
 //
-// releaseDataModel() first runs what later subsystems put in to stop (addDataModelRelease),
+// releaseDataModel(steps) first runs what later subsystems put in to stop (addRelease),
 // then destroys, after the message loop, the objects that follow others and must go while
 // those still exist: the chart manager (through the chart engine's release),
 // the frame manager, the price-alert manager and the price-alert list. Nothing may use them
 // afterwards; everything else is destroyed by the exit registry.
 //
 // Threading: UI thread, before any window exists (start-up) and after the message loop
-// (teardown).
+// (teardown). A DataModelSteps is filled and read on the UI thread only.
 
 #include <functional>
 #include <string>
@@ -82,24 +83,40 @@ enum class DataModelStep : int {
 };
 constexpr int kDataModelStepCount = 53;
 
-// Puts in the creation of a later subsystem's object (it must create the object only when it
-// does not exist yet). A step the model makes itself throws OS::Exception.
-void setDataModelStep(DataModelStep step, std::function<void()> create);
 // The object a step makes, as its class is called ("ExchangeSioClientMap").
 const char* dataModelStepName(DataModelStep step);
-// The steps of later subsystems that nobody has filled, in start-up order.
-std::vector<DataModelStep> pendingDataModelSteps();
 
-// The chart engine's release of its manager (destroy, free, clear the pointer); run first by
-// releaseDataModel.
-void setChartManagerRelease(std::function<void()> release);
-// Puts in what a later subsystem must stop before the data layer goes (the push connections'
-// network threads, which decode into the model); run by releaseDataModel before anything
-// else, in the order added.
-void addDataModelRelease(std::function<void()> release);
+// What the subsystems above the model put into its start-up and teardown. The program's
+// composition root owns the one set and hands it to initializeDataModel and
+// releaseDataModel; a test fills one of its own, or replaces a step of the root's.
+class DataModelSteps {
+public:
+    // Puts in the creation of a later subsystem's object (it must create the object only
+    // when it does not exist yet), replacing what the step had. A step the model makes
+    // itself throws OS::Exception.
+    void set(DataModelStep step, std::function<void()> create);
+    // The steps of later subsystems that nobody has filled, in start-up order.
+    std::vector<DataModelStep> pending() const;
 
-void initializeDataModel();
-void releaseDataModel();
+    // The chart engine's release of its manager (destroy, free, clear the pointer); run by
+    // releaseDataModel after the releases below.
+    void setChartManagerRelease(std::function<void()> release);
+    // Puts in what a later subsystem must stop before the data layer goes (the push
+    // connections' network threads, which decode into the model); run by releaseDataModel
+    // before anything else, in the order added.
+    void addRelease(std::function<void()> release);
+
+private:
+    friend void initializeDataModel(const DataModelSteps& steps);
+    friend void releaseDataModel(const DataModelSteps& steps);
+
+    std::function<void()> created_[kDataModelStepCount];
+    std::function<void()> chartManagerRelease_;
+    std::vector<std::function<void()>> releases_;
+};
+
+void initializeDataModel(const DataModelSteps& steps);
+void releaseDataModel(const DataModelSteps& steps);
 
 }  // namespace NData
 }  // namespace Velmor

@@ -12,11 +12,6 @@ namespace NData {
 VELMOR_DEFINE_CLASS_ID(OHLCDataAdapter);
 VELMOR_DEFINE_CLASS_ID(OHLCDataManager);
 
-OHLCDataManager::AdapterFactory& OHLCDataManager::adapterFactory() {
-    static AdapterFactory factory;
-    return factory;
-}
-
 OHLCDataManager::OHLCDataManager(OHLCDataMap& map, PropertyManager& settings, CoinList& coins,
                                  AdapterFactory factory)
     : map_(map), coins_(coins), factory_(std::move(factory)) {
@@ -39,7 +34,7 @@ OHLCDataManager* OHLCDataManager::createInstance() {
     PropertyManager* settings = PropertyManager::getInstance();
     OHLCDataMap* map = OHLCDataMap::getInstance();
     CoinList* coins = CoinList::getInstance();
-    return new OHLCDataManager(*map, *settings, *coins, adapterFactory());
+    return new OHLCDataManager(*map, *settings, *coins, nullptr);
 }
 
 void OHLCDataManager::onGroupAcquired(OHLCDataMap& map, const std::string& coinKey) {

@@ -3,9 +3,9 @@
 // its last one in OHLCDataMap, and re-applies the display rate and the volume choice of
 // futures contracts to their series when the settings change.
 //
-// The adapters come from a factory the REST client installs at start-up (the model cannot
-// reach the exchange itself); while none is installed, coins get no adapter and their series
-// stay as they are. Adapters are made on demand and kept until exit.
+// The adapters come from a factory the REST client's part of the start-up attaches (the model
+// cannot reach the exchange itself); while none is attached, coins get no adapter and their
+// series stay as they are. Adapters are made on demand and kept until exit.
 //
 // Threading: UI thread only.
 
@@ -32,17 +32,19 @@ public:
     // Makes the adapter of a coin for the given registry.
     using AdapterFactory =
         std::function<std::shared_ptr<OHLCDataAdapter>(const std::string& coinKey, OHLCDataMap& map)>;
-    // The factory getInstance() gives the program's manager; set at start-up, before the
-    // data layer is made.
-    static AdapterFactory& adapterFactory();
-
     // Follows `map` (first and last users), `settings` (display changes) and reads `coins`.
     OHLCDataManager(OHLCDataMap& map, PropertyManager& settings, CoinList& coins, AdapterFactory factory);
     ~OHLCDataManager() override;
     OHLCDataManager(const OHLCDataManager&) = delete;
     OHLCDataManager& operator=(const OHLCDataManager&) = delete;
-    // The program's manager on the singletons (the settings manager is made first).
+    // The program's manager on the singletons (the settings manager is made first), without
+    // a factory until one is attached.
     static OHLCDataManager* createInstance();
+
+    // The factory of the coins that gain their first user from now on; detach() goes back to
+    // none (the adapters made stay).
+    void attach(AdapterFactory factory) { factory_ = std::move(factory); }
+    void detach() { factory_ = nullptr; }
 
     void onGroupAcquired(OHLCDataMap& map, const std::string& coinKey);
     void onGroupReleased(OHLCDataMap& map, const std::string& coinKey);

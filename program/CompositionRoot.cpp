@@ -9,19 +9,21 @@ namespace Velmor {
 namespace {
 
 template <typename Part>
-void putSteps(Part& part) {
-    for (auto& [step, make] : part.steps()) NData::setDataModelStep(step, std::move(make));
+void putSteps(NData::DataModelSteps& steps, Part& part) {
+    for (auto& [step, make] : part.steps()) steps.set(step, std::move(make));
 }
 
 }  // namespace
 
 CompositionRoot::CompositionRoot() {
-    TASK::installDataLayerSteps();
-    putSteps(spotOrders_);
-    putSteps(lending_);
-    putSteps(futures_);
-    putSteps(futuresOrders_);
-    putSteps(push_);
+    putSteps(steps_, dataLayer_);
+    dataLayer_.putReleases(steps_);
+    TASK::installChartTemplates(steps_);
+    putSteps(steps_, spotOrders_);
+    putSteps(steps_, lending_);
+    putSteps(steps_, futures_);
+    putSteps(steps_, futuresOrders_);
+    putSteps(steps_, push_);
     // The strategy managers are made on first use: they get their factories now.
     strategyOrders_.attachManagers();
 
@@ -34,8 +36,12 @@ CompositionRoot::CompositionRoot() {
     API::setTradingRecordDecoders(decoders);
 }
 
-void CompositionRoot::connectServices() { push_.attachServices(); }
-
 CompositionRoot::~CompositionRoot() = default;
+
+void CompositionRoot::startDataLayer() {
+    NData::initializeDataModel(steps_);
+    dataLayer_.attachModel();
+    push_.attachServices();
+}
 
 }  // namespace Velmor

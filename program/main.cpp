@@ -101,8 +101,7 @@ int main() {
     SplashScreenWnd::setCloseWhenStuck(false);
 
     CompositionRoot root;
-    NData::initializeDataModel();
-    root.connectServices();
+    root.startDataLayer();
     // An expired session opens the login window over the main window.
     CLoginWnd::installAsSessionExpiryWindow();
     allowSiteHostsInShell();
@@ -113,7 +112,7 @@ int main() {
     followMarketUntilInterrupted("cn.BTC");
     destroyRemainingWindows();
     // The data layer, the key store and the display go; the single-instance lock last.
-    app->shutDown();
+    app->shutDown(root.dataModelSteps());
     // An end forced by the lost display still says so to whoever started the program.
     return Platform::displayWasLost() ? 1 : 0;
 }

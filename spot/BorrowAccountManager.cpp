@@ -21,13 +21,6 @@ bool hasEnded(const OS::Task& t) {
 
 }  // namespace
 
-void BorrowAccountManager::installAccountServices() {
-    VELMOR_DCHECK_UI_THREAD();
-    AccountManager::getInstance()->services.requestBorrowAccount = [](const std::shared_ptr<Account>& account) {
-        if (auto* manager = BorrowAccountManager::getInstance()) manager->requestBorrowAccount(account);
-    };
-}
-
 std::shared_ptr<BorrowAccount> BorrowAccountManager::getOrCreate(const std::shared_ptr<Account>& account) {
     BorrowAccountList& list = *BorrowAccountList::getInstance();
     const std::string key = accountKey(account);

@@ -44,9 +44,6 @@ public:
     // Whether a full load of the account runs now (tests, diagnostics).
     bool isLoading(const std::string& accountKey) const { return loads_.count(accountKey) != 0; }
 
-    // Fills the account manager's borrow service with requestBorrowAccount.
-    static void installAccountServices();
-
 private:
     std::shared_ptr<BorrowAccount> getOrCreate(const std::shared_ptr<Account>& account);
     void loadAll(const std::shared_ptr<Account>& account);

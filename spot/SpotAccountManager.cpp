@@ -33,24 +33,6 @@ SpotAccountManager::SpotAccountManager() {
 
 SpotAccountManager::~SpotAccountManager() = default;
 
-SpotAccountManager::AssetsTaskFactory& SpotAccountManager::assetsTaskFactory() {
-    static AssetsTaskFactory factory;
-    return factory;
-}
-
-void SpotAccountManager::setAssetsTaskFactory(AssetsTaskFactory factory) {
-    VELMOR_DCHECK_UI_THREAD();
-    assetsTaskFactory() = std::move(factory);
-}
-
-void SpotAccountManager::installAccountServices() {
-    VELMOR_DCHECK_UI_THREAD();
-    AccountManager::getInstance()->services.requestSpotAccount =
-        [](const std::shared_ptr<Account>& account) {
-            if (auto* manager = SpotAccountManager::getInstance()) manager->requestSpotAccount(account);
-        };
-}
-
 std::shared_ptr<SpotAccount> SpotAccountManager::requestSpotAccount(
     const std::shared_ptr<Account>& account) {
     VELMOR_DCHECK_UI_THREAD();
@@ -72,9 +54,8 @@ std::shared_ptr<SpotAccount> SpotAccountManager::requestSpotAccount(
 void SpotAccountManager::loadAssets(const std::shared_ptr<Account>& account) {
     VELMOR_DCHECK_UI_THREAD();
     if (!account || !account->isLoggedIn()) return;
-    const AssetsTaskFactory& factory = assetsTaskFactory();
-    if (!factory) return;
-    if (std::shared_ptr<OS::Task> task = factory(account)) OS::TaskManager::getInstance()->addTask(task);
+    if (!assetsTask_ || !*assetsTask_) return;
+    if (std::shared_ptr<OS::Task> task = (*assetsTask_)(account)) OS::TaskManager::getInstance()->addTask(task);
 }
 
 void SpotAccountManager::refreshCurrentAccount() {

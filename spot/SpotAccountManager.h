@@ -4,11 +4,11 @@
 // and revalues the current account's SpotAccount whenever a ticker changes. Windows learn
 // of every change through Account2SpotAccount's `replaced` list.
 //
-// The assets task belongs to the task layer, which comes later in the build order: it
-// installs its factory here at start-up (setAssetsTaskFactory). installAccountServices
-// makes the account manager request the spot account of every account that becomes
-// current. While it lives, the account channels' pushes (a balance change, a transfer)
-// reload the spot account of the account whose connection delivered them.
+// The assets task belongs to the task layer, which comes later in the build order: the
+// composition root's data-layer part hands its factory over at start-up (attach), and makes
+// the account manager request the spot account of every account that becomes current.
+// While it lives, the account channels' pushes (a balance change, a transfer) reload the
+// spot account of the account whose connection delivered them.
 //
 // Threading: UI thread only.
 
@@ -58,13 +58,13 @@ public:
     // site lists it) prices of its site and fires `replaced`.
     void onTickersChanged();
 
-    static void setAssetsTaskFactory(AssetsTaskFactory factory);
-    // Fills the account manager's spot-account service with requestSpotAccount.
-    static void installAccountServices();
+    // Hands the manager the assets task's factory, which its owner keeps alive until it
+    // detaches it; without one, loadAssets starts nothing.
+    void attach(const AssetsTaskFactory& assetsTask) { assetsTask_ = &assetsTask; }
+    void detach() { assetsTask_ = nullptr; }
 
 private:
-    static AssetsTaskFactory& assetsTaskFactory();
-
+    const AssetsTaskFactory* assetsTask_ = nullptr;
     OS::Subscription accountsSubscription_;
     OS::Subscription tickersSubscription_;
 };

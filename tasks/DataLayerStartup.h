@@ -1,19 +1,19 @@
 #pragma once
-// Puts into the data-layer start-up what the subsystems above the model provide, so that
-// NData::initializeDataModel() makes everything the program has: the data folder and key
-// store, the exchange side of K-line loading, the accounts' hourly user-information refresh,
-// and the stop of the push connections first in the teardown. The steps of subsystems the
-// program does not have yet stay empty (NData::pendingDataModelSteps() names them); each of
-// those subsystems adds its own here.
+// What the subsystems above the model still put into the data layer's start-up outside the
+// composition root's parts: the chart templates' step and teardown (installChartTemplates,
+// which the root calls with its step set).
 //
-// Threading: UI thread, once, before initializeDataModel.
+// Threading: UI thread, once, before NData::initializeDataModel.
 
 namespace Velmor {
+namespace NData {
+class DataModelSteps;
+}
+
 namespace TASK {
 
-void installDataLayerSteps();
-// The chart templates' part of it (part of installDataLayerSteps).
-void installChartTemplates();
+// The chart templates' part of the start-up and teardown.
+void installChartTemplates(NData::DataModelSteps& steps);
 
 }  // namespace TASK
 }  // namespace Velmor

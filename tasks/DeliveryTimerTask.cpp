@@ -23,10 +23,6 @@ bool DeliveryTimerTask::start(const std::string& coinKey) {
     return true;
 }
 
-void DeliveryTimerTask::installAsDeliveryTimerStarter() {
-    NData::CoinList::getInstance()->deliveryTimerStarter = [](const std::string& coinKey) { start(coinKey); };
-}
-
 bool DeliveryTimerTask::isDuplicateOf(const std::shared_ptr<OS::Task>& other) const {
     if (other.get() == this) return true;
     const auto* same = dynamic_cast<const DeliveryTimerTask*>(other.get());

@@ -27,8 +27,6 @@ public:
     // Queues a task for a coin of the coin list; a key the list does not hold starts
     // nothing. Answers whether a task started.
     static bool start(const std::string& coinKey);
-    // Makes the coin list start a task for every contract it adds. Called once at start-up.
-    static void installAsDeliveryTimerStarter();
 
     // Class and coin key: one fetch per contract at a time.
     bool isDuplicateOf(const std::shared_ptr<OS::Task>& other) const override;

@@ -1,6 +1,7 @@
 #include "tasks/FuturesEntrustDetailTask.h"
 
 #include "futures/FuturesErrorTable.h"
+#include "futures/FuturesOrderHistoryManager.h"
 #include "platform/win32/ThreadCheck.h"
 #include "rest/ProtocolCodes.h"
 
@@ -17,23 +18,13 @@ bool FuturesEntrustDetailTask::isDuplicateOf(const std::shared_ptr<OS::Task>& ot
     return isSameTaskOrAccount(other);
 }
 
-FuturesEntrustDetailTask::DetailsTarget& FuturesEntrustDetailTask::detailsTarget() {
-    static DetailsTarget target;
-    return target;
-}
-
-void FuturesEntrustDetailTask::setDetailsTarget(DetailsTarget target) {
-    VELMOR_DCHECK_UI_THREAD();
-    detailsTarget() = std::move(target);
-}
-
 std::shared_ptr<API::Url> FuturesEntrustDetailTask::makeUrl() {
     return urlOnOwnSite(query_);
 }
 
 void FuturesEntrustDetailTask::onResponse(const std::shared_ptr<API::FuturesEntrustDetailResponse>& response) {
     if (response->success) {
-        if (const DetailsTarget& target = detailsTarget()) target(response->details);
+        if (auto* history = NData::FuturesOrderHistoryManager::peekInstance()) history->onDetailsLoaded(response->details);
         finish();
         return;
     }

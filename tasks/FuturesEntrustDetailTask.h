@@ -4,8 +4,8 @@
 // emptied and refilled with them, and its own notifications tell the window. A refusal
 // takes the futures table's message; the expired-session code also logs the account out.
 //
-// The detail list belongs to the futures order history; the start-up installs where the
-// deals go (setDetailsTarget).
+// The detail list belongs to the futures order history manager; without one the deals are
+// dropped.
 //
 // Threading: UI thread only.
 
@@ -22,24 +22,17 @@ namespace TASK {
 class FuturesEntrustDetailTask : public RequestTask<API::FuturesEntrustDetailRequest> {
     VELMOR_CLASS_ID(FuturesEntrustDetailTask, RequestTask<API::FuturesEntrustDetailRequest>)
 public:
-    // Receives the deals of a successful reply.
-    using DetailsTarget = std::function<void(const API::FuturesDetailList& deals)>;
-
     FuturesEntrustDetailTask(const API::FuturesOrderQuery& query, std::shared_ptr<NData::Account> account);
 
     // Class and account: a second order's detail waits until the first has loaded.
     bool isDuplicateOf(const std::shared_ptr<OS::Task>& other) const override;
     const API::FuturesOrderQuery& getQuery() const { return query_; }
 
-    static void setDetailsTarget(DetailsTarget target);
-
 protected:
     std::shared_ptr<API::Url> makeUrl() override;
     void onResponse(const std::shared_ptr<API::FuturesEntrustDetailResponse>& response) override;
 
 private:
-    static DetailsTarget& detailsTarget();
-
     const API::FuturesOrderQuery query_;
 };
 

@@ -5,7 +5,6 @@
 #include "futures/FuturesOrderHistoryManager.h"
 #include "futures/FuturesOrderPendingManager.h"
 #include "futures/FuturesTrailOrderManagers.h"
-#include "tasks/FuturesEntrustDetailTask.h"
 #include "tasks/FuturesOrderListTasks.h"
 #include "tasks/FuturesOrderTasks.h"
 
@@ -57,21 +56,16 @@ void detachIfAlive() {
 
 }  // namespace
 
-FuturesOrderWiring::FuturesOrderWiring() : factories_(makeFuturesOrderTaskFactories()) {
-    // The margin the account's open orders hold counts against its free margin.
-    NData::FuturesAccountManager::setPendingBondSource([](const std::string& coin, const AccountPtr& account) {
-        auto* pending = NData::FuturesOrderPendingManager::getInstance();
-        return pending ? pending->getPendingBond(coin, account) : 0.0;
-    });
-    // The deals of one order go to the history's detail list.
-    FuturesEntrustDetailTask::setDetailsTarget([](const API::FuturesDetailList& deals) {
-        if (auto* history = NData::FuturesOrderHistoryManager::peekInstance()) history->onDetailsLoaded(deals);
-    });
-}
+FuturesOrderWiring::FuturesOrderWiring()
+    : factories_(makeFuturesOrderTaskFactories()),
+      // The margin the account's open orders hold counts against its free margin.
+      pendingBond_([](const std::string& coin, const AccountPtr& account) {
+          auto* pending = NData::FuturesOrderPendingManager::getInstance();
+          return pending ? pending->getPendingBond(coin, account) : 0.0;
+      }) {}
 
 FuturesOrderWiring::~FuturesOrderWiring() {
-    NData::FuturesAccountManager::setPendingBondSource(nullptr);
-    FuturesEntrustDetailTask::setDetailsTarget(nullptr);
+    if (auto* accounts = NData::FuturesAccountManager::peekInstance()) accounts->detachPendingBond();
     detachIfAlive<NData::FuturesOrderPendingManager>();
     detachIfAlive<NData::FuturesOrderHistoryManager>();
     detachIfAlive<NData::FuturesTrailOrderPendingManager>();
@@ -90,6 +84,7 @@ std::vector<FuturesOrderWiring::Step> FuturesOrderWiring::steps() {
          [this] {
              give<NData::FuturesOrderPendingManager>();
              give<NData::FuturesTrailOrderPendingManager>();
+             if (auto* accounts = NData::FuturesAccountManager::getInstance()) accounts->attachPendingBond(pendingBond_);
          }},
         {DataModelStep::FuturesOrderHistoryManager,
          [this] {

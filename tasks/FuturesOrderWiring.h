@@ -2,9 +2,9 @@
 // The futures orders' part of the composition root: the one set of futures order task
 // factories (list loads and cancels of orders and trailing orders), handed to each futures
 // order manager as the start-up makes it; the decoders of the order-list replies; the
-// pending orders' margin for the futures account manager and the target of an order's
-// deals. Its owner keeps it alive while the managers may start tasks; the destructor takes
-// back what it handed out.
+// pending orders' margin, handed to the futures account manager with the open orders'
+// manager. Its owner keeps it alive while the managers may start tasks; the destructor
+// takes back what it handed out.
 //
 // Threading: UI thread only.
 
@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "futures/FuturesAccountManager.h"
 #include "futures/FuturesOrderTaskFactories.h"
 #include "model/DataModel.h"
 #include "rest/requests/TradingRecordDecoders.h"
@@ -41,6 +42,7 @@ private:
     void give();
 
     const NData::FuturesOrderTaskFactories factories_;
+    const NData::FuturesAccountManager::PendingBondSource pendingBond_;
 };
 
 }  // namespace TASK

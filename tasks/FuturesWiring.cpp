@@ -3,6 +3,7 @@
 #include "futures/FuturesEstimatedPriceList.h"
 #include "futures/FuturesIndicesList.h"
 #include "futures/FuturesRecordDecoders.h"
+#include "model/CoinList.h"
 #include "model/FuturesAccountList.h"
 #include "tasks/DeliveryTimerTask.h"
 #include "tasks/FuturesPositionRequestTask.h"
@@ -22,6 +23,12 @@ FuturesWiring::FuturesWiring()
 FuturesWiring::~FuturesWiring() {
     if (auto* accounts = NData::FuturesAccountManager::peekInstance()) accounts->detach();
     if (auto* positions = NData::FuturesPositionManager::peekInstance()) positions->detach();
+    if (auto* coins = NData::CoinList::peekInstance()) coins->deliveryTimerStarter = nullptr;
+}
+
+void FuturesWiring::attachDeliveryTimers() {
+    if (auto* coins = NData::CoinList::getInstance())
+        coins->deliveryTimerStarter = [](const std::string& coinKey) { DeliveryTimerTask::start(coinKey); };
 }
 
 std::vector<FuturesWiring::Step> FuturesWiring::steps() {
@@ -33,11 +40,7 @@ std::vector<FuturesWiring::Step> FuturesWiring::steps() {
         {DataModelStep::FuturesAccountManager,
          [this] {
              if (auto* accounts = NData::FuturesAccountManager::getInstance()) accounts->attach(userInfoTask_);
-             // The account manager asks for the futures account of every account that
-             // becomes current.
-             NData::FuturesAccountManager::installAccountServices();
-             // Every contract the coin list adds asks for its time to delivery.
-             DeliveryTimerTask::installAsDeliveryTimerStarter();
+             attachDeliveryTimers();
          }},
         {DataModelStep::FuturesPositionManager,
          [this] {

@@ -30,12 +30,13 @@ public:
     FuturesWiring& operator=(const FuturesWiring&) = delete;
 
     // The futures lists and managers in start-up order; the managers are given their loads,
-    // the account manager also its services (the account manager's futures account, the
-    // coin list's delivery timers).
+    // and the coin list the delivery timers of its contracts.
     std::vector<Step> steps();
     // Gives the account and position managers their loads now, making them when not made
     // yet: for tests, which have no start-up sequence.
     void attachManagers();
+    // Every contract the coin list adds from now on asks for its time to delivery.
+    void attachDeliveryTimers();
 
     static void putDecoders(API::TradingRecordDecoders& decoders);
 

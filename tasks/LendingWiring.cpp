@@ -73,11 +73,7 @@ std::vector<LendingWiring::Step> LendingWiring::steps() {
         {DataModelStep::BorrowHistoryManager, [this] { give<NData::BorrowHistoryManager>(); }},
         {DataModelStep::RepayPendingManager, [this] { give<NData::RepayPendingManager>(); }},
         {DataModelStep::BorrowAccountList, [] { NData::BorrowAccountList::getInstance(); }},
-        {DataModelStep::BorrowAccountManager,
-         [this] {
-             give<NData::BorrowAccountManager>();
-             NData::BorrowAccountManager::installAccountServices();
-         }},
+        {DataModelStep::BorrowAccountManager, [this] { give<NData::BorrowAccountManager>(); }},
         {DataModelStep::BorrowDetailManager, [this] { give<NData::BorrowDetailManager>(); }},
         {DataModelStep::RepayRecordManager, [this] { give<NData::RepayRecordManager>(); }},
     };

@@ -30,8 +30,7 @@ public:
     LendingWiring(const LendingWiring&) = delete;
     LendingWiring& operator=(const LendingWiring&) = delete;
 
-    // The lending maps and managers in start-up order, each made and given the factories
-    // (and the account manager's borrow service).
+    // The lending maps and managers in start-up order, each made and given the factories.
     std::vector<Step> steps();
     // Gives every lending manager the factories now, making the ones not made yet: for
     // tests, which have no start-up sequence.

@@ -16,13 +16,6 @@ bool RequestAssetsTask::isDuplicateOf(const std::shared_ptr<OS::Task>& other) co
     return isSameTaskOrAccount(other);
 }
 
-void RequestAssetsTask::installAsSpotAccountLoader() {
-    NData::SpotAccountManager::setAssetsTaskFactory(
-        [](const std::shared_ptr<NData::Account>& account) -> std::shared_ptr<OS::Task> {
-            return std::make_shared<RequestAssetsTask>(account);
-        });
-}
-
 std::shared_ptr<API::Url> RequestAssetsTask::makeUrl() {
     return API::GetAssetsRequest::Url::create(getAccount()->getFirstNamePart());
 }

@@ -22,9 +22,6 @@ public:
     // Class and account: one load per account at a time.
     bool isDuplicateOf(const std::shared_ptr<OS::Task>& other) const override;
 
-    // Makes the spot account manager load balances with this task. Called once at start-up.
-    static void installAsSpotAccountLoader();
-
 protected:
     std::shared_ptr<API::Url> makeUrl() override;
     void onResponse(const std::shared_ptr<API::GetAssetsResponse>& response) override;

@@ -21,12 +21,6 @@ OHLCDataRESTAdapter::OHLCDataRESTAdapter(const std::string& coinKey, NData::OHLC
 // poll in flight is dropped by its pending request.
 OHLCDataRESTAdapter::~OHLCDataRESTAdapter() = default;
 
-void OHLCDataRESTAdapter::install() {
-    NData::OHLCDataManager::adapterFactory() = [](const std::string& coinKey, NData::OHLCDataMap& map) {
-        return std::make_shared<OHLCDataRESTAdapter>(coinKey, map);
-    };
-}
-
 void OHLCDataRESTAdapter::start() {
     VELMOR_DCHECK_UI_THREAD();
     if (loadTask || retryWaiting_) return;

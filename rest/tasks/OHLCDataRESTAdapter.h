@@ -45,9 +45,6 @@ public:
     void start() override;
     void stop() override {}
 
-    // Makes these the adapters of the program's K-line manager.
-    static void install();
-
     bool isLoading() const { return loadTask != nullptr; }
     bool isWaitingToRetry() const { return retryWaiting_; }
     // A poll scheduled or in flight.

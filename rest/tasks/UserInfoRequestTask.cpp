@@ -26,12 +26,6 @@ UserInfoRequestTask::UserInfoRequestTask(const std::shared_ptr<NData::Account>& 
     account = a;
 }
 
-void UserInfoRequestTask::installAsAccountRefresh() {
-    NData::Account::userInfoTaskFactory() = [](const std::shared_ptr<NData::Account>& a) {
-        return std::static_pointer_cast<OS::Task>(std::make_shared<UserInfoRequestTask>(a));
-    };
-}
-
 std::shared_ptr<API::Url> UserInfoRequestTask::makeUrl() { return API::UserInfoRequest::Url::create(site); }
 
 API::UserInfoRequest* UserInfoRequestTask::makeRequest() {

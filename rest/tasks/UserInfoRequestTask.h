@@ -39,10 +39,6 @@ public:
     // The account, or empty (no account, or one that is gone).
     std::shared_ptr<NData::Account> getAccount() const { return account.lock(); }
 
-    // Makes the account's hourly refresh use this task. Called once at start-up, before the
-    // first login (the model cannot name the REST client itself).
-    static void installAsAccountRefresh();
-
 protected:
     std::shared_ptr<API::Url> makeUrl() override;
     API::UserInfoRequest* makeRequest() override;

@@ -82,8 +82,7 @@ void startProgram(unsigned frameReadyAfterMs) {
     MessageLoopClock::useVirtualTime(1000000);
     CPaintManagerUI::SetResourceZip(L"skin.zip");
     CPaintManagerUI::SetResourcePath(CPaintManagerUI::GetInstancePath().c_str());
-    Testing::compositionRoot();
-    NData::initializeDataModel();
+    Testing::compositionRoot().startDataLayer();
     mainFrameStep().getInstance = [frameReadyAfterMs]() -> OWindowImplBase* {
         if (!g_frame) g_frame = new FakeMainFrame(frameReadyAfterMs);
         return g_frame;
@@ -156,8 +155,7 @@ void startWithoutAMainFrame() {
     MessageLoopClock::useVirtualTime(1000000);
     CPaintManagerUI::SetResourceZip(L"skin.zip");
     CPaintManagerUI::SetResourcePath(CPaintManagerUI::GetInstancePath().c_str());
-    Testing::compositionRoot();
-    NData::initializeDataModel();
+    Testing::compositionRoot().startDataLayer();
     SplashScreenWnd::setCloseWhenStuck(true);
     int ended = 0;
     Application::setProcessEnder([&](int) { ++ended; });
@@ -200,8 +198,7 @@ protected:
 void aLoadPastItsTimeLimitIsCancelledAndAQuickOneIsNot() {
     ChildChecks c;
     MessageLoopClock::useVirtualTime(1000000);
-    Testing::compositionRoot();
-    NData::initializeDataModel();
+    Testing::compositionRoot().startDataLayer();
     auto slow = std::make_shared<SlowInitialTask>();
     OS::TaskManager::getInstance()->addTask(slow);
     TestLoop::advance(TASK::InitialTask::kTimeoutMs - 1);

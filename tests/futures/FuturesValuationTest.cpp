@@ -26,8 +26,9 @@ protected:
         });
     }
     void TearDown() override {
+        // Before anything revalues: a test's pending margin lives in the test's own scope.
+        FuturesAccountManager::getInstance()->detachPendingBond();
         AccountManager::getInstance()->clearCurrentAccount();
-        FuturesAccountManager::setPendingBondSource(nullptr);
         FuturesAccountManager::getInstance()->detach();
         frame0().setCoinKey("cn.BTC");
     }
@@ -165,9 +166,11 @@ TEST_F(FuturesAccountManagerTest, TickersOfTheFramesCurrencyRevalueTheCurrentAcc
     record->btc.fixed.contracts = {FixedContractRow{0, 0, 0.5, kBtcWeek, 0, 0, 0}};
     hold(a, kBtcWeek, 10, 0, 10);
     hold(a, kLtcWeek, 0, 4, 20);
-    FuturesAccountManager::setPendingBondSource([](const std::string& coin, const std::shared_ptr<Account>&) {
+    const FuturesAccountManager::PendingBondSource pendingBond = [](const std::string& coin,
+                                                                    const std::shared_ptr<Account>&) {
         return coin == "BTC" ? 0.05 : 0.0;
-    });
+    };
+    manager().attachPendingBond(pendingBond);
 
     // A spot frame: no ticker revalues anything.
     frame0().setCoinKey("com.BTC");

@@ -36,16 +36,18 @@ struct AccountFixture : ::testing::Test {
     void SetUp() override {
         TestLoop::runUntilIdle();
         FakeUserInfoTask::running.clear();
-        Account::userInfoTaskFactory() = [this](const std::shared_ptr<Account>& a) {
-            ++tasksMade;
-            lastFor = a;
-            return std::make_shared<FakeUserInfoTask>();
-        };
+        AccountManager::getInstance()->attach(userInfoTask);
     }
     void TearDown() override {
-        Account::userInfoTaskFactory() = nullptr;
+        AccountManager::getInstance()->detach();
         TestLoop::runUntilIdle();
     }
+    // The refresh asks the program's account manager for its task.
+    const Account::UserInfoTaskFactory userInfoTask = [this](const std::shared_ptr<Account>& a) {
+        ++tasksMade;
+        lastFor = a;
+        return std::make_shared<FakeUserInfoTask>();
+    };
     int tasksMade = 0;
     std::shared_ptr<Account> lastFor;
 };

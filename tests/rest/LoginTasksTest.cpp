@@ -29,7 +29,7 @@ protected:
         HttpsExchange::setSettings(simSettings());
         resetSim();
     }
-    void TearDown() override { NData::Account::userInfoTaskFactory() = nullptr; }
+    void TearDown() override { NData::AccountManager::getInstance()->detach(); }
 
     static void runTask(const std::shared_ptr<OS::Task>& task) {
         task->start();
@@ -158,14 +158,15 @@ TEST_F(LoginTasksTest, UserInfoWithoutAccountKeepsTheAnswersCookiesApart) {
 }
 
 TEST_F(LoginTasksTest, AccountRefreshRunsTheUserInfoTask) {
-    TASK::UserInfoRequestTask::installAsAccountRefresh();
+    // The program attaches this factory at start-up (the data layer's wiring, whose own
+    // suite checks that it does).
+    const NData::Account::UserInfoTaskFactory userInfoTask = [](const std::shared_ptr<NData::Account>& a) {
+        return std::static_pointer_cast<OS::Task>(std::make_shared<TASK::UserInfoRequestTask>(a));
+    };
+    NData::AccountManager::getInstance()->attach(userInfoTask);
     SimEnvironment::sim().control("rest/state", R"({"userId":"100204","tradePasswordRequired":1})");
     auto account = loggedIn("hourly", "100204");
     NData::AccountSettingsManager::getInstance()->setTradePasswordEnabled(account->getName(), 1);
-
-    auto made = NData::Account::userInfoTaskFactory()(account);
-    ASSERT_TRUE(made);
-    EXPECT_TRUE(made->isInstanceOf(TASK::UserInfoRequestTask::classId));
 
     // What the hourly post runs: the task goes through the task manager and stores the flags.
     account->refresh();

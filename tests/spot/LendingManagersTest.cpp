@@ -153,9 +153,8 @@ TEST_F(LendingManagersTest, BalancePushesLoadTheFiguresOnceMoreAtMost) {
     EXPECT_TRUE(tasks.empty());
 
     auto account = loggedIn("com", "pushes");
-    BorrowAccountManager::installAccountServices();
-    AccountManager::getInstance()->setCurrentAccount(account);  // the borrow service loads once
-    AccountManager::getInstance()->services.requestBorrowAccount = nullptr;
+    AccountManager::getInstance()->setCurrentAccount(account);
+    manager->requestBorrowAccount(account);  // what the account manager's borrow service does
     const size_t first = started("all").size();
     ASSERT_EQ(first, 1u);
     ASSERT_TRUE(manager->isLoading(account->getName()));

@@ -116,11 +116,7 @@ class SpotAccountManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         manager = SpotAccountManager::getInstance();
-        SpotAccountManager::setAssetsTaskFactory([this](const std::shared_ptr<Account>& a) {
-            auto t = std::make_shared<ProbeAssetsTask>(a);
-            tasks.push_back(t);
-            return t;
-        });
+        manager->attach(assetsTask);
         changes = Account2SpotAccount::getInstance()->replaced.subscribe(
             [this](Util::Map<std::string, std::shared_ptr<SpotAccount>>*, const std::string& key) {
                 changedKeys.push_back(key);
@@ -130,9 +126,15 @@ protected:
         for (auto& t : tasks)
             if (t->getState() == OS::TASK_RUNNING) t->end();
         AccountManager::getInstance()->clearCurrentAccount();
-        SpotAccountManager::setAssetsTaskFactory(nullptr);
+        manager->detach();
         Platform::TestLoop::runUntilIdle();
     }
+
+    const SpotAccountManager::AssetsTaskFactory assetsTask = [this](const std::shared_ptr<Account>& a) {
+        auto t = std::make_shared<ProbeAssetsTask>(a);
+        tasks.push_back(t);
+        return t;
+    };
 
     std::shared_ptr<Account> loggedIn(const std::string& site, const std::string& name) {
         AccountManager::getInstance()->login(site, name, false, std::make_shared<API::CookieStore>());
@@ -225,17 +227,6 @@ TEST_F(SpotAccountManagerTest, TickersRevalueOnlyTheCurrentAccount) {
     tick("cn.BTC", 3000);
     EXPECT_TRUE(changedKeys.empty());
     EXPECT_DOUBLE_EQ(spot->total, 2100);
-}
-
-TEST_F(SpotAccountManagerTest, TheAccountManagerRequestsTheSpotAccountOfTheNewCurrentAccount) {
-    SpotAccountManager::installAccountServices();
-    auto account = loggedIn("com", "made-current");
-    tasks.clear();
-    AccountManager::getInstance()->setCurrentAccount(account);
-    ASSERT_EQ(tasks.size(), 1u);
-    EXPECT_EQ(tasks[0]->account, account);
-    EXPECT_TRUE(Account2SpotAccount::getInstance()->containsKey(account->getName()));
-    AccountManager::getInstance()->services.requestSpotAccount = nullptr;
 }
 
 }  // namespace

@@ -31,12 +31,14 @@
 #include "indicators/Indicator.h"
 #include "indicators/IndicatorManager.h"
 #include "indicators/IndicatorMap.h"
+#include "model/Account2Maps.h"
 #include "model/AccountList.h"
 #include "model/AccountManager.h"
 #include "model/CoinList.h"
 #include "model/DataModel.h"
 #include "model/ExchangeList.h"
 #include "model/FrameManager.h"
+#include "model/FuturesAccountList.h"
 #include "model/OHLCDataManager.h"
 #include "model/OHLCDataMap.h"
 #include "model/OrderBookList.h"
@@ -53,6 +55,8 @@
 #include "store/RawVersion.h"
 #include "push/ExchangeSioClientMap.h"
 #include "push/PushTargets.h"
+#include "rest/tasks/UserInfoRequestTask.h"
+#include "spot/BorrowAccountList.h"
 #include "tasks/DataLayerStartup.h"
 #include "tasks/LoadLocalDataTask.h"
 #include "tasks/RemoveUserDataTask.h"
@@ -115,10 +119,11 @@ void pumpUntil(const std::function<bool()>& done) {
 void startDataLayer() {
     MessageLoopClock::useVirtualTime(1000000);
     std::atexit(OS::runExitCallbacks);
-    CompositionRoot& root = Testing::compositionRoot();
-    initializeDataModel();
-    root.connectServices();
+    Testing::compositionRoot().startDataLayer();
 }
+
+// What the program's root put into the data layer's teardown, run as the program does.
+void releaseDataLayer() { releaseDataModel(Testing::compositionRoot().dataModelSteps()); }
 
 std::shared_ptr<TASK::LoadLocalDataTask> loadLocalData() {
     auto task = std::make_shared<TASK::LoadLocalDataTask>();
@@ -160,6 +165,12 @@ void firstStart() {
     AccountManager* accounts = AccountManager::getInstance();
     const std::string key = accounts->login("cn", "alice", true, std::make_shared<API::CookieStore>());
     accounts->setCurrentAccount(AccountList::getInstance()->get(key));
+    c.expect(Account2SpotAccount::getInstance()->containsKey(key) && FuturesAccountList::getInstance()->find(key) &&
+                 BorrowAccountList::getInstance()->find(key),
+             "the new current account's spot, futures and borrow records are made by their managers");
+    const std::shared_ptr<OS::Task> refresh = accounts->makeUserInfoTask(AccountList::getInstance()->get(key));
+    c.expect(refresh && refresh->isInstanceOf(TASK::UserInfoRequestTask::classId),
+             "the hourly refresh asks the exchange for the user information");
     PropertyManager::getInstance()->setInt64("showCurrencyType", 1);
     auto alert = std::make_shared<RawPriceAlert>();
     alert->id = 7;
@@ -168,7 +179,7 @@ void firstStart() {
     RawPriceAlertList::getInstance()->add(alert);
     TestLoop::runUntilIdle();  // the setting is saved one loop turn later
 
-    releaseDataModel();
+    releaseDataLayer();
     c.done();
 }
 
@@ -187,7 +198,7 @@ void secondStart() {
     c.expect(alerts->size() == 1 && alerts->get(0)->price == 4321.5 && alerts->get(0)->symbol == "cn.BTC",
              "the price alert is back");
     c.expect(versionOf("t_priceAlert") == 1, "versions stay 1");
-    releaseDataModel();
+    releaseDataLayer();
     c.done();
 }
 
@@ -205,7 +216,7 @@ void startWithDamagedTable() {
     c.expect(PropertyManager::getInstance()->getInt64("showCurrencyType") == 1,
              "the settings of the other file are read");
     c.expect(RawPriceAlertList::getInstance()->size() == 1, "the alerts of the other file are read");
-    releaseDataModel();
+    releaseDataLayer();
     c.done();
 }
 
@@ -220,7 +231,7 @@ void startWithUnavailableAndRefusedTables() {
              "both tables are named as unread");
     c.expect(load->getDamagedFiles() == std::vector<std::string>{"myPA.db"},
              "only the file with refused rows is damaged");
-    releaseDataModel();
+    releaseDataLayer();
     c.done();
 }
 
@@ -237,7 +248,7 @@ void wipe() {
     c.expect(task->getState() == OS::TASK_SUCCEEDED, "the wipe succeeds");
     for (const char* db : kDatabases) c.expect(!exists(dataFile(db)), std::string(db) + " deleted");
     c.expect(exists(dataFile("keep/inside.txt")), "folders inside the data folder are left alone");
-    releaseDataModel();
+    releaseDataLayer();
     c.done();
 }
 
@@ -397,14 +408,14 @@ void runAndTearDownWhileDelivering() {
     ChildChecks c;
     MessageLoopClock::useVirtualTime(1000000);
     std::atexit(OS::runExitCallbacks);
-    Testing::compositionRoot();
-    setDataModelStep(DataModelStep::ExchangeSioClientMap, [] { PushThreads::getInstance()->startConnecting(); });
-    setDataModelStep(DataModelStep::AccountSioClientMap, [] {
+    DataModelSteps& steps = Testing::compositionRoot().dataModelSteps();
+    steps.set(DataModelStep::ExchangeSioClientMap, [] { PushThreads::getInstance()->startConnecting(); });
+    steps.set(DataModelStep::AccountSioClientMap, [] {
         Marker<5>* m = Marker<5>::getInstance();
         m->name = "account push map";
         m->orderHolds = [] { return PushThreads::isDestroyed() && !OHLCDataMap::isDestroyed(); };
     });
-    setDataModelStep(DataModelStep::IndicatorManager, [] {
+    steps.set(DataModelStep::IndicatorManager, [] {
         Marker<9>* m = Marker<9>::getInstance();
         m->name = "indicator manager";
         m->orderHolds = [] {
@@ -412,11 +423,11 @@ void runAndTearDownWhileDelivering() {
                    !TickerList::isDestroyed();
         };
     });
-    initializeDataModel();
+    Testing::compositionRoot().startDataLayer();
     // Filled here: the two push maps and the indicator manager's place; by the program: the
     // data folder, the indicator map, the spot account manager, the three spot order managers,
     // the futures lists and managers, the futures order managers and the eight lending steps.
-    c.expect(pendingDataModelSteps().empty(), "every step of the data layer is filled");
+    c.expect(steps.pending().empty(), "every step of the data layer is filled");
     loadLocalData();
 
     // The windows' use of the model while the push threads run.
@@ -429,7 +440,7 @@ void runAndTearDownWhileDelivering() {
     c.expect(FrameManager::getInstance()->getFrame("frame0")->coinKey == "com.BTC", "frame0 follows the account");
     pumpUntil([] { return PushThreads::getInstance()->published.load() >= 50; });
 
-    releaseDataModel();
+    releaseDataLayer();
     c.expect(FrameManager::getInstance() == nullptr && PriceAlertManager::getInstance() == nullptr &&
                  RawPriceAlertList::getInstance() == nullptr,
              "the teardown's objects are gone for good");
@@ -449,13 +460,12 @@ void indicatorsFollowTheKLines() {
     ChildChecks c;
     MessageLoopClock::useVirtualTime(1000000);
     std::atexit(OS::runExitCallbacks);
-    Testing::compositionRoot();
+    Testing::compositionRoot().startDataLayer();
     // The bars come from the test, not from a site.
-    OHLCDataManager::adapterFactory() = [](const std::string&, OHLCDataMap&) { return nullptr; };
-    initializeDataModel();
+    OHLCDataManager::getInstance()->detach();
     c.expect(IndicatorMap::peekInstance() != nullptr && IndicatorManager::peekInstance() != nullptr,
              "the indicator registry and manager are made at start-up");
-    const std::vector<DataModelStep> pending = pendingDataModelSteps();
+    const std::vector<DataModelStep> pending = Testing::compositionRoot().dataModelSteps().pending();
     for (DataModelStep step : {DataModelStep::IndicatorMap, DataModelStep::IndicatorManager})
         c.expect(std::find(pending.begin(), pending.end(), step) == pending.end(), "the indicator steps are not pending");
     c.expect(OHLCDataMap::getInstance()->groupUpdated.size() == 1, "the indicator manager listens to K-line updates first");
@@ -468,7 +478,7 @@ void indicatorsFollowTheKLines() {
              "the indicator is computed when its coin's K-lines change");
     IndicatorMap::getInstance()->removeIndicator(key);
     c.expect(OHLCDataMap::getInstance()->getUsers("cn.BTC") == 0, "removing the indicator releases its series");
-    releaseDataModel();
+    releaseDataLayer();
     c.done();
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "futures/FuturesErrorTable.h"
+#include "futures/FuturesOrderHistoryManager.h"
 #include "model/CoinList.h"
 #include "model/FuturesCoinSymbol.h"
 #include "platform/win32/MessageLoopClock.h"
@@ -84,7 +85,7 @@ TEST_F(DeliveryTimerTaskTest, TheCountdownRunsFromTheAnswerOnTheLoopsClock) {
 }
 
 TEST_F(DeliveryTimerTaskTest, EveryNewContractAsksAndADeliveredOneIsNotWritten) {
-    DeliveryTimerTask::installAsDeliveryTimerStarter();
+    futures.attachDeliveryTimers();
     const size_t before = received("future/api/deliveryTimer.do").size();
     coins().updateLtcFuturesContracts(contracts({{"20140926124", "this_week"}, {"20141226124", "quarter"}}));
     waitIdle();
@@ -106,14 +107,15 @@ class FuturesEntrustDetailTaskTest : public FuturesTaskFixture {
 protected:
     void SetUp() override {
         FuturesTaskFixture::SetUp();
-        FuturesEntrustDetailTask::setDetailsTarget([this](const API::FuturesDetailList& deals) {
-            shown.clear();
-            for (int i = 0; i < deals.size(); ++i) shown.push_back(deals.get(i)->amount);
-        });
+        // The deals go to the history manager's detail list, which the detail window shows.
+        NData::FuturesOrderHistoryManager::getInstance()->getDetails()->clear();
     }
-    void TearDown() override {
-        FuturesEntrustDetailTask::setDetailsTarget(nullptr);
-        FuturesTaskFixture::TearDown();
+    // The amounts of the deals in the detail list.
+    static std::vector<int> shown() {
+        std::vector<int> amounts;
+        const auto& deals = *NData::FuturesOrderHistoryManager::getInstance()->getDetails();
+        for (int i = 0; i < deals.size(); ++i) amounts.push_back(deals.get(i)->amount);
+        return amounts;
     }
     static API::FuturesOrderQuery query(const std::string& orderId) {
         API::FuturesOrderQuery q;
@@ -121,7 +123,6 @@ protected:
         q.contractId = "20140926034";
         return q;
     }
-    std::vector<int> shown;
 };
 
 TEST_F(FuturesEntrustDetailTaskTest, TheDealsOfTheOrderAreHandedOnInReplyOrder) {
@@ -135,7 +136,7 @@ TEST_F(FuturesEntrustDetailTaskTest, TheDealsOfTheOrderAreHandedOnInReplyOrder) 
     EXPECT_FALSE(OS::TaskManager::getInstance()->addTask(std::make_shared<FuturesEntrustDetailTask>(query("78"), account)));
     waitIdle();
     EXPECT_EQ(task->getState(), OS::TASK_SUCCEEDED);
-    EXPECT_EQ(shown, (std::vector<int>{3, 7}));
+    EXPECT_EQ(shown(), (std::vector<int>{3, 7}));
     const auto sent = received("future/api/entrustDetail.do");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].query, "isClient=5&orderId=77&contractId=20140926034&status=0&currentPage=1&pageSize=20");
@@ -157,7 +158,7 @@ TEST_F(FuturesEntrustDetailTaskTest, RefusalsSayWhyTheExpiredSessionLogsOut) {
     EXPECT_EQ(expired->getErrorText(), NData::futuresErrorMessage(20000));
     EXPECT_FALSE(account->isLoggedIn());
     EXPECT_EQ(loginWindows, 1);
-    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(shown().empty());
 }
 
 }  // namespace

@@ -20,7 +20,7 @@
 #include "tasks/FuturesPositionRequestTask.h"
 #include "tasks/FuturesSwitchMessages.h"
 #include "tasks/FuturesWiring.h"
-#include "tasks/RequestAssetsTask.h"
+#include "tasks/DataLayerWiring.h"
 #include "tasks/UserInfoFuturesRequestTask.h"
 #include "tests/support/SimEnvironment.h"
 #include "tests/support/TaskTestSupport.h"
@@ -38,7 +38,7 @@ protected:
     void SetUp() override {
         TaskFixture::SetUp();
         futures.attachManagers();
-        TASK::RequestAssetsTask::installAsSpotAccountLoader();
+        dataLayer.attachSpotAccounts();
         TASK::setFuturesSwitchMessageSink(
             [this](const TASK::FuturesSwitchMessage& m) { messages.push_back(m); });
     }
@@ -47,11 +47,11 @@ protected:
         TASK::setFuturesSwitchMessageSink(nullptr);
         accounts().detach();
         positions().detach();
-        NData::SpotAccountManager::setAssetsTaskFactory(nullptr);
         TaskFixture::TearDown();
     }
 
     TASK::FuturesWiring futures;
+    TASK::DataLayerWiring dataLayer;
 
     static NData::FuturesAccountManager& accounts() { return *NData::FuturesAccountManager::getInstance(); }
     static NData::FuturesPositionManager& positions() { return *NData::FuturesPositionManager::getInstance(); }

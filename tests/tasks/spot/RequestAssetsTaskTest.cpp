@@ -12,6 +12,7 @@
 #include "rest/transport/TransportExceptions.h"
 #include "model/Account2Maps.h"
 #include "spot/SpotAccountManager.h"
+#include "tasks/DataLayerWiring.h"
 #include "tasks/RequestAssetsTask.h"
 #include "tasks/SpotTradeRequestTask.h"
 #include "tasks/PushWiring.h"
@@ -28,16 +29,13 @@ class RequestAssetsTaskTest : public TaskFixture {
 protected:
     void SetUp() override {
         TaskFixture::SetUp();
-        RequestAssetsTask::installAsSpotAccountLoader();
+        dataLayer.attachSpotAccounts();
         changes = NData::Account2SpotAccount::getInstance()->replaced.subscribe(
             [this](Util::Map<std::string, std::shared_ptr<NData::SpotAccount>>*, const std::string&) {
                 ++changed;
             });
     }
-    void TearDown() override {
-        NData::SpotAccountManager::setAssetsTaskFactory(nullptr);
-        TaskFixture::TearDown();
-    }
+    TASK::DataLayerWiring dataLayer;
 
     std::shared_ptr<NData::SpotAccount> spotOf(const std::shared_ptr<NData::Account>& a) {
         return NData::Account2SpotAccount::getInstance()->get(a->getName());

@@ -16,8 +16,8 @@
 #include "spot/SpotCancelState.h"
 #include "spot/SpotOrderHistoryManager.h"
 #include "spot/SpotOrderPendingManager.h"
+#include "tasks/DataLayerWiring.h"
 #include "tasks/PushWiring.h"
-#include "tasks/RequestAssetsTask.h"
 #include "tasks/SpotOrderWiring.h"
 #include "tasks/StrategyOrderWiring.h"
 #include "tasks/SpotTradeRequestTask.h"
@@ -49,15 +49,12 @@ protected:
         spotOrders.attachManagers();
         API::updateTradingRecordDecoders(&TASK::StrategyOrderWiring::putDecoders);
         strategyOrders.attachManagers();
-        TASK::RequestAssetsTask::installAsSpotAccountLoader();
-    }
-    void TearDown() override {
-        TaskFixture::TearDown();
-        SpotAccountManager::setAssetsTaskFactory(nullptr);
+        dataLayer.attachSpotAccounts();
     }
 
     TASK::SpotOrderWiring spotOrders;
     TASK::StrategyOrderWiring strategyOrders;
+    TASK::DataLayerWiring dataLayer;
 
     // Gives the user 25 working BTC orders (ids 1..25), 2 working LTC ones and 3 finished
     // BTC ones, of one strategy kind.

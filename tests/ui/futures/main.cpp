@@ -15,11 +15,11 @@
 #include "push/PushServices.h"
 #include "spot/SpotAccountManager.h"
 #include "store/PropertyManager.h"
-#include "tasks/PushWiring.h"
+#include "tasks/DataLayerWiring.h"
 #include "tasks/FuturesOrderWiring.h"
 #include "tasks/FuturesWiring.h"
 #include "tasks/FuturesPositionRequestTask.h"
-#include "tasks/RequestAssetsTask.h"
+#include "tasks/PushWiring.h"
 #include "tasks/UserInfoFuturesRequestTask.h"
 #include "tests/support/RestTestSupport.h"
 #include "tests/support/SimEnvironment.h"
@@ -40,18 +40,17 @@ public:
         API::updateTradingRecordDecoders(&TASK::FuturesWiring::putDecoders);
         futures_ = std::make_unique<TASK::FuturesWiring>();
         futures_->attachManagers();
-        TASK::RequestAssetsTask::installAsSpotAccountLoader();
+        dataLayer_ = std::make_unique<TASK::DataLayerWiring>();
+        dataLayer_->attachSpotAccounts();
         API::updateTradingRecordDecoders(&TASK::FuturesOrderWiring::putDecoders);
         futuresOrders_ = std::make_unique<TASK::FuturesOrderWiring>();
         futuresOrders_->attachManagers();
         NData::FuturesAccountList::getInstance();
         NData::FuturesAccountManager::getInstance();
-        NData::FuturesAccountManager::installAccountServices();
         NData::FuturesPositionManager::getInstance();
         NData::FuturesOrderPendingManager::getInstance();
         NData::FuturesOrderHistoryManager::getInstance();
-        NData::SpotAccountManager::getInstance();
-        NData::SpotAccountManager::installAccountServices();
+        dataLayer_->attachAccountServices();
         push_ = std::make_unique<TASK::PushWiring>();
         push_->createAccountConnections();
         push_->attachServices();
@@ -63,12 +62,14 @@ public:
         push_.reset();
         futuresOrders_.reset();
         futures_.reset();
+        dataLayer_.reset();
     }
 
 private:
     std::unique_ptr<Velmor::TASK::PushWiring> push_;
     std::unique_ptr<Velmor::TASK::FuturesWiring> futures_;
     std::unique_ptr<Velmor::TASK::FuturesOrderWiring> futuresOrders_;
+    std::unique_ptr<Velmor::TASK::DataLayerWiring> dataLayer_;
 };
 
 }  // namespace

@@ -40,7 +40,7 @@
 #include "tasks/FuturesOrderWiring.h"
 #include "tasks/FuturesWiring.h"
 #include "tasks/FuturesPositionRequestTask.h"
-#include "tasks/RequestAssetsTask.h"
+#include "tasks/DataLayerWiring.h"
 #include "tasks/UserInfoFuturesRequestTask.h"
 #include "tests/support/PixelCount.h"
 #include "tests/support/RestTestSupport.h"
@@ -95,18 +95,17 @@ TEST_F(FuturesWindowsX11, TheMainWindowShowsTheFuturesOrderWindowAndThePositions
     API::updateTradingRecordDecoders(&TASK::FuturesWiring::putDecoders);
     TASK::FuturesWiring futures;
     futures.attachManagers();
-    TASK::RequestAssetsTask::installAsSpotAccountLoader();
+    TASK::DataLayerWiring dataLayer;
+    dataLayer.attachSpotAccounts();
     API::updateTradingRecordDecoders(&TASK::FuturesOrderWiring::putDecoders);
     TASK::FuturesOrderWiring futuresOrders;
     futuresOrders.attachManagers();
     NData::FuturesAccountList::getInstance();
     NData::FuturesAccountManager::getInstance();
-    NData::FuturesAccountManager::installAccountServices();
     NData::FuturesPositionManager::getInstance();
     NData::FuturesOrderPendingManager::getInstance();
     NData::FuturesOrderHistoryManager::getInstance();
-    NData::SpotAccountManager::getInstance();
-    NData::SpotAccountManager::installAccountServices();
+    dataLayer.attachAccountServices();
     TASK::PushWiring push;
     push.createAccountConnections();
     push.attachServices();

@@ -17,7 +17,7 @@
 #include "platform/win32/MessageLoopClock.h"
 #include "platform/win32/WindowHost.h"
 #include "spot/SpotAccountManager.h"
-#include "tasks/RequestAssetsTask.h"
+#include "tasks/DataLayerWiring.h"
 #include "ui/spot/OrderKindSelection.h"
 #include "ui/spot/SpotOrderTradeWnd.h"
 #include "ui/spot/UISpotOrderTrade.h"
@@ -35,8 +35,9 @@ void EntryEnvironment::SetUp() {
     NData::TickerList::getInstance();
     NData::AccountSettingsManager::getInstance();
     OS::TaskManager::getInstance();
-    NData::SpotAccountManager::getInstance();
-    TASK::RequestAssetsTask::installAsSpotAccountLoader();
+    // Kept until the process ends, as the program's root keeps it.
+    static TASK::DataLayerWiring dataLayer;
+    dataLayer.attachSpotAccounts();
     NData::FrameManager::getInstance()->addFrame("frame0", nullptr);
 }
 

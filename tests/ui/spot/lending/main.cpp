@@ -8,7 +8,7 @@
 #include "spot/BorrowAccountManager.h"
 #include "spot/SpotAccountManager.h"
 #include "tasks/LendingWiring.h"
-#include "tasks/RequestAssetsTask.h"
+#include "tasks/DataLayerWiring.h"
 #include "tests/support/RestTestSupport.h"
 #include "tests/support/SimEnvironment.h"
 #include "tests/support/TestHome.h"
@@ -27,19 +27,20 @@ public:
         API::updateTradingRecordDecoders(&TASK::LendingWiring::putDecoders);
         lending_ = std::make_unique<TASK::LendingWiring>();
         lending_->attachManagers();
-        NData::BorrowAccountManager::installAccountServices();
-        TASK::RequestAssetsTask::installAsSpotAccountLoader();
-        NData::SpotAccountManager::getInstance();
-        NData::SpotAccountManager::installAccountServices();
+        dataLayer_ = std::make_unique<TASK::DataLayerWiring>();
+        dataLayer_->attachSpotAccounts();
+        dataLayer_->attachAccountServices();
         NData::FrameManager::getInstance()->addFrame("frame0", nullptr);
     }
     void TearDown() override {
         Velmor::NData::FrameManager::getInstance()->removeFrame("frame0");
         lending_.reset();
+        dataLayer_.reset();
     }
 
 private:
     std::unique_ptr<Velmor::TASK::LendingWiring> lending_;
+    std::unique_ptr<Velmor::TASK::DataLayerWiring> dataLayer_;
 };
 
 }  // namespace

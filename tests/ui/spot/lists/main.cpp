@@ -12,7 +12,7 @@
 #include "spot/SpotOrderHistoryManager.h"
 #include "spot/SpotOrderPendingManager.h"
 #include "tasks/PushWiring.h"
-#include "tasks/RequestAssetsTask.h"
+#include "tasks/DataLayerWiring.h"
 #include "tasks/SpotOrderWiring.h"
 #include "tasks/StrategyOrderWiring.h"
 #include "tests/support/RestTestSupport.h"
@@ -34,9 +34,9 @@ public:
         API::updateTradingRecordDecoders(&TASK::StrategyOrderWiring::putDecoders);
         strategyOrders_ = std::make_unique<TASK::StrategyOrderWiring>();
         strategyOrders_->attachManagers();
-        TASK::RequestAssetsTask::installAsSpotAccountLoader();
-        NData::SpotAccountManager::getInstance();
-        NData::SpotAccountManager::installAccountServices();
+        dataLayer_ = std::make_unique<TASK::DataLayerWiring>();
+        dataLayer_->attachSpotAccounts();
+        dataLayer_->attachAccountServices();
         NData::SpotOrderPendingManager::getInstance();
         NData::SpotOrderHistoryManager::getInstance();
         push_ = std::make_unique<TASK::PushWiring>();
@@ -56,12 +56,14 @@ public:
         push_.reset();
         strategyOrders_.reset();
         spotOrders_.reset();
+        dataLayer_.reset();
     }
 
 private:
     std::unique_ptr<Velmor::TASK::PushWiring> push_;
     std::unique_ptr<Velmor::TASK::SpotOrderWiring> spotOrders_;
     std::unique_ptr<Velmor::TASK::StrategyOrderWiring> strategyOrders_;
+    std::unique_ptr<Velmor::TASK::DataLayerWiring> dataLayer_;
 };
 
 }  // namespace

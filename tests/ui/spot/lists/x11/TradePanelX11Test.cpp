@@ -30,7 +30,7 @@
 #include "spot/SpotOrderPendingManager.h"
 #include "store/PropertyManager.h"
 #include "tasks/PushWiring.h"
-#include "tasks/RequestAssetsTask.h"
+#include "tasks/DataLayerWiring.h"
 #include "tasks/SpotOrderWiring.h"
 #include "tasks/StrategyOrderWiring.h"
 #include "tests/support/PixelCount.h"
@@ -91,9 +91,9 @@ TEST_F(TradePanelX11, TheMainWindowShowsTheTradePanelWithOrdersOfSeveralKinds) {
     API::updateTradingRecordDecoders(&TASK::StrategyOrderWiring::putDecoders);
     TASK::StrategyOrderWiring strategyOrders;
     strategyOrders.attachManagers();
-    TASK::RequestAssetsTask::installAsSpotAccountLoader();
-    NData::SpotAccountManager::getInstance();
-    NData::SpotAccountManager::installAccountServices();
+    TASK::DataLayerWiring dataLayer;
+    dataLayer.attachSpotAccounts();
+    dataLayer.attachAccountServices();
     NData::SpotOrderPendingManager::getInstance();
     NData::SpotOrderHistoryManager::getInstance();
     TASK::PushWiring push;
