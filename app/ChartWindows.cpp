@@ -48,13 +48,13 @@ private:
 
 }  // namespace
 
-void installChartWindows(MainFrameFactories& factories) {
-    ChartWindowBase::controlFactory() = [](LPCTSTR className) { return createCustomControl(className); };
-    installChartToolWindows();
-    Chart::CDataViewArea::loadingIndicatorFactory() = [](CWindowWnd* host) {
+void putChartWindows(MainFrameFactories& factories, Chart::ChartWindowFactories& charts) {
+    charts.controls = [](LPCTSTR className) { return createCustomControl(className); };
+    putChartToolWindows(charts);
+    charts.loadingIndicator = [](CWindowWnd* host) -> std::unique_ptr<Chart::LoadingIndicator> {
         return std::make_unique<ChartLoadingIcon>(host);
     };
-    FrameWnd::futuresDisplayOpener() = factories.futuresDisplaySetting;
+    charts.futuresDisplay = factories.futuresDisplaySetting;
     factories.marketPanel = [](const std::string& frameName) -> CWindowWnd* { return new UIMarketPanel(frameName); };
     factories.chartWindow = [](const std::string& frameName) -> CWindowWnd* { return new FrameWnd(frameName); };
     factories.coinSelector = [](HWND owner, const std::string& frameName, int x, int y) {

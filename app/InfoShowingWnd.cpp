@@ -2,7 +2,6 @@
 
 #include "model/Frame.h"
 #include "model/FrameManager.h"
-#include "tasks/FuturesSwitchMessages.h"
 
 namespace {
 
@@ -39,12 +38,6 @@ InfoShowingWnd* InfoShowingWnd::showMessage(int height, const std::wstring& mess
 }
 
 InfoShowingWnd* InfoShowingWnd::current() { return g_infoShowing; }
-
-void InfoShowingWnd::installAsFuturesSwitchMessageWindow() {
-    Velmor::TASK::setFuturesSwitchMessageSink([](const Velmor::TASK::FuturesSwitchMessage& message) {
-        showMessage(message.height, message.text, message.colour);
-    });
-}
 
 InfoShowingWnd::~InfoShowingWnd() {
     handler.removeCallbacks();

@@ -25,9 +25,6 @@ public:
     static InfoShowingWnd* showMessage(int height, const std::wstring& message, int colourIndex);
     // The window while one exists.
     static InfoShowingWnd* current();
-    // Makes this window where the futures lever-rate and margin-mode switches' refusals
-    // are shown.
-    static void installAsFuturesSwitchMessageWindow();
 
     std::wstring getMessage() const;
     DWORD getMessageColour() const;

@@ -74,7 +74,6 @@ struct Scene {
         NData::IndicatorMap::getInstance();
         NData::IndicatorManager::getInstance();
         manager = Chart::CChartManager::getInstance();
-        Chart::installTemplateLayoutBuilders();
         map->acquire("cn.BTC.15m");
         const std::vector<NData::OHLCDataItem> data = bars(kBars);
         map->get("cn.BTC.15m")->reload(data.data(), data.size());

@@ -75,7 +75,7 @@ CChartManager::CChartManager() {
         tradesUpdated_ = trades->listeners.subscribe([this](const std::string& key) { onTradeHistoryUpdated(key); });
     if (NData::OrderBookManager* books = NData::OrderBookManager::getInstance())
         booksUpdated_ = books->listeners.subscribe([this](const std::string& key) { onOrderBookUpdated(key); });
-    // The six template layouts build the frames unless a caller installs others.
+    // The six template layouts build the frames.
     for (int type = 0; type < 6; ++type)
         layoutBuilders[type] = [type](const FrameLayoutKeys& keys) { buildTemplateLayout(type, keys); };
 }
@@ -412,8 +412,9 @@ void CChartManager::setLoading(const std::string& name, bool enabled) {
     }
 }
 
-void CChartManager::setLayoutBuilder(int layoutType, LayoutBuilder builder) {
-    layoutBuilders[layoutType] = std::move(builder);
+const ChartWindowFactories& CChartManager::windowFactories() const {
+    static const ChartWindowFactories none;
+    return windowFactories_ ? *windowFactories_ : none;
 }
 
 bool CChartManager::buildLayout(int layoutType, const FrameLayoutKeys& keys) {

@@ -13,8 +13,10 @@
 // Faults in the chart never reach the message loop: a plotter or an area that throws while
 // painting draws nothing more for that area, and stderr says so once per area.
 //
-// Life: made by the first chart window (getInstance), destroyed by the data layer's
-// teardown after the message loop (destroyInstance), not by the exit registry.
+// Life: made by the program's shell wiring once the data layer exists, when it hands over
+// the windows the chart makes (attachWindowFactories), or else by the first caller of
+// getInstance; destroyed by the data layer's teardown after the message loop
+// (destroyInstance), not by the exit registry.
 //
 // Threading: UI thread only.
 
@@ -25,6 +27,7 @@
 #include <vector>
 
 #include "chart/ChartSignal.h"
+#include "chart/ChartWindowFactories.h"
 #include "core/ListenerList.h"
 #include "platform/win32/win32.h"
 
@@ -131,9 +134,16 @@ public:
     void rebindPlotters(const std::string& name);
     void setLoading(const std::string& name, bool enabled);
 
-    // The layout builders of the six template layouts, by layout type.
-    void setLayoutBuilder(int layoutType, LayoutBuilder builder);
+    // Builds a frame in one of the six template layouts (the manager has their builders
+    // from its construction); false for another type.
     bool buildLayout(int layoutType, const FrameLayoutKeys& keys);
+
+    // The windows of the layers above that the chart's areas and panels make. Not owned: the
+    // owner keeps the set alive while it is attached and detaches it before it goes (a
+    // manager destroyed first needs nothing). Until then every factory is empty.
+    void attachWindowFactories(const ChartWindowFactories& factories) { windowFactories_ = &factories; }
+    void detachWindowFactories() { windowFactories_ = nullptr; }
+    const ChartWindowFactories& windowFactories() const;
 
     // ---- model callbacks ----
     void onSeriesUpdated(NData::OHLCDataMap& map, const std::string& coinKey);
@@ -268,6 +278,7 @@ private:
     std::map<std::string, std::string> chartTypes;
     std::map<std::string, CWindowWnd*> popups;
     std::map<int, LayoutBuilder> layoutBuilders;
+    const ChartWindowFactories* windowFactories_ = nullptr;
 
     std::vector<std::string> dirtyPanes;
     std::vector<std::string> dirtyAreas;

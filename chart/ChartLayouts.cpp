@@ -513,14 +513,11 @@ void CTableLayout::drawDecorations(Gdiplus::Graphics* g) {
     g->FillRectangles(&brush, bands.data(), static_cast<Gdiplus::INT>(bands.size()));
 }
 
-CDataViewArea::IndicatorFactory& CDataViewArea::loadingIndicatorFactory() {
-    static IndicatorFactory factory;
-    return factory;
-}
-
 CDataViewArea::CDataViewArea(const std::string& n) : CChartArea(n) {
-    hostWindow = CChartManager::getInstance()->getHostWindow(getPrefix(0));
-    if (hostWindow && loadingIndicatorFactory()) loadingIcon = loadingIndicatorFactory()(hostWindow);
+    CChartManager* m = CChartManager::getInstance();
+    hostWindow = m->getHostWindow(getPrefix(0));
+    const ChartWindowFactories::LoadingIndicatorFactory& make = m->windowFactories().loadingIndicator;
+    if (hostWindow && make) loadingIcon = make(hostWindow);
 }
 
 CDataViewArea::~CDataViewArea() = default;
@@ -552,14 +549,11 @@ void CDataViewArea::setLoading(bool enabled) {
     if (!enabled && loadingIcon && loadingIcon->isRunning()) loadingIcon->stop();
 }
 
-CToolBarArea::PeriodBarFactory& CToolBarArea::periodBarFactory() {
-    static PeriodBarFactory factory;
-    return factory;
-}
-
 CToolBarArea::CToolBarArea(const std::string& n) : CChartArea(n) {
-    CWindowWnd* host = CChartManager::getInstance()->getHostWindow(getPrefix(0));
-    if (host && periodBarFactory() && levels() >= 2) periodBar = periodBarFactory()(host, getPrefix(1));
+    CChartManager* m = CChartManager::getInstance();
+    CWindowWnd* host = m->getHostWindow(getPrefix(0));
+    const ChartWindowFactories::PeriodBarFactory& make = m->windowFactories().periodBar;
+    if (host && make && levels() >= 2) periodBar = make(host, getPrefix(1));
 }
 
 CToolBarArea::~CToolBarArea() = default;

@@ -8,7 +8,7 @@
 // two leaf areas that carry a window over the host view: the data area that shows a loading
 // animation while its pane has no data (CDataViewArea) and the strip that holds a pane's
 // K-line period bar (CToolBarArea). The windows themselves belong to the window layers above
-// the engine, which install the factories that make them.
+// the engine: the areas make them with the factories the chart manager was given.
 //
 // Threading: UI thread only.
 
@@ -156,10 +156,6 @@ public:
 class CDataViewArea : public CChartArea {
     VELMOR_CLASS_ID(CDataViewArea, CChartArea)
 public:
-    using IndicatorFactory = std::function<std::unique_ptr<LoadingIndicator>(CWindowWnd* host)>;
-    // Installed by the layer that has a loading window; without it no animation is shown.
-    static IndicatorFactory& loadingIndicatorFactory();
-
     explicit CDataViewArea(const std::string& name);
     ~CDataViewArea() override;
     // Starts the animation when the area is at least 40 x 40, its host shows and its pane has
@@ -186,11 +182,6 @@ public:
 class CToolBarArea : public CChartArea {
     VELMOR_CLASS_ID(CToolBarArea, CChartArea)
 public:
-    // A period bar for the pane (frame + ".kN") as a child of the host window.
-    using PeriodBarFactory = std::function<std::unique_ptr<PeriodBarWindow>(CWindowWnd* host, const std::string& pane)>;
-    // Installed by the layer that has the period bar; without it the strip stays empty.
-    static PeriodBarFactory& periodBarFactory();
-
     explicit CToolBarArea(const std::string& name);
     ~CToolBarArea() override;
     // Moves the bar over the strip, then the plain layout.

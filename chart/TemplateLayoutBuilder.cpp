@@ -370,11 +370,5 @@ void buildTemplateLayout(int layoutType, const FrameLayoutKeys& keys) {
     m->rebindPlotters(f);
 }
 
-void installTemplateLayoutBuilders() {
-    CChartManager* m = CChartManager::getInstance();
-    for (int type = 0; type < 6; ++type)
-        m->setLayoutBuilder(type, [type](const FrameLayoutKeys& keys) { buildTemplateLayout(type, keys); });
-}
-
 }  // namespace Chart
 }  // namespace Velmor

@@ -7,7 +7,8 @@
 //
 // Right of the panes, when the frame shows them, the trade list (outermost) and the depth
 // chart, each a pane of its own with its data source, area and plotters. The period bar in
-// each pane's strip is a window that the strip's area makes when its factory is installed.
+// each pane's strip is a window that the strip's area makes when the chart manager was given
+// its factory.
 //
 // Threading: UI thread only.
 
@@ -21,11 +22,8 @@ namespace Chart {
 class CChartAreaGroup;
 class CTemplateConfig;
 
-// Registers the six builders with the chart manager (it has them from its construction; this
-// puts them back after a caller installed others).
-void installTemplateLayoutBuilders();
-
-// The builder of a layout type (0..5); another type builds nothing.
+// The builder of a layout type (0..5), which the chart manager has from its construction;
+// another type builds nothing.
 void buildTemplateLayout(int layoutType, const FrameLayoutKeys& keys);
 
 // The trade list's width; the depth chart's is COrderBookArea::kWidth.

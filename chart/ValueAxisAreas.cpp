@@ -21,11 +21,6 @@ void sizeButton(CButton& b, int leftMargin) {
 }
 }  // namespace
 
-CValueAxisArea::EditorOpener& CValueAxisArea::parameterEditorOpener() {
-    static EditorOpener opener;
-    return opener;
-}
-
 CValueAxisArea::CValueAxisArea(const std::string& n, int barWidth) : CChartArea(n), bar(n), barWidth_(barWidth) {}
 CValueAxisArea::~CValueAxisArea() = default;
 
@@ -77,10 +72,11 @@ int CValueAxisArea::onMouseUp(int x, int y) {
 void CValueAxisArea::openEditor(int dy) {
     CChartManager* m = CChartManager::getInstance();
     CWindowWnd* host = m->getHostWindow(getPrefix(0));
-    if (!host || !parameterEditorOpener()) return;
+    const ChartWindowFactories::ParameterEditorOpener& open = m->windowFactories().parameterEditor;
+    if (!host || !open) return;
     POINT p{rect.left, rect.top + dy};
     ::ClientToScreen(host->GetHWND(), &p);
-    parameterEditorOpener()(dataAreaName(), p);
+    open(dataAreaName(), p);
 }
 
 CMainRangeArea::CMainRangeArea(const std::string& n) : CValueAxisArea(n, kButtonSize), settings(n) {

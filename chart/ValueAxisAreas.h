@@ -4,8 +4,8 @@
 // sub-chart's axis three (its indicator's parameters, maximise/restore, close). A sub-chart
 // is maximised while its axis's placement is 5.
 //
-// The parameter editor the settings buttons open is a window of the chart's panels; until
-// it exists, parameterEditorOpener() is empty and the buttons open nothing.
+// The parameter editor the settings buttons open is a window of the chart's panels, which
+// the chart manager is given (ChartWindowFactories); without it the buttons open nothing.
 //
 // Threading: UI thread only.
 
@@ -21,11 +21,6 @@ namespace Chart {
 class CValueAxisArea : public CChartArea, public SignalReceiver {
     VELMOR_CLASS_ID(CValueAxisArea, CChartArea)
 public:
-    // Opens the parameter editor of a data area's indicator at a screen point, owned by the
-    // frame's host window.
-    using EditorOpener = std::function<void(const std::string& dataArea, POINT screen)>;
-    static EditorOpener& parameterEditorOpener();
-
     CValueAxisArea(const std::string& name, int barWidth);
     ~CValueAxisArea() override;
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 #include "core/StringUtil.h"
 #include "futures/FuturesJson.h"
@@ -68,31 +69,43 @@ std::wstring futuresCreatedTimeText(const std::string& createdDate) {
 
 void FuturesOrder::decodeRest(const rapidjson::Value& json) {
     if (!json.IsObject()) return;
-    using namespace FuturesJson;
-    // One pass over the members: a page of orders is decoded per reply.
-    for (auto m = json.MemberBegin(); m != json.MemberEnd(); ++m) {
-        if (!m->name.IsString()) continue;
-        const rapidjson::Value& key = m->name;
-        const rapidjson::Value* v = &m->value;
-        if (FuturesJson::keyIs(key, "amount")) int32Of(v, amount);
-        else if (FuturesJson::keyIs(key, "bond")) numberOf(v, bond);
-        else if (FuturesJson::keyIs(key, "contractId")) idTextOf(v, contractId);
-        else if (FuturesJson::keyIs(key, "createdDate")) idTextOf(v, createdDate);
-        else if (FuturesJson::keyIs(key, "dealAmount")) int32Of(v, dealAmount);
-        else if (FuturesJson::keyIs(key, "fee")) numberOf(v, fee);
-        else if (FuturesJson::keyIs(key, "leverRate")) numberOf(v, leverRate);
-        else if (FuturesJson::keyIs(key, "orderId")) idTextOf(v, orderId);
-        else if (FuturesJson::keyIs(key, "price")) numberOf(v, price);
-        else if (FuturesJson::keyIs(key, "priceAvg")) numberOf(v, priceAvg);
-        else if (FuturesJson::keyIs(key, "status")) int32Of(v, status);
-        else if (FuturesJson::keyIs(key, "symbol")) int32Of(v, symbol);
-        else if (FuturesJson::keyIs(key, "systemType")) int32Of(v, systemType);
-        else if (FuturesJson::keyIs(key, "type")) int32Of(v, type);
-        else if (FuturesJson::keyIs(key, "unitAmount")) numberOf(v, unitAmount);
-        else if (FuturesJson::keyIs(key, "closeProfit")) numberOf(v, closeProfit);
-    }
+    for (auto m = json.MemberBegin(); m != json.MemberEnd(); ++m)
+        readMember(std::string_view(m->name.GetString(), m->name.GetStringLength()), m->value);
     // The texts are not made here (a pool thread): the first read on the UI thread makes them.
     cancelState = CANCEL_NONE;
+}
+
+void FuturesOrder::readMember(std::string_view k, const rapidjson::Value& value) {
+    using namespace FuturesJson;
+    const rapidjson::Value* v = &value;
+    // A page of orders is decoded per reply: dispatched on the key's length, then its text.
+    switch (k.size()) {
+        case 3: if (k == "fee") numberOf(v, fee); break;
+        case 4:
+            if (k == "bond") numberOf(v, bond);
+            else if (k == "type") int32Of(v, type);
+            break;
+        case 5: if (k == "price") numberOf(v, price); break;
+        case 6:
+            if (k == "amount") int32Of(v, amount);
+            else if (k == "status") int32Of(v, status);
+            else if (k == "symbol") int32Of(v, symbol);
+            break;
+        case 7: if (k == "orderId") idTextOf(v, orderId); break;
+        case 8: if (k == "priceAvg") numberOf(v, priceAvg); break;
+        case 9: if (k == "leverRate") numberOf(v, leverRate); break;
+        case 10:
+            if (k == "contractId") idTextOf(v, contractId);
+            else if (k == "dealAmount") int32Of(v, dealAmount);
+            else if (k == "systemType") int32Of(v, systemType);
+            else if (k == "unitAmount") numberOf(v, unitAmount);
+            break;
+        case 11:
+            if (k == "createdDate") idTextOf(v, createdDate);
+            else if (k == "closeProfit") numberOf(v, closeProfit);
+            break;
+        default: break;
+    }
 }
 
 std::shared_ptr<FuturesOrder> FuturesOrder::decodePush(const rapidjson::Value& json) {

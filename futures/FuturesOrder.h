@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <rapidjson/document.h>
 
@@ -74,6 +75,9 @@ public:
 
     // Fills the numbers; the texts follow on their first read.
     void decodeRest(const rapidjson::Value& json);
+    // One member of a reply's order (what decodeRest reads of each, and a reader fed while
+    // the reply is parsed): an unknown key or a value of another type changes nothing.
+    void readMember(std::string_view key, const rapidjson::Value& value);
     // The order of a push, its coin not yet known (symbol kUnknownFuturesSymbol).
     static std::shared_ptr<FuturesOrder> decodePush(const rapidjson::Value& json);
     // UI thread: the coin of the contract, from the coin list as it is now.

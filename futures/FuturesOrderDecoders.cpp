@@ -11,6 +11,10 @@ void putFuturesOrderDecoders(API::TradingRecordDecoders& d) {
     d.futuresOrders = [](const rapidjson::Value* orders) -> std::shared_ptr<OS::Object> {
         return FuturesOrderList::decodeRest(orders);
     };
+    // Elements that are not objects make no order, as in decodeRest.
+    d.futuresOrdersReader = [] {
+        return std::make_unique<API::ListReader<FuturesOrder, FuturesOrderList, true>>();
+    };
     d.futuresTrailOrders = [](const rapidjson::Value* trackList) -> std::shared_ptr<OS::Object> {
         return FuturesTrailOrderList::decodeRest(trackList);
     };

@@ -5,6 +5,7 @@
 #include "core/StringUtil.h"
 #include "futures/FuturesJson.h"
 #include "futures/FuturesOrder.h"
+#include "platform/win32/ThreadCheck.h"
 
 namespace Velmor {
 namespace NData {
@@ -60,23 +61,34 @@ void FuturesTrailOrder::decodeRest(const rapidjson::Value& json) {
         else if (FuturesJson::keyIs(key, "type")) int32Of(v, type);
         else if (FuturesJson::keyIs(key, "userId")) idTextOf(v, userId);
     }
-    updateTexts();
+    // The texts are not made here (a pool thread): the first read on the UI thread makes them.
+    cancelState = CANCEL_NONE;
 }
 
 void FuturesTrailOrder::updateTexts() {
-    contractText = futuresContractText(contractId, symbol);
-    leverRateText = Util::intToWString(leverRate);
-    createdTimeText = futuresCreatedTimeText(createdDate);
-    typeText = trailTypeText(type);
-    rangeText = Util::doubleToWString(range * 100, 4, true) + L"%";
-    protePriceText = Util::doubleToWString(protePrice, 3, false);
-    amountText = Util::doubleToWString(amount, 4, true);
-    realPriceText = Util::doubleToWString(realPrice, 3, false);
-    realAmountText = Util::doubleToWString(realAmount, 4, true);
-    statusText = trailStatusText(status);
-    idText = Util::ansiToWide(id);
-    contractIdText = Util::ansiToWide(contractId);
+    VELMOR_DCHECK_UI_THREAD();
+    texts_.reset();
     cancelState = CANCEL_NONE;
+}
+
+const FuturesTrailOrderTexts& FuturesTrailOrder::texts() const {
+    VELMOR_DCHECK_UI_THREAD();
+    if (texts_) return *texts_;
+    auto t = std::make_unique<FuturesTrailOrderTexts>();
+    t->contractText = futuresContractText(contractId, symbol);
+    t->leverRateText = Util::intToWString(leverRate);
+    t->createdTimeText = futuresCreatedTimeText(createdDate);
+    t->typeText = trailTypeText(type);
+    t->rangeText = Util::doubleToWString(range * 100, 4, true) + L"%";
+    t->protePriceText = Util::doubleToWString(protePrice, 3, false);
+    t->amountText = Util::doubleToWString(amount, 4, true);
+    t->realPriceText = Util::doubleToWString(realPrice, 3, false);
+    t->realAmountText = Util::doubleToWString(realAmount, 4, true);
+    t->statusText = trailStatusText(status);
+    t->idText = Util::ansiToWide(id);
+    t->contractIdText = Util::ansiToWide(contractId);
+    texts_ = std::move(t);
+    return *texts_;
 }
 
 bool FuturesTrailOrder::equals(const FuturesTrailOrder& o) const {

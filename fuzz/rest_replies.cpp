@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/ExchangeList.h"
@@ -37,6 +38,19 @@ size_t walk(const rapidjson::Value* v) {
     return n;
 }
 
+// Takes the elements of a page read while the reply is parsed, touching every value.
+class WalkingReader : public RecordArrayReader {
+public:
+    void beginElement(bool isObject) override { n_ += isObject ? 2 : 1; }
+    void member(std::string_view key, const rapidjson::Value& v) override {
+        n_ += key.size() + (v.IsString() ? v.GetStringLength() : v.IsNumber() ? 1 : 0);
+    }
+    std::shared_ptr<OS::Object> finish() override { return std::make_shared<OS::Object>(); }
+
+private:
+    size_t n_ = 0;
+};
+
 void installDecoders() {
     TradingRecordDecoders d;
     auto list = [](const rapidjson::Value* a) -> std::shared_ptr<OS::Object> {
@@ -48,6 +62,7 @@ void installDecoders() {
     d.futuresAccount = list;
     d.futuresPositions = [list](const rapidjson::Value* a, const std::string&) { return list(a); };
     d.borrowInfo = [list](int, const rapidjson::Value* root) { return list(root); };
+    d.futuresOrdersReader = d.borrowsReader = [] { return std::make_unique<WalkingReader>(); };
     setTradingRecordDecoders(d);
 }
 

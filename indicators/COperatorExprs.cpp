@@ -9,12 +9,6 @@
 namespace Velmor {
 namespace NData {
 
-double divide(double a, double b) {
-    if (a == 0) return 0;
-    if (b == 0) return a > 0 ? 1000000.0 : -1000000.0;
-    return a / b;
-}
-
 double CNegExpr::evaluate(int bar) { return -a_->evaluate(bar); }
 void CNegExpr::evaluateSpan(int from, int count, double* out) {
     a_->evaluateSpan(from, count, out);
@@ -42,7 +36,6 @@ inline double spread(double a, double b) {
     const double d = a - b;
     return std::fabs(d) <= kRoundingNoise * std::max(std::fabs(a), std::fabs(b)) ? 0.0 : d;
 }
-inline double clamp(double x, double low, double high) { return x < low ? low : (x > high ? high : x); }
 }  // namespace
 
 // Each binary node evaluates A, then B, then combines them, bar by bar or over a run.
@@ -69,11 +62,11 @@ VELMOR_BINARY_BODY(CSpreadExpr, spread)
 
 CClampExpr::CClampExpr(CExprPtr a, double low, double high) : COpAExpr(std::move(a)), low_(low), high_(high) {}
 
-double CClampExpr::evaluate(int bar) { return clamp(a_->evaluate(bar), low_, high_); }
+double CClampExpr::evaluate(int bar) { return clampValue(a_->evaluate(bar), low_, high_); }
 
 void CClampExpr::evaluateSpan(int from, int count, double* out) {
     a_->evaluateSpan(from, count, out);
-    for (int k = 0; k < count; ++k) out[k] = clamp(out[k], low_, high_);
+    for (int k = 0; k < count; ++k) out[k] = clampValue(out[k], low_, high_);
 }
 
 double CAndExpr::evaluate(int bar) {

@@ -14,7 +14,14 @@ namespace NData {
 
 // The division rule: 0 when a is 0 (whatever b is), else +-1,000,000 by a's sign when b is
 // 0, else a / b.
-double divide(double a, double b);
+inline double divide(double a, double b) {
+    if (a == 0) return 0;
+    if (b == 0) return a > 0 ? 1000000.0 : -1000000.0;
+    return a / b;
+}
+
+// x held within [low, high]; NaN stays NaN.
+inline double clampValue(double x, double low, double high) { return x < low ? low : (x > high ? high : x); }
 
 class CNegExpr : public COpAExpr {
 public:

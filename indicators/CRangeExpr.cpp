@@ -33,14 +33,15 @@ void CRangeExpr::reset() {
     forget(entries);
 }
 
-bool CRangeExpr::beginDirectRun(int from, int count, double* out) {
+bool CRangeExpr::canRunDirect(int from, int count) {
     if (windowLength < 0) updateWindow();
     if (from < 1 || !entries.holds(from - 1)) return false;
-    // Every read lies within reach of its bar and after what the ring held before the run;
-    // and no input stored by the run overwrites one that a later bar of it still reads.
     const int reach = inputReach();
-    if (reach < 0 || reach > entries.capacity - count || from - reach < entries.end - entries.capacity)
-        return false;
+    return reach >= 0 && reach <= entries.capacity - count && from - reach >= entries.end - entries.capacity;
+}
+
+bool CRangeExpr::beginDirectRun(int from, int count, double* out) {
+    if (!canRunDirect(from, count)) return false;
     a_->evaluateSpan(from, count, out);
     holdRun(entries, from, count);
     RANGEBUF* data = entries.data.data();

@@ -46,7 +46,12 @@ public:
     // for the averages that read only their previous result).
     virtual int inputReach() const { return windowLength; }
 
-protected:
+    // Whether a run over [from, from + count) may read and write the ring directly, with no
+    // bounds check: the entry before it is held, and every read lies within reach of its bar
+    // and after what the ring held before the run, and no input stored by the run overwrites
+    // one that a later bar of it still reads. Reads the window first.
+    bool canRunDirect(int from, int count);
+
     // Reads of the stored inputs: through the bounds check, bar by bar, where a missing bar
     // must throw; straight from the ring over a run whose reads were checked once.
     struct CheckedInputs {
@@ -58,6 +63,9 @@ protected:
         int mask;
         double operator()(int bar) const { return data[bar & mask].value; }
     };
+    RingInputs ringInputs() const { return RingInputs{entries.data.data(), entries.mask}; }
+
+protected:
 
     // The first valid bar of the running evaluation (-1 while unknown).
     static int firstBar() { return evaluationContext().firstValidBar; }
@@ -65,7 +73,6 @@ protected:
     double resultAt(int bar) const { return entries.at(bar).result; }
     // Makes the entries hold the bar; an empty ring after that (a negative bar) throws.
     void holdEntry(int bar);
-    RingInputs ringInputs() const { return RingInputs{entries.data.data(), entries.mask}; }
     // Whether every bar of the window before the bar is held (the bar's own entry is), so
     // that its reads need no bounds check.
     bool windowHeld(int bar) const {

@@ -1,4 +1,5 @@
 #include "indicators/CWindowExprs.h"
+#include "indicators/CWindowSteps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,12 +12,8 @@
 namespace Velmor {
 namespace NData {
 
-namespace {
-constexpr double kWindowNaN = std::numeric_limits<double>::quiet_NaN();
-
-// True while the bar belongs to the warm-up: the first valid bar is unknown or not before it.
-inline bool warmingUp(int first, int bar) { return first == -1 || bar <= first; }
-}  // namespace
+using WindowRules::kWindowNaN;
+using WindowRules::warmingUp;
 
 // The previous result, read (with the bounds check) only after the warm-up, as the rules do.
 #define PREVIOUS(bar, first) (warmingUp(first, bar) ? 0.0 : resultAt((bar) - 1))
@@ -28,23 +25,6 @@ double CMaExpr::aggregate(int bar, double x) {
     return step(bar, x, first, prev, CheckedInputs{entries});
 }
 
-template <typename Inputs>
-double CMaExpr::step(int bar, double x, int first, double prev, const Inputs& inputs) {
-    const int N = windowLength;
-    if (N == 0) return kWindowNaN;
-    if (warmingUp(first, bar)) return x;
-    const int n = bar - first + 1;
-    // A window of equal inputs has that value as its mean. The running formula would keep
-    // the rounding of earlier bars, and a flat market would then show a tiny difference
-    // that CCI or StochRSI divide into a large value.
-    const int windowStart = n <= N ? first : bar - N + 1;
-    int j = bar - 1;
-    while (j >= windowStart && inputs(j) == x) --j;
-    if (j < windowStart) return x;
-    if (n <= N) return prev * (1.0 - 1.0 / n) + x / n;
-    return prev + (x - inputs(bar - N)) / N;
-}
-
 double CSumExpr::aggregate(int bar, double x) {
     const int first = firstBar();
     const double prev = PREVIOUS(bar, first);
@@ -52,38 +32,9 @@ double CSumExpr::aggregate(int bar, double x) {
     return step(bar, x, first, prev, CheckedInputs{entries});
 }
 
-template <typename Inputs>
-double CSumExpr::step(int bar, double x, int first, double prev, const Inputs& inputs) {
-    const int N = windowLength;
-    if (warmingUp(first, bar)) return x;
-    if (N == 0) return prev + x;
-    const int n = bar - first + 1;
-    if (N >= n) return prev + x;
-    // A sliding window of equal inputs sums to N times that value. Taking leaving inputs off
-    // the running total would keep the rounding of earlier bars, and a window of zeros would
-    // then sum to a tiny remainder that BRAR or VR divide into 1,000,000.
-    int j = bar - 1;
-    while (j > bar - N && inputs(j) == x) --j;
-    if (j == bar - N) return x * N;
-    return prev + x - inputs(bar - N);
-}
-
 double CHhvExpr::aggregate(int bar, double x) {
     if (windowHeld(bar)) return step(bar, x, firstBar(), 0, ringInputs());
     return step(bar, x, firstBar(), 0, CheckedInputs{entries});
-}
-
-template <typename Inputs>
-double CHhvExpr::step(int bar, double x, int first, double, const Inputs& inputs) {
-    const int N = windowLength;
-    if (N == 0) return kWindowNaN;
-    if (warmingUp(first, bar)) return x;
-    double highest = x;
-    for (int j = std::max(first, bar - N + 1); j < bar; ++j) {
-        const double v = inputs(j);
-        if (v > highest) highest = v;
-    }
-    return highest;
 }
 
 double CLlvExpr::aggregate(int bar, double x) {
@@ -91,36 +42,9 @@ double CLlvExpr::aggregate(int bar, double x) {
     return step(bar, x, firstBar(), 0, CheckedInputs{entries});
 }
 
-template <typename Inputs>
-double CLlvExpr::step(int bar, double x, int first, double, const Inputs& inputs) {
-    const int N = windowLength;
-    if (N == 0) return kWindowNaN;
-    if (warmingUp(first, bar)) return x;
-    double lowest = x;
-    for (int j = std::max(first, bar - N + 1); j < bar; ++j) {
-        const double v = inputs(j);
-        if (v < lowest) lowest = v;
-    }
-    return lowest;
-}
-
 double CCountExpr::aggregate(int bar, double x) {
     if (windowHeld(bar)) return step(bar, x, firstBar(), 0, ringInputs());
     return step(bar, x, firstBar(), 0, CheckedInputs{entries});
-}
-
-template <typename Inputs>
-double CCountExpr::step(int bar, double x, int first, double, const Inputs& inputs) {
-    const int N = windowLength;
-    if (N == 0) return kWindowNaN;
-    // The warm-up bar counts itself alone, whether or not the first valid bar is known yet:
-    // the bar's value must not depend on whether it was computed once or again.
-    if (first != -1 && bar < first) return 0;
-    double count = x != 0 ? 1 : 0;
-    if (warmingUp(first, bar)) return count;
-    for (int j = std::max(first, bar - N + 1); j < bar; ++j)
-        if (inputs(j) != 0) count += 1;
-    return count;
 }
 
 void CEmaExpr::updateWindow() {
@@ -133,25 +57,9 @@ double CEmaExpr::aggregate(int bar, double x) {
     return step(bar, x, first, PREVIOUS(bar, first), CheckedInputs{entries});
 }
 
-template <typename Inputs>
-double CEmaExpr::step(int bar, double x, int first, double prev, const Inputs&) {
-    if (windowLength == 0) return kWindowNaN;
-    if (warmingUp(first, bar)) return x;
-    return prev + (x - prev) * alpha;
-}
-
 double CExpmemaExpr::aggregate(int bar, double x) {
     const int first = firstBar();
     return step(bar, x, first, PREVIOUS(bar, first), CheckedInputs{entries});
-}
-
-template <typename Inputs>
-double CExpmemaExpr::step(int bar, double x, int first, double prev, const Inputs&) {
-    const int N = windowLength;
-    if (warmingUp(first, bar)) return x;
-    const int n = bar - first + 1;
-    if (n <= N) return prev * (1.0 - 1.0 / n) + x / n;
-    return prev + (x - prev) * alpha;
 }
 
 CSmaExpr::CSmaExpr(CExprPtr x, CExprPtr n, CExprPtr m)
@@ -172,15 +80,6 @@ double CSmaExpr::aggregate(int bar, double x) {
     return step(bar, x, first, PREVIOUS(bar, first), CheckedInputs{entries});
 }
 
-template <typename Inputs>
-double CSmaExpr::step(int bar, double x, int first, double prev, const Inputs&) {
-    const int N = windowLength;
-    if (N == 0) return kWindowNaN;
-    if (warmingUp(first, bar)) return x;
-    const double k = std::min(N, bar - first + 1);
-    return ((k - 1) * prev + weight * x) / k;
-}
-
 void CStdExpr::reset() {
     CRangeExpr::reset();
     forget(meanSeries);
@@ -191,35 +90,6 @@ double CStdExpr::aggregate(int bar, double x) {
     return step(bar, x, firstBar(), 0, CheckedInputs{entries});
 }
 
-template <typename Inputs>
-double CStdExpr::step(int bar, double x, int first, double, const Inputs& inputs) {
-    const int N = windowLength;
-    if (N == 0) return kWindowNaN;
-    holdUpTo(meanSeries, bar);
-    if (warmingUp(first, bar)) {
-        meanSeries.at(bar).mean = x;
-        return 0;
-    }
-    const int n = bar - first + 1;
-    int k;
-    double mean;
-    if (N >= n) {
-        k = n;
-        mean = meanSeries.at(bar - 1).mean * (1.0 - 1.0 / n) + x / n;
-    } else {
-        k = N;
-        mean = meanSeries.at(bar - 1).mean + (x - inputs(bar - N)) / N;
-    }
-    meanSeries.at(bar).mean = mean;
-    double sum = 0;
-    for (int j = bar - k + 1; j < bar; ++j) {
-        const double d = inputs(j) - mean;
-        sum += d * d;
-    }
-    sum += (x - mean) * (x - mean);
-    return std::sqrt(sum / k);
-}
-
 void CAvedevExpr::reset() {
     CRangeExpr::reset();
     forget(meanSeries);
@@ -228,33 +98,6 @@ void CAvedevExpr::reset() {
 double CAvedevExpr::aggregate(int bar, double x) {
     if (windowHeld(bar)) return step(bar, x, firstBar(), 0, ringInputs());
     return step(bar, x, firstBar(), 0, CheckedInputs{entries});
-}
-
-template <typename Inputs>
-double CAvedevExpr::step(int bar, double x, int first, double, const Inputs& inputs) {
-    const int N = windowLength;
-    if (N == 0) return kWindowNaN;
-    holdUpTo(meanSeries, bar);
-    // The mean starts at the warm-up bar's input, also when that bar is computed again.
-    if (warmingUp(first, bar)) {
-        meanSeries.at(bar).value = x;
-        return 0;
-    }
-    const int n = bar - first + 1;
-    int k;
-    double mean;
-    if (bar - N < first) {
-        k = n;
-        mean = ((n - 1) * meanSeries.at(bar - 1).value + x) / n;
-    } else {
-        k = N;
-        mean = (N * meanSeries.at(bar - 1).value - inputs(bar - N) + x) / N;
-    }
-    meanSeries.at(bar).value = mean;
-    double sum = 0;
-    for (int j = bar - k + 1; j < bar; ++j) sum += std::fabs(inputs(j) - mean);
-    sum += std::fabs(x - mean);
-    return sum / k;
 }
 
 #undef PREVIOUS

@@ -1,6 +1,10 @@
 #include "indicators/DirectionalIndicators.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "indicators/Formula.h"
+#include "indicators/FusedRun.h"
 #include "indicators/IndicatorManager.h"
 
 namespace Velmor {
@@ -15,21 +19,89 @@ VELMOR_DEFINE_CLASS_ID(CEMVIndicator);
 CDMIIndicator::CDMIIndicator(const std::string& key) : Indicator(key) {
     auto n = addParameter(parameter(L"N", L"", L"周期DMI", 2, 90, 14));
     auto mm = addParameter(parameter(L"MM", L"", L"周期移动平均", 2, 60, 6));
-    auto refClose1 = addAssignment(assign(L"REF_CLOSE_1", ref(close(), num(1))));
-    auto refHigh1 = addAssignment(assign(L"REF_HIGH_1", ref(high(), num(1))));
-    auto refLow1 = addAssignment(assign(L"REF_LOW_1", ref(low(), num(1))));
-    auto trueRange = max(max(sub(high(), low()), abs(sub(high(), refClose1))), abs(sub(refClose1, low())));
-    auto mtr = addAssignment(assign(L"MTR", expmema(trueRange, n)));
+    auto shiftClose = ref(close(), num(1)), shiftHigh = ref(high(), num(1)), shiftLow = ref(low(), num(1));
+    auto refClose1 = addAssignment(assign(L"REF_CLOSE_1", shiftClose));
+    auto refHigh1 = addAssignment(assign(L"REF_HIGH_1", shiftHigh));
+    auto refLow1 = addAssignment(assign(L"REF_LOW_1", shiftLow));
+    auto trueRange = expmema(max(max(sub(high(), low()), abs(sub(high(), refClose1))), abs(sub(refClose1, low()))), n);
+    auto mtr = addAssignment(assign(L"MTR", trueRange));
     auto hd = addAssignment(assign(L"HD", sub(high(), refHigh1)));
     auto ld = addAssignment(assign(L"LD", sub(refLow1, low())));
-    auto dmp = addAssignment(assign(L"DMP", expmema(if_(and_(gt(hd, num(0)), gt(hd, ld)), hd, num(0)), n)));
-    auto dmm = addAssignment(assign(L"DMM", expmema(if_(and_(gt(ld, num(0)), gt(ld, hd)), ld, num(0)), n)));
+    auto plusMove = expmema(if_(and_(gt(hd, num(0)), gt(hd, ld)), hd, num(0)), n);
+    auto minusMove = expmema(if_(and_(gt(ld, num(0)), gt(ld, hd)), ld, num(0)), n);
+    auto dmp = addAssignment(assign(L"DMP", plusMove));
+    auto dmm = addAssignment(assign(L"DMM", minusMove));
     auto pdi = addOutput(output(L"PDI", kLine, kAutoColor, mul(div(dmp, mtr), num(100))));
     auto mdi = addOutput(output(L"MDI", kLine, kAutoColor, mul(div(dmm, mtr), num(100))));
-    auto dx = mul(div(abs(sub(mdi, pdi)), add(mdi, pdi)), num(100));
-    auto adx = addOutput(output(L"ADX", kLine, kAutoColor, expmema(dx, mm)));
-    addOutput(output(L"ADXR", kLine, kAutoColor, expmema(adx, mm)));
+    auto directional = expmema(mul(div(abs(sub(mdi, pdi)), add(mdi, pdi)), num(100)), mm);
+    auto adx = addOutput(output(L"ADX", kLine, kAutoColor, directional));
+    auto rating = expmema(adx, mm);
+    auto adxr = addOutput(output(L"ADXR", kLine, kAutoColor, rating));
+    refClose1_ = refClose1.get();
+    refHigh1_ = refHigh1.get();
+    refLow1_ = refLow1.get();
+    mtr_ = mtr.get();
+    hd_ = hd.get();
+    ld_ = ld.get();
+    dmp_ = dmp.get();
+    dmm_ = dmm.get();
+    pdi_ = pdi.get();
+    mdi_ = mdi.get();
+    adx_ = adx.get();
+    adxr_ = adxr.get();
+    shiftClose_ = static_cast<CRefExpr*>(shiftClose.get());
+    shiftHigh_ = static_cast<CRefExpr*>(shiftHigh.get());
+    shiftLow_ = static_cast<CRefExpr*>(shiftLow.get());
+    trueRange_ = static_cast<CExpmemaExpr*>(trueRange.get());
+    plusMove_ = static_cast<CExpmemaExpr*>(plusMove.get());
+    minusMove_ = static_cast<CExpmemaExpr*>(minusMove.get());
+    directional_ = static_cast<CExpmemaExpr*>(directional.get());
+    rating_ = static_cast<CExpmemaExpr*>(rating.get());
     IndicatorManager::applyParameters(this);
+}
+
+bool CDMIIndicator::computeFusedRun(int from, int count) {
+    using namespace FusedRun;
+    using Smoothed = Window<CExpmemaExpr>;
+    const int first = context.firstValidBar;
+    const int sc = shiftClose_->shift, sh = shiftHigh_->shift, sl = shiftLow_->shift;
+    const int reach = std::max({sc, sh, sl});
+    Prices bars;
+    if (first < 0 || from <= first || std::min({sc, sh, sl}) < 0 || !bars.hold(context, from - reach, count + reach) ||
+        !Smoothed::ready(*trueRange_, from, count) || !Smoothed::ready(*plusMove_, from, count) ||
+        !Smoothed::ready(*minusMove_, from, count) || !Smoothed::ready(*directional_, from, count) ||
+        !Smoothed::ready(*rating_, from, count))
+        return false;
+    const Cache refClose1(*refClose1_, from, count), refHigh1(*refHigh1_, from, count), refLow1(*refLow1_, from, count),
+        mtrSeries(*mtr_, from, count), hdSeries(*hd_, from, count), ldSeries(*ld_, from, count),
+        dmpSeries(*dmp_, from, count), dmmSeries(*dmm_, from, count), pdiSeries(*pdi_, from, count),
+        mdiSeries(*mdi_, from, count), adxSeries(*adx_, from, count), adxrSeries(*adxr_, from, count);
+    Smoothed trueRange(*trueRange_, from, count), plusMove(*plusMove_, from, count),
+        minusMove(*minusMove_, from, count), directional(*directional_, from, count), rating(*rating_, from, count);
+    auto larger = [](double a, double b) { return a > b ? a : b; };
+    for (int bar = from; bar < from + count; ++bar) {
+        const OHLCDataItem& b = bars[bar];
+        const double rc = bars[bar - sc].close, rh = bars[bar - sh].high, rl = bars[bar - sl].low;
+        refClose1.set(bar, rc);
+        refHigh1.set(bar, rh);
+        refLow1.set(bar, rl);
+        const double mtr = trueRange(bar, larger(larger(b.high - b.low, std::fabs(b.high - rc)), std::fabs(rc - b.low)), first);
+        mtrSeries.set(bar, mtr);
+        const double hd = b.high - rh, ld = rl - b.low;
+        hdSeries.set(bar, hd);
+        ldSeries.set(bar, ld);
+        const double dmp = plusMove(bar, hd > 0 && hd > ld ? hd : 0.0, first);
+        const double dmm = minusMove(bar, ld > 0 && ld > hd ? ld : 0.0, first);
+        dmpSeries.set(bar, dmp);
+        dmmSeries.set(bar, dmm);
+        const double pdi = divide(dmp, mtr) * 100, mdi = divide(dmm, mtr) * 100;
+        pdiSeries.set(bar, pdi);
+        mdiSeries.set(bar, mdi);
+        const double adx = directional(bar, divide(std::fabs(mdi - pdi), mdi + pdi) * 100, first);
+        adxSeries.set(bar, adx);
+        adxrSeries.set(bar, rating(bar, adx, first));
+    }
+    return true;
 }
 std::wstring CDMIIndicator::getName() const { return L"DMI"; }
 

@@ -90,10 +90,16 @@ int Indicator::evaluateBars(int end) {
     const auto& cache = firstOutput()->cache;
     int bar = cache.isEmpty() ? oldest : std::max(cache.end - 1, oldest);
     try {
-        // Bar by bar while the first valid bar is being found, and for short runs.
+        // Bar by bar while the first valid bar is being found, and for short runs (the usual
+        // update) unless the indicator's fused run takes them.
+        bool tryFused = fusedRuns;
         for (; bar < end; ++bar) {
             const int first = context.firstValidBar;
-            if (first >= 0 && bar > first && end - bar >= kMinSpan) break;
+            if (first >= 0 && bar > first) {
+                if (end - bar >= kMinSpan) break;
+                if (tryFused && cachesFused() && computeFusedRun(bar, end - bar)) return -1;
+                tryFused = false;
+            }
             if (!computeBar(bar)) return bar;
         }
         while (bar < end) {
@@ -213,6 +219,7 @@ void Indicator::planRuns() {
 int Indicator::computeRun(int from, int count) {
     if (runSteps_.empty()) planRuns();
     try {
+        if (fusedRuns && cachesFused() && computeFusedRun(from, count)) return -1;
         CAssignExpr* const* series = runOrder_.data();
         for (int step : runSteps_) {
             if (step == 1)
@@ -228,6 +235,13 @@ int Indicator::computeRun(int from, int count) {
     for (int bar = from; bar < from + count; ++bar)
         if (!computeBar(bar)) return bar;
     return -1;
+}
+
+bool Indicator::cachesFused() const {
+    constexpr int kMask = Util::SequentialBuffer<ASSIGNBUF>::kCapacity - 1;
+    for (const CAssignExpr* series : order_)
+        if (series->cache.mask != kMask) return false;
+    return true;
 }
 
 void Indicator::markUncomputed(int from, int to) {

@@ -24,6 +24,17 @@
 namespace Velmor {
 namespace NData {
 
+class CRefExpr;
+class CMaExpr;
+class CSumExpr;
+class CHhvExpr;
+class CLlvExpr;
+class CEmaExpr;
+class CExpmemaExpr;
+class CSmaExpr;
+class CStdExpr;
+class CAvedevExpr;
+
 class Indicator : public IndicatorNamedObject {
     VELMOR_CLASS_ID(Indicator, IndicatorNamedObject)
 public:
@@ -74,10 +85,23 @@ public:
     // starts at the bar before it.
     int getComputedEnd() const { return outputs.isEmpty() ? 0 : outputs.get(0)->cache.end; }
 
+    // Whether runs of bars may go through the indicator's fused run where it has one. On by
+    // default; off, every run goes through the series' own formulas (what a fused run must
+    // equal bit for bit, which is how it is tested).
+    bool fusedRuns = true;
+
     StandardEvaluationContext context;
     Util::ArrayList<std::shared_ptr<CParameterExpr>> parameters;
     Util::ArrayList<std::shared_ptr<CAssignExpr>> assignments;
     Util::ArrayList<std::shared_ptr<COutputExpr>> outputs;
+
+protected:
+    // One loop over bars [from, from + count), after the first valid bar, that computes every
+    // series of the indicator at each bar and leaves their caches and their nodes' rings
+    // exactly as the series' own evaluation would (later bars continue from them). The
+    // indicator classes whose formulas are fixed provide it; it answers false, having
+    // changed nothing, where the bars or the nodes' state do not allow it.
+    virtual bool computeFusedRun(int from, int count) { return false; }
 
 private:
     // Runs of at least this many bars are computed series by series in chunks; shorter
@@ -94,6 +118,8 @@ private:
     // any fails. Answers the bar that failed, or -1.
     int computeRun(int from, int count);
     void markUncomputed(int from, int to);
+    // Whether every cache has the standard size that fused runs address its slots with.
+    bool cachesFused() const;
 
     // Runs of bars go through the series in steps: one series, or several whose formulas
     // are averages of one kind that do not read each other (MA's four lines, DMI's three
@@ -117,6 +143,21 @@ private:
 
 }  // namespace NData
 }  // namespace Velmor
+
+// Declares an indicator class with a fused run over the nodes its constructor keeps.
+#define VELMOR_DECLARE_FUSED_INDICATOR(Class, ...)                \
+    class Class : public ::Velmor::NData::Indicator {             \
+        VELMOR_CLASS_ID(Class, ::Velmor::NData::Indicator)        \
+    public:                                                       \
+        explicit Class(const std::string& key);                   \
+        std::wstring getName() const override;                    \
+                                                                  \
+    protected:                                                    \
+        bool computeFusedRun(int from, int count) override;       \
+                                                                  \
+    private:                                                      \
+        __VA_ARGS__                                               \
+    }
 
 // Declares an indicator class: built from its key, with its fixed display name.
 #define VELMOR_DECLARE_INDICATOR(Class)                       \

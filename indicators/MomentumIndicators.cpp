@@ -1,6 +1,7 @@
 #include "indicators/MomentumIndicators.h"
 
 #include "indicators/Formula.h"
+#include "indicators/FusedRun.h"
 #include "indicators/IndicatorManager.h"
 
 namespace Velmor {
@@ -17,10 +18,40 @@ CMACDIndicator::CMACDIndicator(const std::string& key) : Indicator(key) {
     auto shortN = addParameter(parameter(L"SHORT", L"", L"周期快速移动平均", 2, 200, 12));
     auto longN = addParameter(parameter(L"LONG", L"", L"周期慢速移动平均", 2, 200, 26));
     auto mid = addParameter(parameter(L"MID", L"", L"周期移动平均", 2, 200, 9));
-    auto dif = addOutput(output(L"DIF", kLine, kAutoColor, sub(ema(close(), shortN), ema(close(), longN))));
-    auto dea = addOutput(output(L"DEA", kLine, kAutoColor, ema(dif, mid)));
-    addOutput(output(L"MACD", kZeroBars, kAutoColor, mul(sub(dif, dea), num(2))));
+    auto fast = ema(close(), shortN), slow = ema(close(), longN);
+    auto dif = addOutput(output(L"DIF", kLine, kAutoColor, sub(fast, slow)));
+    auto signal = ema(dif, mid);
+    auto dea = addOutput(output(L"DEA", kLine, kAutoColor, signal));
+    auto macd = addOutput(output(L"MACD", kZeroBars, kAutoColor, mul(sub(dif, dea), num(2))));
+    dif_ = dif.get();
+    dea_ = dea.get();
+    bars_ = macd.get();
+    fast_ = static_cast<CEmaExpr*>(fast.get());
+    slow_ = static_cast<CEmaExpr*>(slow.get());
+    signal_ = static_cast<CEmaExpr*>(signal.get());
     IndicatorManager::applyParameters(this);
+}
+
+// The three averages' recurrences overlap from bar to bar.
+bool CMACDIndicator::computeFusedRun(int from, int count) {
+    using namespace FusedRun;
+    using Average = Window<CEmaExpr>;
+    const int first = context.firstValidBar;
+    Prices bars;
+    if (first < 0 || from <= first || !bars.hold(context, from, count) || !Average::ready(*fast_, from, count) ||
+        !Average::ready(*slow_, from, count) || !Average::ready(*signal_, from, count))
+        return false;
+    const Cache difSeries(*dif_, from, count), deaSeries(*dea_, from, count), macdSeries(*bars_, from, count);
+    Average fast(*fast_, from, count), slow(*slow_, from, count), signal(*signal_, from, count);
+    for (int bar = from; bar < from + count; ++bar) {
+        const double c = bars[bar].close;
+        const double dif = fast(bar, c, first) - slow(bar, c, first);
+        difSeries.set(bar, dif);
+        const double dea = signal(bar, dif, first);
+        deaSeries.set(bar, dea);
+        macdSeries.set(bar, (dif - dea) * 2);
+    }
+    return true;
 }
 std::wstring CMACDIndicator::getName() const { return L"MACD"; }
 
@@ -39,10 +70,23 @@ CMTMIndicator::CMTMIndicator(const std::string& key) : Indicator(key) {
     auto n = addParameter(parameter(L"N", L"", L"周期动量线", 2, 120, 12));
     auto m = addParameter(parameter(L"M", L"", L"周期移动平均", 2, 60, 6));
     auto closeSeries = addAssignment(assign(L"CLOSE", close()));
-    auto refCloseN = addAssignment(assign(L"REF_CLOSE_N", ref(close(), n)));
+    auto shifted = ref(close(), n);
+    auto refCloseN = addAssignment(assign(L"REF_CLOSE_N", shifted));
     auto mtm = addOutput(output(L"MTM", kLine, kAutoColor, sub(closeSeries, refCloseN)));
-    addOutput(output(L"MTMMA", kLine, kAutoColor, ma(mtm, m)));
+    auto mean = ma(mtm, m);
+    auto mtmma = addOutput(output(L"MTMMA", kLine, kAutoColor, mean));
+    close_ = closeSeries.get();
+    shifted_ = refCloseN.get();
+    change_ = mtm.get();
+    average_ = mtmma.get();
+    shift_ = static_cast<CRefExpr*>(shifted.get());
+    mean_ = static_cast<CMaExpr*>(mean.get());
     IndicatorManager::applyParameters(this);
+}
+
+bool CMTMIndicator::computeFusedRun(int from, int count) {
+    return FusedRun::closeChangeRun(context, *close_, *shifted_, *change_, *average_, *shift_, *mean_, from, count,
+                                    [](double c, double r) { return c - r; });
 }
 std::wstring CMTMIndicator::getName() const { return L"MTM"; }
 

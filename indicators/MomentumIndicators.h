@@ -8,9 +8,16 @@
 namespace Velmor {
 namespace NData {
 
-VELMOR_DECLARE_INDICATOR(CMACDIndicator);
+VELMOR_DECLARE_FUSED_INDICATOR(CMACDIndicator,
+        /* The nodes of the fused run, owned by the series' formulas. */
+        CAssignExpr *dif_, *dea_, *bars_;
+        CEmaExpr *fast_, *slow_, *signal_;);
 VELMOR_DECLARE_INDICATOR(CDMAIndicator);
-VELMOR_DECLARE_INDICATOR(CMTMIndicator);
+VELMOR_DECLARE_FUSED_INDICATOR(CMTMIndicator,
+        /* The nodes of the fused run, owned by the series' formulas. */
+        CAssignExpr *close_, *shifted_, *change_, *average_;
+        CRefExpr* shift_;
+        CMaExpr* mean_;);
 VELMOR_DECLARE_INDICATOR(CKDJIndicator);
 
 }  // namespace NData

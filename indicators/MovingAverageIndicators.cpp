@@ -1,6 +1,9 @@
 #include "indicators/MovingAverageIndicators.h"
 
+#include <cmath>
+
 #include "indicators/Formula.h"
+#include "indicators/FusedRun.h"
 #include "indicators/IndicatorManager.h"
 
 namespace Velmor {
@@ -16,27 +19,60 @@ VELMOR_DEFINE_CLASS_ID(CBOLLIndicator);
 namespace {
 // Four averages of the close over M1..M4 (5, 10, 20, 60 bars; 0 switches one off), shown as
 // the output name followed by the window.
+template <typename Node>
 void addFourAverages(Indicator& indicator, const wchar_t* trailing, const wchar_t* name,
-                     std::shared_ptr<CRangeExpr> (*average)(CExprPtr, CExprPtr)) {
+                     std::shared_ptr<CRangeExpr> (*average)(CExprPtr, CExprPtr), CAssignExpr** lines, Node** means) {
     const wchar_t* const ordinals[] = {L"K线的第一条", L"K线的第二条", L"K线的第三条", L"K线的第四条"};
     const wchar_t* const names[] = {L"M1", L"M2", L"M3", L"M4"};
     const double defaults[] = {5, 10, 20, 60};
     std::shared_ptr<CParameterExpr> m[4];
     for (int i = 0; i < 4; ++i) m[i] = indicator.addParameter(parameter(names[i], ordinals[i], trailing, 0, 1000, defaults[i]));
-    for (int i = 0; i < 4; ++i) indicator.addOutput(rangeOutput(name, kLine, kAutoColor, average(close(), m[i])));
+    for (int i = 0; i < 4; ++i) {
+        auto mean = average(close(), m[i]);
+        lines[i] = indicator.addOutput(rangeOutput(name, kLine, kAutoColor, mean)).get();
+        means[i] = static_cast<Node*>(mean.get());
+    }
+}
+
+// The four averages of the close side by side, one bar after the other.
+template <typename Node>
+bool fourAveragesRun(const StandardEvaluationContext& context, CAssignExpr* const* lines, Node* const* means,
+                     int from, int count) {
+    using namespace FusedRun;
+    const int first = context.firstValidBar;
+    Prices bars;
+    if (first < 0 || from <= first || !bars.hold(context, from, count)) return false;
+    for (int i = 0; i < 4; ++i)
+        if (!Window<Node>::ready(*means[i], from, count)) return false;
+    const Cache line0(*lines[0], from, count), line1(*lines[1], from, count), line2(*lines[2], from, count),
+        line3(*lines[3], from, count);
+    Window<Node> mean0(*means[0], from, count), mean1(*means[1], from, count), mean2(*means[2], from, count),
+        mean3(*means[3], from, count);
+    for (int bar = from; bar < from + count; ++bar) {
+        const double c = bars[bar].close;
+        line0.set(bar, mean0(bar, c, first));
+        line1.set(bar, mean1(bar, c, first));
+        line2.set(bar, mean2(bar, c, first));
+        line3.set(bar, mean3(bar, c, first));
+    }
+    return true;
 }
 }  // namespace
 
 CMAIndicator::CMAIndicator(const std::string& key) : Indicator(key) {
-    addFourAverages(*this, L"周期移动平均线", L"MA", ma);
+    addFourAverages(*this, L"周期移动平均线", L"MA", ma, lines_, means_);
     IndicatorManager::applyParameters(this);
 }
+
+bool CMAIndicator::computeFusedRun(int from, int count) { return fourAveragesRun(context, lines_, means_, from, count); }
 std::wstring CMAIndicator::getName() const { return L"MA"; }
 
 CEMAIndicator::CEMAIndicator(const std::string& key) : Indicator(key) {
-    addFourAverages(*this, L"周期指数移动平均线", L"EMA", ema);
+    addFourAverages(*this, L"周期指数移动平均线", L"EMA", ema, lines_, means_);
     IndicatorManager::applyParameters(this);
 }
+
+bool CEMAIndicator::computeFusedRun(int from, int count) { return fourAveragesRun(context, lines_, means_, from, count); }
 std::wstring CEMAIndicator::getName() const { return L"EMA"; }
 
 // The line chart: HIGH and LOW are not drawn but widen the value range to the bars' extent.
@@ -53,11 +89,101 @@ std::wstring CHLCIndicator::getName() const { return L"CLOSE"; }
 // The bands are the middle line's series plus and minus twice the population deviation.
 CBOLLIndicator::CBOLLIndicator(const std::string& key) : Indicator(key) {
     auto n = addParameter(parameter(L"N", L"", L"周期布林线", 2, 120, 20));
-    auto stdCloseN = addAssignment(assign(L"STD_CLOSE_N", stdev(close(), n)));
-    auto boll = addOutput(output(L"BOLL", kLine, kAutoColor, ma(close(), n)));
-    addOutput(output(L"UB", kLine, kAutoColor, add(boll, mul(num(2), stdCloseN))));
-    addOutput(output(L"LB", kLine, kAutoColor, sub(boll, mul(num(2), stdCloseN))));
+    auto deviation = stdev(close(), n);
+    auto stdCloseN = addAssignment(assign(L"STD_CLOSE_N", deviation));
+    auto mean = ma(close(), n);
+    auto boll = addOutput(output(L"BOLL", kLine, kAutoColor, mean));
+    auto ub = addOutput(output(L"UB", kLine, kAutoColor, add(boll, mul(num(2), stdCloseN))));
+    auto lb = addOutput(output(L"LB", kLine, kAutoColor, sub(boll, mul(num(2), stdCloseN))));
+    deviation_ = stdCloseN.get();
+    middle_ = boll.get();
+    upper_ = ub.get();
+    lower_ = lb.get();
+    stdev_ = static_cast<CStdExpr*>(deviation.get());
+    mean_ = static_cast<CMaExpr*>(mean.get());
     IndicatorManager::applyParameters(this);
+}
+
+// The deviation's means and the middle line bar after bar; then the deviation's sums of
+// squares, eight bars' windows at once over the closes laid out side by side, each added in
+// window order as the deviation node adds them; then the bands.
+bool CBOLLIndicator::computeFusedRun(int from, int count) {
+    using namespace FusedRun;
+    constexpr int kLanes = 8;
+    constexpr int kReach = 512;  // the window and the run: at most 120 + 256 bars
+    const int first = context.firstValidBar;
+    Prices bars;
+    if (first < 0 || from <= first || !bars.hold(context, from, count) || !Window<CMaExpr>::ready(*mean_, from, count) ||
+        !stdev_->canRunDirect(from, count))
+        return false;
+    const int N = stdev_->windowLength;
+    auto& means = stdev_->meanSeries;
+    if (N <= 0 || N + count > kReach || stdev_->entries.mask != kMask || means.mask != kMask || !means.holds(from - 1))
+        return false;
+    const Cache deviation(*deviation_, from, count), middle(*middle_, from, count), upper(*upper_, from, count),
+        lower(*lower_, from, count);
+    Window<CMaExpr> mean(*mean_, from, count);
+    holdRun(stdev_->entries, from, count);
+    holdRun(means, from, count);
+    RANGEBUF* entries = stdev_->entries.data.data();
+    constexpr int mask = kMask, meanMask = kMask;
+    STDBUF* meanRing = means.data.data();
+    // The inputs from the one that leaves the first bar's window on.
+    double inputs[kReach];
+    const int base = from - N;
+    for (int bar = base; bar < from; ++bar) inputs[bar - base] = entries[bar & mask].value;
+    SpanScratch::Frame barMeans, middles, deviations;
+    double m = meanRing[(from - 1) & meanMask].mean;
+    for (int k = 0; k < count; ++k) {
+        const int bar = from + k;
+        const int n = bar - first + 1;
+        const double x = bars[bar].close;
+        if (N >= n)
+            m = m * (1.0 - 1.0 / n) + x / n;
+        else
+            m = m + (x - inputs[bar - N - base]) / N;
+        entries[bar & mask].value = x;
+        inputs[bar - base] = x;
+        meanRing[bar & meanMask].mean = m;
+        barMeans[k] = m;
+        const double boll = mean(bar, x, first);
+        middle.set(bar, boll);
+        middles[k] = boll;
+    }
+    for (int k = 0; k < count;) {
+        const int bar = from + k;
+        const int n = bar - first + 1;
+        if (n > N && k + kLanes <= count) {
+            double sums[kLanes] = {};
+            const double* window = inputs + (bar - N + 1 - base);
+            const double* m8 = barMeans.data() + k;
+            for (int j = 0; j < N; ++j)
+                for (int lane = 0; lane < kLanes; ++lane) {
+                    const double d = window[j + lane] - m8[lane];
+                    sums[lane] += d * d;
+                }
+            for (int lane = 0; lane < kLanes; ++lane) deviations[k + lane] = std::sqrt(sums[lane] / N);
+            k += kLanes;
+            continue;
+        }
+        const int length = N >= n ? n : N;
+        double sum = 0;
+        for (int j = bar - length + 1; j <= bar; ++j) {
+            const double d = inputs[j - base] - barMeans[k];
+            sum += d * d;
+        }
+        deviations[k] = std::sqrt(sum / length);
+        ++k;
+    }
+    for (int k = 0; k < count; ++k) {
+        const int bar = from + k;
+        const double sd = deviations[k];
+        entries[bar & mask].result = sd;
+        deviation.set(bar, sd);
+        upper.set(bar, middles[k] + 2 * sd);
+        lower.set(bar, middles[k] - 2 * sd);
+    }
+    return true;
 }
 std::wstring CBOLLIndicator::getName() const { return L"BOLL"; }
 

@@ -8,10 +8,22 @@
 namespace Velmor {
 namespace NData {
 
-VELMOR_DECLARE_INDICATOR(CRSIIndicator);
+VELMOR_DECLARE_FUSED_INDICATOR(CRSIIndicator,
+        /* The nodes of the fused run, owned by the series' formulas. */
+        CAssignExpr *previousClose_, *change_, *lines_[3];
+        CRefExpr* shift_;
+        CSmaExpr *rises_[3], *moves_[3];);
 VELMOR_DECLARE_INDICATOR(CSTOCHRSIIndicator);
-VELMOR_DECLARE_INDICATOR(CWRIndicator);
-VELMOR_DECLARE_INDICATOR(CCCIIndicator);
+VELMOR_DECLARE_FUSED_INDICATOR(CWRIndicator,
+        /* The nodes of the fused run, owned by the series' formulas. */
+        CAssignExpr *highest_, *highest1_, *lowest_, *lowest1_, *wr1_, *wr2_;
+        CHhvExpr *hhv_, *hhv1_;
+        CLlvExpr *llv_, *llv1_;);
+VELMOR_DECLARE_FUSED_INDICATOR(CCCIIndicator,
+        /* The nodes of the fused run, owned by the series' formulas. */
+        CAssignExpr *typical_, *cci_;
+        CMaExpr* mean_;
+        CAvedevExpr* deviation_;);
 
 }  // namespace NData
 }  // namespace Velmor

@@ -1,6 +1,7 @@
 #include "indicators/VolumeIndicators.h"
 
 #include "indicators/Formula.h"
+#include "indicators/FusedRun.h"
 #include "indicators/IndicatorManager.h"
 
 namespace Velmor {
@@ -26,12 +27,50 @@ std::wstring CVOLUMEIndicator::getName() const { return L"VOLUME"; }
 COBVIndicator::COBVIndicator(const std::string& key) : Indicator(key) {
     auto m = addParameter(parameter(L"M", L"", L"周期移动平均", 2, 100, 30));
     auto closeSeries = addAssignment(assign(L"CLOSE", close()));
-    auto refClose1 = addAssignment(assign(L"REF_CLOSE_1", ref(close(), num(1))));
+    auto shifted = ref(close(), num(1));
+    auto refClose1 = addAssignment(assign(L"REF_CLOSE_1", shifted));
     auto volSeries = addAssignment(assign(L"VOL", vol()));
     auto va = addAssignment(assign(L"VA", if_(gt(closeSeries, refClose1), volSeries, neg(volSeries))));
-    auto obv = addOutput(output(L"OBV", kLine, kAutoColor, sum(if_(eq(closeSeries, refClose1), num(0), va), num(0))));
-    addOutput(output(L"MAOBV", kLine, kAutoColor, ma(obv, m)));
+    auto total = sum(if_(eq(closeSeries, refClose1), num(0), va), num(0));
+    auto obv = addOutput(output(L"OBV", kLine, kAutoColor, total));
+    auto mean = ma(obv, m);
+    auto maobv = addOutput(output(L"MAOBV", kLine, kAutoColor, mean));
+    close_ = closeSeries.get();
+    previousClose_ = refClose1.get();
+    volume_ = volSeries.get();
+    signedVolume_ = va.get();
+    level_ = obv.get();
+    average_ = maobv.get();
+    shift_ = static_cast<CRefExpr*>(shifted.get());
+    sum_ = static_cast<CSumExpr*>(total.get());
+    mean_ = static_cast<CMaExpr*>(mean.get());
     IndicatorManager::applyParameters(this);
+}
+
+bool COBVIndicator::computeFusedRun(int from, int count) {
+    using namespace FusedRun;
+    const int first = context.firstValidBar;
+    const int shift = shift_->shift;
+    Prices bars;
+    if (first < 0 || from <= first || shift < 0 || !bars.hold(context, from - shift, count + shift) ||
+        !Window<CSumExpr>::ready(*sum_, from, count) || !Window<CMaExpr>::ready(*mean_, from, count))
+        return false;
+    const Cache close(*close_, from, count), previous(*previousClose_, from, count), volume(*volume_, from, count),
+        signedVolume(*signedVolume_, from, count), level(*level_, from, count), average(*average_, from, count);
+    Window<CSumExpr> total(*sum_, from, count);
+    Window<CMaExpr> mean(*mean_, from, count);
+    for (int bar = from; bar < from + count; ++bar) {
+        const double c = bars[bar].close, r = bars[bar - shift].close, v = bars[bar].volume;
+        close.set(bar, c);
+        previous.set(bar, r);
+        volume.set(bar, v);
+        const double va = c > r ? v : -v;
+        signedVolume.set(bar, va);
+        const double obv = total(bar, c == r ? 0.0 : va, first);
+        level.set(bar, obv);
+        average.set(bar, mean(bar, obv, first));
+    }
+    return true;
 }
 std::wstring COBVIndicator::getName() const { return L"OBV"; }
 

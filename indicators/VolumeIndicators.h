@@ -9,7 +9,12 @@ namespace Velmor {
 namespace NData {
 
 VELMOR_DECLARE_INDICATOR(CVOLUMEIndicator);
-VELMOR_DECLARE_INDICATOR(COBVIndicator);
+VELMOR_DECLARE_FUSED_INDICATOR(COBVIndicator,
+        /* The nodes of the fused run, owned by the series' formulas. */
+        CAssignExpr *close_, *previousClose_, *volume_, *signedVolume_, *level_, *average_;
+        CRefExpr* shift_;
+        CSumExpr* sum_;
+        CMaExpr* mean_;);
 VELMOR_DECLARE_INDICATOR(CVRIndicator);
 
 }  // namespace NData

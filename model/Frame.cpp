@@ -8,16 +8,11 @@ namespace NData {
 
 VELMOR_DEFINE_CLASS_ID(Frame);
 
-Frame::TemplateSlotLookup& Frame::templateSlotLookup() {
-    static TemplateSlotLookup lookup;
-    return lookup;
-}
-
-Frame::Frame(const std::string& name, CWindowWnd* w) : FrameNamedObject(name), window(w) {
+Frame::Frame(const std::string& name, CWindowWnd* w, Chart::TemplateSlot* slot)
+    : FrameNamedObject(name), window(w), templateSlot(slot) {
     VELMOR_DCHECK_UI_THREAD();
     const int index = getFrameIndex();
     if (index < 0 || index >= kMaxFrames) throw OS::Exception();
-    if (templateSlotLookup()) templateSlot = templateSlotLookup()(index);
 }
 
 void Frame::setCoinKey(const std::string& key) {

@@ -47,14 +47,10 @@ public:
     using LayoutListeners = OS::ListenerList<void(Frame&, bool force)>;
     using OrderBookListeners = OS::ListenerList<void(const OrderBookClickedParams&)>;
 
-    // The chart engine's lookup of a frame's template slot by frame index; empty until the
-    // chart engine installs it (the slot then stays null).
-    using TemplateSlotLookup = std::function<Chart::TemplateSlot*(int frameIndex)>;
-    static TemplateSlotLookup& templateSlotLookup();
-
     // name: "frame" and an index 0 to 5; any other name throws OS::Exception. The window is
-    // not owned.
-    Frame(const std::string& name, CWindowWnd* window);
+    // not owned. The template slot is the chart template registry's slot of the frame's
+    // index (the frame manager looks it up), null without one.
+    Frame(const std::string& name, CWindowWnd* window, Chart::TemplateSlot* templateSlot = nullptr);
 
     // Stores a key that differs from the present one and tells coinChanged; an equal key
     // changes nothing.

@@ -38,7 +38,9 @@ std::shared_ptr<Frame> FrameManager::getFrame(const std::string& name) const { r
 
 std::shared_ptr<Frame> FrameManager::addFrame(const std::string& name, CWindowWnd* window) {
     VELMOR_DCHECK_UI_THREAD();
-    auto frame = std::make_shared<Frame>(name, window);
+    const int index = FrameNamedObject(name).getFrameIndex();
+    const bool known = index >= 0 && index < Frame::kMaxFrames;
+    auto frame = std::make_shared<Frame>(name, window, templateSlots_ && known ? templateSlots_(index) : nullptr);
     std::string site = "cn";
     if (accounts_.getCurrentIndex() >= 0) site = accounts_.getCurrent()->getFirstNamePart();
     frame->setCoinKey(siteBtc(site));

@@ -6,7 +6,8 @@
 //   delivered or relabelled), those frames move to the BTC of the coin's site, unless the
 //   coin under that key is still a coin of the list.
 // Windows add their frame when they are made (addFrame) and detached windows remove theirs
-// when they close.
+// when they close. Each new frame takes its chart-template slot from the lookup the chart's
+// part of the composition root attaches (attachTemplateSlots); without one the slot is null.
 //
 // Life: made at the end of the data-layer start-up; the data-layer teardown destroys it
 // first, while the lists it follows still exist (it is in the exit registry only so that a
@@ -14,8 +15,10 @@
 //
 // Threading: UI thread only.
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "core/HashMap.h"
 #include "core/ListenerList.h"
@@ -34,6 +37,8 @@ class FrameManager : public OS::Object, public OS::Singleton<FrameManager> {
 public:
     using FrameMap = Util::HashMap<std::string, std::shared_ptr<Frame>>;
     using CountListeners = OS::ListenerList<void(int frameCount)>;
+    // The chart template registry's slot of a frame index, or null.
+    using TemplateSlotLookup = std::function<Chart::TemplateSlot*(int frameIndex)>;
 
     FrameManager(AccountList& accounts, CoinList& coins);
     ~FrameManager() override;
@@ -51,6 +56,10 @@ public:
     // Unregisters the frame and tells framesChanged; an unknown name changes nothing.
     void removeFrame(const std::string& name);
 
+    // Where frames made from now on find their template slot; empty: nowhere (null slots).
+    // Frames already made keep theirs.
+    void attachTemplateSlots(TemplateSlotLookup lookup) { templateSlots_ = std::move(lookup); }
+
     // The account list's current selection moved to `index` (-1: none).
     void onCurrentAccountChanged(int index);
     // The coin at `index` of the coin list was replaced (already in place) or is about to
@@ -64,6 +73,7 @@ public:
 private:
     AccountList& accounts_;
     CoinList& coins_;
+    TemplateSlotLookup templateSlots_;
     OS::Subscription currentChanged_;
     OS::Subscription coinRemoved_;
     OS::Subscription coinReplaced_;

@@ -2,7 +2,6 @@
 
 #include "model/DataModel.h"
 #include "rest/requests/TradingRecordDecoders.h"
-#include "tasks/DataLayerStartup.h"
 
 namespace Velmor {
 
@@ -18,7 +17,9 @@ void putSteps(NData::DataModelSteps& steps, Part& part) {
 CompositionRoot::CompositionRoot() {
     putSteps(steps_, dataLayer_);
     dataLayer_.putReleases(steps_);
-    TASK::installChartTemplates(steps_);
+    // The chart manager goes first of the data layer's objects; template saves still on
+    // their way are written before the key store's final commit.
+    charts_.putReleases(steps_);
     putSteps(steps_, spotOrders_);
     putSteps(steps_, lending_);
     putSteps(steps_, futures_);
@@ -42,6 +43,7 @@ void CompositionRoot::startDataLayer() {
     NData::initializeDataModel(steps_);
     dataLayer_.attachModel();
     push_.attachServices();
+    charts_.attachFrames();
 }
 
 }  // namespace Velmor

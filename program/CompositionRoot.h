@@ -12,6 +12,7 @@
 // Threading: UI thread only.
 
 #include "model/DataModel.h"
+#include "tasks/ChartWiring.h"
 #include "tasks/DataLayerWiring.h"
 #include "tasks/FuturesOrderWiring.h"
 #include "tasks/FuturesWiring.h"
@@ -33,7 +34,8 @@ public:
 
     // Makes the data layer with every part's steps (NData::initializeDataModel), then hands
     // the objects the model made itself what the parts give them (the account manager its
-    // push services, the book and trade-history managers their channels among them).
+    // push services, the book and trade-history managers their channels, the frame manager its
+    // template slots, among them).
     void startDataLayer();
     // The start-up steps and teardown releases: NData::releaseDataModel takes them; a test
     // may replace a step before startDataLayer.
@@ -55,6 +57,8 @@ private:
     TASK::FuturesWiring futures_;
     // Futures orders and trailing orders: their list and cancel tasks, their replies.
     TASK::FuturesOrderWiring futuresOrders_;
+    // The chart templates' slots for the frames, and the chart manager's teardown.
+    TASK::ChartWiring charts_;
     // The push connections: where their handlers deliver, the account manager's push
     // services, the market channels of books and trade histories.
     TASK::PushWiring push_;

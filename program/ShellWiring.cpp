@@ -6,8 +6,8 @@
 
 #include "app/CMainFrameWnd.h"
 #include "app/ChartWindows.h"
-#include "app/InfoShowingWnd.h"
 #include "app/MainFrameStep.h"
+#include "chart/CChartManager.h"
 #include "ui/futures/FuturesDisplaySettingWnd.h"
 #include "ui/futures/FuturesTradeWnd.h"
 #include "ui/futures/FuturesWindows.h"
@@ -16,7 +16,7 @@
 
 namespace Velmor {
 
-MainFrameFactories tradeWindowFactories() {
+MainFrameFactories ShellWiring::tradeWindowFactories() {
     MainFrameFactories factories;
     // The trade panel under the market panel, with the futures panes: the account bar of a
     // contract, and the positions and futures order views of the trade tree.
@@ -36,12 +36,13 @@ MainFrameFactories tradeWindowFactories() {
         (new FuturesDisplaySettingWnd(frameName))->popupAt(owner, x, y);
     };
     // The chart's windows come last: a detached chart window opens the futures display popup.
-    installChartWindows(factories);
+    putChartWindows(factories, charts_);
     return factories;
 }
 
-void wireShell() {
+ShellWiring::ShellWiring() {
     CMainFrameWnd::setFactories(tradeWindowFactories());
+    Chart::CChartManager::getInstance()->attachWindowFactories(charts_);
     mainFrameStep().getInstance = []() -> OWindowImplBase* { return CMainFrameWnd::getInstance(); };
     mainFrameStep().isReady = [](OWindowImplBase* window) {
         auto* frame = static_cast<CMainFrameWnd*>(window);
@@ -70,8 +71,12 @@ void wireShell() {
         }
         return true;
     };
-    // The futures switches' refusals appear in the shell's message window over the main frame.
-    InfoShowingWnd::installAsFuturesSwitchMessageWindow();
+}
+
+// The chart manager normally went with the data layer before; one still alive must not
+// keep the set.
+ShellWiring::~ShellWiring() {
+    if (Chart::CChartManager* charts = Chart::CChartManager::peekInstance()) charts->detachWindowFactories();
 }
 
 }  // namespace Velmor

@@ -13,7 +13,6 @@
 #include "app/CrashFilter.h"
 #include "app/MarketRun.h"
 #include "app/SplashScreenWnd.h"
-#include "app/login/CLoginWnd.h"
 #include "core/ExitRegistry.h"
 #include "core/FileUtil.h"
 #include "core/StringUtil.h"
@@ -27,7 +26,6 @@
 #include "platform/win32/WindowHost.h"
 #include "program/CompositionRoot.h"
 #include "program/ShellWiring.h"
-#include "tasks/DataLayerStartup.h"
 
 using namespace Velmor;
 
@@ -102,10 +100,10 @@ int main() {
 
     CompositionRoot root;
     root.startDataLayer();
-    // An expired session opens the login window over the main window.
-    CLoginWnd::installAsSessionExpiryWindow();
     allowSiteHostsInShell();
-    wireShell();
+    // The windows' part of the wiring (the root is built without the windows): the main
+    // frame's and the chart's window factories, the login window on an expired session.
+    ShellWiring shell;
 
     app->start();
     // The console follows the coin the main frame starts on.

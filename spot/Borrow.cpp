@@ -23,57 +23,55 @@ std::wstring repayStatusText(int32_t repayStatus) {
 }
 
 void Borrow::parseJson(const rapidjson::Value& o) {
-    // One pass over the members (a page holds hundreds of borrows): dispatched on the key's
-    // length, then its text.
-    if (o.IsObject()) {
-        for (const auto& m : o.GetObject()) {
-            const std::string_view k(m.name.GetString(), m.name.GetStringLength());
-            const rapidjson::Value& v = m.value;
-            switch (k.size()) {
-                case 2: if (k == "id") idValue(v, id); break;
-                case 3: if (k == "num") intValue(v, num); break;
-                case 4:
-                    if (k == "type") intValue(v, type);
-                    else if (k == "days") numberValue(v, days);
-                    else if (k == "rate") numberValue(v, rate);
-                    break;
-                case 5:
-                    if (k == "ispre" && v.IsInt()) ispre = v.GetInt() == 1;
-                    break;
-                case 6:
-                    if (k == "status") intValue(v, status);
-                    else if (k == "amount") numberValue(v, amount);
-                    break;
-                case 7:
-                    if (k == "avgRate") numberValue(v, avgRate);
-                    else if (k == "rateFee") numberValue(v, rateFee);
-                    break;
-                case 8:
-                    if (k == "interest") numberValue(v, interest);
-                    else if (k == "vipLevel") numberValue(v, vipLevel);
-                    break;
-                case 9: if (k == "largeType") intValue(v, largeType); break;
-                case 10:
-                    if (k == "modifyDate") idValue(v, modifyDate);
-                    else if (k == "systemType") intValue(v, systemType);
-                    else if (k == "dealAmount") numberValue(v, dealAmount);
-                    break;
-                case 11:
-                    if (k == "createdDate") idValue(v, createdDate);
-                    else if (k == "repayStatus") intValue(v, repayStatus);
-                    else if (k == "repayAmount") numberValue(v, repayAmount);
-                    break;
-                case 12: if (k == "couponAmount") numberValue(v, couponAmount); break;
-                case 13: if (k == "repayInterest") numberValue(v, repayInterest); break;
-                case 16:
-                    if (k == "repayErrorAmount") numberValue(v, repayErrorAmount);
-                    else if (k == "couponDealAmount") numberValue(v, couponDealAmount);
-                    break;
-                default: break;
-            }
-        }
-    }
+    if (o.IsObject())
+        for (const auto& m : o.GetObject()) readMember(std::string_view(m.name.GetString(), m.name.GetStringLength()), m.value);
     // The texts are not made here (a pool thread): the first read on the UI thread makes them.
+}
+
+void Borrow::readMember(std::string_view k, const rapidjson::Value& v) {
+    // A page holds hundreds of borrows: dispatched on the key's length, then its text.
+    switch (k.size()) {
+        case 2: if (k == "id") idValue(v, id); break;
+        case 3: if (k == "num") intValue(v, num); break;
+        case 4:
+            if (k == "type") intValue(v, type);
+            else if (k == "days") numberValue(v, days);
+            else if (k == "rate") numberValue(v, rate);
+            break;
+        case 5:
+            if (k == "ispre" && v.IsInt()) ispre = v.GetInt() == 1;
+            break;
+        case 6:
+            if (k == "status") intValue(v, status);
+            else if (k == "amount") numberValue(v, amount);
+            break;
+        case 7:
+            if (k == "avgRate") numberValue(v, avgRate);
+            else if (k == "rateFee") numberValue(v, rateFee);
+            break;
+        case 8:
+            if (k == "interest") numberValue(v, interest);
+            else if (k == "vipLevel") numberValue(v, vipLevel);
+            break;
+        case 9: if (k == "largeType") intValue(v, largeType); break;
+        case 10:
+            if (k == "modifyDate") idValue(v, modifyDate);
+            else if (k == "systemType") intValue(v, systemType);
+            else if (k == "dealAmount") numberValue(v, dealAmount);
+            break;
+        case 11:
+            if (k == "createdDate") idValue(v, createdDate);
+            else if (k == "repayStatus") intValue(v, repayStatus);
+            else if (k == "repayAmount") numberValue(v, repayAmount);
+            break;
+        case 12: if (k == "couponAmount") numberValue(v, couponAmount); break;
+        case 13: if (k == "repayInterest") numberValue(v, repayInterest); break;
+        case 16:
+            if (k == "repayErrorAmount") numberValue(v, repayErrorAmount);
+            else if (k == "couponDealAmount") numberValue(v, couponDealAmount);
+            break;
+        default: break;
+    }
 }
 
 void Borrow::updateTexts() {

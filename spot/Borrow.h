@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <rapidjson/document.h>
 
@@ -36,6 +37,9 @@ public:
     // Fills the fields of a new record from one element of the reply (an absent member keeps
     // its default); the texts follow on their first read.
     void parseJson(const rapidjson::Value& object);
+    // One member of that element (what parseJson reads of each, and a reader fed while the
+    // reply is parsed): an unknown key or a value of another type leaves the fields as they are.
+    void readMember(std::string_view key, const rapidjson::Value& value);
     // UI thread: the texts are made again from the fields on their next read.
     void updateTexts();
     std::wstring getIdText() const { return idText(); }

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "core/StringUtil.h"
+#include "platform/win32/ThreadCheck.h"
 #include "rest/requests/Json.h"
 #include "spot/Borrow.h"
 #include "spot/LendingTexts.h"
@@ -37,32 +38,46 @@ void BorrowDetail::parseJson(const rapidjson::Value& o) {
     readDouble(o, "repayErrorAmount", repayErrorAmount);
     readDouble(o, "repayInterest", repayInterest);
     readDouble(o, "vipLevel", vipLevel);
-    updateTexts();
+    // The texts are not made here (a pool thread): the first read on the UI thread makes them.
 }
 
 void BorrowDetail::updateTexts() {
-    createdShortText = shortTimeText(createdDate);
-    amountText = trimmedText(amount, 8);
-    ratePercentText = trimmedText(rate * 100, 2);
-    interestText = trimmedText(interest, 8);
-    remainingText = trimmedText(amount - repayAmount + interest - repayInterest, 8);
+    VELMOR_DCHECK_UI_THREAD();
+    texts_.reset();
+}
+
+const BorrowDetailTexts& BorrowDetail::texts() const {
+    VELMOR_DCHECK_UI_THREAD();
+    if (!texts_) {
+        auto t = std::make_unique<BorrowDetailTexts>();
+        makeTexts(*t);
+        texts_ = std::move(t);
+    }
+    return *texts_;
+}
+
+void BorrowDetail::makeTexts(BorrowDetailTexts& t) const {
+    t.createdShortText = shortTimeText(createdDate);
+    t.amountText = trimmedText(amount, 8);
+    t.ratePercentText = trimmedText(rate * 100, 2);
+    t.interestText = trimmedText(interest, 8);
+    t.remainingText = trimmedText(amount - repayAmount + interest - repayInterest, 8);
     int64_t created = 0;
-    dueText.clear();
     if (dateSeconds(createdDate, created)) {
         const double due = static_cast<double>(created) + days * 24 * 3600;
         // A days figure out of any sensible range shows no due date rather than a wrapped one.
-        if (std::isfinite(due) && std::fabs(due) < 1e15) dueText = fullTimeText(static_cast<int64_t>(due));
+        if (std::isfinite(due) && std::fabs(due) < 1e15) t.dueText = fullTimeText(static_cast<int64_t>(due));
     }
-    repayStatusCodeText = Util::intToWString(repayStatus);
-    daysText = trimmedText(days, 0);
-    repayStatusText = NData::repayStatusText(repayStatus);
-    ratePercentSignText = ratePercentText + L"%";
+    t.repayStatusCodeText = Util::intToWString(repayStatus);
+    t.daysText = trimmedText(days, 0);
+    t.repayStatusText = NData::repayStatusText(repayStatus);
+    t.ratePercentSignText = t.ratePercentText + L"%";
 }
 
 std::wstring BorrowDetail::getDaysText() const { return getDaysText(static_cast<int64_t>(std::time(nullptr))); }
 
 std::wstring BorrowDetail::getDaysText(int64_t nowSeconds) const {
-    if (repayStatus == 2) return daysText;
+    if (repayStatus == 2) return daysText();
     int64_t created = 0;
     if (!dateSeconds(createdDate, created)) return std::wstring();
     // Rounded to hundredths first, so a few minutes past a whole day still count as that day.

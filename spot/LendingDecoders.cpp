@@ -22,6 +22,7 @@ std::shared_ptr<OS::Object> decodeLendingList(const rapidjson::Value* array) {
 
 void putLendingDecoders(API::TradingRecordDecoders& d) {
     d.borrows = &decodeLendingList<BorrowList>;
+    d.borrowsReader = [] { return std::make_unique<API::ListReader<Borrow, BorrowList, false>>(); };
     d.borrowDetails = &decodeLendingList<BorrowDetailList>;
     d.repayRecords = &decodeLendingList<RepayRecordList>;
     d.borrowInfo = [](int currency, const rapidjson::Value* root) -> std::shared_ptr<OS::Object> {

@@ -1,5 +1,6 @@
 #include "spot/RepayRecord.h"
 
+#include "platform/win32/ThreadCheck.h"
 #include "rest/requests/Json.h"
 #include "spot/LendingTexts.h"
 
@@ -17,13 +18,24 @@ void RepayRecord::parseJson(const rapidjson::Value& o) {
     readIdText(o, "modifyDate", modifyDate);
     API::Json::readDouble(o, "repayAmount", repayAmount);
     API::Json::readDouble(o, "repayInterset", repayInterest);
-    updateTexts();
+    // The texts are not made here (a pool thread): the first read on the UI thread makes them.
 }
 
 void RepayRecord::updateTexts() {
-    createdShortText = shortTimeText(createdDate);
-    repayAmountText = trimmedText(repayAmount, 8);
-    repayInterestText = trimmedText(repayInterest, 8);
+    VELMOR_DCHECK_UI_THREAD();
+    texts_.reset();
+}
+
+const RepayRecordTexts& RepayRecord::texts() const {
+    VELMOR_DCHECK_UI_THREAD();
+    if (!texts_) {
+        auto t = std::make_unique<RepayRecordTexts>();
+        t->createdShortText = shortTimeText(createdDate);
+        t->repayAmountText = trimmedText(repayAmount, 8);
+        t->repayInterestText = trimmedText(repayInterest, 8);
+        texts_ = std::move(t);
+    }
+    return *texts_;
 }
 
 void RepayRecordList::parseJsonArray(const rapidjson::Value& array) {

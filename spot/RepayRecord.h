@@ -1,8 +1,10 @@
 #pragma once
 // One repayment made on a loan, as the repay-record reply lists it ("lendRepayRecordList").
 // The exchange sends the repaid interest under "repayInterset"; "repayInterest" is not read.
+// Decoding fills the numbers and ids only; the texts are made when a window first reads them.
 //
-// Threading: decoded on the REST pool thread, then used on the UI thread only.
+// Threading: decoded on the REST pool thread into a new record that crosses to the UI thread
+// as plain data; the texts are made and read on the UI thread only (checked in debug builds).
 
 #include <memory>
 #include <string>
@@ -15,10 +17,21 @@
 namespace Velmor {
 namespace NData {
 
+// The display texts of one repayment, made together on the first read.
+struct RepayRecordTexts {
+    std::wstring createdShortText, repayAmountText, repayInterestText;
+};
+
 class RepayRecord : public OS::Object {
     VELMOR_CLASS_ID(RepayRecord, OS::Object)
 public:
+    RepayRecord() = default;
+    RepayRecord(const RepayRecord&) = delete;
+    RepayRecord& operator=(const RepayRecord&) = delete;
+
+    // Fills the fields (an absent member keeps its default); the texts follow on their first read.
     void parseJson(const rapidjson::Value& object);
+    // UI thread: the texts are made again from the fields on their next read.
     void updateTexts();
 
     std::string id = "0";
@@ -29,7 +42,17 @@ public:
     double repayAmount = 0;
     double repayInterest = 0;
 
-    std::wstring createdShortText, repayAmountText, repayInterestText;
+    // UI thread: the display texts (made on the first read, kept until updateTexts).
+    const std::wstring& createdShortText() const { return texts().createdShortText; }
+    const std::wstring& repayAmountText() const { return texts().repayAmountText; }
+    const std::wstring& repayInterestText() const { return texts().repayInterestText; }
+    // Whether the texts are made (for tests: decoding must leave them to the first read).
+    bool hasTexts() const { return texts_ != nullptr; }
+
+private:
+    const RepayRecordTexts& texts() const;
+
+    mutable std::unique_ptr<RepayRecordTexts> texts_;
 };
 
 class RepayRecordList : public Util::ArrayList<std::shared_ptr<RepayRecord>> {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "chart/TemplateConfigRegistry.h"
 #include "model/AccountManager.h"
 #include "model/RawAccountManager.h"
 #include "model/RawPriceAlertList.h"
@@ -94,13 +95,8 @@ void LoadRawPriceAlertTask::run() {
     endLoad(accepted, query.lastFailure());
 }
 
-std::function<void()>& LoadTemplateConfigTask::loader() {
-    static std::function<void()> load;
-    return load;
-}
-
 void LoadTemplateConfigTask::run() {
-    if (loader()) loader()();
+    Chart::TemplateConfigRegistry::getInstance();
     finish();
 }
 

@@ -96,12 +96,9 @@ protected:
 };
 
 // Brings the chart template store in (it reads its slots from the key store, or writes the
-// defaults). The chart engine installs the loading; until then the task only succeeds.
+// defaults); a store already in succeeds at once.
 class LoadTemplateConfigTask : public OS::Task {
     VELMOR_CLASS_ID(LoadTemplateConfigTask, OS::Task)
-public:
-    static std::function<void()>& loader();
-
 protected:
     void run() override;
 };

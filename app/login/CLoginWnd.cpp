@@ -51,14 +51,10 @@ CLoginWnd* CLoginWnd::openModal(HWND owner) {
     return wnd;
 }
 
-void CLoginWnd::installAsSessionExpiryWindow() {
-    Velmor::NData::AccountManager* manager = Velmor::NData::AccountManager::getInstance();
-    if (!manager) return;
-    manager->services.openLoginWindow = [] {
-        std::shared_ptr<Velmor::NData::Frame> frame = loginOwnerFrame();
-        HWND owner = frame && frame->getWindow() ? frame->getWindow()->GetHWND() : nullptr;
-        openModal(owner);
-    };
+void CLoginWnd::openForExpiredSession() {
+    std::shared_ptr<Velmor::NData::Frame> frame = loginOwnerFrame();
+    HWND owner = frame && frame->getWindow() ? frame->getWindow()->GetHWND() : nullptr;
+    openModal(owner);
 }
 
 CLoginWnd::CLoginWnd() { g_loginWnd = this; }

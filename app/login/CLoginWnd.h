@@ -37,9 +37,10 @@ public:
     // one exists already (then that one is answered). For the session expiry, the main
     // frame and the account bar.
     static CLoginWnd* openModal(HWND owner);
-    // Lets the account manager open the login window (over the main window's frame
-    // "frame0", or with no owner while there is none) when an account's session expires.
-    static void installAsSessionExpiryWindow();
+    // An account's session expired: the login window over the main window's frame "frame0"
+    // (with no owner while there is none), unless one is open already. The account manager
+    // is given it by the shell's window hooks (ShellWindowHooks).
+    static void openForExpiredSession();
 
     UILoginPanel* getPanel() const { return panel; }
     UILoginAccountList* getAccountList() const { return accountList; }

@@ -55,15 +55,12 @@ private:
 
 }  // namespace
 
-void installChartToolWindows() {
-    Velmor::Chart::CToolBarArea::PeriodBarFactory& bars = Velmor::Chart::CToolBarArea::periodBarFactory();
-    if (!bars)
-        bars = [](CWindowWnd* host, const std::string& pane) -> std::unique_ptr<Velmor::Chart::PeriodBarWindow> {
-            return std::make_unique<KlinePeriodBarWindow>(host, pane);
-        };
-    UIChartPanel::ToolsPanelFactory& palettes = UIChartPanel::toolsPanelFactory();
-    if (!palettes) palettes = [](const std::string&) -> CWindowWnd* { return new UIChartToolsPanel; };
-    UISetIndexParamWnd::install();
+void putChartToolWindows(Velmor::Chart::ChartWindowFactories& factories) {
+    factories.periodBar = [](CWindowWnd* host, const std::string& pane) -> std::unique_ptr<Velmor::Chart::PeriodBarWindow> {
+        return std::make_unique<KlinePeriodBarWindow>(host, pane);
+    };
+    factories.toolsPanel = [](const std::string&) -> CWindowWnd* { return new UIChartToolsPanel; };
+    factories.parameterEditor = [](const std::string& area, POINT screen) { UISetIndexParamWnd::open(area, screen); };
 }
 
 CUIKlinePeriodWnd* findPeriodBar(const std::string& pane) {

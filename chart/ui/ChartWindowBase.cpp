@@ -3,19 +3,19 @@
 #include <exception>
 #include <string>
 
+#include "chart/CChartManager.h"
 #include "chart/ChartDrawing.h"
 #include "core/Exception.h"
-
-ChartWindowBase::ControlFactory& ChartWindowBase::controlFactory() {
-    static ControlFactory factory;
-    return factory;
-}
 
 ChartWindowBase::ChartWindowBase() = default;
 ChartWindowBase::~ChartWindowBase() = default;
 
 CControlUI* ChartWindowBase::CreateControl(LPCTSTR pstrClass) {
-    return controlFactory() ? controlFactory()(pstrClass) : nullptr;
+    // A window of the chart made before the chart manager (a lone market panel) gets the
+    // library's classes, as without the shell's factory.
+    Velmor::Chart::CChartManager* charts = Velmor::Chart::CChartManager::peekInstance();
+    const auto* make = charts ? &charts->windowFactories().controls : nullptr;
+    return make && *make ? (*make)(pstrClass) : nullptr;
 }
 
 void ChartWindowBase::reportOnce(const std::string& what) const {

@@ -5,8 +5,9 @@
 // Esc handling (Esc never closes them), and self-deletion after the final message.
 //
 // Controls: the program's own control classes (buttons that report the pointer, ...) live
-// with the shell above the chart; the shell installs their factory (controlFactory) before
-// the first window opens, and without it the layouts get the library's classes.
+// with the shell above the chart; the chart manager is given their factory
+// (ChartWindowFactories::controls) before the first window opens, and without it the layouts
+// get the library's classes.
 //
 // Faults: a model lookup that fails inside a message (a frame or coin that is gone, a name
 // without its parts) is caught here; the window keeps what it shows, and stderr says why
@@ -23,9 +24,6 @@
 
 class ChartWindowBase : public WindowImplBase, public ITranslateAccelerator {
 public:
-    using ControlFactory = std::function<CControlUI*(LPCTSTR className)>;
-    static ControlFactory& controlFactory();
-
     ChartWindowBase();
     ~ChartWindowBase() override;
 

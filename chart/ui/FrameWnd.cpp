@@ -15,11 +15,6 @@ const DWORD kFrameWndChildStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_C
 const UINT kFrameWndIcon = 107;
 }  // namespace
 
-FrameWnd::PopupOpener& FrameWnd::futuresDisplayOpener() {
-    static PopupOpener opener;
-    return opener;
-}
-
 std::string FrameWnd::nextFreeFrameName() {
     Velmor::NData::FrameManager* frames = Velmor::NData::FrameManager::getInstance();
     if (!frames) return std::string();
@@ -122,8 +117,11 @@ void FrameWnd::Notify(TNotifyUI& msg) {
         if (msg.pSender == coinSelector)
             UICoinSelector::popup(m_hWnd, new UICoinSelector(getFirstNamePart()),
                                   msg.pSender->GetPos().left + self.left, self.top + 3);
-        else if (msg.pSender == futuresDisplayButton && futuresDisplayOpener())
-            futuresDisplayOpener()(m_hWnd, getFirstNamePart(), msg.pSender->GetPos().left + self.left, self.top + 2);
+        else if (msg.pSender == futuresDisplayButton)
+            // The futures display popup belongs to the futures windows above the chart: the
+            // chart manager was given its opener.
+            if (const auto& open = Velmor::Chart::CChartManager::getInstance()->windowFactories().futuresDisplay)
+                open(m_hWnd, getFirstNamePart(), msg.pSender->GetPos().left + self.left, self.top + 2);
     }
 }
 

@@ -32,11 +32,6 @@ public:
     static constexpr int kMaxDetached = 5;
     static constexpr int kCaptionHeight = 26;
 
-    // The futures display-setting popup (a window of the futures windows, above the chart):
-    // (owner, frame name, screen x, screen y). Installed by the program; empty: no popup.
-    using PopupOpener = std::function<void(HWND owner, const std::string& frameName, int x, int y)>;
-    static PopupOpener& futuresDisplayOpener();
-
     // The first frame name "frame1" … "frame5" not in use, or "" when all five are.
     static std::string nextFreeFrameName();
     // A new window of 800 x 600, centred, for the next free frame; null when five exist.

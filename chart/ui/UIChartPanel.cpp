@@ -1,5 +1,6 @@
 #include "chart/ui/UIChartPanel.h"
 
+#include "chart/CChartManager.h"
 #include "chart/TemplateConfigRegistry.h"
 #include "chart/ui/UIChartView.h"
 #include "model/Frame.h"
@@ -14,11 +15,6 @@ const wchar_t* const kChartPanelLayoutNames[UIChartPanel::kLayouts] = {
     L"layout_default", L"layout_dual_horz", L"layout_dual_vert", L"layout_triple", L"layout_triple_handstand", L"layout_quad"};
 
 }  // namespace
-
-UIChartPanel::ToolsPanelFactory& UIChartPanel::toolsPanelFactory() {
-    static ToolsPanelFactory factory;
-    return factory;
-}
 
 UIChartPanel::UIChartPanel(const std::string& frameName) : FrameNamedObject(frameName) {}
 UIChartPanel::~UIChartPanel() = default;
@@ -38,7 +34,9 @@ void UIChartPanel::InitWindow() {
     std::shared_ptr<Frame> f = frame();
     chartView = new UIChartView(getFirstNamePart());
     chartView->Create(m_hWnd, L"VelmorUIChartView", kChartPanelChildStyle, 0, 0, 0, 0, 0);
-    if (toolsPanelFactory()) toolsPanel = toolsPanelFactory()(getFirstNamePart());
+    // The drawing-tools palette, made for the panel by the factory the chart manager was given.
+    const auto& makePalette = Velmor::Chart::CChartManager::getInstance()->windowFactories().toolsPanel;
+    if (makePalette) toolsPanel = makePalette(getFirstNamePart());
     if (toolsPanel) {
         toolsPanel->Create(m_hWnd, L"VelmorUIChartToolsPanel", kChartPanelChildStyle, 0, 0, 0, 0, 0);
         ::ShowWindow(toolsPanel->GetHWND(), f->chartFlags[Frame::kShowTools] ? SW_SHOW : SW_HIDE);

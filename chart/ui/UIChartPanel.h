@@ -33,11 +33,6 @@ public:
     static constexpr int kStripHeight = 25;
     static constexpr int kLayouts = 6;
 
-    // The drawing-tools palette of a frame, made (not created) for the panel; until the
-    // palette exists the slot stays empty and the panel shows none.
-    using ToolsPanelFactory = std::function<CWindowWnd*(const std::string& frameName)>;
-    static ToolsPanelFactory& toolsPanelFactory();
-
     explicit UIChartPanel(const std::string& frameName);
 
     // Places the view and the palette in the client area, above the strip.

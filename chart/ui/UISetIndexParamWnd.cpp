@@ -37,11 +37,6 @@ bool setIndexParamDigit(WPARAM key) { return (key >= '0' && key <= '9') || (key 
 
 }  // namespace
 
-void UISetIndexParamWnd::install() {
-    Velmor::Chart::CValueAxisArea::EditorOpener& opener = Velmor::Chart::CValueAxisArea::parameterEditorOpener();
-    if (!opener) opener = [](const std::string& area, POINT screen) { open(area, screen); };
-}
-
 UISetIndexParamWnd* UISetIndexParamWnd::open(const std::string& area, POINT screen) {
     CChartManager* m = CChartManager::getInstance();
     const Velmor::NData::NamePath path(area);

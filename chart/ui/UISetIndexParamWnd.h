@@ -9,7 +9,7 @@
 // its digits). A value is clamped to the parameter's range before it is applied: an empty
 // edit applies the minimum, more than four digits the maximum. The edit keeps what was typed.
 //
-// Opened by the settings button of a value axis (install() gives the axes their opener) at
+// Opened by the settings button of a value axis (putChartToolWindows gives the axes open()) at
 // the axis's top-left corner, kept inside the monitor's work area; at most one chart popup
 // per frame, so opening another closes this one.
 //
@@ -24,8 +24,6 @@
 
 class UISetIndexParamWnd : public WindowImplBase {
 public:
-    // The value axes' opener of this editor (once; again changes nothing).
-    static void install();
     // Opens the editor of the data area's indicator at a screen point, owned by the frame's
     // chart view; null when the frame has no view.
     static UISetIndexParamWnd* open(const std::string& dataArea, POINT screen);

@@ -115,6 +115,10 @@ struct FuturesOrderKind : KindOf<FuturesOrderRequestParam, FuturesOrderResponse>
         {"symbol", &Param::symbol}, {"contractId", &Param::contractId}, {"orderId", &Param::orderId},
         {"status", &Param::status}};
     static void read(const Json::Value& root, Response& r, const Context&);
+    static constexpr StreamedRecords streamed{"orders", &TradingRecordDecoders::futuresOrdersReader};
+    static void readStreamed(const Json::Value&, Response& r, std::shared_ptr<OS::Object> orders) {
+        r.orders = std::move(orders);
+    }
 };
 
 // The wire order is not the record's. On success "trackList".

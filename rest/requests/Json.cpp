@@ -1,6 +1,8 @@
 #include "rest/requests/Json.h"
 
+#include <cstring>
 #include <stdexcept>
+#include <string_view>
 
 namespace Velmor {
 namespace API {
@@ -18,6 +20,134 @@ void parseInPlace(rapidjson::Document& doc, std::string& body) {
     // As parse: up to the first NUL byte, iteratively, a failure leaves a null document.
     doc.ParseInsitu<rapidjson::kParseIterativeFlag>(&body[0]);
     if (doc.HasParseError()) doc.SetNull();
+}
+
+namespace {
+
+// The parser's events: forwarded to the document, except those of the one record array,
+// which go to the record reader. It also bounds the nesting, since the parse it serves
+// recurses (the recursive parser is a good deal quicker than the iterative one).
+class RecordArraySplitter {
+public:
+    using SizeType = rapidjson::SizeType;
+
+    RecordArraySplitter(rapidjson::Document& doc, const char* member, RecordArrayReader& reader)
+        : doc_(doc), member_(member), memberLength_(std::strlen(member)), reader_(reader) {}
+
+    bool captured() const { return captured_; }
+
+    bool Null() { return capturing() ? scalar(Value()) : (pending_ = false, doc_.Null()); }
+    bool Bool(bool b) { return capturing() ? scalar(Value(b)) : (pending_ = false, doc_.Bool(b)); }
+    bool Int(int i) { return capturing() ? scalar(Value(i)) : (pending_ = false, doc_.Int(i)); }
+    bool Uint(unsigned i) { return capturing() ? scalar(Value(i)) : (pending_ = false, doc_.Uint(i)); }
+    bool Int64(int64_t i) { return capturing() ? scalar(Value(i)) : (pending_ = false, doc_.Int64(i)); }
+    bool Uint64(uint64_t i) { return capturing() ? scalar(Value(i)) : (pending_ = false, doc_.Uint64(i)); }
+    bool Double(double d) { return capturing() ? scalar(Value(d)) : (pending_ = false, doc_.Double(d)); }
+    bool String(const char* s, SizeType n, bool copy) {
+        if (capturing()) return scalar(Value(rapidjson::StringRef(s, n)));
+        pending_ = false;
+        return doc_.String(s, n, copy);
+    }
+    // Only with the numbers-as-texts flag, which this parse does not set.
+    bool RawNumber(const char* s, SizeType n, bool copy) { return String(s, n, copy); }
+
+    bool Key(const char* s, SizeType n, bool copy) {
+        if (!capturing()) {
+            // Only the root's first member of that name is the array a lookup would find.
+            if (depth_ == 1 && !memberSeen_ && n == memberLength_ && std::memcmp(s, member_, n) == 0) {
+                memberSeen_ = true;
+                pending_ = true;
+            }
+            return doc_.Key(s, n, copy);
+        }
+        if (depth_ == arrayDepth_ + 1) key_ = std::string_view(s, n);
+        return true;
+    }
+
+    bool StartObject() {
+        if (++depth_ > kMaxStreamedDepth) return false;
+        pending_ = false;
+        if (!capturing()) return doc_.StartObject();
+        if (depth_ == arrayDepth_ + 1) {
+            reader_.beginElement(true);
+            inObject_ = true;
+        }
+        return true;
+    }
+    bool EndObject(SizeType members) {
+        --depth_;
+        if (!capturing()) return doc_.EndObject(members);
+        if (depth_ == arrayDepth_) inObject_ = false;
+        return true;
+    }
+
+    bool StartArray() {
+        if (++depth_ > kMaxStreamedDepth) return false;
+        if (pending_) {
+            pending_ = false;
+            captured_ = true;
+            arrayDepth_ = depth_;
+            return doc_.StartArray();
+        }
+        if (!capturing()) return doc_.StartArray();
+        if (depth_ == arrayDepth_ + 1) {
+            reader_.beginElement(false);
+            inObject_ = false;
+        }
+        return true;
+    }
+    bool EndArray(SizeType elements) {
+        if (depth_-- == arrayDepth_) {
+            // The document keeps the member, empty: its records went to the reader.
+            arrayDepth_ = 0;
+            return doc_.EndArray(0);
+        }
+        if (!capturing()) return doc_.EndArray(elements);
+        return true;
+    }
+
+private:
+    // Inside the record array (its elements and anything they hold).
+    bool capturing() const { return arrayDepth_ != 0; }
+
+    bool scalar(const Value& v) {
+        if (depth_ == arrayDepth_) reader_.beginElement(false);
+        else if (depth_ == arrayDepth_ + 1 && inObject_) reader_.member(key_, v);
+        return true;
+    }
+
+    rapidjson::Document& doc_;
+    const char* member_;
+    size_t memberLength_;
+    RecordArrayReader& reader_;
+    int depth_ = 0;       // open objects and arrays
+    int arrayDepth_ = 0;  // the depth of the record array while inside it, else 0
+    bool memberSeen_ = false;
+    bool pending_ = false;  // the next value is that of the first root member of that name
+    bool captured_ = false;
+    bool inObject_ = false;  // the current element is an object
+    std::string_view key_;
+};
+
+}  // namespace
+
+bool parseInPlace(rapidjson::Document& doc, std::string& body, const char* arrayMember, RecordArrayReader& reader) {
+    // As parseInPlace above; the recursion is bounded by the splitter's depth check.
+    RecordArraySplitter splitter(doc, arrayMember, reader);
+    bool parsed = false;
+    auto generate = [&](rapidjson::Document& handler) {
+        (void)handler;
+        rapidjson::InsituStringStream stream(&body[0]);
+        rapidjson::Reader parser;
+        parsed = !parser.Parse<rapidjson::kParseInsituFlag>(stream, splitter).IsError();
+        return parsed;
+    };
+    doc.Populate(generate);
+    if (!parsed) {
+        doc.SetNull();
+        return false;
+    }
+    return splitter.captured();
 }
 
 void requireObject(const Value& root) {

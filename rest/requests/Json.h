@@ -8,6 +8,8 @@
 
 #include <rapidjson/document.h>
 
+#include "rest/requests/RecordArrayReader.h"
+
 namespace Velmor {
 namespace API {
 namespace Json {
@@ -21,6 +23,15 @@ void parse(rapidjson::Document& doc, const std::string& body);
 // the document's strings point into them, so nothing of the reply is copied. The body must
 // outlive the document, and afterwards holds no longer the reply's text.
 void parseInPlace(rapidjson::Document& doc, std::string& body);
+
+// The same for a reply that carries a page of records in the array `arrayMember` of its
+// root object: the elements of that array go to `reader` as they are parsed, and the
+// document keeps the rest of the reply, with that array left empty. Answers whether the
+// root's first member of that name is an array (what findArray would find), false when the
+// body is not JSON (the document is then null, as above). A body nested deeper than
+// kMaxStreamedDepth levels is read as one that is not JSON.
+bool parseInPlace(rapidjson::Document& doc, std::string& body, const char* arrayMember, RecordArrayReader& reader);
+constexpr int kMaxStreamedDepth = 256;
 
 // Throws std::runtime_error unless the reply is a JSON object: for the kinds whose unreadable
 // reply must be a failure (JSONException), never a reply without members.

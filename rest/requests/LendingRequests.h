@@ -99,6 +99,10 @@ struct BorrowRecordKind : KindOf<BorrowRecordParam, BorrowRecordResponse> {
     static constexpr Field<Param> fields[]{
         {"symbol", &Param::symbol}, {"status", &Param::status}, {"currentPage", &Param::currentPage}};
     static void read(const Json::Value& root, Response& r, const Context&);
+    static constexpr StreamedRecords streamed{"lendOrdersList", &TradingRecordDecoders::borrowsReader};
+    static void readStreamed(const Json::Value&, Response& r, std::shared_ptr<OS::Object> borrows) {
+        r.borrows = std::move(borrows);
+    }
 };
 
 // On success "lendOrdersRecordList".

@@ -37,6 +37,7 @@
 #include "rest/requests/Json.h"
 #include "rest/requests/RequestParams.h"
 #include "rest/requests/StrategyApiResponse.h"
+#include "rest/requests/TradingRecordDecoders.h"
 #include "rest/transport/HttpRequest.h"
 #include "rest/transport/HttpsExchange.h"
 #include "rest/transport/Url.h"
@@ -100,6 +101,18 @@ template <typename Kind, typename = void>
 struct HasFields : std::false_type {};
 template <typename Kind>
 struct HasFields<Kind, std::void_t<decltype(Kind::fields)>> : std::true_type {};
+
+// A kind whose reply is a large page of records names the array and the reader that decodes
+// it while the reply is parsed, and a `readStreamed(root, response, records)` that takes the
+// records (the empty list unless the server accepted the call and the reply has the array).
+struct StreamedRecords {
+    const char* member;
+    TradingRecordDecoders::ReaderFactory TradingRecordDecoders::*reader;
+};
+template <typename Kind, typename = void>
+struct StreamsRecords : std::false_type {};
+template <typename Kind>
+struct StreamsRecords<Kind, std::void_t<decltype(Kind::streamed)>> : std::true_type {};
 
 // The envelope class a descriptor names.
 template <Envelope E>
@@ -210,6 +223,11 @@ public:
     // The same on a body the caller gives up: parsed in place (the records copy what they
     // keep), so the reply is neither copied nor turned into a second tree of its strings.
     static std::shared_ptr<Response> decodeInPlace(std::string& body, const Context& context = Context()) {
+        if constexpr (StreamsRecords<Kind>::value) {
+            const auto decoders = tradingRecordDecoders();
+            const auto& makeReader = (*decoders).*(Kind::streamed.reader);
+            if (makeReader) return decodeStreaming(body, context, makeReader);
+        }
         rapidjson::Document doc;
         Json::parseInPlace(doc, body);
         if constexpr (Kind::info.effect == Effect::MovesMoney) {
@@ -219,6 +237,21 @@ public:
         auto r = std::make_shared<Response>();
         readEnvelope(doc, *r);
         Kind::read(doc, *r, context);
+        return r;
+    }
+
+    // The same for a page of records read while it is parsed (a template: only the kinds
+    // that stream have it).
+    template <typename K = Kind>
+    static std::shared_ptr<Response> decodeStreaming(std::string& body, const Context&,
+                                                     const TradingRecordDecoders::ReaderFactory& makeReader) {
+        static_assert(K::info.effect != Effect::MovesMoney, "pages of records are read, never sent");
+        rapidjson::Document doc;
+        const std::unique_ptr<RecordArrayReader> reader = makeReader();
+        const bool hasArray = Json::parseInPlace(doc, body, K::streamed.member, *reader);
+        auto r = std::make_shared<Response>();
+        readEnvelope(doc, *r);
+        K::readStreamed(doc, *r, r->success && hasArray ? reader->finish() : makeReader()->finish());
         return r;
     }
 

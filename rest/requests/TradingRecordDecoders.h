@@ -19,6 +19,7 @@
 #include <rapidjson/document.h>
 
 #include "core/Object.h"
+#include "rest/requests/RecordArrayReader.h"
 
 namespace Velmor {
 namespace API {
@@ -33,6 +34,11 @@ struct TradingRecordDecoders {
     ListDecoder futuresOrders, futuresTrailOrders;
     // Lending: "lendOrdersList", "lendOrdersRecordList", "lendRepayRecordList".
     ListDecoder borrows, borrowDetails, repayRecords;
+    // Readers that decode the large pages ("orders", "lendOrdersList") while they are parsed;
+    // the same records as the list decoders above. A reply parses into a tree first when its
+    // reader is not registered.
+    using ReaderFactory = std::function<std::unique_ptr<RecordArrayReader>()>;
+    ReaderFactory futuresOrdersReader, borrowsReader;
     // A futures account record named "temp"; filled from the "info" object when not null.
     std::function<std::shared_ptr<OS::Object>(const rapidjson::Value* info)> futuresAccount;
     // The positions of one coin ("BTC" or the other coin) from the "holding" array.

@@ -4,16 +4,19 @@
 // orders with their replace-if-different loading and cancels.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "futures/FuturesOrder.h"
+#include "futures/FuturesOrderDecoders.h"
 #include "futures/FuturesOrderHistoryManager.h"
 #include "futures/FuturesOrderList.h"
 #include "futures/FuturesOrderPendingManager.h"
 #include "futures/FuturesTrailOrderManagers.h"
 #include "model/Account2Maps.h"
 #include "model/AccountKeys.h"
+#include "rest/requests/FuturesRequests.h"
 #include "tests/futures/FuturesTestSupport.h"
 
 using namespace FuturesTest;
@@ -157,6 +160,96 @@ TEST_F(FuturesOrderTest, UpdateTextsRemakesTheKeptTexts) {
     fresh->formatAmountText(2, L"x");
     EXPECT_EQ(fresh->amountText(), L"3x");
     EXPECT_EQ(fresh->priceText(), L"$2500.00");
+}
+
+namespace {
+
+// Every field of an order, as text, to compare two decodings of one reply.
+std::string fieldsOf(const FuturesOrder& o) {
+    std::string s = o.contractId + "|" + o.createdDate + "|" + o.orderId;
+    for (int32_t v : {o.amount, o.dealAmount, o.status, o.symbol, o.systemType, o.type, o.cancelState})
+        s += "|" + std::to_string(v);
+    for (double v : {o.bond, o.fee, o.leverRate, o.price, o.priceAvg, o.unitAmount, o.closeProfit}) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "|%a", v);
+        s += buf;
+    }
+    return s;
+}
+
+std::vector<std::string> ordersOf(const std::shared_ptr<API::FuturesOrderResponse>& r) {
+    std::vector<std::string> out;
+    for (const auto& o : dynamic_cast<const FuturesOrderList&>(*r->orders).orders()) out.push_back(fieldsOf(*o));
+    return out;
+}
+
+}  // namespace
+
+// A page of orders is decoded while it is parsed; it must hold what decoding the parsed tree
+// gives, field for field, for odd replies too.
+TEST_F(FuturesOrderTest, APageReadWhileParsedHoldsWhatTheParsedTreeHolds) {
+    const std::string bodies[] = {
+        R"({"result":true,"orders":[{"amount":3,"bond":0.01234,"contractId":20140926111101,
+            "createdDate":1411641600000,"dealAmount":1,"fee":-0.0001,"leverRate":10,"orderId":123456789,
+            "price":601.25,"priceAvg":600.5,"status":1,"symbol":0,"systemType":2,"type":4,"unitAmount":100,
+            "closeProfit":0.5},{"orderId":2}]})",
+        // Values of other types, out of range, repeated keys, nested members of the same names.
+        R"({"result":true,"orders":[{"amount":3.9,"dealAmount":5e10,"status":"1","type":-2.5,"price":"601",
+            "orderId":-5,"contractId":18446744073709551615,"createdDate":1.5,"fee":null,"price":7,"price":8.5,
+            "n":{"price":9,"orderId":8},"m":[{"orderId":7}],"leverRate":true}]})",
+        // Elements that are not objects make no order.
+        R"({"result":true,"orders":[1,{"orderId":2},[],null,"x",{}]})",
+        R"({"result":true,"orders":[]})",
+        R"({"result":false,"orders":[{"orderId":1}]})",
+        R"({"result":true,"orders":{"orderId":1}})",
+        R"({"result":true})",
+        R"({"result":true,"orders":[{"orderId":1}],"orders":[{"orderId":2}]})",
+        R"({"result":true,"orders":[{"orderId":1},)",
+    };
+    API::updateTradingRecordDecoders(&putFuturesOrderDecoders);
+    for (const std::string& body : bodies) {
+        const auto whileParsed = ordersOf(API::FuturesOrderRequest::decode(body));
+        API::updateTradingRecordDecoders([](API::TradingRecordDecoders& d) { d.futuresOrdersReader = nullptr; });
+        const auto fromTree = ordersOf(API::FuturesOrderRequest::decode(body));
+        API::updateTradingRecordDecoders(&putFuturesOrderDecoders);
+        EXPECT_EQ(whileParsed, fromTree) << body;
+    }
+    EXPECT_EQ(ordersOf(API::FuturesOrderRequest::decode(bodies[2])).size(), 2u);
+}
+
+// A trail order's row texts, made on the first read and kept until updateTexts.
+TEST_F(FuturesOrderTest, TrailOrderTexts) {
+    auto list = FuturesTrailOrderList::decodeRest(&json(
+        R"({"trackList":[{"amount":12.5,"contractId":20140926034,"createdDate":1411641600000,"id":77,"leverRate":20,
+            "protePrice":2450.125,"range":0.0125,"realAmount":3,"realPrice":2460.5,"status":1,"symbol":0,"type":3},
+            {"id":78,"status":-2,"type":9,"symbol":1,"contractId":20140926034}]})")["trackList"]);
+    ASSERT_EQ(list->size(), 2);
+    const auto o = list->get(0);
+    EXPECT_FALSE(o->hasTexts()) << "decoding leaves the texts to the first read";
+    EXPECT_EQ(o->contractText(), L"0926BTC");
+    EXPECT_EQ(o->leverRateText(), L"20");
+    EXPECT_EQ(o->typeText(), L"卖出平多");
+    EXPECT_EQ(o->rangeText(), L"1.25%");
+    EXPECT_EQ(o->protePriceText(), L"2450.125");
+    EXPECT_EQ(o->amountText(), L"12.5");
+    EXPECT_EQ(o->realPriceText(), L"2460.500");
+    EXPECT_EQ(o->realAmountText(), L"3");
+    EXPECT_EQ(o->statusText(), L"已委托");
+    EXPECT_EQ(o->idText(), L"77");
+    EXPECT_EQ(o->contractIdText(), L"20140926034");
+    EXPECT_EQ(o->createdTimeText(), futuresCreatedTimeText("1411641600000"));
+    EXPECT_FALSE(o->createdTimeText().empty());
+    const auto unknown = list->get(1);
+    EXPECT_EQ(unknown->typeText(), L"未知");
+    EXPECT_EQ(unknown->statusText(), L"委托失败");
+    EXPECT_EQ(unknown->contractText(), L"0926LTC");
+
+    o->amount = 4;
+    o->cancelState = CANCEL_RUNNING;
+    EXPECT_EQ(o->amountText(), L"12.5") << "kept until updateTexts";
+    o->updateTexts();
+    EXPECT_EQ(o->amountText(), L"4");
+    EXPECT_EQ(o->cancelState, CANCEL_NONE);
 }
 
 TEST_F(FuturesOrderTest, TypeAndStatusTable) {
@@ -354,11 +447,11 @@ TEST_F(FuturesOrderTest, TrailOrdersLoadOnlyWhenChangedAndCancel) {
                              "{\"id\":42,\"contractId\":" + kBtcWeek + ",\"status\":1,\"type\":2}]";
     auto loaded = FuturesTrailOrderList::decodeRest(&json(body).Move());
     ASSERT_EQ(loaded->size(), 2);
-    EXPECT_EQ(loaded->get(0)->rangeText, L"0.5%");
-    EXPECT_EQ(loaded->get(0)->protePriceText, L"2500.000");
-    EXPECT_EQ(loaded->get(0)->statusText, L"委托失败");
-    EXPECT_EQ(loaded->get(0)->typeText, L"未知");
-    EXPECT_EQ(loaded->get(1)->statusText, L"已委托");
+    EXPECT_EQ(loaded->get(0)->rangeText(), L"0.5%");
+    EXPECT_EQ(loaded->get(0)->protePriceText(), L"2500.000");
+    EXPECT_EQ(loaded->get(0)->statusText(), L"委托失败");
+    EXPECT_EQ(loaded->get(0)->typeText(), L"未知");
+    EXPECT_EQ(loaded->get(1)->statusText(), L"已委托");
 
     auto& map = *Account2FuturesTrailOrderPendingList::getInstance();
     int replaced = 0;

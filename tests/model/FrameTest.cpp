@@ -79,6 +79,25 @@ TEST_F(Frames, ANewFrameShowsTheBtcOfTheCurrentAccountsSite) {
     EXPECT_EQ(counts.size(), 2u);
 }
 
+// The chart's template registry stands behind the lookup; here six distinct addresses stand
+// for its slots (the model never looks into one).
+TEST_F(Frames, ANewFrameTakesItsTemplateSlotFromTheAttachedLookup) {
+    int marks[6] = {};
+    const auto slot = [&marks](int index) { return reinterpret_cast<Velmor::Chart::TemplateSlot*>(&marks[index]); };
+    std::vector<int> asked;
+    EXPECT_EQ(add("frame0")->templateSlot, nullptr) << "nothing attached yet";
+    manager.attachTemplateSlots([&](int index) {
+        asked.push_back(index);
+        return slot(index);
+    });
+    EXPECT_EQ(add("frame4")->templateSlot, slot(4));
+    EXPECT_THROW(manager.addFrame("frame6", nullptr), Exception);
+    EXPECT_EQ(asked, std::vector<int>{4}) << "no slot is looked up for a frame index out of range";
+    EXPECT_EQ(manager.getFrame("frame0")->templateSlot, nullptr) << "a frame keeps the slot it was made with";
+    manager.attachTemplateSlots(nullptr);
+    EXPECT_EQ(add("frame2")->templateSlot, nullptr) << "taken back";
+}
+
 TEST_F(Frames, AddingAFrameTwiceReplacesItAndRemovingCounts) {
     auto first = add("frame3");
     auto second = add("frame3");

@@ -4,14 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include <rapidjson/document.h>
 
 #include "spot/Borrow.h"
 #include "spot/BorrowAccount.h"
 #include "spot/BorrowDetail.h"
+#include "rest/requests/LendingRequests.h"
+#include "spot/LendingDecoders.h"
 #include "spot/LendingErrorTable.h"
 #include "spot/RepayRecord.h"
 
@@ -129,16 +133,16 @@ TEST(LendingRecordsTest, RecordsWithoutAUsableDateShowNoDateAndTheListStillFills
     BorrowDetailList details;
     details.parseJsonArray(json(R"([{"id":9,"days":2},{"id":10,"createdDate":"99"}])"));
     ASSERT_EQ(details.size(), 2);
-    EXPECT_EQ(details.get(0)->createdShortText, L"");
-    EXPECT_EQ(details.get(0)->dueText, L"");
+    EXPECT_EQ(details.get(0)->createdShortText(), L"");
+    EXPECT_EQ(details.get(0)->dueText(), L"");
     EXPECT_EQ(details.get(0)->getDaysText(), L"");
-    EXPECT_EQ(details.get(1)->dueText, L"");
+    EXPECT_EQ(details.get(1)->dueText(), L"");
 
     RepayRecordList records;
     records.parseJsonArray(json(R"([{"id":5,"repayAmount":0.5}])"));
     ASSERT_EQ(records.size(), 1);
-    EXPECT_EQ(records.get(0)->createdShortText, L"");
-    EXPECT_EQ(records.get(0)->repayAmountText, L"0.5");
+    EXPECT_EQ(records.get(0)->createdShortText(), L"");
+    EXPECT_EQ(records.get(0)->repayAmountText(), L"0.5");
 
     // A reload replaces the content.
     borrows.parseJsonArray(json(R"([{"id":7}])"));
@@ -152,15 +156,24 @@ TEST(LendingRecordsTest, DetailTextsAndDaysHeld) {
         "amount":2,"interest":0.25,"repayAmount":0.5,"repayInterest":0.05,"days":3,"repayStatus":1,"status":1,"type":0})"));
     EXPECT_EQ(d.borrowOrdersId, "6");
     EXPECT_EQ(d.lendOrdersId, "7");
-    EXPECT_EQ(d.ratePercentText, L"0.12");
-    EXPECT_EQ(d.ratePercentSignText, L"0.12%");
-    EXPECT_EQ(d.amountText, L"2");
-    EXPECT_EQ(d.interestText, L"0.25");
-    EXPECT_EQ(d.remainingText, L"1.7");
-    EXPECT_EQ(d.dueText, L"2017-01-02 10:20:30");
-    EXPECT_EQ(d.createdShortText, L"12-30 10:20:30");
-    EXPECT_EQ(d.repayStatusText, L"部分还清");
-    EXPECT_EQ(d.daysText, L"3");
+    EXPECT_FALSE(d.hasTexts()) << "decoding leaves the texts to the first read";
+    EXPECT_EQ(d.ratePercentText(), L"0.12");
+    EXPECT_EQ(d.ratePercentSignText(), L"0.12%");
+    EXPECT_EQ(d.amountText(), L"2");
+    EXPECT_EQ(d.interestText(), L"0.25");
+    EXPECT_EQ(d.remainingText(), L"1.7");
+    EXPECT_EQ(d.dueText(), L"2017-01-02 10:20:30");
+    EXPECT_EQ(d.createdShortText(), L"12-30 10:20:30");
+    EXPECT_EQ(d.repayStatusText(), L"部分还清");
+    EXPECT_EQ(d.daysText(), L"3");
+    // Kept until updateTexts, which makes them again from the fields.
+    d.amount = 4;
+    EXPECT_EQ(d.amountText(), L"2");
+    d.updateTexts();
+    EXPECT_EQ(d.amountText(), L"4");
+    EXPECT_EQ(d.remainingText(), L"3.7");
+    d.amount = 2;
+    d.updateTexts();
 
     BorrowDetail defaults;
     defaults.parseJson(json("{}"));
@@ -196,9 +209,10 @@ TEST(LendingRecordsTest, RepayRecordReadsTheInterestUnderItsWireKey) {
     r.parseJson(json(R"({"id":1,"borrowOrdersId":2,"lendOrdersId":3,"createdDate":1483064430123,
                          "repayAmount":0.123456789,"repayInterset":1})"));
     EXPECT_DOUBLE_EQ(r.repayInterest, 1);
-    EXPECT_EQ(r.repayInterestText, L"1");
-    EXPECT_EQ(r.repayAmountText, L"0.12345679");
-    EXPECT_EQ(r.createdShortText, L"12-30 10:20:30");
+    EXPECT_FALSE(r.hasTexts()) << "decoding leaves the texts to the first read";
+    EXPECT_EQ(r.repayInterestText(), L"1");
+    EXPECT_EQ(r.repayAmountText(), L"0.12345679");
+    EXPECT_EQ(r.createdShortText(), L"12-30 10:20:30");
     EXPECT_EQ(r.lendOrdersId, "3");
 }
 
@@ -260,4 +274,62 @@ TEST(LendingRecordsTest, LendingErrorTexts) {
     EXPECT_TRUE(isLendingSessionExpired(10216));
     EXPECT_TRUE(isLendingSessionExpired(20000));
     EXPECT_FALSE(isLendingSessionExpired(10000));
+}
+
+namespace {
+
+// Every field of a borrow, as text, to compare two decodings of one reply.
+std::string fieldsOf(const Borrow& b) {
+    std::string s = b.id + "|" + b.createdDate + "|" + b.modifyDate + "|" + std::to_string(b.ispre);
+    for (int32_t v : {b.largeType, b.num, b.repayStatus, b.status, b.type, b.systemType, b.cancelState})
+        s += "|" + std::to_string(v);
+    for (double v : {b.amount, b.avgRate, b.days, b.dealAmount, b.interest, b.rate, b.rateFee, b.repayAmount,
+                     b.repayErrorAmount, b.repayInterest, b.vipLevel, b.couponAmount, b.couponDealAmount}) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "|%a", v);
+        s += buf;
+    }
+    return s;
+}
+
+std::vector<std::string> borrowsOf(const std::shared_ptr<API::BorrowRecordResponse>& r) {
+    std::vector<std::string> out;
+    const auto& list = dynamic_cast<const BorrowList&>(*r->borrows);
+    for (int i = 0; i < list.size(); ++i) out.push_back(fieldsOf(*list.get(i)));
+    return out;
+}
+
+}  // namespace
+
+// A page of borrows is decoded while it is parsed; it must hold what decoding the parsed tree
+// gives, field for field, for odd replies too.
+TEST(LendingRecordsTest, APageReadWhileParsedHoldsWhatTheParsedTreeHolds) {
+    const std::string bodies[] = {
+        R"({"result":true,"lendOrdersList":[{"id":123456789012,"createdDate":1483064430123,"modifyDate":"1483064431000",
+            "ispre":1,"largeType":3,"num":4,"repayStatus":1,"status":1,"type":6,"systemType":2,"amount":0.5,
+            "avgRate":0.2,"days":7.6,"dealAmount":0.25,"interest":0.00012345,"rate":0.0005,"rateFee":0.01,
+            "repayAmount":0.1,"repayErrorAmount":0.02,"repayInterest":0.00002345,"vipLevel":3,"couponAmount":1.5,
+            "couponDealAmount":0.75},{"id":2}]})",
+        // Values of other types, repeated keys, nested members of the same names.
+        R"({"result":true,"lendOrdersList":[{"id":"abc","amount":"5","status":1.5,"ispre":true,"createdDate":12.5,
+            "days":null,"rate":{"x":1},"num":4000000000,"type":-7,"amount":2,"amount":3.25,
+            "n":{"amount":9,"id":8},"m":[{"id":7}],"id":18446744073709551615,"modifyDate":-12}]})",
+        // Elements that are not objects make borrows with their defaults.
+        R"({"result":true,"lendOrdersList":[1,{"id":2},[],null,"x"]})",
+        R"({"result":true,"lendOrdersList":[]})",
+        R"({"result":false,"lendOrdersList":[{"id":1}]})",
+        R"({"result":true,"lendOrdersList":{"id":1}})",
+        R"({"result":true})",
+        R"({"result":true,"lendOrdersList":[{"id":1}],"lendOrdersList":[{"id":2}]})",
+        R"({"result":true,"lendOrdersList":[{"id":1},)",
+    };
+    API::updateTradingRecordDecoders(&putLendingDecoders);
+    for (const std::string& body : bodies) {
+        const auto whileParsed = borrowsOf(API::BorrowRecordRequest::decode(body));
+        API::updateTradingRecordDecoders([](API::TradingRecordDecoders& d) { d.borrowsReader = nullptr; });
+        const auto fromTree = borrowsOf(API::BorrowRecordRequest::decode(body));
+        API::updateTradingRecordDecoders(&putLendingDecoders);
+        EXPECT_EQ(whileParsed, fromTree) << body;
+    }
+    EXPECT_EQ(borrowsOf(API::BorrowRecordRequest::decode(bodies[2])).size(), 5u);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "chart/CChartManager.h"
+#include "chart/ChartWindowFactories.h"
 #include "chart/ChartDrawing.h"
 #include "chart/TemplateLayoutBuilder.h"
 #include "indicators/IndicatorManager.h"
@@ -57,7 +58,7 @@ protected:
         NData::IndicatorMap::getInstance();
         NData::IndicatorManager::getInstance();
         manager = Chart::CChartManager::getInstance();
-        Chart::installTemplateLayoutBuilders();
+        manager->attachWindowFactories(windows);
     }
     void TearDown() override {
         Chart::CChartManager::destroyInstance();
@@ -124,6 +125,9 @@ protected:
 
     NData::OHLCDataMap* kLines = nullptr;
     Chart::CChartManager* manager = nullptr;
+    // The windows the chart makes, as the program's shell hands them over; empty unless a
+    // test fills them.
+    Chart::ChartWindowFactories windows;
     std::vector<std::string> held;
     std::unique_ptr<Gdiplus::Bitmap> base;
     std::unique_ptr<Gdiplus::Bitmap> shown;

@@ -23,6 +23,8 @@
 
 #include <rapidjson/document.h>
 
+#include "chart/CChartManager.h"
+#include "chart/TemplateConfigRegistry.h"
 #include "core/ExitRegistry.h"
 #include "core/Md5.h"
 #include "core/Singleton.h"
@@ -57,7 +59,6 @@
 #include "push/PushTargets.h"
 #include "rest/tasks/UserInfoRequestTask.h"
 #include "spot/BorrowAccountList.h"
-#include "tasks/DataLayerStartup.h"
 #include "tasks/LoadLocalDataTask.h"
 #include "tasks/RemoveUserDataTask.h"
 #include "tests/support/ChildChecks.h"
@@ -160,6 +161,12 @@ void firstStart() {
     c.expect(sites && sites->containsKey("com") && !sites->get("com")->getHandlers().empty() &&
                  sites->get("com")->getHandlers().front()->targets().requestSpotAccount,
              "the sites' connections are made, and their handlers deliver to the program's targets");
+    Chart::TemplateConfigRegistry* templates = Chart::TemplateConfigRegistry::peekInstance();
+    c.expect(templates != nullptr, "the start-up loads bring the chart templates in");
+    c.expect(templates && FrameManager::getInstance()->addFrame("frame0", nullptr)->templateSlot == templates->getSlot(0),
+             "a frame takes its template slot from the registry");
+    // Chosen just before the end: the teardown writes it before the key store's last commit.
+    if (templates) templates->setActiveLayout(0, 3);
 
     // What a user leaves behind: a remembered login, a setting, a price alert.
     AccountManager* accounts = AccountManager::getInstance();
@@ -198,7 +205,11 @@ void secondStart() {
     c.expect(alerts->size() == 1 && alerts->get(0)->price == 4321.5 && alerts->get(0)->symbol == "cn.BTC",
              "the price alert is back");
     c.expect(versionOf("t_priceAlert") == 1, "versions stay 1");
+    c.expect(Chart::TemplateConfigRegistry::getInstance()->getSlot(0)->activeLayout == 3,
+             "the chart layout chosen as the program ended is back");
+    Chart::CChartManager::getInstance();
     releaseDataLayer();
+    c.expect(Chart::CChartManager::peekInstance() == nullptr, "the chart manager went with the data layer");
     c.done();
 }
 

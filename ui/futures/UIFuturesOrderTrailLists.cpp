@@ -184,17 +184,17 @@ NData::TrailOrderMap& UIFuturesOrderTrailPendingList::map() {
 
 void UIFuturesOrderTrailPendingList::fillCells(int row, const NData::FuturesTrailOrder& order,
                                                const std::wstring& triggerPrice, const std::wstring&, DWORD typeColour) {
-    rows.write(row, kTrailContract, order.contractText, kTrailCentre);
-    rows.write(row, kTrailLever, order.leverRateText, kTrailCentre);
-    rows.write(row, kTrailType, order.typeText, kTrailCentre, typeColour);
-    rows.write(row, kTrailRange, order.rangeText, kTrailRight);
+    rows.write(row, kTrailContract, order.contractText(), kTrailCentre);
+    rows.write(row, kTrailLever, order.leverRateText(), kTrailCentre);
+    rows.write(row, kTrailType, order.typeText(), kTrailCentre, typeColour);
+    rows.write(row, kTrailRange, order.rangeText(), kTrailRight);
     rows.write(row, kTrailTrigger, triggerPrice, kTrailRight);
-    rows.write(row, kTrailAmount, order.amountText + L"张", kTrailRight);
-    rows.write(row, kTrailPendingDate, order.createdTimeText, kTrailCentre);
-    if (CControlUI* status = rows.write(row, kTrailPendingStatus, order.statusText, kTrailCentre))
-        status->SetUserData(order.contractIdText.c_str());
+    rows.write(row, kTrailAmount, order.amountText() + L"张", kTrailRight);
+    rows.write(row, kTrailPendingDate, order.createdTimeText(), kTrailCentre);
+    if (CControlUI* status = rows.write(row, kTrailPendingStatus, order.statusText(), kTrailCentre))
+        status->SetUserData(order.contractIdText().c_str());
     // Off while the order's cancel is on its way: one click sends one cancel.
-    rows.writeCancelButton(row, kTrailAction, order.idText, order.cancelState == NData::CANCEL_RUNNING,
+    rows.writeCancelButton(row, kTrailAction, order.idText(), order.cancelState == NData::CANCEL_RUNNING,
                            order.cancelState == NData::CANCEL_RUNNING ? OrderListText::kCancelling : OrderListText::kCancel);
 }
 
@@ -202,9 +202,9 @@ void UIFuturesOrderTrailPendingList::onOrderReplaced(int index) {
     if (!orders || index < 0 || index >= orders->size() || !rows.isShown(index)) return;
     const NData::FuturesTrailOrder& order = *orders->get(index);
     if (order.cancelState == NData::CANCEL_RUNNING) {
-        rows.writeCancelButton(index, kTrailAction, order.idText, true, OrderListText::kCancelling);
+        rows.writeCancelButton(index, kTrailAction, order.idText(), true, OrderListText::kCancelling);
     } else if (order.cancelState == NData::CANCEL_FAILED) {
-        rows.writeCancelButton(index, kTrailAction, order.idText, false, OrderListText::kCancelFailed);
+        rows.writeCancelButton(index, kTrailAction, order.idText(), false, OrderListText::kCancelFailed);
         // The order can be cancelled again; the rows are rebuilt with a new load at once.
         NData::FuturesTrailOrderPendingManager::getInstance()->clearCancelFailed(order.id, coinName, account);
         refreshOrders();
@@ -240,15 +240,15 @@ NData::TrailOrderMap& UIFuturesOrderTrailHistoryList::map() {
 void UIFuturesOrderTrailHistoryList::fillCells(int row, const NData::FuturesTrailOrder& order,
                                                const std::wstring& triggerPrice, const std::wstring& realPrice,
                                                DWORD typeColour) {
-    rows.write(row, kTrailContract, order.contractText, kTrailCentre);
-    rows.write(row, kTrailLever, order.leverRateText, kTrailCentre);
-    rows.write(row, kTrailType, order.typeText, kTrailCentre, typeColour);
-    rows.write(row, kTrailRange, order.rangeText, kTrailRight);
+    rows.write(row, kTrailContract, order.contractText(), kTrailCentre);
+    rows.write(row, kTrailLever, order.leverRateText(), kTrailCentre);
+    rows.write(row, kTrailType, order.typeText(), kTrailCentre, typeColour);
+    rows.write(row, kTrailRange, order.rangeText(), kTrailRight);
     rows.write(row, kTrailTrigger, triggerPrice, kTrailRight);
-    rows.write(row, kTrailAmount, order.amountText + L"张", kTrailRight);
+    rows.write(row, kTrailAmount, order.amountText() + L"张", kTrailRight);
     rows.write(row, kTrailRealPrice, realPrice, kTrailRight);
-    rows.write(row, kTrailRealAmount, order.realAmountText + L"张", kTrailRight);
-    rows.write(row, kTrailHistoryDate, order.createdTimeText, kTrailCentre);
-    rows.write(row, kTrailHistoryStatus, order.statusText, kTrailCentre,
-               order.statusText == L"已委托" ? OrderListColour::kBuy : OrderListColour::kNeutral);
+    rows.write(row, kTrailRealAmount, order.realAmountText() + L"张", kTrailRight);
+    rows.write(row, kTrailHistoryDate, order.createdTimeText(), kTrailCentre);
+    rows.write(row, kTrailHistoryStatus, order.statusText(), kTrailCentre,
+               order.statusText() == L"已委托" ? OrderListColour::kBuy : OrderListColour::kNeutral);
 }

@@ -184,13 +184,13 @@ void UIBorrowHistoryList::addDetailRow(int index, const NData::BorrowDetail* d) 
         c->SetAttribute(L"textcolor", L"#FF0000FF");
         c->SetUserData((Util::utf8ToWide(d->borrowOrdersId) + L";" + Util::utf8ToWide(d->lendOrdersId)).c_str());
     }
-    set(L"label_createdate", d->createdShortText);
-    set(L"label_amount", unitText + d->amountText);
-    set(L"label_trade_rate", d->ratePercentSignText);
-    set(L"label_fee", unitText + d->interestText);
-    set(L"label_unrepay", unitText + d->remainingText);
-    set(L"label_deadline", d->dueText);
-    if (CControlUI* c = set(L"label_status", d->repayStatusText)) c->SetAttribute(L"textcolor", L"#FF068814");
+    set(L"label_createdate", d->createdShortText());
+    set(L"label_amount", unitText + d->amountText());
+    set(L"label_trade_rate", d->ratePercentSignText());
+    set(L"label_fee", unitText + d->interestText());
+    set(L"label_unrepay", unitText + d->remainingText());
+    set(L"label_deadline", d->dueText());
+    if (CControlUI* c = set(L"label_status", d->repayStatusText())) c->SetAttribute(L"textcolor", L"#FF068814");
 }
 
 void UIBorrowHistoryList::openRepayRecordWindow(CControlUI* control) {

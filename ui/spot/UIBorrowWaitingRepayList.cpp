@@ -198,14 +198,14 @@ void UIBorrowWaitingRepayList::addDetailRow(int index, const NData::BorrowDetail
     auto set = [row](const wchar_t* name, const std::wstring& text) {
         if (CControlUI* c = row->FindSubControl(name)) c->SetText(text.c_str());
     };
-    set(L"label_createdate", d->createdShortText);
-    set(L"label_amount", unitText + d->amountText);
+    set(L"label_createdate", d->createdShortText());
+    set(L"label_amount", unitText + d->amountText());
     set(L"label_days", d->getDaysText());
-    set(L"label_trade_rate", d->ratePercentSignText);
-    set(L"label_fee", unitText + d->interestText);
-    set(L"label_unrepay", unitText + d->remainingText);
-    if (CControlUI* c = row->FindSubControl(L"label_unrepay")) c->SetUserData(d->remainingText.c_str());
-    set(L"label_deadline", d->dueText);
+    set(L"label_trade_rate", d->ratePercentSignText());
+    set(L"label_fee", unitText + d->interestText());
+    set(L"label_unrepay", unitText + d->remainingText());
+    if (CControlUI* c = row->FindSubControl(L"label_unrepay")) c->SetUserData(d->remainingText().c_str());
+    set(L"label_deadline", d->dueText());
     if (CControlUI* c = row->FindSubControl(L"button_status"))
         c->SetUserData((Util::utf8ToWide(d->lendOrdersId) + L";1").c_str());
     if (CControlUI* c = row->FindSubControl(L"button_repay_record"))

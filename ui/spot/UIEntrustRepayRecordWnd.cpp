@@ -94,11 +94,11 @@ void UIEntrustRepayRecordWnd::addRecordRow(const NData::RepayRecord& record) {
     if (!row) return;
     list->Add(row);
     const UINT centre = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
-    if (CControlUI* c = fitCell(row, L"label_repay_date", L"lhi_repay_date")) c->SetText(record.createdShortText.c_str());
+    if (CControlUI* c = fitCell(row, L"label_repay_date", L"lhi_repay_date")) c->SetText(record.createdShortText().c_str());
     if (CControlUI* c = fitCell(row, L"label_repay_principal", L"lhi_repay_principal", centre))
-        c->SetText((unitText + record.repayAmountText).c_str());
+        c->SetText((unitText + record.repayAmountText()).c_str());
     if (CControlUI* c = fitCell(row, L"label_repay_fee", L"lhi_repay_fee", centre))
-        c->SetText((unitText + record.repayInterestText).c_str());
+        c->SetText((unitText + record.repayInterestText()).c_str());
     if (CControlUI* c = fitCell(row, L"label_actor", L"lhi_actor", centre)) c->SetText(actorText.c_str());
 }
 

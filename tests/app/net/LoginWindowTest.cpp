@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/Application.h"
+#include "app/ShellWindowHooks.h"
 #include "app/controls/CGifUI.h"
 #include "app/login/CLoginWnd.h"
 #include "app/login/GoogleAuthWnd.h"
@@ -502,7 +503,7 @@ TEST_F(LoginWindowTest, TheLoggedInListSwitchesAndLogsOut) {
 }
 
 TEST_F(LoginWindowTest, AnExpiredSessionOpensOneLoginWindow) {
-    CLoginWnd::installAsSessionExpiryWindow();
+    ShellWindowHooks hooks;
     auto* manager = NData::AccountManager::getInstance();
     const std::string a = manager->login("cn", "a@velmor.test", false, std::make_shared<API::CookieStore>());
     const std::string b = manager->login("cn", "b@velmor.test", false, std::make_shared<API::CookieStore>());
@@ -512,5 +513,4 @@ TEST_F(LoginWindowTest, AnExpiredSessionOpensOneLoginWindow) {
     CLoginWnd* first = CLoginWnd::current();
     manager->handleSessionExpired(b);
     EXPECT_EQ(CLoginWnd::current(), first) << "no second login window";
-    manager->services.openLoginWindow = nullptr;
 }

@@ -5,6 +5,7 @@
 #include "app/ActivityWnd.h"
 #include "app/CUILoadingIcon.h"
 #include "app/InfoShowingWnd.h"
+#include "app/ShellWindowHooks.h"
 #include "app/VersionInfoWnd.h"
 #include "model/FrameManager.h"
 #include "platform/system/ShellPolicy.h"
@@ -136,14 +137,21 @@ TEST_F(SmallWindowsTest, TheMessageWindowKeepsItsFirstHeightAndClosesFiveSeconds
 }
 
 TEST_F(SmallWindowsTest, AFuturesSwitchRefusalIsShownInTheMessageWindowInRed) {
-    InfoShowingWnd::installAsFuturesSwitchMessageWindow();
     const std::wstring refusal = TASK::futuresSwitchRefusal(L"全仓");
+    {
+        ShellWindowHooks hooks;
+        TASK::showFuturesSwitchMessage(refusal);
+        idle();
+        ASSERT_NE(InfoShowingWnd::current(), nullptr);
+        EXPECT_EQ(InfoShowingWnd::current()->getMessage(), refusal);
+        EXPECT_EQ(InfoShowingWnd::current()->getMessageColour(), 0xFFDB5542u);
+        InfoShowingWnd::current()->Close(IDOK);
+        idle();
+    }
+    // Gone with the shell's hooks: a later refusal opens nothing.
     TASK::showFuturesSwitchMessage(refusal);
     idle();
-    ASSERT_NE(InfoShowingWnd::current(), nullptr);
-    EXPECT_EQ(InfoShowingWnd::current()->getMessage(), refusal);
-    EXPECT_EQ(InfoShowingWnd::current()->getMessageColour(), 0xFFDB5542u);
-    TASK::setFuturesSwitchMessageSink(nullptr);
+    EXPECT_EQ(InfoShowingWnd::current(), nullptr);
 }
 
 TEST_F(SmallWindowsTest, TheLoadingIconTurnsEveryFiftyMillisecondsAndStartsAgainFromFrameZero) {

@@ -64,8 +64,8 @@ private:
 
 TEST_F(AreaWindowsTest, TheLoadingAnimationShowsOnlyOverAnEmptyVisibleAreaOfFortyPixels) {
     std::vector<std::string> calls;
-    CDataViewArea::loadingIndicatorFactory() = [&calls](CWindowWnd*) { return std::make_unique<RecordedIndicator>(&calls); };
-    CToolBarArea::periodBarFactory() = [&calls](CWindowWnd*, const std::string& pane) {
+    windows.loadingIndicator = [&calls](CWindowWnd*) { return std::make_unique<RecordedIndicator>(&calls); };
+    windows.periodBar = [&calls](CWindowWnd*, const std::string& pane) {
         calls.push_back("bar for " + pane);
         return std::make_unique<RecordedPeriodBar>(&calls);
     };
@@ -115,8 +115,6 @@ TEST_F(AreaWindowsTest, TheLoadingAnimationShowsOnlyOverAnEmptyVisibleAreaOfFort
     EXPECT_NE(calls.end(), std::find(calls.begin(), calls.end(), "closed"));
     EXPECT_NE(calls.end(), std::find(calls.begin(), calls.end(), "bar closed"));
     manager->removeHostWindow("frame0");
-    CDataViewArea::loadingIndicatorFactory() = nullptr;
-    CToolBarArea::periodBarFactory() = nullptr;
     ::DestroyWindow(window.GetHWND());
 }
 

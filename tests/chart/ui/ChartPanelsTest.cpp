@@ -100,7 +100,7 @@ protected:
         startDisplay(DisplayKind::Headless);
         CPaintManagerUI::SetResourceZip(L"skin.zip");
         CPaintManagerUI::SetResourcePath(CPaintManagerUI::GetInstancePath().c_str());
-        ChartWindowBase::controlFactory() = [](LPCTSTR name) -> CControlUI* {
+        windows.controls = [](LPCTSTR name) -> CControlUI* {
             return sameClass(name, L"ButtonEx") ? new PointerButton : nullptr;
         };
         NData::ExchangeList::getInstance();
@@ -124,8 +124,6 @@ protected:
         NData::AccountList* accounts = NData::AccountList::getInstance();
         accounts->setCurrentIndex(-1);
         while (accounts->size() > 0) accounts->removeAt(0);
-        UIChartPanel::toolsPanelFactory() = nullptr;
-        ChartWindowBase::controlFactory() = nullptr;
         ChartFixture::TearDown();
         EXPECT_EQ(0, liveWindowCount());
     }
@@ -205,7 +203,7 @@ TEST_F(ChartPanelsTest, TheChartPanelSwitchesLayoutsAndSidePanes) {
 TEST_F(ChartPanelsTest, ThePalettesSlotMovesTheViewWithoutRebuilding) {
     std::shared_ptr<NData::Frame> frame = frame0("cn.BTC");
     Palette* palette = nullptr;
-    UIChartPanel::toolsPanelFactory() = [&palette](const std::string&) { return palette = new Palette; };
+    windows.toolsPanel = [&palette](const std::string&) { return palette = new Palette; };
     UIChartPanel* panel = openPanel(900, 600);
     ASSERT_NE(nullptr, palette);
     EXPECT_FALSE(shown(palette->GetHWND()));  // a new frame hides the palette

@@ -58,7 +58,7 @@ protected:
         load("cn.BTC.15m", ChartTest::walk(300));
         load("cn.BTC.01m", ChartTest::walk(200, 1000, 3));
         load("cn.BTC.01h", ChartTest::walk(120, 1000, 9));
-        installChartToolWindows();
+        putChartToolWindows(windows);
         view = new UIChartView("frame0");
         view->Create(nullptr, L"VelmorUIChartView", WS_POPUP | WS_VISIBLE, 0, 0, 0, 1000, 640);
         TestLoop::runUntilIdle();

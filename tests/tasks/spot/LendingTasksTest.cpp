@@ -161,7 +161,7 @@ TEST_F(LendingTasksTest, EveryCurrencyOnBothSitesFromBorrowToRepaid) {
         auto details = NData::BorrowDetailManager::getInstance()->requestDetails(kept, false, a);
         Testing::pumpUntil([&] { return details->size() == 1; });
         EXPECT_EQ(details->get(0)->borrowOrdersId, kept);
-        EXPECT_EQ(details->get(0)->amountText, Util::utf8ToWide(c.amount));
+        EXPECT_EQ(details->get(0)->amountText(), Util::utf8ToWide(c.amount));
 
         auto info = preview(a, kept, c.symbol);
         runToEnd(info);
@@ -246,7 +246,7 @@ TEST_F(LendingTasksTest, RowsAndPreviewsOfOneLoanNeverShowInAnother) {
     Testing::pumpUntil([&] { return rowsA->size() == 1 && rowsB->size() == 1; });
     EXPECT_EQ(rowsA->get(0)->borrowOrdersId, loanA);
     EXPECT_EQ(rowsB->get(0)->borrowOrdersId, loanB);
-    EXPECT_EQ(details->getDetails(loanB, false, a)->get(0)->amountText, L"1");
+    EXPECT_EQ(details->getDetails(loanB, false, a)->get(0)->amountText(), L"1");
 
     // A's preview is kept; B's fails and shows nothing rather than A's figures.
     runToEnd(preview(a, loanA, "1"));

@@ -9,6 +9,7 @@
 
 #include "chart/CChartArea.h"
 #include "chart/CChartManager.h"
+#include "chart/ChartWindowFactories.h"
 #include "chart/CDataSource.h"
 #include "chart/TemplateConfigRegistry.h"
 #include "chart/TemplateLayoutBuilder.h"
@@ -40,7 +41,15 @@ using Velmor::Platform::x11WindowOf;
 
 namespace {
 
-class ChartX11 : public Testing::X11Test {};
+class ChartX11 : public Testing::X11Test {
+protected:
+    void TearDown() override {
+        if (Chart::CChartManager* charts = Chart::CChartManager::peekInstance()) charts->detachWindowFactories();
+        Testing::X11Test::TearDown();
+    }
+    // The windows the chart makes, as the program's shell hands them over.
+    Chart::ChartWindowFactories windows;
+};
 
 TEST_F(ChartX11, TheLiveMarketsChartOnTheScreen) {
     API::HttpsExchange::setSettings(Testing::simSettings());
@@ -52,7 +61,6 @@ TEST_F(ChartX11, TheLiveMarketsChartOnTheScreen) {
                                    [](const std::string& key, NData::OHLCDataMap& m) {
                                        return std::make_shared<API::OHLCDataRESTAdapter>(key, m);
                                    });
-    Chart::installTemplateLayoutBuilders();
     Chart::TemplateConfigRegistry::getInstance()->getSlot(0)->savingHeld = true;
     auto frame = NData::FrameManager::getInstance()->addFrame("frame0", nullptr);
     frame->setCoinKey("cn.BTC");
@@ -125,9 +133,9 @@ TEST_F(ChartX11, ATrendLineDrawnOnTheLiveChartWithThePalette) {
                                    [](const std::string& key, NData::OHLCDataMap& m) {
                                        return std::make_shared<API::OHLCDataRESTAdapter>(key, m);
                                    });
-    Chart::installTemplateLayoutBuilders();
-    ChartWindowBase::controlFactory() = [](LPCTSTR name) { return createPointerControl(name); };
-    installChartToolWindows();
+    windows.controls = [](LPCTSTR name) { return createPointerControl(name); };
+    putChartToolWindows(windows);
+    Chart::CChartManager::getInstance()->attachWindowFactories(windows);
     Chart::TemplateConfigRegistry::getInstance()->getSlot(0)->savingHeld = true;
     auto frame = NData::FrameManager::getInstance()->addFrame("frame0", nullptr);
     frame->setCoinKey("cn.BTC");
@@ -202,7 +210,6 @@ TEST_F(ChartX11, ATrendLineDrawnOnTheLiveChartWithThePalette) {
     cairo_surface_destroy(shot);
     ::DestroyWindow(h);
     pumpUntil([] { return false; }, 100);
-    ChartWindowBase::controlFactory() = nullptr;
     NData::FrameManager::getInstance()->removeFrame("frame0");
     Chart::CChartManager::destroyInstance();
 }

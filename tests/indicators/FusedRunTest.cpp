@@ -1,0 +1,130 @@
+// The indicators' fused runs against the series' own evaluation (fused runs off): bit for bit
+// the same values at every held bar, from scratch and through the updates that follow, over
+// bars with flat runs, signed zeros and NaN gaps; and the updates go through the fused run.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "indicators/DirectionalIndicators.h"
+#include "indicators/MomentumIndicators.h"
+#include "indicators/MovingAverageIndicators.h"
+#include "indicators/RateOfChangeIndicators.h"
+#include "indicators/RelativeStrengthIndicators.h"
+#include "indicators/VolumeIndicators.h"
+#include "tests/indicators/TestSupport.h"
+
+using namespace IndicatorTest;
+
+namespace {
+
+// The indicator class, counting the runs its fused run took.
+template <typename Base>
+class Probe : public Base {
+public:
+    using Base::Base;
+    int fusedRunsTaken = 0;
+
+protected:
+    bool computeFusedRun(int from, int count) override {
+        const bool taken = Base::computeFusedRun(from, count);
+        fusedRunsTaken += taken ? 1 : 0;
+        return taken;
+    }
+};
+
+struct FusedCase {
+    const char* name;
+    std::function<std::shared_ptr<Indicator>(const std::string& key, int*& taken)> make;
+};
+
+template <typename Class>
+FusedCase fusedCase(const char* name) {
+    return {name, [](const std::string& key, int*& taken) {
+                auto probe = std::make_shared<Probe<Class>>(key);
+                taken = &probe->fusedRunsTaken;
+                return std::shared_ptr<Indicator>(probe);
+            }};
+}
+
+// The fixture's bars with, besides its flat, zero-volume and gap stretches, 20 bars whose
+// prices are zeros of alternating sign at 1,100 and three bars of NaN prices and volume at
+// 1,275.
+std::vector<Bar> fusedFixture() {
+    std::vector<Bar> bars = fixture();
+    for (size_t i = 1100; i < 1120; ++i) {
+        const double zero = i % 2 ? -0.0 : 0.0;
+        bars[i] = {zero, zero, zero, zero, 0};
+    }
+    const double nan = std::nan("");
+    for (size_t i = 1275; i < 1278; ++i) bars[i] = {nan, nan, nan, nan, nan};
+    return bars;
+}
+
+// Every output of both at bars [from, to); the first difference of each output fails.
+void expectSameBits(Indicator& fused, Indicator& general, int from, int to) {
+    ASSERT_EQ(fused.getOutputCount(), general.getOutputCount());
+    EXPECT_EQ(fused.context.firstValidBar, general.context.firstValidBar);
+    for (int o = 0; o < fused.getOutputCount(); ++o)
+        for (int bar = from; bar < to; ++bar)
+            if (!sameBits(valueAt(fused, o, bar), valueAt(general, o, bar))) {
+                ADD_FAILURE() << "output " << o << " bar " << bar << ": " << valueAt(fused, o, bar) << " fused, "
+                              << valueAt(general, o, bar) << " through the series";
+                break;
+            }
+}
+
+}  // namespace
+
+TEST(FusedRuns, EqualTheSeriesOwnEvaluationBitForBit) {
+    const std::vector<Bar> bars = fusedFixture();
+    const FusedCase cases[] = {
+        fusedCase<COBVIndicator>("OBV"), fusedCase<CMTMIndicator>("MTM"), fusedCase<CROCIndicator>("ROC"),
+        fusedCase<CWRIndicator>("WR"),   fusedCase<CDMIIndicator>("DMI"), fusedCase<CBOLLIndicator>("BOLL"),
+        fusedCase<CMAIndicator>("MA"),   fusedCase<CEMAIndicator>("EMA"), fusedCase<CRSIIndicator>("RSI"),
+        fusedCase<CMACDIndicator>("MACD"), fusedCase<CTRIXIndicator>("TRIX"),
+        fusedCase<CCCIIndicator>("CCI"),
+    };
+    for (const FusedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string key = std::string("cn.BTC.15m.") + c.name;
+        int* taken = nullptr;
+        std::shared_ptr<Indicator> fused = c.make(key, taken);
+        std::shared_ptr<Indicator> general = IndicatorManager::createIndicator(IndicatorNamedObject(key));
+        general->fusedRuns = false;
+
+        // From scratch over 1,200 bars (the ring wrapped), the flat stretches and the zeros.
+        auto series = buffer(std::vector<Bar>(bars.begin(), bars.begin() + 1200));
+        fused->evaluate(series);
+        general->evaluate(series);
+        expectSameBits(*fused, *general, series->oldest(), series->end);
+        const int takenFromScratch = *taken;
+        EXPECT_GT(takenFromScratch, 0);
+
+        // Bar after bar: each arrives at its open, then is rewritten to its final values.
+        for (size_t i = 1200; i < 1260; ++i) {
+            const Bar& bar = bars[i];
+            append(*series, {bar.open, bar.open, bar.open, bar.open, 0});
+            fused->evaluate(series);
+            general->evaluate(series);
+            expectSameBits(*fused, *general, series->end - 2, series->end);
+            rewriteLast(*series, bar);
+            fused->evaluate(series);
+            general->evaluate(series);
+            expectSameBits(*fused, *general, series->end - 2, series->end);
+            if (::testing::Test::HasFailure()) return;
+        }
+        // Every update was one short fused run, not a run from scratch.
+        EXPECT_EQ(*taken, takenFromScratch + 120);
+
+        // Forty bars at once, through the NaN gap, then every held bar again.
+        for (size_t i = 1260; i < bars.size(); ++i) append(*series, bars[i]);
+        fused->evaluate(series);
+        general->evaluate(series);
+        expectSameBits(*fused, *general, series->oldest(), series->end);
+        if (::testing::Test::HasFailure()) return;
+    }
+}
