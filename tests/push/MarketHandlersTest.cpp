@@ -328,7 +328,7 @@ TEST_F(MarketHandlersTest, IncrementalBookMergesAfterItsSnapshotAndWaitsForTheNe
 TEST_F(MarketHandlersTest, BookSnapshotsAreReusedOnlyOnceNobodyHoldsThem) {
     auto* manager = NData::OrderBookManager::getInstance();
     auto book = manager->acquire("cn.BTC", "Dot01");
-    auto h = std::make_shared<OrderBookHandler>("cn.BTC.orderBook_Dot01", "vq_btc_depth_driven_200", true);
+    auto h = std::make_shared<OrderBookHandler>("cn.BTC.orderBook_Dot01", "vq_btc_depth_driven_200", true, targets);
     h->onChannelSubscribed();
     feed(*h, R"({"unity":true,"buyDepthList":[[2000.5,1],[2000.4,2]],"sellDepthList":[[2001,3]]})");
     std::shared_ptr<NData::OrderBookItemList> held;
