@@ -46,7 +46,6 @@
 #include "ReferenceClient.h"
 #include "model/CoinList.h"
 #include "model/ExchangeList.h"
-#include "model/MarketChannels.h"
 #include "model/OrderBookList.h"
 #include "model/OrderBookManager.h"
 #include "model/TickerList.h"
@@ -54,6 +53,7 @@
 #include "platform/win32/MessageLoopClock.h"
 #include "platform/win32/win32.h"
 #include "push/ExchangeSioClientMap.h"
+#include "push/PushTargets.h"
 #include "push/SioClient.h"
 #include "platform/sio/sio_packet.h"
 #include "push/MarketChannelKinds.h"
@@ -93,7 +93,7 @@ struct Decoder {
     std::shared_ptr<Handler> handler;
     typename Kind::State state;
     Decoder(const std::string& key, const std::string& channel)
-        : handler(std::make_shared<Handler>(key, channel, true)), state(*handler) {}
+        : handler(std::make_shared<Handler>(key, channel, true, std::make_shared<SIO::PushTargets>())), state(*handler) {}
     std::shared_ptr<typename Kind::Record> decode(const rapidjson::Value& payload) {
         return Kind::decode(*handler, state, payload);
     }
@@ -160,7 +160,8 @@ BENCHMARK(BM_DepthUpdateDecode);
 
 void BM_RouteTickerEvent(benchmark::State& state) {
     auto client = std::make_shared<SIO::SioClient>("cn", "");
-    client->addHandler(std::make_shared<SIO::SpotTickerHandler>("cn.BTC.ticker", "vq_btc_ticker", true));
+    client->addHandler(std::make_shared<SIO::SpotTickerHandler>("cn.BTC.ticker", "vq_btc_ticker", true,
+                                                              std::make_shared<SIO::PushTargets>()));
     const std::string text =
         R"([{"type":"vq_btc_ticker","data":{"buy":4265.08,"sell":4265.12,"high":4369.74,"low":4185.29,"last":"4265.10","vol":"8513.5994"}}])";
     int n = 0;
@@ -181,7 +182,8 @@ BENCHMARK(BM_RouteTickerEvent);
 // once in place, routed, merged into the channel's depth and handed over.
 void BM_DepthFrameToHandOver(benchmark::State& state) {
     auto client = std::make_shared<SIO::SioClient>("cn", "");
-    client->addHandler(std::make_shared<SIO::OrderBookHandler>("cn.BTC.orderBook_Dot01", "vq_btc_depth_driven_200", true));
+    client->addHandler(std::make_shared<SIO::OrderBookHandler>("cn.BTC.orderBook_Dot01", "vq_btc_depth_driven_200", true,
+                                                             std::make_shared<SIO::PushTargets>()));
     client->getHandler("cn.BTC.orderBook_Dot01")->onChannelSubscribed();
     auto frameOf = [](const std::string& data) {
         rapidjson::StringBuffer inner;
@@ -465,8 +467,8 @@ void BM_PushToModel(benchmark::State& state) {
     auto* coins = NData::CoinList::getInstance();
     auto* manager = NData::OrderBookManager::getInstance();
     auto map = std::make_unique<SIO::ExchangeSioClientMap>();
-    map->build();
-    NData::MarketChannels::install(map.get());
+    map->build(std::make_shared<SIO::PushTargets>());
+    manager->attachChannels(*map);
     if (!pumpFor([&] {
             return map->get("cn")->getState() == SIO::SIO_OPEN && map->get("com")->getState() == SIO::SIO_OPEN &&
                    coins->btcContractKeys.size() == 3 && coins->ltcContractKeys.size() == 3;
@@ -524,7 +526,7 @@ void BM_PushToModel(benchmark::State& state) {
                 " p99 %.2fx (goal <= 0.7); CPU %.2fx (goal <= 0.3)\n\n",
                 medianVsModel, medianVsReceive, p99VsModel, cpuVsModel);
     std::fflush(stdout);
-    NData::MarketChannels::install(nullptr);
+    manager->detachChannels();
     map.reset();
     drainLoop();
 }

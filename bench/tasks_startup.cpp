@@ -25,7 +25,6 @@
 #include "model/RawPriceAlertList.h"
 #include "platform/win32/MessageLoopClock.h"
 #include "platform/win32/win32.h"
-#include "tasks/DataLayerStartup.h"
 #include "tasks/LoadLocalDataTask.h"
 #include "tests/support/TestRoot.h"
 

@@ -50,25 +50,26 @@ struct Setup {
         NData::TradeHistoryManager::getInstance()->acquire("cn.BTC");
 
         // Every delivery target is there, doing nothing, so that deliveries run to the end.
-        PushTargets& t = PushTargets::get();
+        auto targets = std::make_shared<PushTargets>();
+        PushTargets& t = *targets;
         t.putSpotOrder = t.removeSpotOrder = [](const PushTargets::AccountPtr&, const std::string&,
                                                 const PushTargets::SpotOrderPtr&) {};
         t.requestSpotAccount = t.requestBorrowAccount = t.requestFuturesAccount = [](const PushTargets::AccountPtr&) {};
-        t.setPositionsDecoder([](const rapidjson::Value&, bool, int) { return std::make_shared<OS::Object>(); });
-        t.setOrderDecoder([](const rapidjson::Value&) {
+        t.positionsDecoder = [](const rapidjson::Value&, bool, int) { return std::make_shared<OS::Object>(); };
+        t.orderDecoder = [](const rapidjson::Value&) {
             FuturesOrderDecode d;
             d.order = std::make_shared<OS::Object>();
             return d;
-        });
+        };
 
         router = std::make_shared<SioClient>("cn", "");
         for (const MarketChannelRow& row : kMarketChannelTable) {
-            auto h = ExchangeSioClientMap::makeHandler(row);
+            auto h = ExchangeSioClientMap::makeHandler(row, targets);
             handlers.push_back(h);
             if (std::string(row.site) == "cn") router->addHandler(h);
         }
         for (const AccountChannelRow& row : kAccountChannelTable) {
-            auto h = AccountSioClientMap::makeHandler(row, key);
+            auto h = AccountSioClientMap::makeHandler(row, key, targets);
             handlers.push_back(h);
             router->addHandler(h);
         }

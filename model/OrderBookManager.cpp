@@ -43,7 +43,7 @@ std::shared_ptr<OrderBook> OrderBookManager::acquire(const std::string& coinKey,
         books_.add(book);
     }
     if (++book->userCount == 1) {
-        if (MarketChannels* channels = MarketChannels::installed()) channels->subscribe(key);
+        if (channels_) channels_->subscribe(key);
     }
     return book;
 }
@@ -75,7 +75,21 @@ void OrderBookManager::notifyChanged(const std::string& bookKey) {
 
 void OrderBookManager::unsubscribeBook(const std::string& bookKey) {
     VELMOR_DCHECK_UI_THREAD();
-    if (MarketChannels* channels = MarketChannels::installed()) channels->unsubscribe(bookKey);
+    if (channels_) channels_->unsubscribe(bookKey);
+}
+
+void OrderBookManager::attachChannels(MarketChannels& channels) {
+    VELMOR_DCHECK_UI_THREAD();
+    channels_ = &channels;
+    for (int i = 0; i < books_.size(); ++i) {
+        const std::shared_ptr<OrderBook> book = books_.get(i);
+        if (book->userCount > 0) channels_->subscribe(book->getName());
+    }
+}
+
+void OrderBookManager::detachChannels() {
+    VELMOR_DCHECK_UI_THREAD();
+    channels_ = nullptr;
 }
 
 void OrderBookManager::onCoinRemoved(int index) {

@@ -26,6 +26,7 @@ namespace Velmor {
 namespace NData {
 
 class CoinList;
+class MarketChannels;
 class OrderBookList;
 
 // The nine level words, in the order a removed coin's books are dropped.
@@ -59,6 +60,12 @@ public:
     std::string makeNotifyKey(const std::string& bookKey) const;
     void unsubscribeBook(const std::string& bookKey);
 
+    // The site connections that carry the channels, given by the program's push wiring
+    // (not owned; it stays until detachChannels). Channels already in use are subscribed
+    // on it at once, so a book user that came first is not left without data.
+    void attachChannels(MarketChannels& channels);
+    void detachChannels();
+
     Listeners listeners;
 
 private:
@@ -68,6 +75,7 @@ private:
     OrderBookList& books_;
     // The coin list's removals; harmless when the list goes first at exit.
     OS::Subscription coinRemoved_;
+    MarketChannels* channels_ = nullptr;
 };
 
 }  // namespace NData

@@ -32,7 +32,7 @@ std::shared_ptr<TradeHistory> TradeHistoryManager::acquire(const std::string& co
         histories_.add(history);
     }
     if (++history->userCount == 1) {
-        if (MarketChannels* channels = MarketChannels::installed()) channels->subscribe(key);
+        if (channels_) channels_->subscribe(key);
     }
     return history;
 }
@@ -62,15 +62,28 @@ void TradeHistoryManager::notifyChanged(const std::string& historyKey) {
 
 void TradeHistoryManager::unsubscribeHistory(const std::string& coinKey) {
     VELMOR_DCHECK_UI_THREAD();
-    if (MarketChannels* channels = MarketChannels::installed())
-        channels->unsubscribe(makeHistoryKey(coinKey));
+    if (channels_) channels_->unsubscribe(makeHistoryKey(coinKey));
+}
+
+void TradeHistoryManager::attachChannels(MarketChannels& channels) {
+    VELMOR_DCHECK_UI_THREAD();
+    channels_ = &channels;
+    for (int i = 0; i < histories_.size(); ++i) {
+        const std::shared_ptr<TradeHistory> history = histories_.get(i);
+        if (history->userCount > 0) channels_->subscribe(history->getName());
+    }
+}
+
+void TradeHistoryManager::detachChannels() {
+    VELMOR_DCHECK_UI_THREAD();
+    channels_ = nullptr;
 }
 
 void TradeHistoryManager::onCoinRemoved(int index) {
     if (index < 0 || index >= coins_.size()) return;
     const std::string key = makeHistoryKey(coins_.get(index)->getKey());
     if (!histories_.contains(key)) return;
-    if (MarketChannels* channels = MarketChannels::installed()) channels->unsubscribe(key);
+    if (channels_) channels_->unsubscribe(key);
     histories_.removeByName(key);
 }
 

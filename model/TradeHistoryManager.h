@@ -19,6 +19,7 @@ namespace Velmor {
 namespace NData {
 
 class CoinList;
+class MarketChannels;
 class TradeHistoryList;
 
 class TradeHistoryManager : public OS::Object, public OS::Singleton<TradeHistoryManager> {
@@ -45,6 +46,12 @@ public:
     std::string makeHistoryKey(const std::string& coinKey) const;
     void unsubscribeHistory(const std::string& coinKey);
 
+    // The site connections that carry the channels, given by the program's push wiring
+    // (not owned; it stays until detachChannels). Channels already in use are subscribed
+    // on it at once, so a history user that came first is not left without data.
+    void attachChannels(MarketChannels& channels);
+    void detachChannels();
+
     Listeners listeners;
 
 private:
@@ -54,6 +61,7 @@ private:
     TradeHistoryList& histories_;
     // The coin list's removals; harmless when the list goes first at exit.
     OS::Subscription coinRemoved_;
+    MarketChannels* channels_ = nullptr;
 };
 
 }  // namespace NData

@@ -2,7 +2,6 @@
 
 #include "model/DataModel.h"
 #include "rest/requests/TradingRecordDecoders.h"
-#include "tasks/DataLayerStartup.h"
 
 namespace Velmor {
 
@@ -25,6 +24,7 @@ CompositionRoot::CompositionRoot() {
     putSteps(steps_, lending_);
     putSteps(steps_, futures_);
     putSteps(steps_, futuresOrders_);
+    putSteps(steps_, push_);
     // The strategy managers are made on first use: they get their factories now.
     strategyOrders_.attachManagers();
 
@@ -42,6 +42,7 @@ CompositionRoot::~CompositionRoot() = default;
 void CompositionRoot::startDataLayer() {
     NData::initializeDataModel(steps_);
     dataLayer_.attachModel();
+    push_.attachServices();
     charts_.attachFrames();
 }
 

@@ -17,6 +17,7 @@
 #include "tasks/FuturesOrderWiring.h"
 #include "tasks/FuturesWiring.h"
 #include "tasks/LendingWiring.h"
+#include "tasks/PushWiring.h"
 #include "tasks/SpotOrderWiring.h"
 #include "tasks/StrategyOrderWiring.h"
 
@@ -32,7 +33,8 @@ public:
     CompositionRoot& operator=(const CompositionRoot&) = delete;
 
     // Makes the data layer with every part's steps (NData::initializeDataModel), then hands
-    // the objects the model made itself what the parts give them (the frame manager its
+    // the objects the model made itself what the parts give them (the account manager its
+    // push services, the book and trade-history managers their channels, the frame manager its
     // template slots, among them).
     void startDataLayer();
     // The start-up steps and teardown releases: NData::releaseDataModel takes them; a test
@@ -42,8 +44,8 @@ public:
 private:
     // Declared first, destroyed last: what the parts put in stays valid while they go.
     NData::DataModelSteps steps_;
-    // The data layer itself: data folder, push maps, indicators, spot balances, K-line
-    // adapters, the accounts' refresh and the account manager's services.
+    // The data layer itself: data folder, the push connections' stop, indicators, spot
+    // balances, K-line adapters, the accounts' refresh and the account manager's services.
     TASK::DataLayerWiring dataLayer_;
     // Plain spot orders: where their list and cancel tasks report.
     TASK::SpotOrderWiring spotOrders_;
@@ -57,6 +59,9 @@ private:
     TASK::FuturesOrderWiring futuresOrders_;
     // The chart templates' slots for the frames, and the chart manager's teardown.
     TASK::ChartWiring charts_;
+    // The push connections: where their handlers deliver, the account manager's push
+    // services, the market channels of books and trade histories.
+    TASK::PushWiring push_;
 };
 
 }  // namespace Velmor

@@ -26,7 +26,6 @@
 #include "platform/win32/WindowHost.h"
 #include "program/CompositionRoot.h"
 #include "program/ShellWiring.h"
-#include "tasks/DataLayerStartup.h"
 
 using namespace Velmor;
 
@@ -101,7 +100,6 @@ int main() {
 
     CompositionRoot root;
     root.startDataLayer();
-    TASK::connectDataLayerServices();
     allowSiteHostsInShell();
     // The windows' part of the wiring (the root is built without the windows): the main
     // frame's and the chart's window factories, the login window on an expired session.

@@ -88,13 +88,12 @@ void SpotOrderKind::deliver(const SioEventHandler& h, const State& s, const std:
     // The texts need the site's currency sign: the site list is read here, not on the
     // network thread.
     order->updateDisplayTexts(h.getKey().getPrefix(0));
-    deliverOrder(account, s.coin, order);
+    deliverOrder(h.targets(), account, s.coin, order);
 }
 
-void SpotOrderKind::deliverOrder(const std::shared_ptr<NData::Account>& account, const std::string& coin,
-                                 const std::shared_ptr<NData::SpotOrder>& order) {
+void SpotOrderKind::deliverOrder(const PushTargets& targets, const std::shared_ptr<NData::Account>& account,
+                                 const std::string& coin, const std::shared_ptr<NData::SpotOrder>& order) {
     if (!order) return;
-    PushTargets& targets = PushTargets::get();
     // The open flag: false for a cancelled (-1) or filled (2) order.
     if (order->cancellable) {
         if (targets.putSpotOrder) targets.putSpotOrder(account, coin, order);
@@ -106,7 +105,7 @@ void SpotOrderKind::deliverOrder(const std::shared_ptr<NData::Account>& account,
 void SpotAccountKind::deliver(const SioEventHandler& h, const State&, const std::shared_ptr<Record>&) {
     std::shared_ptr<NData::Account> account = findPushedAccount(h);
     if (!account) return;
-    PushTargets& targets = PushTargets::get();
+    const PushTargets& targets = h.targets();
     if (targets.requestSpotAccount) targets.requestSpotAccount(account);
     if (targets.requestBorrowAccount) targets.requestBorrowAccount(account);
 }
@@ -115,14 +114,14 @@ void SpotAccountKind::deliver(const SioEventHandler& h, const State&, const std:
 
 void FuturesAccountKind::deliver(const SioEventHandler& h, const State&, const std::shared_ptr<Record>&) {
     std::shared_ptr<NData::Account> account = findPushedAccount(h);
-    PushTargets& targets = PushTargets::get();
+    const PushTargets& targets = h.targets();
     if (account && targets.requestFuturesAccount) targets.requestFuturesAccount(account);
 }
 
 void FuturesTransferKind::deliver(const SioEventHandler& h, const State&, const std::shared_ptr<Record>&) {
     std::shared_ptr<NData::Account> account = findPushedAccount(h);
     if (!account) return;
-    PushTargets& targets = PushTargets::get();
+    const PushTargets& targets = h.targets();
     if (targets.requestFuturesAccount) targets.requestFuturesAccount(account);
     if (targets.requestSpotAccount) targets.requestSpotAccount(account);
 }
@@ -141,27 +140,27 @@ FuturesPositionKind::State::State(const SioEventHandler& h) {
     }
 }
 
-std::shared_ptr<OS::Object> FuturesPositionKind::decode(const SioEventHandler&, State& s, const Payload& payload) {
-    return PushTargets::get().decodePositions(payload, s.isBtc, s.bondType);
+std::shared_ptr<OS::Object> FuturesPositionKind::decode(const SioEventHandler& h, State& s, const Payload& payload) {
+    return h.targets().decodePositions(payload, s.isBtc, s.bondType);
 }
 
 void FuturesPositionKind::deliver(const SioEventHandler& h, const State& s, const std::shared_ptr<Record>& positions) {
     if (!positions || !findPushedAccount(h)) return;
-    PushTargets& targets = PushTargets::get();
+    const PushTargets& targets = h.targets();
     if (targets.onPositionPushed) targets.onPositionPushed(positions, h.getKey().getPrefix(1), s.isBtc);
 }
 
 FuturesOrderKind::State::State(const SioEventHandler& h) : isBtc(h.getChannel() == "vq_info_future_btc_order") {}
 
-std::shared_ptr<FuturesOrderDecode> FuturesOrderKind::decode(const SioEventHandler&, State&, const Payload& payload) {
-    FuturesOrderDecode decoded = PushTargets::get().decodeOrder(payload);
+std::shared_ptr<FuturesOrderDecode> FuturesOrderKind::decode(const SioEventHandler& h, State&, const Payload& payload) {
+    FuturesOrderDecode decoded = h.targets().decodeOrder(payload);
     if (!decoded.order) return nullptr;
     return std::make_shared<FuturesOrderDecode>(std::move(decoded));
 }
 
 void FuturesOrderKind::deliver(const SioEventHandler& h, const State& s, const std::shared_ptr<Record>& decoded) {
     if (!decoded || !decoded->order || !findPushedAccount(h)) return;
-    PushTargets& t = PushTargets::get();
+    const PushTargets& t = h.targets();
     if (t.onFuturesOrderPushed) t.onFuturesOrderPushed(h.getKey().getPrefix(1), s.isBtc, decoded->order);
 }
 
@@ -191,7 +190,7 @@ void FuturesChangeBondKind::deliver(const SioEventHandler& h, const State&, cons
     // Without the contract the coin of the position is unknown: nothing to change.
     std::shared_ptr<NData::Coin> coin = coins->findByContractId(change->contractId);
     if (!coin) return;
-    PushTargets& targets = PushTargets::get();
+    const PushTargets& targets = h.targets();
     if (targets.onChangeBondPushed)
         targets.onChangeBondPushed(account, coin->isBtc() ? "BTC" : "LTC", change->positionKey, change->signedAmount());
 }
@@ -223,7 +222,7 @@ std::shared_ptr<AutoMarginDecode> FuturesAutoMarginKind::decode(const SioEventHa
 void FuturesAutoMarginKind::deliver(const SioEventHandler& h, const State&, const std::shared_ptr<Record>& value) {
     if (!value) return;
     std::shared_ptr<NData::Account> account = findPushedAccount(h);
-    PushTargets& targets = PushTargets::get();
+    const PushTargets& targets = h.targets();
     if (account && targets.setAutoConvert) targets.setAutoConvert(value->autoMargin, account);
 }
 
@@ -241,7 +240,7 @@ std::shared_ptr<LeverRateDecode> FuturesLeverRateKind::decode(const SioEventHand
 void FuturesLeverRateKind::deliver(const SioEventHandler& h, const State&, const std::shared_ptr<Record>& rate) {
     if (!rate) return;
     std::shared_ptr<NData::Account> account = findPushedAccount(h);
-    PushTargets& targets = PushTargets::get();
+    const PushTargets& targets = h.targets();
     if (account && targets.setLeverRate)
         targets.setLeverRate(rate->coinIndex, static_cast<int>(std::trunc(rate->leverRate)), account);
 }
@@ -258,7 +257,7 @@ std::shared_ptr<BondModeDecode> FuturesBondModelKind::decode(const SioEventHandl
 void FuturesBondModelKind::deliver(const SioEventHandler& h, const State&, const std::shared_ptr<Record>& mode) {
     if (!mode) return;
     std::shared_ptr<NData::Account> account = findPushedAccount(h);
-    PushTargets& targets = PushTargets::get();
+    const PushTargets& targets = h.targets();
     if (account && targets.setBondType) targets.setBondType(mode->bondType, account);
 }
 

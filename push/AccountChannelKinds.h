@@ -104,8 +104,8 @@ struct SpotOrderKind {
     static std::shared_ptr<NData::SpotOrder> parseOrder(const std::string& siteCode, const Payload& payload);
     // Where a pushed order of the account goes: an open one to the open orders (putSpotOrder),
     // one no longer open (cancelled or filled) out of them (removeSpotOrder). UI thread.
-    static void deliverOrder(const std::shared_ptr<NData::Account>& account, const std::string& coin,
-                             const std::shared_ptr<NData::SpotOrder>& order);
+    static void deliverOrder(const PushTargets& targets, const std::shared_ptr<NData::Account>& account,
+                             const std::string& coin, const std::shared_ptr<NData::SpotOrder>& order);
 };
 
 // The balance channels carry nothing the client reads.

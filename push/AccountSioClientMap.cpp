@@ -17,13 +17,19 @@ const char kUserIdCookie[] = "coin_session_user_id";
 }  // namespace
 
 std::shared_ptr<SioEventHandler> AccountSioClientMap::makeHandler(const AccountChannelRow& row,
-                                                                  const std::string& accountKey) {
-    return SIO::makeHandler(row, accountKey);
+                                                                  const std::string& accountKey,
+                                                                  const SharedTargets& targets) {
+    return SIO::makeHandler(row, accountKey, targets);
+}
+
+void AccountSioClientMap::attach(SharedTargets targets) {
+    VELMOR_DCHECK_UI_THREAD();
+    targets_ = std::move(targets);
 }
 
 void AccountSioClientMap::open(const std::shared_ptr<NData::Account>& account) {
     VELMOR_DCHECK_UI_THREAD();
-    if (!account) return;
+    if (!account || !targets_) return;
     const std::string key = account->getName();
     if (containsKey(key)) {
         setSubscribed(key, true);
@@ -45,7 +51,7 @@ void AccountSioClientMap::open(const std::shared_ptr<NData::Account>& account) {
     client->setKeepConnected(true);
     client->connect();
     put(key, client);
-    for (const AccountChannelRow& row : kAccountChannelTable) client->addHandler(makeHandler(row, key));
+    for (const AccountChannelRow& row : kAccountChannelTable) client->addHandler(makeHandler(row, key, targets_));
 }
 
 void AccountSioClientMap::close(const std::string& accountKey) {

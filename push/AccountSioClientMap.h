@@ -8,7 +8,9 @@
 // ended; then its network thread is joined and the client let go, so a logout leaves no
 // thread behind. A later login of the same account makes a new connection.
 //
-// A connection is kept connected while its account is logged in (see SioClient).
+// A connection is kept connected while its account is logged in (see SioClient). Its
+// handlers deliver to the targets the program's push wiring attached; before that, open()
+// makes no connection.
 //
 // Threading: UI thread only.
 
@@ -32,6 +34,10 @@ class AccountSioClientMap : public Util::HashMap<std::string, std::shared_ptr<Si
 public:
     AccountSioClientMap() = default;
 
+    // Where the handlers of the connections opened from now on deliver. UI thread, before
+    // the first open().
+    void attach(SharedTargets targets);
+
     // The account's connection subscribed again when there is one; otherwise a new one for
     // the account's site with the account's user id, connecting, its channels registered
     // subscribed. An account without a user id of digits gets no connection.
@@ -44,7 +50,8 @@ public:
     void setSubscribed(const std::string& accountKey, bool subscribed);
 
     // The handler object of a table row for an account key.
-    static std::shared_ptr<SioEventHandler> makeHandler(const AccountChannelRow& row, const std::string& accountKey);
+    static std::shared_ptr<SioEventHandler> makeHandler(const AccountChannelRow& row, const std::string& accountKey,
+                                                        const SharedTargets& targets);
 
     // Connections being closed after a logout (the process stop shuts down any left).
     Util::ArrayList<std::shared_ptr<SioClient>> retiredClients;
@@ -54,6 +61,7 @@ private:
     void letGo(std::shared_ptr<SioClient> client);
 
     std::map<const SioClient*, std::array<OS::Subscription, 3>> closing_;
+    SharedTargets targets_;
 };
 
 }  // namespace SIO

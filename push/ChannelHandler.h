@@ -12,6 +12,8 @@
 //   };
 //   using SpotTickerHandler = ChannelHandler<SpotTickerKind>;
 //
+// (deliver reaches the other models through h.targets(): see PushTargets)
+//
 // and ChannelHandler<Kind> does the rest: on the network thread decode (which reads nothing
 // but the payload and the handler's own state: no model object), then the hand-over to the
 // UI thread (see PushInbox), where deliver brings the record into the model. A decode that
@@ -44,8 +46,9 @@ public:
     using State = typename Kind::State;
     using Result = std::shared_ptr<Record>;
 
-    ChannelHandler(const std::string& key, const std::string& channel, bool subscribed)
-        : SioEventHandler(key, channel, subscribed), state_(static_cast<const SioEventHandler&>(*this)) {}
+    ChannelHandler(const std::string& key, const std::string& channel, bool subscribed,
+                   std::shared_ptr<const PushTargets> targets)
+        : SioEventHandler(key, channel, subscribed, std::move(targets)), state_(static_cast<const SioEventHandler&>(*this)) {}
 
     static constexpr const char* kindName() { return Kind::name; }
 

@@ -10,8 +10,9 @@ namespace SIO {
 
 namespace {
 template <typename Handler>
-std::shared_ptr<SioEventHandler> makeOf(const std::string& key, const std::string& channel, bool subscribed) {
-    return std::make_shared<Handler>(key, channel, subscribed);
+std::shared_ptr<SioEventHandler> makeOf(const std::string& key, const std::string& channel, bool subscribed,
+                                        const SharedTargets& targets) {
+    return std::make_shared<Handler>(key, channel, subscribed, targets);
 }
 template <typename Handler>
 constexpr ChannelKindInfo kindOf() {
@@ -132,12 +133,13 @@ bool isTableChannel(const std::string& channel) {
     return false;
 }
 
-std::shared_ptr<SioEventHandler> makeHandler(const MarketChannelRow& row) {
-    return row.kind->make(row.key, row.channel, row.subscribed);
+std::shared_ptr<SioEventHandler> makeHandler(const MarketChannelRow& row, const SharedTargets& targets) {
+    return row.kind->make(row.key, row.channel, row.subscribed, targets);
 }
 
-std::shared_ptr<SioEventHandler> makeHandler(const AccountChannelRow& row, const std::string& accountKey) {
-    return row.kind->make(accountKey + row.keySuffix, row.channel, true);
+std::shared_ptr<SioEventHandler> makeHandler(const AccountChannelRow& row, const std::string& accountKey,
+                                             const SharedTargets& targets) {
+    return row.kind->make(accountKey + row.keySuffix, row.channel, true, targets);
 }
 
 }  // namespace SIO

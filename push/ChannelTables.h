@@ -16,12 +16,15 @@ namespace Velmor {
 namespace SIO {
 
 class SioEventHandler;
+class PushTargets;
+using SharedTargets = std::shared_ptr<const PushTargets>;
 
 // What a row's kind is: the handler class it makes (see MarketChannelKinds.h and
 // AccountChannelKinds.h for what each decodes and delivers).
 struct ChannelKindInfo {
     const char* handlerClass;  // for example "SpotTickerHandler"
-    std::shared_ptr<SioEventHandler> (*make)(const std::string& key, const std::string& channel, bool subscribed);
+    std::shared_ptr<SioEventHandler> (*make)(const std::string& key, const std::string& channel, bool subscribed,
+                                             const SharedTargets& targets);
 };
 
 extern const ChannelKindInfo kSpotTickerKind, kFuturesTickerKind, kTradeHistoryKind, kOrderBookKind,
@@ -53,9 +56,10 @@ extern const AccountChannelRow kAccountChannelTable[kAccountChannelCount];
 // Whether a channel name is one of either table (the only names the client ever sends).
 bool isTableChannel(const std::string& channel);
 
-// The handler of a row (an account row's for an account key).
-std::shared_ptr<SioEventHandler> makeHandler(const MarketChannelRow& row);
-std::shared_ptr<SioEventHandler> makeHandler(const AccountChannelRow& row, const std::string& accountKey);
+// The handler of a row (an account row's for an account key), delivering to targets.
+std::shared_ptr<SioEventHandler> makeHandler(const MarketChannelRow& row, const SharedTargets& targets);
+std::shared_ptr<SioEventHandler> makeHandler(const AccountChannelRow& row, const std::string& accountKey,
+                                             const SharedTargets& targets);
 
 }  // namespace SIO
 }  // namespace Velmor

@@ -9,23 +9,16 @@
 namespace Velmor {
 namespace SIO {
 
-ExchangeSioClientMap::~ExchangeSioClientMap() {
-    if (NData::MarketChannels::installed() == this) NData::MarketChannels::install(nullptr);
+ExchangeSioClientMap::~ExchangeSioClientMap() = default;
+
+std::shared_ptr<SioEventHandler> ExchangeSioClientMap::makeHandler(const MarketChannelRow& row,
+                                                                   const SharedTargets& targets) {
+    return SIO::makeHandler(row, targets);
 }
 
-ExchangeSioClientMap* ExchangeSioClientMap::createInstance() {
-    auto* map = new ExchangeSioClientMap();
-    map->build();
-    NData::MarketChannels::install(map);
-    return map;
-}
-
-std::shared_ptr<SioEventHandler> ExchangeSioClientMap::makeHandler(const MarketChannelRow& row) {
-    return SIO::makeHandler(row);
-}
-
-void ExchangeSioClientMap::build() {
+void ExchangeSioClientMap::build(const SharedTargets& targets) {
     VELMOR_DCHECK_UI_THREAD();
+    if (size() > 0) return;
     // The lists the deliveries publish into exist from the start (the managers fill them).
     NData::CoinList::getInstance();
     NData::OrderBookList::getInstance();
@@ -36,7 +29,7 @@ void ExchangeSioClientMap::build() {
         client->connect();
         put(site, client);
     }
-    for (const MarketChannelRow& row : kMarketChannelTable) get(row.site)->addHandler(makeHandler(row));
+    for (const MarketChannelRow& row : kMarketChannelTable) get(row.site)->addHandler(makeHandler(row, targets));
 }
 
 std::shared_ptr<SioEventHandler> ExchangeSioClientMap::handlerOf(const std::string& key) const {

@@ -3,8 +3,8 @@
 // user id, each with the handlers of its rows of the market channel table. Tickers, futures
 // indices, estimated prices and contract lists are subscribed from the start; order books
 // and trade histories only while somebody uses them: the order-book and trade-history
-// managers subscribe and unsubscribe them by the key of the object they feed (this map is
-// their MarketChannels).
+// managers subscribe and unsubscribe them by the key of the object they feed (the program's
+// push wiring gives them this map as their MarketChannels).
 //
 // Both connections are kept connected for the whole run (see SioClient).
 //
@@ -27,17 +27,16 @@ class ExchangeSioClientMap : public Util::HashMap<std::string, std::shared_ptr<S
                              public OS::Singleton<ExchangeSioClientMap>,
                              public NData::MarketChannels {
 public:
-    // An empty map; build() makes the connections.
+    // An empty map (the program's too, until its push wiring builds it); build() makes the
+    // connections.
     ExchangeSioClientMap() = default;
-    // Leaves the model's market channels and ends the connections' network threads.
+    // Ends the connections' network threads.
     ~ExchangeSioClientMap() override;
 
-    // The program's map: built, and installed as the model's market channels.
-    static ExchangeSioClientMap* createInstance();
-
     // Creates and connects the "cn" and "com" connections, then registers the market channel
-    // table on them (while both are still connecting, so nothing is sent until they open).
-    void build();
+    // table on them (while both are still connecting, so nothing is sent until they open),
+    // each handler delivering to targets. A map already built stays as it is.
+    void build(const SharedTargets& targets);
 
     // Sets (or clears) the subscribed flag of the handler registered under a model key; the
     // connection then sends "addPushType" (or "removePushType") for its channel. Setting a
@@ -47,7 +46,7 @@ public:
     void unsubscribe(const std::string& key) override;
 
     // The handler object of a table row.
-    static std::shared_ptr<SioEventHandler> makeHandler(const MarketChannelRow& row);
+    static std::shared_ptr<SioEventHandler> makeHandler(const MarketChannelRow& row, const SharedTargets& targets);
 
 private:
     std::shared_ptr<SioEventHandler> handlerOf(const std::string& key) const;

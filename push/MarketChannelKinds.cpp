@@ -243,8 +243,8 @@ std::shared_ptr<FuturesPriceDecode> FuturesIndicesKind::decode(const SioEventHan
     return std::make_shared<FuturesPriceDecode>(h.getFullKey(), index->value.GetDouble());
 }
 
-void FuturesIndicesKind::deliver(const SioEventHandler&, const State& s, const std::shared_ptr<Record>& price) {
-    PushTargets& targets = PushTargets::get();
+void FuturesIndicesKind::deliver(const SioEventHandler& h, const State& s, const std::shared_ptr<Record>& price) {
+    const PushTargets& targets = h.targets();
     if (price && targets.updateFuturesIndex) targets.updateFuturesIndex(s.isBtc, price->value);
 }
 
@@ -254,8 +254,8 @@ std::shared_ptr<FuturesPriceDecode> FuturesEstimatedPriceKind::decode(const SioE
     return std::make_shared<FuturesPriceDecode>(h.getFullKey(), payload.GetDouble());
 }
 
-void FuturesEstimatedPriceKind::deliver(const SioEventHandler&, const State& s, const std::shared_ptr<Record>& price) {
-    PushTargets& targets = PushTargets::get();
+void FuturesEstimatedPriceKind::deliver(const SioEventHandler& h, const State& s, const std::shared_ptr<Record>& price) {
+    const PushTargets& targets = h.targets();
     if (price && targets.updateFuturesEstimatedPrice) targets.updateFuturesEstimatedPrice(s.isBtc, price->value);
 }
 

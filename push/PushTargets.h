@@ -1,8 +1,9 @@
 #pragma once
 // Where the account channels and the futures price channels deliver: operations of the spot,
 // lending and futures models, which come after the push client in the build order and so
-// cannot be called by name from here. Each model fills its entries when its manager starts
-// (and empties them when it goes); a delivery whose entry is empty does nothing.
+// cannot be called by name from here. The program's push wiring (TASK::PushWiring) fills one
+// set and hands it to the site and account connection maps, which give it to every handler
+// they make; an entry left empty makes its delivery do nothing.
 //
 //   spot model      putSpotOrder, removeSpotOrder (the open-order manager),
 //                   requestSpotAccount (the spot account manager)
@@ -14,12 +15,12 @@
 //                   estimated-price lists); and the two decoders of pushed positions and
 //                   orders, which run on the network threads
 //
-// Threading: the delivery entries are set and called on the UI thread. The decoders are set
-// on the UI thread and called on network threads: they are kept under a lock.
+// Threading: filled on the UI thread before it is handed to a connection map, and never
+// changed afterwards (the maps and handlers hold it const): the network threads call the
+// decoders without a lock, the deliveries are called on the UI thread.
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include <rapidjson/document.h>
@@ -46,8 +47,6 @@ public:
     using PositionsDecoder = std::function<Record(const rapidjson::Value& payload, bool isBtc, int bondType)>;
     using OrderDecoder = std::function<FuturesOrderDecode(const rapidjson::Value& payload)>;
 
-    static PushTargets& get();
-
     // Spot model.
     std::function<void(const AccountPtr&, const std::string& coin, const SpotOrderPtr&)> putSpotOrder;
     std::function<void(const AccountPtr&, const std::string& coin, const SpotOrderPtr&)> removeSpotOrder;
@@ -71,18 +70,16 @@ public:
     std::function<void(bool isBtc, double value)> updateFuturesIndex;
     std::function<void(bool isBtc, double value)> updateFuturesEstimatedPrice;
 
-    // The decoders (any thread). Without one, the channel's payloads decode to nothing.
-    void setPositionsDecoder(PositionsDecoder decoder);
-    void setOrderDecoder(OrderDecoder decoder);
-    Record decodePositions(const rapidjson::Value& payload, bool isBtc, int bondType) const;
-    FuturesOrderDecode decodeOrder(const rapidjson::Value& payload) const;
+    // The decoders (network threads). Without one, the channel's payloads decode to nothing.
+    PositionsDecoder positionsDecoder;
+    OrderDecoder orderDecoder;
 
-private:
-    PushTargets() = default;
-
-    mutable std::mutex decodersLock_;
-    std::shared_ptr<const PositionsDecoder> positionsDecoder_;
-    std::shared_ptr<const OrderDecoder> orderDecoder_;
+    Record decodePositions(const rapidjson::Value& payload, bool isBtc, int bondType) const {
+        return positionsDecoder ? positionsDecoder(payload, isBtc, bondType) : nullptr;
+    }
+    FuturesOrderDecode decodeOrder(const rapidjson::Value& payload) const {
+        return orderDecoder ? orderDecoder(payload) : FuturesOrderDecode();
+    }
 };
 
 }  // namespace SIO

@@ -1,16 +1,25 @@
 #include "push/SioEventHandler.h"
 
+#include "core/Exception.h"
 #include "platform/win32/MessageLoopClock.h"
 #include "platform/win32/ThreadCheck.h"
 #include "push/PushInbox.h"
+#include "push/PushTargets.h"
 
 namespace Velmor {
 namespace SIO {
 
 VELMOR_DEFINE_CLASS_ID(SioEventHandler);
 
-SioEventHandler::SioEventHandler(const std::string& key, const std::string& channel, bool subscribed)
-    : key_(key), channel_(channel), subscribed_(subscribed), inbox_(std::make_shared<PushInbox>()) {}
+SioEventHandler::SioEventHandler(const std::string& key, const std::string& channel, bool subscribed,
+                                 std::shared_ptr<const PushTargets> targets)
+    : key_(key),
+      channel_(channel),
+      targets_(std::move(targets)),
+      subscribed_(subscribed),
+      inbox_(std::make_shared<PushInbox>()) {
+    if (!targets_) throw OS::Exception();
+}
 
 SioEventHandler::~SioEventHandler() = default;
 

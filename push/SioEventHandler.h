@@ -13,6 +13,9 @@
 // and balance change, in order). A handler not registered with a connection has an inbox of
 // its own.
 //
+// Deliveries go to the PushTargets the handler was made with (shared, never changed once
+// handed over), so a handler can never deliver into targets that are gone.
+//
 // Threading: onEvent runs on the connection's network thread; everything else (the flag, the
 // listeners, onChannelSubscribed, the deliveries) on the UI thread.
 
@@ -31,6 +34,7 @@ namespace Velmor {
 namespace SIO {
 
 class PushInbox;
+class PushTargets;
 
 // How a channel's decoded values reach the UI thread.
 enum class HandOver {
@@ -43,7 +47,9 @@ class SioEventHandler : public OS::Object, public std::enable_shared_from_this<S
 public:
     using Listeners = OS::ListenerList<void(SioEventHandler&)>;
 
-    SioEventHandler(const std::string& key, const std::string& channel, bool subscribed);
+    // targets must not be empty (OS::Exception).
+    SioEventHandler(const std::string& key, const std::string& channel, bool subscribed,
+                    std::shared_ptr<const PushTargets> targets);
     ~SioEventHandler() override;
     SioEventHandler(const SioEventHandler&) = delete;
     SioEventHandler& operator=(const SioEventHandler&) = delete;
@@ -55,6 +61,8 @@ public:
     const NData::NamePath& getKey() const { return key_; }
     const std::string& getFullKey() const { return key_.getFullName(); }
     const std::string& getChannel() const { return channel_; }
+    // Where the deliveries go (any thread: constant).
+    const PushTargets& targets() const { return *targets_; }
 
     bool isSubscribed() const { return subscribed_; }
     // Sets the flag and tells the listeners, only when the value changes; answers whether it
@@ -93,6 +101,7 @@ private:
 
     const NData::NamePath key_;
     const std::string channel_;
+    const std::shared_ptr<const PushTargets> targets_;
     bool subscribed_;
     std::atomic<uint32_t> subscriptions_{0};
     std::atomic<uint64_t> subscribedAt_{0};

@@ -7,7 +7,6 @@
 #include "model/TickerList.h"
 #include "model/Account2Maps.h"
 #include "platform/win32/ThreadCheck.h"
-#include "push/PushTargets.h"
 
 namespace Velmor {
 namespace NData {
@@ -30,15 +29,9 @@ SpotAccountManager::SpotAccountManager() {
     accountsSubscription_ = AccountList::getInstance()->currentChanged.subscribe(
         [this](Util::List<std::shared_ptr<Account>>*, const int&) { onCurrentAccountChanged(); });
     onCurrentAccountChanged();
-    SIO::PushTargets::get().requestSpotAccount = [this](const std::shared_ptr<Account>& account) {
-        requestSpotAccount(account);
-    };
 }
 
-SpotAccountManager::~SpotAccountManager() {
-    // Deliveries after this find no target and drop the push.
-    SIO::PushTargets::get().requestSpotAccount = nullptr;
-}
+SpotAccountManager::~SpotAccountManager() = default;
 
 std::shared_ptr<SpotAccount> SpotAccountManager::requestSpotAccount(
     const std::shared_ptr<Account>& account) {

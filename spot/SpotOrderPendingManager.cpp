@@ -4,7 +4,6 @@
 #include "model/Account2Maps.h"
 #include "model/AccountKeys.h"
 #include "platform/win32/ThreadCheck.h"
-#include "push/PushTargets.h"
 #include "rest/tasks/SpotOrderTasks.h"
 #include "spot/SpotCancelState.h"
 
@@ -24,20 +23,9 @@ bool sameOrders(const SpotOrderList& a, const SpotOrderList& b) {
 }
 }  // namespace
 
-SpotOrderPendingManager::SpotOrderPendingManager() {
-    VELMOR_DCHECK_UI_THREAD();
-    SIO::PushTargets& targets = SIO::PushTargets::get();
-    targets.putSpotOrder = [this](const std::shared_ptr<Account>& account, const std::string& coin,
-                                  const std::shared_ptr<SpotOrder>& order) { putOrder(account, coin, order); };
-    targets.removeSpotOrder = [this](const std::shared_ptr<Account>& account, const std::string& coin,
-                                     const std::shared_ptr<SpotOrder>& order) { removeOrder(account, coin, order); };
-}
+SpotOrderPendingManager::SpotOrderPendingManager() { VELMOR_DCHECK_UI_THREAD(); }
 
-SpotOrderPendingManager::~SpotOrderPendingManager() {
-    SIO::PushTargets& targets = SIO::PushTargets::get();
-    targets.putSpotOrder = nullptr;
-    targets.removeSpotOrder = nullptr;
-}
+SpotOrderPendingManager::~SpotOrderPendingManager() = default;
 
 std::shared_ptr<SpotOrderList> SpotOrderPendingManager::requestOrders(const std::shared_ptr<Account>& account,
                                                                       const std::string& coin) {

@@ -4,8 +4,6 @@
 #include "indicators/IndicatorManager.h"
 #include "indicators/IndicatorMap.h"
 #include "model/AccountManager.h"
-#include "push/AccountSioClientMap.h"
-#include "push/ExchangeSioClientMap.h"
 #include "push/PushServices.h"
 #include "rest/tasks/OHLCDataRESTAdapter.h"
 #include "rest/tasks/UserInfoRequestTask.h"
@@ -43,10 +41,6 @@ std::vector<DataLayerWiring::Step> DataLayerWiring::steps() {
     using NData::DataModelStep;
     return {
         {DataModelStep::CreateDataPath, [] { CreateDataPathTask::createDataPath(); }},
-        // The sites' connections start connecting as soon as the site and coin lists exist;
-        // the books and trade histories made later subscribe their channels through them.
-        {DataModelStep::ExchangeSioClientMap, [] { SIO::ExchangeSioClientMap::getInstance(); }},
-        {DataModelStep::AccountSioClientMap, [] { SIO::AccountSioClientMap::getInstance(); }},
         // Indicators follow the K-line series: the manager is the first listener of their
         // updates, so indicators are current before any chart redraws.
         {DataModelStep::IndicatorMap, [] { NData::IndicatorMap::getInstance(); }},

@@ -1,7 +1,7 @@
 #pragma once
 // The data layer's own part of the composition root: the start-up steps of the objects above
 // the model that the data layer needs from the first start on (the data folder and key store,
-// the push connection maps, the indicator registry, the spot account and record managers),
+// the indicator registry, the spot account and record managers),
 // what must stop before the data layer goes, and what the objects the model makes itself are
 // given once they exist: the K-line manager its REST adapters, the account manager the
 // accounts' hourly refresh task and the services it drives (the spot, futures and borrow
@@ -37,7 +37,7 @@ public:
     DataLayerWiring(const DataLayerWiring&) = delete;
     DataLayerWiring& operator=(const DataLayerWiring&) = delete;
 
-    // The data folder, the push connection maps, the indicator registry and manager, the
+    // The data folder, the indicator registry and manager, the
     // spot account manager (given its assets loads) and the spot record manager, in start-up
     // order.
     std::vector<Step> steps();

@@ -27,7 +27,6 @@
 #include "tests/support/ChildChecks.h"
 #include "tests/support/TestHome.h"
 #include "store/PropertyManager.h"
-#include "tasks/DataLayerStartup.h"
 #include "tasks/InitialTask.h"
 #include "tests/support/TestRoot.h"
 

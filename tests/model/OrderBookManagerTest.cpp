@@ -5,6 +5,8 @@
 #include "model/CoinList.h"
 #include "model/OrderBookList.h"
 #include "model/OrderBookManager.h"
+#include "model/TradeHistoryManager.h"
+#include "model/TradeHistoryList.h"
 #include "tests/model/TestSupport.h"
 
 using namespace Velmor::NData;
@@ -26,6 +28,7 @@ TEST(OrderBookManager, TwoUsersOneSubscription) {
     CoinList coins;
     OrderBookList books;
     OrderBookManager m(coins, books);
+    m.attachChannels(channels);
 
     auto acquired = m.acquire("cn.BTC", "Dot1");
     m.acquire("cn.BTC", "Dot1");
@@ -83,6 +86,7 @@ TEST(OrderBookManager, AnExpiredContractTakesItsBooksAlong) {
     coins.updateBtcFuturesContracts(contract("2014092603401", "this_week"));
     OrderBookList books;
     OrderBookManager m(coins, books);
+    m.attachChannels(channels);
     m.acquire("com.BTC0926", "0usd");
     m.acquire("com.BTC0926", "1usd");
     m.acquire("cn.BTC", "Dot1");
@@ -106,4 +110,30 @@ TEST(OrderBookManager, AnExpiredContractTakesItsBooksAlong) {
     EXPECT_EQ(fresh->getName(), "com.BTCThisWeek.orderBook_0usd");
     EXPECT_NE(fresh, held);
     EXPECT_EQ(fresh->userCount, 1);
+}
+
+// Channels given after a view took a book (or a history) still carry it: the books in use are
+// subscribed on the new channels, the released ones are not, and once taken back nothing more
+// is asked of them.
+TEST(OrderBookManager, ChannelsAttachedLateSubscribeWhatIsInUse) {
+    CoinList coins;
+    OrderBookList books;
+    OrderBookManager m(coins, books);
+    TradeHistoryList histories;
+    TradeHistoryManager trades(coins, histories);
+    m.acquire("cn.BTC", "Dot1");
+    m.acquire("cn.LTC", "Dot1");
+    m.release("cn.LTC", "Dot1");
+    trades.acquire("cn.BTC");
+
+    ModelTest::RecordingChannels channels;
+    m.attachChannels(channels);
+    trades.attachChannels(channels);
+    EXPECT_EQ(channels.calls, (std::vector<std::string>{"+cn.BTC.orderBook_Dot1", "+cn.BTC.tradeHistory"}));
+
+    m.detachChannels();
+    trades.detachChannels();
+    m.release("cn.BTC", "Dot1");
+    trades.release("cn.BTC");
+    EXPECT_EQ(channels.calls.size(), 2u);
 }

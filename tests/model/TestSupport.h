@@ -43,8 +43,6 @@ struct RecordingChannels : Velmor::NData::MarketChannels {
     std::vector<std::string> calls;
     void subscribe(const std::string& key) override { calls.push_back("+" + key); }
     void unsubscribe(const std::string& key) override { calls.push_back("-" + key); }
-    RecordingChannels() { install(this); }
-    ~RecordingChannels() override { install(nullptr); }
 };
 
 // Sets display settings for one test and restores the defaults after it.

@@ -116,6 +116,7 @@ TEST(TradeHistoryManager, CountsUsersSubscribesOnceAndFollowsTheCoinList) {
     coins.updateBtcFuturesContracts(btc);
     TradeHistoryList histories;
     TradeHistoryManager m(coins, histories);
+    m.attachChannels(channels);
     std::vector<std::string> told;
     TradeHistoryManager::Listeners::Callback cb = [&](const std::string& k) { told.push_back(k); };
     m.listeners.add(&cb);

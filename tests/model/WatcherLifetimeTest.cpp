@@ -53,6 +53,8 @@ int coinWatchers(const CoinList& coins) { return coins.added.size() + coins.remo
 TEST(WatcherLifetime, WatchedListsDestroyedFirstLeaveTheirWatchersHarmless) {
     ModelTest::RecordingChannels channels;
     MarketModels m;
+    m.bookManager->attachChannels(channels);
+    m.historyManager->attachChannels(channels);
     m.coins->updateBtcFuturesContracts(oneContract());
     m.bookManager->acquire("cn.BTC", "Dot1");
     m.historyManager->acquire("cn.BTC");
@@ -80,6 +82,8 @@ TEST(WatcherLifetime, WatchedListsDestroyedFirstLeaveTheirWatchersHarmless) {
 TEST(WatcherLifetime, DestroyedWatchersLeaveTheirLists) {
     ModelTest::RecordingChannels channels;
     MarketModels m;
+    m.bookManager->attachChannels(channels);
+    m.historyManager->attachChannels(channels);
     m.bookManager->acquire("cn.BTC", "Dot1");
     m.historyManager->acquire("cn.BTC");
     m.coins->updateBtcFuturesContracts(oneContract());

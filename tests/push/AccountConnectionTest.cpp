@@ -13,6 +13,7 @@
 #include "model/AccountManager.h"
 #include "model/CookieStore.h"
 #include "platform/win32/MessageLoopClock.h"
+#include "tasks/PushWiring.h"
 #include "push/AccountSioClientMap.h"
 #include "push/PushServices.h"
 #include "tests/push/PushTestSupport.h"
@@ -29,11 +30,15 @@ protected:
         SimTest::SetUp();
         manager = NData::AccountManager::getInstance();
         manager->services = NData::AccountManager::Services();
-        installAccountPushServices(*manager);
+        // The program's push wiring: the accounts' map and the manager's push services.
+        wiring = std::make_unique<TASK::PushWiring>();
+        wiring->createAccountConnections();
+        wiring->attachServices();
         accounts = AccountSioClientMap::getInstance();
     }
     void TearDown() override {
         for (const std::string& key : loggedIn) manager->logout(key);
+        wiring.reset();
         manager->services = NData::AccountManager::Services();
         pumpUntil([this] { return accounts->size() == 0; });
         SimTest::TearDown();
@@ -73,6 +78,7 @@ protected:
 
     NData::AccountManager* manager = nullptr;
     AccountSioClientMap* accounts = nullptr;
+    std::unique_ptr<TASK::PushWiring> wiring;
     std::vector<std::string> loggedIn;
 };
 

@@ -45,7 +45,7 @@ protected:
     }
     template <typename H>
     std::shared_ptr<H> handler(const std::string& account, const char* suffix, const char* channel) {
-        return std::make_shared<H>(account + suffix, channel, true);
+        return std::make_shared<H>(account + suffix, channel, true, recorder.targets);
     }
 
     NData::AccountManager* manager = nullptr;
@@ -141,18 +141,19 @@ TEST_F(AccountHandlersTest, PositionsAndOrdersUseTheFuturesModelsDecoders) {
     feed(*orders, R"({"orderId":1,"status":0})");
     EXPECT_TRUE(recorder.calls.empty());
 
-    PushTargets& t = PushTargets::get();
+    // Targets are complete before a connection gets them; here the test thread is the only one.
+    PushTargets& t = *recorder.targets;
     std::vector<std::string> decoded;
-    t.setPositionsDecoder([&](const rapidjson::Value&, bool isBtc, int bondType) {
+    t.positionsDecoder = [&](const rapidjson::Value&, bool isBtc, int bondType) {
         decoded.push_back(std::string(isBtc ? "BTC " : "LTC ") + std::to_string(bondType));
         return std::make_shared<OS::Object>();
-    });
+    };
     // The order decoder answers nothing for a payload without an id; such a push goes nowhere.
-    t.setOrderDecoder([](const rapidjson::Value& v) {
+    t.orderDecoder = [](const rapidjson::Value& v) {
         FuturesOrderDecode d;
         if (v.IsObject() && v.HasMember("orderId")) d.order = std::make_shared<OS::Object>();
         return d;
-    });
+    };
     feed(*positions, R"({"positions":[]})");
     EXPECT_EQ(decoded, std::vector<std::string>{"LTC 2"});
     feed(*orders, R"({"orderId":5,"status":2})");

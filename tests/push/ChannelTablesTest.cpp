@@ -8,6 +8,7 @@
 #include "push/AccountSioClientMap.h"
 #include "push/AccountChannelKinds.h"
 #include "push/ExchangeSioClientMap.h"
+#include "push/PushTargets.h"
 #include "push/MarketChannelKinds.h"
 
 using namespace Velmor::SIO;
@@ -51,7 +52,7 @@ TEST(ChannelTablesTest, RowsMakeTheirHandlersWithTheirFlags) {
     };
     for (const Case& c : cases) {
         const MarketChannelRow& row = kMarketChannelTable[c.row - 1];
-        auto h = ExchangeSioClientMap::makeHandler(row);
+        auto h = ExchangeSioClientMap::makeHandler(row, std::make_shared<PushTargets>());
         ASSERT_TRUE(h->isInstanceOf(c.classId)) << row.channel;
         EXPECT_TRUE(h->isInstanceOf(SioEventHandler::classId));
         EXPECT_EQ(h->getFullKey(), row.key);
@@ -76,7 +77,7 @@ TEST(ChannelTablesTest, AccountTableMakesEighteenSubscribedHandlersUnderTheAccou
     const std::string account = "cn.0123456789abcdef0123456789abcdef";
     std::set<std::string> keys;
     for (const AccountChannelRow& row : kAccountChannelTable) {
-        auto h = AccountSioClientMap::makeHandler(row, account);
+        auto h = AccountSioClientMap::makeHandler(row, account, std::make_shared<PushTargets>());
         EXPECT_TRUE(h->isSubscribed()) << row.channel;
         EXPECT_EQ(h->getFullKey(), account + row.keySuffix);
         EXPECT_EQ(h->getKey().getPrefix(1), account);
@@ -94,12 +95,12 @@ TEST(ChannelTablesTest, AccountTableMakesEighteenSubscribedHandlersUnderTheAccou
     for (const Flags& f : {Flags{"vq_info_future_btc_position", true, 1}, Flags{"vq_info_future_btc_position_4fix", true, 2},
                            Flags{"vq_info_future_ltc_position", false, 1}, Flags{"vq_info_future_ltc_position_4fix", false, 2},
                            Flags{"vq_something_else", true, 2}}) {
-        FuturesPositionHandler h(account + ".BTC.futuresPosition", f.channel, true);
+        FuturesPositionHandler h(account + ".BTC.futuresPosition", f.channel, true, std::make_shared<PushTargets>());
         EXPECT_EQ(h.state().isBtc, f.isBtc) << f.channel;
         EXPECT_EQ(h.state().bondType, f.bondType) << f.channel;
     }
-    EXPECT_TRUE(FuturesOrderHandler(account + ".BTC.futuresOrder", "vq_info_future_btc_order", true).state().isBtc);
-    EXPECT_FALSE(FuturesOrderHandler(account + ".LTC.futuresOrder", "vq_info_future_ltc_order", true).state().isBtc);
+    EXPECT_TRUE(FuturesOrderHandler(account + ".BTC.futuresOrder", "vq_info_future_btc_order", true, std::make_shared<PushTargets>()).state().isBtc);
+    EXPECT_FALSE(FuturesOrderHandler(account + ".LTC.futuresOrder", "vq_info_future_ltc_order", true, std::make_shared<PushTargets>()).state().isBtc);
 }
 
 TEST(ChannelTablesTest, EachKindIsAClassOfItsOwnUnderItsName) {
@@ -111,12 +112,12 @@ TEST(ChannelTablesTest, EachKindIsAClassOfItsOwnUnderItsName) {
                                      &kFuturesEstimatedPriceKind, &kSpotOrderKind, &kSpotAccountKind, &kFuturesAccountKind,
                                      &kFuturesTransferKind, &kFuturesPositionKind, &kFuturesOrderKind, &kFuturesChangeBondKind,
                                      &kFuturesAutoMarginKind, &kFuturesBondModelKind, &kFuturesLeverRateKind}) {
-        auto h = k->make("com.0123.x", "vq_x", false);
+        auto h = k->make("com.0123.x", "vq_x", false, std::make_shared<PushTargets>());
         EXPECT_TRUE(ids.insert(h->getClassId()).second) << k->handlerClass;
         EXPECT_TRUE(names.insert(k->handlerClass).second) << k->handlerClass;
     }
     EXPECT_EQ(std::string(kFuturesTransferKind.handlerClass), "FuturesTransferHandler");
-    EXPECT_TRUE(kFuturesTransferKind.make("com.0123.x", "vq_x", true)->isInstanceOf(FuturesTransferHandler::classId));
+    EXPECT_TRUE(kFuturesTransferKind.make("com.0123.x", "vq_x", true, std::make_shared<PushTargets>())->isInstanceOf(FuturesTransferHandler::classId));
 }
 
 TEST(ChannelTablesTest, EveryTableChannelIsSendableAndNothingElse) {

@@ -18,7 +18,7 @@ std::string number(double v) {
 }  // namespace
 
 TargetRecorder::TargetRecorder() {
-    PushTargets& t = PushTargets::get();
+    PushTargets& t = *targets;
     t.putSpotOrder = [this](const PushTargets::AccountPtr& a, const std::string& coin, const PushTargets::SpotOrderPtr& o) {
         calls.push_back("putSpotOrder " + name(a) + " " + coin + " " + Velmor::Util::wideToAnsi(o->orderId));
     };
@@ -56,7 +56,7 @@ TargetRecorder::TargetRecorder() {
 }
 
 TargetRecorder::~TargetRecorder() {
-    PushTargets& t = PushTargets::get();
+    PushTargets& t = *targets;
     t.putSpotOrder = nullptr;
     t.removeSpotOrder = nullptr;
     t.requestSpotAccount = nullptr;
@@ -70,8 +70,6 @@ TargetRecorder::~TargetRecorder() {
     t.onFuturesOrderPushed = nullptr;
     t.updateFuturesIndex = nullptr;
     t.updateFuturesEstimatedPrice = nullptr;
-    t.setPositionsDecoder(nullptr);
-    t.setOrderDecoder(nullptr);
 }
 
 }  // namespace PushTest

@@ -24,13 +24,16 @@ inline void feed(Velmor::SIO::SioEventHandler& handler, const std::string& json)
     Velmor::Platform::TestLoop::runUntilIdle();
 }
 
-// Every PushTargets entry recorded as one line of text, in call order. Empties the entries
-// (and the decoders) when it goes.
+// A set of delivery targets whose every entry records its call as one line of text, in
+// call order; no decoders (a test sets them before its handlers decode). When it goes it
+// empties its delivery entries (read on the UI thread only), so that a connection that still
+// holds the targets delivers nowhere.
 class TargetRecorder {
 public:
     TargetRecorder();
     ~TargetRecorder();
     std::vector<std::string> calls;
+    const std::shared_ptr<Velmor::SIO::PushTargets> targets = std::make_shared<Velmor::SIO::PushTargets>();
 };
 
 }  // namespace PushTest

@@ -18,11 +18,13 @@
 #include "model/OrderBookManager.h"
 #include "model/TickerList.h"
 #include "model/TradeHistoryManager.h"
+#include "push/PushTargets.h"
 #include "push/AccountSioClientMap.h"
 #include "push/ExchangeSioClientMap.h"
 #include "push/PushServices.h"
 #include "rest/requests/FuturesRequests.h"
 #include "rest/requests/SpotOrderRequests.h"
+#include "tasks/PushWiring.h"
 #include "tests/push/HandlerTestSupport.h"
 #include "tests/push/PushTestSupport.h"
 
@@ -34,17 +36,28 @@ namespace {
 
 class LiveMarketTest : public SimTest {
 protected:
+    // The map built as the program's push wiring builds its own, and given to the market
+    // managers as their channels.
+    void buildMap() {
+        map->build(sites.targets);
+        NData::OrderBookManager::getInstance()->attachChannels(*map);
+        NData::TradeHistoryManager::getInstance()->attachChannels(*map);
+    }
+    static void detachMap() {
+        if (auto* books = NData::OrderBookManager::peekInstance()) books->detachChannels();
+        if (auto* histories = NData::TradeHistoryManager::peekInstance()) histories->detachChannels();
+    }
+
     void SetUp() override {
         SimTest::SetUp();
         map = std::make_unique<ExchangeSioClientMap>();
-        map->build();
-        NData::MarketChannels::install(map.get());
+        buildMap();
         ASSERT_TRUE(pumpUntil([this] {
             return map->get("cn")->getState() == SIO_OPEN && map->get("com")->getState() == SIO_OPEN;
         }));
     }
     void TearDown() override {
-        NData::MarketChannels::install(nullptr);
+        detachMap();
         map.reset();
         SimTest::TearDown();
     }
@@ -66,13 +79,15 @@ protected:
         return static_cast<int>(bids.size() + asks.size());
     }
 
+    // What the sites' handlers deliver outside the market model (index, estimated prices).
+    TargetRecorder sites;
     std::unique_ptr<ExchangeSioClientMap> map;
 };
 
 }  // namespace
 
 TEST_F(LiveMarketTest, TickersContractsAndPricesArriveOnTheStandingChannels) {
-    TargetRecorder recorder;
+    const std::vector<std::string>& calls = sites.calls;
     NData::CoinList* coins = NData::CoinList::getInstance();
     NData::TickerList* tickers = NData::TickerList::getInstance();
     auto quoted = [&](const std::string& key) {
@@ -80,7 +95,7 @@ TEST_F(LiveMarketTest, TickersContractsAndPricesArriveOnTheStandingChannels) {
         return t && t->last > 0;
     };
     auto has = [&](const std::string& prefix) {
-        for (const std::string& c : recorder.calls)
+        for (const std::string& c : calls)
             if (c.compare(0, prefix.size(), prefix) == 0) return true;
         return false;
     };
@@ -198,7 +213,11 @@ TEST_F(LiveMarketTest, AnOrderPlacedOverRestComesBackOnTheAccountsChannel) {
     TargetRecorder recorder;
     NData::AccountManager* manager = NData::AccountManager::getInstance();
     manager->services = NData::AccountManager::Services();
-    installAccountPushServices(*manager);
+    // The program's push wiring gives the manager its push services; the account's
+    // connection delivers to the recorder.
+    TASK::PushWiring wiring;
+    wiring.attachServices();
+    AccountSioClientMap::getInstance()->attach(recorder.targets);
     rapidjson::Document session = control("rest/session", "{\"userId\":\"200001\"}");
     auto cookies = std::make_shared<API::CookieStore>();
     cookies->addCookieLine("localhost\tFALSE\t/\tTRUE\t0\tcoin_session_id\t" + std::string(session["token"].GetString()));

@@ -7,7 +7,6 @@
 
 #include "core/StaticHandlers.h"
 #include "model/CoinList.h"
-#include "model/MarketChannels.h"
 #include "model/OrderBookList.h"
 #include "model/OrderBookManager.h"
 #include "model/TickerList.h"
@@ -15,6 +14,7 @@
 #include "model/TradeHistoryManager.h"
 #include "push/MarketChannelKinds.h"
 #include "push/PushInbox.h"
+#include "push/PushTargets.h"
 #include "tests/push/HandlerTestSupport.h"
 #include "tests/support/LoopFixture.h"
 
@@ -39,10 +39,11 @@ class MarketHandlersTest : public LoopTest {
 protected:
     void SetUp() override {
         LoopTest::SetUp();
-        NData::MarketChannels::install(nullptr);
         tickers = NData::TickerList::getInstance();
     }
     NData::TickerList* tickers = nullptr;
+    // The market channels deliver into the model's lists, not through the targets.
+    const std::shared_ptr<const PushTargets> targets = std::make_shared<PushTargets>();
 };
 
 // A kind that throws or answers what the payload says, recording its deliveries.
@@ -78,7 +79,7 @@ void onEvent(SioEventHandler& h, const std::string& json) {
 }  // namespace
 
 TEST_F(MarketHandlersTest, EveryValueCrossesInOrderAndFailuresAreDroppedAndCounted) {
-    auto h = std::make_shared<EveryProbe>("cn.BTC.probe", "vq_btc_ticker", false);
+    auto h = std::make_shared<EveryProbe>("cn.BTC.probe", "vq_btc_ticker", false, targets);
     for (const char* payload : {R"("A")", R"("throw")", "7", R"("refuse")", R"("B")"}) onEvent(*h, payload);
     EXPECT_EQ(h->getInbox()->pendingCount(), 4u);  // the failed decode never crossed
     Platform::TestLoop::runUntilIdle();
@@ -96,9 +97,9 @@ TEST_F(MarketHandlersTest, EveryValueCrossesInOrderAndFailuresAreDroppedAndCount
 
 TEST_F(MarketHandlersTest, MarketValuesWaitAtMostOncePerChannelWithOneWakeOfTheUiThread) {
     auto inbox = std::make_shared<PushInbox>();
-    auto a = std::make_shared<NewestProbe>("cn.BTC.a", "vq_a", false);
-    auto b = std::make_shared<NewestProbe>("cn.BTC.b", "vq_b", false);
-    auto orders = std::make_shared<EveryProbe>("cn.BTC.c", "vq_c", false);
+    auto a = std::make_shared<NewestProbe>("cn.BTC.a", "vq_a", false, targets);
+    auto b = std::make_shared<NewestProbe>("cn.BTC.b", "vq_b", false, targets);
+    auto orders = std::make_shared<EveryProbe>("cn.BTC.c", "vq_c", false, targets);
     for (auto* h : std::initializer_list<SioEventHandler*>{a.get(), b.get(), orders.get()}) h->attachInbox(inbox);
     // A flood while the UI thread is busy elsewhere.
     for (int i = 0; i < 1000; ++i) {
@@ -127,8 +128,8 @@ TEST_F(MarketHandlersTest, MarketValuesWaitAtMostOncePerChannelWithOneWakeOfTheU
 TEST_F(MarketHandlersTest, AConnectionsInboxWakesTheUiThreadOncePerReadFromItsLink) {
     auto inbox = std::make_shared<PushInbox>();
     inbox->setWakeOnFlush(true);
-    auto a = std::make_shared<NewestProbe>("cn.BTC.a", "vq_a", false);
-    auto orders = std::make_shared<EveryProbe>("cn.BTC.c", "vq_c", false);
+    auto a = std::make_shared<NewestProbe>("cn.BTC.a", "vq_a", false, targets);
+    auto orders = std::make_shared<EveryProbe>("cn.BTC.c", "vq_c", false, targets);
     a->attachInbox(inbox);
     orders->attachInbox(inbox);
     // The messages of one read: nothing is posted until the read's end.
@@ -156,7 +157,7 @@ TEST_F(MarketHandlersTest, AConnectionsInboxWakesTheUiThreadOncePerReadFromItsLi
 }
 
 TEST_F(MarketHandlersTest, SpotTickerReplacesTheListedTickerAtItsPlace) {
-    auto h = std::make_shared<SpotTickerHandler>("cn.BTC.ticker", "vq_btc_ticker", true);
+    auto h = std::make_shared<SpotTickerHandler>("cn.BTC.ticker", "vq_btc_ticker", true, targets);
     const auto before = tickers->get("cn.BTC");
     const int index = tickers->indexOf(before);
     int replacedAt = -2, notifications = 0;
@@ -186,7 +187,7 @@ TEST_F(MarketHandlersTest, FuturesTickerGoesIntoTheContractThatHoldsTheSymbol) {
     // No contract listed: nothing changes.
     rapidjson::Document none(rapidjson::kArrayType);
     coins->updateBtcFuturesContracts(NData::FuturesCoinSymbol::parse(none));
-    auto h = std::make_shared<FuturesTickerHandler>("com.BTCThisWeek.ticker", "vq_btc_future_ticker_this_week", true);
+    auto h = std::make_shared<FuturesTickerHandler>("com.BTCThisWeek.ticker", "vq_btc_future_ticker_this_week", true, targets);
     int notifications = 0;
     OS::Subscription s = tickers->replaced.subscribe(
         [&](Util::List<std::shared_ptr<NData::Ticker>>*, const int&) { ++notifications; });
@@ -207,7 +208,7 @@ TEST_F(MarketHandlersTest, FuturesTickerGoesIntoTheContractThatHoldsTheSymbol) {
 TEST_F(MarketHandlersTest, TradeHistoryKeepsThe300NewestAndDropsBatchesOfUnknownHistories) {
     auto* manager = NData::TradeHistoryManager::getInstance();
     manager->acquire("cn.BTC");
-    auto h = std::make_shared<TradeHistoryHandler>("cn.BTC.tradeHistory", "vq_btc_deal", true);
+    auto h = std::make_shared<TradeHistoryHandler>("cn.BTC.tradeHistory", "vq_btc_deal", true, targets);
     h->onChannelSubscribed();
     Platform::TestLoop::advance(kTradeResendWindowMs);
     int notified = 0;
@@ -234,7 +235,7 @@ TEST_F(MarketHandlersTest, TradeHistoryKeepsThe300NewestAndDropsBatchesOfUnknown
 
     // A history nobody made: the channel keeps its stream, the delivery reaches no history
     // and tells nobody.
-    auto ltc = std::make_shared<TradeHistoryHandler>("cn.ETH.tradeHistory", "vq_ltc_deal", true);
+    auto ltc = std::make_shared<TradeHistoryHandler>("cn.ETH.tradeHistory", "vq_ltc_deal", true, targets);
     feed(*ltc, R"([["30","1","12:00:00","sell"]])");
     EXPECT_EQ(ltc->state().trades.rows.size(), 1);
     EXPECT_FALSE(NData::TradeHistoryList::getInstance()->contains("cn.ETH.tradeHistory"));
@@ -245,7 +246,7 @@ TEST_F(MarketHandlersTest, TradeHistoryKeepsThe300NewestAndDropsBatchesOfUnknown
 TEST_F(MarketHandlersTest, TradesResentAfterAResubscriptionAreNotDoubled) {
     auto* manager = NData::TradeHistoryManager::getInstance();
     manager->acquire("com.LTC");
-    auto h = std::make_shared<TradeHistoryHandler>("com.LTC.tradeHistory", "vq_ltc_deal", true);
+    auto h = std::make_shared<TradeHistoryHandler>("com.LTC.tradeHistory", "vq_ltc_deal", true, targets);
     h->onChannelSubscribed();
     feed(*h, R"([["3.1","1","10:00:01","buy"],["3.2","2","10:00:02","sell"]])");
     Platform::TestLoop::advance(kTradeResendWindowMs);
@@ -279,7 +280,7 @@ std::string bestBid(NData::OrderBook& book) {
 TEST_F(MarketHandlersTest, IncrementalBookMergesAfterItsSnapshotAndWaitsForTheNextAfterAResubscription) {
     auto* manager = NData::OrderBookManager::getInstance();
     auto book = manager->acquire("cn.BTC", "Dot01");
-    auto h = std::make_shared<OrderBookHandler>("cn.BTC.orderBook_Dot01", "vq_btc_depth_driven_200", true);
+    auto h = std::make_shared<OrderBookHandler>("cn.BTC.orderBook_Dot01", "vq_btc_depth_driven_200", true, targets);
     int notified = 0;
     OS::Subscription s = manager->listeners.subscribe([&](const std::string& key) {
         if (key == "cn.BTC.orderBook") ++notified;
@@ -327,7 +328,7 @@ TEST_F(MarketHandlersTest, IncrementalBookMergesAfterItsSnapshotAndWaitsForTheNe
 TEST_F(MarketHandlersTest, BookSnapshotsAreReusedOnlyOnceNobodyHoldsThem) {
     auto* manager = NData::OrderBookManager::getInstance();
     auto book = manager->acquire("cn.BTC", "Dot01");
-    auto h = std::make_shared<OrderBookHandler>("cn.BTC.orderBook_Dot01", "vq_btc_depth_driven_200", true);
+    auto h = std::make_shared<OrderBookHandler>("cn.BTC.orderBook_Dot01", "vq_btc_depth_driven_200", true, targets);
     h->onChannelSubscribed();
     feed(*h, R"({"unity":true,"buyDepthList":[[2000.5,1],[2000.4,2]],"sellDepthList":[[2001,3]]})");
     std::shared_ptr<NData::OrderBookItemList> held;
@@ -366,7 +367,7 @@ TEST_F(MarketHandlersTest, BookNobodyAcquiredGetsNothingWhileTheChannelFollowsIt
     auto* manager = NData::OrderBookManager::getInstance();
     int notified = 0;
     OS::Subscription s = manager->listeners.subscribe([&](const std::string&) { ++notified; });
-    auto h = std::make_shared<OrderBookHandler>("cn.LTC.orderBook_Dot01", "vq_ltc_depth_driven_200", true);
+    auto h = std::make_shared<OrderBookHandler>("cn.LTC.orderBook_Dot01", "vq_ltc_depth_driven_200", true, targets);
     h->onChannelSubscribed();
     // The book may be left over from an earlier acquire and release: then it has no users
     // and stays as it was.
@@ -393,7 +394,7 @@ TEST_F(MarketHandlersTest, BookNobodyAcquiredGetsNothingWhileTheChannelFollowsIt
 TEST_F(MarketHandlersTest, MergedDepthIsPublishedWhole) {
     auto* manager = NData::OrderBookManager::getInstance();
     auto book = manager->acquire("cn.BTC", "1");
-    auto h = std::make_shared<OrderBookDepthMergeHandler>("cn.BTC.orderBook_1", "vq_btc_depth_merge", true);
+    auto h = std::make_shared<OrderBookDepthMergeHandler>("cn.BTC.orderBook_1", "vq_btc_depth_merge", true, targets);
     feed(*h, R"({"buyDepthList":[["2000","1.5"],["1999","2"]],"sellDepthList":[["2002","1"],["2001","3"]]})");
     EXPECT_EQ(bestBid(*book), "2000.00x1.50");
     ASSERT_TRUE(book->getLevel(-1));
@@ -406,7 +407,7 @@ TEST_F(MarketHandlersTest, MergedDepthIsPublishedWhole) {
 
 TEST_F(MarketHandlersTest, ContractListUpdatesTheCoinsContracts) {
     NData::CoinList* coins = NData::CoinList::getInstance();
-    auto btc = std::make_shared<FuturesContractHandler>("com.BTC.futuresContract", "vq_btc_future_contract", true);
+    auto btc = std::make_shared<FuturesContractHandler>("com.BTC.futuresContract", "vq_btc_future_contract", true, targets);
     feed(*btc, R"([{"contractId":"2014092603401","contractType":"this_week"},
                    {"contractId":"2014100303402"},
                    {"contractId":"2014122603403","contractType":"quarter"},
@@ -424,7 +425,7 @@ TEST_F(MarketHandlersTest, ContractListUpdatesTheCoinsContracts) {
     EXPECT_FALSE(coins->contains("com.BTC1003"));
 
     // Any channel but the BTC one feeds the LTC contracts.
-    auto ltc = std::make_shared<FuturesContractHandler>("com.LTC.futuresContract", "vq_ltc_future_contract", true);
+    auto ltc = std::make_shared<FuturesContractHandler>("com.LTC.futuresContract", "vq_ltc_future_contract", true, targets);
     feed(*ltc, R"([{"contractId":"2014092603501","contractType":"this_week"}])");
     EXPECT_TRUE(coins->contains("com.LTC0926"));
     feed(*ltc, "[]");
@@ -434,10 +435,10 @@ TEST_F(MarketHandlersTest, ContractListUpdatesTheCoinsContracts) {
 
 TEST_F(MarketHandlersTest, IndexAndEstimatedPriceReachTheFuturesLists) {
     PushTest::TargetRecorder recorder;
-    auto index = std::make_shared<FuturesIndicesHandler>("com.BTC.futuresIndex", "vq_btc_future_index", true);
-    auto ltcIndex = std::make_shared<FuturesIndicesHandler>("com.LTC.futuresIndex", "vq_ltc_future_index", true);
+    auto index = std::make_shared<FuturesIndicesHandler>("com.BTC.futuresIndex", "vq_btc_future_index", true, recorder.targets);
+    auto ltcIndex = std::make_shared<FuturesIndicesHandler>("com.LTC.futuresIndex", "vq_ltc_future_index", true, recorder.targets);
     auto estimated = std::make_shared<FuturesEstimatedPriceHandler>("com.LTC.futresEstimatedPrice",
-                                                                     "vq_ltc_future_estimated_price", true);
+                                                                     "vq_ltc_future_estimated_price", true, recorder.targets);
     feed(*index, R"({"futureIndex":712.3})");
     feed(*index, R"({"other":1})");  // no index: the last one stays
     feed(*index, R"({"futureIndex":"712"})");

@@ -15,6 +15,7 @@
 #include "model/TickerList.h"
 #include "model/TradeHistoryManager.h"
 #include "platform/win32/MessageLoopClock.h"
+#include "push/PushTargets.h"
 #include "push/CloseAllSioClientsTask.h"
 #include "push/CloseSioClientTask.h"
 #include "push/ExchangeSioClientMap.h"
@@ -30,14 +31,25 @@ namespace {
 
 class SiteConnectionTest : public SimTest {
 protected:
+    // The map built as the program's push wiring builds its own, and given to the market
+    // managers as their channels.
+    void buildMap() {
+        map->build(targets);
+        NData::OrderBookManager::getInstance()->attachChannels(*map);
+        NData::TradeHistoryManager::getInstance()->attachChannels(*map);
+    }
+    static void detachMap() {
+        if (auto* books = NData::OrderBookManager::peekInstance()) books->detachChannels();
+        if (auto* histories = NData::TradeHistoryManager::peekInstance()) histories->detachChannels();
+    }
+
     void SetUp() override {
         SimTest::SetUp();
         map = std::make_unique<ExchangeSioClientMap>();
-        map->build();
-        NData::MarketChannels::install(map.get());
+        buildMap();
     }
     void TearDown() override {
-        NData::MarketChannels::install(nullptr);
+        detachMap();
         map.reset();
         SioClient::setReconnectPolicy(testPolicy);
         SimTest::TearDown();
@@ -59,6 +71,7 @@ protected:
     }
 
     std::unique_ptr<ExchangeSioClientMap> map;
+    const std::shared_ptr<const PushTargets> targets = std::make_shared<PushTargets>();
     const SioClient::ReconnectPolicy testPolicy = SioClient::reconnectPolicy();
 };
 
@@ -127,11 +140,11 @@ TEST_F(SiteConnectionTest, KeysWithoutAChannelThrow) {
 TEST_F(SiteConnectionTest, ABookSubscribedWhileConnectingIsSubscribedWhenTheConnectionOpens) {
     // Connecting for sure: the exchange refuses until the book is acquired (a link that had
     // opened already below the state would take the first subscription too).
+    detachMap();
     map.reset();
     control("push/refuse", "{\"ms\":600000}");
     map = std::make_unique<ExchangeSioClientMap>();
-    map->build();
-    NData::MarketChannels::install(map.get());
+    buildMap();
     ASSERT_EQ(cn().getState(), SIO_CONNECTING);
     auto* books = NData::OrderBookManager::getInstance();
     books->acquire("cn.BTC", "Dot01");
@@ -172,10 +185,11 @@ TEST_F(SiteConnectionTest, AServerRestartIsFollowedByTheSameAnnouncementsAndSubs
 
 TEST_F(SiteConnectionTest, WhileTheExchangeIsDownTheConnectionSaysSoAndWhyAndComesBackWithinASecond) {
     // The program's own retry policy, not the tests' quick one.
+    detachMap();
     map.reset();
     SioClient::setReconnectPolicy(SioClient::ReconnectPolicy());
     map = std::make_unique<ExchangeSioClientMap>();
-    map->build();
+    map->build(targets);
     openBoth();
     std::vector<std::string> seen;
     OS::Subscription s = cn().linkListeners.subscribe([&](SioClient& c) { seen.push_back(c.describeLink()); });
@@ -209,10 +223,11 @@ TEST_F(SiteConnectionTest, WhileTheExchangeIsDownTheConnectionSaysSoAndWhyAndCom
 TEST_F(SiteConnectionTest, AFloodWaitsAsOneValuePerChannelWhileTheUiThreadIsBusy) {
     // The flood stands in front of the server's pings: a heartbeat that waits for the
     // client to read through it.
+    detachMap();
     map.reset();
     sim().setHeartbeat(1000, 60000);
     map = std::make_unique<ExchangeSioClientMap>();
-    map->build();
+    map->build(targets);
     openBoth();
     NData::TickerList* tickers = NData::TickerList::getInstance();
     control("live/pause", "{\"paused\":true}");  // the flood alone
@@ -280,13 +295,14 @@ TEST_F(SiteConnectionTest, AClosedSessionIsConnectedAgainAfterGrowingDelaysOnThe
 }
 
 TEST_F(SiteConnectionTest, AConnectionThatFailedIsConnectedAgain) {
+    detachMap();
     map.reset();
     SioClient::ReconnectPolicy p = testPolicy;
     p.attempts = 0;  // the socket.io client gives up at the first failure
     SioClient::setReconnectPolicy(p);
     control("push/refuse", "{\"ms\":600000}");
     map = std::make_unique<ExchangeSioClientMap>();
-    map->build();
+    map->build(targets);
     ASSERT_TRUE(pumpUntil([this] { return cn().getState() == SIO_FAILED && com().getState() == SIO_FAILED; }));
     Platform::TestLoop::advance(p.delayMs);
     EXPECT_EQ(cn().getState(), SIO_CONNECTING);
@@ -298,6 +314,7 @@ TEST_F(SiteConnectionTest, AConnectionThatFailedIsConnectedAgain) {
 }
 
 TEST_F(SiteConnectionTest, AServerTheCaBundleDoesNotVouchForIsNeverTalkedTo) {
+    detachMap();
     map.reset();
     SioClient::ReconnectPolicy p = testPolicy;
     p.attempts = 0;
@@ -309,7 +326,7 @@ TEST_F(SiteConnectionTest, AServerTheCaBundleDoesNotVouchForIsNeverTalkedTo) {
     API::HttpsExchange::setSettings(publicRoots);
     sentEvents(true);
     map = std::make_unique<ExchangeSioClientMap>();
-    map->build();
+    map->build(targets);
     API::HttpsExchange::setSettings(saved);
     ASSERT_TRUE(pumpUntil([this] { return cn().getState() == SIO_FAILED && com().getState() == SIO_FAILED; }));
     EXPECT_TRUE(sentEvents().empty());
@@ -317,13 +334,14 @@ TEST_F(SiteConnectionTest, AServerTheCaBundleDoesNotVouchForIsNeverTalkedTo) {
 }
 
 TEST_F(SiteConnectionTest, AConnectionThatCannotOpenSaysWhyWhileItKeepsTrying) {
+    detachMap();
     map.reset();
     const API::HttpsExchange::Settings saved = API::HttpsExchange::settings();
     API::HttpsExchange::Settings missing = saved;
     missing.caPath = sim().folder().file("absent/root.pem");
     API::HttpsExchange::setSettings(missing);
     map = std::make_unique<ExchangeSioClientMap>();
-    map->build();
+    map->build(targets);
     API::HttpsExchange::setSettings(saved);
     ASSERT_TRUE(pumpUntil([this] { return cn().getRetryCount() >= 2; }));
     EXPECT_EQ(cn().getState(), SIO_CONNECTING);
@@ -335,12 +353,13 @@ TEST_F(SiteConnectionTest, AConnectionThatCannotOpenSaysWhyWhileItKeepsTrying) {
 }
 
 TEST_F(SiteConnectionTest, AFailureReportedAfterTheConnectionWasOpenIsIgnoredButTheConnectionComesBack) {
+    detachMap();
     map.reset();
     SioClient::ReconnectPolicy p = testPolicy;
     p.attempts = 1;
     SioClient::setReconnectPolicy(p);
     map = std::make_unique<ExchangeSioClientMap>();
-    map->build();
+    map->build(targets);
     openBoth();
     std::vector<int> states;
     OS::Subscription s = cn().stateListeners.subscribe([&](SioClient& c) { states.push_back(c.getState()); });

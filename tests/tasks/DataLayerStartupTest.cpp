@@ -55,10 +55,10 @@
 #include "store/DbVersionList.h"
 #include "store/PropertyManager.h"
 #include "store/RawVersion.h"
+#include "push/ExchangeSioClientMap.h"
 #include "push/PushTargets.h"
 #include "rest/tasks/UserInfoRequestTask.h"
 #include "spot/BorrowAccountList.h"
-#include "tasks/DataLayerStartup.h"
 #include "tasks/LoadLocalDataTask.h"
 #include "tasks/RemoveUserDataTask.h"
 #include "tests/support/ChildChecks.h"
@@ -121,7 +121,6 @@ void startDataLayer() {
     MessageLoopClock::useVirtualTime(1000000);
     std::atexit(OS::runExitCallbacks);
     Testing::compositionRoot().startDataLayer();
-    TASK::connectDataLayerServices();
 }
 
 // What the program's root put into the data layer's teardown, run as the program does.
@@ -158,8 +157,10 @@ void firstStart() {
     c.expect(AccountManager::getInstance()->services.openPush && AccountManager::getInstance()->services.closePush &&
                  AccountManager::getInstance()->services.setPushSubscribed,
              "the account manager opens, closes and subscribes account push connections");
-    c.expect(static_cast<bool>(SIO::PushTargets::get().requestSpotAccount),
-             "balance pushes reach the spot account manager");
+    const auto sites = SIO::ExchangeSioClientMap::peekInstance();
+    c.expect(sites && sites->containsKey("com") && !sites->get("com")->getHandlers().empty() &&
+                 sites->get("com")->getHandlers().front()->targets().requestSpotAccount,
+             "the sites' connections are made, and their handlers deliver to the program's targets");
     Chart::TemplateConfigRegistry* templates = Chart::TemplateConfigRegistry::peekInstance();
     c.expect(templates != nullptr, "the start-up loads bring the chart templates in");
     c.expect(templates && FrameManager::getInstance()->addFrame("frame0", nullptr)->templateSlot == templates->getSlot(0),

@@ -16,6 +16,7 @@
 #include "platform/win32/MessageLoopClock.h"
 #include "platform/win32/win32.h"
 #include "push/ExchangeSioClientMap.h"
+#include "tasks/PushWiring.h"
 #include "tests/support/SimEnvironment.h"
 
 using namespace Velmor;
@@ -23,6 +24,19 @@ using namespace Velmor;
 namespace {
 
 Testing::ExchangeSim& sim() { return Testing::SimEnvironment::sim(); }
+
+// The sites' connections as the program's push wiring makes them, the market managers
+// subscribing through them; one set for the process, as in the program.
+SIO::ExchangeSioClientMap* sitesOfTheProgram() {
+    static TASK::PushWiring wiring;
+    static const bool made = [] {
+        wiring.createSiteConnections();
+        wiring.attachMarketChannels();
+        return true;
+    }();
+    (void)made;
+    return SIO::ExchangeSioClientMap::getInstance();
+}
 
 // Runs the UI loop until the count reaches n or a wake-up posted after it.
 void pumpUntilCalled(const std::atomic<int>& calls, int n) {
@@ -53,7 +67,7 @@ TEST(InterruptWatcherTest, ASignalBecomesOneCallOnTheUiThread) {
 
 TEST(MarketRunTest, CtrlCClosesEveryPushConnectionAndEndsTheLoop) {
     sim().control("push/reset");
-    SIO::ExchangeSioClientMap::getInstance();
+    sitesOfTheProgram();
     // Ctrl+C once both sites have subscribed their standing channels and the followed
     // coin's book and trades.
     std::thread interrupter([] {
@@ -68,7 +82,7 @@ TEST(MarketRunTest, CtrlCClosesEveryPushConnectionAndEndsTheLoop) {
 
     EXPECT_NE(out.find("Stopping: closing the push connections"), std::string::npos) << out;
     for (const char* site : {"cn", "com"})
-        EXPECT_EQ(SIO::ExchangeSioClientMap::getInstance()->get(site)->getState(), SIO::SIO_CLOSED) << site;
+        EXPECT_EQ(sitesOfTheProgram()->get(site)->getState(), SIO::SIO_CLOSED) << site;
     sim().control("push/wait", R"({"connected":0,"websocketCloses":2,"timeoutMs":10000})");
     rapidjson::Document closes;
     closes.Parse(sim().control("push/closes").c_str());
@@ -82,7 +96,7 @@ TEST(MarketRunTest, CtrlCClosesEveryPushConnectionAndEndsTheLoop) {
 }
 
 TEST(MarketRunTest, TheReportUsesTheCoinsBookAndTradesWhileItLives) {
-    SIO::ExchangeSioClientMap* sites = SIO::ExchangeSioClientMap::getInstance();
+    SIO::ExchangeSioClientMap* sites = sitesOfTheProgram();
     auto book = sites->get("cn")->getHandler("cn.LTC.orderBook_Dot01");
     auto trades = sites->get("cn")->getHandler("cn.LTC.tradeHistory");
     {

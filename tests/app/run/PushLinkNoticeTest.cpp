@@ -11,6 +11,7 @@
 #include "platform/win32/MessageLoopClock.h"
 #include "platform/win32/win32.h"
 #include "push/ExchangeSioClientMap.h"
+#include "push/PushTargets.h"
 #include "tests/support/PumpLoop.h"
 #include "tests/support/SimEnvironment.h"
 
@@ -116,7 +117,7 @@ TEST(PushLinkNoticeLinkTest, RealLinksCutAndTakenBackShowThenClearTheNotice) {
     auto& sim = Testing::SimEnvironment::sim();
     sim.control("push/refuse", "{\"ms\":0}");
     auto sites = std::make_unique<SIO::ExchangeSioClientMap>();
-    sites->build();
+    sites->build(std::make_shared<SIO::PushTargets>());
     auto bothOpen = [&] {
         return sites->get("cn")->getState() == SIO::SIO_OPEN && sites->get("com")->getState() == SIO::SIO_OPEN;
     };

@@ -7,7 +7,7 @@
 #include "model/AccountManager.h"
 #include "push/PushTargets.h"
 #include "rest/tasks/AccountTask.h"
-#include "tasks/PushDeliveries.h"
+#include "tasks/PushWiring.h"
 #include "tests/support/SioTestHelpers.h"
 #include "tests/tasks/futures/FuturesTaskFixture.h"
 
@@ -66,9 +66,9 @@ TEST_F(FuturesPushTest, PushesOfANonCurrentAccountChangeThatAccountOnly) {
     client->sync_close();
 
     // What the position channel's handler does: decode off the UI thread, deliver on it,
-    // both through the push client's delivery table as the start-up fills it.
-    TASK::installPushDeliveries();
-    SIO::PushTargets& targets = SIO::PushTargets::get();
+    // both through the delivery targets the program's push wiring makes.
+    TASK::PushWiring wiring;
+    const SIO::PushTargets& targets = *wiring.targets();
     auto pushed = targets.decodePositions(positionsPush, true, NData::BOND_CROSS);
     ASSERT_TRUE(pushed);
     targets.onPositionPushed(pushed, other->getName(), true);

@@ -16,7 +16,7 @@
 #include "push/PushTargets.h"
 #include "tasks/FuturesOrderWiring.h"
 #include "tasks/FuturesOrderTasks.h"
-#include "tasks/PushDeliveries.h"
+#include "tasks/PushWiring.h"
 #include "tests/support/SioTestHelpers.h"
 #include "tests/support/TaskTestSupport.h"
 
@@ -94,10 +94,10 @@ TEST_F(FuturesOrderPushTest, PlacedAndFilledOrdersArePushedAndMoveToTheHistory) 
     client->sync_close();
     rapidjson::Document filled;
     filled.Parse(pushes(probe, "vq_info_future_btc_order")[1].c_str());
-    // The fill through the push client's delivery table as the start-up fills it, the way
-    // the order channel's handler hands an ended order on.
-    TASK::installPushDeliveries();
-    SIO::PushTargets& targets = SIO::PushTargets::get();
+    // The fill through the delivery targets the program's push wiring makes, the way the
+    // order channel's handler hands an ended order on.
+    TASK::PushWiring wiring;
+    const SIO::PushTargets& targets = *wiring.targets();
     const SIO::FuturesOrderDecode decoded = targets.decodeOrder(filled[0]["data"]);
     ASSERT_TRUE(decoded.order);
     targets.onFuturesOrderPushed(account->getName(), true, decoded.order);

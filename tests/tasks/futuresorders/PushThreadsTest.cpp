@@ -2,7 +2,7 @@
 // exchange over TLS, while the UI thread changes what the deliveries feed: contracts are
 // listed and delivered (the coin list grows and shrinks under the decoders), books and trade
 // histories are acquired and released, a second account logs in and out and takes turns as
-// the current one. The deliveries are the program's own (installPushDeliveries), so pushed
+// the current one. The deliveries are the program's own (TASK::PushWiring's targets), so pushed
 // futures orders and positions go through the futures model's decoders.
 //
 // Under ThreadSanitizer the check is that no decoder reads what the UI thread writes; in every
@@ -23,7 +23,6 @@
 #include "model/AccountManager.h"
 #include "model/CoinList.h"
 #include "model/FuturesCoinSymbol.h"
-#include "model/MarketChannels.h"
 #include "model/OrderBookManager.h"
 #include "model/TickerList.h"
 #include "model/TradeHistoryManager.h"
@@ -32,7 +31,7 @@
 #include "push/ExchangeSioClientMap.h"
 #include "push/SioClient.h"
 #include "tasks/FuturesOrderWiring.h"
-#include "tasks/PushDeliveries.h"
+#include "tasks/PushWiring.h"
 #include "tests/support/JoiningThread.h"
 #include "tests/support/SioTestHelpers.h"
 #include "tests/support/TaskTestSupport.h"
@@ -120,8 +119,9 @@ TEST_F(PushThreadsTest, HandlersDecodeOnTheirOwnThreadsWhileTheUiThreadChangesTh
     API::updateTradingRecordDecoders(&TASK::FuturesOrderWiring::putDecoders);
     TASK::FuturesOrderWiring futuresOrders;
     futuresOrders.attachManagers();
-    TASK::installPushDeliveries();
-    NData::MarketChannels::install(nullptr);  // books and histories come and go without the sites' map
+    // Books and histories come and go without the sites' map: the wiring's services are not
+    // attached.
+    TASK::PushWiring wiring;
     NData::CoinList* coins = NData::CoinList::getInstance();
     NData::TickerList* tickers = NData::TickerList::getInstance();
     auto* books = NData::OrderBookManager::getInstance();
@@ -140,11 +140,11 @@ TEST_F(PushThreadsTest, HandlersDecodeOnTheirOwnThreadsWhileTheUiThreadChangesTh
     auto market = std::make_shared<SIO::SioClient>("com", "");
     market->connect();
     for (const SIO::MarketChannelRow& row : SIO::kMarketChannelTable)
-        if (std::string(row.site) == "com") market->addHandler(SIO::ExchangeSioClientMap::makeHandler(row));
+        if (std::string(row.site) == "com") market->addHandler(SIO::ExchangeSioClientMap::makeHandler(row, wiring.targets()));
     auto account = std::make_shared<SIO::SioClient>("com", "100001");
     account->connect();
     for (const SIO::AccountChannelRow& row : SIO::kAccountChannelTable)
-        account->addHandler(SIO::AccountSioClientMap::makeHandler(row, alice->getName()));
+        account->addHandler(SIO::AccountSioClientMap::makeHandler(row, alice->getName(), wiring.targets()));
     const std::vector<std::string> marketChannels = {"vq_btc_depth_driven_200", "vq_btc_future_depth_next_week_driven_200",
                                                      "vq_btc_future_depth_merge_usd_next_week", "vq_btc_deal",
                                                      "vq_btc_future_trade_next_week"};

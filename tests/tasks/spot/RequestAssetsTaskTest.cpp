@@ -8,7 +8,6 @@
 #include "model/TickerList.h"
 #include "push/AccountSioClientMap.h"
 #include "push/PushServices.h"
-#include "push/PushTargets.h"
 #include "push/SioClient.h"
 #include "rest/transport/TransportExceptions.h"
 #include "model/Account2Maps.h"
@@ -16,6 +15,7 @@
 #include "tasks/DataLayerWiring.h"
 #include "tasks/RequestAssetsTask.h"
 #include "tasks/SpotTradeRequestTask.h"
+#include "tasks/PushWiring.h"
 #include "tests/support/SioTestHelpers.h"
 #include "tests/support/TaskTestSupport.h"
 
@@ -231,9 +231,10 @@ TEST_F(RequestAssetsTaskTest, TheAccountsOwnPushConnectionReloadsItsBalancesAfte
     // The program's wiring: the account manager opens the account's push connection, and
     // the balance channel's deliveries reach the spot account manager.
     auto* manager = NData::AccountManager::getInstance();
-    SIO::installAccountPushServices(*manager);
     NData::SpotAccountManager::getInstance();
-    ASSERT_TRUE(SIO::PushTargets::get().requestSpotAccount);
+    TASK::PushWiring wiring;
+    wiring.createAccountConnections();
+    wiring.attachServices();
 
     auto account = login("cn", "live-pushed");
     manager->setCurrentAccount(account);
@@ -270,9 +271,6 @@ TEST_F(RequestAssetsTaskTest, TheAccountsOwnPushConnectionReloadsItsBalancesAfte
             if (connections->retiredClients.get(i)->getState() != SIO::SIO_CLOSED) return false;
         return true;
     });
-    manager->services.openPush = nullptr;
-    manager->services.closePush = nullptr;
-    manager->services.setPushSubscribed = nullptr;
     SIO::stopPushConnections();
 }
 

@@ -17,6 +17,7 @@
 #include "spot/SpotOrderHistoryManager.h"
 #include "spot/SpotOrderPendingManager.h"
 #include "tasks/DataLayerWiring.h"
+#include "tasks/PushWiring.h"
 #include "tasks/SpotOrderWiring.h"
 #include "tasks/StrategyOrderWiring.h"
 #include "tasks/SpotTradeRequestTask.h"
@@ -377,7 +378,8 @@ TEST_F(PlainOrderListTest, OrderPushesKeepTheOpenListRight) {
     client->socket()->emit("addPushType", sio::string_message::create(SioTest::pushType("vq_info_ltc_order")));
     SioTest::control("push/wait", R"({"channel":"vq_info_ltc_order","subscribers":1})");
 
-    // Delivers the order pushes not delivered yet; answers how many there were.
+    // Delivers the order pushes not delivered yet, to the program's delivery targets.
+    TASK::PushWiring push;
     size_t delivered = 0;
     const auto deliver = [&](size_t total) {
         EXPECT_TRUE(SioTest::eventually([&] {
@@ -394,7 +396,7 @@ TEST_F(PlainOrderListTest, OrderPushesKeepTheOpenListRight) {
             // Read and handed on as the account connection's order handler does.
             const auto order = SIO::SpotOrderKind::parseOrder("cn", d[0]["data"]);
             ASSERT_TRUE(order) << e;
-            SIO::SpotOrderKind::deliverOrder(account, "LTC", order);
+            SIO::SpotOrderKind::deliverOrder(*push.targets(), account, "LTC", order);
         }
         delivered = k;
     };

@@ -19,7 +19,7 @@
 #include "tasks/FuturesOrderWiring.h"
 #include "tasks/FuturesWiring.h"
 #include "tasks/FuturesPositionRequestTask.h"
-#include "tasks/PushDeliveries.h"
+#include "tasks/PushWiring.h"
 #include "tasks/UserInfoFuturesRequestTask.h"
 #include "tests/support/RestTestSupport.h"
 #include "tests/support/SimEnvironment.h"
@@ -51,19 +51,22 @@ public:
         NData::FuturesOrderPendingManager::getInstance();
         NData::FuturesOrderHistoryManager::getInstance();
         dataLayer_->attachAccountServices();
-        SIO::installPushServices();
-        TASK::installPushDeliveries();
+        push_ = std::make_unique<TASK::PushWiring>();
+        push_->createAccountConnections();
+        push_->attachServices();
         NData::FrameManager::getInstance()->addFrame("frame0", nullptr);
     }
     void TearDown() override {
         Velmor::NData::FrameManager::getInstance()->removeFrame("frame0");
         Velmor::SIO::stopPushConnections();
+        push_.reset();
         futuresOrders_.reset();
         futures_.reset();
         dataLayer_.reset();
     }
 
 private:
+    std::unique_ptr<Velmor::TASK::PushWiring> push_;
     std::unique_ptr<Velmor::TASK::FuturesWiring> futures_;
     std::unique_ptr<Velmor::TASK::FuturesOrderWiring> futuresOrders_;
     std::unique_ptr<Velmor::TASK::DataLayerWiring> dataLayer_;

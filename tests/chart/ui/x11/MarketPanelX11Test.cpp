@@ -20,13 +20,15 @@
 #include "model/AccountList.h"
 #include "model/CoinList.h"
 #include "model/FrameManager.h"
-#include "model/MarketChannels.h"
 #include "model/OHLCDataManager.h"
 #include "model/OHLCDataMap.h"
 #include "model/TickerList.h"
 #include "platform/dui/UIlib.h"
 #include "platform/gdiplus/PngCodec.h"
+#include "model/OrderBookManager.h"
+#include "model/TradeHistoryManager.h"
 #include "push/ExchangeSioClientMap.h"
+#include "push/PushTargets.h"
 #include "rest/tasks/OHLCDataRESTAdapter.h"
 #include "store/PropertyManager.h"
 #include "tests/support/PixelCount.h"
@@ -63,9 +65,12 @@ TEST_F(MarketPanelX11, TheLiveChartWithDepthAndTradesThenTheBoard) {
                                   });
     NData::TickerList::getInstance();
     NData::AccountList::getInstance();
+    // The sites' connections, the market managers subscribing their books and trades
+    // through them.
     SIO::ExchangeSioClientMap push;
-    push.build();
-    NData::MarketChannels::install(&push);
+    push.build(std::make_shared<SIO::PushTargets>());
+    NData::OrderBookManager::getInstance()->attachChannels(push);
+    NData::TradeHistoryManager::getInstance()->attachChannels(push);
     Chart::TemplateConfigRegistry::getInstance()->getSlot(0)->savingHeld = true;
     auto frame = NData::FrameManager::getInstance()->addFrame("frame0", nullptr);
     frame->setCoinKey("cn.BTC");
@@ -131,7 +136,8 @@ TEST_F(MarketPanelX11, TheLiveChartWithDepthAndTradesThenTheBoard) {
 
     ::DestroyWindow(top);
     pumpUntil([] { return false; }, 100);
-    NData::MarketChannels::install(nullptr);
+    NData::OrderBookManager::getInstance()->detachChannels();
+    NData::TradeHistoryManager::getInstance()->detachChannels();
     NData::FrameManager::getInstance()->removeFrame("frame0");
     Chart::CChartManager::destroyInstance();
 }

@@ -36,10 +36,10 @@
 #include "push/PushServices.h"
 #include "spot/SpotAccountManager.h"
 #include "store/PropertyManager.h"
+#include "tasks/PushWiring.h"
 #include "tasks/FuturesOrderWiring.h"
 #include "tasks/FuturesWiring.h"
 #include "tasks/FuturesPositionRequestTask.h"
-#include "tasks/PushDeliveries.h"
 #include "tasks/DataLayerWiring.h"
 #include "tasks/UserInfoFuturesRequestTask.h"
 #include "tests/support/PixelCount.h"
@@ -106,8 +106,9 @@ TEST_F(FuturesWindowsX11, TheMainWindowShowsTheFuturesOrderWindowAndThePositions
     NData::FuturesOrderPendingManager::getInstance();
     NData::FuturesOrderHistoryManager::getInstance();
     dataLayer.attachAccountServices();
-    SIO::installPushServices();
-    TASK::installPushDeliveries();
+    TASK::PushWiring push;
+    push.createAccountConnections();
+    push.attachServices();
     NData::ExchangeList::getInstance();
     NData::CoinList::getInstance();
     NData::TickerList::getInstance();

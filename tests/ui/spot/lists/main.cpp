@@ -11,7 +11,7 @@
 #include "spot/SpotAccountManager.h"
 #include "spot/SpotOrderHistoryManager.h"
 #include "spot/SpotOrderPendingManager.h"
-#include "tasks/PushDeliveries.h"
+#include "tasks/PushWiring.h"
 #include "tasks/DataLayerWiring.h"
 #include "tasks/SpotOrderWiring.h"
 #include "tasks/StrategyOrderWiring.h"
@@ -39,8 +39,9 @@ public:
         dataLayer_->attachAccountServices();
         NData::SpotOrderPendingManager::getInstance();
         NData::SpotOrderHistoryManager::getInstance();
-        SIO::installPushServices();
-        TASK::installPushDeliveries();
+        push_ = std::make_unique<TASK::PushWiring>();
+        push_->createAccountConnections();
+        push_->attachServices();
         NData::FrameManager::getInstance()->addFrame("frame0", nullptr);
         // One contract of the "com" site ("com.BTC0926"), as the site's push would list it.
         NData::FuturesCoinSymbol contracts;
@@ -52,12 +53,14 @@ public:
     void TearDown() override {
         Velmor::NData::FrameManager::getInstance()->removeFrame("frame0");
         Velmor::SIO::stopPushConnections();
+        push_.reset();
         strategyOrders_.reset();
         spotOrders_.reset();
         dataLayer_.reset();
     }
 
 private:
+    std::unique_ptr<Velmor::TASK::PushWiring> push_;
     std::unique_ptr<Velmor::TASK::SpotOrderWiring> spotOrders_;
     std::unique_ptr<Velmor::TASK::StrategyOrderWiring> strategyOrders_;
     std::unique_ptr<Velmor::TASK::DataLayerWiring> dataLayer_;

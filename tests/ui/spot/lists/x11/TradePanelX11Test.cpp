@@ -29,7 +29,7 @@
 #include "spot/SpotOrderHistoryManager.h"
 #include "spot/SpotOrderPendingManager.h"
 #include "store/PropertyManager.h"
-#include "tasks/PushDeliveries.h"
+#include "tasks/PushWiring.h"
 #include "tasks/DataLayerWiring.h"
 #include "tasks/SpotOrderWiring.h"
 #include "tasks/StrategyOrderWiring.h"
@@ -96,8 +96,9 @@ TEST_F(TradePanelX11, TheMainWindowShowsTheTradePanelWithOrdersOfSeveralKinds) {
     dataLayer.attachAccountServices();
     NData::SpotOrderPendingManager::getInstance();
     NData::SpotOrderHistoryManager::getInstance();
-    SIO::installPushServices();
-    TASK::installPushDeliveries();
+    TASK::PushWiring push;
+    push.createAccountConnections();
+    push.attachServices();
     NData::ExchangeList::getInstance();
     NData::CoinList::getInstance();
     NData::TickerList::getInstance();
