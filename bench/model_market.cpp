@@ -87,6 +87,44 @@ static void BM_TakeSnapshot(benchmark::State& state) {
 }
 BENCHMARK(BM_TakeSnapshot);
 
+// The rows a book window draws (20 a side, with their texts and running sums) made of a new
+// snapshot: every row a new object with new strings.
+static void BM_DrawnRowsOfANewSnapshot(benchmark::State& state) {
+    OrderBookItemList depths[2];
+    fullDepth(depths[0], 1.2345);
+    fullDepth(depths[1], 123456.5);
+    int i = 0;
+    for (auto _ : state) {
+        OrderBookItemList snapshot(depths[i++ & 1]);
+        snapshot.accumulateBids(20);
+        snapshot.accumulateAsks(20);
+        for (int k = 0; k < 20; ++k) benchmark::DoNotOptimize(snapshot.bids.get(k).get());
+        for (int k = kLevels - 20; k < kLevels; ++k) benchmark::DoNotOptimize(snapshot.asks.get(k).get());
+    }
+    state.SetItemsProcessed(state.iterations() * 40);
+}
+BENCHMARK(BM_DrawnRowsOfANewSnapshot);
+
+// The same rows of a snapshot handed out again, as the push client's snapshot pool does:
+// rows nobody holds are remade in place.
+static void BM_DrawnRowsOfAReusedSnapshot(benchmark::State& state) {
+    OrderBookItemList depths[2];
+    fullDepth(depths[0], 1.2345);
+    fullDepth(depths[1], 123456.5);
+    OrderBookItemList snapshot(depths[0]);
+    int i = 0;
+    for (auto _ : state) {
+        snapshot.dropRows();
+        snapshot.assignSnapshotOf(depths[i++ & 1]);
+        snapshot.accumulateBids(20);
+        snapshot.accumulateAsks(20);
+        for (int k = 0; k < 20; ++k) benchmark::DoNotOptimize(snapshot.bids.get(k).get());
+        for (int k = kLevels - 20; k < kLevels; ++k) benchmark::DoNotOptimize(snapshot.asks.get(k).get());
+    }
+    state.SetItemsProcessed(state.iterations() * 40);
+}
+BENCHMARK(BM_DrawnRowsOfAReusedSnapshot);
+
 // A pushed ticker payload: JSON parse and decoding into a ticker with its texts.
 static void BM_ParseTicker(benchmark::State& state) {
     CoinList coins;
