@@ -12,8 +12,9 @@
 //                          in rounds, one after the other in the same run:
 //                            ours          from the server's send (its monotonic clock) to the
 //                                          UI thread seeing the update in the book's newest
-//                                          snapshot; every update counts (one the UI thread saw
-//                                          only within a later one counts when that one landed)
+//                                          snapshot with the rows of its 40 drawn levels made;
+//                                          every update counts (one the UI thread saw only
+//                                          within a later one counts when that one landed)
 //                            JS model      the JavaScript socket.io client doing the same model
 //                                          work (bench-client.js --depth-model 1: each update
 //                                          merged into a book keyed by price, the texts of the
@@ -71,6 +72,7 @@ constexpr int kBookChannels = 20;
 constexpr int kUpdatesPerSecond = 50;
 constexpr int kDepthLevels = 200;
 constexpr int kStreamSeconds = 5;
+constexpr int kDrawnLevels = 20;  // rows a book window draws a side
 
 uint64_t monotonicNs() {
     timespec ts;
@@ -219,6 +221,7 @@ struct BookChannel {
     std::string coinKey;
     std::string level;
     std::shared_ptr<NData::OrderBook> book;
+    std::string notifyKey;  // what the manager names the coin's books by when one changes
     int lastSeq = 0;
     std::vector<std::pair<int, uint64_t>> seen;  // (update, UI time ns)
 };
@@ -337,7 +340,10 @@ std::string depthBenchBody(int seconds) {
 // stream, the books released again so that the peers' rounds have the stream to themselves.
 bool runOurRound(SIO::ExchangeSioClientMap& sites, NData::OrderBookManager& manager, int seconds, ClientFigures& out,
                  std::string& error) {
-    for (auto& b : g_books) b.book = manager.acquire(b.coinKey, b.level);
+    for (auto& b : g_books) {
+        b.book = manager.acquire(b.coinKey, b.level);
+        b.notifyKey = b.coinKey + ".orderBook";
+    }
     std::vector<std::string> channels;
     for (const auto& b : g_books)
         if (std::find(channels.begin(), channels.end(), b.channel) == channels.end()) channels.push_back(b.channel);
@@ -357,15 +363,30 @@ bool runOurRound(SIO::ExchangeSioClientMap& sites, NData::OrderBookManager& mana
     // Each update's number is its best bid's amount: read off the newest snapshot whenever a
     // book of the coin reports a change; the updates up to it that were not seen yet landed
     // with it (a channel's newer update replaces an older one the UI thread has not taken).
+    // Before the time is taken, the rows of the levels a book window draws are made from the
+    // snapshot, with their texts and running sums (20 a side), as the order-book view makes
+    // them: the same model work the JavaScript model client does before it takes its time.
     NData::OrderBookManager* m = &manager;
     OS::Subscription changed = m->listeners.subscribe([](const std::string& key) {
-        const uint64_t now = monotonicNs();
         for (auto& b : g_books) {
-            if (key != b.coinKey + ".orderBook") continue;
-            auto best = b.book->getLevel(1);
+            // Compared with a key made once: the listener is the benchmark's, not the client's,
+            // and should cost the client's CPU time as little as the peer's stamp costs its own.
+            if (key != b.notifyKey) continue;
+            NData::OrderBook::ScopedSnapshot snapshot(*b.book);
+            if (!snapshot || snapshot->bids.isEmpty()) continue;
+            if (snapshot->accumulatedLevels < kDrawnLevels) {
+                snapshot->accumulateBids(kDrawnLevels);
+                snapshot->accumulateAsks(kDrawnLevels);
+                snapshot->accumulatedLevels = kDrawnLevels;
+            }
+            const int asks = snapshot->asks.size();
+            for (int i = std::max(0, asks - kDrawnLevels); i < asks; ++i) snapshot->asks.get(i);
+            for (int i = 0; i < std::min(kDrawnLevels, snapshot->bids.size()); ++i) snapshot->bids.get(i);
+            const uint64_t now = monotonicNs();
+            auto best = snapshot->bids.get(0);
             // The stream's best bid stands at 1000: anything else is the live market's book
             // from before the stream (whose amounts would pass for update numbers).
-            if (!best || std::fabs(best->getPrice() - 1000) > 1e-9) continue;
+            if (std::fabs(best->getPrice() - 1000) > 1e-9) continue;
             const double amount = best->getAmount();
             const int seq = static_cast<int>(amount);
             if (std::fabs(amount - seq) > 1e-9 || seq <= b.lastSeq) continue;

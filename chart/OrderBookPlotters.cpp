@@ -394,12 +394,16 @@ void OrderBookPlotter::draw(Gdiplus::Graphics* g) {
     pictureKey_ = key;
     pictureValid_ = true;
     if (rowsPerSide <= 0) return;
-    const auto& asks = snapshot->asks.rows();
-    const auto& bids = snapshot->bids.rows();
-    const int nAsks = std::min(rowsPerSide, static_cast<int>(asks.size()));
-    const int nBids = std::min(rowsPerSide, static_cast<int>(bids.size()));
-    drawSide(g, asks.data() + (asks.size() - static_cast<size_t>(nAsks)), nAsks, asksRect, false, key.decimals,
-             key.wholeContracts, key.unit, shownAsks_, keep);
+    // Rows only of the levels drawn (the best asks are the last): a row is made with its texts on
+    // its first read, and a 200-level book shows a few tens of them.
+    const int nAsks = std::min(rowsPerSide, snapshot->asks.size());
+    const int nBids = std::min(rowsPerSide, snapshot->bids.size());
+    std::vector<std::shared_ptr<NData::OrderBookItem>> asks, bids;
+    asks.reserve(static_cast<size_t>(nAsks));
+    bids.reserve(static_cast<size_t>(nBids));
+    for (int i = snapshot->asks.size() - nAsks; i < snapshot->asks.size(); ++i) asks.push_back(snapshot->asks.get(i));
+    for (int i = 0; i < nBids; ++i) bids.push_back(snapshot->bids.get(i));
+    drawSide(g, asks.data(), nAsks, asksRect, false, key.decimals, key.wholeContracts, key.unit, shownAsks_, keep);
     drawSide(g, bids.data(), nBids, bidsRect, true, key.decimals, key.wholeContracts, key.unit, shownBids_, keep);
 }
 

@@ -171,6 +171,22 @@ OrderBookItemList::OrderBookItemList(const OrderBookItemList& other)
     sumLevels();
 }
 
+void OrderBookItemList::assignSnapshotOf(const OrderBookItemList& other) {
+    if (this == &other) return;
+    bids = other.bids;
+    asks = other.asks;
+    accumulatedLevels = 0;
+    sumLevels();
+}
+
+void OrderBookItemList::dropRows() {
+    bids.rows_.clear();
+    bids.accumulatedLevels_ = 0;
+    asks.rows_.clear();
+    asks.accumulatedLevels_ = 0;
+    accumulatedLevels = 0;
+}
+
 void OrderBookItemList::sumLevels() {
     double sum = 0, coins = 0;
     for (DepthLevel& l : bids.levels_) {

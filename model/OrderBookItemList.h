@@ -83,6 +83,10 @@ public:
     // accumulated.
     OrderBookItemList(const OrderBookItemList& other);
     OrderBookItemList& operator=(const OrderBookItemList&) = delete;
+    // Becomes what the copy constructor makes of other, in the arrays this list already has.
+    void assignSnapshotOf(const OrderBookItemList& other);
+    // Lets go of the rows made so far (the levels stay; rows are made again on reading).
+    void dropRows();
 
     // Depth of rows [price, amount] of JSON numbers. A missing "buyDepthList" or
     // "sellDepthList" gives an empty side; a side that is not an array, a row that is not

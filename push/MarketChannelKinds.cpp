@@ -152,7 +152,9 @@ void TradeHistoryKind::deliver(const SioEventHandler& h, const State&, const std
 // ---- Books -----------------------------------------------------------------------------------
 
 OrderBookKind::State::State(const SioEventHandler& h)
-    : isSpot(isSpotCoinKey(h.getKey().getPrefix(1))), priceDecimals(NData::OrderBook::priceDecimalsOf(h.getFullKey())) {}
+    : snapshots(DepthSnapshotPool::create()),
+      isSpot(isSpotCoinKey(h.getKey().getPrefix(1))),
+      priceDecimals(NData::OrderBook::priceDecimalsOf(h.getFullKey())) {}
 
 std::shared_ptr<NData::OrderBookItemList> OrderBookKind::decode(const SioEventHandler& h, State& s,
                                                                 const Payload& payload) {
@@ -173,14 +175,14 @@ std::shared_ptr<NData::OrderBookItemList> OrderBookKind::decode(const SioEventHa
     if (s.awaitingSnapshot && !unity) {
         if (!s.showsStale) throw OS::Exception();  // an update of a stream not yet complete
         s.showsStale = false;
-        return std::make_shared<NData::OrderBookItemList>(s.depth);
+        return s.snapshots->copyOf(s.depth);
     }
 
     NData::OrderBookItemList::parseInto(payload, s.priceDecimals, !s.isSpot, s.update);
     s.awaitingSnapshot = s.awaitingSnapshot && !unity;
     s.showsStale = false;
     s.depth.mergeUpdate(s.update, unity);
-    return std::make_shared<NData::OrderBookItemList>(s.depth);
+    return s.snapshots->copyOf(s.depth);
 }
 
 void OrderBookKind::deliver(const SioEventHandler& h, const State&, const std::shared_ptr<Record>& snapshot) {

@@ -44,6 +44,7 @@
 #include "model/OrderBookItemList.h"
 #include "model/Ticker.h"
 #include "model/TradeHistoryItemList.h"
+#include "push/DepthSnapshotPool.h"
 #include "push/ChannelHandler.h"
 
 namespace Velmor {
@@ -98,6 +99,7 @@ struct OrderBookKind {
         explicit State(const SioEventHandler& h);
         NData::OrderBookItemList depth;   // the channel's whole depth
         NData::OrderBookItemList update;  // the last update, its arrays reused
+        const std::shared_ptr<DepthSnapshotPool> snapshots;  // what the UI thread gets of depth
         const bool isSpot;
         const int priceDecimals;
         uint32_t seenSubscriptions = 0;

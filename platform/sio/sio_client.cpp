@@ -24,6 +24,7 @@
 #include "platform/sio/sio_backoff.h"
 #include "platform/sio/sio_packet.h"
 #include "platform/sio/sio_url.h"
+#include "platform/sio/sio_utf8.h"
 
 namespace sio {
 namespace detail {
@@ -94,6 +95,46 @@ struct TlsConfig : public websocketpp::config::asio_tls_client {
     static const long timeout_open_handshake = 10000;
     static const long timeout_close_handshake = 2000;
 };
+
+}  // namespace
+}  // namespace detail
+}  // namespace sio
+
+namespace websocketpp {
+namespace processor {
+
+// The payload of an incoming frame, as the websocket layer takes it, with the UTF-8 check of
+// text frames done by check_utf8 (the same verdict, several times faster on the mostly-ASCII
+// frames of the push server: it was the largest single cost of receiving a depth update).
+// Declared before anything instantiates the processor for this configuration.
+template <>
+size_t hybi13<sio::detail::TlsConfig>::process_payload_bytes(uint8_t* buf, size_t len, lib::error_code& ec) {
+    if (frame::get_masked(m_basic_header))
+        m_current_msg->prepared_key = frame::byte_mask_circ(buf, len, m_current_msg->prepared_key);
+    std::string& out = m_current_msg->msg_ptr->get_raw_payload();
+    const size_t offset = out.size();
+    if (m_permessage_deflate.is_enabled() && m_current_msg->msg_ptr->get_compressed()) {
+        ec = m_permessage_deflate.decompress(buf, len, out);
+        if (ec) return 0;
+    } else {
+        out.append(reinterpret_cast<char*>(buf), len);
+    }
+    if (m_current_msg->msg_ptr->get_opcode() == frame::opcode::TEXT &&
+        !sio::detail::check_utf8(m_current_msg->validator, reinterpret_cast<const unsigned char*>(out.data()) + offset,
+                                 out.size() - offset)) {
+        ec = make_error_code(error::invalid_utf8);
+        return 0;
+    }
+    m_bytes_needed -= len;
+    return len;
+}
+
+}  // namespace processor
+}  // namespace websocketpp
+
+namespace sio {
+namespace detail {
+namespace {
 
 typedef websocketpp::client<TlsConfig> WsClient;
 typedef WsClient::connection_ptr ConnectionPtr;

@@ -409,6 +409,25 @@ void appendUtf8(std::string& out, unsigned cp) {
     }
 }
 
+// Bytes from p on that a JSON string holds as they are (no quote, backslash or control
+// character), eight at a time: a pushed payload is one long string with few escapes.
+size_t plainRun(const char* p, size_t n) {
+    constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        const uint64_t quote = w ^ (ones * '"');
+        const uint64_t backslash = w ^ (ones * '\\');
+        // A byte below 0x20, a zero byte in quote or backslash: its high bit set in the
+        // sum (bytes of 0x80 and above are masked off by ~w).
+        const uint64_t special = ((w - ones * 0x20) | (quote - ones) | (backslash - ones)) & ~w & highs;
+        if (special) break;
+    }
+    while (i < n && p[i] != '"' && p[i] != '\\' && static_cast<unsigned char>(p[i]) >= 0x20) ++i;
+    return i;
+}
+
 // A JSON string from p[i] (its opening quote) on, unescaped into out (appended); i ends after
 // the closing quote. The raw bytes are the frame's, which the websocket layer has checked as
 // UTF-8; an escaped lone surrogate is refused as the tree builder refuses it.
@@ -420,7 +439,7 @@ bool unescapeString(const char* p, size_t n, size_t& i, std::string& out, std::s
     ++i;
     for (;;) {
         const size_t start = i;
-        while (i < n && p[i] != '"' && p[i] != '\\' && static_cast<unsigned char>(p[i]) >= 0x20) ++i;
+        i += plainRun(p + i, n - i);
         out.append(p + start, i - start);
         if (i >= n) {
             setError(error, "unterminated string");

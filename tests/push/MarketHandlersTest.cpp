@@ -321,6 +321,47 @@ TEST_F(MarketHandlersTest, IncrementalBookMergesAfterItsSnapshotAndWaitsForTheNe
     manager->release("cn.BTC", "Dot01");
 }
 
+// The snapshots of a channel come back when the ring and the windows let them go and carry
+// later updates: one a reader still holds is never written, and one handed out again shows
+// its new levels, not the rows made of its old ones.
+TEST_F(MarketHandlersTest, BookSnapshotsAreReusedOnlyOnceNobodyHoldsThem) {
+    auto* manager = NData::OrderBookManager::getInstance();
+    auto book = manager->acquire("cn.BTC", "Dot01");
+    auto h = std::make_shared<OrderBookHandler>("cn.BTC.orderBook_Dot01", "vq_btc_depth_driven_200", true);
+    h->onChannelSubscribed();
+    feed(*h, R"({"unity":true,"buyDepthList":[[2000.5,1],[2000.4,2]],"sellDepthList":[[2001,3]]})");
+    std::shared_ptr<NData::OrderBookItemList> held;
+    {
+        NData::OrderBook::ScopedSnapshot snapshot(*book);
+        held = snapshot.get();
+    }
+    ASSERT_TRUE(held);
+    auto amountText = [](const std::shared_ptr<NData::OrderBookItem>& row) {
+        return row->getAmountIntegerText() + row->getAmountFractionText();
+    };
+    const std::wstring heldRow = amountText(held->bids.get(0));  // a row made of it, as a window does
+    EXPECT_EQ(heldRow.substr(0, 2), L"1.");
+
+    const auto& pool = *h->state().snapshots;
+    for (int n = 2; n <= 30; ++n) {
+        feed(*h, "{\"buyDepthList\":[[2000.5," + std::to_string(n) + "]]}");
+        EXPECT_EQ(bestBid(*book), "2000.50x" + std::to_string(n) + (n < 10 ? ".00" : ".0")) << n;
+    }
+    EXPECT_GE(pool.spareCount(), 1u);
+    EXPECT_LE(pool.spareCount(), DepthSnapshotPool::kMaxSpare);
+    // The held snapshot kept its levels, its sums and its row through every reuse around it.
+    ASSERT_EQ(held->bids.size(), 2);
+    EXPECT_EQ(held->bids.levels()[0].amount, 1);
+    EXPECT_EQ(held->bids.levels()[1].cumulative, 3);
+    EXPECT_EQ(amountText(held->bids.get(0)), heldRow);
+
+    // Let go by its last holder, it goes back to the pool.
+    const size_t spare = pool.spareCount();
+    held.reset();
+    EXPECT_EQ(pool.spareCount(), std::min(spare + 1, DepthSnapshotPool::kMaxSpare));
+    manager->release("cn.BTC", "Dot01");
+}
+
 TEST_F(MarketHandlersTest, BookNobodyAcquiredGetsNothingWhileTheChannelFollowsItsStream) {
     auto* manager = NData::OrderBookManager::getInstance();
     int notified = 0;

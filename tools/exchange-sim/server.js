@@ -133,7 +133,8 @@ function main() {
   const opts = parseArgs(process.argv.slice(2));
   state.options = opts;
   const tls = loadTls(opts);
-  const rest = loadRest();
+  // Loaded once the server listens (below).
+  let rest = null;
 
   const server = https.createServer(tls, (req, res) => {
     if (req.url.startsWith('/__sim/')) {
@@ -158,20 +159,22 @@ function main() {
     sendJson(res, 404, { error: 'not found' });
   });
 
-  require('./push').attach(server, opts);
-  require('./market').registerControls(state);
-  require('./push-flood').registerControls();
-  // The live market streams on the push side's subscriptions.
-  require('./live').attach();
-
-  state.registerControl('ping', () => ({ ok: true, pid: process.pid }));
-
   server.on('error', (e) => {
     process.stderr.write(`exchange-sim: ${e.message}\n`);
     process.exit(1);
   });
+  // The port is told first and the parts (a good half second of loading modules) load
+  // after: whoever waits for the port starts meanwhile. Nothing is served before they are
+  // all attached, since this callback runs to its end before any connection is taken.
   server.listen(opts.port, '127.0.0.1', () => {
     process.stdout.write(`PORT ${server.address().port}\n`);
+    rest = loadRest();
+    require('./push').attach(server, opts);
+    require('./market').registerControls(state);
+    require('./push-flood').registerControls();
+    // The live market streams on the push side's subscriptions.
+    require('./live').attach();
+    state.registerControl('ping', () => ({ ok: true, pid: process.pid }));
   });
 
   const stop = () => {

@@ -138,6 +138,43 @@ TEST(SioPacket, TextEventsComeApartWithoutMessagesAndAgreeWithTheGeneralDecoder)
     }
 }
 
+// The unescaping passes over plain bytes several at a time: whatever place in a long text an
+// escape, a raw control character or a non-ASCII character takes, the text comes out whole,
+// and a raw control character is still refused.
+TEST(SioPacket, TextEventsKeepEverySpecialByteOfALongText) {
+    const std::string plain = "[{\"type\":\"vq_btc_depth\",\"data\":[[1000.01,2.5]]}]";
+    struct Case {
+        const char* wire;      // what stands in the frame
+        const char* unescaped; // what it becomes; null: the frame is refused
+    };
+    const Case cases[] = {{"\\\"", "\""}, {"\\\\", "\\"}, {"\\n", "\n"}, {"\xC3\xA9", "\xC3\xA9"},
+                          {"\x7F", "\x7F"},  {" ", " "},         {"!#[]", "!#[]"},
+                          {"\x01", nullptr},   {"\x1F", nullptr}};
+    std::string nsp, name, text, error;
+    for (const Case& c : cases) {
+        for (size_t at = 0; at <= 24; ++at) {
+            std::string wire(40, 'a'), expected(40, 'a');
+            wire.insert(at, c.wire);
+            if (c.unescaped) expected.insert(at, c.unescaped);
+            const std::string frameText = "42[\"m\",\"" + wire + "\"]";
+            const text_event got = decode_text_event(frameText.data(), frameText.size(), nsp, name, text, &error);
+            if (!c.unescaped) {
+                EXPECT_EQ(got, text_event::malformed) << at;
+                continue;
+            }
+            ASSERT_EQ(got, text_event::ok) << at << ": " << error;
+            EXPECT_EQ(text, expected) << at;
+        }
+    }
+    // A pushed payload as it comes: quotes escaped throughout, which the general decoder agrees on.
+    std::string escaped;
+    for (char ch : plain) escaped += ch == '"' ? std::string("\\\"") : std::string(1, ch);
+    const std::string frameText = "42[\"m\",\"" + escaped + "\"]";
+    ASSERT_EQ(decode_text_event(frameText.data(), frameText.size(), nsp, name, text, &error), text_event::ok) << error;
+    EXPECT_EQ(text, plain);
+    EXPECT_EQ(decodeOk(frameText).args[0]->get_string(), plain);
+}
+
 TEST(SioPacket, DecodesSocketIoControlPackets) {
     frame c = decodeOk(R"(40{"sid":"xyz"})");
     EXPECT_EQ(c.kind, frame_kind::connect);
