@@ -160,7 +160,7 @@ static void decodePage(benchmark::State& state, const std::string& element, bool
         auto list = std::make_shared<List>();
         list->parseJsonArray(d["list"]);
         if (readTexts)
-            for (int i = 0; i < list->size(); ++i) n += list->get(i)->getStatusText().size();
+            for (int i = 0; i < list->size(); ++i) n += list->get(i)->statusText().size();
         n += static_cast<size_t>(list->size());
     }
     benchmark::DoNotOptimize(n);

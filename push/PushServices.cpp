@@ -1,10 +1,29 @@
 #include "push/PushServices.h"
 
+#include "model/AccountManager.h"
 #include "push/AccountSioClientMap.h"
 #include "push/ExchangeSioClientMap.h"
 
 namespace Velmor {
 namespace SIO {
+
+void attachAccountPushServices(NData::AccountManager& accounts) {
+    accounts.services.openPush = [](const std::shared_ptr<NData::Account>& account) {
+        if (auto* map = AccountSioClientMap::peekInstance()) map->open(account);
+    };
+    accounts.services.closePush = [](const std::string& accountKey) {
+        if (auto* map = AccountSioClientMap::peekInstance()) map->close(accountKey);
+    };
+    accounts.services.setPushSubscribed = [](const std::string& accountKey, bool subscribed) {
+        if (auto* map = AccountSioClientMap::peekInstance()) map->setSubscribed(accountKey, subscribed);
+    };
+}
+
+void detachAccountPushServices(NData::AccountManager& accounts) {
+    accounts.services.openPush = nullptr;
+    accounts.services.closePush = nullptr;
+    accounts.services.setPushSubscribed = nullptr;
+}
 
 void stopPushConnections() {
     auto stopAll = [](const Util::Map<std::string, std::shared_ptr<SioClient>>* map) {

@@ -2,8 +2,11 @@
 // An iceberg order (a total worked off in small orders within a depth range and up to a
 // price limit), as the iceberg order lists show it, with its list, maps and managers.
 //
-// Threading: decoded on the reply's pool thread; afterwards a UI-thread object.
+// Threading: decoded on the reply's pool thread into a new record that crosses to the UI
+// thread as plain data: the decoder never touches the texts, which are made and read on the
+// UI thread only (checked in debug builds).
 
+#include <memory>
 #include <string>
 
 #include <rapidjson/document.h>
@@ -14,25 +17,28 @@
 namespace Velmor {
 namespace NData {
 
+// The display texts of one order, made together on the first read.
+struct SpotIcebergOrderTexts {
+    std::wstring idText, dealValueText, createdText, depthRangeText, protePriceText, singleAvgText, statusText,
+        tradeValueText, typeText;
+};
+
 class SpotIcebergOrder : public OS::Object {
     VELMOR_CLASS_ID(SpotIcebergOrder, OS::Object)
 public:
-    // Fills the order from one reply element and builds its texts; false when the element
-    // cannot be shown (no readable "createdDate").
+    SpotIcebergOrder() = default;
+    SpotIcebergOrder(const SpotIcebergOrder&) = delete;
+    SpotIcebergOrder& operator=(const SpotIcebergOrder&) = delete;
+
+    // Fills the order from one reply element (an absent member keeps its default) and resets
+    // the cancel state; the texts follow on their first read. False when the element cannot
+    // be shown (no readable "createdDate").
     bool decode(const rapidjson::Value& object);
-    bool updateTexts();
+    // UI thread: the texts are made again from the fields on their next read; the cancel
+    // state goes back to none.
+    void updateTexts();
     // All twelve decoded fields; texts and cancel state are not compared.
     bool equals(const SpotIcebergOrder& other) const;
-
-    const std::wstring& getIdText() const { return idText; }
-    const std::wstring& getDealValueText() const { return dealValueText; }
-    const std::wstring& getCreatedText() const { return createdText; }
-    const std::wstring& getDepthRangeText() const { return depthRangeText; }
-    const std::wstring& getProtePriceText() const { return protePriceText; }
-    const std::wstring& getSingleAvgText() const { return singleAvgText; }
-    const std::wstring& getStatusText() const { return statusText; }
-    const std::wstring& getTradeValueText() const { return tradeValueText; }
-    const std::wstring& getTypeText() const { return typeText; }
 
     double dealValue = 0;
     std::string createdDate;
@@ -46,9 +52,24 @@ public:
     std::string userId;
     int cancelState = 0;
 
+    // UI thread: the display texts (made on the first read, kept until updateTexts).
+    const std::wstring& idText() const { return texts().idText; }
+    const std::wstring& dealValueText() const { return texts().dealValueText; }
+    const std::wstring& createdText() const { return texts().createdText; }
+    const std::wstring& depthRangeText() const { return texts().depthRangeText; }
+    const std::wstring& protePriceText() const { return texts().protePriceText; }
+    const std::wstring& singleAvgText() const { return texts().singleAvgText; }
+    const std::wstring& statusText() const { return texts().statusText; }
+    const std::wstring& tradeValueText() const { return texts().tradeValueText; }
+    const std::wstring& typeText() const { return texts().typeText; }
+    // Whether the texts are made (for tests: decoding must leave them to the first read).
+    bool hasTexts() const { return texts_ != nullptr; }
+
 private:
-    std::wstring idText = L"0", dealValueText = L"0", createdText, depthRangeText = L"0", protePriceText = L"0";
-    std::wstring singleAvgText = L"0", statusText, tradeValueText = L"0", typeText;
+    const SpotIcebergOrderTexts& texts() const;
+    void makeTexts(SpotIcebergOrderTexts& t) const;
+
+    mutable std::unique_ptr<SpotIcebergOrderTexts> texts_;
 };
 
 struct SpotIcebergKind {

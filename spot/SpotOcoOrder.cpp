@@ -1,5 +1,6 @@
 #include "spot/SpotOcoOrder.h"
 
+#include "platform/win32/ThreadCheck.h"
 #include "spot/StrategyOrderFields.h"
 
 namespace Velmor {
@@ -20,27 +21,44 @@ bool SpotOcoOrder::decode(const rapidjson::Value& o) {
     readDouble(o, "spPrice", spPrice);
     readDouble(o, "slTriggerPrice", slTriggerPrice);
     readDouble(o, "slPrice", slPrice);
-    return updateTexts();
+    // The texts are not made here (a pool thread): the first read on the UI thread makes them.
+    cancelState = kCancelNone;
+    return createdTimeReadable(createdDate);
 }
 
-bool SpotOcoOrder::updateTexts() {
+void SpotOcoOrder::updateTexts() {
+    VELMOR_DCHECK_UI_THREAD();
+    texts_.reset();
     cancelState = kCancelNone;
-    idText = wideAscii(id);
-    typeText = sideText(type == 1);
-    switch (status) {
-        case -1: statusText = L"已撤销"; break;
-        case 0: statusText = L"下单"; break;
-        case 1: statusText = L"等待委托"; break;
-        case 2:
-        case 3: statusText = L"已委托"; break;
-        default: statusText.clear();
+}
+
+const SpotOcoOrderTexts& SpotOcoOrder::texts() const {
+    VELMOR_DCHECK_UI_THREAD();
+    if (!texts_) {
+        auto t = std::make_unique<SpotOcoOrderTexts>();
+        makeTexts(*t);
+        texts_ = std::move(t);
     }
-    amountText = cut(openAmount, 3);
-    spTriggerPriceText = cut(spTriggerPrice, 2);
-    spPriceText = cut(spPrice, 2);
-    slTriggerPriceText = cut(slTriggerPrice, 2);
-    slPriceText = cut(slPrice, 2);
-    return createdTimeText(createdDate, createdText);
+    return *texts_;
+}
+
+void SpotOcoOrder::makeTexts(SpotOcoOrderTexts& t) const {
+    t.idText = wideAscii(id);
+    t.typeText = sideText(type == 1);
+    switch (status) {
+        case -1: t.statusText = L"已撤销"; break;
+        case 0: t.statusText = L"下单"; break;
+        case 1: t.statusText = L"等待委托"; break;
+        case 2:
+        case 3: t.statusText = L"已委托"; break;
+        default: break;
+    }
+    createdTimeText(createdDate, t.createdText);
+    t.amountText = cut(openAmount, 3);
+    t.takeProfitTriggerText = cut(spTriggerPrice, 2);
+    t.takeProfitPriceText = cut(spPrice, 2);
+    t.stopLossTriggerText = cut(slTriggerPrice, 2);
+    t.stopLossPriceText = cut(slPrice, 2);
 }
 
 bool SpotOcoOrder::equals(const SpotOcoOrder& o) const {

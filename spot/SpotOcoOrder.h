@@ -2,8 +2,11 @@
 // An OCO order (one cancels the other: a take-profit and a stop-loss pair for one amount),
 // as the OCO order lists show it, with its list, maps and managers.
 //
-// Threading: decoded on the reply's pool thread; afterwards a UI-thread object.
+// Threading: decoded on the reply's pool thread into a new record that crosses to the UI
+// thread as plain data: the decoder never touches the texts, which are made and read on the
+// UI thread only (checked in debug builds).
 
+#include <memory>
 #include <string>
 
 #include <rapidjson/document.h>
@@ -14,25 +17,28 @@
 namespace Velmor {
 namespace NData {
 
+// The display texts of one order, made together on the first read.
+struct SpotOcoOrderTexts {
+    std::wstring idText, typeText, statusText, createdText, amountText, takeProfitTriggerText, takeProfitPriceText,
+        stopLossTriggerText, stopLossPriceText;
+};
+
 class SpotOcoOrder : public OS::Object {
     VELMOR_CLASS_ID(SpotOcoOrder, OS::Object)
 public:
-    // Fills the order from one reply element and builds its texts; false when the element
-    // cannot be shown (no readable "createdDate").
+    SpotOcoOrder() = default;
+    SpotOcoOrder(const SpotOcoOrder&) = delete;
+    SpotOcoOrder& operator=(const SpotOcoOrder&) = delete;
+
+    // Fills the order from one reply element (an absent member keeps its default) and resets
+    // the cancel state; the texts follow on their first read. False when the element cannot
+    // be shown (no readable "createdDate").
     bool decode(const rapidjson::Value& object);
-    bool updateTexts();
+    // UI thread: the texts are made again from the fields on their next read; the cancel
+    // state goes back to none.
+    void updateTexts();
     // Every decoded field; texts and cancel state are not compared.
     bool equals(const SpotOcoOrder& other) const;
-
-    const std::wstring& getIdText() const { return idText; }
-    const std::wstring& getTypeText() const { return typeText; }
-    const std::wstring& getStatusText() const { return statusText; }
-    const std::wstring& getCreatedText() const { return createdText; }
-    const std::wstring& getAmountText() const { return amountText; }
-    const std::wstring& getTakeProfitTriggerText() const { return spTriggerPriceText; }
-    const std::wstring& getTakeProfitPriceText() const { return spPriceText; }
-    const std::wstring& getStopLossTriggerText() const { return slTriggerPriceText; }
-    const std::wstring& getStopLossPriceText() const { return slPriceText; }
 
     std::string id = "0";
     int type = 0;     // 1 buy, other sell
@@ -42,9 +48,24 @@ public:
     double openAmount = 0, spTriggerPrice = 0, spPrice = 0, slTriggerPrice = 0, slPrice = 0;
     int cancelState = 0;
 
+    // UI thread: the display texts (made on the first read, kept until updateTexts).
+    const std::wstring& idText() const { return texts().idText; }
+    const std::wstring& typeText() const { return texts().typeText; }
+    const std::wstring& statusText() const { return texts().statusText; }
+    const std::wstring& createdText() const { return texts().createdText; }
+    const std::wstring& amountText() const { return texts().amountText; }
+    const std::wstring& takeProfitTriggerText() const { return texts().takeProfitTriggerText; }
+    const std::wstring& takeProfitPriceText() const { return texts().takeProfitPriceText; }
+    const std::wstring& stopLossTriggerText() const { return texts().stopLossTriggerText; }
+    const std::wstring& stopLossPriceText() const { return texts().stopLossPriceText; }
+    // Whether the texts are made (for tests: decoding must leave them to the first read).
+    bool hasTexts() const { return texts_ != nullptr; }
+
 private:
-    std::wstring idText = L"0", typeText, statusText, createdText, amountText;
-    std::wstring spTriggerPriceText, spPriceText, slTriggerPriceText, slPriceText;
+    const SpotOcoOrderTexts& texts() const;
+    void makeTexts(SpotOcoOrderTexts& t) const;
+
+    mutable std::unique_ptr<SpotOcoOrderTexts> texts_;
 };
 
 struct SpotOcoKind {

@@ -4,6 +4,7 @@
 #include "model/Account2Maps.h"
 #include "model/AccountKeys.h"
 #include "platform/win32/ThreadCheck.h"
+#include "push/PushTargets.h"
 #include "rest/tasks/SpotOrderTasks.h"
 #include "spot/SpotCancelState.h"
 
@@ -49,6 +50,17 @@ void SpotOrderPendingManager::onOrdersLoaded(const std::shared_ptr<Account>& acc
         for (int i = 0; i < loaded->size(); ++i) stored->add(loaded->get(i));
     }
     if (wasStale) announce(key);
+}
+
+void SpotOrderPendingManager::putPushDeliveries(SIO::PushTargets& targets) {
+    targets.putSpotOrder = [](const std::shared_ptr<Account>& account, const std::string& coin,
+                              const std::shared_ptr<SpotOrder>& order) {
+        if (auto* m = peekInstance()) m->putOrder(account, coin, order);
+    };
+    targets.removeSpotOrder = [](const std::shared_ptr<Account>& account, const std::string& coin,
+                                 const std::shared_ptr<SpotOrder>& order) {
+        if (auto* m = peekInstance()) m->removeOrder(account, coin, order);
+    };
 }
 
 void SpotOrderPendingManager::putOrder(const std::shared_ptr<Account>& account, const std::string& coin,

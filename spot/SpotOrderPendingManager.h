@@ -15,6 +15,10 @@
 #include "spot/SpotOrderManagerBase.h"
 
 namespace Velmor {
+namespace SIO {
+class PushTargets;
+}
+
 namespace NData {
 
 class SpotOrderPendingManager : public SpotOrderManagerBase, public OS::Singleton<SpotOrderPendingManager> {
@@ -36,6 +40,9 @@ public:
     // (added). Nothing when the list was never requested.
     void putOrder(const std::shared_ptr<Account>& account, const std::string& coin,
                   const std::shared_ptr<SpotOrder>& order);
+    // Points the account push's open-order deliveries of targets at the manager while it
+    // lives (putOrder, removeOrder); a delivery after it is gone is dropped.
+    static void putPushDeliveries(SIO::PushTargets& targets);
     // Removes the stored order of that id (removed). Nothing when it is not there.
     void removeOrder(const std::shared_ptr<Account>& account, const std::string& coin,
                      const std::shared_ptr<SpotOrder>& order);

@@ -3,8 +3,11 @@
 // range and up to a price limit), as the TWAP order lists show it, with its list, maps and
 // managers.
 //
-// Threading: decoded on the reply's pool thread; afterwards a UI-thread object.
+// Threading: decoded on the reply's pool thread into a new record that crosses to the UI
+// thread as plain data: the decoder never touches the texts, which are made and read on the
+// UI thread only (checked in debug builds).
 
+#include <memory>
 #include <string>
 
 #include <rapidjson/document.h>
@@ -15,35 +18,29 @@
 namespace Velmor {
 namespace NData {
 
+// The display texts of one order, made together on the first read.
+struct SpotTWAPOrderTexts {
+    std::wstring idText, createdText, typeNumberText, tradeValueText, priceRangeNumberText, orderRatioNumberText,
+        singleMaxText, protePriceText, orderIntervalNumberText, dealValueText, statusNumberText, typeText,
+        priceRangeText, orderRatioText, orderIntervalText, statusText;
+};
+
 class SpotTWAPOrder : public OS::Object {
     VELMOR_CLASS_ID(SpotTWAPOrder, OS::Object)
 public:
-    // Fills the order from one reply element and builds its texts; false when the element
-    // cannot be shown (no readable "createdDate").
+    SpotTWAPOrder() = default;
+    SpotTWAPOrder(const SpotTWAPOrder&) = delete;
+    SpotTWAPOrder& operator=(const SpotTWAPOrder&) = delete;
+
+    // Fills the order from one reply element (an absent member keeps its default) and resets
+    // the cancel state; the texts follow on their first read. False when the element cannot
+    // be shown (no readable "createdDate").
     bool decode(const rapidjson::Value& object);
-    // Resets the cancel state and the texts; the creation time is checked now, the other
-    // texts are written when first read (a page is decoded on the pool thread, and a window
-    // reads the rows it shows).
-    bool updateTexts();
+    // UI thread: the texts are made again from the fields on their next read; the cancel
+    // state goes back to none.
+    void updateTexts();
     // The decoded fields and the cancel state.
     bool equals(const SpotTWAPOrder& other) const;
-
-    const std::wstring& getIdText() const { return text(idText); }
-    const std::wstring& getCreatedText() const { return createdText; }
-    const std::wstring& getTypeNumberText() const { return text(typeNumberText); }
-    const std::wstring& getTradeValueText() const { return text(tradeValueText); }
-    const std::wstring& getPriceRangeNumberText() const { return text(priceRangeNumberText); }
-    const std::wstring& getOrderRatioNumberText() const { return text(orderRatioNumberText); }
-    const std::wstring& getSingleMaxText() const { return text(singleMaxText); }
-    const std::wstring& getProtePriceText() const { return text(protePriceText); }
-    const std::wstring& getOrderIntervalNumberText() const { return text(orderIntervalNumberText); }
-    const std::wstring& getDealValueText() const { return text(dealValueText); }
-    const std::wstring& getStatusNumberText() const { return text(statusNumberText); }
-    const std::wstring& getTypeText() const { return text(typeText); }
-    const std::wstring& getPriceRangeText() const { return text(priceRangeText); }
-    const std::wstring& getOrderRatioText() const { return text(orderRatioText); }
-    const std::wstring& getOrderIntervalText() const { return text(orderIntervalText); }
-    const std::wstring& getStatusText() const { return text(statusText); }
 
     int cancelState = 0;
     std::string createdDate, id;
@@ -52,18 +49,31 @@ public:
            dealValue = 0;
     int status = 0;  // -1 cancelled, 0 waiting, 1 partly entrusted, 2 waiting, 3 entrusted, 4 paused
 
-private:
-    void writeTexts() const;
-    const std::wstring& text(const std::wstring& field) const {
-        if (textsDue_) writeTexts();
-        return field;
-    }
+    // UI thread: the display texts (made on the first read, kept until updateTexts).
+    const std::wstring& idText() const { return texts().idText; }
+    const std::wstring& createdText() const { return texts().createdText; }
+    const std::wstring& typeNumberText() const { return texts().typeNumberText; }
+    const std::wstring& tradeValueText() const { return texts().tradeValueText; }
+    const std::wstring& priceRangeNumberText() const { return texts().priceRangeNumberText; }
+    const std::wstring& orderRatioNumberText() const { return texts().orderRatioNumberText; }
+    const std::wstring& singleMaxText() const { return texts().singleMaxText; }
+    const std::wstring& protePriceText() const { return texts().protePriceText; }
+    const std::wstring& orderIntervalNumberText() const { return texts().orderIntervalNumberText; }
+    const std::wstring& dealValueText() const { return texts().dealValueText; }
+    const std::wstring& statusNumberText() const { return texts().statusNumberText; }
+    const std::wstring& typeText() const { return texts().typeText; }
+    const std::wstring& priceRangeText() const { return texts().priceRangeText; }
+    const std::wstring& orderRatioText() const { return texts().orderRatioText; }
+    const std::wstring& orderIntervalText() const { return texts().orderIntervalText; }
+    const std::wstring& statusText() const { return texts().statusText; }
+    // Whether the texts are made (for tests: decoding must leave them to the first read).
+    bool hasTexts() const { return texts_ != nullptr; }
 
-    std::wstring createdText;
-    mutable bool textsDue_ = true;
-    mutable std::wstring idText, typeNumberText, tradeValueText, priceRangeNumberText, orderRatioNumberText;
-    mutable std::wstring singleMaxText, protePriceText, orderIntervalNumberText, dealValueText, statusNumberText;
-    mutable std::wstring typeText, priceRangeText, orderRatioText, orderIntervalText, statusText;
+private:
+    const SpotTWAPOrderTexts& texts() const;
+    void makeTexts(SpotTWAPOrderTexts& t) const;
+
+    mutable std::unique_ptr<SpotTWAPOrderTexts> texts_;
 };
 
 struct SpotTWAPKind {

@@ -1,5 +1,6 @@
 #include "spot/SpotTrailOrder.h"
 
+#include "platform/win32/ThreadCheck.h"
 #include "spot/StrategyOrderFields.h"
 
 namespace Velmor {
@@ -17,24 +18,40 @@ bool SpotTrailOrder::decode(const rapidjson::Value& o) {
     readDouble(o, "range", range);
     readDouble(o, "protePrice", protePrice);
     readInt(o, "status", status);
-    return updateTexts();
+    // The texts are not made here (a pool thread): the first read on the UI thread makes them.
+    cancelState = kCancelNone;
+    return createdTimeReadable(createdDate);
 }
 
-bool SpotTrailOrder::updateTexts() {
-    idText = wideAscii(id);
-    const bool readable = createdTimeText(createdDate, createdText);
-    tradeValueText = rounded(tradeValue, 4);
-    rangeText = rounded(range * 100, 4) + L"%";
-    protePriceText = rounded(protePrice, 4);
+void SpotTrailOrder::updateTexts() {
+    VELMOR_DCHECK_UI_THREAD();
+    texts_.reset();
     cancelState = kCancelNone;
-    typeText = sideText(type == 1);
-    switch (status) {
-        case -1: statusText = L"已撤销"; break;
-        case 0: statusText = L"等待委托"; break;
-        case 1: statusText = L"已委托"; break;
-        default: statusText.clear();
+}
+
+const SpotTrailOrderTexts& SpotTrailOrder::texts() const {
+    VELMOR_DCHECK_UI_THREAD();
+    if (!texts_) {
+        auto t = std::make_unique<SpotTrailOrderTexts>();
+        makeTexts(*t);
+        texts_ = std::move(t);
     }
-    return readable;
+    return *texts_;
+}
+
+void SpotTrailOrder::makeTexts(SpotTrailOrderTexts& t) const {
+    t.idText = wideAscii(id);
+    createdTimeText(createdDate, t.createdText);
+    t.typeText = sideText(type == 1);
+    t.tradeValueText = rounded(tradeValue, 4);
+    t.rangeText = rounded(range * 100, 4) + L"%";
+    t.protePriceText = rounded(protePrice, 4);
+    switch (status) {
+        case -1: t.statusText = L"已撤销"; break;
+        case 0: t.statusText = L"等待委托"; break;
+        case 1: t.statusText = L"已委托"; break;
+        default: break;
+    }
 }
 
 bool SpotTrailOrder::equals(const SpotTrailOrder& o) const {

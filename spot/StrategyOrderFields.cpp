@@ -29,14 +29,27 @@ void readDouble(const rapidjson::Value& object, const char* name, double& out) {
     API::Json::readDouble(object, name, out);
 }
 
-bool createdTimeText(const std::string& createdDate, std::wstring& out) {
+namespace {
+bool createdSeconds(const std::string& createdDate, int64_t& seconds) {
     if (createdDate.size() < 10) return false;
-    int64_t seconds = 0;
+    seconds = 0;
     for (size_t i = 0; i < 10; ++i) {
         const char c = createdDate[i];
         if (c < '0' || c > '9') return false;
         seconds = seconds * 10 + (c - '0');
     }
+    return true;
+}
+}  // namespace
+
+bool createdTimeReadable(const std::string& createdDate) {
+    int64_t seconds = 0;
+    return createdSeconds(createdDate, seconds);
+}
+
+bool createdTimeText(const std::string& createdDate, std::wstring& out) {
+    int64_t seconds = 0;
+    if (!createdSeconds(createdDate, seconds)) return false;
     std::wstring text = API::localTimeText(seconds);
     if (text.empty()) return false;
     out = std::move(text);

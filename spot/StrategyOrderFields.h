@@ -23,6 +23,9 @@ void readDouble(const rapidjson::Value& object, const char* name, double& out);
 // ten digits read as seconds since 1970. False when the text has fewer than ten leading
 // digits or the time cannot be shown: the record is unreadable.
 bool createdTimeText(const std::string& createdDate, std::wstring& out);
+// Whether createdTimeText can show the time stamp, without making the text: ten leading
+// digits are at most the year 2286, which local time always shows.
+bool createdTimeReadable(const std::string& createdDate);
 
 // The value rounded to `decimals` places, trailing zeros and then the point removed.
 std::wstring rounded(double value, int decimals);

@@ -306,7 +306,7 @@ public:
         auto list = Base::getOrders(coin, account);
         int index = -1;
         for (int i = 0; i < list->size(); ++i)
-            if (list->get(i)->getIdText() == idText) {
+            if (list->get(i)->idText() == idText) {
                 index = i;
                 break;
             }

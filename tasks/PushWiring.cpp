@@ -16,6 +16,7 @@
 #include "model/TradeHistoryManager.h"
 #include "push/AccountSioClientMap.h"
 #include "push/ExchangeSioClientMap.h"
+#include "push/PushServices.h"
 #include "spot/SpotAccountManager.h"
 #include "spot/SpotOrderPendingManager.h"
 #include "spot/BorrowAccountManager.h"
@@ -38,14 +39,7 @@ std::shared_ptr<const SIO::PushTargets> makeTargets() {
     SIO::PushTargets& t = *targets;
 
     // Spot: open orders in and out of the account's list, balances reloaded.
-    t.putSpotOrder = [](const std::shared_ptr<Account>& account, const std::string& coin,
-                        const std::shared_ptr<SpotOrder>& order) {
-        if (auto* m = SpotOrderPendingManager::peekInstance()) m->putOrder(account, coin, order);
-    };
-    t.removeSpotOrder = [](const std::shared_ptr<Account>& account, const std::string& coin,
-                           const std::shared_ptr<SpotOrder>& order) {
-        if (auto* m = SpotOrderPendingManager::peekInstance()) m->removeOrder(account, coin, order);
-    };
+    SpotOrderPendingManager::putPushDeliveries(t);
     t.requestSpotAccount = [](const std::shared_ptr<Account>& account) {
         if (auto* m = SpotAccountManager::peekInstance()) m->requestSpotAccount(account);
     };
@@ -108,11 +102,8 @@ std::shared_ptr<const SIO::PushTargets> makeTargets() {
 PushWiring::PushWiring() : targets_(makeTargets()) {}
 
 PushWiring::~PushWiring() {
-    if (auto* accounts = NData::AccountManager::peekInstance(); accounts && servicesAttached_) {
-        accounts->services.openPush = nullptr;
-        accounts->services.closePush = nullptr;
-        accounts->services.setPushSubscribed = nullptr;
-    }
+    if (auto* accounts = NData::AccountManager::peekInstance(); accounts && servicesAttached_)
+        SIO::detachAccountPushServices(*accounts);
     if (!channelsAttached_) return;
     if (auto* books = NData::OrderBookManager::peekInstance()) books->detachChannels();
     if (auto* histories = NData::TradeHistoryManager::peekInstance()) histories->detachChannels();
@@ -147,15 +138,7 @@ void PushWiring::attachAccountServices() {
     VELMOR_DCHECK_UI_THREAD();
     if (NData::AccountManager* accounts = NData::AccountManager::getInstance()) {
         servicesAttached_ = true;
-        accounts->services.openPush = [](const std::shared_ptr<NData::Account>& account) {
-            if (auto* map = SIO::AccountSioClientMap::peekInstance()) map->open(account);
-        };
-        accounts->services.closePush = [](const std::string& accountKey) {
-            if (auto* map = SIO::AccountSioClientMap::peekInstance()) map->close(accountKey);
-        };
-        accounts->services.setPushSubscribed = [](const std::string& accountKey, bool subscribed) {
-            if (auto* map = SIO::AccountSioClientMap::peekInstance()) map->setSubscribed(accountKey, subscribed);
-        };
+        SIO::attachAccountPushServices(*accounts);
     }
 }
 

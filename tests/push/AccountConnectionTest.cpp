@@ -13,7 +13,7 @@
 #include "model/AccountManager.h"
 #include "model/CookieStore.h"
 #include "platform/win32/MessageLoopClock.h"
-#include "tasks/PushWiring.h"
+#include "push/PushTargets.h"
 #include "push/AccountSioClientMap.h"
 #include "push/PushServices.h"
 #include "tests/push/PushTestSupport.h"
@@ -30,15 +30,14 @@ protected:
         SimTest::SetUp();
         manager = NData::AccountManager::getInstance();
         manager->services = NData::AccountManager::Services();
-        // The program's push wiring: the accounts' map and the manager's push services.
-        wiring = std::make_unique<TASK::PushWiring>();
-        wiring->createAccountConnections();
-        wiring->attachServices();
+        // The accounts' map and the manager's push services as the program's push wiring makes
+        // them; what the connections deliver does not matter here.
         accounts = AccountSioClientMap::getInstance();
+        accounts->attach(std::make_shared<const PushTargets>());
+        attachAccountPushServices(*manager);
     }
     void TearDown() override {
         for (const std::string& key : loggedIn) manager->logout(key);
-        wiring.reset();
         manager->services = NData::AccountManager::Services();
         pumpUntil([this] { return accounts->size() == 0; });
         SimTest::TearDown();
@@ -78,7 +77,6 @@ protected:
 
     NData::AccountManager* manager = nullptr;
     AccountSioClientMap* accounts = nullptr;
-    std::unique_ptr<TASK::PushWiring> wiring;
     std::vector<std::string> loggedIn;
 };
 

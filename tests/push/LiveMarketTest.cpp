@@ -24,7 +24,6 @@
 #include "push/PushServices.h"
 #include "rest/requests/FuturesRequests.h"
 #include "rest/requests/SpotOrderRequests.h"
-#include "tasks/PushWiring.h"
 #include "tests/push/HandlerTestSupport.h"
 #include "tests/push/PushTestSupport.h"
 
@@ -213,10 +212,9 @@ TEST_F(LiveMarketTest, AnOrderPlacedOverRestComesBackOnTheAccountsChannel) {
     TargetRecorder recorder;
     NData::AccountManager* manager = NData::AccountManager::getInstance();
     manager->services = NData::AccountManager::Services();
-    // The program's push wiring gives the manager its push services; the account's
-    // connection delivers to the recorder.
-    TASK::PushWiring wiring;
-    wiring.attachServices();
+    // The manager reaches the accounts' connections through the push client's own services,
+    // as in the program; the account's connection delivers to the recorder.
+    SIO::attachAccountPushServices(*manager);
     AccountSioClientMap::getInstance()->attach(recorder.targets);
     rapidjson::Document session = control("rest/session", "{\"userId\":\"200001\"}");
     auto cookies = std::make_shared<API::CookieStore>();

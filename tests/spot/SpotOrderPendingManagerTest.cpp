@@ -19,7 +19,7 @@
 #include "push/AccountChannelKinds.h"
 #include "spot/SpotCancelState.h"
 #include "spot/SpotOrderPendingManager.h"
-#include "tasks/PushWiring.h"
+#include "push/PushTargets.h"
 
 using namespace Velmor;
 using namespace Velmor::NData;
@@ -81,8 +81,12 @@ protected:
 
     static inline int serial = 0;
     SpotOrderPendingManager* manager = SpotOrderPendingManager::getInstance();
-    // The program's delivery targets: pushed orders go to the open-order manager.
-    TASK::PushWiring push;
+    // Pushed orders go to the open-order manager, as the program's delivery targets send them.
+    SIO::PushTargets targets = [] {
+        SIO::PushTargets t;
+        SpotOrderPendingManager::putPushDeliveries(t);
+        return t;
+    }();
     std::shared_ptr<Account> account;
     std::shared_ptr<SpotOrderList> list;
     std::vector<OS::Subscription> subs;
@@ -90,26 +94,26 @@ protected:
 };
 
 TEST_F(SpotOrderPendingManagerTest, PushesKeepTheOpenListRight) {
-    SIO::SpotOrderKind::deliverOrder(*push.targets(), account, "BTC", order(9, 0));  // new
+    SIO::SpotOrderKind::deliverOrder(targets, account, "BTC", order(9, 0));  // new
     EXPECT_EQ(ids(), (std::vector<std::wstring>{L"9", L"1", L"2", L"3"}));
     auto stored = list->get(2);
-    SIO::SpotOrderKind::deliverOrder(*push.targets(), account, "BTC", order(2, 1, 2, 1.5));  // partly filled further
+    SIO::SpotOrderKind::deliverOrder(targets, account, "BTC", order(2, 1, 2, 1.5));  // partly filled further
     EXPECT_EQ(list->get(2), stored);  // updated in place
     EXPECT_DOUBLE_EQ(stored->dealAmountValue, 1.5);
     EXPECT_EQ(stored->unfilledAmount, L"0.5");
-    SIO::SpotOrderKind::deliverOrder(*push.targets(), account, "BTC", order(2, 2, 2, 2));   // filled
-    SIO::SpotOrderKind::deliverOrder(*push.targets(), account, "BTC", order(1, -1));        // cancelled
-    SIO::SpotOrderKind::deliverOrder(*push.targets(), account, "BTC", order(77, 2));        // never listed
+    SIO::SpotOrderKind::deliverOrder(targets, account, "BTC", order(2, 2, 2, 2));   // filled
+    SIO::SpotOrderKind::deliverOrder(targets, account, "BTC", order(1, -1));        // cancelled
+    SIO::SpotOrderKind::deliverOrder(targets, account, "BTC", order(77, 2));        // never listed
     EXPECT_EQ(ids(), (std::vector<std::wstring>{L"9", L"3"}));
     EXPECT_EQ(events, (std::vector<std::string>{"added 0", "replaced 2", "removed 2", "removed 1"}));
     // The other coin's list was never asked for: nothing is made.
-    SIO::SpotOrderKind::deliverOrder(*push.targets(), account, "LTC", order(5, 0));
+    SIO::SpotOrderKind::deliverOrder(targets, account, "LTC", order(5, 0));
     EXPECT_FALSE(Account2PendingSpotOrderList::getInstance()->containsKey(futuresAccountKey(account, "LTC")));
 }
 
 TEST_F(SpotOrderPendingManagerTest, APushEndsACancellingState) {
     list->get(0)->cancelState = kCancelRunning;
-    SIO::SpotOrderKind::deliverOrder(*push.targets(), account, "BTC", order(1, 1, 1, 0.25));
+    SIO::SpotOrderKind::deliverOrder(targets, account, "BTC", order(1, 1, 1, 0.25));
     EXPECT_EQ(list->get(0)->cancelState, kCancelNone);
     // The cancel's late answer then changes nothing.
     manager->onCancelResult(account, "BTC", L"1", true);

@@ -52,82 +52,111 @@ std::shared_ptr<Record> one(const std::string& fields) {
 TEST(StrategyOrderRecords, OcoTextsCutNotRounded) {
     auto o = one<SpotOcoKind>(R"("id":123456789012,"type":2,"openAmount":1.23456,"spTriggerPrice":9.999,
                                   "spPrice":100,"slTriggerPrice":0.29,"slPrice":2.5)");
-    EXPECT_EQ(o->getIdText(), L"123456789012");
-    EXPECT_EQ(o->getCreatedText(), L"2026-03-01 08:00:00");
-    EXPECT_EQ(o->getAmountText(), L"1.234");
-    EXPECT_EQ(o->getTakeProfitTriggerText(), L"9.99");
-    EXPECT_EQ(o->getTakeProfitPriceText(), L"100");
-    EXPECT_EQ(o->getStopLossTriggerText(), L"0.29");
-    EXPECT_EQ(o->getStopLossPriceText(), L"2.5");
-    EXPECT_EQ(o->getTypeText(), L"卖出");
+    EXPECT_EQ(o->idText(), L"123456789012");
+    EXPECT_EQ(o->createdText(), L"2026-03-01 08:00:00");
+    EXPECT_EQ(o->amountText(), L"1.234");
+    EXPECT_EQ(o->takeProfitTriggerText(), L"9.99");
+    EXPECT_EQ(o->takeProfitPriceText(), L"100");
+    EXPECT_EQ(o->stopLossTriggerText(), L"0.29");
+    EXPECT_EQ(o->stopLossPriceText(), L"2.5");
+    EXPECT_EQ(o->typeText(), L"卖出");
     EXPECT_EQ(o->symbol, -1);  // absent keeps the default
-    EXPECT_EQ(o->getStatusText(), L"下单");
+    EXPECT_EQ(o->statusText(), L"下单");
 
     const std::pair<int, const wchar_t*> statuses[] = {
         {-1, L"已撤销"}, {0, L"下单"}, {1, L"等待委托"}, {2, L"已委托"}, {3, L"已委托"}, {4, L""}};
     for (const auto& [status, text] : statuses)
-        EXPECT_EQ(one<SpotOcoKind>("\"status\":" + std::to_string(status))->getStatusText(), text) << status;
-    EXPECT_EQ(one<SpotOcoKind>(R"("type":1)")->getTypeText(), L"买入");
-    EXPECT_EQ(one<SpotOcoKind>(R"("type":0)")->getTypeText(), L"卖出");
+        EXPECT_EQ(one<SpotOcoKind>("\"status\":" + std::to_string(status))->statusText(), text) << status;
+    EXPECT_EQ(one<SpotOcoKind>(R"("type":1)")->typeText(), L"买入");
+    EXPECT_EQ(one<SpotOcoKind>(R"("type":0)")->typeText(), L"卖出");
 }
 
 TEST(StrategyOrderRecords, IcebergTextsAndKeptTexts) {
     auto o = one<SpotIcebergKind>(R"("id":7,"depthRange":0.0012345,"tradeValue":1000.123456,"singleAvg":2,
                                       "protePrice":6500.5,"dealValue":0.00001,"status":3,"type":1)");
-    EXPECT_EQ(o->getDepthRangeText(), L"0.1234");
-    EXPECT_EQ(o->getTradeValueText(), L"1000.1234");
-    EXPECT_EQ(o->getSingleAvgText(), L"2");
-    EXPECT_EQ(o->getProtePriceText(), L"6500.5");
-    EXPECT_EQ(o->getDealValueText(), L"0");
-    EXPECT_EQ(o->getStatusText(), L"暂停");
-    EXPECT_EQ(o->getTypeText(), L"买入");
-    EXPECT_EQ(one<SpotIcebergKind>(R"("depthRange":0.005)")->getDepthRangeText(), L"0.5");
+    EXPECT_EQ(o->depthRangeText(), L"0.1234");
+    EXPECT_EQ(o->tradeValueText(), L"1000.1234");
+    EXPECT_EQ(o->singleAvgText(), L"2");
+    EXPECT_EQ(o->protePriceText(), L"6500.5");
+    EXPECT_EQ(o->dealValueText(), L"0");
+    EXPECT_EQ(o->statusText(), L"暂停");
+    EXPECT_EQ(o->typeText(), L"买入");
+    EXPECT_EQ(one<SpotIcebergKind>(R"("depthRange":0.005)")->depthRangeText(), L"0.5");
     // Outside the tables the texts stay empty.
-    EXPECT_EQ(one<SpotIcebergKind>(R"("status":5)")->getStatusText(), L"");
-    EXPECT_EQ(one<SpotIcebergKind>(R"("type":3)")->getTypeText(), L"");
-    EXPECT_EQ(one<SpotIcebergKind>(R"("type":2)")->getTypeText(), L"卖出");
+    EXPECT_EQ(one<SpotIcebergKind>(R"("status":5)")->statusText(), L"");
+    EXPECT_EQ(one<SpotIcebergKind>(R"("type":3)")->typeText(), L"");
+    EXPECT_EQ(one<SpotIcebergKind>(R"("type":2)")->typeText(), L"卖出");
 }
 
 TEST(StrategyOrderRecords, TrailTextsRoundedToFour) {
     auto o = one<SpotTrailKind>(R"("id":9,"range":0.015,"tradeValue":100,"protePrice":12.50004,"status":1,"type":2)");
-    EXPECT_EQ(o->getRangeText(), L"1.5%");
-    EXPECT_EQ(o->getTradeValueText(), L"100");
-    EXPECT_EQ(o->getProtePriceText(), L"12.5");
-    EXPECT_EQ(o->getStatusText(), L"已委托");
-    EXPECT_EQ(o->getTypeText(), L"卖出");
-    EXPECT_EQ(one<SpotTrailKind>(R"("tradeValue":0.00001)")->getTradeValueText(), L"0");
-    EXPECT_EQ(one<SpotTrailKind>(R"("status":7)")->getStatusText(), L"");
-    EXPECT_EQ(one<SpotTrailKind>("")->getTypeText(), L"买入");  // type defaults to buy
+    EXPECT_EQ(o->rangeText(), L"1.5%");
+    EXPECT_EQ(o->tradeValueText(), L"100");
+    EXPECT_EQ(o->protePriceText(), L"12.5");
+    EXPECT_EQ(o->statusText(), L"已委托");
+    EXPECT_EQ(o->typeText(), L"卖出");
+    EXPECT_EQ(one<SpotTrailKind>(R"("tradeValue":0.00001)")->tradeValueText(), L"0");
+    EXPECT_EQ(one<SpotTrailKind>(R"("status":7)")->statusText(), L"");
+    EXPECT_EQ(one<SpotTrailKind>("")->typeText(), L"买入");  // type defaults to buy
 }
 
 TEST(StrategyOrderRecords, TriggerTextsRoundedToSix) {
     auto o = one<SpotTriggerKind>(R"("id":11,"tradeType":2,"tradeBtcAmount":0.0000001,"tradeCnyPrice":1234,
                                       "tradeTriggerPrice":6500.5,"marketed":1,"status":-1)");
-    EXPECT_EQ(o->getTradeBtcAmountText(), L"0");
-    EXPECT_EQ(o->getTradeCnyPriceText(), L"1234");
-    EXPECT_EQ(o->getTradeTriggerPriceText(), L"6500.5");
-    EXPECT_EQ(o->getTypeText(), L"卖出");
-    EXPECT_EQ(o->getPriceKindText(), L"市价");
-    EXPECT_EQ(o->getStatusText(), L"已撤销");
-    EXPECT_EQ(o->getMarketedNumberText(), L"1");
+    EXPECT_EQ(o->tradeBtcAmountText(), L"0");
+    EXPECT_EQ(o->tradeCnyPriceText(), L"1234");
+    EXPECT_EQ(o->tradeTriggerPriceText(), L"6500.5");
+    EXPECT_EQ(o->typeText(), L"卖出");
+    EXPECT_EQ(o->priceKindText(), L"市价");
+    EXPECT_EQ(o->statusText(), L"已撤销");
+    EXPECT_EQ(o->marketedNumberText(), L"1");
     auto limit = one<SpotTriggerKind>(R"("marketed":0,"tradeBtcAmount":0.5,"status":0)");
-    EXPECT_EQ(limit->getPriceKindText(), L"限价");
-    EXPECT_EQ(limit->getTradeBtcAmountText(), L"0.5");
-    EXPECT_EQ(limit->getStatusText(), L"等待委托");
+    EXPECT_EQ(limit->priceKindText(), L"限价");
+    EXPECT_EQ(limit->tradeBtcAmountText(), L"0.5");
+    EXPECT_EQ(limit->statusText(), L"等待委托");
 }
 
 TEST(StrategyOrderRecords, TWAPPercentsIntervalAndStates) {
     auto o = one<SpotTWAPKind>(R"("id":13,"priceRange":0.005,"orderRatio":0.25,"orderInterval":30,"singleMax":1000,
                                    "protePrice":6000,"tradeValue":5000,"dealValue":1234.5,"status":4,"type":1)");
-    EXPECT_EQ(o->getPriceRangeText(), L"0.5%");
-    EXPECT_EQ(o->getOrderRatioText(), L"25%");
-    EXPECT_EQ(o->getOrderIntervalText(), L"30s");
-    EXPECT_EQ(o->getDealValueText(), L"1234.5");
-    EXPECT_EQ(o->getStatusText(), L"委托暂停");
-    EXPECT_EQ(o->getTypeText(), L"买入");
-    EXPECT_EQ(one<SpotTWAPKind>(R"("orderInterval":12.5)")->getOrderIntervalText(), L"12.5s");
-    EXPECT_EQ(one<SpotTWAPKind>(R"("status":2)")->getStatusText(), L"等待");
-    EXPECT_EQ(one<SpotTWAPKind>(R"("status":5)")->getStatusText(), L"");
+    EXPECT_EQ(o->priceRangeText(), L"0.5%");
+    EXPECT_EQ(o->orderRatioText(), L"25%");
+    EXPECT_EQ(o->orderIntervalText(), L"30s");
+    EXPECT_EQ(o->dealValueText(), L"1234.5");
+    EXPECT_EQ(o->statusText(), L"委托暂停");
+    EXPECT_EQ(o->typeText(), L"买入");
+    EXPECT_EQ(one<SpotTWAPKind>(R"("orderInterval":12.5)")->orderIntervalText(), L"12.5s");
+    EXPECT_EQ(one<SpotTWAPKind>(R"("status":2)")->statusText(), L"等待");
+    EXPECT_EQ(one<SpotTWAPKind>(R"("status":5)")->statusText(), L"");
+}
+
+// Decoding (a pool thread's work) keeps the numbers only; the texts are made on the first
+// read and kept until updateTexts makes them again from the fields and ends a cancel state.
+template <typename Kind>
+class StrategyOrderTexts : public ::testing::Test {};
+using TextKinds = ::testing::Types<SpotIcebergKind, SpotOcoKind, SpotTrailKind, SpotTriggerKind, SpotTWAPKind>;
+TYPED_TEST_SUITE(StrategyOrderTexts, TextKinds);
+
+TYPED_TEST(StrategyOrderTexts, MadeOnFirstReadKeptUntilUpdateTexts) {
+    auto o = one<TypeParam>(R"("id":9007199254740993,"status":1)");
+    EXPECT_FALSE(o->hasTexts()) << "decoding leaves the texts to the first read";
+    EXPECT_EQ(o->id, "9007199254740993");
+    EXPECT_EQ(o->idText(), L"9007199254740993");
+    EXPECT_TRUE(o->hasTexts());
+    EXPECT_EQ(o->createdText(), L"2026-03-01 08:00:00");
+    const std::wstring before = o->statusText();
+    EXPECT_FALSE(before.empty());
+    o->status = -1;
+    o->id = "42";
+    o->cancelState = kCancelRunning;
+    EXPECT_EQ(o->statusText(), before) << "kept until updateTexts";
+    EXPECT_EQ(o->idText(), L"9007199254740993");
+    o->updateTexts();
+    EXPECT_FALSE(o->hasTexts());
+    EXPECT_EQ(o->cancelState, kCancelNone);
+    EXPECT_EQ(o->statusText(), L"已撤销");
+    EXPECT_EQ(o->idText(), L"42");
+    EXPECT_EQ(o->createdText(), L"2026-03-01 08:00:00");
 }
 
 TEST(StrategyOrderLists, AnUnreadableRecordIsSkippedNotThePage) {

@@ -31,18 +31,18 @@ void UISpotOrderIcebergList<Pending>::fillRow(int row, const Velmor::NData::Spot
     const std::wstring currency = this->currencySign();
     // A buy spends money, a sell sells coins; another type shows its numbers alone.
     const std::wstring unit = order.type == 1 ? currency : order.type == 2 ? this->coinSign() : std::wstring();
-    r.write(row, kType, order.getTypeText(), 0, OrderListRows::sideColour(order.type == 1, order.type == 2));
+    r.write(row, kType, order.typeText(), 0, OrderListRows::sideColour(order.type == 1, order.type == 2));
     const DWORD statusColour =
-        Pending ? 0 : order.getStatusText() == L"已委托" ? OrderListColour::kBuy : OrderListColour::kNeutral;
-    r.write(row, kStatus, order.getStatusText(), 0, statusColour);
-    r.write(row, kTotal, order.getTradeValueText() + unit, OrderListStyle::kRight);
-    r.write(row, kAverage, order.getSingleAvgText() + unit, OrderListStyle::kRight);
-    r.write(row, kDepth, order.getDepthRangeText() + L"%", OrderListStyle::kRight);
+        Pending ? 0 : order.statusText() == L"已委托" ? OrderListColour::kBuy : OrderListColour::kNeutral;
+    r.write(row, kStatus, order.statusText(), 0, statusColour);
+    r.write(row, kTotal, order.tradeValueText() + unit, OrderListStyle::kRight);
+    r.write(row, kAverage, order.singleAvgText() + unit, OrderListStyle::kRight);
+    r.write(row, kDepth, order.depthRangeText() + L"%", OrderListStyle::kRight);
     // The highest price of a buy, the lowest of a sell.
-    r.write(row, kPriceLimit, order.getProtePriceText() + currency, OrderListStyle::kRight);
-    r.write(row, kDeal, order.getDealValueText() + unit, OrderListStyle::kRight);
-    r.write(row, kDate, order.getCreatedText());
-    if (Pending) r.writeCancelButton(row, kCancel, order.getIdText(), order.cancelState == Velmor::NData::kCancelRunning);
+    r.write(row, kPriceLimit, order.protePriceText() + currency, OrderListStyle::kRight);
+    r.write(row, kDeal, order.dealValueText() + unit, OrderListStyle::kRight);
+    r.write(row, kDate, order.createdText());
+    if (Pending) r.writeCancelButton(row, kCancel, order.idText(), order.cancelState == Velmor::NData::kCancelRunning);
 }
 
 template class UISpotOrderIcebergList<true>;

@@ -27,20 +27,20 @@ template <bool Pending>
 void UISpotOrderOcoList<Pending>::fillRow(int row, const Velmor::NData::SpotOcoOrder& order) {
     OrderListRows& r = this->rows;
     const std::wstring currency = this->currencySign();
-    const bool buy = order.getTypeText() == L"买入";
+    const bool buy = order.typeText() == L"买入";
     // A buy spends money, a sell sells coins.
     const std::wstring unit = buy ? currency : this->coinSign();
-    r.write(row, kType, order.getTypeText(), OrderListStyle::kCentre, buy ? OrderListColour::kBuy : OrderListColour::kSell);
-    r.write(row, kAmount, order.getAmountText() + unit, OrderListStyle::kRight);
-    r.write(row, kProfitTrigger, order.getTakeProfitTriggerText() + currency, OrderListStyle::kRight);
-    r.write(row, kProfitOrder, order.getTakeProfitPriceText() + currency, OrderListStyle::kRight);
-    r.write(row, kStopTrigger, order.getStopLossTriggerText() + currency, OrderListStyle::kRight);
-    r.write(row, kStopOrder, order.getStopLossPriceText() + currency, OrderListStyle::kRight);
-    r.write(row, kDate, order.getCreatedText(), OrderListStyle::kCentre);
+    r.write(row, kType, order.typeText(), OrderListStyle::kCentre, buy ? OrderListColour::kBuy : OrderListColour::kSell);
+    r.write(row, kAmount, order.amountText() + unit, OrderListStyle::kRight);
+    r.write(row, kProfitTrigger, order.takeProfitTriggerText() + currency, OrderListStyle::kRight);
+    r.write(row, kProfitOrder, order.takeProfitPriceText() + currency, OrderListStyle::kRight);
+    r.write(row, kStopTrigger, order.stopLossTriggerText() + currency, OrderListStyle::kRight);
+    r.write(row, kStopOrder, order.stopLossPriceText() + currency, OrderListStyle::kRight);
+    r.write(row, kDate, order.createdText(), OrderListStyle::kCentre);
     const DWORD statusColour =
-        Pending ? 0 : order.getStatusText() == L"已委托" ? OrderListColour::kBuy : OrderListColour::kNeutral;
-    r.write(row, kStatus, order.getStatusText(), OrderListStyle::kCentre, statusColour);
-    if (Pending) r.writeCancelButton(row, kCancel, order.getIdText(), order.cancelState == Velmor::NData::kCancelRunning);
+        Pending ? 0 : order.statusText() == L"已委托" ? OrderListColour::kBuy : OrderListColour::kNeutral;
+    r.write(row, kStatus, order.statusText(), OrderListStyle::kCentre, statusColour);
+    if (Pending) r.writeCancelButton(row, kCancel, order.idText(), order.cancelState == Velmor::NData::kCancelRunning);
 }
 
 template class UISpotOrderOcoList<true>;

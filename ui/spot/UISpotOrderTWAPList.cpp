@@ -34,19 +34,19 @@ void UISpotOrderTWAPList<Pending>::fillRow(int row, const Velmor::NData::SpotTWA
     const std::wstring currency = this->currencySign();
     // A buy spends money; every other type sells coins.
     const std::wstring unit = order.type == 1 ? currency : this->coinSign();
-    r.write(row, kType, order.getTypeText(), OrderListStyle::kCentre,
+    r.write(row, kType, order.typeText(), OrderListStyle::kCentre,
             OrderListRows::sideColour(order.type == 1, order.type == 2));
-    r.write(row, kAmount, order.getTradeValueText() + unit, OrderListStyle::kRight);
-    r.write(row, kSweepRange, order.getPriceRangeText(), OrderListStyle::kRight);
-    r.write(row, kSweepRatio, order.getOrderRatioText(), OrderListStyle::kRight);
-    r.write(row, kOrderLimit, order.getSingleMaxText() + unit, OrderListStyle::kRight);
-    r.write(row, kPrice, order.getProtePriceText() + currency, OrderListStyle::kRight);
-    r.write(row, kInterval, order.getOrderIntervalText(), OrderListStyle::kRight);
-    r.write(row, kDeal, order.getDealValueText() + unit, OrderListStyle::kRight);
-    r.write(row, kDate, order.getCreatedText(), OrderListStyle::kCentre);
+    r.write(row, kAmount, order.tradeValueText() + unit, OrderListStyle::kRight);
+    r.write(row, kSweepRange, order.priceRangeText(), OrderListStyle::kRight);
+    r.write(row, kSweepRatio, order.orderRatioText(), OrderListStyle::kRight);
+    r.write(row, kOrderLimit, order.singleMaxText() + unit, OrderListStyle::kRight);
+    r.write(row, kPrice, order.protePriceText() + currency, OrderListStyle::kRight);
+    r.write(row, kInterval, order.orderIntervalText(), OrderListStyle::kRight);
+    r.write(row, kDeal, order.dealValueText() + unit, OrderListStyle::kRight);
+    r.write(row, kDate, order.createdText(), OrderListStyle::kCentre);
     const DWORD statusColour = Pending ? 0 : order.status == 3 ? OrderListColour::kBuy : OrderListColour::kNeutral;
-    r.write(row, kStatus, order.getStatusText(), OrderListStyle::kCentre, statusColour);
-    if (Pending) r.writeCancelButton(row, kCancel, order.getIdText(), order.cancelState == Velmor::NData::kCancelRunning);
+    r.write(row, kStatus, order.statusText(), OrderListStyle::kCentre, statusColour);
+    if (Pending) r.writeCancelButton(row, kCancel, order.idText(), order.cancelState == Velmor::NData::kCancelRunning);
 }
 
 template class UISpotOrderTWAPList<true>;

@@ -27,18 +27,18 @@ void UISpotOrderTrailList<Pending>::fillRow(int row, const Velmor::NData::SpotTr
     const std::wstring currency = this->currencySign();
     // A buy spends money, a sell sells coins; another type shows its number alone.
     const std::wstring unit = order.type == 1 ? currency : order.type == 2 ? this->coinSign() : std::wstring();
-    r.write(row, kDate, order.getCreatedText());
-    r.write(row, kType, order.getTypeText(), OrderListStyle::kCentre,
+    r.write(row, kDate, order.createdText());
+    r.write(row, kType, order.typeText(), OrderListStyle::kCentre,
             OrderListRows::sideColour(order.type == 1, order.type == 2));
-    r.write(row, kAmount, order.getTradeValueText() + unit, OrderListStyle::kRight);
-    r.write(row, kCallbackRate, order.getRangeText(), OrderListStyle::kRight);
-    r.write(row, kTriggerPrice, order.getProtePriceText() + currency, OrderListStyle::kRight);
+    r.write(row, kAmount, order.tradeValueText() + unit, OrderListStyle::kRight);
+    r.write(row, kCallbackRate, order.rangeText(), OrderListStyle::kRight);
+    r.write(row, kTriggerPrice, order.protePriceText() + currency, OrderListStyle::kRight);
     if (Pending)
-        r.writeCancelButton(row, kAction, order.getIdText(), order.cancelState == Velmor::NData::kCancelRunning,
+        r.writeCancelButton(row, kAction, order.idText(), order.cancelState == Velmor::NData::kCancelRunning,
                             OrderListText::kCancel);
     const DWORD statusColour =
-        Pending ? 0 : order.getStatusText() == L"已委托" ? OrderListColour::kBuy : OrderListColour::kNeutral;
-    r.write(row, kStatus, order.getStatusText(), 0, statusColour);
+        Pending ? 0 : order.statusText() == L"已委托" ? OrderListColour::kBuy : OrderListColour::kNeutral;
+    r.write(row, kStatus, order.statusText(), 0, statusColour);
 }
 
 template class UISpotOrderTrailList<true>;

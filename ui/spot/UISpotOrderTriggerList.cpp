@@ -29,17 +29,17 @@ void UISpotOrderTriggerList<Pending>::fillRow(int row, const Velmor::NData::Spot
     const bool market = order.marketed != 0;
     // A market order's amount is money, a limit order's coins.
     const std::wstring unit = market ? currency : this->coinSign();
-    r.write(row, kTradeType, order.getTypeText(), OrderListStyle::kCentre,
+    r.write(row, kTradeType, order.typeText(), OrderListStyle::kCentre,
             OrderListRows::sideColour(order.tradeType == 1, order.tradeType == 2));
-    r.write(row, kAmount, order.getTradeBtcAmountText() + unit, OrderListStyle::kRight);
-    r.write(row, kPrice, market ? std::wstring(OrderListText::kMarketPrice) : order.getTradeCnyPriceText() + currency,
+    r.write(row, kAmount, order.tradeBtcAmountText() + unit, OrderListStyle::kRight);
+    r.write(row, kPrice, market ? std::wstring(OrderListText::kMarketPrice) : order.tradeCnyPriceText() + currency,
             OrderListStyle::kRight);
-    r.write(row, kTriggerPrice, order.getTradeTriggerPriceText() + currency, OrderListStyle::kRight);
-    r.write(row, kOrderType, order.getPriceKindText(), OrderListStyle::kCentre);
-    r.write(row, kDate, order.getCreatedText(), OrderListStyle::kCentre);
+    r.write(row, kTriggerPrice, order.tradeTriggerPriceText() + currency, OrderListStyle::kRight);
+    r.write(row, kOrderType, order.priceKindText(), OrderListStyle::kCentre);
+    r.write(row, kDate, order.createdText(), OrderListStyle::kCentre);
     const DWORD statusColour = Pending ? 0 : order.status == 1 ? OrderListColour::kBuy : OrderListColour::kNeutral;
-    r.write(row, kStatus, order.getStatusText(), OrderListStyle::kCentre, statusColour);
-    if (Pending) r.writeCancelButton(row, kCancel, order.getIdText(), order.cancelState == Velmor::NData::kCancelRunning);
+    r.write(row, kStatus, order.statusText(), OrderListStyle::kCentre, statusColour);
+    if (Pending) r.writeCancelButton(row, kCancel, order.idText(), order.cancelState == Velmor::NData::kCancelRunning);
 }
 
 template class UISpotOrderTriggerList<true>;

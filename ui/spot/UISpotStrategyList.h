@@ -68,7 +68,7 @@ protected:
     bool hasBound() const override { return bound != nullptr; }
     int boundSize() const override { return bound ? bound->size() : 0; }
     int cancelStateAt(int index) const override { return bound->get(index)->cancelState; }
-    const std::wstring& statusTextAt(int index) const override { return bound->get(index)->getStatusText(); }
+    const std::wstring& statusTextAt(int index) const override { return bound->get(index)->statusText(); }
 
     void listenToMap(bool on) override {
         Map* map = on ? Map::getInstance() : Map::peekInstance();

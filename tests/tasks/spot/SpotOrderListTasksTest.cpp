@@ -122,11 +122,11 @@ TYPED_TEST(StrategyListTasksTest, LoadPageAndCancelOnBothSitesAndCoins) {
         auto history = TypeParam::History::getInstance()->getOrders("BTC", account);
         Testing::pumpUntil([&] { return btc->size() == 20 && ltc->size() == 2 && history->size() == 3; });
         this->settle();
-        EXPECT_EQ(btc->get(0)->getIdText(), L"1025");  // newest first, one page of 20
-        EXPECT_EQ(btc->get(19)->getIdText(), L"1006");
-        EXPECT_EQ(ltc->get(0)->getIdText(), L"1101");
-        EXPECT_EQ(history->get(0)->getIdText(), L"1202");
-        EXPECT_EQ(btc->get(0)->getCreatedText(), L"2026-03-01 08:00:00");
+        EXPECT_EQ(btc->get(0)->idText(), L"1025");  // newest first, one page of 20
+        EXPECT_EQ(btc->get(19)->idText(), L"1006");
+        EXPECT_EQ(ltc->get(0)->idText(), L"1101");
+        EXPECT_EQ(history->get(0)->idText(), L"1202");
+        EXPECT_EQ(btc->get(0)->createdText(), L"2026-03-01 08:00:00");
         EXPECT_FALSE(btc->isStale());
 
         const int assetsBefore = static_cast<int>(this->received("api/getAssets.do").size());
@@ -136,7 +136,7 @@ TYPED_TEST(StrategyListTasksTest, LoadPageAndCancelOnBothSitesAndCoins) {
         EXPECT_FALSE(pending->cancelOrder(L"1025", "BTC", account));  // never twice
         Testing::pumpUntil([&] { return btc->size() == 19; });
         this->settle();
-        EXPECT_EQ(btc->get(0)->getIdText(), L"1024");
+        EXPECT_EQ(btc->get(0)->idText(), L"1024");
         EXPECT_EQ(this->simStatus(user, TypeParam::sim, 1025), -1);
         EXPECT_EQ(this->countRequests(TypeParam::cancelPath, "id=1025"), cancelsBefore + 1);
         // The balances reloaded are those of the account the cancel was for.
@@ -173,7 +173,7 @@ TYPED_TEST(StrategyListTasksTest, OneBadRecordIsSkipped) {
     auto list = TypeParam::History::getInstance()->request("LTC", account);
     Testing::pumpUntil([&] { return list->size() > 0; });
     ASSERT_EQ(list->size(), 2);
-    EXPECT_EQ(list->get(1)->getIdText(), L"4");
+    EXPECT_EQ(list->get(1)->idText(), L"4");
 }
 
 TYPED_TEST(StrategyListTasksTest, RefusalsClearAndTheExpiredSessionLogsOut) {
@@ -214,7 +214,7 @@ TYPED_TEST(StrategyListTasksTest, ARefusedCancelMayBeRetried) {
     Testing::pumpUntil([&] { return list->size() == 20; });
     this->settle();
     auto order = list->get(3);
-    const std::wstring id = order->getIdText();
+    const std::wstring id = order->idText();
     // The exchange says nothing about the outcome: not a success, and the list is reloaded.
     const size_t loads = this->received(TypeParam::listPath).size();
     Testing::script(TypeParam::cancelPath, R"({"json":{}})");
