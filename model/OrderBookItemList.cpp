@@ -6,6 +6,7 @@
 
 #include "core/Exception.h"
 #include "core/NumberText.h"
+#include "model/DepthLevelCapture.h"
 #include "model/DisplaySettings.h"
 
 namespace Velmor {
@@ -153,7 +154,18 @@ const rapidjson::Value* sideArray(const rapidjson::Value& object, const char* me
     return &it->value;
 }
 
-void parseSide(const rapidjson::Value& object, const char* member, CellKind kind, bool futures, OrderBookSide& side) {
+void parseSide(const rapidjson::Value& object, const char* member, CellKind kind, bool futures, OrderBookSide& side,
+               DepthLevelCapture* read) {
+    if (!object.IsObject()) throw OS::Exception();
+    if (DepthLevelCapture::Side* taken = read ? read->side(member) : nullptr) {
+        if (taken->state == DepthLevelCapture::SideState::Invalid) throw OS::Exception();
+        if (taken->state == DepthLevelCapture::SideState::Levels) {
+            side.levels().swap(taken->levels);
+            taken->levels.clear();
+            taken->state = DepthLevelCapture::SideState::Absent;
+            return;
+        }
+    }
     const rapidjson::Value* rows = sideArray(object, member);
     if (!rows) return;
     const rapidjson::SizeType cells = futures ? 3 : 2;
@@ -169,16 +181,18 @@ void parseSide(const rapidjson::Value& object, const char* member, CellKind kind
     }
 }
 
-void parseDepthInto(const rapidjson::Value& object, CellKind kind, bool futures, OrderBookItemList& list) {
+void parseDepthInto(const rapidjson::Value& object, CellKind kind, bool futures, OrderBookItemList& list,
+                    DepthLevelCapture* read) {
     list.bids.clear();
     list.asks.clear();
-    parseSide(object, "buyDepthList", kind, futures, list.bids);
-    parseSide(object, "sellDepthList", kind, futures, list.asks);
+    parseSide(object, "buyDepthList", kind, futures, list.bids, read);
+    parseSide(object, "sellDepthList", kind, futures, list.asks, read);
 }
 
-std::shared_ptr<OrderBookItemList> parseDepth(const rapidjson::Value& object, CellKind kind, bool futures) {
+std::shared_ptr<OrderBookItemList> parseDepth(const rapidjson::Value& object, CellKind kind, bool futures,
+                                              DepthLevelCapture* read = nullptr) {
     auto list = std::make_shared<OrderBookItemList>();
-    parseDepthInto(object, kind, futures, *list);
+    parseDepthInto(object, kind, futures, *list, read);
     return list;
 }
 }  // namespace
@@ -227,21 +241,24 @@ std::shared_ptr<OrderBookItemList> OrderBookItemList::parseSpot(const rapidjson:
     return list;
 }
 
-std::shared_ptr<OrderBookItemList> OrderBookItemList::parseSpotStrings(const rapidjson::Value& object, int decimals) {
-    auto list = parseDepth(object, CellKind::String, false);
+std::shared_ptr<OrderBookItemList> OrderBookItemList::parseSpotStrings(const rapidjson::Value& object, int decimals,
+                                                                      DepthLevelCapture* read) {
+    auto list = parseDepth(object, CellKind::String, false, read);
     list->bids.decimals_ = list->asks.decimals_ = decimals;
     return list;
 }
 
-std::shared_ptr<OrderBookItemList> OrderBookItemList::parseFutures(const rapidjson::Value& object, int decimals) {
-    auto list = parseDepth(object, CellKind::Number, true);
+std::shared_ptr<OrderBookItemList> OrderBookItemList::parseFutures(const rapidjson::Value& object, int decimals,
+                                                                  DepthLevelCapture* read) {
+    auto list = parseDepth(object, CellKind::Number, true, read);
     list->bids.decimals_ = list->asks.decimals_ = decimals;
     list->bids.futures_ = list->asks.futures_ = true;
     return list;
 }
 
-void OrderBookItemList::parseInto(const rapidjson::Value& object, int decimals, bool futures, OrderBookItemList& out) {
-    parseDepthInto(object, CellKind::Number, futures, out);
+void OrderBookItemList::parseInto(const rapidjson::Value& object, int decimals, bool futures, OrderBookItemList& out,
+                                  DepthLevelCapture* read) {
+    parseDepthInto(object, CellKind::Number, futures, out, read);
     out.bids.decimals_ = out.asks.decimals_ = decimals;
     out.bids.futures_ = out.asks.futures_ = futures;
 }

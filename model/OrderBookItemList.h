@@ -85,6 +85,8 @@ private:
     int accumulatedLevels_ = 0;  // levels from the best outward whose rows carry the sums
 };
 
+class DepthLevelCapture;
+
 class OrderBookItemList : public OS::Object {
     VELMOR_CLASS_ID(OrderBookItemList, OS::Object)
 public:
@@ -102,18 +104,24 @@ public:
     // Depth of rows [price, amount] of JSON numbers. A missing "buyDepthList" or
     // "sellDepthList" gives an empty side; a side that is not an array, a row that is not
     // an array of two numbers throws OS::Exception.
+    //
+    // Each parser also takes the sides already read from the payload's text (`read`, see
+    // DepthLevelCapture): a side read there is taken from it (its levels move into the list;
+    // the list's old array goes back to `read` for reuse), a side not read there from the
+    // object, where its member then stands.
     static std::shared_ptr<OrderBookItemList> parseSpot(const rapidjson::Value& object,
                                                         int decimals);
     // The same with rows of decimal strings (read as atof reads them).
     static std::shared_ptr<OrderBookItemList> parseSpotStrings(const rapidjson::Value& object,
-                                                               int decimals);
+                                                               int decimals, DepthLevelCapture* read = nullptr);
     // Rows [price, contracts, coin amount] of numbers; their rows show one price decimal less
     // while futures prices are shown in CNY.
     static std::shared_ptr<OrderBookItemList> parseFutures(const rapidjson::Value& object,
-                                                           int decimals);
+                                                           int decimals, DepthLevelCapture* read = nullptr);
     // parseSpot or parseFutures into a list the caller keeps for the next update (its arrays
     // are reused); on a throw the list's content is unspecified.
-    static void parseInto(const rapidjson::Value& object, int decimals, bool futures, OrderBookItemList& out);
+    static void parseInto(const rapidjson::Value& object, int decimals, bool futures, OrderBookItemList& out,
+                          DepthLevelCapture* read = nullptr);
 
     // Merges an incremental update into this (the depth a channel keeps): bids, then asks.
     // With unity both sides take the update's levels. Throws OS::Exception on a deletion

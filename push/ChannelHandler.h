@@ -23,9 +23,16 @@
 // State is made from the handler (its key and channel) and lives as long as it; decode
 // changes it on the network thread only, deliver reads only what never changes after
 // construction (flags).
+//
+// A kind whose payloads carry depth levels says so (readsDepth), keeps their form in its
+// State (depthForm) and decodes with the sides a connection read from the text as well:
+//   static constexpr bool readsDepth = true;
+//   static std::shared_ptr<Record> decode(const SioEventHandler&, State&, const Payload&,
+//                                         NData::DepthLevelCapture* sides);
 
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "push/SioEventHandler.h"
 
@@ -36,6 +43,11 @@ namespace SIO {
 struct NoState {
     explicit NoState(const SioEventHandler&) {}
 };
+
+template <typename Kind, typename = void>
+struct KindReadsDepth : std::false_type {};
+template <typename Kind>
+struct KindReadsDepth<Kind, std::void_t<decltype(Kind::readsDepth)>> : std::bool_constant<Kind::readsDepth> {};
 
 template <typename Kind>
 class ChannelHandler : public SioEventHandler {
@@ -61,6 +73,29 @@ public:
             return;
         }
         handOver(std::move(record), Kind::handOver);
+    }
+
+    const NData::DepthForm* depthForm() const final {
+        if constexpr (KindReadsDepth<Kind>::value)
+            return &state_.depthForm;
+        else
+            return nullptr;
+    }
+
+    void onDepthEvent(const rapidjson::Value& payload, NData::DepthLevelCapture& sides) final {
+        if constexpr (KindReadsDepth<Kind>::value) {
+            Result record;
+            try {
+                record = Kind::decode(*this, state_, payload, &sides);
+            } catch (...) {
+                countDropped();
+                return;
+            }
+            handOver(std::move(record), Kind::handOver);
+        } else {
+            (void)sides;  // never read for a kind without depth: the payload is whole
+            onEvent(payload);
+        }
     }
 
     // The handler's state, for its flags (network thread for what decode changes).

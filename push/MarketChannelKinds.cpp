@@ -154,10 +154,11 @@ void TradeHistoryKind::deliver(const SioEventHandler& h, const State&, const std
 OrderBookKind::State::State(const SioEventHandler& h)
     : snapshots(DepthSnapshotPool::create()),
       isSpot(isSpotCoinKey(h.getKey().getPrefix(1))),
-      priceDecimals(NData::OrderBook::priceDecimalsOf(h.getFullKey())) {}
+      priceDecimals(NData::OrderBook::priceDecimalsOf(h.getFullKey())),
+      depthForm{isSpot ? 2 : 3, false} {}
 
 std::shared_ptr<NData::OrderBookItemList> OrderBookKind::decode(const SioEventHandler& h, State& s,
-                                                                const Payload& payload) {
+                                                                const Payload& payload, NData::DepthLevelCapture* sides) {
     if (!payload.IsObject()) throw OS::Exception();
     auto unityMember = payload.FindMember("unity");
     const bool unity = unityMember != payload.MemberEnd() && !unityMember->value.IsNull();
@@ -178,7 +179,7 @@ std::shared_ptr<NData::OrderBookItemList> OrderBookKind::decode(const SioEventHa
         return s.snapshots->copyOf(s.depth);
     }
 
-    NData::OrderBookItemList::parseInto(payload, s.priceDecimals, !s.isSpot, s.update);
+    NData::OrderBookItemList::parseInto(payload, s.priceDecimals, !s.isSpot, s.update, sides);
     s.awaitingSnapshot = s.awaitingSnapshot && !unity;
     s.showsStale = false;
     s.depth.mergeUpdate(s.update, unity);
@@ -190,12 +191,15 @@ void OrderBookKind::deliver(const SioEventHandler& h, const State&, const std::s
 }
 
 OrderBookDepthMergeKind::State::State(const SioEventHandler& h)
-    : isFutures(!isSpotMergeChannel(h.getChannel())), priceDecimals(NData::OrderBook::priceDecimalsOf(h.getFullKey())) {}
+    : isFutures(!isSpotMergeChannel(h.getChannel())),
+      priceDecimals(NData::OrderBook::priceDecimalsOf(h.getFullKey())),
+      depthForm{isFutures ? 3 : 2, !isFutures} {}
 
 std::shared_ptr<NData::OrderBookItemList> OrderBookDepthMergeKind::decode(const SioEventHandler&, State& s,
-                                                                          const Payload& payload) {
-    return s.isFutures ? NData::OrderBookItemList::parseFutures(payload, s.priceDecimals)
-                       : NData::OrderBookItemList::parseSpotStrings(payload, s.priceDecimals);
+                                                                          const Payload& payload,
+                                                                          NData::DepthLevelCapture* sides) {
+    return s.isFutures ? NData::OrderBookItemList::parseFutures(payload, s.priceDecimals, sides)
+                       : NData::OrderBookItemList::parseSpotStrings(payload, s.priceDecimals, sides);
 }
 
 void OrderBookDepthMergeKind::deliver(const SioEventHandler& h, const State&, const std::shared_ptr<Record>& depth) {

@@ -40,6 +40,7 @@
 #include <rapidjson/document.h>
 
 #include "core/Object.h"
+#include "model/DepthLevelCapture.h"
 #include "model/FuturesCoinSymbol.h"
 #include "model/OrderBookItemList.h"
 #include "model/Ticker.h"
@@ -94,6 +95,7 @@ struct TradeHistoryKind {
 struct OrderBookKind {
     static constexpr const char* name = "OrderBookHandler";
     static constexpr HandOver handOver = HandOver::Newest;
+    static constexpr bool readsDepth = true;
     using Record = NData::OrderBookItemList;
     struct State {
         explicit State(const SioEventHandler& h);
@@ -105,21 +107,27 @@ struct OrderBookKind {
         uint32_t seenSubscriptions = 0;
         bool awaitingSnapshot = false;  // levels of an ended stream were dropped; wait for "unity"
         bool showsStale = false;        // the book still shows those levels
+        const NData::DepthForm depthForm;
     };
-    static std::shared_ptr<Record> decode(const SioEventHandler& h, State& s, const Payload& payload);
+    // sides: the depth sides a connection read from the text, or nullptr.
+    static std::shared_ptr<Record> decode(const SioEventHandler& h, State& s, const Payload& payload,
+                                          NData::DepthLevelCapture* sides = nullptr);
     static void deliver(const SioEventHandler& h, const State&, const std::shared_ptr<Record>& snapshot);
 };
 
 struct OrderBookDepthMergeKind {
     static constexpr const char* name = "OrderBookDepthMergeHandler";
     static constexpr HandOver handOver = HandOver::Newest;
+    static constexpr bool readsDepth = true;
     using Record = NData::OrderBookItemList;
     struct State {
         explicit State(const SioEventHandler& h);
         const bool isFutures;  // every channel but the three spot merged ones
         const int priceDecimals;
+        const NData::DepthForm depthForm;
     };
-    static std::shared_ptr<Record> decode(const SioEventHandler& h, State& s, const Payload& payload);
+    static std::shared_ptr<Record> decode(const SioEventHandler& h, State& s, const Payload& payload,
+                                          NData::DepthLevelCapture* sides = nullptr);
     static void deliver(const SioEventHandler& h, const State&, const std::shared_ptr<Record>& depth);
 };
 

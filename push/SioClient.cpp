@@ -373,10 +373,11 @@ void SioClient::onMessage(const std::string& text) {
 void SioClient::routeInPlace(std::string& text) {
     const std::shared_ptr<const Routes> routes = std::atomic_load(&handlersByChannel_);
     {
-        rapidjson::GenericDocument<rapidjson::UTF8<>, rapidjson::MemoryPoolAllocator<>> doc(parsePool_.get());
-        doc.ParseInsitu(&text[0]);
-        if (!doc.HasParseError() && doc.IsArray()) {
+        PushTextReader::Document doc(parsePool_.get());
+        if (textReader_.parse(&text[0], doc, *routes) && doc.IsArray()) {
+            size_t index = 0;
             for (const auto& element : doc.GetArray()) {
+                NData::DepthLevelCapture* sides = textReader_.sidesOf(index++);
                 if (!element.IsObject()) continue;
                 auto type = element.FindMember("type");
                 auto data = element.FindMember("data");
@@ -384,7 +385,10 @@ void SioClient::routeInPlace(std::string& text) {
                 if (!type->value.IsString() || data->value.IsNull()) continue;
                 auto route = routes->find(std::string_view(type->value.GetString(), type->value.GetStringLength()));
                 if (route == routes->end()) continue;
-                route->second->onEvent(data->value);
+                if (sides)
+                    route->second->onDepthEvent(data->value, *sides);
+                else
+                    route->second->onEvent(data->value);
             }
         }
     }

@@ -53,6 +53,7 @@
 #include "core/ListenerList.h"
 #include "model/ExchangeNamedObject.h"
 #include "push/PushInbox.h"
+#include "push/PushTextReader.h"
 #include "push/SioClientState.h"
 #include "push/SioEventHandler.h"
 
@@ -146,7 +147,7 @@ public:
     void routeInPlace(std::string& text);
 
 private:
-    using Routes = std::map<std::string, std::shared_ptr<SioEventHandler>, std::less<>>;
+    using Routes = PushTextReader::Routes;
 
     void onOpen();
     void onReconnecting();
@@ -194,6 +195,8 @@ private:
     std::string parseBuffer_;
     std::unique_ptr<char[]> poolChunk_;
     std::unique_ptr<rapidjson::MemoryPoolAllocator<>> parsePool_;
+    // Parses the texts, reading depth levels straight into its reused captures.
+    PushTextReader textReader_;
     std::atomic<uint64_t> events_{0};
     std::atomic<uint64_t> lastEventAt_{0};
 

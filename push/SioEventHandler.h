@@ -31,6 +31,11 @@
 #include "core/Object.h"
 
 namespace Velmor {
+namespace NData {
+class DepthLevelCapture;
+struct DepthForm;
+}  // namespace NData
+
 namespace SIO {
 
 class PushInbox;
@@ -57,6 +62,14 @@ public:
     // One pushed payload ("data" of an element whose "type" is this channel), valid only for
     // the call. Network thread.
     virtual void onEvent(const rapidjson::Value& payload) = 0;
+    // How this channel's payloads write depth levels, for a connection that reads them
+    // straight from the pushed text; nullptr for a channel without depth. Any thread: it
+    // never changes.
+    virtual const NData::DepthForm* depthForm() const { return nullptr; }
+    // A payload whose depth sides were read from the text into `sides` (a side read there
+    // stands as an empty array in the payload). Called only when depthForm() is not null;
+    // the handler may take the sides' levels. Network thread.
+    virtual void onDepthEvent(const rapidjson::Value& payload, NData::DepthLevelCapture& sides) = 0;
 
     const NData::NamePath& getKey() const { return key_; }
     const std::string& getFullKey() const { return key_.getFullName(); }
