@@ -3,8 +3,15 @@
 //
 // Input: the first byte chooses the channel (a row of the market or account channel table),
 // the rest is the payload's JSON text; the whole input is also routed as an "m" argument.
+//
+// Depth read straight from the text: the payload, as the data of a depth channel of each
+// form, must decode to the same verdict and the same levels, bit for bit, as its parsed
+// document gives; a difference aborts.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,7 +27,11 @@
 #include "model/TickerList.h"
 #include "model/TradeHistoryManager.h"
 #include "platform/win32/MessageLoopClock.h"
+#include "model/DepthLevelCapture.h"
+#include "model/OrderBookItemList.h"
 #include "push/AccountSioClientMap.h"
+#include "push/MarketChannelKinds.h"
+#include "push/PushTextReader.h"
 #include "push/ExchangeSioClientMap.h"
 #include "push/PushTargets.h"
 #include "push/SioClient.h"
@@ -78,6 +89,77 @@ struct Setup {
     }
 };
 
+// The levels of a depth payload, or why there are none.
+struct DepthOutcome {
+    bool refused = false;
+    std::vector<NData::DepthLevel> bids, asks;
+    bool operator==(const DepthOutcome& o) const {
+        auto same = [](const std::vector<NData::DepthLevel>& a, const std::vector<NData::DepthLevel>& b) {
+            return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0);
+        };
+        return refused == o.refused && same(bids, o.bids) && same(asks, o.asks);
+    }
+};
+
+DepthOutcome decodeDepth(const NData::DepthForm& form, const rapidjson::Value& data, NData::DepthLevelCapture* sides) {
+    DepthOutcome o;
+    try {
+        std::shared_ptr<NData::OrderBookItemList> list;
+        if (form.stringCells) {
+            list = NData::OrderBookItemList::parseSpotStrings(data, 2, sides);
+        } else {
+            list = std::make_shared<NData::OrderBookItemList>();
+            NData::OrderBookItemList::parseInto(data, 2, form.cells == 3, *list, sides);
+        }
+        o.bids = list->bids.levels();
+        o.asks = list->asks.levels();
+    } catch (const OS::Exception&) {
+        o.refused = true;
+    }
+    return o;
+}
+
+int nesting(const rapidjson::Value& v) {
+    int deepest = 0;
+    if (v.IsArray())
+        for (const auto& e : v.GetArray()) deepest = std::max(deepest, nesting(e));
+    else if (v.IsObject())
+        for (const auto& m : v.GetObject()) deepest = std::max(deepest, nesting(m.value));
+    else
+        return 0;
+    return deepest + 1;
+}
+
+void checkDepthBothWays(const std::string& payload) {
+    static const auto targets = std::make_shared<PushTargets>();
+    static const std::shared_ptr<SioEventHandler> depth[] = {
+        std::make_shared<OrderBookHandler>("cn.BTC.orderBook_Dot01", "vq_btc_depth_driven_200", true, targets),
+        std::make_shared<OrderBookHandler>("com.BTCThisWeek.orderBook_0usd", "vq_btc_future_depth_this_week_driven_200",
+                                           true, targets),
+        std::make_shared<OrderBookDepthMergeHandler>("cn.BTC.orderBook_1", "vq_btc_depth_merge", true, targets),
+    };
+    static PushTextReader reader;
+    for (const auto& h : depth) {
+        const std::string text = "[{\"type\":\"" + h->getChannel() + "\",\"data\":" + payload + "}]";
+        std::string parsedCopy = text, readCopy = text;
+        rapidjson::Document whole;
+        whole.ParseInsitu(&parsedCopy[0]);
+        rapidjson::MemoryPoolAllocator<> pool;
+        PushTextReader::Document doc(&pool);
+        const PushTextReader::Routes routes{{h->getChannel(), h}};
+        const bool read = reader.parse(&readCopy[0], doc, routes);
+        // Only nesting beyond the bound may part the two: the reader refuses it.
+        if (read && whole.HasParseError()) std::abort();
+        if (!read && !whole.HasParseError() && nesting(whole) <= kMaxPushDepth) std::abort();
+        if (!read || whole.HasParseError()) continue;
+        const rapidjson::Value& before = whole[0]["data"];
+        if (before.IsNull()) continue;
+        NData::DepthLevelCapture* sides = reader.sidesOf(0);  // none when the data is not an object
+        if (!(decodeDepth(*h->depthForm(), before, nullptr) == decodeDepth(*h->depthForm(), doc[0]["data"], sides)))
+            std::abort();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -94,5 +176,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     setup->router->onMessage(text);
     Platform::TestLoop::runUntilIdle();
+    checkDepthBothWays(text.substr(1));
     return 0;
 }

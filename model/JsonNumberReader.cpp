@@ -62,17 +62,18 @@ const char* JsonNumberReader::read(const char* p, double& out) {
         if (expMinus) exp = -exp;
     }
 
+    // Below 2^63 (18 digits at most): converted as a signed value, which is the same
+    // number and a single instruction.
+    const double d = static_cast<double>(static_cast<int64_t>(significand));
     if (!fraction && !exponent) {
         // An integer: the parser keeps it as one, and "-0" is the integer 0.
-        const double d = static_cast<double>(significand);
         out = minus && significand != 0 ? -d : d;
         return p;
     }
     const int power = exp + expFrac;
     if (power < -308) return nullptr;  // the parser divides in two steps there
-    double d = static_cast<double>(significand);
-    d = power >= 0 ? d * rapidjson::internal::Pow10(power) : d / rapidjson::internal::Pow10(-power);
-    out = minus ? -d : d;
+    const double v = power >= 0 ? d * rapidjson::internal::Pow10(power) : d / rapidjson::internal::Pow10(-power);
+    out = minus ? -v : v;
     return p;
 }
 

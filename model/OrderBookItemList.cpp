@@ -160,7 +160,12 @@ void parseSide(const rapidjson::Value& object, const char* member, CellKind kind
     if (DepthLevelCapture::Side* taken = read ? read->side(member) : nullptr) {
         if (taken->state == DepthLevelCapture::SideState::Invalid) throw OS::Exception();
         if (taken->state == DepthLevelCapture::SideState::Levels) {
-            side.levels().swap(taken->levels);
+            // A list kept for the next update has room: the arrays change hands and neither
+            // allocates again. A new list gets a copy, and the capture keeps its room.
+            if (side.levels().capacity() >= taken->levels.size())
+                side.levels().swap(taken->levels);
+            else
+                side.levels().assign(taken->levels.begin(), taken->levels.end());
             taken->levels.clear();
             taken->state = DepthLevelCapture::SideState::Absent;
             return;

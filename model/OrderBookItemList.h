@@ -106,8 +106,8 @@ public:
     // an array of two numbers throws OS::Exception.
     //
     // Each parser also takes the sides already read from the payload's text (`read`, see
-    // DepthLevelCapture): a side read there is taken from it (its levels move into the list;
-    // the list's old array goes back to `read` for reuse), a side not read there from the
+    // DepthLevelCapture): a side read there is taken from it (its levels move into the list,
+    // and `read` keeps an array for the next payload), a side not read there from the
     // object, where its member then stands.
     static std::shared_ptr<OrderBookItemList> parseSpot(const rapidjson::Value& object,
                                                         int decimals);
