@@ -190,12 +190,19 @@ void OrderBookKind::deliver(const SioEventHandler& h, const State&, const std::s
 }
 
 OrderBookDepthMergeKind::State::State(const SioEventHandler& h)
-    : isFutures(!isSpotMergeChannel(h.getChannel())), priceDecimals(NData::OrderBook::priceDecimalsOf(h.getFullKey())) {}
+    : isFutures(!isSpotMergeChannel(h.getChannel())),
+      priceDecimals(NData::OrderBook::priceDecimalsOf(h.getFullKey())),
+      snapshots(DepthSnapshotPool::create()) {}
 
+// Each message is the whole merged depth: parsed into the arrays of the last one, then handed
+// over in a pooled snapshot, as the incremental books are.
 std::shared_ptr<NData::OrderBookItemList> OrderBookDepthMergeKind::decode(const SioEventHandler&, State& s,
                                                                           const Payload& payload) {
-    return s.isFutures ? NData::OrderBookItemList::parseFutures(payload, s.priceDecimals)
-                       : NData::OrderBookItemList::parseSpotStrings(payload, s.priceDecimals);
+    if (s.isFutures)
+        NData::OrderBookItemList::parseInto(payload, s.priceDecimals, true, s.parsed);
+    else
+        NData::OrderBookItemList::parseStringsInto(payload, s.priceDecimals, s.parsed);
+    return s.snapshots->copyOf(s.parsed);
 }
 
 void OrderBookDepthMergeKind::deliver(const SioEventHandler& h, const State&, const std::shared_ptr<Record>& depth) {
