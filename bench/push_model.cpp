@@ -46,6 +46,7 @@
 #include "ReferenceClient.h"
 #include "model/CoinList.h"
 #include "model/ExchangeList.h"
+#include "model/OrderBookItem.h"
 #include "model/OrderBookList.h"
 #include "model/OrderBookManager.h"
 #include "model/TickerList.h"
@@ -251,6 +252,16 @@ std::vector<BookChannel> bookChannels(NData::CoinList& coins) {
     return out;
 }
 
+// What the order-book view reads of a drawn row: the price, amount and cumulative amount
+// texts (futures rows in coins); returns their length so that nothing is optimised away.
+size_t drawnTexts(const NData::OrderBookItem& row) {
+    const int unit = row.isInstanceOf(NData::OrderBookFuturesItem::classId) ? 1 : 0;
+    return row.getPriceIntegerText().size() + row.getPriceFractionText().size() + row.getAmountIntegerText(unit).size() +
+           row.getAmountFractionText(unit).size() + row.getAmountPaddingText(unit).size() +
+           row.getCumulativeIntegerText(unit).size() + row.getCumulativeFractionText(unit).size() +
+           row.getCumulativePaddingText(unit).size();
+}
+
 // Runs the UI loop until done (set by another thread, which then posts a wake-up).
 void runLoopUntil(const std::atomic<bool>& done) {
     while (!done.load()) {
@@ -322,12 +333,19 @@ uint64_t processCpuNs() {
     return static_cast<uint64_t>(ts.tv_sec) * 1000000000ull + static_cast<uint64_t>(ts.tv_nsec);
 }
 
+uint64_t threadCpuNs() {
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<uint64_t>(ts.tv_sec) * 1000000000ull + static_cast<uint64_t>(ts.tv_nsec);
+}
+
 // What one client showed over the rounds.
 struct ClientFigures {
     std::vector<double> latencies;  // µs, every update
     double cpuUs = 0;               // process CPU time over the streams
     double updates = 0;
     double wakes = 0;               // ours: wakes of the UI thread
+    double uiCpuUs = 0;             // ours: the UI thread's share of cpuUs
     double median() const { return quantile(latencies, 0.5); }
     double p99() const { return quantile(latencies, 0.99); }
     double cpuPerUpdate() const { return updates > 0 ? cpuUs / updates : 0; }
@@ -366,8 +384,10 @@ bool runOurRound(SIO::ExchangeSioClientMap& sites, NData::OrderBookManager& mana
     // book of the coin reports a change; the updates up to it that were not seen yet landed
     // with it (a channel's newer update replaces an older one the UI thread has not taken).
     // Before the time is taken, the rows of the levels a book window draws are made from the
-    // snapshot, with their texts and running sums (20 a side), as the order-book view makes
-    // them: the same model work the JavaScript model client does before it takes its time.
+    // snapshot, with their running sums (20 a side), and every text the order-book view draws
+    // of them is read: the same model work the JavaScript model client does before it takes
+    // its time. Futures rows are read in coins, whose amounts have four decimals as the peer's
+    // texts do (in contracts only a whole number would be made).
     NData::OrderBookManager* m = &manager;
     OS::Subscription changed = m->listeners.subscribe([](const std::string& key) {
         for (auto& b : g_books) {
@@ -376,22 +396,27 @@ bool runOurRound(SIO::ExchangeSioClientMap& sites, NData::OrderBookManager& mana
             if (key != b.notifyKey) continue;
             NData::OrderBook::ScopedSnapshot snapshot(*b.book);
             if (!snapshot || snapshot->bids.isEmpty()) continue;
+            // The stream's best bid stands at 1000: anything else is the live market's book
+            // from before the stream (whose amounts would pass for update numbers). A book
+            // whose newest snapshot was drawn already (another book of the coin changed) keeps
+            // its picture, as the order-book view does, and is not drawn again.
+            const NData::DepthLevel& bestLevel = snapshot->bids.levels()[0];
+            if (std::fabs(bestLevel.price - 1000) > 1e-9) continue;
+            const double amount = bestLevel.amount;
+            const int seq = static_cast<int>(amount);
+            if (std::fabs(amount - seq) > 1e-9 || seq <= b.lastSeq) continue;
             if (snapshot->accumulatedLevels < kDrawnLevels) {
                 snapshot->accumulateBids(kDrawnLevels);
                 snapshot->accumulateAsks(kDrawnLevels);
                 snapshot->accumulatedLevels = kDrawnLevels;
             }
             const int asks = snapshot->asks.size();
-            for (int i = std::max(0, asks - kDrawnLevels); i < asks; ++i) snapshot->asks.get(i);
-            for (int i = 0; i < std::min(kDrawnLevels, snapshot->bids.size()); ++i) snapshot->bids.get(i);
+            size_t textLength = 0;
+            for (int i = std::max(0, asks - kDrawnLevels); i < asks; ++i) textLength += drawnTexts(*snapshot->asks.get(i));
+            for (int i = 0; i < std::min(kDrawnLevels, snapshot->bids.size()); ++i)
+                textLength += drawnTexts(*snapshot->bids.get(i));
+            benchmark::DoNotOptimize(textLength);
             const uint64_t now = monotonicNs();
-            auto best = snapshot->bids.get(0);
-            // The stream's best bid stands at 1000: anything else is the live market's book
-            // from before the stream (whose amounts would pass for update numbers).
-            if (std::fabs(best->getPrice() - 1000) > 1e-9) continue;
-            const double amount = best->getAmount();
-            const int seq = static_cast<int>(amount);
-            if (std::fabs(amount - seq) > 1e-9 || seq <= b.lastSeq) continue;
             for (int k = b.lastSeq + 1; k <= seq; ++k) b.seen.emplace_back(k, now);
             b.lastSeq = seq;
         }
@@ -402,6 +427,7 @@ bool runOurRound(SIO::ExchangeSioClientMap& sites, NData::OrderBookManager& mana
     const DWORD ui = GetCurrentThreadId();
     auto wakes = [&] { return sites.get("cn")->getInbox().wakeCount() + sites.get("com")->getInbox().wakeCount(); };
     const uint64_t wakesBefore = wakes();
+    const uint64_t uiCpuBefore = threadCpuNs();
     const uint64_t cpuBefore = processCpuNs();
     std::thread stream([&] {
         answer = g_sim->control("live/depthBench", depthBenchBody(seconds));
@@ -413,6 +439,7 @@ bool runOurRound(SIO::ExchangeSioClientMap& sites, NData::OrderBookManager& mana
     pumpFor([] { return false; }, 200);  // the last updates land
     const uint64_t cpuAfter = processCpuNs();
     out.wakes += static_cast<double>(wakes() - wakesBefore);
+    out.uiCpuUs += static_cast<double>(threadCpuNs() - uiCpuBefore) / 1000.0;
     changed.reset();
     for (auto& b : g_books) manager.release(b.coinKey, b.level);
 
@@ -514,6 +541,7 @@ void BM_PushToModel(benchmark::State& state) {
     state.counters["ratio_cpu_vs_model"] = cpuVsModel;
     state.counters["ours_seen_of_sent"] = ratio(static_cast<double>(ours.latencies.size()), ours.updates);
     state.counters["ours_ui_wakes_per_update"] = ratio(ours.wakes, ours.updates);
+    state.counters["ours_ui_cpu_us_per_update"] = ratio(ours.uiCpuUs, ours.updates);
     std::printf("\npush to model: %d rounds of %d s, %d levels at %d/s on %zu book channels; load %.2f -> %.2f\n", rounds,
                 seconds, kDepthLevels, kUpdatesPerSecond, g_books.size(), loadBefore, loadAfter);
     std::printf("  %-12s %10s %10s %14s %8s\n", "client", "median µs", "p99 µs", "CPU µs/update", "updates");
@@ -521,7 +549,8 @@ void BM_PushToModel(benchmark::State& state) {
                             std::make_pair("JS receive", &jsReceive)})
         std::printf("  %-12s %10.0f %10.0f %14.1f %8zu\n", row.first, row.second->median(), row.second->p99(),
                     row.second->cpuPerUpdate(), row.second->latencies.size());
-    std::printf("  ours: %.2f UI-thread wakes per update\n", ratio(ours.wakes, ours.updates));
+    std::printf("  ours: %.2f UI-thread wakes per update; of the CPU time, %.1f µs per update on the UI thread\n",
+                ratio(ours.wakes, ours.updates), ratio(ours.uiCpuUs, ours.updates));
     std::printf("  ratios: median %.2fx the JS model client (goal <= 0.7), %.2fx the receive-only one (goal <= 1.0);"
                 " p99 %.2fx (goal <= 0.7); CPU %.2fx (goal <= 0.3)\n\n",
                 medianVsModel, medianVsReceive, p99VsModel, cpuVsModel);

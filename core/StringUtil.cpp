@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -117,10 +118,81 @@ constexpr int kMaxPrecision = 1100;
 // of that work.
 constexpr int kStackPrecision = 40;
 
+// Powers of ten that the short path scales by, exactly.
+constexpr uint64_t kPow10[] = {1ull,
+                               10ull,
+                               100ull,
+                               1000ull,
+                               10000ull,
+                               100000ull,
+                               1000000ull,
+                               10000000ull,
+                               100000000ull,
+                               1000000000ull,
+                               10000000000ull,
+                               100000000000ull,
+                               1000000000000ull,
+                               10000000000000ull,
+                               100000000000000ull,
+                               1000000000000000ull,
+                               10000000000000000ull,
+                               100000000000000000ull};
+constexpr int kShortPrecision = 17;
+
+// The fixed-point text of a price or an amount (a few decimals, well inside 64 bits once
+// scaled), worked out exactly in integers: the double is m * 2^e, so value * 10^precision is
+// m * 10^precision * 2^e, which a 128-bit integer holds whole; it is rounded to the nearest
+// integer, ties to even, as the general conversion rounds. Returns nullptr for anything
+// else, which the general conversion writes.
+char* writeShortFixed(char* first, double value, int precision) {
+    if (precision > kShortPrecision) return nullptr;
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+    if (biased == 0x7ff) return nullptr;  // not finite
+    // value = m * 2^e with m an integer below 2^53 (subnormals have no hidden bit).
+    const uint64_t fractionBits = bits & ((1ull << 52) - 1);
+    const uint64_t m = biased ? (fractionBits | (1ull << 52)) : fractionBits;
+    const int e = (biased ? biased : 1) - 1075;
+    if (e > 10) return nullptr;  // 2^63 and above
+    const unsigned __int128 scaled = static_cast<unsigned __int128>(m) * kPow10[precision];
+    unsigned __int128 q;
+    if (m == 0) {
+        q = 0;
+    } else if (e >= 0) {
+        q = scaled << e;  // a whole number below 2^63 times 10^precision
+    } else if (-e >= 120) {
+        q = 0;  // below 2^-67 * 10^17: rounds to zero
+    } else {
+        const int shift = -e;
+        q = scaled >> shift;
+        const unsigned __int128 rest = scaled - (q << shift);
+        const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+        if (rest > half || (rest == half && (q & 1))) ++q;
+    }
+    if (q >= static_cast<unsigned __int128>(UINT64_MAX)) return nullptr;
+    const uint64_t scaledValue = static_cast<uint64_t>(q);
+    const uint64_t unit = kPow10[precision];
+    char* p = first;
+    if (std::signbit(value)) *p++ = '-';
+    p = std::to_chars(p, p + 24, scaledValue / unit).ptr;
+    if (precision > 0) {
+        *p++ = '.';
+        uint64_t fraction = scaledValue % unit;
+        for (int i = precision - 1; i >= 0; --i) {
+            p[i] = static_cast<char>('0' + fraction % 10);
+            fraction /= 10;
+        }
+        p += precision;
+    }
+    return p;
+}
+
 // Writes the fixed-point text of value into [first, last) and returns its end; the range
 // holds precision + 320 characters.
 char* writeFixed(char* first, char* last, double value, int precision, bool trimZeros) {
-    char* end = std::to_chars(first, last, value, std::chars_format::fixed, precision).ptr;
+    char* end = writeShortFixed(first, value, precision);
+    if (!end) end = std::to_chars(first, last, value, std::chars_format::fixed, precision).ptr;
     if (trimZeros && std::find(first, end, '.') != end) {
         while (end > first && end[-1] == '0') --end;
         if (end > first && end[-1] == '.') --end;

@@ -1,5 +1,7 @@
 #include "model/OrderBookItem.h"
 
+#include <cstring>
+
 #include "model/MarketNumberText.h"
 
 namespace Velmor {
@@ -9,62 +11,109 @@ VELMOR_DEFINE_CLASS_ID(OrderBookItem);
 VELMOR_DEFINE_CLASS_ID(OrderBookSpotItem);
 VELMOR_DEFINE_CLASS_ID(OrderBookFuturesItem);
 
+// The texts of a new row, shared by every row that shows zero.
+const std::wstring& OrderBookItem::zeroInteger() {
+    static const std::wstring text = L"0";
+    return text;
+}
+
+const std::wstring& OrderBookItem::zeroFraction() {
+    static const std::wstring text = L".";
+    return text;
+}
+
+const std::wstring& OrderBookItem::zeroPadding() {
+    static const std::wstring text = L"0000";
+    return text;
+}
+
+bool OrderBookItem::Texts::holds(double value, int decimals) const {
+    return written && decimals == madeDecimals && std::memcmp(&value, &madeOf, sizeof value) == 0;
+}
+
+void OrderBookItem::Texts::wrote(double value, int decimals) {
+    written = true;
+    madeOf = value;
+    madeDecimals = decimals;
+}
+
+const std::wstring& OrderBookItem::numberText(Texts& texts, double value, TextForm form, int part) {
+    if (texts.state == Texts::Pending) {
+        // The form of a row's texts never changes: a spot row's are amounts, a futures row's
+        // per unit.
+        if (!texts.holds(value, 0)) {
+            if (form == TextForm::Amount)
+                amountTextsInto(value, texts.integer, texts.fraction, texts.padding);
+            else
+                integerPartTextInto(value, texts.integer);
+            texts.wrote(value, 0);
+        }
+        texts.state = Texts::Made;
+    }
+    if (texts.state == Texts::Made) {
+        if (part == 0) return texts.integer;
+        if (form == TextForm::Amount) return part == 1 ? texts.fraction : texts.padding;
+    }
+    return part == 0 ? zeroInteger() : part == 1 ? zeroFraction() : zeroPadding();
+}
+
+const OrderBookItem::Texts& OrderBookItem::priceTexts() const {
+    if (priceTexts_.state == Texts::Pending) {
+        if (!priceTexts_.holds(price_, priceDecimals_)) {
+            priceTextsInto(price_, priceDecimals_, priceTexts_.integer, priceTexts_.fraction);
+            priceTexts_.wrote(price_, priceDecimals_);
+        }
+        priceTexts_.state = Texts::Made;
+    }
+    return priceTexts_;
+}
+
+const std::wstring& OrderBookItem::getPriceIntegerText() const {
+    const Texts& t = priceTexts();
+    return t.state == Texts::Made ? t.integer : zeroInteger();
+}
+
+const std::wstring& OrderBookItem::getPriceFractionText() const {
+    static const std::wstring zeroPriceFraction = L".00";
+    const Texts& t = priceTexts();
+    return t.state == Texts::Made ? t.fraction : zeroPriceFraction;
+}
+
 void OrderBookItem::setPriceDecimals(int decimals) {
-    priceTextsInto(price_, decimals, priceIntegerText_, priceFractionText_);
+    priceDecimals_ = decimals;
+    priceTexts_.state = Texts::Pending;
 }
 
 void OrderBookItem::reset() {
     price_ = amount_ = cumulativeAmount_ = 0;
-    priceIntegerText_ = kZeroInteger;
-    priceFractionText_ = kZeroPriceFraction;
-    amountIntegerText_ = kZeroInteger;
-    amountFractionText_ = kZeroFraction;
-    amountPaddingText_ = kZeroPadding;
-    cumulativeIntegerText_ = kZeroInteger;
-    cumulativeFractionText_ = kZeroFraction;
-    cumulativePaddingText_ = kZeroPadding;
+    priceDecimals_ = 2;
+    priceTexts_.state = Texts::Zero;
 }
 
-void OrderBookSpotItem::formatAmount() {
-    amountTextsInto(amount_, amountIntegerText_, amountFractionText_, amountPaddingText_);
+void OrderBookSpotItem::reset() {
+    OrderBookItem::reset();
+    amountTexts_.state = cumulativeTexts_.state = Texts::Zero;
 }
 
-void OrderBookSpotItem::formatCumulative() {
-    amountTextsInto(cumulativeAmount_, cumulativeIntegerText_, cumulativeFractionText_, cumulativePaddingText_);
-}
+void OrderBookSpotItem::formatAmount() { amountTexts_.state = Texts::Pending; }
+
+void OrderBookSpotItem::formatCumulative() { cumulativeTexts_.state = Texts::Pending; }
 
 void OrderBookFuturesItem::reset() {
     OrderBookItem::reset();
     coinAmount_ = cumulativeCoinAmount_ = 0;
-    for (int unit = 0; unit < 2; ++unit) {
-        amountInt_[unit] = kZeroInteger;
-        amountFrac_[unit] = kZeroFraction;
-        amountPad_[unit] = kZeroPadding;
-        cumInt_[unit] = kZeroInteger;
-        cumFrac_[unit] = kZeroFraction;
-        cumPad_[unit] = kZeroPadding;
-    }
+    for (int unit = 0; unit < 2; ++unit) amountTexts_[unit].state = cumulativeTexts_[unit].state = Texts::Zero;
 }
 
-// Contracts are whole: only their integer text changes; the fraction and padding texts of
-// unit 0 keep their values.
-void OrderBookFuturesItem::formatAmount() {
-    integerPartTextInto(amount_, amountIntegerText_);
-    amountInt_[0] = amountIntegerText_;
-}
+// Contracts are whole: only their integer text follows the number; the fraction and padding
+// texts of unit 0 stay those of zero.
+void OrderBookFuturesItem::formatAmount() { amountTexts_[0].state = Texts::Pending; }
 
-void OrderBookFuturesItem::formatCumulative() {
-    integerPartTextInto(cumulativeAmount_, cumulativeIntegerText_);
-    cumInt_[0] = cumulativeIntegerText_;
-}
+void OrderBookFuturesItem::formatCumulative() { cumulativeTexts_[0].state = Texts::Pending; }
 
-void OrderBookFuturesItem::formatCoinAmount() {
-    amountTextsInto(coinAmount_, amountInt_[1], amountFrac_[1], amountPad_[1]);
-}
+void OrderBookFuturesItem::formatCoinAmount() { amountTexts_[1].state = Texts::Pending; }
 
-void OrderBookFuturesItem::formatCumulativeCoinAmount() {
-    amountTextsInto(cumulativeCoinAmount_, cumInt_[1], cumFrac_[1], cumPad_[1]);
-}
+void OrderBookFuturesItem::formatCumulativeCoinAmount() { cumulativeTexts_[1].state = Texts::Pending; }
 
 }  // namespace NData
 }  // namespace Velmor

@@ -5,10 +5,13 @@
 //
 // A row is made of a snapshot's plain level when a window first reads it (see
 // OrderBookItemList) and belongs to that snapshot; its cumulative fields are filled when the
-// reader asks the snapshot for them. A snapshot handed out again remakes the rows nobody else
-// holds in place (reset, then the same setters and formats): the texts are written into the
-// strings' own capacity, so that a row remade for every update costs no allocation. The
-// readers return references to those strings, valid while the row is held.
+// reader asks the snapshot for them. A format call says that a number's texts follow its
+// value; the texts themselves are written on their first read, so a window that shows one
+// unit never pays for the other. A snapshot handed out again remakes the rows nobody else
+// holds in place (reset, then the same setters and formats): reset only marks the texts as
+// those of zero, and a text is written into its string's own capacity, so that a row remade
+// for every update costs no allocation. The readers return references to those strings (or
+// to shared texts of zero), valid while the row is held.
 //
 // Threading: UI thread.
 
@@ -35,8 +38,8 @@ public:
     virtual double getCumulativeCoinAmount() const { return 0; }
     virtual void setCumulativeCoinAmount(double) {}
 
-    const std::wstring& getPriceIntegerText() const { return priceIntegerText_; }
-    const std::wstring& getPriceFractionText() const { return priceFractionText_; }
+    const std::wstring& getPriceIntegerText() const;
+    const std::wstring& getPriceFractionText() const;
 
     // unit: 0 contracts, 1 coin; spot rows ignore it.
     virtual const std::wstring& getAmountIntegerText(int unit = 0) const = 0;
@@ -57,40 +60,68 @@ public:
     virtual void formatCumulativeCoinAmount() {}
 
 protected:
-    // The texts of a new row.
-    static constexpr const wchar_t* kZeroInteger = L"0";
-    static constexpr const wchar_t* kZeroFraction = L".";
-    static constexpr const wchar_t* kZeroPadding = L"0000";
-    static constexpr const wchar_t* kZeroPriceFraction = L".00";
+    // The texts of one number: those of zero until the number is formatted, then made from
+    // the number on their first read. The strings remember what they were last made of, so
+    // that a row remade for the same number (a level's price, from one update to the next)
+    // keeps its texts instead of writing them again.
+    struct Texts {
+        enum State : unsigned char { Zero, Pending, Made };
+        std::wstring integer;
+        std::wstring fraction;
+        std::wstring padding;
+        State state = Zero;
+        bool written = false;  // the strings hold the texts of madeOf (with madeDecimals)
+        int madeDecimals = 0;
+        double madeOf = 0;
+        // Whether the strings already hold the texts of value (the same bits, the same form).
+        bool holds(double value, int decimals) const;
+        void wrote(double value, int decimals);
+    };
+    // How a number's texts are made when read.
+    enum class TextForm : unsigned char {
+        Amount,       // four decimals, stripped and padded
+        WholeNumber,  // the integer text only (contracts); the fraction and padding stay those of 0
+    };
+    static const std::wstring& zeroInteger();
+    static const std::wstring& zeroFraction();
+    static const std::wstring& zeroPadding();
+    // The integer, fraction or padding text (part 0, 1, 2) of a number's texts.
+    static const std::wstring& numberText(Texts& texts, double value, TextForm form, int part);
 
     double price_ = 0;
     double amount_ = 0;
     double cumulativeAmount_ = 0;
-    std::wstring priceIntegerText_ = kZeroInteger;
-    std::wstring priceFractionText_ = kZeroPriceFraction;
-    std::wstring amountIntegerText_ = kZeroInteger;
-    std::wstring amountFractionText_ = kZeroFraction;
-    std::wstring amountPaddingText_ = kZeroPadding;
-    std::wstring cumulativeIntegerText_ = kZeroInteger;
-    std::wstring cumulativeFractionText_ = kZeroFraction;
-    std::wstring cumulativePaddingText_ = kZeroPadding;
+
+private:
+    const Texts& priceTexts() const;
+
+    int priceDecimals_ = 2;
+    mutable Texts priceTexts_;
 };
 
 class OrderBookSpotItem : public OrderBookItem {
     VELMOR_CLASS_ID(OrderBookSpotItem, OrderBookItem)
 public:
-    const std::wstring& getAmountIntegerText(int = 0) const override { return amountIntegerText_; }
-    const std::wstring& getAmountFractionText(int = 0) const override { return amountFractionText_; }
-    const std::wstring& getAmountPaddingText(int = 0) const override { return amountPaddingText_; }
-    const std::wstring& getCumulativeIntegerText(int = 0) const override { return cumulativeIntegerText_; }
-    const std::wstring& getCumulativeFractionText(int = 0) const override {
-        return cumulativeFractionText_;
-    }
-    const std::wstring& getCumulativePaddingText(int = 0) const override {
-        return cumulativePaddingText_;
-    }
+    const std::wstring& getAmountIntegerText(int = 0) const override { return amountText(0); }
+    const std::wstring& getAmountFractionText(int = 0) const override { return amountText(1); }
+    const std::wstring& getAmountPaddingText(int = 0) const override { return amountText(2); }
+    const std::wstring& getCumulativeIntegerText(int = 0) const override { return cumulativeText(0); }
+    const std::wstring& getCumulativeFractionText(int = 0) const override { return cumulativeText(1); }
+    const std::wstring& getCumulativePaddingText(int = 0) const override { return cumulativeText(2); }
+    void reset() override;
     void formatAmount() override;
     void formatCumulative() override;
+
+private:
+    const std::wstring& amountText(int part) const {
+        return numberText(amountTexts_, amount_, TextForm::Amount, part);
+    }
+    const std::wstring& cumulativeText(int part) const {
+        return numberText(cumulativeTexts_, cumulativeAmount_, TextForm::Amount, part);
+    }
+
+    mutable Texts amountTexts_;
+    mutable Texts cumulativeTexts_;
 };
 
 class OrderBookFuturesItem : public OrderBookItem {
@@ -101,14 +132,14 @@ public:
     double getCumulativeCoinAmount() const override { return cumulativeCoinAmount_; }
     void setCumulativeCoinAmount(double v) override { cumulativeCoinAmount_ = v; }
 
-    const std::wstring& getAmountIntegerText(int unit = 0) const override { return amountInt_[u(unit)]; }
-    const std::wstring& getAmountFractionText(int unit = 0) const override { return amountFrac_[u(unit)]; }
-    const std::wstring& getAmountPaddingText(int unit = 0) const override { return amountPad_[u(unit)]; }
-    const std::wstring& getCumulativeIntegerText(int unit = 0) const override { return cumInt_[u(unit)]; }
+    const std::wstring& getAmountIntegerText(int unit = 0) const override { return amountText(unit, 0); }
+    const std::wstring& getAmountFractionText(int unit = 0) const override { return amountText(unit, 1); }
+    const std::wstring& getAmountPaddingText(int unit = 0) const override { return amountText(unit, 2); }
+    const std::wstring& getCumulativeIntegerText(int unit = 0) const override { return cumulativeText(unit, 0); }
     const std::wstring& getCumulativeFractionText(int unit = 0) const override {
-        return cumFrac_[u(unit)];
+        return cumulativeText(unit, 1);
     }
-    const std::wstring& getCumulativePaddingText(int unit = 0) const override { return cumPad_[u(unit)]; }
+    const std::wstring& getCumulativePaddingText(int unit = 0) const override { return cumulativeText(unit, 2); }
 
     void reset() override;
     void formatAmount() override;
@@ -117,17 +148,20 @@ public:
     void formatCumulativeCoinAmount() override;
 
 private:
-    // Any unit other than 1 (coin) reads as contracts.
-    static int u(int unit) { return unit == 1 ? 1 : 0; }
+    // Any unit other than 1 (coin) reads as contracts, which are whole.
+    const std::wstring& amountText(int unit, int part) const {
+        return unit == 1 ? numberText(amountTexts_[1], coinAmount_, TextForm::Amount, part)
+                         : numberText(amountTexts_[0], amount_, TextForm::WholeNumber, part);
+    }
+    const std::wstring& cumulativeText(int unit, int part) const {
+        return unit == 1 ? numberText(cumulativeTexts_[1], cumulativeCoinAmount_, TextForm::Amount, part)
+                         : numberText(cumulativeTexts_[0], cumulativeAmount_, TextForm::WholeNumber, part);
+    }
 
     double coinAmount_ = 0;
     double cumulativeCoinAmount_ = 0;
-    std::wstring amountInt_[2] = {kZeroInteger, kZeroInteger};
-    std::wstring amountFrac_[2] = {kZeroFraction, kZeroFraction};
-    std::wstring amountPad_[2] = {kZeroPadding, kZeroPadding};
-    std::wstring cumInt_[2] = {kZeroInteger, kZeroInteger};
-    std::wstring cumFrac_[2] = {kZeroFraction, kZeroFraction};
-    std::wstring cumPad_[2] = {kZeroPadding, kZeroPadding};
+    mutable Texts amountTexts_[2];
+    mutable Texts cumulativeTexts_[2];
 };
 
 }  // namespace NData

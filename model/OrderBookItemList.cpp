@@ -44,11 +44,13 @@ void OrderBookSide::clear() {
     rows_.clear();
     made_.clear();
     accumulatedLevels_ = 0;
+    rowDecimals_ = kDecimalsUnread;
 }
 
 void OrderBookSide::forgetRows() {
     std::fill(made_.begin(), made_.end(), 0);
     accumulatedLevels_ = 0;
+    rowDecimals_ = kDecimalsUnread;
 }
 
 bool OrderBookSide::made(size_t index) const { return index < made_.size() && made_[index]; }
@@ -74,7 +76,9 @@ void OrderBookSide::makeRow(size_t index, std::shared_ptr<OrderBookItem>& row) c
         row->setPrice(l.price);
         row->setAmount(l.amount);
         // Read as the row is made: the setting may change while the book is shown.
-        row->setPriceDecimals(DisplaySettings::showCurrencyType() == 1 ? decimals_ - 1 : decimals_);
+        if (rowDecimals_ == kDecimalsUnread)
+            rowDecimals_ = DisplaySettings::showCurrencyType() == 1 ? decimals_ - 1 : decimals_;
+        row->setPriceDecimals(rowDecimals_);
         row->formatAmount();
         if (l.amount > DEPTH_MERGE_TOLERANCE) {
             row->setCoinAmount(l.coinAmount);
@@ -223,21 +227,27 @@ void OrderBookItemList::dropRows() {
     accumulatedLevels = 0;
 }
 
-void OrderBookItemList::sumLevels() {
+namespace {
+// Running sums from the best level outward, over [first, last) in that order.
+template <typename It>
+void sumFromBest(It first, It last) {
     double sum = 0, coins = 0;
-    for (DepthLevel& l : bids.levels_) {
-        sum += l.amount;
-        coins += l.amount > DEPTH_MERGE_TOLERANCE ? l.coinAmount : 0;
-        l.cumulative = sum;
-        l.cumulativeCoin = coins;
+    for (; first != last; ++first) {
+        sum += first->amount;
+        coins += first->amount > DEPTH_MERGE_TOLERANCE ? first->coinAmount : 0;
+        first->cumulative = sum;
+        first->cumulativeCoin = coins;
     }
-    sum = coins = 0;
-    for (auto it = asks.levels_.rbegin(); it != asks.levels_.rend(); ++it) {
-        sum += it->amount;
-        coins += it->amount > DEPTH_MERGE_TOLERANCE ? it->coinAmount : 0;
-        it->cumulative = sum;
-        it->cumulativeCoin = coins;
-    }
+}
+}  // namespace
+
+void OrderBookItemList::sumBids() { sumFromBest(bids.levels_.begin(), bids.levels_.end()); }
+
+void OrderBookItemList::sumAsks() { sumFromBest(asks.levels_.rbegin(), asks.levels_.rend()); }
+
+void OrderBookItemList::sumLevels() {
+    sumBids();
+    sumAsks();
 }
 
 std::shared_ptr<OrderBookItemList> OrderBookItemList::parseSpot(const rapidjson::Value& object, int decimals) {
@@ -268,6 +278,13 @@ void OrderBookItemList::parseInto(const rapidjson::Value& object, int decimals, 
     out.bids.futures_ = out.asks.futures_ = futures;
 }
 
+void OrderBookItemList::parseStringsInto(const rapidjson::Value& object, int decimals, OrderBookItemList& out,
+                                         DepthLevelCapture* read) {
+    parseDepthInto(object, CellKind::String, false, out, read);
+    out.bids.decimals_ = out.asks.decimals_ = decimals;
+    out.bids.futures_ = out.asks.futures_ = false;
+}
+
 // ---- Merging ---------------------------------------------------------------------------------
 
 void OrderBookItemList::mergeUpdate(const OrderBookItemList& update, bool unity) {
@@ -291,6 +308,7 @@ void OrderBookItemList::mergeSide(OrderBookSide& target, const OrderBookSide& up
     target.rows_.clear();
     target.made_.clear();
     target.accumulatedLevels_ = 0;
+    target.rowDecimals_ = OrderBookSide::kDecimalsUnread;
     target.futures_ = update.futures_;
     target.decimals_ = update.decimals_;
     target.asks_ = asks;
@@ -378,12 +396,12 @@ void OrderBookItemList::mergeSide(OrderBookSide& target, const OrderBookSide& up
 // ---- Cumulative sums -------------------------------------------------------------------------
 
 void OrderBookItemList::accumulateBids(int n) {
-    sumLevels();
+    sumBids();
     bids.accumulate(n);
 }
 
 void OrderBookItemList::accumulateAsks(int n) {
-    sumLevels();
+    sumAsks();
     asks.accumulate(n);
 }
 

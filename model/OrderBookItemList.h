@@ -81,7 +81,11 @@ private:
     mutable std::vector<unsigned char> made_;
     bool futures_ = false;
     bool asks_ = false;        // the best level is the last
-    int decimals_ = 2;         // price decimals the rows show (futures: one less in CNY)
+    int decimals_ = 2;         // price decimals of the levels (futures rows: one less in CNY)
+    // The price decimals of the rows made since the rows were last forgotten: the currency
+    // setting is read once for them, so the rows of one snapshot all show the same form.
+    static constexpr int kDecimalsUnread = -1000;
+    mutable int rowDecimals_ = kDecimalsUnread;
     int accumulatedLevels_ = 0;  // levels from the best outward whose rows carry the sums
 };
 
@@ -122,6 +126,9 @@ public:
     // are reused); on a throw the list's content is unspecified.
     static void parseInto(const rapidjson::Value& object, int decimals, bool futures, OrderBookItemList& out,
                           DepthLevelCapture* read = nullptr);
+    // parseSpotStrings into a list the caller keeps, as parseInto.
+    static void parseStringsInto(const rapidjson::Value& object, int decimals, OrderBookItemList& out,
+                                 DepthLevelCapture* read = nullptr);
 
     // Merges an incremental update into this (the depth a channel keeps): bids, then asks.
     // With unity both sides take the update's levels. Throws OS::Exception on a deletion
@@ -146,6 +153,8 @@ public:
 
 private:
     void sumLevels();
+    void sumBids();
+    void sumAsks();
 };
 
 }  // namespace NData

@@ -193,13 +193,19 @@ void OrderBookKind::deliver(const SioEventHandler& h, const State&, const std::s
 OrderBookDepthMergeKind::State::State(const SioEventHandler& h)
     : isFutures(!isSpotMergeChannel(h.getChannel())),
       priceDecimals(NData::OrderBook::priceDecimalsOf(h.getFullKey())),
+      snapshots(DepthSnapshotPool::create()),
       depthForm{isFutures ? 3 : 2, !isFutures} {}
 
+// Each message is the whole merged depth: parsed into the arrays of the last one, then handed
+// over in a pooled snapshot, as the incremental books are.
 std::shared_ptr<NData::OrderBookItemList> OrderBookDepthMergeKind::decode(const SioEventHandler&, State& s,
                                                                           const Payload& payload,
                                                                           NData::DepthLevelCapture* sides) {
-    return s.isFutures ? NData::OrderBookItemList::parseFutures(payload, s.priceDecimals, sides)
-                       : NData::OrderBookItemList::parseSpotStrings(payload, s.priceDecimals, sides);
+    if (s.isFutures)
+        NData::OrderBookItemList::parseInto(payload, s.priceDecimals, true, s.parsed, sides);
+    else
+        NData::OrderBookItemList::parseStringsInto(payload, s.priceDecimals, s.parsed, sides);
+    return s.snapshots->copyOf(s.parsed);
 }
 
 void OrderBookDepthMergeKind::deliver(const SioEventHandler& h, const State&, const std::shared_ptr<Record>& depth) {

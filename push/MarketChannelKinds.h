@@ -124,6 +124,8 @@ struct OrderBookDepthMergeKind {
         explicit State(const SioEventHandler& h);
         const bool isFutures;  // every channel but the three spot merged ones
         const int priceDecimals;
+        NData::OrderBookItemList parsed;  // the last depth, its arrays reused
+        const std::shared_ptr<DepthSnapshotPool> snapshots;  // what the UI thread gets of it
         const NData::DepthForm depthForm;
     };
     static std::shared_ptr<Record> decode(const SioEventHandler& h, State& s, const Payload& payload,

@@ -1,6 +1,8 @@
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -142,6 +144,64 @@ TEST(FixedPoint, DoubleToStringRoundsToNearestAndTrims) {
         EXPECT_EQ(doubleToWString(lowest, precision, false).size(), 311u + precision);
         EXPECT_EQ(doubleToWString(lowest, precision, true).back(), L'8');
     }
+}
+
+// Prices and amounts take a short path in integers; every text must be the one the general
+// conversion writes, at every precision it covers and on both sides of its limits.
+TEST(FixedPoint, ShortTextsAreThoseOfTheGeneralConversion) {
+    auto general = [](double value, int precision) {
+        char buf[400];
+        return std::string(buf, std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, precision).ptr);
+    };
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  0.125,
+                                  0.375,
+                                  2.5,
+                                  -2.5,
+                                  1.005,
+                                  0.00005,
+                                  0.00015,
+                                  0.99995,
+                                  9.99995,
+                                  1e-300,
+                                  5e-324,
+                                  0.5,
+                                  1.5,
+                                  4503599627370495.5,
+                                  9007199254740993.0,
+                                  9.2e18,
+                                  9.3e18,
+                                  1.8e19,
+                                  std::ldexp(1.0, 63),
+                                  std::ldexp(1.0, 63) - 1024,
+                                  std::ldexp(1.0, 64),
+                                  1e300,
+                                  std::numeric_limits<double>::max(),
+                                  std::numeric_limits<double>::denorm_min()};
+    // Decimal prices and amounts as the exchange sends them, ties at every scale, and
+    // arbitrary bit patterns.
+    uint64_t state = 0x9e3779b97f4a7c15ull;
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    for (int i = 0; i < 4000; ++i) {
+        const uint64_t r = next();
+        values.push_back(static_cast<double>(r % 100000000) / 100.0);
+        values.push_back(static_cast<double>(r % 1000000000000ull) / 10000.0);
+        values.push_back(std::ldexp(static_cast<double>(r % 4096) * 2 + 1, -static_cast<int>(r % 20) - 1));
+        double bits;
+        const uint64_t pattern = next();
+        std::memcpy(&bits, &pattern, sizeof bits);
+        if (std::isfinite(bits)) values.push_back(bits);
+        values.push_back(-values.back());
+    }
+    for (double v : values)
+        for (int precision = 0; precision <= 20; ++precision)
+            ASSERT_EQ(doubleToString(v, precision, false), general(v, precision)) << v << " " << precision;
 }
 
 struct WideCase {

@@ -276,6 +276,27 @@ TEST(OrderBookRows, RemadeTextsKeepTheirBuffers) {
     EXPECT_EQ(row->getCumulativeIntegerText().data(), cumulative);
 }
 
+// A row remade for the same number keeps the texts it has, but only in the same form: the
+// price of a futures level remade after the currency changed shows the other decimals, and a
+// text read before the remake that the new level does not format reads as zero again.
+TEST(OrderBookRows, TextsKeptForTheSameNumberOnlyInTheSameForm) {
+    ModelTest::Settings settings;
+    const auto source = parsed(true, R"({"buyDepthList":[[400.26,0,0]]})", 2);
+    auto reused = parsed(true, R"({"buyDepthList":[[400.26,7,1.75]]})", 2);
+    readRows(*reused, 1);
+    const OrderBookItem* row = reused->bids.get(0).get();
+    EXPECT_EQ(row->getPriceFractionText(), L".26");
+    EXPECT_EQ(row->getAmountIntegerText(1) + row->getAmountFractionText(1), L"1.75");
+    settings.currency(1);  // prices in CNY: one decimal less
+    reused->dropRows();
+    reused->assignSnapshotOf(*source);
+    readRows(*reused, 1);
+    ASSERT_EQ(reused->bids.get(0).get(), row);
+    EXPECT_EQ(row->getPriceIntegerText() + row->getPriceFractionText(), L"400.3");
+    EXPECT_EQ(row->getAmountIntegerText(1) + row->getAmountFractionText(1) + row->getAmountPaddingText(1), L"0.0000");
+    EXPECT_EQ(row->getAmountIntegerText(0), L"0");
+}
+
 // A row a window still holds is never written: the level gets a new row, the window's keeps
 // what it showed.
 TEST(OrderBookRows, ARowAWindowHoldsIsNeverRemade) {

@@ -402,6 +402,28 @@ TEST_F(MarketHandlersTest, MergedDepthIsPublishedWhole) {
     feed(*h, R"({"buyDepthList":[["1990","1"]]})");  // complete: the asks are gone
     EXPECT_EQ(bestBid(*book), "1990.00x1.00");
     EXPECT_FALSE(book->getLevel(-1));
+
+    // Each depth comes in a pooled snapshot: one held by a window keeps its levels and texts
+    // while later depths (and a bad one between them) reuse the others.
+    std::shared_ptr<NData::OrderBookItemList> held;
+    {
+        NData::OrderBook::ScopedSnapshot snapshot(*book);
+        held = snapshot.get();
+    }
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->bids.get(0)->getPriceIntegerText(), L"1990");
+    for (int n = 2; n <= 20; ++n) {
+        feed(*h, "{\"buyDepthList\":[[\"1980\",\"" + std::to_string(n) + "\"]],\"sellDepthList\":[[\"1981\",\"1\"]]}");
+        if (n == 10) feed(*h, R"({"buyDepthList":[["1970"]]})");  // a short row: dropped
+        EXPECT_EQ(bestBid(*book), "1980.00x" + std::to_string(n) + (n < 10 ? ".00" : ".0")) << n;
+        ASSERT_TRUE(book->getLevel(-1));
+        EXPECT_EQ(book->getLevel(-1)->getPriceIntegerText(), L"1981");
+    }
+    EXPECT_GE(h->state().snapshots->spareCount(), 1u);
+    ASSERT_EQ(held->bids.size(), 1);
+    EXPECT_TRUE(held->asks.isEmpty());
+    EXPECT_EQ(held->bids.get(0)->getPriceIntegerText(), L"1990");
+    EXPECT_EQ(held->bids.get(0)->getAmount(), 1);
     manager->release("cn.BTC", "1");
 }
 
