@@ -103,19 +103,15 @@ struct DepthOutcome {
 
 DepthOutcome decodeDepth(const NData::DepthForm& form, const rapidjson::Value& data, NData::DepthLevelCapture* sides) {
     DepthOutcome o;
+    NData::OrderBookItemList list;
     try {
-        std::shared_ptr<NData::OrderBookItemList> list;
-        if (form.stringCells) {
-            list = NData::OrderBookItemList::parseSpotStrings(data, 2, sides);
-        } else {
-            list = std::make_shared<NData::OrderBookItemList>();
-            NData::OrderBookItemList::parseInto(data, 2, form.cells == 3, *list, sides);
-        }
-        o.bids = list->bids.levels();
-        o.asks = list->asks.levels();
+        NData::OrderBookItemList::parseInto(data, 2, form, list, sides);
     } catch (const OS::Exception&) {
         o.refused = true;
+        return o;
     }
+    o.bids = list.bids.levels();
+    o.asks = list.asks.levels();
     return o;
 }
 

@@ -285,6 +285,14 @@ void OrderBookItemList::parseStringsInto(const rapidjson::Value& object, int dec
     out.bids.futures_ = out.asks.futures_ = false;
 }
 
+void OrderBookItemList::parseInto(const rapidjson::Value& object, int decimals, const DepthForm& form,
+                                  OrderBookItemList& out, DepthLevelCapture* read) {
+    if (form.stringCells)
+        parseStringsInto(object, decimals, out, read);
+    else
+        parseInto(object, decimals, form.cells == 3, out, read);
+}
+
 // ---- Merging ---------------------------------------------------------------------------------
 
 void OrderBookItemList::mergeUpdate(const OrderBookItemList& update, bool unity) {

@@ -90,6 +90,7 @@ private:
 };
 
 class DepthLevelCapture;
+struct DepthForm;
 
 class OrderBookItemList : public OS::Object {
     VELMOR_CLASS_ID(OrderBookItemList, OS::Object)
@@ -129,6 +130,9 @@ public:
     // parseSpotStrings into a list the caller keeps, as parseInto.
     static void parseStringsInto(const rapidjson::Value& object, int decimals, OrderBookItemList& out,
                                  DepthLevelCapture* read = nullptr);
+    // The parser of a channel's form: parseInto (futures with three cells) or parseStringsInto.
+    static void parseInto(const rapidjson::Value& object, int decimals, const DepthForm& form, OrderBookItemList& out,
+                          DepthLevelCapture* read = nullptr);
 
     // Merges an incremental update into this (the depth a channel keeps): bids, then asks.
     // With unity both sides take the update's levels. Throws OS::Exception on a deletion

@@ -179,7 +179,7 @@ std::shared_ptr<NData::OrderBookItemList> OrderBookKind::decode(const SioEventHa
         return s.snapshots->copyOf(s.depth);
     }
 
-    NData::OrderBookItemList::parseInto(payload, s.priceDecimals, !s.isSpot, s.update, sides);
+    NData::OrderBookItemList::parseInto(payload, s.priceDecimals, s.depthForm, s.update, sides);
     s.awaitingSnapshot = s.awaitingSnapshot && !unity;
     s.showsStale = false;
     s.depth.mergeUpdate(s.update, unity);
@@ -201,10 +201,7 @@ OrderBookDepthMergeKind::State::State(const SioEventHandler& h)
 std::shared_ptr<NData::OrderBookItemList> OrderBookDepthMergeKind::decode(const SioEventHandler&, State& s,
                                                                           const Payload& payload,
                                                                           NData::DepthLevelCapture* sides) {
-    if (s.isFutures)
-        NData::OrderBookItemList::parseInto(payload, s.priceDecimals, true, s.parsed, sides);
-    else
-        NData::OrderBookItemList::parseStringsInto(payload, s.priceDecimals, s.parsed, sides);
+    NData::OrderBookItemList::parseInto(payload, s.priceDecimals, s.depthForm, s.parsed, sides);
     return s.snapshots->copyOf(s.parsed);
 }
 

@@ -1,5 +1,7 @@
 #include "push/PushTextReader.h"
 
+#include <type_traits>
+
 #include <rapidjson/reader.h>
 
 #include "push/SioEventHandler.h"
@@ -59,6 +61,28 @@ void PushTextReader::valueBegins() {
     bidsSeen_ = asksSeen_ = false;
 }
 
+PushTextReader::Next PushTextReader::containerBegins() {
+    const Next next = next_;
+    next_ = Next::Other;
+    // The container is a value of the one around it.
+    --depth_;
+    valueBegins();
+    ++depth_;
+    return next;
+}
+
+bool PushTextReader::openInSide(bool array) {
+    if (depth_ == kRowDepth) {
+        if (array)
+            sides_->beginRow();
+        else
+            side_->state = NData::DepthLevelCapture::SideState::Invalid;  // a row that is not an array
+    } else if (depth_ == kRowDepth + 1) {
+        sides_->otherCell(*side_);  // a cell that is an array or an object
+    }
+    return true;
+}
+
 bool PushTextReader::sideScalar(double number, bool isNumber, const char* text, SizeType n, bool isString) {
     if (depth_ == kSideDepth) {
         side_->state = NData::DepthLevelCapture::SideState::Invalid;  // a row that is not an array
@@ -73,6 +97,17 @@ bool PushTextReader::sideScalar(double number, bool isNumber, const char* text, 
     return true;
 }
 
+template <typename Value>
+bool PushTextReader::scalar(Value value, bool (Document::*forward)(Value)) {
+    // Numbers read as the document reads them back (GetDouble); an unsigned 64-bit value
+    // that fits a signed one reads as that, the same number.
+    constexpr bool isNumber = !std::is_same_v<Value, bool>;
+    if (capturing()) return sideScalar(static_cast<double>(value), isNumber, nullptr, 0, false);
+    next_ = Next::Other;
+    valueBegins();
+    return (doc_->*forward)(value);
+}
+
 bool PushTextReader::Null() {
     if (capturing()) return sideScalar(0, false, nullptr, 0, false);
     next_ = Next::Other;
@@ -80,50 +115,12 @@ bool PushTextReader::Null() {
     return doc_->Null();
 }
 
-bool PushTextReader::Bool(bool b) {
-    if (capturing()) return sideScalar(0, false, nullptr, 0, false);
-    next_ = Next::Other;
-    valueBegins();
-    return doc_->Bool(b);
-}
-
-// Numbers read as the document reads them back (GetDouble).
-bool PushTextReader::Int(int i) {
-    if (capturing()) return sideScalar(static_cast<double>(i), true, nullptr, 0, false);
-    next_ = Next::Other;
-    valueBegins();
-    return doc_->Int(i);
-}
-
-bool PushTextReader::Uint(unsigned u) {
-    if (capturing()) return sideScalar(static_cast<double>(u), true, nullptr, 0, false);
-    next_ = Next::Other;
-    valueBegins();
-    return doc_->Uint(u);
-}
-
-bool PushTextReader::Int64(int64_t i) {
-    if (capturing()) return sideScalar(static_cast<double>(i), true, nullptr, 0, false);
-    next_ = Next::Other;
-    valueBegins();
-    return doc_->Int64(i);
-}
-
-bool PushTextReader::Uint64(uint64_t u) {
-    // The document reads an unsigned 64-bit value that fits a signed one as the signed one:
-    // the same number either way.
-    if (capturing()) return sideScalar(static_cast<double>(u), true, nullptr, 0, false);
-    next_ = Next::Other;
-    valueBegins();
-    return doc_->Uint64(u);
-}
-
-bool PushTextReader::Double(double d) {
-    if (capturing()) return sideScalar(d, true, nullptr, 0, false);
-    next_ = Next::Other;
-    valueBegins();
-    return doc_->Double(d);
-}
+bool PushTextReader::Bool(bool b) { return scalar(b, &Document::Bool); }
+bool PushTextReader::Int(int i) { return scalar(i, &Document::Int); }
+bool PushTextReader::Uint(unsigned u) { return scalar(u, &Document::Uint); }
+bool PushTextReader::Int64(int64_t i) { return scalar(i, &Document::Int64); }
+bool PushTextReader::Uint64(uint64_t u) { return scalar(u, &Document::Uint64); }
+bool PushTextReader::Double(double d) { return scalar(d, &Document::Double); }
 
 bool PushTextReader::String(const char* s, SizeType n, bool copy) {
     if (capturing()) return sideScalar(0, false, s, n, true);
@@ -165,18 +162,8 @@ bool PushTextReader::Key(const char* s, SizeType n, bool copy) {
 
 bool PushTextReader::StartObject() {
     if (++depth_ > kMaxPushDepth) return false;
-    if (capturing()) {
-        if (depth_ == kRowDepth)
-            side_->state = NData::DepthLevelCapture::SideState::Invalid;  // a row that is not an array
-        else if (depth_ == kRowDepth + 1)
-            sides_->otherCell(*side_);
-        return true;
-    }
-    const Next next = next_;
-    next_ = Next::Other;
-    --depth_;
-    valueBegins();
-    ++depth_;
+    if (capturing()) return openInSide(false);
+    const Next next = containerBegins();
     if (next == Next::Data && depth_ == kDataDepth) {
         if (used_ == pool_.size()) {
             pool_.push_back(std::make_unique<NData::DepthLevelCapture>());
@@ -199,18 +186,8 @@ bool PushTextReader::EndObject(SizeType members) {
 
 bool PushTextReader::StartArray() {
     if (++depth_ > kMaxPushDepth) return false;
-    if (capturing()) {
-        if (depth_ == kRowDepth)
-            sides_->beginRow();
-        else if (depth_ == kRowDepth + 1)
-            sides_->otherCell(*side_);
-        return true;
-    }
-    const Next next = next_;
-    next_ = Next::Other;
-    --depth_;
-    valueBegins();
-    ++depth_;
+    if (capturing()) return openInSide(true);
+    const Next next = containerBegins();
     if (depth_ == 1) rootIsArray_ = true;
     if (next == Next::Side && depth_ == kSideDepth) {
         side_ = namedSide_;

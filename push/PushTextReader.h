@@ -66,6 +66,13 @@ private:
 
     // A value begins at the current depth (before a container's depth is counted).
     void valueBegins();
+    // A container opened (counted in depth_): what the reader expected of it.
+    Next containerBegins();
+    // A container opened inside a side being read.
+    bool openInSide(bool array);
+    // A literal or a number: read into a side being read, else into the document.
+    template <typename Value>
+    bool scalar(Value value, bool (Document::*forward)(Value));
     // A scalar inside a side that is being read.
     bool sideScalar(double number, bool isNumber, const char* text, SizeType n, bool isString);
     bool capturing() const { return side_ != nullptr; }

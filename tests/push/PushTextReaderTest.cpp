@@ -63,17 +63,11 @@ protected:
     static Outcome decode(const SioEventHandler& h, const rapidjson::Value& data, NData::DepthLevelCapture* sides) {
         Outcome o;
         o.json = true;
-        const NData::DepthForm& form = *h.depthForm();
         try {
-            std::shared_ptr<NData::OrderBookItemList> list;
-            if (form.stringCells) {
-                list = NData::OrderBookItemList::parseSpotStrings(data, 2, sides);
-            } else {
-                list = std::make_shared<NData::OrderBookItemList>();
-                NData::OrderBookItemList::parseInto(data, 2, form.cells == 3, *list, sides);
-            }
-            o.bids = list->bids.levels();
-            o.asks = list->asks.levels();
+            NData::OrderBookItemList list;
+            NData::OrderBookItemList::parseInto(data, 2, *h.depthForm(), list, sides);
+            o.bids = list.bids.levels();
+            o.asks = list.asks.levels();
         } catch (const OS::Exception&) {
             o.refused = true;
         }
