@@ -118,67 +118,19 @@ constexpr int kMaxPrecision = 1100;
 // of that work.
 constexpr int kStackPrecision = 40;
 
-// Powers of ten that the short path scales by, exactly.
-constexpr uint64_t kPow10[] = {1ull,
-                               10ull,
-                               100ull,
-                               1000ull,
-                               10000ull,
-                               100000ull,
-                               1000000ull,
-                               10000000ull,
-                               100000000ull,
-                               1000000000ull,
-                               10000000000ull,
-                               100000000000ull,
-                               1000000000000ull,
-                               10000000000000ull,
-                               100000000000000ull,
-                               1000000000000000ull,
-                               10000000000000000ull,
-                               100000000000000000ull};
-constexpr int kShortPrecision = 17;
-
 // The fixed-point text of a price or an amount (a few decimals, well inside 64 bits once
-// scaled), worked out exactly in integers: the double is m * 2^e, so value * 10^precision is
-// m * 10^precision * 2^e, which a 128-bit integer holds whole; it is rounded to the nearest
-// integer, ties to even, as the general conversion rounds. Returns nullptr for anything
-// else, which the general conversion writes.
+// scaled), from its exactly rounded scaled value. Returns nullptr for anything else, which
+// the general conversion writes.
 char* writeShortFixed(char* first, double value, int precision) {
-    if (precision > kShortPrecision) return nullptr;
-    uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    const int biased = static_cast<int>((bits >> 52) & 0x7ff);
-    if (biased == 0x7ff) return nullptr;  // not finite
-    // value = m * 2^e with m an integer below 2^53 (subnormals have no hidden bit).
-    const uint64_t fractionBits = bits & ((1ull << 52) - 1);
-    const uint64_t m = biased ? (fractionBits | (1ull << 52)) : fractionBits;
-    const int e = (biased ? biased : 1) - 1075;
-    if (e > 10) return nullptr;  // 2^63 and above
-    const unsigned __int128 scaled = static_cast<unsigned __int128>(m) * kPow10[precision];
-    unsigned __int128 q;
-    if (m == 0) {
-        q = 0;
-    } else if (e >= 0) {
-        q = scaled << e;  // a whole number below 2^63 times 10^precision
-    } else if (-e >= 120) {
-        q = 0;  // below 2^-67 * 10^17: rounds to zero
-    } else {
-        const int shift = -e;
-        q = scaled >> shift;
-        const unsigned __int128 rest = scaled - (q << shift);
-        const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
-        if (rest > half || (rest == half && (q & 1))) ++q;
-    }
-    if (q >= static_cast<unsigned __int128>(UINT64_MAX)) return nullptr;
-    const uint64_t scaledValue = static_cast<uint64_t>(q);
-    const uint64_t unit = kPow10[precision];
+    uint64_t scaled;
+    if (!roundScaled(std::fabs(value), precision, scaled)) return nullptr;
+    const uint64_t unit = powerOfTen(precision);
     char* p = first;
     if (std::signbit(value)) *p++ = '-';
-    p = std::to_chars(p, p + 24, scaledValue / unit).ptr;
+    p = std::to_chars(p, p + 24, scaled / unit).ptr;
     if (precision > 0) {
         *p++ = '.';
-        uint64_t fraction = scaledValue % unit;
+        uint64_t fraction = scaled % unit;
         for (int i = precision - 1; i >= 0; --i) {
             p[i] = static_cast<char>('0' + fraction % 10);
             fraction /= 10;
@@ -352,6 +304,65 @@ std::string doubleToString(double value, int precision, bool trimZeros) {
 
 std::wstring doubleToWString(double value, int precision, bool trimZeros) {
     return wideFixed(value, precision, trimZeros);
+}
+
+uint64_t powerOfTen(int n) {
+    static constexpr uint64_t kPowers[] = {1ull,
+                                           10ull,
+                                           100ull,
+                                           1000ull,
+                                           10000ull,
+                                           100000ull,
+                                           1000000ull,
+                                           10000000ull,
+                                           100000000ull,
+                                           1000000000ull,
+                                           10000000000ull,
+                                           100000000000ull,
+                                           1000000000000ull,
+                                           10000000000000ull,
+                                           100000000000000ull,
+                                           1000000000000000ull,
+                                           10000000000000000ull,
+                                           100000000000000000ull,
+                                           1000000000000000000ull,
+                                           10000000000000000000ull};
+    return n >= 0 && n <= 19 ? kPowers[n] : 0;
+}
+
+// The double is m * 2^e, so value * 10^decimals is m * 10^decimals * 2^e, which a 128-bit
+// integer holds whole (m below 2^53, 10^17 below 2^57); the bits shifted out decide the
+// rounding.
+bool roundScaled(double value, int decimals, uint64_t& out) {
+    if (decimals < 0 || decimals > 17) return false;
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    if (bits >> 63) return false;  // negative, or -0
+    const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+    if (biased == 0x7ff) return false;  // not finite
+    // Subnormals have no hidden bit.
+    const uint64_t fractionBits = bits & ((1ull << 52) - 1);
+    const uint64_t m = biased ? (fractionBits | (1ull << 52)) : fractionBits;
+    const int e = (biased ? biased : 1) - 1075;
+    if (e > 10) return false;  // 2^63 and above
+    const unsigned __int128 scaled = static_cast<unsigned __int128>(m) * powerOfTen(decimals);
+    unsigned __int128 q;
+    if (m == 0) {
+        q = 0;
+    } else if (e >= 0) {
+        q = scaled << e;
+    } else if (-e >= 120) {
+        q = 0;  // below 2^-67 * 10^17: rounds to zero
+    } else {
+        const int shift = -e;
+        q = scaled >> shift;
+        const unsigned __int128 rest = scaled - (q << shift);
+        const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+        if (rest > half || (rest == half && (q & 1))) ++q;
+    }
+    if (q > static_cast<unsigned __int128>(UINT64_MAX)) return false;
+    out = static_cast<uint64_t>(q);
+    return true;
 }
 
 void assignDoubleToWString(std::wstring& out, double value, int precision, bool trimZeros) {

@@ -49,6 +49,12 @@ std::string doubleToString(double value, int precision, bool trimZeros);
 std::wstring doubleToWString(double value, int precision, bool trimZeros);
 // doubleToWString's text written into out, in the capacity out already has.
 void assignDoubleToWString(std::wstring& out, double value, int precision, bool trimZeros);
+// value * 10^decimals rounded to the nearest integer, ties to even (as the texts above round),
+// worked out exactly; false when value is negative (or -0) or not finite, decimals is outside
+// 0 to 17, or the result does not fit in 64 bits.
+bool roundScaled(double value, int decimals, uint64_t& out);
+// 10^n for n from 0 to 19.
+uint64_t powerOfTen(int n);
 // The value cut toward zero at `decimals` places (at fewer places when value * 10^decimals
 // does not fit a signed 64-bit integer), then printed as doubleToWString does.
 std::wstring doubleToWStringTruncated(double value, int decimals, bool trimZeros = false);

@@ -49,6 +49,58 @@ void wholeTextInto(const Split& s, int carry, std::wstring& out) {
         Util::assignInt64ToWString(out, s.whole + carry);
 }
 
+// The row texts of most prices and amounts, made in integers: the integer part, and the
+// fraction rounded on its own at `decimals` (ties to even), carrying into the integer part
+// when it rounds up to a whole unit, as the general path below does. False for what the
+// general path handles (negative, -0, not finite, beyond 64 bits, more than 17 decimals).
+struct RoundedParts {
+    uint64_t whole = 0;
+    uint64_t fraction = 0;  // decimals digits
+};
+
+bool roundedParts(double value, int decimals, RoundedParts& out) {
+    if (!(value >= 0) || std::signbit(value) || value >= kInt64Limit) return false;
+    const double whole = std::trunc(value);
+    uint64_t fraction;
+    // value - whole is exact: the fraction of a double is itself a double.
+    if (!Util::roundScaled(value - whole, decimals, fraction)) return false;
+    const uint64_t unit = Util::powerOfTen(decimals);
+    out.whole = static_cast<uint64_t>(whole) + fraction / unit;
+    out.fraction = fraction % unit;
+    return true;
+}
+
+// Writes the digits of v at p and returns their end.
+wchar_t* writeDigits(wchar_t* p, uint64_t v) {
+    wchar_t digits[20];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<wchar_t>(L'0' + v % 10);
+        v /= 10;
+    } while (v);
+    while (n) *p++ = digits[--n];
+    return p;
+}
+
+// "." and `decimals` digits of fraction (without trailing zeros when strip) into out.
+void fractionInto(uint64_t fraction, int decimals, bool strip, std::wstring& out) {
+    wchar_t text[24];
+    text[0] = L'.';
+    for (int i = decimals; i >= 1; --i) {
+        text[i] = static_cast<wchar_t>(L'0' + fraction % 10);
+        fraction /= 10;
+    }
+    size_t n = static_cast<size_t>(decimals) + 1;
+    if (strip)
+        while (n > 1 && text[n - 1] == L'0') --n;
+    out.assign(text, n);
+}
+
+void wholeInto(uint64_t whole, std::wstring& out) {
+    wchar_t text[24];
+    out.assign(text, static_cast<size_t>(writeDigits(text, whole) - text));
+}
+
 std::wstring stripZeros(std::wstring s) {
     while (!s.empty() && s.back() == L'0') s.pop_back();
     return s;
@@ -57,7 +109,12 @@ std::wstring stripZeros(std::wstring s) {
 
 std::wstring integerPartText(double value) { return wholeText(split(value), 0); }
 
-void integerPartTextInto(double value, std::wstring& out) { wholeTextInto(split(value), 0, out); }
+void integerPartTextInto(double value, std::wstring& out) {
+    if (value >= 0 && value < kInt64Limit)
+        wholeInto(static_cast<uint64_t>(value), out);  // truncates, as the general path does
+    else
+        wholeTextInto(split(value), 0, out);
+}
 
 std::wstring fractionPartText(bool strip, double value, int decimals) {
     const std::wstring s = doubleToWString(split(value).fraction, decimals, strip);
@@ -91,6 +148,13 @@ std::wstring wideSubstring(const std::wstring& text, int index, int count) {
 }
 
 void amountTextsInto(double amount, std::wstring& integer, std::wstring& fraction, std::wstring& padding) {
+    RoundedParts parts;
+    if (roundedParts(amount, AMOUNT_TEXT_WIDTH - 1, parts)) {
+        wholeInto(parts.whole, integer);
+        fractionInto(parts.fraction, AMOUNT_TEXT_WIDTH - 1, true, fraction);
+        padding.assign(static_cast<size_t>(AMOUNT_TEXT_WIDTH) - fraction.size(), L'0');
+        return;
+    }
     const Split s = split(amount);
     // The fractional part is below 1; a leading "1" means it rounded up to a whole unit.
     Util::assignDoubleToWString(fraction, s.fraction, 4, true);
@@ -111,6 +175,12 @@ NumberTexts amountTexts(double amount) {
 }
 
 void priceTextsInto(double price, int decimals, std::wstring& integer, std::wstring& fraction) {
+    RoundedParts parts;
+    if (roundedParts(price, decimals, parts)) {
+        wholeInto(parts.whole, integer);
+        fractionInto(parts.fraction, decimals, false, fraction);
+        return;
+    }
     const Split s = split(price);
     Util::assignDoubleToWString(fraction, s.fraction, decimals, false);
     const int carry = (!fraction.empty() && fraction[0] == L'1') ? 1 : 0;

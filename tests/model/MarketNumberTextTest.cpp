@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <vector>
 
+#include "core/StringUtil.h"
 #include "model/MarketNumberText.h"
 
 using namespace Velmor::NData;
@@ -61,11 +65,63 @@ TEST(MarketNumberText, PricePairsCarryToo) {
         {0.0005, 3, L"0", L".001"},
         {7, 0, L"7", L"."},
         {99.96, 1, L"100", L".0"},
+        {2.5, 0, L"2", L"."},
+        {3.5, 0, L"3", L"."},
+        {3.5000001, 0, L"4", L"."},
     };
     for (const auto& c : cases) {
         NumberTexts t = priceTexts(c.v, c.d);
         EXPECT_EQ(t.integer, c.i) << c.v;
         EXPECT_EQ(t.fraction, c.f) << c.v;
+    }
+}
+
+// The texts of a row's amount and price are the parts of the number rounded at their
+// decimals as a whole, for every price and amount a book shows: decimal values as the
+// exchange sends them, binary ties, carries into the integer, and arbitrary bit patterns.
+TEST(MarketNumberText, RowTextsArePartsOfTheRoundedNumber) {
+    std::vector<double> values = {0.0, 0.5, 0.00005, 0.00015, 0.99995, 9.99995, 1.99996, 0.125, 2.5,
+                                  4503599627370495.5, 1e15 + 0.25, 9.2e14, 9.2e18, 1e-300, 5e-324};
+    uint64_t state = 0x2545f4914f6cdd1dull;
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        const uint64_t r = next();
+        values.push_back(static_cast<double>(r % 100000000) / 100.0);
+        values.push_back(static_cast<double>(r % 10000000000ull) / 10000.0);
+        values.push_back(static_cast<double>(r % 100000) / 100000.0 + static_cast<double>(r % 7));
+        values.push_back(std::ldexp(static_cast<double>(r % 4096) * 2 + 1, -static_cast<int>(r % 16) - 1));
+        double bits;
+        uint64_t pattern = next() & ~(1ull << 63);  // prices and amounts are not negative
+        std::memcpy(&bits, &pattern, sizeof bits);
+        if (std::isfinite(bits) && bits < 9e18) values.push_back(bits);
+    }
+    auto parts = [](const std::wstring& text) {
+        const size_t point = text.find(L'.');
+        return point == std::wstring::npos ? std::make_pair(text, std::wstring(L"."))
+                                           : std::make_pair(text.substr(0, point), text.substr(point));
+    };
+    for (double v : values) {
+        std::wstring whole;
+        integerPartTextInto(v, whole);
+        ASSERT_EQ(whole, Velmor::Util::doubleToWString(std::trunc(v), 0, false)) << v;
+        const auto amount = parts(Velmor::Util::doubleToWString(v, 4, true));
+        const NumberTexts a = amountTexts(v);
+        ASSERT_EQ(a.integer, amount.first) << v;
+        ASSERT_EQ(a.fraction, amount.second) << v;
+        ASSERT_EQ(a.padding, std::wstring(static_cast<size_t>(AMOUNT_TEXT_WIDTH) - amount.second.size(), L'0')) << v;
+        // Without decimals, a fraction of exactly one half rounds on its own (to even: down),
+        // not with the integer's parity: PricePairsCarryToo holds those.
+        for (int decimals = v - std::trunc(v) == 0.5 ? 1 : 0; decimals <= 8; ++decimals) {
+            const auto price = parts(Velmor::Util::doubleToWString(v, decimals, false));
+            const NumberTexts p = priceTexts(v, decimals);
+            ASSERT_EQ(p.integer, price.first) << v << " " << decimals;
+            ASSERT_EQ(p.fraction, price.second) << v << " " << decimals;
+        }
     }
 }
 
