@@ -22,14 +22,15 @@
 #include <rapidjson/document.h>
 
 #include "model/DepthLevelCapture.h"
+#include "rest/requests/Json.h"
 
 namespace Velmor {
 namespace SIO {
 
 class SioEventHandler;
 
-// Open arrays and objects a pushed text may nest, as the reply parser allows.
-constexpr int kMaxPushDepth = 256;
+// Open arrays and objects a pushed text may nest: as many as a reply may.
+constexpr int kMaxPushDepth = API::Json::kMaxStreamedDepth;
 
 class PushTextReader {
 public:
