@@ -243,6 +243,7 @@ private:
     void fireReconnecting();
     // After the events of the current read: one batch end, whatever their number.
     void scheduleBatchEnd();
+    void checkBatchEnd();
     void fireReconnect(unsigned attempt, unsigned delay);
     void dispatch(frame& f);
 
@@ -295,6 +296,8 @@ private:
     std::string textName_;
     std::string textBuffer_;
     bool batchEndPending_ = false;
+    bool messagesSinceBatchCheck_ = false;
+    int batchEndDeferrals_ = 0;
     std::mt19937 rng_{std::random_device{}()};
 };
 
@@ -574,6 +577,7 @@ void client_impl::onWsMessage(uint64_t gen, const MessagePtr& msg) {
     // Binary frames carry socket.io attachments, which this client does not take.
     if (msg->get_opcode() != websocketpp::frame::opcode::text) return;
     const std::string& payload = msg->get_payload();
+    messagesSinceBatchCheck_ = true;
     scheduleBatchEnd();
     if (nsOpen_ && socket_->has_text_listeners() && onTextEvent(payload)) return;
     frame f;
@@ -903,24 +907,41 @@ void client_impl::fireFail() {
     }
 }
 
+// A TLS read hands over one record at a time, and the records that came in together are
+// read one per turn of the loop; a batch end after each would wake the listener's thread once
+// per record. So the batch end looks again after each turn in which messages came, up to a
+// few turns, and runs once a turn brings none: one batch end for what arrived together, and
+// never more than a few turns late under a flood.
+constexpr int kMaxBatchEndDeferrals = 16;
+
 void client_impl::scheduleBatchEnd() {
     if (batchEndPending_) return;
     batchEndPending_ = true;
+    messagesSinceBatchCheck_ = false;
+    batchEndDeferrals_ = 0;
     // Runs after the handler of the current read has dispatched every frame it holds.
-    post([this] {
-        batchEndPending_ = false;
-        std::lock_guard<std::recursive_mutex> cb(callbackMutex_);
-        client::con_listener l;
-        {
-            std::lock_guard<std::mutex> g(mutex_);
-            l = batchEndListener_;
-        }
-        if (!l) return;
-        try {
-            l();
-        } catch (...) {
-        }
-    });
+    post([this] { checkBatchEnd(); });
+}
+
+void client_impl::checkBatchEnd() {
+    if (messagesSinceBatchCheck_ && batchEndDeferrals_ < kMaxBatchEndDeferrals) {
+        messagesSinceBatchCheck_ = false;
+        ++batchEndDeferrals_;
+        post([this] { checkBatchEnd(); });
+        return;
+    }
+    batchEndPending_ = false;
+    std::lock_guard<std::recursive_mutex> cb(callbackMutex_);
+    client::con_listener l;
+    {
+        std::lock_guard<std::mutex> g(mutex_);
+        l = batchEndListener_;
+    }
+    if (!l) return;
+    try {
+        l();
+    } catch (...) {
+    }
 }
 
 void client_impl::fireReconnecting() {
