@@ -241,13 +241,18 @@ void sumFromBest(It first, It last) {
 }
 }  // namespace
 
-void OrderBookItemList::sumBids() { sumFromBest(bids.levels_.begin(), bids.levels_.end()); }
+// The sums of the first n levels from the best depend on those levels alone.
+void OrderBookItemList::sumBids(int n) {
+    sumFromBest(bids.levels_.begin(), bids.levels_.begin() + std::clamp(n, 0, bids.size()));
+}
 
-void OrderBookItemList::sumAsks() { sumFromBest(asks.levels_.rbegin(), asks.levels_.rend()); }
+void OrderBookItemList::sumAsks(int n) {
+    sumFromBest(asks.levels_.rbegin(), asks.levels_.rbegin() + std::clamp(n, 0, asks.size()));
+}
 
 void OrderBookItemList::sumLevels() {
-    sumBids();
-    sumAsks();
+    sumBids(bids.size());
+    sumAsks(asks.size());
 }
 
 std::shared_ptr<OrderBookItemList> OrderBookItemList::parseSpot(const rapidjson::Value& object, int decimals) {
@@ -404,12 +409,12 @@ void OrderBookItemList::mergeSide(OrderBookSide& target, const OrderBookSide& up
 // ---- Cumulative sums -------------------------------------------------------------------------
 
 void OrderBookItemList::accumulateBids(int n) {
-    sumBids();
+    sumBids(n);
     bids.accumulate(n);
 }
 
 void OrderBookItemList::accumulateAsks(int n) {
-    sumAsks();
+    sumAsks(n);
     asks.accumulate(n);
 }
 

@@ -157,8 +157,9 @@ public:
 
 private:
     void sumLevels();
-    void sumBids();
-    void sumAsks();
+    // The running sums of the first n levels of a side, from its best price outward.
+    void sumBids(int n);
+    void sumAsks(int n);
 };
 
 }  // namespace NData
