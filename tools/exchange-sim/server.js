@@ -183,6 +183,12 @@ function main() {
   };
   process.on('SIGTERM', stop);
   process.on('SIGINT', stop);
+  // A process that ends without stopping its exchange (a death test's re-run child, a crash,
+  // a script killed outright) leaves no server behind: the server ends with its parent.
+  const parent = process.ppid;
+  setInterval(() => {
+    if (process.ppid !== parent) stop();
+  }, 1000).unref();
 }
 
 try {
