@@ -327,15 +327,10 @@ int envInt(const char* name, int fallback) {
     return n > 0 ? n : fallback;
 }
 
-uint64_t processCpuNs() {
+// CPU time of the process (CLOCK_PROCESS_CPUTIME_ID) or of the calling thread.
+uint64_t cpuNs(clockid_t clock) {
     timespec ts;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<uint64_t>(ts.tv_sec) * 1000000000ull + static_cast<uint64_t>(ts.tv_nsec);
-}
-
-uint64_t threadCpuNs() {
-    timespec ts;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    clock_gettime(clock, &ts);
     return static_cast<uint64_t>(ts.tv_sec) * 1000000000ull + static_cast<uint64_t>(ts.tv_nsec);
 }
 
@@ -427,8 +422,8 @@ bool runOurRound(SIO::ExchangeSioClientMap& sites, NData::OrderBookManager& mana
     const DWORD ui = GetCurrentThreadId();
     auto wakes = [&] { return sites.get("cn")->getInbox().wakeCount() + sites.get("com")->getInbox().wakeCount(); };
     const uint64_t wakesBefore = wakes();
-    const uint64_t uiCpuBefore = threadCpuNs();
-    const uint64_t cpuBefore = processCpuNs();
+    const uint64_t uiCpuBefore = cpuNs(CLOCK_THREAD_CPUTIME_ID);
+    const uint64_t cpuBefore = cpuNs(CLOCK_PROCESS_CPUTIME_ID);
     std::thread stream([&] {
         answer = g_sim->control("live/depthBench", depthBenchBody(seconds));
         done = true;
@@ -437,9 +432,9 @@ bool runOurRound(SIO::ExchangeSioClientMap& sites, NData::OrderBookManager& mana
     runLoopUntil(done);
     stream.join();
     pumpFor([] { return false; }, 200);  // the last updates land
-    const uint64_t cpuAfter = processCpuNs();
+    const uint64_t cpuAfter = cpuNs(CLOCK_PROCESS_CPUTIME_ID);
     out.wakes += static_cast<double>(wakes() - wakesBefore);
-    out.uiCpuUs += static_cast<double>(threadCpuNs() - uiCpuBefore) / 1000.0;
+    out.uiCpuUs += static_cast<double>(cpuNs(CLOCK_THREAD_CPUTIME_ID) - uiCpuBefore) / 1000.0;
     changed.reset();
     for (auto& b : g_books) manager.release(b.coinKey, b.level);
 

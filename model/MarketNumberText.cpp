@@ -70,18 +70,6 @@ bool roundedParts(double value, int decimals, RoundedParts& out) {
     return true;
 }
 
-// Writes the digits of v at p and returns their end.
-wchar_t* writeDigits(wchar_t* p, uint64_t v) {
-    wchar_t digits[20];
-    int n = 0;
-    do {
-        digits[n++] = static_cast<wchar_t>(L'0' + v % 10);
-        v /= 10;
-    } while (v);
-    while (n) *p++ = digits[--n];
-    return p;
-}
-
 // "." and `decimals` digits of fraction (without trailing zeros when strip) into out.
 void fractionInto(uint64_t fraction, int decimals, bool strip, std::wstring& out) {
     wchar_t text[24];
@@ -96,11 +84,6 @@ void fractionInto(uint64_t fraction, int decimals, bool strip, std::wstring& out
     out.assign(text, n);
 }
 
-void wholeInto(uint64_t whole, std::wstring& out) {
-    wchar_t text[24];
-    out.assign(text, static_cast<size_t>(writeDigits(text, whole) - text));
-}
-
 std::wstring stripZeros(std::wstring s) {
     while (!s.empty() && s.back() == L'0') s.pop_back();
     return s;
@@ -111,7 +94,7 @@ std::wstring integerPartText(double value) { return wholeText(split(value), 0); 
 
 void integerPartTextInto(double value, std::wstring& out) {
     if (value >= 0 && value < kInt64Limit)
-        wholeInto(static_cast<uint64_t>(value), out);  // truncates, as the general path does
+        Util::assignInt64ToWString(out, static_cast<int64_t>(value));  // truncates, as the general path does
     else
         wholeTextInto(split(value), 0, out);
 }
@@ -150,7 +133,7 @@ std::wstring wideSubstring(const std::wstring& text, int index, int count) {
 void amountTextsInto(double amount, std::wstring& integer, std::wstring& fraction, std::wstring& padding) {
     RoundedParts parts;
     if (roundedParts(amount, AMOUNT_TEXT_WIDTH - 1, parts)) {
-        wholeInto(parts.whole, integer);
+        Util::assignInt64ToWString(integer, static_cast<int64_t>(parts.whole));
         fractionInto(parts.fraction, AMOUNT_TEXT_WIDTH - 1, true, fraction);
         padding.assign(static_cast<size_t>(AMOUNT_TEXT_WIDTH) - fraction.size(), L'0');
         return;
@@ -177,7 +160,7 @@ NumberTexts amountTexts(double amount) {
 void priceTextsInto(double price, int decimals, std::wstring& integer, std::wstring& fraction) {
     RoundedParts parts;
     if (roundedParts(price, decimals, parts)) {
-        wholeInto(parts.whole, integer);
+        Util::assignInt64ToWString(integer, static_cast<int64_t>(parts.whole));
         fractionInto(parts.fraction, decimals, false, fraction);
         return;
     }
