@@ -5,8 +5,7 @@
 // account current unsubscribes the previous one's channels on its still open connection and
 // opens (or subscribes again) the new one's. Logging out closes the account's connection
 // with a CloseSioClientTask and keeps the client in retiredClients until that task has
-// ended; then its network thread is joined and the client let go, so a logout leaves no
-// thread behind. A later login of the same account makes a new connection.
+// ended; then the client is let go, so a logout leaves nothing behind. A later login of the same account makes a new connection.
 //
 // A connection is kept connected while its account is logged in (see SioClient). Its
 // handlers deliver to the targets the program's push wiring attached; before that, open()

@@ -8,7 +8,7 @@
 //
 // Both connections are kept connected for the whole run (see SioClient).
 //
-// Threading: UI thread only. The network threads only route events through each
+// Threading: UI thread only. The network thread only routes events through each
 // connection's own routing table.
 
 #include <memory>
@@ -30,7 +30,7 @@ public:
     // An empty map (the program's too, until its push wiring builds it); build() makes the
     // connections.
     ExchangeSioClientMap() = default;
-    // Ends the connections' network threads.
+    // Ends the connections.
     ~ExchangeSioClientMap() override;
 
     // Creates and connects the "cn" and "com" connections, then registers the market channel

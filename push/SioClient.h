@@ -36,8 +36,9 @@
 // Threading: construction, connect, addHandler, close, every state change, the listeners
 // and every emit on the UI thread; the socket.io client's open, fail and close reports are
 // posted to the UI thread through the push-event handler. onMessage and the handlers'
-// decoding run on the connection's network thread; they read the channel routing table,
-// which is replaced as a whole (never changed in place) when a handler is added.
+// decoding run on the network thread that every connection shares; they read the channel
+// routing table, which is replaced as a whole (never changed in place) when a handler is
+// added.
 
 #include <atomic>
 #include <cstdint>
@@ -110,7 +111,7 @@ public:
 
     void setKeepConnected(bool keep);
     bool isKeepConnected() const { return keepConnected_; }
-    // Teardown: ends the network thread now; nothing is routed or reported afterwards.
+    // Teardown: ends the connection now; nothing is routed or reported afterwards.
     void shutdown();
 
     // Pushed "m" events routed so far (any thread).

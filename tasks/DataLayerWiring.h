@@ -41,7 +41,7 @@ public:
     // spot account manager (given its assets loads) and the spot record manager, in start-up
     // order.
     std::vector<Step> steps();
-    // The push connections' network threads stop before anything of the data layer goes.
+    // The push connections stop before anything of the data layer goes.
     void putReleases(NData::DataModelSteps& steps);
     // Once NData::initializeDataModel has made the model: the K-line manager gets its REST
     // adapters, the account manager the refresh task and its account services.

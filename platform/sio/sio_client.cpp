@@ -1,20 +1,19 @@
-// The only file that sees websocketpp and asio: they are heavy to compile and their types
-// stay out of every header.
+// The only file that sees websocketpp (and, with the network loop, asio): they are heavy to
+// compile and their types stay out of every public header.
 
 #include "platform/sio/sio_client.h"
 
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <functional>
+#include <future>
 #include <mutex>
-#include <optional>
 #include <random>
-#include <thread>
 
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
-#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl/host_name_verification.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -22,6 +21,7 @@
 #include <websocketpp/config/asio_client.hpp>
 
 #include "platform/sio/sio_backoff.h"
+#include "platform/sio/sio_network_loop.h"
 #include "platform/sio/sio_packet.h"
 #include "platform/sio/sio_url.h"
 #include "platform/sio/sio_utf8.h"
@@ -40,7 +40,7 @@ namespace {
 // reports a failed connect only as "Underlying Transport Error" and writes the system's
 // reason ("Connection refused") to this log, followed by errors of its own clean-up; the
 // client keeps the first one instead of printing them.
-// Threading: written and read on the client's network thread only.
+// Threading: written and read on the network thread only.
 class FirstErrorLog {
 public:
     typedef websocketpp::log::level level;
@@ -146,7 +146,7 @@ typedef std::chrono::milliseconds Ms;
 constexpr long kConnectTimeoutMs = 15000;
 // From close() to the close being confirmed by the server.
 constexpr long kCloseTimeoutMs = 4000;
-// How long sync_close and destruction let a graceful close run before stopping everything.
+// How long sync_close and destruction let a graceful close run before cutting the link.
 constexpr long kStopTimeoutMs = 1000;
 
 }  // namespace
@@ -203,9 +203,13 @@ private:
         std::string caFile;
     };
 
-    bool isNetworkThread() const { return std::this_thread::get_id() == netThread_.load(); }
-    void startThreadLocked();
-    template <typename F> void post(F&& f) { asio::post(io_, std::forward<F>(f)); }
+    bool isNetworkThread() const { return loop_.on_thread(); }
+    // Holds the network loop unless this client already does; true when it did not.
+    bool holdLoopLocked();
+    // The client stays alive until a posted call has run.
+    template <typename F> void post(F&& f) {
+        asio::post(io_, [self = shared_from_this(), f = std::forward<F>(f)]() mutable { f(); });
+    }
 
     // Network thread from here on.
     void startSession(const std::string& url);
@@ -232,7 +236,11 @@ private:
     void dropped(const std::string& reason);
     void scheduleReconnect();
     void userClose();
-    void stopLoop();
+    // Ends the session (gracefully for a while, then by cutting the link), gives up the
+    // network loop and then calls done.
+    void stop(std::function<void()> done);
+    void forceStop();
+    void finishStop();
     enum class End { closed, dropped, failed };
     void endSession(End how);
     void sendText(const std::string& text);
@@ -264,15 +272,13 @@ private:
     // a running one; recursive because a listener may destroy its own client.
     std::recursive_mutex callbackMutex_;
 
-    // Life of the network thread.
+    // The client's hold on the network loop.
     std::mutex joinMutex_;  // serialises connect and sync_close from outside the network thread
-    std::mutex lifeMutex_;  // thread_ and work_
-    std::thread thread_;
-    std::atomic<std::thread::id> netThread_{std::thread::id()};
+    std::mutex lifeMutex_;  // holdingLoop_
+    bool holdingLoop_ = false;
 
-    // Declared before everything that uses it, so it is destroyed last.
-    asio::io_service io_;
-    std::optional<asio::executor_work_guard<asio::io_service::executor_type>> work_;
+    network_loop& loop_ = network_loop::instance();
+    asio::io_context& io_ = loop_.io();
     asio::steady_timer watchdog_{io_};
     asio::steady_timer reconnectTimer_{io_};
     asio::steady_timer stopTimer_{io_};
@@ -282,7 +288,12 @@ private:
 
     // Network thread only.
     Phase phase_ = Phase::idle;
+    // From a stop being asked for until the next connect that holds the loop anew: sessions
+    // asked for in between are not started.
     bool stopping_ = false;
+    std::function<void()> onStopped_;
+    // Keeps a client destroyed from its own listener alive until its stop has finished.
+    std::shared_ptr<client_impl> selfWhileStopping_;
     uint64_t generation_ = 0;  // the current attempt; callbacks of older ones are ignored
     ConnectionPtr con_;
     bool engineOpen_ = false;
@@ -301,9 +312,11 @@ private:
     std::mt19937 rng_{std::random_device{}()};
 };
 
+
 client_impl::client_impl() {
     ws_.clear_access_channels(websocketpp::log::alevel::all);
     ws_.init_asio(&io_);
+    // Only ever called from within get_connection, while the client runs it.
     ws_.set_tls_init_handler([this](websocketpp::connection_hdl) { return makeTlsContext(); });
 }
 
@@ -320,12 +333,8 @@ void client_impl::init() {
 }
 
 client_impl::~client_impl() {
-    if (thread_.joinable()) {
-        if (thread_.get_id() == std::this_thread::get_id())
-            thread_.detach();
-        else
-            thread_.join();
-    }
+    // Its stop released the hold unless the client was never stopped (a failed init).
+    if (holdingLoop_) loop_.release();
 }
 
 void client_impl::clearConListeners() {
@@ -338,34 +347,31 @@ void client_impl::clearConListeners() {
     batchEndListener_ = nullptr;
 }
 
-void client_impl::startThreadLocked() {
-    // No network thread runs here, so the loop and its flags may be touched directly.
-    io_.restart();
-    stopping_ = false;
-    stopTimer_.cancel();
-    work_.emplace(asio::make_work_guard(io_));
-    std::shared_ptr<client_impl> self = shared_from_this();
-    thread_ = std::thread([self] {
-        self->netThread_.store(std::this_thread::get_id());
-        self->io_.run();
-        self->netThread_.store(std::thread::id());
-    });
+bool client_impl::holdLoopLocked() {
+    if (holdingLoop_) return false;
+    loop_.acquire();
+    holdingLoop_ = true;
+    return true;
 }
 
 void client_impl::connect(const std::string& url) {
-    if (isNetworkThread()) {
-        post([this, url] { startSession(url); });
+    std::unique_lock<std::mutex> join(joinMutex_, std::defer_lock);
+    if (!isNetworkThread()) join.lock();
+    std::lock_guard<std::mutex> life(lifeMutex_);
+    if (holdLoopLocked()) {
+        // A fresh hold: whatever stop came before has finished.
+        post([this, url] {
+            stopping_ = false;
+            startSession(url);
+        });
         return;
     }
-    std::lock_guard<std::mutex> join(joinMutex_);
-    std::lock_guard<std::mutex> life(lifeMutex_);
-    if (!thread_.joinable()) startThreadLocked();
     post([this, url] { startSession(url); });
 }
 
 void client_impl::close() {
     std::lock_guard<std::mutex> life(lifeMutex_);
-    if (!work_) return;  // never connected, or already stopped
+    if (!holdingLoop_) return;  // never connected, or already stopped
     post([this] { userClose(); });
 }
 
@@ -375,17 +381,17 @@ void client_impl::syncClose() {
         return;
     }
     std::lock_guard<std::mutex> join(joinMutex_);
-    std::thread t;
     {
         std::lock_guard<std::mutex> life(lifeMutex_);
-        if (!thread_.joinable()) return;
-        t = std::move(thread_);
+        if (!holdingLoop_) return;
     }
-    post([this] {
+    std::promise<void> stopped;
+    std::future<void> done = stopped.get_future();
+    post([this, &stopped] {
         userClose();
-        stopLoop();
+        stop([&stopped] { stopped.set_value(); });
     });
-    t.join();
+    done.wait();
 }
 
 void client_impl::detachListeners() {
@@ -396,14 +402,13 @@ void client_impl::detachListeners() {
 
 void client_impl::shutdown() {
     if (isNetworkThread()) {
-        // Destroyed from one of its own listeners: the thread cannot join itself. It finishes
-        // the close on its own and holds this object until its loop has ended.
+        // Destroyed from a listener (its own or another client's): the network thread cannot
+        // wait for itself. It finishes the close on its own and holds this object until then.
         post([this] {
+            selfWhileStopping_ = shared_from_this();
             userClose();
-            stopLoop();
+            stop(nullptr);
         });
-        std::lock_guard<std::mutex> life(lifeMutex_);
-        if (thread_.joinable()) thread_.detach();
         return;
     }
     syncClose();
@@ -451,11 +456,15 @@ void client_impl::startAttempt() {
         attemptFailed(tlsReason_.empty() ? "cannot start a connection: " + ec.message() : tlsReason_);
         return;
     }
-    con->set_open_handler([this, gen](websocketpp::connection_hdl h) { onWsOpen(gen, h); });
-    con->set_fail_handler([this, gen](websocketpp::connection_hdl h) { onWsFail(gen, h); });
-    con->set_close_handler([this, gen](websocketpp::connection_hdl h) { onWsClose(gen, h); });
+    // A connection holds its client: the websocket endpoint, a member, runs the connection's
+    // first steps (name lookup, connect) as calls on itself, so it must outlive every
+    // connection it made, also one given up and still closing when the client is let go.
+    std::shared_ptr<client_impl> self = shared_from_this();
+    con->set_open_handler([self, gen](websocketpp::connection_hdl h) { self->onWsOpen(gen, h); });
+    con->set_fail_handler([self, gen](websocketpp::connection_hdl h) { self->onWsFail(gen, h); });
+    con->set_close_handler([self, gen](websocketpp::connection_hdl h) { self->onWsClose(gen, h); });
     con->set_message_handler(
-        [this, gen](websocketpp::connection_hdl, MessagePtr msg) { onWsMessage(gen, msg); });
+        [self, gen](websocketpp::connection_hdl, MessagePtr msg) { self->onWsMessage(gen, msg); });
     con_ = con;
     armWatchdog(kConnectTimeoutMs, "connection timed out");
     ws_.connect(con);
@@ -487,15 +496,18 @@ std::shared_ptr<asio::ssl::context> client_impl::makeTlsContext() {
     // The library only reports "TLS handshake failed"; keep the verifier's own reason.
     const std::string host = url_.host;
     ctx->set_verify_callback(
-        [this, gen, host, verify = asio::ssl::host_name_verification(host)](
+        [weak = weak_from_this(), gen, host, verify = asio::ssl::host_name_verification(host)](
             bool preverified, asio::ssl::verify_context& vc) {
             const bool ok = verify(preverified, vc);
-            if (!ok && gen == generation_ && tlsReason_.empty()) {
+            const std::shared_ptr<client_impl> self = weak.lock();
+            if (!ok && self && gen == self->generation_ && self->tlsReason_.empty()) {
                 const int err = X509_STORE_CTX_get_error(vc.native_handle());
                 if (!preverified && err != X509_V_OK)
-                    tlsReason_ = std::string("certificate verify failed: ") + X509_verify_cert_error_string(err);
+                    self->tlsReason_ =
+                        std::string("certificate verify failed: ") + X509_verify_cert_error_string(err);
                 else
-                    tlsReason_ = "certificate verify failed: certificate does not match host name '" + host + "'";
+                    self->tlsReason_ =
+                        "certificate verify failed: certificate does not match host name '" + host + "'";
             }
             return ok;
         },
@@ -723,9 +735,10 @@ void client_impl::dispatch(frame& f) {
 
 void client_impl::armWatchdog(long ms, const char* reason) {
     watchdog_.expires_after(Ms(ms));
-    watchdog_.async_wait([this, gen = generation_, reason](const boost::system::error_code& ec) {
-        if (ec || gen != generation_) return;
-        onWatchdog(reason);
+    watchdog_.async_wait([weak = weak_from_this(), gen = generation_, reason](const boost::system::error_code& ec) {
+        const std::shared_ptr<client_impl> self = weak.lock();
+        if (ec || !self || gen != self->generation_) return;
+        self->onWatchdog(reason);
     });
 }
 
@@ -795,10 +808,11 @@ void client_impl::scheduleReconnect() {
     phase_ = Phase::waiting;
     fireReconnect(attempt_, delay);
     reconnectTimer_.expires_after(Ms(delay));
-    reconnectTimer_.async_wait([this, gen = generation_](const boost::system::error_code& ec) {
-        if (ec || gen != generation_ || phase_ != Phase::waiting) return;
-        phase_ = Phase::connecting;
-        startAttempt();
+    reconnectTimer_.async_wait([weak = weak_from_this(), gen = generation_](const boost::system::error_code& ec) {
+        const std::shared_ptr<client_impl> self = weak.lock();
+        if (ec || !self || gen != self->generation_ || self->phase_ != Phase::waiting) return;
+        self->phase_ = Phase::connecting;
+        self->startAttempt();
     });
 }
 
@@ -830,21 +844,44 @@ void client_impl::userClose() {
     }
 }
 
-void client_impl::stopLoop() {
+void client_impl::stop(std::function<void()> done) {
     stopping_ = true;
-    {
-        std::lock_guard<std::mutex> life(lifeMutex_);
-        work_.reset();
-    }
+    onStopped_ = std::move(done);
     if (phase_ == Phase::idle) {
-        io_.stop();
+        finishStop();
         return;
     }
-    // A graceful close is under way; give it a moment, then stop whatever is left.
+    // A graceful close is under way; give it a moment, then cut the link.
     stopTimer_.expires_after(Ms(kStopTimeoutMs));
-    stopTimer_.async_wait([this](const boost::system::error_code& ec) {
-        if (!ec) io_.stop();
+    stopTimer_.async_wait([weak = weak_from_this()](const boost::system::error_code& ec) {
+        const std::shared_ptr<client_impl> self = weak.lock();
+        if (!ec && self && self->stopping_ && self->phase_ != Phase::idle) self->forceStop();
     });
+}
+
+void client_impl::forceStop() {
+    ConnectionPtr con = con_;
+    abandonConnection(websocketpp::close::status::normal, "End by user");
+    if (con) {
+        // Cancels the close handshake or the TLS shutdown that is waiting for the peer.
+        boost::system::error_code ec;
+        con->get_raw_socket().close(ec);
+    }
+    endSession(End::closed);
+}
+
+void client_impl::finishStop() {
+    stopTimer_.cancel();
+    {
+        std::lock_guard<std::mutex> life(lifeMutex_);
+        if (holdingLoop_) loop_.release();
+        holdingLoop_ = false;
+    }
+    std::function<void()> done = std::move(onStopped_);
+    onStopped_ = nullptr;
+    // Every call into the client holds it too, so it is not destroyed under this one.
+    selfWhileStopping_.reset();
+    if (done) done();
 }
 
 void client_impl::endSession(End how) {
@@ -865,7 +902,7 @@ void client_impl::endSession(End how) {
     case End::dropped: fireClose(client::close_reason_drop); break;
     case End::failed: fireFail(); break;
     }
-    if (stopping_) io_.stop();
+    if (stopping_) finishStop();
 }
 
 void client_impl::sendText(const std::string& text) {

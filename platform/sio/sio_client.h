@@ -7,11 +7,12 @@
 // bundle given with set_ca_file, host name included.
 //
 // Threading: every public member may be called from any thread, also from inside a
-// listener. Each client has one network thread, started by the first connect and ended by
-// sync_close or destruction; it runs every listener and event callback, one at a time.
-// Destroying the client stops the connection, waits for a listener that is running on
-// another thread to return, and guarantees that none runs afterwards; so do not destroy a
-// client from a thread that one of its listeners waits for.
+// listener. Every client of the process shares one network thread, which runs while a
+// client needs it (from its first connect to its sync_close or destruction); it runs every
+// listener and event callback of every client, one at a time, so a listener must not wait
+// for another thread. Destroying the client stops the connection, waits for a listener that
+// is running on another thread to return, and guarantees that none runs afterwards; so do
+// not destroy a client from a thread that a listener waits for.
 
 #include <cstdint>
 #include <functional>
@@ -83,8 +84,9 @@ public:
     // connection attempt or a wait for a reconnect as well. The close listener runs once
     // when the client is closed; nothing happens when it is already idle.
     void close();
-    // close(), then waits until the network thread has ended (just close() when called from
-    // the network thread).
+    // close(), then waits until the client has closed (its close listener has run; a close
+    // the server does not confirm within a second is cut short) and has let go of the
+    // network thread. Just close() when called from the network thread.
     void sync_close();
 
     // True while the namespace is connected.

@@ -7,7 +7,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <mutex>
+#include <thread>
+#include <vector>
+
 #include "platform/sio/sio_client.h"
+#include "platform/sio/sio_network_loop.h"
 #include "tests/support/SioTestHelpers.h"
 
 using namespace SioTest;
@@ -137,7 +142,7 @@ TEST_F(SioClientLifecycle, ClientDestroyedFromItsOwnListener) {
     });
     c->connect(sim().url());
     ASSERT_TRUE(p.waitFor("destroyed")) << p.describe();
-    // Its network thread finishes the close on its own.
+    // The network thread finishes the close on its own.
     control("push/wait", R"({"connected":0})");
     EXPECT_EQ(p.count("close:normal"), 0);
 }
@@ -155,4 +160,66 @@ TEST_F(SioClientLifecycle, SyncCloseThenConnectAgain) {
     c->connect(sim().url());
     ASSERT_TRUE(p.waitFor("open", 2)) << c->last_error();
     EXPECT_EQ(p.count("close:normal"), 1);
+}
+
+TEST_F(SioClientLifecycle, ClientsShareOneThreadYetCloseApart) {
+    Probe pa, pb;
+    std::mutex idsMutex;
+    std::vector<std::thread::id> ids;
+    auto a = makeClient(pa);
+    std::unique_ptr<sio::client> b = makeClient(pb);
+    for (auto* pair : {&a, &b}) {
+        Probe& p = pair == &a ? pa : pb;
+        (*pair)->set_open_listener([&] {
+            {
+                std::lock_guard<std::mutex> g(idsMutex);
+                ids.push_back(std::this_thread::get_id());
+            }
+            p.record("open");
+        });
+        p.listen(**pair, "m");
+    }
+    a->connect(sim().url());
+    b->connect(sim().url());
+    ASSERT_TRUE(pa.waitFor("open")) << a->last_error();
+    ASSERT_TRUE(pb.waitFor("open")) << b->last_error();
+    {
+        std::lock_guard<std::mutex> g(idsMutex);
+        ASSERT_EQ(ids.size(), 2u);
+        EXPECT_EQ(ids[0], ids[1]);
+    }
+    EXPECT_TRUE(sio::detail::network_loop::instance().running());
+
+    // Closing one leaves the other receiving on the same thread.
+    a->socket()->emit("addPushType", pushType("vq_btc_ticker"));
+    b->socket()->emit("addPushType", pushType("vq_btc_ticker"));
+    control("push/wait", R"({"channel":"vq_btc_ticker","subscribers":2})");
+    a->sync_close();
+    EXPECT_EQ(pa.count("close:normal"), 1);
+    control("push/send", R"({"channel":"vq_btc_ticker","data":7})");
+    ASSERT_TRUE(pb.waitFor(R"(m:[{"type":"vq_btc_ticker","data":7}])")) << pb.describe();
+    EXPECT_EQ(pa.count(R"(m:[{"type":"vq_btc_ticker","data":7}])"), 0);
+
+    // A client destroyed from another client's listener closes on its own.
+    a->set_open_listener([&] {
+        b.reset();
+        pa.record("destroyed b");
+    });
+    a->connect(sim().url());
+    ASSERT_TRUE(pa.waitFor("destroyed b")) << pa.describe();
+    control("push/wait", R"({"connected":1})");
+    a->socket()->emit("addPushType", pushType("vq_btc_ticker"));
+    control("push/wait", R"({"channel":"vq_btc_ticker","subscribers":1})");
+    control("push/send", R"({"channel":"vq_btc_ticker","data":8})");
+    ASSERT_TRUE(pa.waitFor(R"(m:[{"type":"vq_btc_ticker","data":8}])")) << pa.describe();
+    EXPECT_EQ(pb.count("close:normal"), 0);
+
+    // With no client left the thread ends; the next connect starts it again.
+    a.reset();
+    EXPECT_TRUE(eventually([] { return !sio::detail::network_loop::instance().running(); }));
+    Probe pc;
+    auto c = makeClient(pc);
+    c->connect(sim().url());
+    ASSERT_TRUE(pc.waitFor("open")) << c->last_error();
+    EXPECT_TRUE(sio::detail::network_loop::instance().running());
 }

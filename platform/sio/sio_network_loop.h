@@ -1,0 +1,53 @@
+#pragma once
+// The one network thread that every socket.io client of the process shares. A thread per
+// connection cost each a wake, cold caches and a hand-over of its own for every message; on
+// one thread the messages that arrive together on several connections are read in one wake.
+//
+// The thread runs while at least one client holds the loop: it starts with the first hold
+// and ends once the last is released and what is still pending on the loop (a connection
+// finishing its close) is done. Every handler of every client runs on it, one at a time.
+// Threading: acquire, release and on_thread from any thread, also from the network thread.
+
+#include <atomic>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+
+namespace sio {
+namespace detail {
+
+class network_loop {
+public:
+    // The process's loop. It is never destroyed: a connection given up by its client may
+    // still be closing on it while the process exits.
+    static network_loop& instance();
+
+    boost::asio::io_context& io() { return io_; }
+    bool on_thread() const { return std::this_thread::get_id() == threadId_.load(); }
+
+    // A client needs the thread from now on: starts it when it does not run.
+    void acquire();
+    // One holder less; the thread ends once none is left and nothing is pending.
+    void release();
+    // Whether the thread is running (or about to end).
+    bool running() const;
+
+private:
+    network_loop() = default;
+    void startThread();
+    void run();
+
+    // Guards holds_, running_ and work_.
+    mutable std::mutex mutex_;
+    int holds_ = 0;
+    bool running_ = false;
+    boost::asio::io_context io_;
+    std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work_;
+    std::atomic<std::thread::id> threadId_{std::thread::id()};
+};
+
+}  // namespace detail
+}  // namespace sio
