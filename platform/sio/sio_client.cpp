@@ -309,6 +309,7 @@ private:
     bool batchEndPending_ = false;
     bool messagesSinceBatchCheck_ = false;
     int batchEndDeferrals_ = 0;
+    std::chrono::steady_clock::time_point batchStart_;
     std::mt19937 rng_{std::random_device{}()};
 };
 
@@ -946,22 +947,27 @@ void client_impl::fireFail() {
 
 // A TLS read hands over one record at a time, and the records that came in together are
 // read one per turn of the loop; a batch end after each would wake the listener's thread once
-// per record. So the batch end looks again after each turn in which messages came, up to a
-// few turns, and runs once a turn brings none: one batch end for what arrived together, and
-// never more than a few turns late under a flood.
+// per record. So the batch end looks again after each turn in which messages came, and runs
+// once a turn brings none: one batch end for what arrived together. Under a steady stream (the
+// connections sharing the thread take turns) it runs after a few turns or a fraction of a
+// millisecond, whichever comes first, so that the first message of a burst is not held back
+// until the last is read.
 constexpr int kMaxBatchEndDeferrals = 16;
+constexpr std::chrono::microseconds kMaxBatchEndDelay(300);
 
 void client_impl::scheduleBatchEnd() {
     if (batchEndPending_) return;
     batchEndPending_ = true;
     messagesSinceBatchCheck_ = false;
     batchEndDeferrals_ = 0;
+    batchStart_ = std::chrono::steady_clock::now();
     // Runs after the handler of the current read has dispatched every frame it holds.
     post([this] { checkBatchEnd(); });
 }
 
 void client_impl::checkBatchEnd() {
-    if (messagesSinceBatchCheck_ && batchEndDeferrals_ < kMaxBatchEndDeferrals) {
+    if (messagesSinceBatchCheck_ && batchEndDeferrals_ < kMaxBatchEndDeferrals &&
+        std::chrono::steady_clock::now() - batchStart_ < kMaxBatchEndDelay) {
         messagesSinceBatchCheck_ = false;
         ++batchEndDeferrals_;
         post([this] { checkBatchEnd(); });
