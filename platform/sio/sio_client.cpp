@@ -949,11 +949,12 @@ void client_impl::fireFail() {
 // read one per turn of the loop; a batch end after each would wake the listener's thread once
 // per record. So the batch end looks again after each turn in which messages came, and runs
 // once a turn brings none: one batch end for what arrived together. Under a steady stream (the
-// connections sharing the thread take turns) it runs after a few turns or a fraction of a
-// millisecond, whichever comes first, so that the first message of a burst is not held back
-// until the last is read.
+// connections sharing the thread take turns) it runs after a few turns or about the time one
+// more message takes to read, whichever comes first, so that the first message of a burst is
+// not held back until the last is read. (Batch ends that come while the listener's thread is
+// still busy with the last one cost it no extra wake.)
 constexpr int kMaxBatchEndDeferrals = 16;
-constexpr std::chrono::microseconds kMaxBatchEndDelay(300);
+constexpr std::chrono::microseconds kMaxBatchEndDelay(60);
 
 void client_impl::scheduleBatchEnd() {
     if (batchEndPending_) return;
