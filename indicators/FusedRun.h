@@ -87,65 +87,73 @@ private:
     double prev_;
 };
 
-// HHV or LLV over the run, keeping where the window's extreme lies and scanning the window
-// again only when that bar leaves it (the same choice among equal inputs as the node's own
-// run: the earliest of the window, unless the bar's input equals it).
+// HHV or LLV over the run at once: each bar's window is scanned from its oldest input on,
+// starting from the bar's own input and taking an input only when strictly better, as the
+// node's own step does (so ties and signed zeros pick the same input, and a NaN is never
+// taken, nor left behind when it is the bar's own), but eight bars side by side with no
+// branch per input. A run's few thousand comparisons cost less than the mispredicted
+// branches of keeping the extreme's place and scanning again when it leaves the window.
 template <typename Better>
-class Extreme {
+class Extremes {
 public:
+    static constexpr int kLanes = 8;
+    static constexpr int kReach = 512;  // the window and the run: at most 256 + 256 bars
+
     static bool ready(CRangeExpr& node, int from, int count) {
-        return node.entries.mask == kMask && node.canRunDirect(from, count);
+        return node.entries.mask == kMask && node.canRunDirect(from, count) && node.windowLength >= 0 &&
+               node.windowLength + count <= kReach;
     }
 
-    Extreme(CRangeExpr& node, int from, int count) : length_(node.windowLength) {
+    // Writes the node's ring for bars [from, from + count) with inputs x[k] and their
+    // results into out[k].
+    static void run(CRangeExpr& node, int from, int count, int first, const double* x, double* out) {
+        const int N = node.windowLength;
         holdRun(node.entries, from, count);
-        data_ = node.entries.data.data();
-    }
-    double operator()(int bar, double x, int first) {
-        RANGEBUF& entry = data_[bar & kMask];
-        entry.value = x;
-        double result;
-        if (length_ == 0) {
-            result = WindowRules::kWindowNaN;
-        } else if (WindowRules::warmingUp(first, bar)) {
-            result = x;
-        } else {
-            const Better better;
-            const int start = bar - length_ + 1 > first ? bar - length_ + 1 : first;
-            if (scanned_ < 0 || best_ < start) {
-                best_ = -1;
-                for (int j = start; j < bar; ++j) {
-                    const double v = input(j);
-                    // A NaN input is never better than another, nor taken as the first.
-                    if (best_ < 0 ? !std::isnan(v) : better(v, bestValue_)) {
-                        best_ = j;
-                        bestValue_ = v;
-                    }
-                }
-            } else {
-                for (int j = scanned_; j < bar; ++j) {
-                    const double v = input(j);
-                    if (better(v, bestValue_)) {
-                        best_ = j;
-                        bestValue_ = v;
-                    }
-                }
+        RANGEBUF* data = node.entries.data.data();
+        if (N == 0) {
+            for (int k = 0; k < count; ++k) {
+                data[(from + k) & kMask].value = x[k];
+                data[(from + k) & kMask].result = out[k] = WindowRules::kWindowNaN;
             }
-            scanned_ = bar;
-            result = best_ >= 0 && better(bestValue_, x) ? bestValue_ : x;
+            return;
         }
-        entry.result = result;
-        return result;
+        // The inputs from the oldest one the first bar's window reads on; the stored ones of
+        // the bars before the run (the run starts after the first valid bar, so they are held).
+        double inputs[kReach];
+        const int base = from - N + 1 > first ? from - N + 1 : first;
+        for (int bar = base; bar < from; ++bar) inputs[bar - base] = data[bar & kMask].value;
+        for (int k = 0; k < count; ++k) inputs[from + k - base] = x[k];
+        const Better better;
+        for (int k = 0; k < count;) {
+            const int bar = from + k;
+            if (bar - N + 1 >= first && k + kLanes <= count) {
+                double best[kLanes];
+                for (int lane = 0; lane < kLanes; ++lane) best[lane] = x[k + lane];
+                const double* window = inputs + (bar - N + 1 - base);
+                for (int j = 0; j < N - 1; ++j)
+                    for (int lane = 0; lane < kLanes; ++lane) {
+                        const double v = window[j + lane];
+                        best[lane] = better(v, best[lane]) ? v : best[lane];
+                    }
+                for (int lane = 0; lane < kLanes; ++lane) out[k + lane] = best[lane];
+                k += kLanes;
+                continue;
+            }
+            double best = x[k];
+            for (int j = bar - N + 1 > first ? bar - N + 1 : first; j < bar; ++j) {
+                const double v = inputs[j - base];
+                best = better(v, best) ? v : best;
+            }
+            out[k] = best;
+            ++k;
+        }
+        forEachPiece(from, count, kMask + 1, [&](int slot, int k, int n) {
+            for (int i = 0; i < n; ++i) {
+                data[slot + i].value = x[k + i];
+                data[slot + i].result = out[k + i];
+            }
+        });
     }
-
-private:
-    double input(int bar) const { return data_[bar & kMask].value; }
-
-    const int length_;
-    RANGEBUF* data_;
-    int best_ = -1;     // the best non-NaN input of [start, scanned), -1 for none
-    double bestValue_ = 0;  // its value
-    int scanned_ = -1;  // -1 until a first window was scanned
 };
 
 // The shape MTM and ROC share: CLOSE, REF(CLOSE, N), a change of the two and its average.

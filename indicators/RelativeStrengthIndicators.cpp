@@ -121,28 +121,37 @@ CWRIndicator::CWRIndicator(const std::string& key) : Indicator(key) {
     IndicatorManager::applyParameters(this);
 }
 
+// The four extremes over the run first, each at once over the highs or the lows; then the
+// series and both lines.
 bool CWRIndicator::computeFusedRun(int from, int count) {
     using namespace FusedRun;
     const int first = context.firstValidBar;
     Prices bars;
-    if (first < 0 || from <= first || !bars.hold(context, from, count) ||
-        !Extreme<Greater>::ready(*hhv_, from, count) || !Extreme<Greater>::ready(*hhv1_, from, count) ||
-        !Extreme<Less>::ready(*llv_, from, count) || !Extreme<Less>::ready(*llv1_, from, count))
+    if (first < 0 || from <= first || count > SpanScratch::kBars || !bars.hold(context, from, count) ||
+        !Extremes<Greater>::ready(*hhv_, from, count) || !Extremes<Greater>::ready(*hhv1_, from, count) ||
+        !Extremes<Less>::ready(*llv_, from, count) || !Extremes<Less>::ready(*llv1_, from, count))
         return false;
+    SpanScratch::Frame highs, lows, h, h1, l, l1;
+    for (int k = 0; k < count; ++k) {
+        const OHLCDataItem& b = bars[from + k];
+        highs[k] = b.high;
+        lows[k] = b.low;
+    }
+    Extremes<Greater>::run(*hhv_, from, count, first, highs.data(), h.data());
+    Extremes<Greater>::run(*hhv1_, from, count, first, highs.data(), h1.data());
+    Extremes<Less>::run(*llv_, from, count, first, lows.data(), l.data());
+    Extremes<Less>::run(*llv1_, from, count, first, lows.data(), l1.data());
     const Cache highestN(*highest_, from, count), highestN1(*highest1_, from, count), lowestN(*lowest_, from, count),
         lowestN1(*lowest1_, from, count), wr1(*wr1_, from, count), wr2(*wr2_, from, count);
-    Extreme<Greater> hhvN(*hhv_, from, count), hhvN1(*hhv1_, from, count);
-    Extreme<Less> llvN(*llv_, from, count), llvN1(*llv1_, from, count);
-    for (int bar = from; bar < from + count; ++bar) {
-        const OHLCDataItem& b = bars[bar];
-        const double h = hhvN(bar, b.high, first), h1 = hhvN1(bar, b.high, first);
-        const double l = llvN(bar, b.low, first), l1 = llvN1(bar, b.low, first);
-        highestN.set(bar, h);
-        highestN1.set(bar, h1);
-        lowestN.set(bar, l);
-        lowestN1.set(bar, l1);
-        wr1.set(bar, clampValue(divide(h - b.close, h - l) * 100, 0, 100));
-        wr2.set(bar, clampValue(divide(h1 - b.close, h1 - l1) * 100, 0, 100));
+    for (int k = 0; k < count; ++k) {
+        const int bar = from + k;
+        const double c = bars[bar].close;
+        highestN.set(bar, h[k]);
+        highestN1.set(bar, h1[k]);
+        lowestN.set(bar, l[k]);
+        lowestN1.set(bar, l1[k]);
+        wr1.set(bar, clampValue(divide(h[k] - c, h[k] - l[k]) * 100, 0, 100));
+        wr2.set(bar, clampValue(divide(h1[k] - c, h1[k] - l1[k]) * 100, 0, 100));
     }
     return true;
 }
