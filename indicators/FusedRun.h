@@ -8,6 +8,10 @@
 //
 // Threading: UI thread only.
 
+#include <emmintrin.h>
+
+#include <algorithm>
+
 #include "indicators/CAssignExpr.h"
 #include "indicators/COperatorExprs.h"
 #include "indicators/CRangeExpr.h"
@@ -155,6 +159,54 @@ public:
         });
     }
 };
+
+// Two SMAs of one window and weight over the run (the rises and the moves of one RSI line),
+// each bar's two divisions in one instruction: the division ends each step and the next
+// bar's step waits for it, so the divider, not the arithmetic, sets the pace.
+class SmaPair {
+public:
+    static bool ready(CSmaExpr& a, CSmaExpr& b, int from, int count) {
+        return Window<CSmaExpr>::ready(a, from, count) && Window<CSmaExpr>::ready(b, from, count) &&
+               a.windowLength > 0 && a.windowLength == b.windowLength && a.weight == b.weight;
+    }
+
+    SmaPair(CSmaExpr& a, CSmaExpr& b, int from, int count)
+        : length_(a.windowLength), weight_(a.weight) {
+        holdRun(a.entries, from, count);
+        holdRun(b.entries, from, count);
+        a_ = a.entries.data.data();
+        b_ = b.entries.data.data();
+        prevA_ = a_[(from - 1) & kMask].result;
+        prevB_ = b_[(from - 1) & kMask].result;
+    }
+    // The two results at the bar for the inputs x and y; bars in increasing order, after the
+    // first valid bar.
+    void operator()(int bar, double x, double y, int first, double& ra, double& rb) {
+        RANGEBUF& ea = a_[bar & kMask];
+        RANGEBUF& eb = b_[bar & kMask];
+        ea.value = x;
+        eb.value = y;
+        const double k = std::min(length_, bar - first + 1);
+        const __m128d q = _mm_div_pd(_mm_set_pd((k - 1) * prevB_ + weight_ * y, (k - 1) * prevA_ + weight_ * x),
+                                     _mm_set1_pd(k));
+        prevA_ = ra = ea.result = _mm_cvtsd_f64(q);
+        prevB_ = rb = eb.result = _mm_cvtsd_f64(_mm_unpackhi_pd(q, q));
+    }
+
+private:
+    const int length_;
+    const double weight_;
+    RANGEBUF* a_;
+    RANGEBUF* b_;
+    double prevA_, prevB_;
+};
+
+// divide() of two pairs at once: the same results, the two quotients in one instruction.
+inline void dividePair(double a0, double b0, double a1, double b1, double& q0, double& q1) {
+    const __m128d q = _mm_div_pd(_mm_set_pd(a1, a0), _mm_set_pd(b1, b0));
+    q0 = a0 == 0 ? 0 : (b0 == 0 ? (a0 > 0 ? 1000000.0 : -1000000.0) : _mm_cvtsd_f64(q));
+    q1 = a1 == 0 ? 0 : (b1 == 0 ? (a1 > 0 ? 1000000.0 : -1000000.0) : _mm_cvtsd_f64(_mm_unpackhi_pd(q, q)));
+}
 
 // The shape MTM and ROC share: CLOSE, REF(CLOSE, N), a change of the two and its average.
 template <typename Change>

@@ -49,26 +49,30 @@ CRSIIndicator::CRSIIndicator(const std::string& key) : Indicator(key) {
 // The three lines' six averages of the one change, side by side.
 bool CRSIIndicator::computeFusedRun(int from, int count) {
     using namespace FusedRun;
-    using Average = Window<CSmaExpr>;
     const int first = context.firstValidBar;
     const int shift = shift_->shift;
     Prices bars;
     if (first < 0 || from <= first || shift < 0 || !bars.hold(context, from - shift, count + shift)) return false;
     for (int i = 0; i < 3; ++i)
-        if (!Average::ready(*rises_[i], from, count) || !Average::ready(*moves_[i], from, count)) return false;
+        if (!SmaPair::ready(*rises_[i], *moves_[i], from, count)) return false;
     const Cache previous(*previousClose_, from, count), changes(*change_, from, count), line0(*lines_[0], from, count),
         line1(*lines_[1], from, count), line2(*lines_[2], from, count);
-    Average rise0(*rises_[0], from, count), rise1(*rises_[1], from, count), rise2(*rises_[2], from, count);
-    Average move0(*moves_[0], from, count), move1(*moves_[1], from, count), move2(*moves_[2], from, count);
+    SmaPair average0(*rises_[0], *moves_[0], from, count), average1(*rises_[1], *moves_[1], from, count),
+        average2(*rises_[2], *moves_[2], from, count);
     for (int bar = from; bar < from + count; ++bar) {
         const double c = bars[bar].close, lc = bars[bar - shift].close;
         previous.set(bar, lc);
         const double d = c - lc;
         changes.set(bar, d);
         const double up = d > 0 ? d : 0.0, size = std::fabs(d);
-        line0.set(bar, divide(rise0(bar, up, first), move0(bar, size, first)) * 100);
-        line1.set(bar, divide(rise1(bar, up, first), move1(bar, size, first)) * 100);
-        line2.set(bar, divide(rise2(bar, up, first), move2(bar, size, first)) * 100);
+        double rise0, move0, rise1, move1, rise2, move2, q0, q1;
+        average0(bar, up, size, first, rise0, move0);
+        average1(bar, up, size, first, rise1, move1);
+        average2(bar, up, size, first, rise2, move2);
+        dividePair(rise0, move0, rise1, move1, q0, q1);
+        line0.set(bar, q0 * 100);
+        line1.set(bar, q1 * 100);
+        line2.set(bar, divide(rise2, move2) * 100);
     }
     return true;
 }
