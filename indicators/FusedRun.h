@@ -8,9 +8,10 @@
 //
 // Threading: UI thread only.
 
-#include <emmintrin.h>
-
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "indicators/CAssignExpr.h"
 #include "indicators/COperatorExprs.h"
@@ -187,10 +188,15 @@ public:
         ea.value = x;
         eb.value = y;
         const double k = std::min(length_, bar - first + 1);
-        const __m128d q = _mm_div_pd(_mm_set_pd((k - 1) * prevB_ + weight_ * y, (k - 1) * prevA_ + weight_ * x),
-                                     _mm_set1_pd(k));
+        const double a = (k - 1) * prevA_ + weight_ * x, b = (k - 1) * prevB_ + weight_ * y;
+#if defined(__SSE2__)
+        const __m128d q = _mm_div_pd(_mm_set_pd(b, a), _mm_set1_pd(k));
         prevA_ = ra = ea.result = _mm_cvtsd_f64(q);
         prevB_ = rb = eb.result = _mm_cvtsd_f64(_mm_unpackhi_pd(q, q));
+#else
+        prevA_ = ra = ea.result = a / k;
+        prevB_ = rb = eb.result = b / k;
+#endif
     }
 
 private:
@@ -203,9 +209,14 @@ private:
 
 // divide() of two pairs at once: the same results, the two quotients in one instruction.
 inline void dividePair(double a0, double b0, double a1, double b1, double& q0, double& q1) {
+#if defined(__SSE2__)
     const __m128d q = _mm_div_pd(_mm_set_pd(a1, a0), _mm_set_pd(b1, b0));
-    q0 = a0 == 0 ? 0 : (b0 == 0 ? (a0 > 0 ? 1000000.0 : -1000000.0) : _mm_cvtsd_f64(q));
-    q1 = a1 == 0 ? 0 : (b1 == 0 ? (a1 > 0 ? 1000000.0 : -1000000.0) : _mm_cvtsd_f64(_mm_unpackhi_pd(q, q)));
+    const double d0 = _mm_cvtsd_f64(q), d1 = _mm_cvtsd_f64(_mm_unpackhi_pd(q, q));
+#else
+    const double d0 = a0 / b0, d1 = a1 / b1;
+#endif
+    q0 = a0 == 0 ? 0 : (b0 == 0 ? (a0 > 0 ? 1000000.0 : -1000000.0) : d0);
+    q1 = a1 == 0 ? 0 : (b1 == 0 ? (a1 > 0 ? 1000000.0 : -1000000.0) : d1);
 }
 
 // The shape MTM and ROC share: CLOSE, REF(CLOSE, N), a change of the two and its average.
