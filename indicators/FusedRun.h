@@ -9,6 +9,7 @@
 // Threading: UI thread only.
 
 #include <algorithm>
+#include <cmath>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -217,6 +218,18 @@ inline void dividePair(double a0, double b0, double a1, double b1, double& q0, d
 #endif
     q0 = a0 == 0 ? 0 : (b0 == 0 ? (a0 > 0 ? 1000000.0 : -1000000.0) : d0);
     q1 = a1 == 0 ? 0 : (b1 == 0 ? (a1 > 0 ? 1000000.0 : -1000000.0) : d1);
+}
+
+// out[i] = sqrt(sums[i] / n) for an even count of sums, two at a time: the same results as
+// one at a time, with half the divider's work (the square roots share it with the divisions).
+inline void rootsOfMeans(const double* sums, int count, int n, double* out) {
+#if defined(__SSE2__)
+    const __m128d divisor = _mm_set1_pd(n);
+    for (int i = 0; i + 1 < count; i += 2)
+        _mm_storeu_pd(out + i, _mm_sqrt_pd(_mm_div_pd(_mm_loadu_pd(sums + i), divisor)));
+#else
+    for (int i = 0; i < count; ++i) out[i] = std::sqrt(sums[i] / n);
+#endif
 }
 
 // The shape MTM and ROC share: CLOSE, REF(CLOSE, N), a change of the two and its average.

@@ -162,7 +162,7 @@ bool CBOLLIndicator::computeFusedRun(int from, int count) {
                     const double d = window[j + lane] - m8[lane];
                     sums[lane] += d * d;
                 }
-            for (int lane = 0; lane < kLanes; ++lane) deviations[k + lane] = std::sqrt(sums[lane] / N);
+            FusedRun::rootsOfMeans(sums, kLanes, N, deviations.data() + k);
             k += kLanes;
             continue;
         }
