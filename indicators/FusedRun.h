@@ -93,6 +93,42 @@ private:
     double prev_;
 };
 
+// MA's window: the step of a full window whose input differs from the bar before's (no flat
+// stretch can end at the bar) taken here, straight; every other bar through the node's own
+// step. Both give the node's value.
+template <>
+class Window<CMaExpr> {
+public:
+    static bool ready(CMaExpr& node, int from, int count) {
+        return node.entries.mask == kMask && node.canRunDirect(from, count);
+    }
+
+    Window(CMaExpr& node, int from, int count) : node_(node), length_(node.windowLength) {
+        holdRun(node.entries, from, count);
+        data_ = node.entries.data.data();
+        prev_ = data_[(from - 1) & kMask].result;
+        last_ = data_[(from - 1) & kMask].value;
+    }
+    double operator()(int bar, double x, int first) {
+        RANGEBUF& entry = data_[bar & kMask];
+        entry.value = x;
+        if (x != last_ && length_ > 0 && bar - length_ >= first)
+            prev_ = prev_ + (x - data_[(bar - length_) & kMask].value) / length_;
+        else
+            prev_ = node_.CMaExpr::step(bar, x, first, prev_, CRangeExpr::RingInputs{data_, kMask});
+        last_ = x;
+        entry.result = prev_;
+        return prev_;
+    }
+
+private:
+    CMaExpr& node_;
+    const int length_;
+    RANGEBUF* data_;
+    double prev_;
+    double last_;  // the input at the bar before
+};
+
 // HHV or LLV over the run at once: each bar's window is scanned from its oldest input on,
 // starting from the bar's own input and taking an input only when strictly better, as the
 // node's own step does (so ties and signed zeros pick the same input, and a NaN is never
