@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -127,6 +128,57 @@ private:
     RANGEBUF* data_;
     double prev_;
     double last_;  // the input at the bar before
+};
+
+// EMA's and EXPMEMA's windows: a settled bar's step, prev + (x - prev) * alpha, taken here
+// straight; the warm-up (and an EMA switched off) through the node's own step.
+template <typename Node>
+class SmoothingWindow {
+public:
+    static bool ready(Node& node, int from, int count) {
+        return node.entries.mask == kMask && node.canRunDirect(from, count);
+    }
+
+    SmoothingWindow(Node& node, int from, int count)
+        : node_(node), length_(node.windowLength), alpha_(node.alpha) {
+        holdRun(node.entries, from, count);
+        data_ = node.entries.data.data();
+        prev_ = data_[(from - 1) & kMask].result;
+    }
+    double operator()(int bar, double x, int first) {
+        RANGEBUF& entry = data_[bar & kMask];
+        entry.value = x;
+        if (settled(bar, first))
+            prev_ = prev_ + (x - prev_) * alpha_;
+        else
+            prev_ = node_.Node::step(bar, x, first, prev_, CRangeExpr::RingInputs{data_, kMask});
+        entry.result = prev_;
+        return prev_;
+    }
+
+private:
+    bool settled(int bar, int first) const {
+        if (first < 0 || bar <= first) return false;
+        return std::is_same<Node, CExpmemaExpr>::value ? bar - first + 1 > length_ : length_ != 0;
+    }
+
+    Node& node_;
+    const int length_;
+    const double alpha_;
+    RANGEBUF* data_;
+    double prev_;
+};
+
+template <>
+class Window<CEmaExpr> : public SmoothingWindow<CEmaExpr> {
+public:
+    using SmoothingWindow<CEmaExpr>::SmoothingWindow;
+};
+
+template <>
+class Window<CExpmemaExpr> : public SmoothingWindow<CExpmemaExpr> {
+public:
+    using SmoothingWindow<CExpmemaExpr>::SmoothingWindow;
 };
 
 // HHV or LLV over the run at once: each bar's window is scanned from its oldest input on,
