@@ -102,7 +102,7 @@ public:
     // releaseDataModel after the releases below.
     void setChartManagerRelease(std::function<void()> release);
     // Puts in what a later subsystem must stop before the data layer goes (the push
-    // connections, whose network thread decodes into the model); run by releaseDataModel
+    // connections, whose network threads decode into the model); run by releaseDataModel
     // before anything else, in the order added.
     void addRelease(std::function<void()> release);
 

@@ -75,7 +75,7 @@ void AccountSioClientMap::letGo(std::shared_ptr<SioClient> client) {
     closing_.erase(client.get());
     const int index = retiredClients.indexOf(client);
     if (index >= 0) retiredClients.removeAt(index);
-    // Closed (or its close timed out): the client lets go of the network thread at once.
+    // Closed (or its close timed out): the client's network thread ends within its bound.
     client->shutdown();
 }
 

@@ -13,10 +13,10 @@
 //                   (the position manager); the order managers' push operations;
 //                   updateFuturesIndex, updateFuturesEstimatedPrice (the index and
 //                   estimated-price lists); and the two decoders of pushed positions and
-//                   orders, which run on the network thread
+//                   orders, which run on the network threads
 //
 // Threading: filled on the UI thread before it is handed to a connection map, and never
-// changed afterwards (the maps and handlers hold it const): the network thread calls the
+// changed afterwards (the maps and handlers hold it const): the network threads call the
 // decoders without a lock, the deliveries are called on the UI thread.
 
 #include <functional>
@@ -70,7 +70,7 @@ public:
     std::function<void(bool isBtc, double value)> updateFuturesIndex;
     std::function<void(bool isBtc, double value)> updateFuturesEstimatedPrice;
 
-    // The decoders (network thread). Without one, the channel's payloads decode to nothing.
+    // The decoders (network threads). Without one, the channel's payloads decode to nothing.
     PositionsDecoder positionsDecoder;
     OrderDecoder orderDecoder;
 

@@ -10,7 +10,7 @@
 // The nesting is bounded (kMaxPushDepth): a deeper text is refused like one that is not
 // JSON, so that a hostile text cannot exhaust the network thread's stack.
 //
-// Threading: the network thread; one reader per connection, reused.
+// Threading: the connection's network thread; one reader per connection, reused.
 
 #include <cstddef>
 #include <map>

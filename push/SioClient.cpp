@@ -85,7 +85,9 @@ SioClient::~SioClient() {
 void SioClient::connect() {
     VELMOR_DCHECK_UI_THREAD();
     if (client_) return;
-    client_ = std::make_unique<sio::client>();
+    // The sites' market connections share one network thread; an account's orders and
+    // positions never wait behind the market's messages.
+    client_ = std::make_unique<sio::client>(isAccountConnection() ? sio::client::own_thread : sio::client::shared_thread);
     // Each report only crosses to the UI thread; the state changes happen there, in order.
     std::weak_ptr<SioClient> self = weak_from_this();
     auto post = [self](void (SioClient::*step)()) {

@@ -36,9 +36,9 @@
 // Threading: construction, connect, addHandler, close, every state change, the listeners
 // and every emit on the UI thread; the socket.io client's open, fail and close reports are
 // posted to the UI thread through the push-event handler. onMessage and the handlers'
-// decoding run on the network thread that every connection shares; they read the channel
-// routing table, which is replaced as a whole (never changed in place) when a handler is
-// added.
+// decoding run on the connection's network thread (the sites' connections share one, an
+// account's connection has its own); they read the channel routing table, which is replaced
+// as a whole (never changed in place) when a handler is added.
 
 #include <atomic>
 #include <cstdint>

@@ -153,7 +153,7 @@ constexpr long kStopTimeoutMs = 1000;
 
 class client_impl : public std::enable_shared_from_this<client_impl> {
 public:
-    client_impl();
+    explicit client_impl(bool ownThread);
     ~client_impl();
 
     // Any thread.
@@ -203,7 +203,7 @@ private:
         std::string caFile;
     };
 
-    bool isNetworkThread() const { return loop_.on_thread(); }
+    bool isNetworkThread() const { return loop_->on_thread(); }
     // Holds the network loop unless this client already does; true when it did not.
     bool holdLoopLocked();
     // The client stays alive until a posted call has run.
@@ -277,8 +277,8 @@ private:
     std::mutex lifeMutex_;  // holdingLoop_
     bool holdingLoop_ = false;
 
-    network_loop& loop_ = network_loop::instance();
-    asio::io_context& io_ = loop_.io();
+    const std::shared_ptr<network_loop> loop_;
+    asio::io_context& io_ = loop_->io();
     asio::steady_timer watchdog_{io_};
     asio::steady_timer reconnectTimer_{io_};
     asio::steady_timer stopTimer_{io_};
@@ -314,7 +314,8 @@ private:
 };
 
 
-client_impl::client_impl() {
+client_impl::client_impl(bool ownThread)
+    : loop_(ownThread ? network_loop::create() : network_loop::shared()) {
     ws_.clear_access_channels(websocketpp::log::alevel::all);
     ws_.init_asio(&io_);
     // Only ever called from within get_connection, while the client runs it.
@@ -335,7 +336,7 @@ void client_impl::init() {
 
 client_impl::~client_impl() {
     // Its stop released the hold unless the client was never stopped (a failed init).
-    if (holdingLoop_) loop_.release();
+    if (holdingLoop_) loop_->release();
 }
 
 void client_impl::clearConListeners() {
@@ -350,7 +351,7 @@ void client_impl::clearConListeners() {
 
 bool client_impl::holdLoopLocked() {
     if (holdingLoop_) return false;
-    loop_.acquire();
+    loop_->acquire();
     holdingLoop_ = true;
     return true;
 }
@@ -875,7 +876,7 @@ void client_impl::finishStop() {
     stopTimer_.cancel();
     {
         std::lock_guard<std::mutex> life(lifeMutex_);
-        if (holdingLoop_) loop_.release();
+        if (holdingLoop_) loop_->release();
         holdingLoop_ = false;
     }
     std::function<void()> done = std::move(onStopped_);
@@ -1034,7 +1035,10 @@ void client_impl::fireClose(client::close_reason reason) {
 
 // ---- client ----------------------------------------------------------------------------
 
-client::client() : impl_(std::make_shared<detail::client_impl>()) { impl_->init(); }
+client::client(thread_choice thread)
+    : impl_(std::make_shared<detail::client_impl>(thread == own_thread)) {
+    impl_->init();
+}
 
 client::~client() {
     impl_->detachListeners();

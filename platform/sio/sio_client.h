@@ -7,10 +7,10 @@
 // bundle given with set_ca_file, host name included.
 //
 // Threading: every public member may be called from any thread, also from inside a
-// listener. Every client of the process shares one network thread, which runs while a
-// client needs it (from its first connect to its sync_close or destruction); it runs every
-// listener and event callback of every client, one at a time, so a listener must not wait
-// for another thread. Destroying the client stops the connection, waits for a listener that
+// listener. The clients made with shared_thread share one network thread; one made with
+// own_thread has a thread of its own. A thread runs while a client needs it (from its first
+// connect to its sync_close or destruction) and runs every listener and event callback of
+// its clients, one at a time, so a listener must not wait for another thread. Destroying the client stops the connection, waits for a listener that
 // is running on another thread to return, and guarantees that none runs afterwards; so do
 // not destroy a client from a thread that a listener waits for.
 
@@ -40,7 +40,12 @@ public:
     // attempt: the retries scheduled since the last open (1 for the first); delay in ms.
     typedef std::function<void(unsigned attempt, unsigned delay)> reconnect_listener;
 
-    client();
+    enum thread_choice {
+        shared_thread,  // the network thread the market connections share
+        own_thread      // a network thread of its own: its messages never wait behind others'
+    };
+
+    explicit client(thread_choice thread = shared_thread);
     ~client();
     client(const client&) = delete;
     client& operator=(const client&) = delete;

@@ -3,10 +3,12 @@
 namespace sio {
 namespace detail {
 
-network_loop& network_loop::instance() {
-    static network_loop* const loop = new network_loop();
-    return *loop;
+std::shared_ptr<network_loop> network_loop::shared() {
+    static const std::shared_ptr<network_loop> loop = create();
+    return loop;
 }
+
+std::shared_ptr<network_loop> network_loop::create() { return std::shared_ptr<network_loop>(new network_loop()); }
 
 void network_loop::acquire() {
     std::lock_guard<std::mutex> g(mutex_);
@@ -21,7 +23,7 @@ void network_loop::startThread() {
     // so nothing else touches the loop while it is restarted.
     io_.restart();
     running_ = true;
-    std::thread([this] { run(); }).detach();
+    std::thread([self = shared_from_this()] { self->run(); }).detach();
 }
 
 void network_loop::release() {

@@ -1,14 +1,17 @@
 #pragma once
-// The one network thread that every socket.io client of the process shares. A thread per
-// connection cost each a wake, cold caches and a hand-over of its own for every message; on
-// one thread the messages that arrive together on several connections are read in one wake.
+// A network thread for socket.io clients. The market connections of both sites share one:
+// a thread per connection cost each a wake, cold caches and a hand-over of its own for every
+// message, and on one thread the messages that arrive together on several connections are
+// read in one wake. A connection whose messages must not wait behind the market's (an
+// account's orders and positions) has a loop of its own.
 //
 // The thread runs while at least one client holds the loop: it starts with the first hold
 // and ends once the last is released and what is still pending on the loop (a connection
-// finishing its close) is done. Every handler of every client runs on it, one at a time.
+// finishing its close) is done. Every handler of the loop's clients runs on it, one at a time.
 // Threading: acquire, release and on_thread from any thread, also from the network thread.
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -19,11 +22,13 @@
 namespace sio {
 namespace detail {
 
-class network_loop {
+class network_loop : public std::enable_shared_from_this<network_loop> {
 public:
-    // The process's loop. It is never destroyed: a connection given up by its client may
-    // still be closing on it while the process exits.
-    static network_loop& instance();
+    // The loop the market connections share.
+    static std::shared_ptr<network_loop> shared();
+    // A loop of one's own. A running thread holds its loop, so the loop outlives a connection
+    // still closing on it after its client is gone.
+    static std::shared_ptr<network_loop> create();
 
     boost::asio::io_context& io() { return io_; }
     bool on_thread() const { return std::this_thread::get_id() == threadId_.load(); }

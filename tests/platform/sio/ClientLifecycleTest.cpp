@@ -188,7 +188,7 @@ TEST_F(SioClientLifecycle, ClientsShareOneThreadYetCloseApart) {
         ASSERT_EQ(ids.size(), 2u);
         EXPECT_EQ(ids[0], ids[1]);
     }
-    EXPECT_TRUE(sio::detail::network_loop::instance().running());
+    EXPECT_TRUE(sio::detail::network_loop::shared()->running());
 
     // Closing one leaves the other receiving on the same thread.
     a->socket()->emit("addPushType", pushType("vq_btc_ticker"));
@@ -214,12 +214,32 @@ TEST_F(SioClientLifecycle, ClientsShareOneThreadYetCloseApart) {
     ASSERT_TRUE(pa.waitFor(R"(m:[{"type":"vq_btc_ticker","data":8}])")) << pa.describe();
     EXPECT_EQ(pb.count("close:normal"), 0);
 
+    // A client with a thread of its own runs its listeners there.
+    Probe po;
+    std::thread::id ownId;
+    auto own = std::make_unique<sio::client>(sio::client::own_thread);
+    own->set_ca_file(sim().caFile());
+    own->set_open_listener([&] {
+        {
+            std::lock_guard<std::mutex> g(idsMutex);
+            ownId = std::this_thread::get_id();
+        }
+        po.record("open");
+    });
+    own->connect(sim().url());
+    ASSERT_TRUE(po.waitFor("open")) << own->last_error();
+    {
+        std::lock_guard<std::mutex> g(idsMutex);
+        EXPECT_NE(ownId, ids[0]);
+    }
+    own.reset();
+
     // With no client left the thread ends; the next connect starts it again.
     a.reset();
-    EXPECT_TRUE(eventually([] { return !sio::detail::network_loop::instance().running(); }));
+    EXPECT_TRUE(eventually([] { return !sio::detail::network_loop::shared()->running(); }));
     Probe pc;
     auto c = makeClient(pc);
     c->connect(sim().url());
     ASSERT_TRUE(pc.waitFor("open")) << c->last_error();
-    EXPECT_TRUE(sio::detail::network_loop::instance().running());
+    EXPECT_TRUE(sio::detail::network_loop::shared()->running());
 }

@@ -1,4 +1,4 @@
-// The push client's handlers on the network thread of their connections, fed by the loopback
+// The push client's handlers on their connections' network threads, fed by the loopback
 // exchange over TLS, while the UI thread changes what the deliveries feed: contracts are
 // listed and delivered (the coin list grows and shrinks under the decoders), books and trade
 // histories are acquired and released, a second account logs in and out and takes turns as
@@ -136,7 +136,7 @@ TEST_F(PushThreadsTest, HandlersDecodeOnTheirOwnThreadsWhileTheUiThreadChangesTh
     settle();
 
     // The "com" site connection with its market rows, and alice's account connection, both
-    // connected to the exchange: every payload below is decoded on the network thread.
+    // connected to the exchange: every payload below is decoded on their network threads.
     auto market = std::make_shared<SIO::SioClient>("com", "");
     market->connect();
     for (const SIO::MarketChannelRow& row : SIO::kMarketChannelTable)
