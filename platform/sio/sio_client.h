@@ -10,9 +10,10 @@
 // listener. The clients made with shared_thread share one network thread; one made with
 // own_thread has a thread of its own. A thread runs while a client needs it (from its first
 // connect to its sync_close or destruction) and runs every listener and event callback of
-// its clients, one at a time, so a listener must not wait for another thread. Destroying the client stops the connection, waits for a listener that
-// is running on another thread to return, and guarantees that none runs afterwards; so do
-// not destroy a client from a thread that a listener waits for.
+// its clients, one at a time, so a listener must not wait for another thread. Destroying the
+// client stops the connection, waits for a listener that is running on another thread to
+// return, and guarantees that none runs afterwards; so do not destroy a client from a thread
+// that a listener waits for.
 
 #include <cstdint>
 #include <functional>
