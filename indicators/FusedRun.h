@@ -21,7 +21,9 @@
 #include "indicators/CRefExpr.h"
 #include "indicators/CWindowSteps.h"
 #include "indicators/EvaluationContext.h"
+#include "indicators/FusedKernels.h"
 #include "indicators/RingSpan.h"
+#include "indicators/SpanScratch.h"
 
 namespace Velmor {
 namespace NData {
@@ -190,7 +192,7 @@ public:
 template <typename Better>
 class Extremes {
 public:
-    static constexpr int kLanes = 8;
+    static constexpr int kLanes = FusedKernels::kLanes;
     static constexpr int kReach = 512;  // the window and the run: at most 256 + 256 bars
 
     static bool ready(CRangeExpr& node, int from, int count) {
@@ -217,30 +219,24 @@ public:
         const int base = from - N + 1 > first ? from - N + 1 : first;
         for (int bar = base; bar < from; ++bar) inputs[bar - base] = data[bar & kMask].value;
         for (int k = 0; k < count; ++k) inputs[from + k - base] = x[k];
+        // Bars whose window lies after the first valid bar, kLanes at a time from the first
+        // of them on; the rest (the warm-up and the tail) one at a time.
+        const int settled = std::min(count, std::max(0, first + N - 1 - from));
+        const int blocks = (count - settled) / kLanes;
+        if (blocks > 0)
+            Better::blocks(inputs + (from + settled - N + 1 - base), x + settled, N - 1, blocks, out + settled);
         const Better better;
-        for (int k = 0; k < count;) {
+        auto one = [&](int k) {
             const int bar = from + k;
-            if (bar - N + 1 >= first && k + kLanes <= count) {
-                double best[kLanes];
-                for (int lane = 0; lane < kLanes; ++lane) best[lane] = x[k + lane];
-                const double* window = inputs + (bar - N + 1 - base);
-                for (int j = 0; j < N - 1; ++j)
-                    for (int lane = 0; lane < kLanes; ++lane) {
-                        const double v = window[j + lane];
-                        best[lane] = better(v, best[lane]) ? v : best[lane];
-                    }
-                for (int lane = 0; lane < kLanes; ++lane) out[k + lane] = best[lane];
-                k += kLanes;
-                continue;
-            }
             double best = x[k];
             for (int j = bar - N + 1 > first ? bar - N + 1 : first; j < bar; ++j) {
                 const double v = inputs[j - base];
                 best = better(v, best) ? v : best;
             }
             out[k] = best;
-            ++k;
-        }
+        };
+        for (int k = 0; k < settled; ++k) one(k);
+        for (int k = settled + blocks * kLanes; k < count; ++k) one(k);
         forEachPiece(from, count, kMask + 1, [&](int slot, int k, int n) {
             for (int i = 0; i < n; ++i) {
                 data[slot + i].value = x[k + i];
@@ -347,9 +343,15 @@ bool closeChangeRun(const StandardEvaluationContext& context, CAssignExpr& close
 
 struct Greater {
     bool operator()(double a, double b) const { return a > b; }
+    static void blocks(const double* inputs, const double* own, int n, int count, double* out) {
+        FusedKernels::highest(inputs, own, n, count, out);
+    }
 };
 struct Less {
     bool operator()(double a, double b) const { return a < b; }
+    static void blocks(const double* inputs, const double* own, int n, int count, double* out) {
+        FusedKernels::lowest(inputs, own, n, count, out);
+    }
 };
 
 }  // namespace FusedRun

@@ -109,7 +109,7 @@ CBOLLIndicator::CBOLLIndicator(const std::string& key) : Indicator(key) {
 // window order as the deviation node adds them; then the bands.
 bool CBOLLIndicator::computeFusedRun(int from, int count) {
     using namespace FusedRun;
-    constexpr int kLanes = 8;
+    constexpr int kLanes = FusedKernels::kLanes;
     constexpr int kReach = 512;  // the window and the run: at most 120 + 256 bars
     const int first = context.firstValidBar;
     Prices bars;
@@ -150,22 +150,18 @@ bool CBOLLIndicator::computeFusedRun(int from, int count) {
         middle.set(bar, boll);
         middles[k] = boll;
     }
-    for (int k = 0; k < count;) {
+    // Full windows kLanes bars at a time from the first on; the warm-up and the tail one at
+    // a time.
+    const int settled = std::min(count, std::max(0, first + N - from));
+    const int blocks = (count - settled) / kLanes;
+    if (blocks > 0) {
+        FusedKernels::sumsOfSquares(inputs + (from + settled - N + 1 - base), barMeans.data() + settled, N, blocks,
+                                    deviations.data() + settled);
+        FusedRun::rootsOfMeans(deviations.data() + settled, blocks * kLanes, N, deviations.data() + settled);
+    }
+    auto one = [&](int k) {
         const int bar = from + k;
         const int n = bar - first + 1;
-        if (n > N && k + kLanes <= count) {
-            double sums[kLanes] = {};
-            const double* window = inputs + (bar - N + 1 - base);
-            const double* m8 = barMeans.data() + k;
-            for (int j = 0; j < N; ++j)
-                for (int lane = 0; lane < kLanes; ++lane) {
-                    const double d = window[j + lane] - m8[lane];
-                    sums[lane] += d * d;
-                }
-            FusedRun::rootsOfMeans(sums, kLanes, N, deviations.data() + k);
-            k += kLanes;
-            continue;
-        }
         const int length = N >= n ? n : N;
         double sum = 0;
         for (int j = bar - length + 1; j <= bar; ++j) {
@@ -173,8 +169,9 @@ bool CBOLLIndicator::computeFusedRun(int from, int count) {
             sum += d * d;
         }
         deviations[k] = std::sqrt(sum / length);
-        ++k;
-    }
+    };
+    for (int k = 0; k < settled; ++k) one(k);
+    for (int k = settled + blocks * kLanes; k < count; ++k) one(k);
     for (int k = 0; k < count; ++k) {
         const int bar = from + k;
         const double sd = deviations[k];

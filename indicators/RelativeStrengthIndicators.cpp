@@ -154,8 +154,10 @@ bool CWRIndicator::computeFusedRun(int from, int count) {
         highestN1.set(bar, h1[k]);
         lowestN.set(bar, l[k]);
         lowestN1.set(bar, l1[k]);
-        wr1.set(bar, clampValue(divide(h[k] - c, h[k] - l[k]) * 100, 0, 100));
-        wr2.set(bar, clampValue(divide(h1[k] - c, h1[k] - l1[k]) * 100, 0, 100));
+        double q1, q2;
+        dividePair(h[k] - c, h[k] - l[k], h1[k] - c, h1[k] - l1[k], q1, q2);
+        wr1.set(bar, clampValue(q1 * 100, 0, 100));
+        wr2.set(bar, clampValue(q2 * 100, 0, 100));
     }
     return true;
 }
@@ -179,7 +181,7 @@ CCCIIndicator::CCCIIndicator(const std::string& key) : Indicator(key) {
 // each added in window order as the deviation node adds them; then the index.
 bool CCCIIndicator::computeFusedRun(int from, int count) {
     using namespace FusedRun;
-    constexpr int kLanes = 8;
+    constexpr int kLanes = FusedKernels::kLanes;
     constexpr int kReach = 512;  // the window and the run: at most 100 + 256 bars
     const int first = context.firstValidBar;
     Prices bars;
@@ -220,24 +222,25 @@ bool CCCIIndicator::computeFusedRun(int from, int count) {
         meanRing[bar & kMask].value = m;
         barMeans[k] = m;
     }
-    for (int k = 0; k < count;) {
+    // Full windows kLanes bars at a time from the first on; the warm-up and the tail one at
+    // a time.
+    const int settled = std::min(count, std::max(0, first + N - from));
+    const int blocks = (count - settled) / kLanes;
+    if (blocks > 0) {
+        double* sums = deviations.data() + settled;
+        FusedKernels::sumsOfDistances(inputs + (from + settled - N + 1 - base), barMeans.data() + settled, N, blocks,
+                                      sums);
+        for (int i = 0; i < blocks * kLanes; ++i) sums[i] /= N;
+    }
+    auto one = [&](int k) {
         const int bar = from + k;
-        if (bar - N >= first && k + kLanes <= count) {
-            double sums[kLanes] = {};
-            const double* window = inputs + (bar - N + 1 - base);
-            const double* m8 = barMeans.data() + k;
-            for (int j = 0; j < N; ++j)
-                for (int lane = 0; lane < kLanes; ++lane) sums[lane] += std::fabs(window[j + lane] - m8[lane]);
-            for (int lane = 0; lane < kLanes; ++lane) deviations[k + lane] = sums[lane] / N;
-            k += kLanes;
-            continue;
-        }
         const int length = bar - N < first ? bar - first + 1 : N;
         double sum = 0;
         for (int j = bar - length + 1; j <= bar; ++j) sum += std::fabs(inputs[j - base] - barMeans[k]);
         deviations[k] = sum / length;
-        ++k;
-    }
+    };
+    for (int k = 0; k < settled; ++k) one(k);
+    for (int k = settled + blocks * kLanes; k < count; ++k) one(k);
     for (int k = 0; k < count; ++k) {
         const int bar = from + k;
         entries[bar & kMask].result = deviations[k];

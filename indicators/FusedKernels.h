@@ -1,0 +1,36 @@
+#pragma once
+// The wide loops of the indicators' fused runs, over values laid out densely: each element's
+// arithmetic is the same, in the same order, as the one-bar-at-a-time rules', so the results
+// are the same bit for bit; only more elements go through one instruction. Where the
+// processor has AVX2 the loops run four doubles wide, else two (SSE2). No fused multiply-add
+// is used: it would round differently.
+//
+// Threading: any thread; the functions keep no state but the processor check, made once.
+
+namespace Velmor {
+namespace NData {
+namespace FusedKernels {
+
+// The lanes of one block of the window kernels below: eight bars side by side.
+constexpr int kLanes = 8;
+
+// q[i] = (a[i] - b[i]) / d for i in [0, count). q may be a or b (element by element).
+void differenceQuotients(const double* a, const double* b, double d, int count, double* q);
+
+// For each of `blocks` blocks of kLanes bars: block k's windows start at inputs + k * kLanes
+// (lane i's window is inputs[k * kLanes + i + j] for j in [0, n)), its means at
+// means + k * kLanes. Writes sums[k * kLanes + i]:
+// the sum over j in window order of (input - mean)^2 ...
+void sumsOfSquares(const double* inputs, const double* means, int n, int blocks, double* sums);
+// ... and of |input - mean|.
+void sumsOfDistances(const double* inputs, const double* means, int n, int blocks, double* sums);
+
+// For each of `blocks` blocks of kLanes bars: lane i of block k starts from own[k * kLanes + i]
+// and takes each of inputs[k * kLanes + i + j], j in [0, n), in that order, when it is
+// strictly greater (Highest) or less (Lowest): a NaN is never taken, ties keep the earlier.
+void highest(const double* inputs, const double* own, int n, int blocks, double* out);
+void lowest(const double* inputs, const double* own, int n, int blocks, double* out);
+
+}  // namespace FusedKernels
+}  // namespace NData
+}  // namespace Velmor
