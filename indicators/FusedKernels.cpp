@@ -15,10 +15,6 @@ namespace {
 // which the compiler vectorizes for its own instruction set.
 #define VELMOR_KERNEL_INLINE inline __attribute__((always_inline))
 
-VELMOR_KERNEL_INLINE void differenceQuotientsBody(const double* a, const double* b, double d, int count, double* q) {
-    for (int i = 0; i < count; ++i) q[i] = (a[i] - b[i]) / d;
-}
-
 template <typename Term>
 VELMOR_KERNEL_INLINE void blockSumsBody(const double* inputs, const double* means, int n, int blocks, double* sums,
                                         Term term) {
@@ -67,10 +63,6 @@ struct Less {
 #define VELMOR_AVX2 __attribute__((target("avx2")))
 // Written with intrinsics: two unaligned loads per window step, where the compiler's own
 // vectorization of the bodies above keeps a sliding window in registers with shuffles.
-VELMOR_AVX2 void differenceQuotientsAvx2(const double* a, const double* b, double d, int count, double* q) {
-    differenceQuotientsBody(a, b, d, count, q);
-}
-
 template <typename Term>
 VELMOR_AVX2 VELMOR_KERNEL_INLINE void blockSumsAvx2(const double* inputs, const double* means, int n, int blocks,
                                                     double* sums, Term term) {
@@ -146,11 +138,6 @@ bool hasAvx2() {
 #else
 #define VELMOR_DISPATCH(avx2, ...)
 #endif
-
-void differenceQuotients(const double* a, const double* b, double d, int count, double* q) {
-    VELMOR_DISPATCH(differenceQuotientsAvx2, a, b, d, count, q);
-    differenceQuotientsBody(a, b, d, count, q);
-}
 
 void sumsOfSquares(const double* inputs, const double* means, int n, int blocks, double* sums) {
     VELMOR_DISPATCH(sumsOfSquaresAvx2, inputs, means, n, blocks, sums);

@@ -14,9 +14,6 @@ namespace FusedKernels {
 // The lanes of one block of the window kernels below: eight bars side by side.
 constexpr int kLanes = 8;
 
-// q[i] = (a[i] - b[i]) / d for i in [0, count). q may be a or b (element by element).
-void differenceQuotients(const double* a, const double* b, double d, int count, double* q);
-
 // For each of `blocks` blocks of kLanes bars: block k's windows start at inputs + k * kLanes
 // (lane i's window is inputs[k * kLanes + i + j] for j in [0, n)), its means at
 // means + k * kLanes. Writes sums[k * kLanes + i]:
@@ -27,7 +24,8 @@ void sumsOfDistances(const double* inputs, const double* means, int n, int block
 
 // For each of `blocks` blocks of kLanes bars: lane i of block k starts from own[k * kLanes + i]
 // and takes each of inputs[k * kLanes + i + j], j in [0, n), in that order, when it is
-// strictly greater (Highest) or less (Lowest): a NaN is never taken, ties keep the earlier.
+// strictly greater (highest) or less (lowest): a NaN is never taken, and a tie (also of +0
+// and -0) keeps what was taken before.
 void highest(const double* inputs, const double* own, int n, int blocks, double* out);
 void lowest(const double* inputs, const double* own, int n, int blocks, double* out);
 
