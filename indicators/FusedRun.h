@@ -123,6 +123,17 @@ public:
         entry.result = prev_;
         return prev_;
     }
+    // The same step at a bar whose input x differs from the bar before's and whose window is
+    // full and after the first valid bar, with its quotient (x - the input leaving) / N
+    // computed by the caller (several windows' at once).
+    double straight(int bar, double x, double quotient) {
+        RANGEBUF& entry = data_[bar & kMask];
+        entry.value = x;
+        prev_ = prev_ + quotient;
+        last_ = x;
+        entry.result = prev_;
+        return prev_;
+    }
 
 private:
     CMaExpr& node_;

@@ -1,5 +1,6 @@
 #include "indicators/MovingAverageIndicators.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "indicators/Formula.h"
@@ -64,7 +65,72 @@ CMAIndicator::CMAIndicator(const std::string& key) : Indicator(key) {
     IndicatorManager::applyParameters(this);
 }
 
-bool CMAIndicator::computeFusedRun(int from, int count) { return fourAveragesRun(context, lines_, means_, from, count); }
+// The four averages side by side. Once every window lies within the run, a bar whose close
+// moved takes the four straight steps together, from the closes kept here and two divisions
+// per instruction: the loop no longer spends most of its instructions deciding, for each
+// window, which step to take and where its leaving input is.
+bool CMAIndicator::computeFusedRun(int from, int count) {
+    using namespace FusedRun;
+    const int first = context.firstValidBar;
+    Prices bars;
+    if (first < 0 || from <= first || count > SpanScratch::kBars || !bars.hold(context, from, count)) return false;
+    int within = 0;  // the first k from which every window's inputs were read in this run
+    for (int i = 0; i < 4; ++i) {
+        if (!Window<CMaExpr>::ready(*means_[i], from, count)) return false;
+        const int N = means_[i]->windowLength;
+        within = N > 0 ? std::max(within, N) : count;
+    }
+    const Cache line0(*lines_[0], from, count), line1(*lines_[1], from, count), line2(*lines_[2], from, count),
+        line3(*lines_[3], from, count);
+    Window<CMaExpr> mean0(*means_[0], from, count), mean1(*means_[1], from, count), mean2(*means_[2], from, count),
+        mean3(*means_[3], from, count);
+    SpanScratch::Frame closes;
+    const int head = std::min(within, count);
+    for (int k = 0; k < head; ++k) {
+        const int bar = from + k;
+        const double c = closes[k] = bars[bar].close;
+        line0.set(bar, mean0(bar, c, first));
+        line1.set(bar, mean1(bar, c, first));
+        line2.set(bar, mean2(bar, c, first));
+        line3.set(bar, mean3(bar, c, first));
+    }
+    const int n0 = means_[0]->windowLength, n1 = means_[1]->windowLength, n2 = means_[2]->windowLength,
+              n3 = means_[3]->windowLength;
+#if defined(__SSE2__)
+    const __m128d lengths01 = _mm_set_pd(n1, n0), lengths23 = _mm_set_pd(n3, n2);
+#endif
+    for (int k = head; k < count; ++k) {
+        const int bar = from + k;
+        const double c = closes[k] = bars[bar].close;
+        if (c == closes[k - 1]) {
+            line0.set(bar, mean0(bar, c, first));
+            line1.set(bar, mean1(bar, c, first));
+            line2.set(bar, mean2(bar, c, first));
+            line3.set(bar, mean3(bar, c, first));
+            continue;
+        }
+        double q0, q1, q2, q3;
+#if defined(__SSE2__)
+        const __m128d x = _mm_set1_pd(c);
+        const __m128d q01 = _mm_div_pd(_mm_sub_pd(x, _mm_loadh_pd(_mm_load_sd(&closes[k - n0]), &closes[k - n1])), lengths01);
+        const __m128d q23 = _mm_div_pd(_mm_sub_pd(x, _mm_loadh_pd(_mm_load_sd(&closes[k - n2]), &closes[k - n3])), lengths23);
+        q0 = _mm_cvtsd_f64(q01);
+        q1 = _mm_cvtsd_f64(_mm_unpackhi_pd(q01, q01));
+        q2 = _mm_cvtsd_f64(q23);
+        q3 = _mm_cvtsd_f64(_mm_unpackhi_pd(q23, q23));
+#else
+        q0 = (c - closes[k - n0]) / n0;
+        q1 = (c - closes[k - n1]) / n1;
+        q2 = (c - closes[k - n2]) / n2;
+        q3 = (c - closes[k - n3]) / n3;
+#endif
+        line0.set(bar, mean0.straight(bar, c, q0));
+        line1.set(bar, mean1.straight(bar, c, q1));
+        line2.set(bar, mean2.straight(bar, c, q2));
+        line3.set(bar, mean3.straight(bar, c, q3));
+    }
+    return true;
+}
 std::wstring CMAIndicator::getName() const { return L"MA"; }
 
 CEMAIndicator::CEMAIndicator(const std::string& key) : Indicator(key) {
