@@ -94,9 +94,7 @@ bool CDMIIndicator::computeFusedRun(int from, int count) {
         const double dmm = minusMove(bar, ld > 0 && ld > hd ? ld : 0.0, first);
         dmpSeries.set(bar, dmp);
         dmmSeries.set(bar, dmm);
-        double plus, minus;
-        dividePair(dmp, mtr, dmm, mtr, plus, minus);
-        const double pdi = plus * 100, mdi = minus * 100;
+        const double pdi = divide(dmp, mtr) * 100, mdi = divide(dmm, mtr) * 100;
         pdiSeries.set(bar, pdi);
         mdiSeries.set(bar, mdi);
         const double adx = directional(bar, divide(std::fabs(mdi - pdi), mdi + pdi) * 100, first);

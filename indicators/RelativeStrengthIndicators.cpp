@@ -154,10 +154,8 @@ bool CWRIndicator::computeFusedRun(int from, int count) {
         highestN1.set(bar, h1[k]);
         lowestN.set(bar, l[k]);
         lowestN1.set(bar, l1[k]);
-        double q1, q2;
-        dividePair(h[k] - c, h[k] - l[k], h1[k] - c, h1[k] - l1[k], q1, q2);
-        wr1.set(bar, clampValue(q1 * 100, 0, 100));
-        wr2.set(bar, clampValue(q2 * 100, 0, 100));
+        wr1.set(bar, clampValue(divide(h[k] - c, h[k] - l[k]) * 100, 0, 100));
+        wr2.set(bar, clampValue(divide(h1[k] - c, h1[k] - l1[k]) * 100, 0, 100));
     }
     return true;
 }
