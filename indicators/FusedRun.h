@@ -96,9 +96,10 @@ private:
     double prev_;
 };
 
-// MA's window: the step of a full window whose input differs from the bar before's (no flat
-// stretch can end at the bar) taken here, straight; every other bar through the node's own
-// step. Both give the node's value.
+// MA's window: the step of a full window of two bars or more whose input differs from the
+// bar before's (no flat stretch can end at the bar) taken here, straight; every other bar
+// through the node's own step. Both give the node's value. (A window of one bar is its
+// input: the running formula would carry a NaN on from the bar before.)
 template <>
 class Window<CMaExpr> {
 public:
@@ -115,7 +116,7 @@ public:
     double operator()(int bar, double x, int first) {
         RANGEBUF& entry = data_[bar & kMask];
         entry.value = x;
-        if (x != last_ && length_ > 0 && bar - length_ >= first)
+        if (x != last_ && length_ > 1 && bar - length_ >= first)
             prev_ = prev_ + (x - data_[(bar - length_) & kMask].value) / length_;
         else
             prev_ = node_.CMaExpr::step(bar, x, first, prev_, CRangeExpr::RingInputs{data_, kMask});
@@ -123,9 +124,9 @@ public:
         entry.result = prev_;
         return prev_;
     }
-    // The same step at a bar whose input x differs from the bar before's and whose window is
-    // full and after the first valid bar, with its quotient (x - the input leaving) / N
-    // computed by the caller (several windows' at once).
+    // The same step at a bar whose input x differs from the bar before's and whose window, of
+    // two bars or more, is full and after the first valid bar, with its quotient
+    // (x - the input leaving) / N computed by the caller (several windows' at once).
     double straight(int bar, double x, double quotient) {
         RANGEBUF& entry = data_[bar & kMask];
         entry.value = x;

@@ -78,7 +78,7 @@ bool CMAIndicator::computeFusedRun(int from, int count) {
     for (int i = 0; i < 4; ++i) {
         if (!Window<CMaExpr>::ready(*means_[i], from, count)) return false;
         const int N = means_[i]->windowLength;
-        within = N > 0 ? std::max(within, N) : count;
+        within = N > 1 ? std::max(within, N) : count;
     }
     const Cache line0(*lines_[0], from, count), line1(*lines_[1], from, count), line2(*lines_[2], from, count),
         line3(*lines_[3], from, count);

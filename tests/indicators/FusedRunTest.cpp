@@ -87,6 +87,10 @@ TEST(FusedRuns, EqualTheSeriesOwnEvaluationBitForBit) {
         fusedCase<CMAIndicator>("MA"),   fusedCase<CEMAIndicator>("EMA"), fusedCase<CRSIIndicator>("RSI"),
         fusedCase<CMACDIndicator>("MACD"), fusedCase<CTRIXIndicator>("TRIX"),
         fusedCase<CCCIIndicator>("CCI"),
+        // MA's windows step together only once all of them lie within the run: a window of one
+        // bar (its input, also right after the NaN gap), one longer than most of a run, and
+        // one switched off (no bar steps together).
+        fusedCase<CMAIndicator>("MA(1:3:120:250)"), fusedCase<CMAIndicator>("MA(5:0:20:60)"),
     };
     for (const FusedCase& c : cases) {
         SCOPED_TRACE(c.name);
