@@ -10,8 +10,9 @@
 //   BM_PushToModel         the loopback exchange sends 200-level depth updates at 50 a second on
 //                          20 book channels of both sites at once (update n's best bid is n);
 //                          in rounds, one after the other in the same run:
-//                            ours          from the server's send (its monotonic clock) to the
-//                                          UI thread seeing the update in the book's newest
+//                            ours          from the server's send (its monotonic clock once
+//                                          the write that carried the update to the site's
+//                                          connection returned) to the UI thread seeing the update in the book's newest
 //                                          snapshot with the rows of its 40 drawn levels made;
 //                                          every update counts (one the UI thread saw only
 //                                          within a later one counts when that one landed)
@@ -444,11 +445,12 @@ bool runOurRound(SIO::ExchangeSioClientMap& sites, NData::OrderBookManager& mana
         error = "the exchange did not stream";
         return false;
     }
+    // Each book's updates from the time the exchange handed them to its site's connection.
     const auto& times = d["sendTimes"];
     double sent = 0;
     for (auto& b : g_books) {
-        if (!times.HasMember(b.channel.c_str())) continue;
-        const auto& sendTimes = times[b.channel.c_str()];
+        if (!times.HasMember(b.site) || !times[b.site].HasMember(b.channel.c_str())) continue;
+        const auto& sendTimes = times[b.site][b.channel.c_str()];
         sent += sendTimes.Size();
         for (const auto& seen : b.seen) {
             if (seen.first < 1 || seen.first > static_cast<int>(sendTimes.Size())) continue;

@@ -11,7 +11,8 @@
 // The second form receives the program's depth benchmark stream ("live/depthBench") on two
 // connections, one per site as the program has them, subscribed to the same book channels,
 // and prints {depthLatencyMedianUs, depthLatencyP99Us, depthSamples, cpuUsPerUpdate}: from
-// the server's send (data.t) to the parsed event, and the process's CPU time per update.
+// the exchange's send (the time it answers for the update's step and site) to the parsed
+// event, and the process's CPU time per update.
 // With --depth-model 1 it does the program's model work as well before it takes the time:
 // each update merged into the channel's book (levels keyed by price; "unity" replaces the
 // book), then the texts of the 40 levels a book window draws (20 a side: price, amount and
@@ -99,6 +100,9 @@ class Book {
   }
 }
 
+// The sites of the two connections: --url is the cn site, --url2 the com one.
+const SITES = ['cn', 'com'];
+
 async function depthMain(opts) {
   const connect = (url) => new Promise((resolve, reject) => {
     const s = io(url, { transports: ['websocket'], ca: opts.caPem, reconnection: false });
@@ -107,7 +111,7 @@ async function depthMain(opts) {
   });
   const sockets = [await connect(opts.url), await connect(opts.url2)];
   const lists = [String(opts.depthCn || '').split(',').filter(Boolean), String(opts.depthCom || '').split(',').filter(Boolean)];
-  const latencies = [];
+  const arrivals = [];  // [site index, channel, step stamp, time]: latencies once the send times are known
   let measuring = false;
   let drawnTexts = 0;
   const books = new Map();  // "<site>:<channel>" -> Book
@@ -125,7 +129,7 @@ async function depthMain(opts) {
       }
       const now = process.hrtime.bigint();
       if (!measuring) return;
-      for (const item of items) if (item.data && item.data.t) latencies.push(Number(now - BigInt(item.data.t)) / 1000);
+      for (const item of items) if (item.data && item.data.t) arrivals.push([site, item.type, item.data.t, now]);
     });
   });
   const all = [];
@@ -141,11 +145,18 @@ async function depthMain(opts) {
   }
   measuring = true;
   const cpuBefore = process.cpuUsage();
-  await control(opts, 'live/depthBench', { channels: all, levels: opts.depthLevels, perSecond: opts.depthRate,
-                                           seconds: opts.depthSeconds });
+  const answer = await control(opts, 'live/depthBench', { channels: all, levels: opts.depthLevels,
+                                                          perSecond: opts.depthRate, seconds: opts.depthSeconds });
   await new Promise((resolve) => setTimeout(resolve, 200));
   const cpu = process.cpuUsage(cpuBefore);
   for (const s of sockets) s.close();
+  // From the time the exchange handed the update to this site's connection.
+  const steps = new Map(answer.stamps.map((stamp, i) => [stamp, i]));
+  const latencies = [];
+  for (const [site, channel, stamp, at] of arrivals) {
+    const sent = ((answer.sendTimes[SITES[site]] || {})[channel] || [])[steps.get(stamp)];
+    if (sent !== undefined) latencies.push(Number(at - BigInt(sent)) / 1000);
+  }
   latencies.sort((a, b) => a - b);
   const q = (p) => latencies[Math.min(latencies.length - 1, Math.floor(p * latencies.length))];
   process.stdout.write(JSON.stringify({ depthLatencyMedianUs: q(0.5), depthLatencyP99Us: q(0.99),

@@ -25,8 +25,11 @@
 //                         for the benchmark: the streams paused, every listed depth channel
 //                         gets one "unity" snapshot, then `perSecond` updates a second of
 //                         `levels` levels (half bids, half asks); the best bid's amount is the
-//                         update's number (1, 2, ...) and data.t the send time (monotonic ns).
-//                         Answers {sendTimes: {channel: [ns of update 1, 2, ...]}}.
+//                         update's number (1, 2, ...), and data.t names its step (the same
+//                         monotonic ns in every update of a step). Answers
+//                         {stamps: [data.t of step 1, 2, ...],
+//                          sendTimes: {site: {channel: [ns of update 1, 2, ...]}}}: when the
+//                         update was handed to that site's connection (monotonic ns).
 
 const market = require('./market');
 const state = require('./state');
@@ -419,11 +422,11 @@ function depthBench(body) {
   const wasPaused = paused;
   paused = true;
   const clients = () => (state.pushClients ? state.pushClients() : []);
+  const site = (s) => market.siteOfHost(s.data.host);
   const plans = channels.map((channel) => {
-    const site = (s) => market.siteOfHost(s.data.host);
     const targets = clients().filter((s) => s.data.channels.has(channel));
     const d = describe(channel, targets.length ? site(targets[0]) : 'com') || { kind: 'depth', coin: 'btc' };
-    return { channel, d, targets, sendTimes: [] };
+    return { channel, d, targets };
   });
   // Prices fixed around 1000; futures rows carry contracts and coins.
   const row = (d, p, a) => (d.period ? [p, a, round((a * 100) / p, 8)] : d.kind === 'merged' ? [p.toFixed(2), String(a)] : [p, a]);
@@ -446,29 +449,55 @@ function depthBench(body) {
   const start = process.hrtime.bigint() + 200000000n;  // the snapshots settle first
   return new Promise((resolve) => {
     let seq = 0;
-    // A step's messages are all made first, with a stamp of fixed width left open; each is
-    // stamped as it goes out, so that making the others is not counted against it.
+    const stamps = [];
+    const sendTimes = {};
+    for (const plan of plans)
+      for (const s of plan.targets) ((sendTimes[site(s)] ||= {})[plan.channel] ||= []);
+    // A step's packets are all made and framed first, then stamped (data.t has a fixed width
+    // and is filled in last). Each connection's share of the step goes out in one write, and
+    // the send time of its updates is taken when that write has returned: what the exchange
+    // does before the bytes reach the connection is not the client's time. (Emitted one by
+    // one, every packet of a step but a connection's first waited in the server's buffer
+    // until the whole step was over, up to a millisecond after its stamp.)
     const STAMP = '0'.repeat(20);
+    const ESCAPED_T = '\\"t\\":\\"';  // how `"t":"` reads inside the packet's quoted text
     const step = () => {
       seq++;
-      const texts = plans.map((plan) => {
+      const perSocket = new Map();  // socket -> [{plan, text, packet}]
+      const packets = [];
+      for (const plan of plans) {
         const data = depth(plan, seq, plan.d.kind === 'merged');
         data.t = STAMP;
         const text = JSON.stringify([{ type: plan.channel, data }]);
-        const at = text.lastIndexOf(`"t":"${STAMP}"`) + 5;
-        return [text.slice(0, at), text.slice(at + STAMP.length)];
-      });
-      plans.forEach((plan, k) => {
-        const t = process.hrtime.bigint().toString();
-        const text = texts[k][0] + t.padStart(20, '0') + texts[k][1];
-        for (const s of plan.targets) s.emit('m', text);
-        plan.sendTimes.push(t);
-      });
+        const packet = Buffer.from('42' + JSON.stringify(['m', text]));  // engine.io message, socket.io event
+        packets.push({ packet, at: packet.lastIndexOf(ESCAPED_T + STAMP) + ESCAPED_T.length });
+        for (const s of plan.targets) {
+          if (!perSocket.has(s)) perSocket.set(s, []);
+          perSocket.get(s).push({ plan, text, packet });
+        }
+      }
+      const stamp = process.hrtime.bigint().toString().padStart(20, '0');
+      for (const { packet, at } of packets) packet.write(stamp, at, 'latin1');
+      stamps.push(stamp);
+      for (const [s, items] of perSocket) {
+        const transport = s.conn.transport;
+        const ws = transport && transport.name === 'websocket' ? transport.socket : null;
+        if (ws && ws._socket) {
+          ws._socket.cork();
+          for (const item of items) ws.send(item.packet, { binary: false, compress: false });
+          ws._socket.uncork();
+        } else {
+          for (const item of items) s.emit('m', item.text.replace(STAMP, stamp));
+        }
+        const sent = process.hrtime.bigint().toString();
+        for (const item of items) {
+          const times = sendTimes[site(s)][item.plan.channel];
+          if (times.length < seq) times.push(sent);  // a site's first connection on the channel
+        }
+      }
       if (seq >= total) {
         paused = wasPaused;
-        const sendTimes = {};
-        for (const plan of plans) sendTimes[plan.channel] = plan.sendTimes;
-        resolve({ sendTimes, clients: plans.map((p) => p.targets.length) });
+        resolve({ stamps, sendTimes, clients: plans.map((p) => p.targets.length) });
         return;
       }
       const due = start + gapNs * BigInt(seq);
