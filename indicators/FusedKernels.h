@@ -2,8 +2,9 @@
 // The wide loops of the indicators' fused runs, over values laid out densely: each element's
 // arithmetic is the same, in the same order, as the one-bar-at-a-time rules', so the results
 // are the same bit for bit; only more elements go through one instruction. Where the
-// processor has AVX2 the loops run four doubles wide, else two (SSE2). No fused multiply-add
-// is used: it would round differently.
+// processor has AVX2 (checked once, at the first call) the loops run four doubles wide, else
+// as the compiler vectorizes them for the baseline (SSE2). No fused multiply-add is used: it
+// would round differently.
 //
 // Threading: any thread; the functions keep no state but the processor check, made once.
 
