@@ -225,24 +225,31 @@ public:
             }
             return;
         }
-        // The inputs from the oldest one the first bar's window reads on; the stored ones of
-        // the bars before the run (the run starts after the first valid bar, so they are held).
-        double inputs[kReach];
+        // The windows that start before the run read `head`: the stored inputs of the bars
+        // before it (the run starts after the first valid bar, so they are held), then the
+        // run's first ones; every later window reads x itself, copied nowhere.
+        double head[kReach];
         const int base = from - N + 1 > first ? from - N + 1 : first;
-        for (int bar = base; bar < from; ++bar) inputs[bar - base] = data[bar & kMask].value;
-        for (int k = 0; k < count; ++k) inputs[from + k - base] = x[k];
+        for (int bar = base; bar < from; ++bar) head[bar - base] = data[bar & kMask].value;
+        const int copied = std::min(count, N - 1 + kLanes);
+        for (int k = 0; k < copied; ++k) head[from + k - base] = x[k];
         // Bars whose window lies after the first valid bar, kLanes at a time from the first
         // of them on; the rest (the warm-up and the tail) one at a time.
         const int settled = std::min(count, std::max(0, first + N - 1 - from));
         const int blocks = (count - settled) / kLanes;
-        if (blocks > 0)
-            Better::blocks(inputs + (from + settled - N + 1 - base), x + settled, N - 1, blocks, out + settled);
+        const int straddling = std::min(blocks, std::max(0, (N - 1 - settled + kLanes - 1) / kLanes));
+        if (straddling > 0)
+            Better::blocks(head + (from + settled - N + 1 - base), x + settled, N - 1, straddling, out + settled);
+        if (blocks > straddling) {
+            const int k = settled + straddling * kLanes;
+            Better::blocks(x + (k - N + 1), x + k, N - 1, blocks - straddling, out + k);
+        }
         const Better better;
         auto one = [&](int k) {
             const int bar = from + k;
             double best = x[k];
             for (int j = bar - N + 1 > first ? bar - N + 1 : first; j < bar; ++j) {
-                const double v = inputs[j - base];
+                const double v = j >= from ? x[j - from] : head[j - base];
                 best = better(v, best) ? v : best;
             }
             out[k] = best;
