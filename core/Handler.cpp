@@ -117,13 +117,19 @@ Handler::~Handler() {
 
 bool Handler::sendMessage(Message* message) {
     HandlerQueue& q = *message->queue;
-    std::lock_guard<std::mutex> guard(q.lock);
-    if (q.owner == nullptr) return false;
-    q.messages.add(message);
+    {
+        std::lock_guard<std::mutex> guard(q.lock);
+        if (q.owner == nullptr) return false;
+        q.messages.add(message);
+    }
+    // Posted outside the lock: the post wakes the UI thread, whose dispatch takes the same
+    // lock at once and would otherwise wait for this thread to come back from the wake.
+    // Calls of one thread still run in its posting order; calls of threads posting at the
+    // same time run in the order the thread queue took them, which dispatch allows for.
     if (!PostThreadMessageW(q.threadId, kHandlerMessageId, 0, reinterpret_cast<LPARAM>(message))) {
-        // The UI thread has no queue any more (process exit). A message left in our queue
-        // would put every later dispatch out of step; take it back.
-        q.messages.removeAt(q.messages.size() - 1);
+        // The UI thread has no queue any more (process exit): take the message back.
+        std::lock_guard<std::mutex> guard(q.lock);
+        q.messages.remove(message);
         return false;
     }
     return true;
@@ -135,8 +141,9 @@ void Handler::dispatchMessage(Message* message) {
     {
         std::lock_guard<std::mutex> guard(q.lock);
         if (q.owner == nullptr) return;  // the handler is gone: drop without touching it
-        if (q.messages.isEmpty() || q.messages.get(0) != message) throw Exception();
-        q.messages.removeAt(0);
+        // Nearly always the first; a message of another thread may have been added before it
+        // and posted after it.
+        if (!q.messages.remove(message)) throw Exception();
         owner = q.owner;
     }
     if (message->cancelled) return;
