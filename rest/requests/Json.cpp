@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "rest/requests/FlatElementScanner.h"
+
 namespace Velmor {
 namespace API {
 namespace Json {
@@ -31,8 +33,9 @@ class RecordArraySplitter {
 public:
     using SizeType = rapidjson::SizeType;
 
-    RecordArraySplitter(rapidjson::Document& doc, const char* member, RecordArrayReader& reader)
-        : doc_(doc), member_(member), memberLength_(std::strlen(member)), reader_(reader) {}
+    RecordArraySplitter(rapidjson::Document& doc, rapidjson::InsituStringStream& stream, const char* member,
+                        RecordArrayReader& reader)
+        : doc_(doc), stream_(&stream), member_(member), memberLength_(std::strlen(member)), reader_(reader) {}
 
     bool captured() const { return captured_; }
 
@@ -87,7 +90,13 @@ public:
             pending_ = false;
             captured_ = true;
             arrayDepth_ = depth_;
-            return doc_.StartArray();
+            if (!doc_.StartArray()) return false;
+            // The record array begins: its plain elements are read here, quicker than the
+            // parser reads them, and it goes on from the first one that is not.
+            char* resume = scanFlatElements(stream_->src_, *this);
+            if (!resume) return false;
+            stream_->src_ = resume;
+            return true;
         }
         if (!capturing()) return doc_.StartArray();
         if (depth_ == arrayDepth_ + 1) {
@@ -117,6 +126,7 @@ private:
     }
 
     rapidjson::Document& doc_;
+    rapidjson::InsituStringStream* stream_;  // the parser's, read on from where the quick reader stops
     const char* member_;
     size_t memberLength_;
     RecordArrayReader& reader_;
@@ -133,11 +143,11 @@ private:
 
 bool parseInPlace(rapidjson::Document& doc, std::string& body, const char* arrayMember, RecordArrayReader& reader) {
     // As parseInPlace above; the recursion is bounded by the splitter's depth check.
-    RecordArraySplitter splitter(doc, arrayMember, reader);
+    rapidjson::InsituStringStream stream(&body[0]);
+    RecordArraySplitter splitter(doc, stream, arrayMember, reader);
     bool parsed = false;
     auto generate = [&](rapidjson::Document& handler) {
         (void)handler;
-        rapidjson::InsituStringStream stream(&body[0]);
         rapidjson::Reader parser;
         parsed = !parser.Parse<rapidjson::kParseInsituFlag>(stream, splitter).IsError();
         return parsed;
