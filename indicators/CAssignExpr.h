@@ -36,6 +36,7 @@ public:
     int formulaReach() const { return a_->certainReach(); }
     // A formula that refers to the series reads its cache, not the series' own formula.
     void collectSeries(std::vector<const CExpr*>& out) const override { out.push_back(this); }
+    void collectWindows(std::vector<const CRangeExpr*>& out) const override {}
     // The series' own formula.
     CExpr& formula() const { return *a_; }
 

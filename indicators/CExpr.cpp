@@ -12,8 +12,17 @@ void CExpr::evaluateSpan(int from, int count, double* out) {
     for (int k = 0; k < count; ++k) out[k] = evaluate(from + k);
 }
 
+void COpAExpr::collectWindows(std::vector<const CRangeExpr*>& out) const {
+    a_->collectWindows(out);
+}
+
 void COpAExpr::collectSeries(std::vector<const CExpr*>& out) const {
     a_->collectSeries(out);
+}
+
+void COpABExpr::collectWindows(std::vector<const CRangeExpr*>& out) const {
+    a_->collectWindows(out);
+    b_->collectWindows(out);
 }
 
 void COpABExpr::collectSeries(std::vector<const CExpr*>& out) const {
@@ -21,10 +30,23 @@ void COpABExpr::collectSeries(std::vector<const CExpr*>& out) const {
     b_->collectSeries(out);
 }
 
+void COpABCExpr::collectWindows(std::vector<const CRangeExpr*>& out) const {
+    a_->collectWindows(out);
+    b_->collectWindows(out);
+    c_->collectWindows(out);
+}
+
 void COpABCExpr::collectSeries(std::vector<const CExpr*>& out) const {
     a_->collectSeries(out);
     b_->collectSeries(out);
     c_->collectSeries(out);
+}
+
+void COpABCDExpr::collectWindows(std::vector<const CRangeExpr*>& out) const {
+    a_->collectWindows(out);
+    b_->collectWindows(out);
+    c_->collectWindows(out);
+    d_->collectWindows(out);
 }
 
 void COpABCDExpr::collectSeries(std::vector<const CExpr*>& out) const {

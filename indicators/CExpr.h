@@ -18,6 +18,8 @@
 namespace Velmor {
 namespace NData {
 
+class CRangeExpr;
+
 class CExpr : public OS::Object {
 public:
     ~CExpr() override = default;
@@ -45,6 +47,9 @@ public:
     }
     // Appends the named series whose caches the node's formula reads.
     virtual void collectSeries(std::vector<const CExpr*>& out) const {}
+    // Appends the window nodes of the node's formula, in operand order, up to the named
+    // series it reads (their windows are theirs): the rings an evaluation leaves behind.
+    virtual void collectWindows(std::vector<const CRangeExpr*>& out) const {}
 
     // True when evaluating the node leaves nothing behind (no cache or window entry written),
     // so that it may be evaluated at bars where a condition would not have chosen it.
@@ -74,6 +79,7 @@ public:
     int certainReach() const override { return a_->certainReach(); }
 
     void collectSeries(std::vector<const CExpr*>& out) const override;
+    void collectWindows(std::vector<const CRangeExpr*>& out) const override;
 
 protected:
     const CExprPtr a_;
@@ -87,6 +93,7 @@ public:
     int certainReach() const override;
 
     void collectSeries(std::vector<const CExpr*>& out) const override;
+    void collectWindows(std::vector<const CRangeExpr*>& out) const override;
 
 protected:
     // out = op(A, B) over a run; A is evaluated first.
@@ -104,6 +111,7 @@ public:
     int certainReach() const override;
 
     void collectSeries(std::vector<const CExpr*>& out) const override;
+    void collectWindows(std::vector<const CRangeExpr*>& out) const override;
 
 protected:
     const CExprPtr a_, b_, c_;
@@ -117,6 +125,7 @@ public:
     int certainReach() const override;
 
     void collectSeries(std::vector<const CExpr*>& out) const override;
+    void collectWindows(std::vector<const CRangeExpr*>& out) const override;
 
 protected:
     const CExprPtr a_, b_, c_, d_;

@@ -33,6 +33,10 @@ public:
     // Resets X and N, forgets the window length and empties the entries.
     void reset() override;
     bool leavesNoTrace() const override { return false; }
+    void collectWindows(std::vector<const CRangeExpr*>& out) const override {
+        out.push_back(this);
+        COpABExpr::collectWindows(out);
+    }
 
     // windowLength = N at bar 0, truncated toward zero.
     virtual void updateWindow();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "indicators/CWindowExprs.h"
 #include "indicators/DirectionalIndicators.h"
 #include "indicators/MomentumIndicators.h"
 #include "indicators/MovingAverageIndicators.h"
@@ -77,6 +78,54 @@ void expectSameBits(Indicator& fused, Indicator& general, int from, int to) {
             }
 }
 
+// Every held position of two rings, element by element through `fields`: the same bits and
+// the same end. The first difference fails.
+template <typename T, typename Fields>
+void expectSameRing(const Velmor::Util::SequentialBuffer<T>& fused, const Velmor::Util::SequentialBuffer<T>& general,
+                    const std::string& what, Fields fields) {
+    ASSERT_EQ(fused.end, general.end) << what;
+    for (int p = fused.oldest(); p < fused.end; ++p) {
+        const std::vector<double> a = fields(fused.at(p)), b = fields(general.at(p));
+        for (size_t f = 0; f < a.size(); ++f)
+            if (!sameBits(a[f], b[f])) {
+                ADD_FAILURE() << what << " field " << f << " position " << p << ": " << a[f] << " fused, " << b[f]
+                              << " through the series";
+                return;
+            }
+    }
+}
+
+// What the two leave for later bars to continue from: every series' cache and every window
+// node's ring (inputs, results, and the deviations' running means), over all they hold.
+void expectSameState(Indicator& fused, Indicator& general) {
+    std::vector<CAssignExpr*> fusedSeries, generalSeries;
+    for (int i = 0; i < fused.getAssignmentCount(); ++i) fusedSeries.push_back(fused.getAssignment(i).get());
+    for (int i = 0; i < fused.getOutputCount(); ++i) fusedSeries.push_back(fused.getOutput(i).get());
+    for (int i = 0; i < general.getAssignmentCount(); ++i) generalSeries.push_back(general.getAssignment(i).get());
+    for (int i = 0; i < general.getOutputCount(); ++i) generalSeries.push_back(general.getOutput(i).get());
+    ASSERT_EQ(fusedSeries.size(), generalSeries.size());
+    const auto cacheValue = [](const ASSIGNBUF& e) { return std::vector<double>{e.value}; };
+    for (size_t i = 0; i < fusedSeries.size(); ++i) {
+        const std::string name = "series " + std::to_string(i);
+        expectSameRing(fusedSeries[i]->cache, generalSeries[i]->cache, name + " cache", cacheValue);
+        std::vector<const CRangeExpr*> a, b;
+        fusedSeries[i]->formula().collectWindows(a);
+        generalSeries[i]->formula().collectWindows(b);
+        ASSERT_EQ(a.size(), b.size()) << name;
+        for (size_t w = 0; w < a.size(); ++w) {
+            const std::string what = name + " window " + std::to_string(w);
+            expectSameRing(a[w]->entries, b[w]->entries, what,
+                           [](const RANGEBUF& e) { return std::vector<double>{e.value, e.result}; });
+            if (auto* stdA = dynamic_cast<const CStdExpr*>(a[w]))
+                expectSameRing(stdA->meanSeries, dynamic_cast<const CStdExpr&>(*b[w]).meanSeries, what + " means",
+                               [](const STDBUF& e) { return std::vector<double>{e.mean}; });
+            if (auto* devA = dynamic_cast<const CAvedevExpr*>(a[w]))
+                expectSameRing(devA->meanSeries, dynamic_cast<const CAvedevExpr&>(*b[w]).meanSeries, what + " means",
+                               cacheValue);
+        }
+    }
+}
+
 }  // namespace
 
 TEST(FusedRuns, EqualTheSeriesOwnEvaluationBitForBit) {
@@ -105,6 +154,7 @@ TEST(FusedRuns, EqualTheSeriesOwnEvaluationBitForBit) {
         fused->evaluate(series);
         general->evaluate(series);
         expectSameBits(*fused, *general, series->oldest(), series->end);
+        expectSameState(*fused, *general);
         const int takenFromScratch = *taken;
         EXPECT_GT(takenFromScratch, 0);
 
@@ -121,6 +171,7 @@ TEST(FusedRuns, EqualTheSeriesOwnEvaluationBitForBit) {
             expectSameBits(*fused, *general, series->end - 2, series->end);
             if (::testing::Test::HasFailure()) return;
         }
+        expectSameState(*fused, *general);
         // Every update was one short fused run, not a run from scratch.
         EXPECT_EQ(*taken, takenFromScratch + 120);
 
@@ -129,6 +180,7 @@ TEST(FusedRuns, EqualTheSeriesOwnEvaluationBitForBit) {
         fused->evaluate(series);
         general->evaluate(series);
         expectSameBits(*fused, *general, series->oldest(), series->end);
+        expectSameState(*fused, *general);
         if (::testing::Test::HasFailure()) return;
     }
 }
