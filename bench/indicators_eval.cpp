@@ -286,6 +286,10 @@ void registerPairs() {
 
 // Prints the usual table, then the ratios asked of the engine.
 //   bench_indicators_eval --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true
+// On a shared virtual machine a CPU is now and then much slower than the others for a while
+// (the full evaluation ~40 % slower, TA-Lib ~15 %), and a process that is not pinned runs in
+// whichever mode its CPU is in. To compare two builds, pin both to one CPU (taskset -c N) and
+// alternate them; a CPU that is slow at the moment shows the slow mode.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     // With repetitions, the fastest run of each: the one least disturbed by other work on
