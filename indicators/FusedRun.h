@@ -67,33 +67,41 @@ private:
     ASSIGNBUF* data_;
 };
 
-// A window node over the run: its input stored and its rule applied at each bar, the
-// previous result carried from bar to bar. Check with ready() for every window of the run
+// What every window node over the run holds: the node, its ring (held for the run) and the
+// previous result, carried from bar to bar. Check with ready() for every window of the run
 // before constructing any.
 template <typename Node>
-class Window {
+class WindowRun {
 public:
     static bool ready(Node& node, int from, int count) {
         return node.entries.mask == kMask && node.canRunDirect(from, count);
     }
 
-    Window(Node& node, int from, int count) : node_(node) {
+protected:
+    WindowRun(Node& node, int from, int count) : node_(node) {
         holdRun(node.entries, from, count);
         data_ = node.entries.data.data();
         prev_ = data_[(from - 1) & kMask].result;
     }
-    // The node's result at the bar for the input x; bars in increasing order.
-    double operator()(int bar, double x, int first) {
-        RANGEBUF& entry = data_[bar & kMask];
-        entry.value = x;
-        prev_ = entry.result = node_.Node::step(bar, x, first, prev_, CRangeExpr::RingInputs{data_, kMask});
-        return prev_;
-    }
 
-private:
     Node& node_;
     RANGEBUF* data_;
     double prev_;
+};
+
+// A window node over the run: its input stored and its rule applied at each bar.
+template <typename Node>
+class Window : public WindowRun<Node> {
+public:
+    Window(Node& node, int from, int count) : WindowRun<Node>(node, from, count) {}
+    // The node's result at the bar for the input x; bars in increasing order.
+    double operator()(int bar, double x, int first) {
+        RANGEBUF& entry = this->data_[bar & kMask];
+        entry.value = x;
+        this->prev_ = entry.result =
+            this->node_.Node::step(bar, x, first, this->prev_, CRangeExpr::RingInputs{this->data_, kMask});
+        return this->prev_;
+    }
 };
 
 // MA's window: the step of a full window of two bars or more whose input differs from the
@@ -101,18 +109,10 @@ private:
 // through the node's own step. Both give the node's value. (A window of one bar is its
 // input: the running formula would carry a NaN on from the bar before.)
 template <>
-class Window<CMaExpr> {
+class Window<CMaExpr> : public WindowRun<CMaExpr> {
 public:
-    static bool ready(CMaExpr& node, int from, int count) {
-        return node.entries.mask == kMask && node.canRunDirect(from, count);
-    }
-
-    Window(CMaExpr& node, int from, int count) : node_(node), length_(node.windowLength) {
-        holdRun(node.entries, from, count);
-        data_ = node.entries.data.data();
-        prev_ = data_[(from - 1) & kMask].result;
-        last_ = data_[(from - 1) & kMask].value;
-    }
+    Window(CMaExpr& node, int from, int count)
+        : WindowRun<CMaExpr>(node, from, count), length_(node.windowLength), last_(data_[(from - 1) & kMask].value) {}
     double operator()(int bar, double x, int first) {
         RANGEBUF& entry = data_[bar & kMask];
         entry.value = x;
@@ -137,28 +137,21 @@ public:
     }
 
 private:
-    CMaExpr& node_;
     const int length_;
-    RANGEBUF* data_;
-    double prev_;
     double last_;  // the input at the bar before
 };
 
 // EMA's and EXPMEMA's windows: a settled bar's step, prev + (x - prev) * alpha, taken here
 // straight; the warm-up (and an EMA switched off) through the node's own step.
 template <typename Node>
-class SmoothingWindow {
-public:
-    static bool ready(Node& node, int from, int count) {
-        return node.entries.mask == kMask && node.canRunDirect(from, count);
-    }
+class SmoothingWindow : public WindowRun<Node> {
+    using WindowRun<Node>::node_;
+    using WindowRun<Node>::data_;
+    using WindowRun<Node>::prev_;
 
+public:
     SmoothingWindow(Node& node, int from, int count)
-        : node_(node), length_(node.windowLength), alpha_(node.alpha) {
-        holdRun(node.entries, from, count);
-        data_ = node.entries.data.data();
-        prev_ = data_[(from - 1) & kMask].result;
-    }
+        : WindowRun<Node>(node, from, count), length_(node.windowLength), alpha_(node.alpha) {}
     double operator()(int bar, double x, int first) {
         RANGEBUF& entry = data_[bar & kMask];
         entry.value = x;
@@ -176,11 +169,8 @@ private:
         return std::is_same<Node, CExpmemaExpr>::value ? bar - first + 1 > length_ : length_ != 0;
     }
 
-    Node& node_;
     const int length_;
     const double alpha_;
-    RANGEBUF* data_;
-    double prev_;
 };
 
 template <>
