@@ -154,8 +154,19 @@ public:
     void invalidate(const std::string& pane);
     void invalidateArea(const std::string& area);
     void resizeFrame(const std::string& frame, Gdiplus::Graphics* graphics, int width, int height, bool force);
-    void paintFrame(Gdiplus::Graphics* graphics, const std::string& frame);
+    // True when base layers were drawn (a paint that only had the pseudo pane ".none" queued
+    // draws none).
+    bool paintFrame(Gdiplus::Graphics* graphics, const std::string& frame);
+    // The layout decorations and every area's overlays: the still ones, then those that
+    // follow the pointer (CPlotter::splitsOverlay).
     void drawFrameOverlays(const std::string& frame, Gdiplus::Graphics* graphics);
+    // The still overlays alone; with rows, only the legends and tools of the areas over them
+    // are drawn (the caller clips to the rows).
+    void drawFrameStillOverlays(const std::string& frame, Gdiplus::Graphics* graphics, const RECT* rows = nullptr);
+    void drawFrameFollowingOverlays(const std::string& frame, Gdiplus::Graphics* graphics);
+    // Whether a still overlay of the frame would draw differently now anywhere; when not, the
+    // rows where one would (a legend showing another bar) are added to rows.
+    bool stillOverlaysChanged(const std::string& frame, std::vector<RECT>* rows);
     void drawPane(const std::string& pane, Gdiplus::Graphics* graphics);
     void drawBasePass(CChartArea* area, Gdiplus::Graphics* graphics);
     void drawOverlayPass(CChartArea* area, Gdiplus::Graphics* graphics);
@@ -252,6 +263,14 @@ private:
     // Overlay roles are recorded for the host view's partial copies: the plotters that say
     // where they drew do so themselves, for the others their whole area counts.
     void drawRoles(CChartArea* area, Gdiplus::Graphics* graphics, const char* const* roles, int count, bool overlay = false);
+    enum class OverlayLayer { Still, Following };
+    void drawOverlayLayer(CChartArea* area, Gdiplus::Graphics* graphics, OverlayLayer layer);
+    void drawMarkersOnly(CChartArea* area, Gdiplus::Graphics* graphics);
+    // Whether the area shows all four overlay roles (else only the tool and selection roles).
+    bool showsAllOverlays(CChartArea* area);
+    // One plotter's part; false (said once) when it threw.
+    bool drawPlotter(CChartArea* area, Gdiplus::Graphics* graphics, CPlotter& plotter, const std::string& key,
+                     void (CPlotter::*part)(Gdiplus::Graphics*));
     bool hitPath(const std::string& frame, int x, int y, std::vector<CChartArea*>& path, CChartArea*& root) const;
     void removeSubChartNow(const std::string& areaName);
     void stepCursor(void (*step)(CTimeline&), bool clearFirst, bool recompute);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "chart/CChartObject.h"
+#include "platform/win32/win32.h"
 
 namespace Gdiplus {
 class Graphics;
@@ -41,6 +42,21 @@ public:
     // True for a plotter that, drawing an overlay, says itself which parts it drew
     // (currentPaintDamage()); for the others the host view takes their whole area.
     virtual bool reportsDrawnAreas() const { return false; }
+
+    // The host view keeps the overlays that stand still while the pointer moves (markers,
+    // legends, placed drawing tools) in a picture of their own, and draws again on a pointer
+    // move only what follows the pointer (cross-hair, cursor tags, axis buttons, the tool being
+    // placed). Which layer an overlay plotter belongs to goes by its role; a plotter with parts
+    // in both (the tool layer) says so and draws each part in its own call (draw() draws both).
+    virtual bool splitsOverlay() const { return false; }
+    virtual void drawStill(Gdiplus::Graphics* graphics) {}
+    virtual void drawFollowing(Gdiplus::Graphics* graphics) {}
+
+    // Whether a still overlay would draw differently now than when it last drew, the chart
+    // otherwise unchanged: unchanged; changed in the rows given only (a legend that now shows
+    // another bar), which are drawn again; or changed anywhere (a tool deleted).
+    enum class StillChange { None, Rows, Anywhere };
+    virtual StillChange stillChange(RECT* rows) const { return StillChange::None; }
 
     // The data area's name (see above).
     std::string dataAreaName() const;

@@ -24,9 +24,17 @@ const char* const kBaseRoles[] = {".background", ".grid", ".main", ".secondary"}
 const char* const kOverlayRoles[] = {".decoration", ".info", ".tool", ".selection"};
 const char* const kReducedBaseRoles[] = {".background"};
 const char* const kReducedOverlayRoles[] = {".tool", ".selection"};
+// The overlay roles that stand still while the pointer moves; ".tool" has parts of both kinds
+// when its plotter splits them, else it follows the pointer like ".selection".
+bool stillRole(const char* role) { return role[1] == 'd' || role[1] == 'i'; }
+bool toolRole(const char* role) { return role[1] == 't'; }
 
 bool beginsWith(const std::string& s, const std::string& prefix) {
     return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool intersects(const RECT& a, const RECT& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
 // The prefix of a level, or "" for a name without it.
@@ -85,7 +93,7 @@ void CChartManager::resizeFrame(const std::string& frame, Gdiplus::Graphics* g, 
     for (const std::string& pane : panes) recomputeRanges(pane);
 }
 
-void CChartManager::paintFrame(Gdiplus::Graphics* g, const std::string& frame) {
+bool CChartManager::paintFrame(Gdiplus::Graphics* g, const std::string& frame) {
     const std::string dotted = frame + ".";
     bool drew = false;
     std::vector<std::string> areasToDraw;
@@ -97,10 +105,11 @@ void CChartManager::paintFrame(Gdiplus::Graphics* g, const std::string& frame) {
             ++it;
         }
     }
+    bool based = false;
     for (const std::string& name : areasToDraw)
         if (CChartArea* a = getArea(name)) {
             drawBasePass(a, g);
-            drew = true;
+            drew = based = true;
         }
     std::vector<std::string> panesToDraw;
     for (auto it = dirtyPanes.begin(); it != dirtyPanes.end();) {
@@ -113,13 +122,17 @@ void CChartManager::paintFrame(Gdiplus::Graphics* g, const std::string& frame) {
         }
     }
     for (const std::string& pane : panesToDraw)
-        if (getDataSource(pane)) drawPane(pane, g);
-    if (drew) return;
+        if (getDataSource(pane)) {
+            drawPane(pane, g);
+            based = true;
+        }
+    if (drew) return based;
     // A paint without invalidations redraws every pane of the frame.
     std::vector<std::string> all;
     for (auto& s : dataSources)
         if (beginsWith(s.first, dotted)) all.push_back(s.first);
     for (const std::string& pane : all) drawPane(pane, g);
+    return true;
 }
 
 void CChartManager::drawPane(const std::string& pane, Gdiplus::Graphics* g) {
@@ -148,15 +161,46 @@ void CChartManager::drawBasePass(CChartArea* area, Gdiplus::Graphics* g) {
     area->changed = false;
 }
 
+bool CChartManager::showsAllOverlays(CChartArea* area) {
+    CDataSource* source = area->levels() >= 2 ? getDataSource(area->getPrefix(1)) : nullptr;
+    return area->visible && area->width() >= area->minWidth && area->height() >= area->minHeight && source &&
+           source->getSize() > 0;
+}
+
 void CChartManager::drawOverlayPass(CChartArea* area, Gdiplus::Graphics* g) {
     if (!area || !g) return;
-    CDataSource* source = area->levels() >= 2 ? getDataSource(area->getPrefix(1)) : nullptr;
-    const bool full = area->visible && area->width() >= area->minWidth && area->height() >= area->minHeight && source &&
-                      source->getSize() > 0;
-    if (full)
+    if (showsAllOverlays(area))
         drawRoles(area, g, kOverlayRoles, 4, true);
     else
         drawRoles(area, g, kReducedOverlayRoles, 2, true);
+}
+
+void CChartManager::drawOverlayLayer(CChartArea* area, Gdiplus::Graphics* g, OverlayLayer layer) {
+    if (!area || !g) return;
+    const bool all = showsAllOverlays(area);
+    const char* const* roles = all ? kOverlayRoles : kReducedOverlayRoles;
+    const int count = all ? 4 : 2;
+    PaintDamage* damage = currentPaintDamage();
+    const std::string& name = area->getFullName();
+    std::string key;
+    key.reserve(name.size() + 16);
+    const bool still = layer == OverlayLayer::Still;
+    for (int i = 0; i < count; ++i) {
+        const char* role = roles[i];
+        const bool split = toolRole(role);
+        if (!split && stillRole(role) != still) continue;
+        key.assign(name);
+        key += role;
+        CPlotter* plotter = getPlotter(key);
+        if (!plotter) continue;
+        void (CPlotter::*part)(Gdiplus::Graphics*) = &CPlotter::draw;
+        if (split && plotter->splitsOverlay())
+            part = still ? &CPlotter::drawStill : &CPlotter::drawFollowing;
+        else if (split && still)
+            continue;
+        if (damage && !plotter->reportsDrawnAreas()) damage->add(area->rect);
+        if (!drawPlotter(area, g, *plotter, key, part)) return;
+    }
 }
 
 void CChartManager::drawPlotters(CChartArea* area, Gdiplus::Graphics* g, const char* const* roles, int count) {
@@ -174,23 +218,33 @@ void CChartManager::drawRoles(CChartArea* area, Gdiplus::Graphics* g, const char
         CPlotter* plotter = getPlotter(key);
         if (!plotter) continue;
         if (damage && !plotter->reportsDrawnAreas()) damage->add(area->rect);
-        try {
-            plotter->draw(g);
-        } catch (const std::exception& e) {
-            if (damage) damage->add(area->rect);
-            g->ResetClip();
-            reportChartProblemOnce("the area " + name + " is not drawn (" + key + ": " + e.what() + ")");
-            return;
-        } catch (...) {
-            if (damage) damage->add(area->rect);
-            g->ResetClip();
-            reportChartProblemOnce("the area " + name + " is not drawn (" + key + " failed)");
-            return;
-        }
+        if (!drawPlotter(area, g, *plotter, key, &CPlotter::draw)) return;
     }
 }
 
+bool CChartManager::drawPlotter(CChartArea* area, Gdiplus::Graphics* g, CPlotter& plotter, const std::string& key,
+                                void (CPlotter::*part)(Gdiplus::Graphics*)) {
+    try {
+        (plotter.*part)(g);
+        return true;
+    } catch (const std::exception& e) {
+        if (PaintDamage* damage = currentPaintDamage()) damage->add(area->rect);
+        g->ResetClip();
+        reportChartProblemOnce("the area " + area->getFullName() + " is not drawn (" + key + ": " + e.what() + ")");
+    } catch (...) {
+        if (PaintDamage* damage = currentPaintDamage()) damage->add(area->rect);
+        g->ResetClip();
+        reportChartProblemOnce("the area " + area->getFullName() + " is not drawn (" + key + " failed)");
+    }
+    return false;
+}
+
 void CChartManager::drawFrameOverlays(const std::string& frame, Gdiplus::Graphics* g) {
+    drawFrameStillOverlays(frame, g);
+    drawFrameFollowingOverlays(frame, g);
+}
+
+void CChartManager::drawFrameStillOverlays(const std::string& frame, Gdiplus::Graphics* g, const RECT* rows) {
     std::vector<CChartArea*> groups, others;
     for (auto& a : areas) {
         if (levelPrefix(*a.second, 0) != frame) continue;
@@ -203,7 +257,51 @@ void CChartManager::drawFrameOverlays(const std::string& frame, Gdiplus::Graphic
             reportChartProblemOnce("the separators of " + a->getFullName() + " are not drawn (" + e.what() + ")");
         }
     }
-    for (CChartArea* a : others) drawOverlayPass(a, g);
+    for (CChartArea* a : others) {
+        // Legends and tools stay inside their own areas: for some rows only, the areas over
+        // them draw. Markers may reach past their area's edge and always draw (the device clip
+        // keeps every part of them outside the rows off the picture).
+        if (rows && !intersects(a->rect, *rows)) {
+            drawMarkersOnly(a, g);
+            continue;
+        }
+        drawOverlayLayer(a, g, OverlayLayer::Still);
+    }
+}
+
+void CChartManager::drawMarkersOnly(CChartArea* area, Gdiplus::Graphics* g) {
+    if (!showsAllOverlays(area)) return;
+    std::string key = area->getFullName() + kOverlayRoles[0];
+    if (CPlotter* plotter = getPlotter(key)) drawPlotter(area, g, *plotter, key, &CPlotter::draw);
+}
+
+void CChartManager::drawFrameFollowingOverlays(const std::string& frame, Gdiplus::Graphics* g) {
+    for (auto& a : areas)
+        if (levelPrefix(*a.second, 0) == frame && !a.second->isInstanceOf(CChartAreaGroup::classId))
+            drawOverlayLayer(a.second.get(), g, OverlayLayer::Following);
+}
+
+bool CChartManager::stillOverlaysChanged(const std::string& frame, std::vector<RECT>* rows) {
+    for (auto& a : areas) {
+        CChartArea* area = a.second.get();
+        if (levelPrefix(*area, 0) != frame || area->isInstanceOf(CChartAreaGroup::classId)) continue;
+        const bool all = showsAllOverlays(area);
+        const std::string& name = area->getFullName();
+        for (const char* role : {".decoration", ".info", ".tool"}) {
+            if (!all && !toolRole(role)) continue;
+            CPlotter* plotter = getPlotter(name + role);
+            if (!plotter || (toolRole(role) && !plotter->splitsOverlay())) continue;
+            RECT r{0, 0, 0, 0};
+            switch (plotter->stillChange(&r)) {
+                case CPlotter::StillChange::None: break;
+                case CPlotter::StillChange::Rows:
+                    if (rows) rows->push_back(r);
+                    break;
+                case CPlotter::StillChange::Anywhere: return true;
+            }
+        }
+    }
+    return false;
 }
 
 }  // namespace Chart

@@ -47,15 +47,18 @@ struct FramePicture::Buffer {
     }
 };
 
-FramePicture::FramePicture() : base_(std::make_unique<Buffer>()), overlay_(std::make_unique<Buffer>()) {}
+FramePicture::FramePicture()
+    : base_(std::make_unique<Buffer>()), still_(std::make_unique<Buffer>()), overlay_(std::make_unique<Buffer>()) {}
 
 FramePicture::~FramePicture() = default;
 
 bool FramePicture::make(HDC compatible, int width, int height) {
     width_ = height_ = 0;
     fresh_ = true;
-    if (!base_->make(compatible, width, height) || !overlay_->make(compatible, width, height)) {
+    if (!base_->make(compatible, width, height) || !still_->make(compatible, width, height) ||
+        !overlay_->make(compatible, width, height)) {
         base_->release();
+        still_->release();
         overlay_->release();
         return false;
     }
@@ -66,16 +69,19 @@ bool FramePicture::make(HDC compatible, int width, int height) {
 
 void FramePicture::release() {
     base_ = std::make_unique<Buffer>();
+    still_ = std::make_unique<Buffer>();
     overlay_ = std::make_unique<Buffer>();
     width_ = height_ = 0;
     fresh_ = true;
 }
 
-bool FramePicture::ready() const { return base_->graphics && overlay_->graphics; }
+bool FramePicture::ready() const { return base_->graphics && still_->graphics && overlay_->graphics; }
 
 Gdiplus::Graphics* FramePicture::baseGraphics() const { return base_->graphics.get(); }
 
 HDC FramePicture::baseDC() const { return base_->dc; }
+
+HDC FramePicture::stillDC() const { return still_->dc; }
 
 HDC FramePicture::overlayDC() const { return overlay_->dc; }
 
@@ -93,31 +99,78 @@ void FramePicture::paint(const std::string& frame) {
     if (!ready()) return;
     CChartManager* m = CChartManager::getInstance();
     drawnBase_.reset(width_, height_);
-    drawnOverlay_.reset(width_, height_);
-    restore_.reset(width_, height_);
+    restoreShown_.reset(width_, height_);
     changed_.reset(width_, height_);
+    bool based = false;
     {
         PaintDamage::Recording recording(&drawnBase_);
         m->resizeFrame(frame, base_->graphics.get(), width_, height_, false);
-        m->paintFrame(base_->graphics.get(), frame);
+        based = m->paintFrame(base_->graphics.get(), frame);
     }
-    // The overlay picture equals the base outside what the last overlays drew: putting back
-    // those parts and the base layers just drawn makes it equal the base everywhere.
-    if (fresh_) {
-        restore_.addAll();
-    } else {
-        restore_.addFrom(lastOverlay_);
-        restore_.addFrom(drawnBase_);
-    }
-    copy(overlay_->dc, base_->dc, restore_, width_, height_);
-    {
-        PaintDamage::Recording recording(&drawnOverlay_);
-        m->drawFrameOverlays(frame, overlay_->graphics.get());
-    }
-    changed_.addFrom(restore_);
-    changed_.addFrom(drawnOverlay_);
-    lastOverlay_ = drawnOverlay_;
+    rows_.clear();
+    if (fresh_ || based || !drawnBase_.empty() || m->stillOverlaysChanged(frame, &rows_))
+        paintStill(frame);
+    else if (!rows_.empty())
+        paintStillRows(frame, rows_);
+    paintFollowing(frame);
     fresh_ = false;
+}
+
+void FramePicture::paintStill(const std::string& frame) {
+    // The still picture equals the base outside what the still overlays drew last: putting
+    // back those parts and the base layers just drawn makes it equal the base everywhere.
+    restoreStill_.reset(width_, height_);
+    drawnStill_.reset(width_, height_);
+    if (fresh_) {
+        restoreStill_.addAll();
+    } else {
+        restoreStill_.addFrom(lastStill_);
+        restoreStill_.addFrom(drawnBase_);
+    }
+    copy(still_->dc, base_->dc, restoreStill_, width_, height_);
+    {
+        PaintDamage::Recording recording(&drawnStill_);
+        CChartManager::getInstance()->drawFrameStillOverlays(frame, still_->graphics.get());
+    }
+    restoreShown_.addFrom(restoreStill_);
+    restoreShown_.addFrom(drawnStill_);
+    lastStill_ = drawnStill_;
+}
+
+void FramePicture::paintStillRows(const std::string& frame, const std::vector<RECT>& rows) {
+    CChartManager* m = CChartManager::getInstance();
+    Gdiplus::Graphics* g = still_->graphics.get();
+    for (const RECT& r : rows) {
+        PaintDamage part;
+        part.reset(width_, height_);
+        part.add(r);
+        if (part.empty()) continue;
+        const RECT& in = part.rects().front();
+        // The rows from the base up, every still overlay clipped to them: the legends and
+        // the tools over them keep their order.
+        copy(still_->dc, base_->dc, part, width_, height_);
+        const Gdiplus::Rect clip(static_cast<int>(in.left), static_cast<int>(in.top), static_cast<int>(in.right - in.left),
+                                 static_cast<int>(in.bottom - in.top));
+        g->setDeviceClip(&clip);
+        m->drawFrameStillOverlays(frame, g, &in);
+        g->setDeviceClip(nullptr);
+        lastStill_.add(in);
+        restoreShown_.add(in);
+    }
+}
+
+void FramePicture::paintFollowing(const std::string& frame) {
+    drawnFollowing_.reset(width_, height_);
+    if (fresh_) restoreShown_.addAll();
+    restoreShown_.addFrom(lastFollowing_);
+    copy(overlay_->dc, still_->dc, restoreShown_, width_, height_);
+    {
+        PaintDamage::Recording recording(&drawnFollowing_);
+        CChartManager::getInstance()->drawFrameFollowingOverlays(frame, overlay_->graphics.get());
+    }
+    changed_.addFrom(restoreShown_);
+    changed_.addFrom(drawnFollowing_);
+    lastFollowing_ = drawnFollowing_;
 }
 
 void FramePicture::present(HDC target) const {

@@ -1,10 +1,18 @@
 #pragma once
-// The two off-screen pictures of a frame's host view, and one paint of the frame into them.
+// The off-screen pictures of a frame's host view, and one paint of the frame into them.
 // The base picture keeps every pane's base layers between paints: only what was invalidated
-// is drawn again. The overlay picture is the base with the overlays (legends, cross-hair,
-// drawing tools, axis buttons) drawn over it on every paint. Only what changed moves: the
-// parts the last overlays drew and the base layers just drawn are copied back from the base,
-// the overlays are drawn, and changed() says which parts of the window are out of date.
+// is drawn again. The still picture is the base with the overlays that stand still while the
+// pointer moves (layout decorations, markers, legends, placed drawing tools) drawn over it;
+// the shown picture is the still one with the overlays that follow the pointer (cross-hair,
+// cursor tags, axis buttons, the tool being placed) over it. Only what changed moves: the
+// parts the last overlays drew and the layers just drawn under them are copied back from the
+// picture below, the overlays are drawn, and changed() says which parts of the window are out
+// of date.
+//
+// A paint after a pointer move (nothing queued but the pseudo pane ".none", no still overlay
+// changed) leaves the base and still pictures as they are, but for the rows of a legend that
+// now shows another bar, and draws only the overlays that follow the pointer: a cross-hair
+// move costs the strips its lines, tags and legends take, not the frame.
 //
 // The first paint after make(), and any paint whose layout moved an area, copies and
 // presents the whole frame.
@@ -13,6 +21,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "chart/PaintDamage.h"
 #include "platform/win32/win32.h"
@@ -41,6 +50,8 @@ public:
     int height() const { return height_; }
     Gdiplus::Graphics* baseGraphics() const;
     HDC baseDC() const;
+    HDC stillDC() const;
+    // The shown picture.
     HDC overlayDC() const;
 
     // Lays the frame out and paints it (base pass, then overlays).
@@ -53,14 +64,26 @@ public:
 private:
     struct Buffer;
     static void copy(HDC to, HDC from, const PaintDamage& parts, int width, int height);
+    // Every still overlay again over what the base pass changed and what they drew last.
+    void paintStill(const std::string& frame);
+    // The rows of legends that show another bar now, drawn again from the base up.
+    void paintStillRows(const std::string& frame, const std::vector<RECT>& rows);
+    // The overlays that follow the pointer, over the still picture where they drew last and
+    // where it changed (restoreShown_ holds the latter on entry).
+    void paintFollowing(const std::string& frame);
 
     std::unique_ptr<Buffer> base_;
+    std::unique_ptr<Buffer> still_;
     std::unique_ptr<Buffer> overlay_;
-    PaintDamage lastOverlay_;
     PaintDamage drawnBase_;
-    PaintDamage drawnOverlay_;
-    PaintDamage restore_;
+    PaintDamage lastStill_;
+    PaintDamage drawnStill_;
+    PaintDamage restoreStill_;
+    PaintDamage lastFollowing_;
+    PaintDamage drawnFollowing_;
+    PaintDamage restoreShown_;
     PaintDamage changed_;
+    std::vector<RECT> rows_;
     int width_ = 0;
     int height_ = 0;
     bool fresh_ = true;

@@ -64,6 +64,13 @@ bool CInfoPlotter::drawTextRun(const wchar_t* text, int length, Gdiplus::Graphic
     return true;
 }
 
+CPlotter::StillChange CInfoPlotter::stillChange(RECT* rows) const {
+    int bar = 0;
+    if (!area || !shownBar(&bar) || (hasDrawnBar && bar == drawnBar)) return StillChange::None;
+    if (rows) *rows = RECT{area->rect.left, area->rect.top, area->rect.right, area->rect.top + legendRows()};
+    return StillChange::Rows;
+}
+
 std::wstring CInfoPlotter::indicatorTitle(NData::Indicator& indicator) {
     const int n = indicator.getParameterCount();
     if (n > 4) return std::wstring();
@@ -88,10 +95,18 @@ void CMainInfoPlotter::applyTheme(CTheme* t) {
     fallingBrush->SetColor(Gdiplus::Color(t ? t->getColor(31) : 0));
 }
 
+bool CMainInfoPlotter::shownBar(int* bar) const {
+    if (!area || !timeline || !dataSource || !dataSource->isInstanceOf(CMainDataSource::classId)) return false;
+    *bar = legendBar(*timeline, static_cast<CMainDataSource*>(dataSource)->getBarCount());
+    return true;
+}
+
 void CMainInfoPlotter::draw(Gdiplus::Graphics* g) {
-    if (!area || !timeline || !dataSource || !dataSource->isInstanceOf(CMainDataSource::classId)) return;
+    int bar = 0;
+    if (!shownBar(&bar)) return;
+    hasDrawnBar = true;
+    drawnBar = bar;
     const CMainDataSource& source = *static_cast<CMainDataSource*>(dataSource);
-    const int bar = legendBar(*timeline, source.getBarCount());
     if (!source.holds(bar)) return;
     const NData::OHLCDataItem& b = source.itemAt(bar);
     const int decimals = source.getDecimals();
@@ -144,17 +159,25 @@ void CMainInfoPlotter::draw(Gdiplus::Graphics* g) {
     }
 }
 
-void CIndicatorInfoPlotter::draw(Gdiplus::Graphics* g) {
+bool CIndicatorInfoPlotter::shownBar(int* bar) const {
     if (!area || !timeline || !theme || !secondaryProvider ||
         !secondaryProvider->isInstanceOf(CIndicatorDataProvider::classId))
-        return;
+        return false;
+    *bar = legendBar(*timeline, timeline->barCount);
+    return true;
+}
+
+void CIndicatorInfoPlotter::draw(Gdiplus::Graphics* g) {
+    int bar = 0;
+    if (!shownBar(&bar)) return;
+    hasDrawnBar = true;
+    drawnBar = bar;
     const CIndicatorDataProvider& p = *static_cast<CIndicatorDataProvider*>(secondaryProvider);
     const std::shared_ptr<NData::Indicator> indicator = p.getIndicator();
     if (!indicator) return;
     Gdiplus::RectF box(area->rect.left + 2, area->rect.top, area->width() - 4, 20);
     const std::wstring title = indicatorTitle(*indicator);
     if (title.empty() || !drawTextRun(title.c_str(), static_cast<int>(title.size()), g, box, textBrush.get())) return;
-    const int bar = legendBar(*timeline, timeline->barCount);
     const std::vector<NData::COutputExpr*>& outputs = p.outputs();
     wchar_t text[128];
     for (size_t i = 0; i < outputs.size(); ++i) {

@@ -40,6 +40,18 @@ public:
                      const Gdiplus::Brush* brush);
     // "NAME(p1,p2,...)" with at most four parameters; empty for more.
     static std::wstring indicatorTitle(NData::Indicator& indicator);
+    // Rows when the legend would now show another bar than the one it drew.
+    StillChange stillChange(RECT* rows) const override;
+
+protected:
+    // The bar the legend would show now; false when it shows none.
+    virtual bool shownBar(int* bar) const = 0;
+    // How many rows from the area's top the legend's lines take (with the pixel the drawn
+    // parts report below them).
+    virtual int legendRows() const { return 21; }
+    // The bar the last draw showed.
+    bool hasDrawnBar = false;
+    int drawnBar = 0;
 
     std::unique_ptr<Gdiplus::SolidBrush> textBrush;
     std::unique_ptr<Gdiplus::SolidBrush> lineBrushes[4];
@@ -55,6 +67,11 @@ public:
 
     std::unique_ptr<Gdiplus::SolidBrush> risingBrush;
     std::unique_ptr<Gdiplus::SolidBrush> fallingBrush;
+
+protected:
+    bool shownBar(int* bar) const override;
+    // Two lines: the bar's prices, then the overlay indicator 16 rows lower.
+    int legendRows() const override { return 37; }
 };
 
 class CIndicatorInfoPlotter : public CInfoPlotter {
@@ -62,6 +79,9 @@ class CIndicatorInfoPlotter : public CInfoPlotter {
 public:
     explicit CIndicatorInfoPlotter(const std::string& name) : CInfoPlotter(name) {}
     void draw(Gdiplus::Graphics* graphics) override;
+
+protected:
+    bool shownBar(int* bar) const override;
 };
 
 }  // namespace Chart

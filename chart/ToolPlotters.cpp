@@ -301,35 +301,98 @@ void CTriParallelLinesPlotter::draw(Gdiplus::Graphics* g) {
     lineToEdges(g, POINT{2 * p0.x - p1.x, 2 * p0.y - p1.y}, POINT{p0.x + p2.x - p1.x, p0.y + p2.y - p1.y});
 }
 
-void CDynamicLinePlotter::draw(Gdiplus::Graphics* g) {
-    redraw = false;
-    if (!area) return;
-    CChartManager* m = CChartManager::getInstance();
+CToolManager* CDynamicLinePlotter::paneTools() const {
+    if (!area || !dataSource || !dataSource->isInstanceOf(CMainDataSource::classId)) return nullptr;
+    CToolManager* tools = CChartManager::getInstance()->getToolManager(getPrefix(1));
+    return tools && tools->getToolCount() > 0 ? tools : nullptr;
+}
+
+size_t CDynamicLinePlotter::stillCount(const CToolManager& tools) {
+    // The newest tool follows the pointer until it is placed; every other one stands still.
+    const CToolObject* last = tools.lastTool();
+    return tools.tools.size() - (last && last->state != CToolObject::kPlaced ? 1 : 0);
+}
+
+uint64_t CDynamicLinePlotter::stillSignature(const CToolManager& tools) {
+    // FNV-1a over what the still tools' pictures depend on: which tools, their states and
+    // where their anchors are on the screen (the pane's geometry included).
+    uint64_t h = 1469598103934665603ULL;
+    auto mix = [&h](uint64_t v) {
+        for (int i = 0; i < 8; ++i, v >>= 8) h = (h ^ (v & 0xFF)) * 1099511628211ULL;
+    };
+    const size_t n = stillCount(tools);
+    mix(n);
+    for (size_t i = 0; i < n; ++i) {
+        const CToolObject& tool = *tools.tools[i];
+        mix(reinterpret_cast<uintptr_t>(&tool));
+        mix(static_cast<uint64_t>(tool.getClassId()));
+        mix(static_cast<uint64_t>(tool.state));
+        for (int a = 0; a < tool.anchorCount(); ++a) {
+            const POINT p = tool.pixel(a);
+            mix(static_cast<uint32_t>(p.x));
+            mix(static_cast<uint32_t>(p.y));
+        }
+    }
+    return h;
+}
+
+void CDynamicLinePlotter::drawTool(Gdiplus::Graphics* g, CToolObject& tool) {
+    CToolPlotter* p = tool.getPlotter();
+    if (!p) return;
+    if (tool.state == CToolObject::kNew) {
+        p->drawPlacementMarker(g);
+    } else {
+        p->draw(g);
+        if (tool.state == CToolObject::kPlacing) p->drawHandles(g);
+    }
+}
+
+void CDynamicLinePlotter::clipToArea(Gdiplus::Graphics* g) {
     areaRect = area->rect;
     g->SetClip(Gdiplus::Rect(static_cast<int>(areaRect.left), static_cast<int>(areaRect.top),
                              static_cast<int>(areaRect.right - areaRect.left),
                              static_cast<int>(areaRect.bottom - areaRect.top)));
-    CToolManager* tools = m->getToolManager(getPrefix(1));
-    if (tools && dataSource && dataSource->isInstanceOf(CMainDataSource::classId) && tools->getToolCount() > 0) {
-        tools->refreshGeometry();
-        for (const auto& tool : tools->tools) {
-            CToolPlotter* p = tool->getPlotter();
-            if (!p) continue;
-            if (tool->state == CToolObject::kNew) {
-                p->drawPlacementMarker(g);
-            } else {
-                p->draw(g);
-                if (tool->state == CToolObject::kPlacing) p->drawHandles(g);
-            }
-        }
-        CToolObject* selected = tools->selectedTool();
-        if (selected && selected->state != CToolObject::kPlacing && selected->getPlotter()) {
-            selected->getPlotter()->draw(g);
-            selected->getPlotter()->drawHandles(g);
-            selected->getPlotter()->drawActiveHandles(g);
-        }
+}
+
+void CDynamicLinePlotter::draw(Gdiplus::Graphics* g) {
+    drawStill(g);
+    drawFollowing(g);
+}
+
+void CDynamicLinePlotter::drawStill(Gdiplus::Graphics* g) {
+    redraw = false;
+    if (!area) return;
+    CToolManager* tools = paneTools();
+    if (tools) tools->refreshGeometry();
+    drawnSignature = tools ? stillSignature(*tools) : 0;
+    if (!tools) return;
+    clipToArea(g);
+    const size_t n = stillCount(*tools);
+    for (size_t i = 0; i < n; ++i) drawTool(g, *tools->tools[i]);
+    g->ResetClip();
+}
+
+void CDynamicLinePlotter::drawFollowing(Gdiplus::Graphics* g) {
+    if (!area) return;
+    CToolManager* tools = paneTools();
+    if (!tools) return;
+    tools->refreshGeometry();
+    clipToArea(g);
+    if (stillCount(*tools) < tools->tools.size()) drawTool(g, *tools->tools.back());
+    CToolObject* selected = tools->selectedTool();
+    if (selected && selected->state != CToolObject::kPlacing && selected->getPlotter()) {
+        selected->getPlotter()->draw(g);
+        selected->getPlotter()->drawHandles(g);
+        selected->getPlotter()->drawActiveHandles(g);
     }
     g->ResetClip();
+}
+
+CPlotter::StillChange CDynamicLinePlotter::stillChange(RECT*) const {
+    CToolManager* tools = paneTools();
+    if (!tools) return drawnSignature == 0 ? StillChange::None : StillChange::Anywhere;
+    tools->refreshGeometry();
+    return stillSignature(*tools) == drawnSignature ? StillChange::None : StillChange::Anywhere;
 }
 
 }  // namespace Chart

@@ -15,6 +15,7 @@
 //
 // Threading: UI thread only.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -209,7 +210,9 @@ public:
 };
 
 // The tool layer of a price area (role ".tool"): the pane's tools in list order, then the
-// tool under the pointer again with its handles, clipped to the area.
+// tool under the pointer again with its handles, clipped to the area. The placed tools stand
+// still; the newest tool while it is placed and the one under the pointer follow the pointer
+// (drawn after the others in both orders, so the two parts make the same picture).
 class CDynamicLinePlotter : public CPlotter {
     VELMOR_CLASS_ID(CDynamicLinePlotter, CPlotter)
 public:
@@ -218,9 +221,24 @@ public:
     void draw(Gdiplus::Graphics* graphics) override;
     // Each tool's lines, labels and handles say where they were drawn.
     bool reportsDrawnAreas() const override { return true; }
+    bool splitsOverlay() const override { return true; }
+    void drawStill(Gdiplus::Graphics* graphics) override;
+    void drawFollowing(Gdiplus::Graphics* graphics) override;
+    // Anywhere when a still tool came, went, or moved on the screen since drawStill.
+    StillChange stillChange(RECT* rows) const override;
 
     RECT areaRect{0, 0, 0, 0};
     bool redraw = true;
+
+private:
+    // The pane's tool manager when it has tools to draw.
+    CToolManager* paneTools() const;
+    static size_t stillCount(const CToolManager& tools);
+    static uint64_t stillSignature(const CToolManager& tools);
+    static void drawTool(Gdiplus::Graphics* graphics, CToolObject& tool);
+    void clipToArea(Gdiplus::Graphics* graphics);
+
+    uint64_t drawnSignature = 0;
 };
 
 }  // namespace Chart

@@ -2,14 +2,27 @@
 // A font: family, size and unit, style. Sizes in points are at 96 DPI (8 pt is 10.67 px).
 // The font keeps the single-line layouts of the texts it drew lately, which measuring and
 // drawing reuse, so drawing a text again allocates and shapes nothing.
+//
+// Numbers change on every move of a chart's cursor, and laying each new one out whole (items,
+// fonts, lines) costs more than drawing it. A text that ends in digits and signs is therefore
+// shaped in two parts: what comes before (a label, the same on every move) is laid out and
+// kept, and the number after it is shaped alone in the label's face and script. The parts
+// meet after a character that no table of the face relates to its neighbours (a space), so
+// the glyphs land where a layout of the whole text puts them.
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/gdiplus/FontFamily.h"
 #include "platform/gdiplus/GdiplusTypes.h"
 
+typedef struct _cairo cairo_t;
+typedef struct _PangoFont PangoFont;
 typedef struct _PangoFontDescription PangoFontDescription;
+typedef struct _PangoGlyphString PangoGlyphString;
 typedef struct _PangoLayout PangoLayout;
 
 namespace Gdiplus {
@@ -40,29 +53,67 @@ public:
     // The em size in pixels.
     REAL pixelSize() const { return pixelSize_; }
 
-    // Lays text out as one line; answers the layout (owned by the font), its logical width
-    // and the font's line height in pixels, and how far down to move the layout so that its
-    // baseline sits where this font's own baseline does (a fallback face with a taller ascent,
-    // such as the CJK one, must not push a line down or make it taller).
-    // The layout stays valid until the next call on this font. The font keeps the layouts of
-    // the texts it was asked for lately (up to kLayoutCacheSize), so texts drawn again and
-    // again (the digits of a chart's labels, a price ladder) are shaped once.
-    PangoLayout* layoutFor(const std::string& utf8, REAL* width, REAL* height,
-                           REAL* baselineShift = nullptr) const;
+    // A text laid out as one line: a layout of the whole text, or of a leading part of it
+    // followed by the glyphs of a number shaped alone.
+    class ShapedText {
+    public:
+        ShapedText() = default;
+        ShapedText(ShapedText&& other) noexcept;
+        ShapedText& operator=(ShapedText&& other) noexcept;
+        ShapedText(const ShapedText&) = delete;
+        ShapedText& operator=(const ShapedText&) = delete;
+        ~ShapedText();
+
+        // Logical width in pixels.
+        REAL width() const { return width_; }
+        // How far down to move the line so that its baseline sits where the font's own does
+        // (a fallback face with a taller ascent, such as the CJK one, must not push a line
+        // down or make it taller).
+        REAL shift() const { return shift_; }
+        // Glyphs that no font of the fallback chain has.
+        int unknownGlyphs() const;
+        // Whether the text's number was shaped apart from the rest.
+        bool hasGlyphRun() const { return run_ != nullptr; }
+        // Draws the line with its top-left corner at (x, y), in the context's source.
+        void show(cairo_t* cr, double x, double y) const;
+
+    private:
+        friend class Font;
+        PangoLayout* layout_ = nullptr;  // the whole text, or the part before the run
+        PangoGlyphString* run_ = nullptr;
+        PangoFont* runFont_ = nullptr;  // the font's own face (held by the font)
+        double runX_ = 0;               // the run's start, after the layout's width
+        double layoutY_ = 0;            // the layout's top below the line's top
+        double baseline_ = 0;           // the line's baseline below its top
+        REAL width_ = 0;
+        REAL shift_ = 0;
+    };
+
+    // Lays text out as one line; answers the shaped text (owned by the font), its logical
+    // width, the font's line height in pixels and how far down to move it (ShapedText::shift).
+    // The text stays valid until the next call on this font. The font keeps the texts it was
+    // asked for lately (up to kLayoutCacheSize), so texts drawn again and again (the labels
+    // of a chart, a price ladder) are shaped once.
+    const ShapedText* layoutFor(const std::string& utf8, REAL* width, REAL* height,
+                                REAL* baselineShift = nullptr) const;
     // Glyphs of text that no font of the fallback chain has.
     int missingGlyphs(const WCHAR* text, INT length) const;
 
     static constexpr size_t kLayoutCacheSize = 512;
 
 private:
-    struct ShapedText {
-        PangoLayout* layout = nullptr;
-        REAL width = 0;
-        REAL shift = 0;
-    };
     void measureLine() const;
     void dropLayouts() const;
     void init(REAL emSize, INT style, Unit unit);
+    ShapedText shapeText(const std::string& utf8) const;
+    ShapedText layOut(const std::string& utf8) const;
+    // What the font's own face makes of an ASCII character: whether it has it, and whether
+    // none of its tables relates it to its neighbours.
+    enum : uint8_t { kKnown = 1, kOwn = 2, kInert = 4 };
+    uint8_t characterInfo(unsigned char c) const;
+    // The own face (that of the font's digits) and the glyphs of it that its tables relate
+    // to their neighbours.
+    void findOwnFace() const;
 
     std::wstring family_;
     REAL size_ = 0;
@@ -74,6 +125,15 @@ private:
     mutable std::unordered_map<std::string, ShapedText> layouts_;
     mutable REAL lineHeight_ = -1;
     mutable REAL baseline_ = 0;
+    // A layout of "0", whose item gives the face and script of a text of digits and signs
+    // alone; the glyphs of its face that its layout tables read (sorted). Numbers are laid
+    // out whole when the face has tables that cannot be read so.
+    mutable PangoLayout* digitProbe_ = nullptr;
+    mutable PangoFont* ownFace_ = nullptr;
+    mutable bool ownFaceKnown_ = false;
+    mutable bool numbersWhole_ = true;
+    mutable std::vector<uint32_t> contextual_;
+    mutable std::array<uint8_t, 128> characters_{};
 };
 
 }  // namespace Gdiplus

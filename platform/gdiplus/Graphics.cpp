@@ -114,14 +114,33 @@ cairo_t* Graphics::target() {
         if (cr_) cairo_destroy(cr_);
         cr_ = cairo_create(surface);
         crSurface_ = surface;
-        if (clipped_) {
-            cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
-            cairo_rectangle(cr_, clip_.X, clip_.Y, std::max(clip_.Width, 0.0f),
-                            std::max(clip_.Height, 0.0f));
-            cairo_clip(cr_);
-        }
+        applyClip();
     }
     return cr_;
+}
+
+void Graphics::applyClip() {
+    if (!cr_) return;
+    cairo_reset_clip(cr_);
+    if (!clipped_ && !deviceClipped_) return;
+    cairo_identity_matrix(cr_);
+    cairo_new_path(cr_);
+    cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+    if (deviceClipped_) {
+        cairo_rectangle(cr_, deviceClip_.X, deviceClip_.Y, std::max(deviceClip_.Width, 0),
+                        std::max(deviceClip_.Height, 0));
+        cairo_clip(cr_);
+    }
+    if (clipped_) {
+        cairo_rectangle(cr_, clip_.X, clip_.Y, std::max(clip_.Width, 0.0f), std::max(clip_.Height, 0.0f));
+        cairo_clip(cr_);
+    }
+}
+
+void Graphics::setDeviceClip(const Rect* rect) {
+    deviceClipped_ = rect != nullptr;
+    if (rect) deviceClip_ = *rect;
+    applyClip();
 }
 
 DrawingLog* Graphics::activeLog() const {
@@ -239,14 +258,7 @@ Status Graphics::SetClip(const RectF& rect, CombineMode mode) {
     }
     clipped_ = true;
     clip_ = r;
-    if (cr_) {
-        cairo_reset_clip(cr_);
-        cairo_identity_matrix(cr_);
-        cairo_new_path(cr_);
-        cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
-        cairo_rectangle(cr_, r.X, r.Y, std::max(r.Width, 0.0f), std::max(r.Height, 0.0f));
-        cairo_clip(cr_);
-    }
+    applyClip();
     DrawOp op = opFor(mode == CombineModeIntersect ? "IntersectClip" : "SetClip", false);
     op.args = {r.X, r.Y, r.Width, r.Height};
     record(op);
@@ -255,7 +267,7 @@ Status Graphics::SetClip(const RectF& rect, CombineMode mode) {
 
 Status Graphics::ResetClip() {
     clipped_ = false;
-    if (cr_) cairo_reset_clip(cr_);
+    applyClip();
     DrawOp op = opFor("ResetClip", false);
     record(op);
     return lastStatus_ = Ok;
@@ -539,6 +551,12 @@ void Graphics::pixelClip(int* left, int* top, int* right, int* bottom) const {
     *left = *top = 0;
     *right = crSurface_ ? cairo_image_surface_get_width(crSurface_) : 0;
     *bottom = crSurface_ ? cairo_image_surface_get_height(crSurface_) : 0;
+    if (deviceClipped_) {
+        *left = std::max<int>(*left, deviceClip_.X);
+        *top = std::max<int>(*top, deviceClip_.Y);
+        *right = std::min<int>(*right, deviceClip_.X + deviceClip_.Width);
+        *bottom = std::min<int>(*bottom, deviceClip_.Y + deviceClip_.Height);
+    }
     if (!clipped_) return;
     // Pixel i is inside when its centre (i + 0.5 on the surface) is.
     *left = std::max(*left, toIndex(std::ceil(double(clip_.X) - 0.5)));
@@ -886,7 +904,7 @@ Status Graphics::drawText(const char* name, const WCHAR* string, INT length, con
     if (!cr) return lastStatus_;
     std::string utf8 = TextEngine::toUtf8(string, length);
     REAL w = 0, h = 0, shift = 0;
-    PangoLayout* layout = font->layoutFor(utf8, &w, &h, &shift);
+    const Font::ShapedText* shaped = font->layoutFor(utf8, &w, &h, &shift);
     if (DrawingLog* log = activeLog()) {
         DrawOp op = opFor(name, false);
         op.text = length < 0 ? std::wstring(string) : std::wstring(string, size_t(length));
@@ -901,7 +919,7 @@ Status Graphics::drawText(const char* name, const WCHAR* string, INT length, con
         op.layout[2] = box.Width;
         op.layout[3] = box.Height;
         op.color = brush->argb();
-        op.missingGlyphs = pango_layout_get_unknown_glyphs_count(layout);
+        op.missingGlyphs = shaped->unknownGlyphs();
         log->add(std::move(op));
     }
     if (utf8.empty()) return lastStatus_ = Ok;
@@ -916,8 +934,7 @@ Status Graphics::drawText(const char* name, const WCHAR* string, INT length, con
     }
     setColor(cr, brush->argb());
     // Whole-pixel origins keep hinted glyphs crisp and pictures stable.
-    cairo_move_to(cr, std::floor(placed.X + pad + 0.5f), std::floor(placed.Y + 0.5f) + shift);
-    pango_cairo_show_layout(cr, layout);
+    shaped->show(cr, std::floor(placed.X + pad + 0.5f), std::floor(placed.Y + 0.5f) + shift);
     cairo_restore(cr);
     return lastStatus_ = Ok;
 }

@@ -157,11 +157,18 @@ public:
                      REAL srcheight, Unit srcUnit, const ImageAttributes* attributes = nullptr,
                      void* callback = nullptr, void* callbackData = nullptr);
 
+    // Limits every drawing of this graphics to a rectangle of its surface, under whatever clip
+    // is set (what a clipping region selected into a device context does to a GDI+ graphics
+    // made on it); null lifts it. Not part of the logical clip: GetClipBounds does not see it.
+    void setDeviceClip(const Rect* rect);
+
     // Records this graphics' calls into log (null: back to the context's or the global log).
     void setDrawingLog(Velmor::Platform::DrawingLog* log) { log_ = log; }
 
 private:
     cairo_t* target();
+    // Puts the device clip and the clip on the cairo context.
+    void applyClip();
     Velmor::Platform::DrawingLog* activeLog() const;
     bool antialias() const;
     bool halfOffset() const;
@@ -198,6 +205,8 @@ private:
     PixelOffsetMode pixelOffset_ = PixelOffsetModeDefault;
     bool clipped_ = false;
     RectF clip_;
+    bool deviceClipped_ = false;
+    Rect deviceClip_;
     Velmor::Platform::DrawingLog* log_ = nullptr;
     Velmor::Platform::DrawingLog* dcLog_ = nullptr;  // the context's log, read by target()
     mutable Status lastStatus_ = Ok;

@@ -282,7 +282,7 @@ TEST(Text, AFontShapesEachTextOnceAndMeasuresItAsAFreshFontWould) {
         Font once(&tahoma, 8, FontStyleRegular, UnitPoint);
         once.layoutFor(texts[i], &fresh[i], nullptr);
     }
-    PangoLayout* first = font.layoutFor(texts[1], nullptr, nullptr);
+    const Font::ShapedText* first = font.layoutFor(texts[1], nullptr, nullptr);
     for (int round = 0; round < 2; ++round) {
         for (int i = 0; i < 4; ++i) {
             REAL w = 0;
@@ -301,4 +301,66 @@ TEST(Text, AFontShapesEachTextOnceAndMeasuresItAsAFreshFontWould) {
         const std::wstring wide = i == 2 ? L"开高低收" : std::wstring(texts[i].begin(), texts[i].end());
         EXPECT_EQ(Ok, canvas.g.DrawString(wide.c_str(), -1, &font, PointF(0, 0), &white));
     }
+}
+
+TEST(Text, NumbersShapedApartFromTheirLabelsDrawAsTheWholeTextLaidOut) {
+    // A chart's changing numbers are not laid out with their labels: the label is laid out
+    // (and kept) and the number shaped alone after it. Every pixel must be what a layout of
+    // the whole text draws, for labels in Latin letters and in Chinese (a taller fallback
+    // face), signs, spaces inside the number and in front of it, pairs that the face kerns,
+    // and in the bold and a larger font.
+    const wchar_t* texts[] = {
+        L"30012.34", L"-0.125", L"2026-01-04 12:15", L"0123456789", L"9876543210", L"11.11 %", L"+1,234.5/7",
+        L"  1.5", L"  开: 30012.34", L"  涨幅: ", L"-12.07", L"  振幅: 0.25 %", L"  MA5: 30012.34",
+        L"  DIF: -12.3456", L"MA(5,10,20,60)", L"VOLUME(5,10)", L"01月04日 12:15", L"AV7", L"To 1", L"Wa-7.0",
+        L"fi 17", L"LT 1.1", L"价格(USD)", L"x:y 9",
+    };
+    FontFamily tahoma(L"Tahoma");
+    struct Face {
+        REAL size;
+        INT style;
+    } faces[] = {{8, FontStyleRegular}, {8, FontStyleBold}, {11, FontStyleRegular}};
+    int runs = 0;
+    for (const Face& f : faces) {
+        Font font(&tahoma, f.size, f.style, UnitPoint);
+        PangoFontDescription* desc =
+            TextEngine::describe("Tahoma", font.pixelSize(), (f.style & FontStyleBold) != 0, false);
+        PangoLayout* probe = TextEngine::newLayout(desc);
+        pango_layout_set_text(probe, "Ag", 2);
+        const double fontBaseline = double(pango_layout_get_baseline(probe)) / PANGO_SCALE;
+        g_object_unref(probe);
+        for (const wchar_t* text : texts) {
+            const std::string utf8 = TextEngine::toUtf8(text, -1);
+            SCOPED_TRACE(utf8 + " at " + std::to_string(f.size) + (f.style ? " bold" : ""));
+            Canvas drawn(220, 24), whole(220, 24);
+            SolidBrush white{Color(kWhite)};
+            ASSERT_EQ(Ok, drawn.g.DrawString(text, -1, &font, PointF(3, 4), &white));
+            runs += font.layoutFor(utf8, nullptr, nullptr)->hasGlyphRun();
+            // The whole text laid out by Pango, placed as DrawString places a text.
+            PangoLayout* layout = TextEngine::newLayout(desc);
+            pango_layout_set_text(layout, utf8.data(), int(utf8.size()));
+            PangoRectangle logical;
+            pango_layout_get_extents(layout, nullptr, &logical);
+            REAL width = 0;
+            font.layoutFor(utf8, &width, nullptr);
+            EXPECT_EQ(REAL(logical.width) / PANGO_SCALE, width);
+            const double shift =
+                std::round(fontBaseline - double(pango_layout_get_baseline(layout)) / PANGO_SCALE);
+            cairo_t* cr = cairo_create(whole.bitmap.surface());
+            cairo_set_source_rgba(cr, 1, 1, 1, 1);
+            cairo_move_to(cr, std::floor(3 + font.pixelSize() / 6 + 0.5f), std::floor(4 + 0.5f) + shift);
+            pango_cairo_show_layout(cr, layout);
+            cairo_destroy(cr);
+            g_object_unref(layout);
+            cairo_surface_mark_dirty(whole.bitmap.surface());
+            int wrong = 0;
+            for (int y = 0; y < drawn.height(); ++y)
+                for (int x = 0; x < drawn.width(); ++x) wrong += drawn.at(x, y) != whole.at(x, y);
+            EXPECT_EQ(0, wrong) << "drawn:\n" << drawn.ascii() << "whole:\n" << whole.ascii();
+            EXPECT_GT(drawn.countNonBackground(), 0);
+        }
+        pango_font_description_free(desc);
+    }
+    // The comparison covers numbers shaped apart: most of these texts end in one.
+    EXPECT_GT(runs, 40);
 }
