@@ -160,13 +160,15 @@ public:
     // The layout decorations and every area's overlays: the still ones, then those that
     // follow the pointer (CPlotter::splitsOverlay).
     void drawFrameOverlays(const std::string& frame, Gdiplus::Graphics* graphics);
-    // The still overlays alone; with rows, only the legends and tools of the areas over them
-    // are drawn (the caller clips to the rows).
+    // The still overlays alone; with rows, only those that draw over them (the caller clips
+    // to the rows). Each still plotter keeps the box it drew in (CPlotter::stillBounds) while
+    // a recorder listens.
     void drawFrameStillOverlays(const std::string& frame, Gdiplus::Graphics* graphics, const RECT* rows = nullptr);
     void drawFrameFollowingOverlays(const std::string& frame, Gdiplus::Graphics* graphics);
     // Whether a still overlay of the frame would draw differently now anywhere; when not, the
-    // rows where one would (a legend showing another bar) are added to rows.
-    bool stillOverlaysChanged(const std::string& frame, std::vector<RECT>* rows);
+    // rows where one would (a legend showing another bar) are added to rows. graphics
+    // measures texts.
+    bool stillOverlaysChanged(const std::string& frame, Gdiplus::Graphics* graphics, std::vector<RECT>* rows);
     void drawPane(const std::string& pane, Gdiplus::Graphics* graphics);
     void drawBasePass(CChartArea* area, Gdiplus::Graphics* graphics);
     void drawOverlayPass(CChartArea* area, Gdiplus::Graphics* graphics);
@@ -241,6 +243,8 @@ public:
 
     // Counts of the registries (tests).
     int countAreas() const { return static_cast<int>(areas.size()); }
+    // The areas of a frame in name order (tests).
+    std::vector<CChartArea*> getFrameAreas(const std::string& frame) const;
     int countPlotters() const { return static_cast<int>(plotters.size()); }
     int countProviders() const { return static_cast<int>(providers.size()); }
     int countRanges() const { return static_cast<int>(ranges.size()); }
@@ -264,8 +268,8 @@ private:
     // where they drew do so themselves, for the others their whole area counts.
     void drawRoles(CChartArea* area, Gdiplus::Graphics* graphics, const char* const* roles, int count, bool overlay = false);
     enum class OverlayLayer { Still, Following };
-    void drawOverlayLayer(CChartArea* area, Gdiplus::Graphics* graphics, OverlayLayer layer);
-    void drawMarkersOnly(CChartArea* area, Gdiplus::Graphics* graphics);
+    void drawOverlayLayer(CChartArea* area, Gdiplus::Graphics* graphics, OverlayLayer layer,
+                          const RECT* rows = nullptr);
     // Whether the area shows all four overlay roles (else only the tool and selection roles).
     bool showsAllOverlays(CChartArea* area);
     // One plotter's part; false (said once) when it threw.

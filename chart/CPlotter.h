@@ -53,10 +53,14 @@ public:
     virtual void drawFollowing(Gdiplus::Graphics* graphics) {}
 
     // Whether a still overlay would draw differently now than when it last drew, the chart
-    // otherwise unchanged: unchanged; changed in the rows given only (a legend that now shows
-    // another bar), which are drawn again; or changed anywhere (a tool deleted).
+    // otherwise unchanged: unchanged; changed within the rows given only (a legend that now
+    // shows another bar), which are drawn again; or changed anywhere (a tool deleted).
+    // graphics measures texts; nothing is drawn.
     enum class StillChange { None, Rows, Anywhere };
-    virtual StillChange stillChange(RECT* rows) const { return StillChange::None; }
+    virtual StillChange stillChange(Gdiplus::Graphics* graphics, RECT* rows) { return StillChange::None; }
+    // The box around what the plotter last drew as a still overlay while a recorder listened
+    // (the host view's picture), as it said where it drew; kept by the chart manager.
+    RECT stillBounds{0, 0, 0, 0};
 
     // The data area's name (see above).
     std::string dataAreaName() const;

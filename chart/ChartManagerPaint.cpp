@@ -175,7 +175,7 @@ void CChartManager::drawOverlayPass(CChartArea* area, Gdiplus::Graphics* g) {
         drawRoles(area, g, kReducedOverlayRoles, 2, true);
 }
 
-void CChartManager::drawOverlayLayer(CChartArea* area, Gdiplus::Graphics* g, OverlayLayer layer) {
+void CChartManager::drawOverlayLayer(CChartArea* area, Gdiplus::Graphics* g, OverlayLayer layer, const RECT* rows) {
     if (!area || !g) return;
     const bool all = showsAllOverlays(area);
     const char* const* roles = all ? kOverlayRoles : kReducedOverlayRoles;
@@ -198,8 +198,26 @@ void CChartManager::drawOverlayLayer(CChartArea* area, Gdiplus::Graphics* g, Ove
             part = still ? &CPlotter::drawStill : &CPlotter::drawFollowing;
         else if (split && still)
             continue;
-        if (damage && !plotter->reportsDrawnAreas()) damage->add(area->rect);
-        if (!drawPlotter(area, g, *plotter, key, part)) return;
+        if (!still) {
+            if (damage && !plotter->reportsDrawnAreas()) damage->add(area->rect);
+            if (!drawPlotter(area, g, *plotter, key, part)) return;
+            continue;
+        }
+        // Some rows only: a still overlay that drew elsewhere draws the same now; a legend
+        // that shows another bar draws inside its area's rows.
+        if (rows && !intersects(plotter->stillBounds, *rows) && !(role[1] == 'i' && intersects(area->rect, *rows)))
+            continue;
+        if (!damage) {
+            if (!drawPlotter(area, g, *plotter, key, part)) return;
+            continue;
+        }
+        bool drawn = true;
+        {
+            PaintDamage::BoundsTap tap(&plotter->stillBounds);
+            if (!plotter->reportsDrawnAreas()) damage->add(area->rect);
+            drawn = drawPlotter(area, g, *plotter, key, part);
+        }
+        if (!drawn) return;
     }
 }
 
@@ -257,22 +275,14 @@ void CChartManager::drawFrameStillOverlays(const std::string& frame, Gdiplus::Gr
             reportChartProblemOnce("the separators of " + a->getFullName() + " are not drawn (" + e.what() + ")");
         }
     }
-    for (CChartArea* a : others) {
-        // Legends and tools stay inside their own areas: for some rows only, the areas over
-        // them draw. Markers may reach past their area's edge and always draw (the device clip
-        // keeps every part of them outside the rows off the picture).
-        if (rows && !intersects(a->rect, *rows)) {
-            drawMarkersOnly(a, g);
-            continue;
-        }
-        drawOverlayLayer(a, g, OverlayLayer::Still);
-    }
+    for (CChartArea* a : others) drawOverlayLayer(a, g, OverlayLayer::Still, rows);
 }
 
-void CChartManager::drawMarkersOnly(CChartArea* area, Gdiplus::Graphics* g) {
-    if (!showsAllOverlays(area)) return;
-    std::string key = area->getFullName() + kOverlayRoles[0];
-    if (CPlotter* plotter = getPlotter(key)) drawPlotter(area, g, *plotter, key, &CPlotter::draw);
+std::vector<CChartArea*> CChartManager::getFrameAreas(const std::string& frame) const {
+    std::vector<CChartArea*> out;
+    for (auto& a : areas)
+        if (levelPrefix(*a.second, 0) == frame) out.push_back(a.second.get());
+    return out;
 }
 
 void CChartManager::drawFrameFollowingOverlays(const std::string& frame, Gdiplus::Graphics* g) {
@@ -281,7 +291,7 @@ void CChartManager::drawFrameFollowingOverlays(const std::string& frame, Gdiplus
             drawOverlayLayer(a.second.get(), g, OverlayLayer::Following);
 }
 
-bool CChartManager::stillOverlaysChanged(const std::string& frame, std::vector<RECT>* rows) {
+bool CChartManager::stillOverlaysChanged(const std::string& frame, Gdiplus::Graphics* g, std::vector<RECT>* rows) {
     for (auto& a : areas) {
         CChartArea* area = a.second.get();
         if (levelPrefix(*area, 0) != frame || area->isInstanceOf(CChartAreaGroup::classId)) continue;
@@ -292,7 +302,7 @@ bool CChartManager::stillOverlaysChanged(const std::string& frame, std::vector<R
             CPlotter* plotter = getPlotter(name + role);
             if (!plotter || (toolRole(role) && !plotter->splitsOverlay())) continue;
             RECT r{0, 0, 0, 0};
-            switch (plotter->stillChange(&r)) {
+            switch (plotter->stillChange(g, &r)) {
                 case CPlotter::StillChange::None: break;
                 case CPlotter::StillChange::Rows:
                     if (rows) rows->push_back(r);

@@ -108,7 +108,7 @@ void FramePicture::paint(const std::string& frame) {
         based = m->paintFrame(base_->graphics.get(), frame);
     }
     rows_.clear();
-    if (fresh_ || based || !drawnBase_.empty() || m->stillOverlaysChanged(frame, &rows_))
+    if (fresh_ || based || !drawnBase_.empty() || m->stillOverlaysChanged(frame, still_->graphics.get(), &rows_))
         paintStill(frame);
     else if (!rows_.empty())
         paintStillRows(frame, rows_);
@@ -140,6 +140,10 @@ void FramePicture::paintStill(const std::string& frame) {
 void FramePicture::paintStillRows(const std::string& frame, const std::vector<RECT>& rows) {
     CChartManager* m = CChartManager::getInstance();
     Gdiplus::Graphics* g = still_->graphics.get();
+    // The overlays say where they draw (each keeps the box for the next rows).
+    PaintDamage drawn;
+    drawn.reset(width_, height_);
+    PaintDamage::Recording recording(&drawn);
     for (const RECT& r : rows) {
         PaintDamage part;
         part.reset(width_, height_);

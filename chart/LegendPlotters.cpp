@@ -1,5 +1,6 @@
 #include "chart/LegendPlotters.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cwchar>
 
@@ -55,19 +56,35 @@ bool CInfoPlotter::drawTextRun(const wchar_t* text, int length, Gdiplus::Graphic
     g->MeasureString(text, length, font, Gdiplus::PointF(0, 0), &measured);
     if (measured.Width > box.Width) return false;
     // The layout box clips the text: the part of it the text takes.
-    if (PaintDamage* damage = currentPaintDamage())
-        damage->add(static_cast<int>(box.X), static_cast<int>(box.Y), static_cast<int>(box.X + measured.Width) + 2,
-                    static_cast<int>(box.Y + box.Height) + 1);
-    g->DrawString(text, length, font, box, chartFormat(0, 1), brush);
+    const int right = static_cast<int>(box.X + measured.Width) + 2;
+    if (measuring) {
+        measuredRight = std::max(measuredRight, right);
+    } else {
+        if (PaintDamage* damage = currentPaintDamage())
+            damage->add(static_cast<int>(box.X), static_cast<int>(box.Y), right, static_cast<int>(box.Y + box.Height) + 1);
+        g->DrawString(text, length, font, box, chartFormat(0, 1), brush);
+    }
     box.X += measured.Width;
     box.Width -= measured.Width;
     return true;
 }
 
-CPlotter::StillChange CInfoPlotter::stillChange(RECT* rows) const {
+CPlotter::StillChange CInfoPlotter::stillChange(Gdiplus::Graphics* g, RECT* rows) {
     int bar = 0;
     if (!area || !shownBar(&bar) || (hasDrawnBar && bar == drawnBar)) return StillChange::None;
-    if (rows) *rows = RECT{area->rect.left, area->rect.top, area->rect.right, area->rect.top + legendRows()};
+    // Where the new legend ends: the same draw, measuring only.
+    const bool hadBar = hasDrawnBar;
+    const int oldBar = drawnBar;
+    measuring = true;
+    measuredRight = area->rect.left;
+    draw(g);
+    measuring = false;
+    hasDrawnBar = hadBar;
+    drawnBar = oldBar;
+    const int oldRight = stillBounds.right > stillBounds.left ? static_cast<int>(stillBounds.right) : 0;
+    if (rows)
+        *rows = RECT{area->rect.left, area->rect.top, std::min<int>(area->rect.right, std::max(oldRight, measuredRight)),
+                     area->rect.top + legendRows()};
     return StillChange::Rows;
 }
 

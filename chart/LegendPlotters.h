@@ -40,8 +40,9 @@ public:
                      const Gdiplus::Brush* brush);
     // "NAME(p1,p2,...)" with at most four parameters; empty for more.
     static std::wstring indicatorTitle(NData::Indicator& indicator);
-    // Rows when the legend would now show another bar than the one it drew.
-    StillChange stillChange(RECT* rows) const override;
+    // Rows when the legend would now show another bar than the one it drew: from the
+    // area's left edge to the right end of the longer of the old and the new legend.
+    StillChange stillChange(Gdiplus::Graphics* graphics, RECT* rows) override;
 
 protected:
     // The bar the legend would show now; false when it shows none.
@@ -52,6 +53,9 @@ protected:
     // The bar the last draw showed.
     bool hasDrawnBar = false;
     int drawnBar = 0;
+    // A draw that only measures where its runs would end (measuredRight).
+    bool measuring = false;
+    int measuredRight = 0;
 
     std::unique_ptr<Gdiplus::SolidBrush> textBrush;
     std::unique_ptr<Gdiplus::SolidBrush> lineBrushes[4];

@@ -8,6 +8,7 @@ namespace Chart {
 
 namespace {
 PaintDamage* g_paintDamageRecorder = nullptr;
+RECT* g_boundsTap = nullptr;
 // Length of the pieces a slanted line is cut into.
 constexpr int kPaintDamageLinePiece = 64;
 }  // namespace
@@ -19,6 +20,13 @@ PaintDamage::Recording::Recording(PaintDamage* damage) : previous_(g_paintDamage
 }
 
 PaintDamage::Recording::~Recording() { g_paintDamageRecorder = previous_; }
+
+PaintDamage::BoundsTap::BoundsTap(RECT* box) : previous_(g_boundsTap) {
+    *box = RECT{0, 0, 0, 0};
+    g_boundsTap = box;
+}
+
+PaintDamage::BoundsTap::~BoundsTap() { g_boundsTap = previous_; }
 
 void PaintDamage::reset(int width, int height) {
     rects_.clear();
@@ -35,12 +43,21 @@ void PaintDamage::addAll() {
 }
 
 void PaintDamage::add(int left, int top, int right, int bottom) {
-    if (all_) return;
     left = std::max(left, 0);
     top = std::max(top, 0);
     right = std::min(right, width_);
     bottom = std::min(bottom, height_);
     if (right <= left || bottom <= top) return;
+    if (g_boundsTap && this == g_paintDamageRecorder) {
+        RECT& box = *g_boundsTap;
+        if (box.right <= box.left) {
+            box = RECT{left, top, right, bottom};
+        } else {
+            box = RECT{std::min<int>(box.left, left), std::min<int>(box.top, top), std::max<int>(box.right, right),
+                       std::max<int>(box.bottom, bottom)};
+        }
+    }
+    if (all_) return;
     for (RECT& r : rects_) {
         if (r.left <= left && r.top <= top && r.right >= right && r.bottom >= bottom) return;
         // A run on the same rows that touches this one (the pieces of a legend line) widens it.
@@ -79,7 +96,8 @@ void PaintDamage::add(int left, int top, int right, int bottom) {
 }
 
 void PaintDamage::addLine(int x1, int y1, int x2, int y2) {
-    if (all_) return;
+    // (A tap still wants the pieces of a picture already damaged everywhere.)
+    if (all_ && !(g_boundsTap && this == g_paintDamageRecorder)) return;
     // The part of the line over the picture (Liang-Barsky), so that a line whose ends lie far
     // off it is cut into pieces of what shows.
     double t0 = 0, t1 = 1;

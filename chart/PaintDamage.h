@@ -43,6 +43,19 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
 
+    // While it lives, also collects into *box the box around every part reported to the
+    // recorder (one plotter's parts, say).
+    class BoundsTap {
+    public:
+        explicit BoundsTap(RECT* box);
+        ~BoundsTap();
+        BoundsTap(const BoundsTap&) = delete;
+        BoundsTap& operator=(const BoundsTap&) = delete;
+
+    private:
+        RECT* previous_;
+    };
+
     // Makes `damage` the recorder of the plotters' reports for its lifetime.
     class Recording {
     public:

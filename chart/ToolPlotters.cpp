@@ -388,7 +388,7 @@ void CDynamicLinePlotter::drawFollowing(Gdiplus::Graphics* g) {
     g->ResetClip();
 }
 
-CPlotter::StillChange CDynamicLinePlotter::stillChange(RECT*) const {
+CPlotter::StillChange CDynamicLinePlotter::stillChange(Gdiplus::Graphics*, RECT*) {
     CToolManager* tools = paneTools();
     if (!tools) return drawnSignature == 0 ? StillChange::None : StillChange::Anywhere;
     tools->refreshGeometry();

@@ -225,7 +225,7 @@ public:
     void drawStill(Gdiplus::Graphics* graphics) override;
     void drawFollowing(Gdiplus::Graphics* graphics) override;
     // Anywhere when a still tool came, went, or moved on the screen since drawStill.
-    StillChange stillChange(RECT* rows) const override;
+    StillChange stillChange(Gdiplus::Graphics* graphics, RECT* rows) override;
 
     RECT areaRect{0, 0, 0, 0};
     bool redraw = true;

@@ -168,7 +168,7 @@ Font::ShapedText Font::shapeText(const std::string& utf8) const {
     double before = 0, leadBaseline = baseline_;
     const PangoGlyphItem* lead = lastRun(digitProbe_);
     if (cut > 0) {
-        shaped = layOut(utf8.substr(0, cut));
+        shaped = labelFor(utf8.substr(0, cut));
         lead = lastRun(shaped.layout_);
         if (!lead || lead->item->analysis.font != ownFace_) return layOut(utf8);
         before = shaped.width_;
@@ -188,6 +188,21 @@ Font::ShapedText Font::shapeText(const std::string& utf8) const {
     shaped.width_ = REAL(before + double(pango_glyph_string_get_width(shaped.run_)) / PANGO_SCALE);
     shaped.shift_ = std::round(baseline_ - REAL(line));
     return shaped;
+}
+
+Font::ShapedText Font::labelFor(const std::string& label) const {
+    // Labels come back with every number after them: kept among the texts, shared by each.
+    auto found = layouts_.find(label);
+    if (found == layouts_.end() || found->second.run_) {
+        ShapedText laidOut = layOut(label);
+        if (found != layouts_.end()) return laidOut;
+        found = layouts_.emplace(label, std::move(laidOut)).first;
+    }
+    ShapedText shared;
+    shared.layout_ = PANGO_LAYOUT(g_object_ref(found->second.layout_));
+    shared.width_ = found->second.width_;
+    shared.shift_ = found->second.shift_;
+    return shared;
 }
 
 uint8_t Font::characterInfo(unsigned char c) const {

@@ -107,6 +107,8 @@ private:
     void init(REAL emSize, INT style, Unit unit);
     ShapedText shapeText(const std::string& utf8) const;
     ShapedText layOut(const std::string& utf8) const;
+    // The layout of a label that numbers follow, shared with the kept texts.
+    ShapedText labelFor(const std::string& label) const;
     // What the font's own face makes of an ASCII character: whether it has it, and whether
     // none of its tables relates it to its neighbours.
     enum : uint8_t { kKnown = 1, kOwn = 2, kInert = 4 };

@@ -5,6 +5,7 @@
 // tool layer draws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -640,6 +641,50 @@ protected:
         EXPECT_EQ(0, wrong) << "pixels out of date, the first at " << firstX << "," << firstY;
     }
 
+    // The overlays over the base in each area's own order (layout decorations first, then
+    // every area's four overlay roles in turn), against the still ones of every area first:
+    // the two orders must make the same picture.
+    void compareOverlayOrders(const char* step) {
+        SCOPED_TRACE(step);
+        HDC perArea = ::CreateCompatibleDC(nullptr);
+        HBITMAP perAreaBitmap = ::CreateCompatibleBitmap(nullptr, kW, kH);
+        HGDIOBJ previous = ::SelectObject(perArea, perAreaBitmap);
+        ::BitBlt(perArea, 0, 0, kW, kH, picture.baseDC(), 0, 0, SRCCOPY);
+        {
+            Gdiplus::Graphics g(perArea);
+            g.SetSmoothingMode(Gdiplus::SmoothingModeNone);
+            g.SetPixelOffsetMode(Gdiplus::PixelOffsetModeNone);
+            const std::vector<CChartArea*> areas = manager->getFrameAreas("frame0");
+            for (CChartArea* a : areas)
+                if (a->isInstanceOf(CChartAreaGroup::classId)) static_cast<CChartAreaGroup*>(a)->drawDecorations(&g);
+            for (CChartArea* a : areas)
+                if (!a->isInstanceOf(CChartAreaGroup::classId)) manager->drawOverlayPass(a, &g);
+        }
+        Platform::DCPixels a{}, b{};
+        ASSERT_TRUE(Platform::getDCPixels(perArea, &a));
+        ASSERT_TRUE(Platform::getDCPixels(reference, &b));
+        int wrong = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                wrong += a.data[y * (a.strideBytes / 4) + x] != b.data[y * (b.strideBytes / 4) + x];
+        EXPECT_EQ(0, wrong);
+        ::SelectObject(perArea, previous);
+        ::DeleteObject(perAreaBitmap);
+        ::DeleteDC(perArea);
+    }
+    // A tool placed by clicks at a and b (and c).
+    void place(int mode, Pt a, Pt b, const Pt* c = nullptr) {
+        manager->setRunningMode(mode);
+        move(a);
+        click(a);
+        if (c) {
+            move(*c);
+            click(*c);
+        }
+        move(b);
+        click(b);
+    }
+
     FramePicture picture;
     HDC window = nullptr, reference = nullptr;
     HBITMAP windowBitmap = nullptr, referenceBitmap = nullptr;
@@ -702,6 +747,58 @@ TEST_F(FramePictureTest, TheWindowShowsBaseAndOverlaysAfterEveryPartialPaint) {
     manager->setRunningMode(kModeNormal);
     move(at(0.9, 0.9));
     paintAndCompare("plain pointer");
+}
+
+TEST_F(FramePictureTest, PointerMovesRedrawOnlyStripsAndLeaveTheSamePictureAsAFullRedraw) {
+    // Tools across the legends' rows, along the last close and with level labels near the top,
+    // then the cross-hair through the legends, over the tools, onto the last-close row, near
+    // the price area's edges (the value tag reaching past it), through the sub-charts and the
+    // time axis, and while a tool is being placed. After every move the window must show a
+    // full redraw of the overlays, and only strips of it may have been copied.
+    const int lastY = range->valueToY(bars.back().close);
+    place(3, Pt{at(0.1, 0).x, static_cast<int>(main.top) + 8}, Pt{at(0.6, 0).x, static_cast<int>(main.top) + 30});
+    place(4, at(0.45, 0.9), at(0.7, 0.05));
+    place(13, at(0.2, 0.5), Pt{at(0.3, 0).x, lastY});
+    place(6, at(0.05, 0.2), at(0.95, 0.02));
+    manager->setRunningMode(kModeCross);
+    paintAndCompare("tools placed");
+    const int bottom = static_cast<int>(main.bottom);
+    const RECT sub = manager->getArea("frame0.k0.indic0")->rect;
+    const RECT axis = manager->getArea("frame0.k0.timeline")->rect;
+    const Pt moves[] = {at(0.3, 0.01), at(0.31, 0.03), at(0.5, 0.04),  Pt{at(0.55, 0).x, lastY},
+                        Pt{at(0.56, 0).x, lastY + 3},  Pt{at(0.6, 0).x, bottom - 6}, Pt{at(0.6, 0).x, bottom - 2},
+                        Pt{at(0.2, 0).x, static_cast<int>(sub.top) + 2}, Pt{at(0.25, 0).x, static_cast<int>(sub.bottom) - 3},
+                        Pt{at(0.99, 0).x, static_cast<int>(axis.top) + 5}, at(0.7, 0.06), at(0.02, 0.5)};
+    long long copied = 0;
+    for (const Pt& p : moves) {
+        move(p);
+        paintAndCompare("cross-hair");
+        compareOverlayOrders("cross-hair");
+        EXPECT_FALSE(picture.changed().isAll());
+        copied = std::max(copied, picture.changed().area());
+    }
+    // The largest move copied the legends' rows and strips (a tool under the pointer drawn
+    // on top with its whole line), not a sixth of the frame.
+    EXPECT_LT(copied * 6, static_cast<long long>(kW) * kH);
+    // A tool being placed among the others: its free end follows the pointer.
+    manager->setRunningMode(7);
+    move(at(0.35, 0.6));
+    click(at(0.35, 0.6));
+    for (double f : {0.4, 0.5, 0.62, 0.7}) {
+        move(at(f, 0.03));
+        paintAndCompare("tool following");
+        compareOverlayOrders("tool following");
+    }
+    click(at(0.7, 0.03));
+    paintAndCompare("tool placed");
+    // A tool deleted with nothing else invalidated: the next pointer move shows it gone.
+    manager->setRunningMode(kModeCross);
+    const int before = tools()->getToolCount();
+    ASSERT_TRUE(touches(at(0.7, 0.03)) || touches(along(at(0.35, 0.6), at(0.7, 0.03), 0.5)));
+    manager->deleteSelectedTool();
+    ASSERT_EQ(before - 1, tools()->getToolCount());
+    move(at(0.1, 0.9));
+    paintAndCompare("tool deleted");
 }
 
 }  // namespace
