@@ -157,6 +157,9 @@ public:
     // True when base layers were drawn (a paint that only had the pseudo pane ".none" queued
     // draws none).
     bool paintFrame(Gdiplus::Graphics* graphics, const std::string& frame);
+    // Whether the frame's next paint has only pseudo panes queued (the pointer moved) and no
+    // sub-chart removal pending.
+    bool onlyPointerQueued(const std::string& frame) const;
     // The layout decorations and every area's overlays: the still ones, then those that
     // follow the pointer (CPlotter::splitsOverlay).
     void drawFrameOverlays(const std::string& frame, Gdiplus::Graphics* graphics);

@@ -93,6 +93,20 @@ void CChartManager::resizeFrame(const std::string& frame, Gdiplus::Graphics* g, 
     for (const std::string& pane : panes) recomputeRanges(pane);
 }
 
+bool CChartManager::onlyPointerQueued(const std::string& frame) const {
+    if (!pendingSubChartRemovals.empty()) return false;
+    const std::string dotted = frame + ".";
+    for (const std::string& a : dirtyAreas)
+        if (beginsWith(a, dotted)) return false;
+    bool queued = false;
+    for (const std::string& p : dirtyPanes)
+        if (beginsWith(p, dotted)) {
+            if (getDataSource(p)) return false;
+            queued = true;
+        }
+    return queued;
+}
+
 bool CChartManager::paintFrame(Gdiplus::Graphics* g, const std::string& frame) {
     const std::string dotted = frame + ".";
     bool drew = false;

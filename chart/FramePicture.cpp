@@ -104,7 +104,9 @@ void FramePicture::paint(const std::string& frame) {
     bool based = false;
     {
         PaintDamage::Recording recording(&drawnBase_);
-        m->resizeFrame(frame, base_->graphics.get(), width_, height_, false);
+        // After a pointer move alone nothing the layout step reads has changed (data, the
+        // bars shown and sub-charts come with invalidations of their own): it is skipped.
+        if (fresh_ || !m->onlyPointerQueued(frame)) m->resizeFrame(frame, base_->graphics.get(), width_, height_, false);
         based = m->paintFrame(base_->graphics.get(), frame);
     }
     rows_.clear();

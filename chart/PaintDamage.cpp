@@ -68,6 +68,15 @@ void PaintDamage::add(int left, int top, int right, int bottom) {
             r.right = rt;
             return;
         }
+        // So does a column piece on the same columns that touches it (a cross-hair's line
+        // through the areas of a pane, one piece each).
+        if (r.left == left && r.right == right && top <= r.bottom && bottom >= r.top) {
+            const int t = std::min<int>(r.top, top), b = std::max<int>(r.bottom, bottom);
+            area_ += static_cast<long long>((b - t) - (r.bottom - r.top)) * (right - left);
+            r.top = t;
+            r.bottom = b;
+            return;
+        }
     }
     if (static_cast<int>(rects_.size()) < kMaxRects) {
         rects_.push_back(RECT{left, top, right, bottom});

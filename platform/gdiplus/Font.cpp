@@ -1,12 +1,12 @@
 #include "platform/gdiplus/Font.h"
 
-#include <hb-ot.h>
 #include <hb.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
 
+#include "platform/gdiplus/NumberShaper.h"
 #include "platform/gdiplus/TextEngine.h"
 
 using Velmor::Platform::TextEngine;
@@ -63,36 +63,80 @@ Font::ShapedText::ShapedText(ShapedText&& other) noexcept { *this = std::move(ot
 
 Font::ShapedText& Font::ShapedText::operator=(ShapedText&& other) noexcept {
     if (this == &other) return *this;
-    if (layout_) g_object_unref(layout_);
-    if (run_) pango_glyph_string_free(run_);
+    clear();
+    runs_ = std::move(other.runs_);
     layout_ = other.layout_;
-    run_ = other.run_;
-    runFont_ = other.runFont_;
-    runX_ = other.runX_;
-    layoutY_ = other.layoutY_;
-    baseline_ = other.baseline_;
+    byPango_ = other.byPango_;
+    number_ = other.number_;
+    unknown_ = other.unknown_;
     width_ = other.width_;
     shift_ = other.shift_;
+    other.runs_.clear();
     other.layout_ = nullptr;
-    other.run_ = nullptr;
     return *this;
 }
 
-Font::ShapedText::~ShapedText() {
+Font::ShapedText::~ShapedText() { clear(); }
+
+void Font::ShapedText::clear() {
+    for (Run& run : runs_) cairo_scaled_font_destroy(run.font);
+    runs_.clear();
     if (layout_) g_object_unref(layout_);
-    if (run_) pango_glyph_string_free(run_);
+    layout_ = nullptr;
 }
 
-int Font::ShapedText::unknownGlyphs() const { return layout_ ? pango_layout_get_unknown_glyphs_count(layout_) : 0; }
+void Font::ShapedText::addLayout(PangoLayout* layout, double dx, double dy) {
+    // Where Pango's renderer puts each glyph of the line: the runs one after the other from
+    // its left edge, on its baseline, each glyph after the widths of those before it.
+    PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
+    if (!line) return;
+    const double baseline = dy + double(pango_layout_get_baseline(layout)) / PANGO_SCALE;
+    int x = 0;
+    for (GSList* l = line->runs; l; l = l->next) {
+        const PangoGlyphItem* run = static_cast<const PangoGlyphItem*>(l->data);
+        addGlyphs(run->item->analysis.font, run->glyphs, dx + double(x) / PANGO_SCALE, baseline);
+        x += pango_glyph_string_get_width(run->glyphs);
+    }
+}
+
+void Font::ShapedText::addGlyphs(PangoFont* font, const PangoGlyphString* glyphs, double dx, double baseline) {
+    Run run;
+    run.font = cairo_scaled_font_reference(pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font)));
+    int x = 0;
+    for (int i = 0; i < glyphs->num_glyphs; ++i) {
+        const PangoGlyphInfo& g = glyphs->glyphs[i];
+        if (g.glyph & PANGO_GLYPH_UNKNOWN_FLAG) {
+            ++unknown_;
+            byPango_ = true;
+        } else if (g.glyph != PANGO_GLYPH_EMPTY) {
+            run.glyphs.push_back(Glyph{g.glyph, dx + double(x + g.geometry.x_offset) / PANGO_SCALE,
+                                       baseline + double(g.geometry.y_offset) / PANGO_SCALE});
+        }
+        x += g.geometry.width;
+    }
+    runs_.push_back(std::move(run));
+}
 
 void Font::ShapedText::show(cairo_t* cr, double x, double y) const {
-    if (layout_) {
-        cairo_move_to(cr, x, y + layoutY_);
+    if (byPango_ && layout_) {
+        cairo_move_to(cr, x, y);
         pango_cairo_show_layout(cr, layout_);
+        return;
     }
-    if (run_) {
-        cairo_move_to(cr, x + runX_, y + baseline_);
-        pango_cairo_show_glyph_string(cr, runFont_, run_);
+    cairo_glyph_t placed[64];
+    std::vector<cairo_glyph_t> more;
+    for (const Run& run : runs_) {
+        const size_t n = run.glyphs.size();
+        if (n == 0) continue;
+        cairo_glyph_t* out = placed;
+        if (n > 64) {
+            more.resize(n);
+            out = more.data();
+        }
+        for (size_t i = 0; i < n; ++i)
+            out[i] = cairo_glyph_t{run.glyphs[i].index, run.glyphs[i].x + x, run.glyphs[i].y + y};
+        cairo_set_scaled_font(cr, run.font);
+        cairo_show_glyphs(cr, out, int(n));
     }
 }
 
@@ -127,6 +171,7 @@ Font::ShapedText Font::layOut(const std::string& utf8) const {
     pango_layout_get_extents(shaped.layout_, nullptr, &logical);
     shaped.width_ = REAL(logical.width) / PANGO_SCALE;
     shaped.shift_ = std::round(baseline_ - REAL(pango_layout_get_baseline(shaped.layout_)) / PANGO_SCALE);
+    shaped.addLayout(shaped.layout_, 0, 0);
     return shaped;
 }
 
@@ -167,42 +212,36 @@ Font::ShapedText Font::shapeText(const std::string& utf8) const {
     ShapedText shaped;
     double before = 0, leadBaseline = baseline_;
     const PangoGlyphItem* lead = lastRun(digitProbe_);
+    PangoLayout* label = nullptr;
     if (cut > 0) {
-        shaped = labelFor(utf8.substr(0, cut));
-        lead = lastRun(shaped.layout_);
-        if (!lead || lead->item->analysis.font != ownFace_) return layOut(utf8);
-        before = shaped.width_;
-        leadBaseline = double(pango_layout_get_baseline(shaped.layout_)) / PANGO_SCALE;
+        label = labelFor(utf8.substr(0, cut));
+        lead = label ? lastRun(label) : nullptr;
+        if (!lead || lead->item->analysis.font != ownFace_ || pango_layout_get_unknown_glyphs_count(label) > 0)
+            return layOut(utf8);
+        PangoRectangle logical;
+        pango_layout_get_extents(label, nullptr, &logical);
+        before = double(logical.width) / PANGO_SCALE;
+        leadBaseline = double(pango_layout_get_baseline(label)) / PANGO_SCALE;
     }
     if (!lead) return layOut(utf8);
-    shaped.run_ = pango_glyph_string_new();
-    pango_shape_with_flags(utf8.data() + cut, int(n - cut), utf8.data(), int(n), &lead->item->analysis, shaped.run_,
-                           pango_context_get_round_glyph_positions(TextEngine::context()) ? PANGO_SHAPE_ROUND_POSITIONS
-                                                                                           : PANGO_SHAPE_NONE);
-    shaped.runFont_ = ownFace_;
+    PangoGlyphString* number = pango_glyph_string_new();
+    numbers_->shape(utf8.data() + cut, int(n - cut), utf8.data(), int(n), lead->item->analysis, number);
     // One line: its baseline is the lowest of its parts' (the number's is the font's own).
     const double line = std::max(leadBaseline, double(baseline_));
-    shaped.runX_ = before;
-    shaped.layoutY_ = line - leadBaseline;
-    shaped.baseline_ = line;
-    shaped.width_ = REAL(before + double(pango_glyph_string_get_width(shaped.run_)) / PANGO_SCALE);
+    if (label) shaped.addLayout(label, 0, line - leadBaseline);
+    shaped.addGlyphs(ownFace_, number, before, line);
+    shaped.number_ = true;
+    shaped.width_ = REAL(before + double(pango_glyph_string_get_width(number)) / PANGO_SCALE);
     shaped.shift_ = std::round(baseline_ - REAL(line));
+    pango_glyph_string_free(number);
     return shaped;
 }
 
-Font::ShapedText Font::labelFor(const std::string& label) const {
-    // Labels come back with every number after them: kept among the texts, shared by each.
+PangoLayout* Font::labelFor(const std::string& label) const {
+    // Labels come back with every number after them: kept among the texts.
     auto found = layouts_.find(label);
-    if (found == layouts_.end() || found->second.run_) {
-        ShapedText laidOut = layOut(label);
-        if (found != layouts_.end()) return laidOut;
-        found = layouts_.emplace(label, std::move(laidOut)).first;
-    }
-    ShapedText shared;
-    shared.layout_ = PANGO_LAYOUT(g_object_ref(found->second.layout_));
-    shared.width_ = found->second.width_;
-    shared.shift_ = found->second.shift_;
-    return shared;
+    if (found == layouts_.end()) found = layouts_.emplace(label, layOut(label)).first;
+    return found->second.layout_;
 }
 
 uint8_t Font::characterInfo(unsigned char c) const {
@@ -213,7 +252,7 @@ uint8_t Font::characterInfo(unsigned char c) const {
         uint8_t info = kKnown;
         if (font && hb_font_get_nominal_glyph(font, c, &glyph)) {
             info |= kOwn;
-            if (!std::binary_search(contextual_.begin(), contextual_.end(), uint32_t(glyph))) info |= kInert;
+            if (numbers_->inert(glyph)) info |= kInert;
         }
         characters_[c] = info;
     }
@@ -226,33 +265,9 @@ void Font::findOwnFace() const {
     pango_layout_set_text(digitProbe_, "0", 1);
     const PangoGlyphItem* run = lastRun(digitProbe_);
     ownFace_ = run ? run->item->analysis.font : nullptr;
-    hb_font_t* font = ownFace_ ? pango_font_get_hb_font(ownFace_) : nullptr;
-    hb_face_t* face = font ? hb_font_get_face(font) : nullptr;
-    if (!face) return;
-    // Tables that shaping applies besides the OpenType layout ones: no glyph can be said to
-    // be left alone by them here, so such a face lays out every text whole.
-    for (hb_tag_t tag : {HB_TAG('k', 'e', 'r', 'n'), HB_TAG('k', 'e', 'r', 'x'), HB_TAG('m', 'o', 'r', 'x'),
-                         HB_TAG('m', 'o', 'r', 't'), HB_TAG('t', 'r', 'a', 'k')}) {
-        hb_blob_t* blob = hb_face_reference_table(face, tag);
-        const bool present = hb_blob_get_length(blob) > 0;
-        hb_blob_destroy(blob);
-        if (present) return;
-    }
-    // Every glyph any substitution or positioning lookup reads, for any script, language
-    // or feature, may change with its neighbours.
-    hb_set_t* glyphs = hb_set_create();
-    for (hb_tag_t table : {HB_OT_TAG_GSUB, HB_OT_TAG_GPOS}) {
-        hb_set_t* lookups = hb_set_create();
-        hb_ot_layout_collect_lookups(face, table, nullptr, nullptr, nullptr, lookups);
-        hb_codepoint_t lookup = HB_SET_VALUE_INVALID;
-        while (hb_set_next(lookups, &lookup))
-            hb_ot_layout_lookup_collect_glyphs(face, table, lookup, glyphs, glyphs, glyphs, nullptr);
-        hb_set_destroy(lookups);
-    }
-    hb_codepoint_t glyph = HB_SET_VALUE_INVALID;
-    while (hb_set_next(glyphs, &glyph)) contextual_.push_back(glyph);
-    hb_set_destroy(glyphs);
-    numbersWhole_ = false;
+    if (!ownFace_) return;
+    numbers_ = std::make_unique<NumberShaper>(ownFace_);
+    numbersWhole_ = !numbers_->usable();
 }
 
 void Font::measureLine() const {

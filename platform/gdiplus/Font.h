@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "platform/gdiplus/GdiplusTypes.h"
 
 typedef struct _cairo cairo_t;
+typedef struct _cairo_scaled_font cairo_scaled_font_t;
 typedef struct _PangoFont PangoFont;
 typedef struct _PangoFontDescription PangoFontDescription;
 typedef struct _PangoGlyphString PangoGlyphString;
@@ -28,6 +30,7 @@ typedef struct _PangoLayout PangoLayout;
 namespace Gdiplus {
 
 class Graphics;
+class NumberShaper;
 
 class Font {
 public:
@@ -53,8 +56,10 @@ public:
     // The em size in pixels.
     REAL pixelSize() const { return pixelSize_; }
 
-    // A text laid out as one line: a layout of the whole text, or of a leading part of it
-    // followed by the glyphs of a number shaped alone.
+    // A text laid out as one line, kept as the glyphs to draw: those of a layout of the whole
+    // text, or of a leading part of it followed by those of a number shaped alone. Drawing
+    // puts them straight on the context (a text with glyphs that no face has is drawn by
+    // Pango, which marks them).
     class ShapedText {
     public:
         ShapedText() = default;
@@ -71,20 +76,33 @@ public:
         // down or make it taller).
         REAL shift() const { return shift_; }
         // Glyphs that no font of the fallback chain has.
-        int unknownGlyphs() const;
+        int unknownGlyphs() const { return unknown_; }
         // Whether the text's number was shaped apart from the rest.
-        bool hasGlyphRun() const { return run_ != nullptr; }
+        bool hasGlyphRun() const { return number_; }
         // Draws the line with its top-left corner at (x, y), in the context's source.
         void show(cairo_t* cr, double x, double y) const;
 
     private:
         friend class Font;
-        PangoLayout* layout_ = nullptr;  // the whole text, or the part before the run
-        PangoGlyphString* run_ = nullptr;
-        PangoFont* runFont_ = nullptr;  // the font's own face (held by the font)
-        double runX_ = 0;               // the run's start, after the layout's width
-        double layoutY_ = 0;            // the layout's top below the line's top
-        double baseline_ = 0;           // the line's baseline below its top
+        // Glyphs of one face, placed from the line's top-left corner.
+        struct Glyph {
+            unsigned long index;
+            double x, y;
+        };
+        struct Run {
+            cairo_scaled_font_t* font = nullptr;
+            std::vector<Glyph> glyphs;
+        };
+        void clear();
+        // The glyphs of a laid-out line, its top at dy below the line's.
+        void addLayout(PangoLayout* layout, double dx, double dy);
+        void addGlyphs(PangoFont* font, const PangoGlyphString* glyphs, double dx, double baseline);
+
+        std::vector<Run> runs_;
+        PangoLayout* layout_ = nullptr;  // the whole text laid out (not for a number apart)
+        bool byPango_ = false;           // glyphs no face has: Pango draws its boxes for them
+        bool number_ = false;
+        int unknown_ = 0;
         REAL width_ = 0;
         REAL shift_ = 0;
     };
@@ -107,8 +125,9 @@ private:
     void init(REAL emSize, INT style, Unit unit);
     ShapedText shapeText(const std::string& utf8) const;
     ShapedText layOut(const std::string& utf8) const;
-    // The layout of a label that numbers follow, shared with the kept texts.
-    ShapedText labelFor(const std::string& label) const;
+    // The layout of a label that numbers follow, kept among the texts (valid until the next
+    // call on this font).
+    PangoLayout* labelFor(const std::string& label) const;
     // What the font's own face makes of an ASCII character: whether it has it, and whether
     // none of its tables relates it to its neighbours.
     enum : uint8_t { kKnown = 1, kOwn = 2, kInert = 4 };
@@ -128,13 +147,13 @@ private:
     mutable REAL lineHeight_ = -1;
     mutable REAL baseline_ = 0;
     // A layout of "0", whose item gives the face and script of a text of digits and signs
-    // alone; the glyphs of its face that its layout tables read (sorted). Numbers are laid
-    // out whole when the face has tables that cannot be read so.
+    // alone, and the shaper of numbers in that face. Numbers are laid out whole when the
+    // face has tables that cannot be read so.
     mutable PangoLayout* digitProbe_ = nullptr;
     mutable PangoFont* ownFace_ = nullptr;
     mutable bool ownFaceKnown_ = false;
     mutable bool numbersWhole_ = true;
-    mutable std::vector<uint32_t> contextual_;
+    mutable std::unique_ptr<NumberShaper> numbers_;
     mutable std::array<uint8_t, 128> characters_{};
 };
 

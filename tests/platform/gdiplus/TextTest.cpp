@@ -305,15 +305,16 @@ TEST(Text, AFontShapesEachTextOnceAndMeasuresItAsAFreshFontWould) {
 
 TEST(Text, NumbersShapedApartFromTheirLabelsDrawAsTheWholeTextLaidOut) {
     // A chart's changing numbers are not laid out with their labels: the label is laid out
-    // (and kept) and the number shaped alone after it. Every pixel must be what a layout of
-    // the whole text draws, for labels in Latin letters and in Chinese (a taller fallback
-    // face), signs, spaces inside the number and in front of it, pairs that the face kerns,
-    // and in the bold and a larger font.
+    // (and kept) and the number put together from its characters' shapes after it. Every
+    // pixel must be what a layout of the whole text draws, for labels in Latin letters and in
+    // Chinese (a taller fallback face), signs, spaces inside the number and in front of it,
+    // pairs that the face kerns (7 and the point), and in the bold and a larger font.
     const wchar_t* texts[] = {
         L"30012.34", L"-0.125", L"2026-01-04 12:15", L"0123456789", L"9876543210", L"11.11 %", L"+1,234.5/7",
         L"  1.5", L"  开: 30012.34", L"  涨幅: ", L"-12.07", L"  振幅: 0.25 %", L"  MA5: 30012.34",
         L"  DIF: -12.3456", L"MA(5,10,20,60)", L"VOLUME(5,10)", L"01月04日 12:15", L"AV7", L"To 1", L"Wa-7.0",
-        L"fi 17", L"LT 1.1", L"价格(USD)", L"x:y 9",
+        L"fi 17", L"LT 1.1", L"价格(USD)", L"x:y 9", L"7.7", L"77.77", L"1,7-7", L"4.7 / 72.27%", L"  价格: 7.77",
+        L"T 7.4", L"V -7,777.07",
     };
     FontFamily tahoma(L"Tahoma");
     struct Face {
