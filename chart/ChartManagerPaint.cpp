@@ -165,9 +165,14 @@ void CChartManager::drawBasePass(CChartArea* area, Gdiplus::Graphics* g) {
     CDataSource* source = area->levels() >= 2 ? getDataSource(area->getPrefix(1)) : nullptr;
     const bool full = area->visible && area->width() >= area->minWidth && area->height() >= area->minHeight && source &&
                       source->getSize() > 0;
+    // Every base layer draws over what its background just filled (anything else would draw
+    // over its own old picture): a background that says what it filled bounds the pass.
+    const std::string backgroundKey = area->getFullName() + kBaseRoles[0];
+    const CPlotter* background = getPlotter(backgroundKey);
     if (PaintDamage* damage = currentPaintDamage())
-        damage->add(area->rect.left - area->border, area->rect.top - area->border, area->rect.right + area->border,
-                    area->rect.bottom + area->border);
+        if (!background || !background->reportsDrawnAreas())
+            damage->add(area->rect.left - area->border, area->rect.top - area->border, area->rect.right + area->border,
+                        area->rect.bottom + area->border);
     if (full)
         drawRoles(area, g, kBaseRoles, 4);
     else

@@ -55,6 +55,7 @@ FramePicture::~FramePicture() = default;
 bool FramePicture::make(HDC compatible, int width, int height) {
     width_ = height_ = 0;
     fresh_ = true;
+    stillStale_ = true;
     if (!base_->make(compatible, width, height) || !still_->make(compatible, width, height) ||
         !overlay_->make(compatible, width, height)) {
         base_->release();
@@ -73,6 +74,7 @@ void FramePicture::release() {
     overlay_ = std::make_unique<Buffer>();
     width_ = height_ = 0;
     fresh_ = true;
+    stillStale_ = true;
 }
 
 bool FramePicture::ready() const { return base_->graphics && still_->graphics && overlay_->graphics; }
@@ -110,17 +112,22 @@ void FramePicture::paint(const std::string& frame) {
         based = m->paintFrame(base_->graphics.get(), frame);
     }
     rows_.clear();
-    if (fresh_ || based || !drawnBase_.empty() || m->stillOverlaysChanged(frame, still_->graphics.get(), &rows_))
-        paintStill(frame);
-    else if (!rows_.empty())
-        paintStillRows(frame, rows_);
-    paintFollowing(frame);
+    if (fresh_ || based || !drawnBase_.empty() || m->stillOverlaysChanged(frame, still_->graphics.get(), &rows_)) {
+        paintAll(frame);
+    } else {
+        if (stillStale_)
+            rebuildStill(frame);
+        else if (!rows_.empty())
+            paintStillRows(frame, rows_);
+        for (const RECT& r : rows_) restoreShown_.add(r);
+        paintFollowing(frame);
+    }
     fresh_ = false;
 }
 
-void FramePicture::paintStill(const std::string& frame) {
-    // The still picture equals the base outside what the still overlays drew last: putting
-    // back those parts and the base layers just drawn makes it equal the base everywhere.
+void FramePicture::paintAll(const std::string& frame) {
+    // The still overlays' picture equals the base outside what they drew last: putting back
+    // those parts and the base layers just drawn makes it equal the base everywhere.
     restoreStill_.reset(width_, height_);
     drawnStill_.reset(width_, height_);
     if (fresh_) {
@@ -129,14 +136,53 @@ void FramePicture::paintStill(const std::string& frame) {
         restoreStill_.addFrom(lastStill_);
         restoreStill_.addFrom(drawnBase_);
     }
-    copy(still_->dc, base_->dc, restoreStill_, width_, height_);
+    CChartManager* m = CChartManager::getInstance();
+    if (!restoreStill_.isAll() && !stillStale_) {
+        copy(still_->dc, base_->dc, restoreStill_, width_, height_);
+        {
+            PaintDamage::Recording recording(&drawnStill_);
+            m->drawFrameStillOverlays(frame, still_->graphics.get());
+        }
+        restoreShown_.addFrom(restoreStill_);
+        restoreShown_.addFrom(drawnStill_);
+        lastStill_ = drawnStill_;
+        paintFollowing(frame);
+        return;
+    }
+    // A paint that changes (nearly) everything draws every overlay over the base in the shown
+    // picture alone; the still picture is made again from the base when a pointer move needs
+    // it (one copy of the frame instead of two on every such paint).
+    drawnFollowing_.reset(width_, height_);
+    restoreShown_.addFrom(restoreStill_);
+    restoreShown_.addFrom(lastFollowing_);
+    copy(overlay_->dc, base_->dc, restoreShown_, width_, height_);
+    {
+        PaintDamage::Recording recording(&drawnStill_);
+        m->drawFrameStillOverlays(frame, overlay_->graphics.get());
+    }
+    {
+        PaintDamage::Recording recording(&drawnFollowing_);
+        m->drawFrameFollowingOverlays(frame, overlay_->graphics.get());
+    }
+    changed_.addFrom(restoreShown_);
+    changed_.addFrom(drawnStill_);
+    changed_.addFrom(drawnFollowing_);
+    lastStill_ = drawnStill_;
+    lastFollowing_ = drawnFollowing_;
+    stillStale_ = true;
+}
+
+void FramePicture::rebuildStill(const std::string& frame) {
+    // The still overlays as they are now (the legends' rows in the shown picture are put
+    // right with the others' parts that follow the pointer).
+    copy(still_->dc, base_->dc, PaintDamage::everything(width_, height_), width_, height_);
+    drawnStill_.reset(width_, height_);
     {
         PaintDamage::Recording recording(&drawnStill_);
         CChartManager::getInstance()->drawFrameStillOverlays(frame, still_->graphics.get());
     }
-    restoreShown_.addFrom(restoreStill_);
-    restoreShown_.addFrom(drawnStill_);
     lastStill_ = drawnStill_;
+    stillStale_ = false;
 }
 
 void FramePicture::paintStillRows(const std::string& frame, const std::vector<RECT>& rows) {
@@ -161,13 +207,11 @@ void FramePicture::paintStillRows(const std::string& frame, const std::vector<RE
         m->drawFrameStillOverlays(frame, g, &in);
         g->setDeviceClip(nullptr);
         lastStill_.add(in);
-        restoreShown_.add(in);
     }
 }
 
 void FramePicture::paintFollowing(const std::string& frame) {
     drawnFollowing_.reset(width_, height_);
-    if (fresh_) restoreShown_.addAll();
     restoreShown_.addFrom(lastFollowing_);
     copy(overlay_->dc, still_->dc, restoreShown_, width_, height_);
     {

@@ -14,8 +14,9 @@
 // now shows another bar, and draws only the overlays that follow the pointer: a cross-hair
 // move costs the strips its lines, tags and legends take, not the frame.
 //
-// The first paint after make(), and any paint whose layout moved an area, copies and
-// presents the whole frame.
+// A paint that changes (nearly) the whole frame (the first after make(), one whose layout
+// moved an area) draws every overlay in the shown picture alone and presents the whole
+// frame; the still picture is made again from the base at the next pointer move.
 //
 // Threading: UI thread only.
 
@@ -64,8 +65,10 @@ public:
 private:
     struct Buffer;
     static void copy(HDC to, HDC from, const PaintDamage& parts, int width, int height);
-    // Every still overlay again over what the base pass changed and what they drew last.
-    void paintStill(const std::string& frame);
+    // Every overlay again over what the base pass changed and what they drew last.
+    void paintAll(const std::string& frame);
+    // The still picture made again from the base, after a paint that drew the shown one alone.
+    void rebuildStill(const std::string& frame);
     // The rows of legends that show another bar now, drawn again from the base up.
     void paintStillRows(const std::string& frame, const std::vector<RECT>& rows);
     // The overlays that follow the pointer, over the still picture where they drew last and
@@ -87,6 +90,8 @@ private:
     int width_ = 0;
     int height_ = 0;
     bool fresh_ = true;
+    // The still picture is out of date (the last paint drew the shown picture alone).
+    bool stillStale_ = true;
 };
 
 }  // namespace Chart

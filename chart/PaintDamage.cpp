@@ -36,6 +36,13 @@ void PaintDamage::reset(int width, int height) {
     area_ = 0;
 }
 
+PaintDamage PaintDamage::everything(int width, int height) {
+    PaintDamage all;
+    all.reset(width, height);
+    all.addAll();
+    return all;
+}
+
 void PaintDamage::addAll() {
     all_ = true;
     rects_.clear();

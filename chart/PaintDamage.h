@@ -27,6 +27,8 @@ public:
 
     // Empty, for a picture of this size.
     void reset(int width, int height);
+    // Every pixel of a picture of this size.
+    static PaintDamage everything(int width, int height);
     // Right and bottom exclusive; empty or outside rectangles add nothing.
     void add(int left, int top, int right, int bottom);
     void add(const RECT& r) { add(static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right), static_cast<int>(r.bottom)); }

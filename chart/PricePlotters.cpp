@@ -60,6 +60,8 @@ void CMainAreaBackgroundPlotter::draw(Gdiplus::Graphics* g) {
         const int start = incrementalStart(area, timeline, range, &inc);
         if (inc) left = std::max(left, std::min(timeline->barToX(start), static_cast<int>(area->rect.right)));
     }
+    if (PaintDamage* damage = currentPaintDamage())
+        damage->add(left, static_cast<int>(area->rect.top), static_cast<int>(area->rect.right), static_cast<int>(area->rect.bottom));
     g->FillRectangle(&brush, left, static_cast<int>(area->rect.top), static_cast<int>(area->rect.right) - left,
                      area->height());
 }

@@ -30,6 +30,8 @@ public:
     explicit CMainAreaBackgroundPlotter(const std::string& name) : CBackgroundPlotter(name) {}
     void applyTheme(CTheme* theme) override {}
     void draw(Gdiplus::Graphics* graphics) override;
+    // What it fills (nothing when the area is unchanged), which bounds the base pass.
+    bool reportsDrawnAreas() const override { return true; }
 };
 
 class CGridPlotter : public CPlotter {

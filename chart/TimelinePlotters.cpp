@@ -5,6 +5,7 @@
 #include "chart/CTheme.h"
 #include "chart/CTimeline.h"
 #include "chart/ChartDrawing.h"
+#include "chart/PaintDamage.h"
 #include "platform/gdiplus/gdiplus.h"
 
 namespace Velmor {
@@ -25,6 +26,7 @@ void CTimelineAreaBackgroundPlotter::draw(Gdiplus::Graphics* g) {
     if (!area || !theme || !(area->changed || (timeline && timeline->changed))) return;
     Gdiplus::SolidBrush& brush = pooledBrush(0);
     brush.SetColor(Gdiplus::Color(theme->getColor(colorIndex)));
+    if (PaintDamage* damage = currentPaintDamage()) damage->add(area->rect);
     g->FillRectangle(&brush, static_cast<Gdiplus::INT>(area->rect.left), static_cast<Gdiplus::INT>(area->rect.top), area->width(),
                      area->height());
 }

@@ -25,6 +25,7 @@ void CRangeAreaBackgroundPlotter::draw(Gdiplus::Graphics* g) {
     if (!area || !theme || !(area->changed || (range && range->changed))) return;
     Gdiplus::SolidBrush& brush = pooledBrush(0);
     brush.SetColor(Gdiplus::Color(theme->getColor(colorIndex)));
+    if (PaintDamage* damage = currentPaintDamage()) damage->add(area->rect);
     g->FillRectangle(&brush, static_cast<Gdiplus::INT>(area->rect.left), static_cast<Gdiplus::INT>(area->rect.top), area->width(),
                      area->height());
 }

@@ -755,7 +755,14 @@ TEST_F(FramePictureTest, PointerMovesRedrawOnlyStripsAndLeaveTheSamePictureAsAFu
     // the price area's edges (the value tag reaching past it), through the sub-charts and the
     // time axis, and while a tool is being placed. After every move the window must show a
     // full redraw of the overlays, and only strips of it may have been copied.
-    const int lastY = range->valueToY(bars.back().close);
+    // A tick before the first pointer move (the still picture not made yet), then a move.
+    NData::OHLCDataItem newest = bars.back();
+    newest.close = (newest.high + newest.low) / 2;
+    tick("cn.BTC.15m", newest);
+    paintAndCompare("tick first", true);
+    move(at(0.5, 0.5));
+    paintAndCompare("first cross-hair");
+    const int lastY = range->valueToY(newest.close);
     place(3, Pt{at(0.1, 0).x, static_cast<int>(main.top) + 8}, Pt{at(0.6, 0).x, static_cast<int>(main.top) + 30});
     place(4, at(0.45, 0.9), at(0.7, 0.05));
     place(13, at(0.2, 0.5), Pt{at(0.3, 0).x, lastY});
@@ -799,6 +806,20 @@ TEST_F(FramePictureTest, PointerMovesRedrawOnlyStripsAndLeaveTheSamePictureAsAFu
     ASSERT_EQ(before - 1, tools()->getToolCount());
     move(at(0.1, 0.9));
     paintAndCompare("tool deleted");
+    // Ticks redraw the newest slots, pointer moves in between; then the whole pane.
+    for (int i = 0; i < 3; ++i) {
+        newest.close += 3;
+        newest.high = std::max(newest.high, newest.close);
+        tick("cn.BTC.15m", newest);
+        paintAndCompare("tick", true);
+        move(at(0.8 + 0.05 * i, 0.2));
+        paintAndCompare("cross-hair after a tick");
+    }
+    paintAndCompare("every pane", true);
+    for (const Pt& p : {at(0.4, 0.02), at(0.45, 0.3), at(0.9, 0.6)}) {
+        move(p);
+        paintAndCompare("cross-hair after every pane");
+    }
 }
 
 }  // namespace
