@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "platform/gdiplus/NumberShaper.h"
 #include "platform/gdiplus/TextEngine.h"
@@ -59,6 +60,13 @@ Font::~Font() {
 
 void Font::dropLayouts() const { layouts_.clear(); }
 
+void Font::dropTexts() const {
+    // The labels numbers follow stay (they come back with the next numbers), unless they
+    // fill half the room themselves.
+    for (auto it = layouts_.begin(); it != layouts_.end();) it = it->second.label_ ? std::next(it) : layouts_.erase(it);
+    if (layouts_.size() * 2 >= kLayoutCacheSize) layouts_.clear();
+}
+
 Font::ShapedText::ShapedText(ShapedText&& other) noexcept { *this = std::move(other); }
 
 Font::ShapedText& Font::ShapedText::operator=(ShapedText&& other) noexcept {
@@ -68,6 +76,7 @@ Font::ShapedText& Font::ShapedText::operator=(ShapedText&& other) noexcept {
     layout_ = other.layout_;
     byPango_ = other.byPango_;
     number_ = other.number_;
+    label_ = other.label_;
     unknown_ = other.unknown_;
     width_ = other.width_;
     shift_ = other.shift_;
@@ -153,7 +162,7 @@ const Font::ShapedText* Font::layoutFor(const std::string& utf8, REAL* width, RE
     // is shaped once. A full cache starts over (the texts of a screen fit in it many times).
     auto found = layouts_.find(utf8);
     if (found == layouts_.end()) {
-        if (layouts_.size() >= kLayoutCacheSize) dropLayouts();
+        if (layouts_.size() >= kLayoutCacheSize) dropTexts();
         found = layouts_.emplace(utf8, shapeText(utf8)).first;
     }
     const ShapedText& shaped = found->second;
@@ -199,33 +208,34 @@ Font::ShapedText Font::shapeText(const std::string& utf8) const {
     if (start == n || (start == 0 && utf8[0] == ' ')) return layOut(utf8);
     if (!ownFaceKnown_) findOwnFace();
     if (numbersWhole_) return layOut(utf8);
-    // A number alone has the digits' face and no script; after a label it is cut after an
-    // inert character of the label's own face (a space) and takes the label's script.
+    // A number alone has the digits' face and no script. After a label it is cut after an
+    // inert character of the digits' own face (a space) and takes the label's script. (After
+    // a label in another face, Pango may keep that face for the digits: laid out whole.)
+    ShapedText shaped;
+    double before = 0, leadBaseline = baseline_;
+    const PangoGlyphItem* lead = lastRun(digitProbe_);
+    PangoAnalysis analysis = lead ? lead->item->analysis : PangoAnalysis{};
+    PangoLayout* label = nullptr;
     size_t cut = 0;
     if (start > 0) {
         cut = start;
         while (cut < n && !(characterInfo(static_cast<unsigned char>(utf8[cut - 1])) & kInert)) ++cut;
         if (cut == n) return layOut(utf8);
-    }
-    for (size_t i = cut; i < n; ++i)
-        if (!(characterInfo(static_cast<unsigned char>(utf8[i])) & kOwn)) return layOut(utf8);
-    ShapedText shaped;
-    double before = 0, leadBaseline = baseline_;
-    const PangoGlyphItem* lead = lastRun(digitProbe_);
-    PangoLayout* label = nullptr;
-    if (cut > 0) {
         label = labelFor(utf8.substr(0, cut));
         lead = label ? lastRun(label) : nullptr;
         if (!lead || lead->item->analysis.font != ownFace_ || pango_layout_get_unknown_glyphs_count(label) > 0)
             return layOut(utf8);
+        analysis = lead->item->analysis;
         PangoRectangle logical;
         pango_layout_get_extents(label, nullptr, &logical);
         before = double(logical.width) / PANGO_SCALE;
         leadBaseline = double(pango_layout_get_baseline(label)) / PANGO_SCALE;
     }
     if (!lead) return layOut(utf8);
+    for (size_t i = cut; i < n; ++i)
+        if (!(characterInfo(static_cast<unsigned char>(utf8[i])) & kOwn)) return layOut(utf8);
     PangoGlyphString* number = pango_glyph_string_new();
-    numbers_->shape(utf8.data() + cut, int(n - cut), utf8.data(), int(n), lead->item->analysis, number);
+    numbers_->shape(utf8.data() + cut, int(n - cut), utf8.data(), int(n), analysis, number);
     // One line: its baseline is the lowest of its parts' (the number's is the font's own).
     const double line = std::max(leadBaseline, double(baseline_));
     if (label) shaped.addLayout(label, 0, line - leadBaseline);
@@ -241,6 +251,7 @@ PangoLayout* Font::labelFor(const std::string& label) const {
     // Labels come back with every number after them: kept among the texts.
     auto found = layouts_.find(label);
     if (found == layouts_.end()) found = layouts_.emplace(label, layOut(label)).first;
+    found->second.label_ = true;
     return found->second.layout_;
 }
 

@@ -102,6 +102,7 @@ public:
         PangoLayout* layout_ = nullptr;  // the whole text laid out (not for a number apart)
         bool byPango_ = false;           // glyphs no face has: Pango draws its boxes for them
         bool number_ = false;
+        bool label_ = false;             // a label numbers follow (kept longer)
         int unknown_ = 0;
         REAL width_ = 0;
         REAL shift_ = 0;
@@ -122,6 +123,8 @@ public:
 private:
     void measureLine() const;
     void dropLayouts() const;
+    // Room for new texts: all but the labels go.
+    void dropTexts() const;
     void init(REAL emSize, INT style, Unit unit);
     ShapedText shapeText(const std::string& utf8) const;
     ShapedText layOut(const std::string& utf8) const;
