@@ -7,7 +7,9 @@
 #include <cmath>
 #include <iterator>
 
+#include "platform/gdiplus/GlyphMasks.h"
 #include "platform/gdiplus/NumberShaper.h"
+#include "platform/gdiplus/PixelWriter.h"
 #include "platform/gdiplus/TextEngine.h"
 
 using Velmor::Platform::TextEngine;
@@ -73,6 +75,7 @@ Font::ShapedText& Font::ShapedText::operator=(ShapedText&& other) noexcept {
     if (this == &other) return *this;
     clear();
     runs_ = std::move(other.runs_);
+    masked_ = other.masked_;
     layout_ = other.layout_;
     byPango_ = other.byPango_;
     number_ = other.number_;
@@ -118,12 +121,25 @@ void Font::ShapedText::addGlyphs(PangoFont* font, const PangoGlyphString* glyphs
             ++unknown_;
             byPango_ = true;
         } else if (g.glyph != PANGO_GLYPH_EMPTY) {
+            const Velmor::Platform::GlyphMask* mask = Velmor::Platform::GlyphMasks::get(run.font, g.glyph);
+            masked_ = masked_ && mask;
             run.glyphs.push_back(Glyph{g.glyph, dx + double(x + g.geometry.x_offset) / PANGO_SCALE,
-                                       baseline + double(g.geometry.y_offset) / PANGO_SCALE});
+                                       baseline + double(g.geometry.y_offset) / PANGO_SCALE, mask});
         }
         x += g.geometry.width;
     }
     runs_.push_back(std::move(run));
+}
+
+void Font::ShapedText::drawInto(Velmor::Platform::PixelWriter& writer, int x, int y) const {
+    for (const Run& run : runs_)
+        for (const Glyph& g : run.glyphs) {
+            const Velmor::Platform::GlyphMask& m = *g.mask;
+            if (m.width == 0) continue;
+            // Cairo puts a glyph's image at its origin rounded to the pixel.
+            const int gx = int(std::floor(x + g.x + 0.5)) + m.left, gy = int(std::floor(y + g.y + 0.5)) + m.top;
+            writer.mask(m.alpha.data(), m.width, gx, gy, m.width, m.height);
+        }
 }
 
 void Font::ShapedText::show(cairo_t* cr, double x, double y) const {

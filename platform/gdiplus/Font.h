@@ -27,6 +27,13 @@ typedef struct _PangoFontDescription PangoFontDescription;
 typedef struct _PangoGlyphString PangoGlyphString;
 typedef struct _PangoLayout PangoLayout;
 
+namespace Velmor {
+namespace Platform {
+struct GlyphMask;
+class PixelWriter;
+}  // namespace Platform
+}  // namespace Velmor
+
 namespace Gdiplus {
 
 class Graphics;
@@ -81,6 +88,11 @@ public:
         bool hasGlyphRun() const { return number_; }
         // Draws the line with its top-left corner at (x, y), in the context's source.
         void show(cairo_t* cr, double x, double y) const;
+        // Whether every glyph has a mask (drawInto can draw the text).
+        bool hasMasks() const { return masked_; }
+        // Draws the line with its top-left corner at whole pixel (x, y) through the glyphs'
+        // masks, as show() draws it in the writer's colour and clip.
+        void drawInto(Velmor::Platform::PixelWriter& writer, int x, int y) const;
 
     private:
         friend class Font;
@@ -88,6 +100,7 @@ public:
         struct Glyph {
             unsigned long index;
             double x, y;
+            const Velmor::Platform::GlyphMask* mask;
         };
         struct Run {
             cairo_scaled_font_t* font = nullptr;
@@ -103,6 +116,7 @@ public:
         bool byPango_ = false;           // glyphs no face has: Pango draws its boxes for them
         bool number_ = false;
         bool label_ = false;             // a label numbers follow (kept longer)
+        bool masked_ = true;
         int unknown_ = 0;
         REAL width_ = 0;
         REAL shift_ = 0;

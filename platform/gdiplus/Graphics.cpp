@@ -347,6 +347,11 @@ void Graphics::addFigure(cairo_t* cr, const GraphicsPath::Figure& f, bool extend
 
 namespace {
 
+// A coordinate in Cairo's fixed point (1/256 pixel).
+long long cairoFixed(double v) { return std::llrint(std::max(-1e7, std::min(1e7, v)) * 256.0); }
+// The pixel edge Cairo puts a fixed-point clip edge on without anti-aliasing (halves down).
+int cairoPixelEdge(long long fixed) { return int(std::floor(double(fixed + 127) / 256.0)); }
+
 // Pixel indices from coordinates far outside any surface stay representable.
 int toIndex(double v) {
     if (!(v > -1e9)) return -1000000000;
@@ -925,6 +930,25 @@ Status Graphics::drawText(const char* name, const WCHAR* string, INT length, con
     if (utf8.empty()) return lastStatus_ = Ok;
     REAL pad = font->pixelSize() / 6;
     RectF placed = layoutBox(w + 2 * pad, h, box, format);
+    // Whole-pixel origins keep hinted glyphs crisp and pictures stable.
+    const double originX = std::floor(placed.X + pad + 0.5f), originY = std::floor(placed.Y + 0.5f) + shift;
+    if (shaped->hasMasks() && !shaped->unknownGlyphs() && (brush->argb() >> 24) == 0xFF &&
+        cairo_image_surface_get_format(crSurface_) == CAIRO_FORMAT_ARGB32) {
+        // Straight into the picture through the glyphs' masks, clipped as Cairo clips: to the
+        // clip and to the layout box's pixels.
+        int l, t, r, b;
+        pixelClip(&l, &t, &r, &b);
+        if (clipToBox) {
+            // (cairo_rectangle adds the size to the corner in fixed point.)
+            l = std::max(l, cairoPixelEdge(cairoFixed(box.X)));
+            t = std::max(t, cairoPixelEdge(cairoFixed(box.Y)));
+            r = std::min(r, cairoPixelEdge(cairoFixed(box.X) + cairoFixed(box.Width)));
+            b = std::min(b, cairoPixelEdge(cairoFixed(box.Y) + cairoFixed(box.Height)));
+        }
+        Velmor::Platform::PixelWriter writer(crSurface_, l, t, r, b, brush->argb());
+        if (writer.ok()) shaped->drawInto(writer, int(originX), int(originY));
+        return lastStatus_ = Ok;
+    }
     cairo_save(cr);
     prepare(cr, true);
     if (clipToBox) {
@@ -933,8 +957,7 @@ Status Graphics::drawText(const char* name, const WCHAR* string, INT length, con
         cairo_clip(cr);
     }
     setColor(cr, brush->argb());
-    // Whole-pixel origins keep hinted glyphs crisp and pictures stable.
-    shaped->show(cr, std::floor(placed.X + pad + 0.5f), std::floor(placed.Y + 0.5f) + shift);
+    shaped->show(cr, originX, originY);
     cairo_restore(cr);
     return lastStatus_ = Ok;
 }

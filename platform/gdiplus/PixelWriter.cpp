@@ -53,6 +53,51 @@ void PixelWriter::blend(uint32_t* p, int n) const {
     }
 }
 
+namespace {
+
+// Each channel of x times a / 255, rounded, as Pixman multiplies four channels at once.
+inline uint32_t mulChannels(uint32_t x, uint32_t a) {
+    uint32_t rb = (x & 0xFF00FF) * a + 0x800080;
+    rb = ((rb + ((rb >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
+    uint32_t ag = ((x >> 8) & 0xFF00FF) * a + 0x800080;
+    ag = (ag + ((ag >> 8) & 0xFF00FF)) & 0xFF00FF00;
+    return rb | ag;
+}
+
+// x + y per channel, saturated at 255.
+inline uint32_t addChannels(uint32_t x, uint32_t y) {
+    uint32_t rb = (x & 0xFF00FF) + (y & 0xFF00FF);
+    rb |= 0x1000100 - ((rb >> 8) & 0x10001);
+    uint32_t ag = ((x >> 8) & 0xFF00FF) + ((y >> 8) & 0xFF00FF);
+    ag |= 0x1000100 - ((ag >> 8) & 0x10001);
+    return (rb & 0xFF00FF) | ((ag & 0xFF00FF) << 8);
+}
+
+}  // namespace
+
+void PixelWriter::mask(const uint8_t* alpha, int stride, int x, int y, int w, int h) {
+    if (!data_) return;
+    const int x0 = std::max(x, left_), x1 = std::min(x + w, right_);
+    const int y0 = std::max(y, top_), y1 = std::min(y + h, bottom_);
+    if (x1 <= x0 || y1 <= y0) return;
+    for (int row = y0; row < y1; ++row) {
+        const uint8_t* m = alpha + size_t(row - y) * size_t(stride) + (x0 - x);
+        uint32_t* p = reinterpret_cast<uint32_t*>(data_ + size_t(row) * size_t(stride_)) + x0;
+        for (int i = 0; i < x1 - x0; ++i) {
+            const uint32_t a = m[i];
+            if (a == 0) continue;
+            if (a == 0xFF && opaque_) {
+                p[i] = premultiplied_;
+                continue;
+            }
+            // The colour in the coverage, then over the picture.
+            const uint32_t s = mulChannels(premultiplied_, a);
+            p[i] = addChannels(s, mulChannels(p[i], 255 - (s >> 24)));
+        }
+    }
+    wrote_ = true;
+}
+
 void PixelWriter::span(int x0, int x1, int y) {
     if (!data_ || y < top_ || y >= bottom_) return;
     x0 = std::max(x0, left_);

@@ -29,6 +29,9 @@ public:
     bool ok() const { return data_ != nullptr; }
     // Pixels [x0, x1) of row y.
     void span(int x0, int x1, int y);
+    // The colour through a coverage mask (w x h, rows of `stride` bytes) whose top-left pixel
+    // lands at (x, y), as Pixman composites a solid colour over the picture through a mask.
+    void mask(const uint8_t* alpha, int stride, int x, int y, int w, int h);
     void plot(int x, int y) {
         if (x < left_ || x >= right_ || y < top_ || y >= bottom_ || !data_) return;
         uint32_t* p = reinterpret_cast<uint32_t*>(data_ + size_t(y) * size_t(stride_)) + x;

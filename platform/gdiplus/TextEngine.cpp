@@ -1,5 +1,7 @@
 #include "platform/gdiplus/TextEngine.h"
 
+#include "platform/gdiplus/GlyphMasks.h"
+
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 #include <sys/stat.h>
@@ -89,6 +91,7 @@ PangoLayout* TextEngine::newLayout(const PangoFontDescription* font) {
 }
 
 void TextEngine::shutdown() {
+    GlyphMasks::release();
     if (g_context) g_object_unref(g_context);
     if (g_fontMap) g_object_unref(g_fontMap);
     g_context = nullptr;

@@ -365,3 +365,57 @@ TEST(Text, NumbersShapedApartFromTheirLabelsDrawAsTheWholeTextLaidOut) {
     // The comparison covers numbers shaped apart: most of these texts end in one.
     EXPECT_GT(runs, 40);
 }
+
+TEST(Text, TextPutStraightIntoThePictureDrawsWhatCairoDraws) {
+    // Opaque texts go into the picture through their glyphs' masks instead of through Cairo.
+    // Over a picture of many colours, in colours of their own, in layout boxes that cut the
+    // text on every side at edges on, just before and just after half a pixel, every pixel
+    // must be what Cairo draws for the same text in the same clip.
+    FontFamily tahoma(L"Tahoma");
+    Font font(&tahoma, 8, FontStyleRegular, UnitPoint);
+    PangoFontDescription* desc = TextEngine::describe("Tahoma", font.pixelSize(), false, false);
+    PangoLayout* probe = TextEngine::newLayout(desc);
+    pango_layout_set_text(probe, "Ag", 2);
+    const double fontBaseline = double(pango_layout_get_baseline(probe)) / PANGO_SCALE;
+    g_object_unref(probe);
+    const wchar_t* texts[] = {L"  开: 30012.34", L"-0.125", L"MA(5,10,20,60)", L"01月04日 12:15"};
+    const uint32_t colours[] = {0xFFFFFFFF, 0xFFDA1B26, 0xFF1BD357, 0xFF0A0A0A, 0xFFF600FF};
+    const RectF boxes[] = {{3.0f, 2.0f, 90.0f, 18.0f},   {5.5f, 2.0f, 20.5f, 18.0f},   {5.49f, 5.5f, 30.51f, 8.0f},
+                           {5.51f, 4.49f, 24.49f, 9.51f}, {11.25f, 6.5f, 40.5f, 7.49f}};
+    for (const wchar_t* text : texts)
+        for (uint32_t colour : colours)
+            for (const RectF& box : boxes) {
+                const std::string utf8 = TextEngine::toUtf8(text, -1);
+                SCOPED_TRACE(utf8 + " colour " + std::to_string(colour) + " box " + std::to_string(box.X) + "," +
+                             std::to_string(box.Y) + " " + std::to_string(box.Width) + "x" + std::to_string(box.Height));
+                Canvas drawn(160, 24), cairo(160, 24);
+                // Stripes of colours, some half transparent.
+                for (Canvas* c : {&drawn, &cairo})
+                    for (int x = 0; x < 160; x += 7) {
+                        SolidBrush stripe{Color((x % 3 ? 0xFF000000 : 0x80000000) | ((x * 2654435761u) & 0xFFFFFF))};
+                        c->g.FillRectangle(&stripe, x, 0, 7, 24);
+                    }
+                SolidBrush brush{Color(colour)};
+                ASSERT_EQ(Ok, drawn.g.DrawString(text, -1, &font, box, nullptr, &brush));
+                // Cairo: the whole text laid out, at the same origin, clipped to the box.
+                PangoLayout* layout = TextEngine::newLayout(desc);
+                pango_layout_set_text(layout, utf8.data(), int(utf8.size()));
+                const double shift = std::round(fontBaseline - double(pango_layout_get_baseline(layout)) / PANGO_SCALE);
+                cairo_t* cr = cairo_create(cairo.bitmap.surface());
+                cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+                cairo_rectangle(cr, box.X, box.Y, box.Width, box.Height);
+                cairo_clip(cr);
+                cairo_set_source_rgba(cr, ((colour >> 16) & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0,
+                                      (colour & 0xFF) / 255.0, 1);
+                cairo_move_to(cr, std::floor(box.X + font.pixelSize() / 6 + 0.5f), std::floor(box.Y + 0.5f) + shift);
+                pango_cairo_show_layout(cr, layout);
+                cairo_destroy(cr);
+                g_object_unref(layout);
+                cairo_surface_mark_dirty(cairo.bitmap.surface());
+                int wrong = 0;
+                for (int y = 0; y < drawn.height(); ++y)
+                    for (int x = 0; x < drawn.width(); ++x) wrong += drawn.at(x, y) != cairo.at(x, y);
+                EXPECT_EQ(0, wrong);
+            }
+    pango_font_description_free(desc);
+}
