@@ -56,10 +56,30 @@ std::unique_ptr<GlyphMask> drawn(cairo_scaled_font_t* font, unsigned long glyph)
     }
     cairo_surface_destroy(s);
     if (!plain) return nullptr;
-    mask->left = left;
-    mask->top = top;
-    mask->width = width;
-    mask->height = height;
+    // Only the pixels it covers: the box around them.
+    int x0 = width, y0 = height, x1 = 0, y1 = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (mask->alpha[size_t(y) * size_t(width) + size_t(x)]) {
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x + 1);
+                y1 = std::max(y1, y + 1);
+            }
+    if (x1 <= x0) {
+        mask->alpha.clear();
+        return mask;
+    }
+    // Ink on the surface's edge may have gone past it: left to Cairo.
+    if (x0 == 0 || y0 == 0 || x1 == width || y1 == height) return nullptr;
+    std::vector<uint8_t> covered(size_t(x1 - x0) * size_t(y1 - y0));
+    for (int y = y0; y < y1; ++y)
+        std::copy_n(&mask->alpha[size_t(y) * size_t(width) + size_t(x0)], x1 - x0, &covered[size_t(y - y0) * size_t(x1 - x0)]);
+    mask->alpha.swap(covered);
+    mask->left = left + x0;
+    mask->top = top + y0;
+    mask->width = x1 - x0;
+    mask->height = y1 - y0;
     return mask;
 }
 
