@@ -429,21 +429,21 @@ double medianMs(int n, F f) {
 }
 
 // Side by side with lightweight-charts in headless Chromium (bench/lightweight-charts): the
-// same bars and series at the same size, a full repaint and a last-bar update to the end of
-// the paint, measured in the same run.
-void comparePeer(const char* self) {
-    std::string dir(self);
-    dir = dir.substr(0, dir.rfind('/'));
+// same bars and series at the same size, a full repaint at that size, a last-bar update and
+// a cross-hair move 7 pixels along the price area, each to the end of the paint (the peer's
+// to the end of its raster), measured in the same run and printed as ratios.
+void comparePeer() {
     const char* source = std::getenv("VELMOR_SOURCE_DIR");
     const std::string script = std::string(source ? source : VELMOR_SOURCE_DIR_DEFAULT) + "/bench/lightweight-charts/run-peer";
     std::string out;
     const int rc = Testing::runProgram({"bash", script}, "/dev/null", &out);
-    double peerFull = -1, peerUpdate = -1;
-    if (rc != 0 || std::sscanf(out.c_str(), "VELMOR_PEER {\"fullMs\":%lf,\"updateMs\":%lf", &peerFull, &peerUpdate) != 2) {
-        std::printf("peer: lightweight-charts not measured (run bench/lightweight-charts/fetch and install chromium)\n");
+    double peerFull = -1, peerUpdate = -1, peerCrosshair = -1;
+    if (rc != 0 || std::sscanf(out.c_str(), "VELMOR_PEER {\"fullMs\":%lf,\"updateMs\":%lf,\"crosshairMs\":%lf", &peerFull,
+                               &peerUpdate, &peerCrosshair) != 3) {
+        std::printf("peer: lightweight-charts not measured (run scripts/install-bench-peers and install chromium)\n");
         return;
     }
-    double full = 0, update = 0;
+    double full = 0, update = 0, crosshair = 0;
     {
         Scene scene(0);
         full = medianMs(40, [&] {
@@ -461,11 +461,25 @@ void comparePeer(const char* self) {
             scene.manager->invalidate("frame0.k0");
             scene.paint();
         });
+        const RECT main = scene.manager->getArea("frame0.k0.main")->rect;
+        int x = main.left + 30;
+        crosshair = medianMs(200, [&] {
+            x = x + 7 < main.right - 10 ? x + 7 : main.left + 30;
+            scene.manager->onMouseMove("frame0", x, main.top + 200);
+            scene.manager->invalidate("frame0.none");
+            scene.paint();
+        });
     }
-    std::printf("peer: full repaint  lightweight-charts %.2f ms, ours %.2f ms: ours is %.1fx faster\n", peerFull, full,
-                peerFull / full);
-    std::printf("peer: last-bar update lightweight-charts %.2f ms, ours %.2f ms: ours is %.1fx faster\n", peerUpdate,
-                update, peerUpdate / update);
+    const auto line = [](const char* what, double peer, double ours) {
+        std::printf("peer: %-16s lightweight-charts %.2f ms, ours %.3f ms: ours/peer %.3f (ours %.1fx faster)\n", what,
+                    peer, ours, ours / peer, peer / ours);
+    };
+    line("full repaint", peerFull, full);
+    line("last-bar update", peerUpdate, update);
+    if (peerCrosshair > 0)
+        line("cross-hair move", peerCrosshair, crosshair);
+    else
+        std::printf("peer: cross-hair move not measured (the peer's cross-hair did not follow the pointer)\n");
 }
 
 }  // namespace
@@ -474,7 +488,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
-    comparePeer(argv[0]);
+    comparePeer();
     benchmark::Shutdown();
     return 0;
 }
