@@ -11,7 +11,6 @@ struct FramePicture::Buffer {
     HDC dc = nullptr;
     HBITMAP bitmap = nullptr;
     HGDIOBJ previous = nullptr;
-    std::unique_ptr<Gdiplus::Bitmap> picture;
     std::unique_ptr<Gdiplus::Graphics> graphics;
 
     ~Buffer() {
@@ -24,27 +23,24 @@ struct FramePicture::Buffer {
         previous = nullptr;
         if (bitmap) ::DeleteObject(bitmap);
         bitmap = nullptr;
-        picture.reset();
     }
-    // A picture of the size, opaque black, with the chart's drawing modes.
+    // A picture of the size, opaque black, with the chart's drawing modes. (Made as a bitmap
+    // of the context filled black at once: a GDI+ bitmap to copy it from would cost the size
+    // again in memory and two more passes over it, on every size of the window.)
     bool make(HDC compatible, int w, int h) {
         release();
         if (!dc) dc = ::CreateCompatibleDC(compatible);
         if (!dc || w <= 0 || h <= 0) return false;
-        picture = std::make_unique<Gdiplus::Bitmap>(w, h);
-        if (picture->GetLastStatus() != Gdiplus::Ok ||
-            picture->GetHBITMAP(Gdiplus::Color(0xFF000000), &bitmap) != Gdiplus::Ok || !bitmap) {
-            reportChartProblemOnce("the chart picture of " + std::to_string(w) + " x " + std::to_string(h) +
-                                   " could not be made: the chart is not drawn");
-            picture.reset();
-            return false;
-        }
+        bitmap = ::CreateCompatibleBitmap(compatible, w, h);
+        if (!bitmap) return false;
         previous = ::SelectObject(dc, bitmap);
         graphics = std::make_unique<Gdiplus::Graphics>(dc);
         graphics->SetSmoothingMode(Gdiplus::SmoothingModeNone);
         graphics->SetPixelOffsetMode(Gdiplus::PixelOffsetModeNone);
+        graphics->Clear(Gdiplus::Color(0xFF000000));
         return true;
     }
+    bool ready() const { return graphics != nullptr; }
 };
 
 FramePicture::FramePicture()
@@ -56,10 +52,13 @@ bool FramePicture::make(HDC compatible, int width, int height) {
     width_ = height_ = 0;
     fresh_ = true;
     stillStale_ = true;
-    if (!base_->make(compatible, width, height) || !still_->make(compatible, width, height) ||
-        !overlay_->make(compatible, width, height)) {
+    compatible_ = compatible;
+    // The still picture comes when a pointer move first needs it.
+    still_->release();
+    if (!base_->make(compatible, width, height) || !overlay_->make(compatible, width, height)) {
+        reportChartProblemOnce("the chart picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                               " could not be made: the chart is not drawn");
         base_->release();
-        still_->release();
         overlay_->release();
         return false;
     }
@@ -77,7 +76,7 @@ void FramePicture::release() {
     stillStale_ = true;
 }
 
-bool FramePicture::ready() const { return base_->graphics && still_->graphics && overlay_->graphics; }
+bool FramePicture::ready() const { return base_->ready() && overlay_->ready(); }
 
 Gdiplus::Graphics* FramePicture::baseGraphics() const { return base_->graphics.get(); }
 
@@ -112,7 +111,8 @@ void FramePicture::paint(const std::string& frame) {
         based = m->paintFrame(base_->graphics.get(), frame);
     }
     rows_.clear();
-    if (fresh_ || based || !drawnBase_.empty() || m->stillOverlaysChanged(frame, still_->graphics.get(), &rows_)) {
+    if (fresh_ || based || !drawnBase_.empty() || !haveStill() ||
+        m->stillOverlaysChanged(frame, still_->graphics.get(), &rows_)) {
         paintAll(frame);
     } else {
         if (stillStale_)
@@ -123,6 +123,15 @@ void FramePicture::paint(const std::string& frame) {
         paintFollowing(frame);
     }
     fresh_ = false;
+}
+
+bool FramePicture::haveStill() {
+    if (still_->ready()) return true;
+    if (still_->make(compatible_, width_, height_)) return true;
+    // Without it every paint draws the shown picture alone.
+    reportChartProblemOnce("the chart's second picture of " + std::to_string(width_) + " x " + std::to_string(height_) +
+                           " could not be made: every pointer move draws the whole chart");
+    return false;
 }
 
 void FramePicture::paintAll(const std::string& frame) {

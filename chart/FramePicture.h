@@ -41,8 +41,9 @@ public:
     FramePicture(const FramePicture&) = delete;
     FramePicture& operator=(const FramePicture&) = delete;
 
-    // Both pictures at this size, opaque black, in memory DCs compatible with `compatible`;
-    // false when they could not be made (nothing is drawn until the next make).
+    // The pictures at this size, opaque black, in memory DCs compatible with `compatible`
+    // (the still one when it is first needed); false when they could not be made (nothing is
+    // drawn until the next make).
     bool make(HDC compatible, int width, int height);
     // The pictures and their DCs.
     void release();
@@ -65,6 +66,8 @@ public:
 private:
     struct Buffer;
     static void copy(HDC to, HDC from, const PaintDamage& parts, int width, int height);
+    // The still picture, made at the first pointer move; false when it cannot be made.
+    bool haveStill();
     // Every overlay again over what the base pass changed and what they drew last.
     void paintAll(const std::string& frame);
     // The still picture made again from the base, after a paint that drew the shown one alone.
@@ -87,6 +90,7 @@ private:
     PaintDamage restoreShown_;
     PaintDamage changed_;
     std::vector<RECT> rows_;
+    HDC compatible_ = nullptr;
     int width_ = 0;
     int height_ = 0;
     bool fresh_ = true;
