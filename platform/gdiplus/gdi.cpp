@@ -1,9 +1,12 @@
 #include "platform/gdiplus/gdi.h"
 
+#include "platform/win32/LargePixels.h"
+
 #include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <mutex>
 #include <unordered_set>
 
@@ -75,6 +78,18 @@ void recordBlit(HDC dst, const char* name, std::initializer_list<float> args, DW
     log->add(std::move(op));
 }
 
+// The pixels of a compatible bitmap, given back with its surface.
+struct LargeSurfacePixels {
+    size_t bytes;
+    void* data;
+};
+const cairo_user_data_key_t kLargeSurfacePixels{};
+void releaseLargeSurfacePixels(void* p) {
+    auto* pixels = static_cast<LargeSurfacePixels*>(p);
+    Velmor::Platform::freeLargePixels(pixels->data, pixels->bytes);
+    delete pixels;
+}
+
 // A copy of part of a surface, for blits whose source and destination are the same pixels.
 cairo_surface_t* copyOf(cairo_surface_t* src) {
     int w = cairo_image_surface_get_width(src), h = cairo_image_surface_get_height(src);
@@ -129,9 +144,18 @@ HDC CreateCompatibleDC(HDC) {
 HBITMAP CreateCompatibleBitmap(HDC, int cx, int cy) {
     if (cx < 0 || cy < 0) return nullptr;
     if (cx == 0 || cy == 0) cx = cy = 1;
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cx, cy);
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(s);
+    // Its pixels where a picture of megabytes costs little to touch first (LargePixels.h).
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, cx);
+    if (stride <= 0 || size_t(cy) > SIZE_MAX / size_t(stride)) return nullptr;
+    auto* pixels = new LargeSurfacePixels{size_t(stride) * size_t(cy), nullptr};
+    pixels->data = Velmor::Platform::allocateLargePixels(pixels->bytes);
+    cairo_surface_t* s = pixels->data ? cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels->data),
+                                                                             CAIRO_FORMAT_ARGB32, cx, cy, stride)
+                                      : nullptr;
+    if (!s || cairo_surface_status(s) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_set_user_data(s, &kLargeSurfacePixels, pixels, releaseLargeSurfacePixels) != CAIRO_STATUS_SUCCESS) {
+        if (s) cairo_surface_destroy(s);
+        releaseLargeSurfacePixels(pixels);
         return nullptr;
     }
     return Velmor::Platform::createBitmapFromSurface(s);

@@ -74,7 +74,7 @@ void resizeBuffer(Window* w) {
     const int nw = std::min(std::max(0, w->width()), kMaxBufferSide);
     const int nh = std::min(std::max(0, w->height()), kMaxBufferSide);
     if (nw == w->bufWidth && nh == w->bufHeight) return;
-    std::vector<uint32_t> next(static_cast<size_t>(nw) * static_cast<size_t>(nh), 0u);
+    std::vector<uint32_t, LargePixelAllocator<uint32_t>> next(static_cast<size_t>(nw) * static_cast<size_t>(nh), 0u);
     const int cw = std::min(nw, w->bufWidth), ch = std::min(nh, w->bufHeight);
     // Nothing to keep when either picture is empty (a window sized to 0 x 24, say).
     for (int y = 0; cw > 0 && y < ch; ++y)

@@ -5,6 +5,7 @@
 // Threads: the map itself is under a mutex (PostMessageW and IsWindow may come from any
 // thread); a window's fields belong to the UI thread that made it.
 
+#include "platform/win32/LargePixels.h"
 #include "platform/win32/WindowHost.h"
 #include "platform/win32/win32.h"
 
@@ -54,7 +55,7 @@ struct Window {
     bool paintDelivered = false;  // a WM_PAINT went out and was not validated
     uint64_t paintTurn = 0;       // when it last began waiting for a paint: the oldest is painted first
     RECT invalid{};
-    std::vector<uint32_t> pixels;  // back buffer (or the layered picture)
+    std::vector<uint32_t, LargePixelAllocator<uint32_t>> pixels;  // back buffer (or the layered picture)
     int bufWidth = 0;
     int bufHeight = 0;
     HDC dc = nullptr;
