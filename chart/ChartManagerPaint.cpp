@@ -321,7 +321,13 @@ bool CChartManager::stillOverlaysChanged(const std::string& frame, Gdiplus::Grap
             CPlotter* plotter = getPlotter(name + role);
             if (!plotter || (toolRole(role) && !plotter->splitsOverlay())) continue;
             RECT r{0, 0, 0, 0};
-            switch (plotter->stillChange(g, &r)) {
+            CPlotter::StillChange change = CPlotter::StillChange::Anywhere;
+            // A plotter that fails here is drawn whole (and its failure said) by the paint.
+            try {
+                change = plotter->stillChange(g, &r);
+            } catch (...) {
+            }
+            switch (change) {
                 case CPlotter::StillChange::None: break;
                 case CPlotter::StillChange::Rows:
                     if (rows) rows->push_back(r);

@@ -77,7 +77,14 @@ CPlotter::StillChange CInfoPlotter::stillChange(Gdiplus::Graphics* g, RECT* rows
     const int oldBar = drawnBar;
     measuring = true;
     measuredRight = area->rect.left;
-    draw(g);
+    try {
+        draw(g);
+    } catch (...) {
+        measuring = false;
+        hasDrawnBar = hadBar;
+        drawnBar = oldBar;
+        throw;
+    }
     measuring = false;
     hasDrawnBar = hadBar;
     drawnBar = oldBar;
