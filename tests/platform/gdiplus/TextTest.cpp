@@ -303,6 +303,63 @@ TEST(Text, AFontShapesEachTextOnceAndMeasuresItAsAFreshFontWould) {
     }
 }
 
+namespace {
+
+// Pango's own picture of a whole text, for the fast paths to be held against: the text laid
+// out whole in a font's face and drawn by Cairo where DrawString puts a text whose layout box
+// starts at (x, y) (nearest alignment), clipped to that box when asked.
+class WholeText {
+public:
+    explicit WholeText(const Font& font)
+        : desc_(TextEngine::describe("Tahoma", font.pixelSize(), (font.GetStyle() & FontStyleBold) != 0, false)),
+          pad_(font.pixelSize() / 6) {
+        PangoLayout* probe = TextEngine::newLayout(desc_);
+        pango_layout_set_text(probe, "Ag", 2);
+        baseline_ = double(pango_layout_get_baseline(probe)) / PANGO_SCALE;
+        g_object_unref(probe);
+    }
+    ~WholeText() { pango_font_description_free(desc_); }
+    WholeText(const WholeText&) = delete;
+    WholeText& operator=(const WholeText&) = delete;
+
+    // Draws the text; answers its logical width.
+    REAL draw(Canvas& canvas, const std::string& utf8, const RectF& box, bool clip, uint32_t colour) const {
+        PangoLayout* layout = TextEngine::newLayout(desc_);
+        pango_layout_set_text(layout, utf8.data(), int(utf8.size()));
+        PangoRectangle logical;
+        pango_layout_get_extents(layout, nullptr, &logical);
+        const double shift = std::round(baseline_ - double(pango_layout_get_baseline(layout)) / PANGO_SCALE);
+        cairo_t* cr = cairo_create(canvas.bitmap.surface());
+        if (clip) {
+            cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+            cairo_rectangle(cr, box.X, box.Y, box.Width, box.Height);
+            cairo_clip(cr);
+        }
+        cairo_set_source_rgba(cr, ((colour >> 16) & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0, (colour & 0xFF) / 255.0,
+                              1);
+        cairo_move_to(cr, std::floor(box.X + pad_ + 0.5f), std::floor(box.Y + 0.5f) + shift);
+        pango_cairo_show_layout(cr, layout);
+        cairo_destroy(cr);
+        g_object_unref(layout);
+        cairo_surface_mark_dirty(canvas.bitmap.surface());
+        return REAL(logical.width) / PANGO_SCALE;
+    }
+
+private:
+    PangoFontDescription* desc_;
+    REAL pad_;
+    double baseline_ = 0;
+};
+
+int differingPixels(const Canvas& a, const Canvas& b) {
+    int wrong = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) wrong += a.at(x, y) != b.at(x, y);
+    return wrong;
+}
+
+}  // namespace
+
 TEST(Text, NumbersShapedApartFromTheirLabelsDrawAsTheWholeTextLaidOut) {
     // A chart's changing numbers are not laid out with their labels: the label is laid out
     // (and kept) and the number put together from its characters' shapes after it. Every
@@ -324,12 +381,7 @@ TEST(Text, NumbersShapedApartFromTheirLabelsDrawAsTheWholeTextLaidOut) {
     int runs = 0;
     for (const Face& f : faces) {
         Font font(&tahoma, f.size, f.style, UnitPoint);
-        PangoFontDescription* desc =
-            TextEngine::describe("Tahoma", font.pixelSize(), (f.style & FontStyleBold) != 0, false);
-        PangoLayout* probe = TextEngine::newLayout(desc);
-        pango_layout_set_text(probe, "Ag", 2);
-        const double fontBaseline = double(pango_layout_get_baseline(probe)) / PANGO_SCALE;
-        g_object_unref(probe);
+        const WholeText reference(font);
         for (const wchar_t* text : texts) {
             const std::string utf8 = TextEngine::toUtf8(text, -1);
             SCOPED_TRACE(utf8 + " at " + std::to_string(f.size) + (f.style ? " bold" : ""));
@@ -337,30 +389,12 @@ TEST(Text, NumbersShapedApartFromTheirLabelsDrawAsTheWholeTextLaidOut) {
             SolidBrush white{Color(kWhite)};
             ASSERT_EQ(Ok, drawn.g.DrawString(text, -1, &font, PointF(3, 4), &white));
             runs += font.layoutFor(utf8, nullptr, nullptr)->hasGlyphRun();
-            // The whole text laid out by Pango, placed as DrawString places a text.
-            PangoLayout* layout = TextEngine::newLayout(desc);
-            pango_layout_set_text(layout, utf8.data(), int(utf8.size()));
-            PangoRectangle logical;
-            pango_layout_get_extents(layout, nullptr, &logical);
             REAL width = 0;
             font.layoutFor(utf8, &width, nullptr);
-            EXPECT_EQ(REAL(logical.width) / PANGO_SCALE, width);
-            const double shift =
-                std::round(fontBaseline - double(pango_layout_get_baseline(layout)) / PANGO_SCALE);
-            cairo_t* cr = cairo_create(whole.bitmap.surface());
-            cairo_set_source_rgba(cr, 1, 1, 1, 1);
-            cairo_move_to(cr, std::floor(3 + font.pixelSize() / 6 + 0.5f), std::floor(4 + 0.5f) + shift);
-            pango_cairo_show_layout(cr, layout);
-            cairo_destroy(cr);
-            g_object_unref(layout);
-            cairo_surface_mark_dirty(whole.bitmap.surface());
-            int wrong = 0;
-            for (int y = 0; y < drawn.height(); ++y)
-                for (int x = 0; x < drawn.width(); ++x) wrong += drawn.at(x, y) != whole.at(x, y);
-            EXPECT_EQ(0, wrong) << "drawn:\n" << drawn.ascii() << "whole:\n" << whole.ascii();
+            EXPECT_EQ(reference.draw(whole, utf8, RectF(3, 4, 0, 0), false, kWhite), width);
+            EXPECT_EQ(0, differingPixels(drawn, whole)) << "drawn:\n" << drawn.ascii() << "whole:\n" << whole.ascii();
             EXPECT_GT(drawn.countNonBackground(), 0);
         }
-        pango_font_description_free(desc);
     }
     // The comparison covers numbers shaped apart: most of these texts end in one.
     EXPECT_GT(runs, 40);
@@ -373,11 +407,7 @@ TEST(Text, TextPutStraightIntoThePictureDrawsWhatCairoDraws) {
     // must be what Cairo draws for the same text in the same clip.
     FontFamily tahoma(L"Tahoma");
     Font font(&tahoma, 8, FontStyleRegular, UnitPoint);
-    PangoFontDescription* desc = TextEngine::describe("Tahoma", font.pixelSize(), false, false);
-    PangoLayout* probe = TextEngine::newLayout(desc);
-    pango_layout_set_text(probe, "Ag", 2);
-    const double fontBaseline = double(pango_layout_get_baseline(probe)) / PANGO_SCALE;
-    g_object_unref(probe);
+    const WholeText reference(font);
     const wchar_t* texts[] = {L"  开: 30012.34", L"-0.125", L"MA(5,10,20,60)", L"01月04日 12:15"};
     const uint32_t colours[] = {0xFFFFFFFF, 0xFFDA1B26, 0xFF1BD357, 0xFF0A0A0A, 0xFFF600FF};
     const RectF boxes[] = {{3.0f, 2.0f, 90.0f, 18.0f},   {5.5f, 2.0f, 20.5f, 18.0f},   {5.49f, 5.5f, 30.51f, 8.0f},
@@ -397,25 +427,7 @@ TEST(Text, TextPutStraightIntoThePictureDrawsWhatCairoDraws) {
                     }
                 SolidBrush brush{Color(colour)};
                 ASSERT_EQ(Ok, drawn.g.DrawString(text, -1, &font, box, nullptr, &brush));
-                // Cairo: the whole text laid out, at the same origin, clipped to the box.
-                PangoLayout* layout = TextEngine::newLayout(desc);
-                pango_layout_set_text(layout, utf8.data(), int(utf8.size()));
-                const double shift = std::round(fontBaseline - double(pango_layout_get_baseline(layout)) / PANGO_SCALE);
-                cairo_t* cr = cairo_create(cairo.bitmap.surface());
-                cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-                cairo_rectangle(cr, box.X, box.Y, box.Width, box.Height);
-                cairo_clip(cr);
-                cairo_set_source_rgba(cr, ((colour >> 16) & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0,
-                                      (colour & 0xFF) / 255.0, 1);
-                cairo_move_to(cr, std::floor(box.X + font.pixelSize() / 6 + 0.5f), std::floor(box.Y + 0.5f) + shift);
-                pango_cairo_show_layout(cr, layout);
-                cairo_destroy(cr);
-                g_object_unref(layout);
-                cairo_surface_mark_dirty(cairo.bitmap.surface());
-                int wrong = 0;
-                for (int y = 0; y < drawn.height(); ++y)
-                    for (int x = 0; x < drawn.width(); ++x) wrong += drawn.at(x, y) != cairo.at(x, y);
-                EXPECT_EQ(0, wrong);
+                reference.draw(cairo, utf8, box, true, colour);
+                EXPECT_EQ(0, differingPixels(drawn, cairo));
             }
-    pango_font_description_free(desc);
 }
