@@ -212,7 +212,7 @@ TEST_F(FrameTest, EveryTickOfAnIndicatorAxisReadsApart) {
     for (const std::wstring& l : labels) all += asciiOf(l) + " ";
     for (const std::wstring& l : labels) EXPECT_NE(L"0", l) << all;
     std::sort(labels.begin(), labels.end());
-    EXPECT_EQ(labels.end(), std::adjacent_find(labels.begin(), labels.end())) << all;
+    EXPECT_TRUE(std::adjacent_find(labels.begin(), labels.end()) == labels.end()) << "labels alike: " << all;
     // The same sub-chart over prices in thousands keeps two decimals at most.
     load("cn.BTC.15m", walk(300));
     build(0, {"cn.BTC.15m"});
