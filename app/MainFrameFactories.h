@@ -7,9 +7,9 @@
 // leaves its place empty (the market stage then shows the market board).
 //
 // Each window factory only constructs the window object (`new`); the frame creates the
-// window itself (the detached chart window aside, which opens itself) (CWindowWnd::Create) with the style its place needs (a hidden child, a hidden
-// owned popup, a top-level window), lays it out and shows it. The windows delete themselves
-// after their final message, as every window of the program does.
+// window itself (CWindowWnd::Create) with the style its place needs (a hidden child, a hidden
+// owned popup), lays it out and shows it. The detached chart window opens itself. The windows
+// delete themselves after their final message, as every window of the program does.
 //
 // Threading: UI thread only.
 
