@@ -289,7 +289,10 @@ void FuturesTradeWnd::updateMarginMode() {
         if (std::shared_ptr<NData::FuturesAccount> funds = NData::FuturesAccountManager::getInstance()->getFuturesAccount(account))
             editor->setLeverRate(funds->funds(FuturesUi::coinWordOf(*frame) == "BTC").leverRate);
     }
+    const bool switched = editor->crossMargin != cross;
     editor->setCrossMargin(cross);
+    // An earlier order's "placed" would now read as an order of the new margin mode.
+    if (switched && editor->errorText == kFuturesTradePlaced) editor->setErrorMessage(std::wstring());
 }
 
 void FuturesTradeWnd::updateButtons() {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "futures/FuturesEditor.h"
+#include "model/AccountSettingsManager.h"
 #include "tasks/FuturesOrderTasks.h"
 #include "tasks/FuturesSwitchTasks.h"
 #include "ui/futures/FuturesTradeWnd.h"
@@ -99,6 +100,31 @@ TEST_F(FuturesTradeWndTest, OrdersOfEachKindAndSideGoOutExactlyAsTyped) {
                                                           {"contractId", kBtcWeek}, {"price", "390.00"},
                                                           {"amount", "4"}, {"leverRate", "10"}, {"range", "0.015"}}));
     EXPECT_EQ(text(L"alert"), L"下单成功");
+}
+
+// After a switch of margin mode the form offers orders of the new mode: the word that an
+// earlier order was placed goes, while what the form still has to say stays.
+TEST_F(FuturesTradeWndTest, AnEarlierOrdersPlacedGoesWithASwitchOfMarginMode) {
+    auto account = trader();
+    FuturesTradeWnd* w = open();
+    typeInto(hwnd, pane<CEditUI>(w, L"price"), L"50.5");
+    typeInto(hwnd, pane<CEditUI>(w, L"amount"), L"1");
+    press(L"open_long");
+    ASSERT_EQ(text(L"alert"), L"下单成功");
+    NData::AccountSettingsManager* settings = NData::AccountSettingsManager::getInstance();
+    settings->setFuturesMarginMode(NData::BOND_FIXED, account->getName());
+    waitIdle();
+    EXPECT_EQ(text(L"account_mode"), L"逐仓");
+    EXPECT_EQ(text(L"alert"), L"");
+
+    // A refusal of the form is not an earlier order's outcome: it stays until it is mended.
+    typeInto(hwnd, pane<CEditUI>(w, L"amount"), L"");
+    press(L"open_long");
+    const std::wstring refusal = text(L"alert");
+    ASSERT_FALSE(refusal.empty());
+    settings->setFuturesMarginMode(NData::BOND_CROSS, account->getName());
+    waitIdle();
+    EXPECT_EQ(text(L"alert"), refusal);
 }
 
 TEST_F(FuturesTradeWndTest, ClosingIsLimitedByWhatThePositionHoldsFree) {
