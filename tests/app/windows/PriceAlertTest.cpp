@@ -176,8 +176,9 @@ TEST_F(PriceAlertTest, TypedPricesKeepEverySeparatorAndAreSavedOnlyAsPlainNumber
         const HWND form = editor->GetHWND();
         clickControl(form, in(editor, L"pa_save"));
         if (c.saved == 0) {
-            EXPECT_EQ(editor->getInfoText(), c.said);
             EXPECT_EQ(alerts().size(), 0);
+            ASSERT_TRUE(::IsWindow(form)) << "the form was saved";
+            EXPECT_EQ(editor->getInfoText(), c.said);
             EXPECT_TRUE(price->IsFocused());
             clickControl(form, in(editor, L"pa_canl"));
         } else {

@@ -267,6 +267,8 @@ TEST_F(FuturesAccountBarTest, TransferRefusesASeparatorItsAmountCannotTake) {
         EXPECT_EQ(amount->GetText(), r.text);
         EXPECT_EQ(find(t, L"alert")->GetText(), r.reason) << "said while typing";
         click(t, find(t, L"submit_btn"));
+        waitIdle();
+        ASSERT_TRUE(::IsWindow(t)) << "the transfer went out";
         EXPECT_EQ(find(t, L"alert")->GetText(), r.reason);
         EXPECT_EQ(w->GetPaintManager()->GetFocus(), amount);
         EXPECT_TRUE(received("future/api/devolveFutureMoney.do").empty());

@@ -184,7 +184,7 @@ TEST_F(LoanWindowTest, ABorrowAwaitingRepaymentExpandsAndALendOrderIsRepaidOnceI
     // The lend order repaid in part through the repay window: clicked twice, sent once.
     UIBorrowSubmitRepayWnd* repay = nullptr;
     int height = 0;
-    std::wstring saidWhileTyping, saidOnPress;
+    std::wstring typed, saidWhileTyping, saidOnPress;
     size_t sentWhileRefused = 99;
     runSteps({
         {[] { return true; }, [&] { press(p, p->cell(2, L"button_status")); }},
@@ -202,8 +202,9 @@ TEST_F(LoanWindowTest, ABorrowAwaitingRepaymentExpandsAndALendOrderIsRepaidOnceI
              Velmor::Platform::Headless::typeText(L"0,5");
          }},
         // A comma stays where it was typed and refuses the repayment with its reason.
-        {[&] { return textOf(repay, L"edit_repay_price") == L"0,5"; },
+        {[&] { return textOf(repay, L"edit_repay_price").size() > 1; },
          [&] {
+             typed = textOf(repay, L"edit_repay_price");
              saidWhileTyping = textOf(repay, L"label_Error_Info");
              press(repay, find(repay, L"button_repay"));
              saidOnPress = textOf(repay, L"label_Error_Info");
@@ -229,6 +230,7 @@ TEST_F(LoanWindowTest, ABorrowAwaitingRepaymentExpandsAndALendOrderIsRepaidOnceI
         {[] { return findWindow(L"VelmorUILoanSubmitRepayWnd") == nullptr; }, [] {}},
     });
     EXPECT_EQ(height, 200) << "a lend order's window has the amount row";
+    EXPECT_EQ(typed, L"0,5");
     EXPECT_EQ(saidWhileTyping, kNumericCommaRefusedText);
     EXPECT_EQ(saidOnPress, kNumericCommaRefusedText);
     EXPECT_EQ(sentWhileRefused, 0u) << "a refused amount is never sent";
