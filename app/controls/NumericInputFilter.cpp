@@ -30,6 +30,11 @@ bool isNumericRefusalText(const std::wstring& text) {
     return text == kNumericCommaRefusedText || text == kNumericWholeNumberText || text == kNumericSecondPointText;
 }
 
+const wchar_t* numericMessageAfterChange(const wchar_t* reason, const std::wstring& shown) {
+    if (reason) return reason;
+    return isNumericRefusalText(shown) ? L"" : nullptr;
+}
+
 NumericRefusal numericRefusalOf(const std::wstring& text, int decimals, std::size_t* at) {
     // A comma is named first: it is the likeliest slip, and its message says what to type.
     std::size_t firstPoint = std::wstring::npos;

@@ -41,9 +41,12 @@ struct NumericFilterResult {
 
 // What the window says about a refused text; nullptr for None.
 const wchar_t* numericRefusalText(NumericRefusal refusal);
-// Whether the text is one of the refusal texts (a window clears its message line of it once
-// the edit holds a number again).
+// Whether the text is one of the refusal texts.
 bool isNumericRefusalText(const std::wstring& text);
+// What a form's message line, now showing `shown`, says after one of its numeric edits
+// changed: `reason` while a refused text is there, nothing in place of an earlier refusal
+// once none is, and otherwise what it said (nullptr: leave the line alone).
+const wchar_t* numericMessageAfterChange(const wchar_t* reason, const std::wstring& shown);
 extern const wchar_t* const kNumericCommaRefusedText;
 extern const wchar_t* const kNumericWholeNumberText;
 extern const wchar_t* const kNumericSecondPointText;

@@ -98,10 +98,8 @@ void FuturesChangeBondWnd::Notify(TNotifyUI& msg) {
         NumericRefusal refusal = NumericRefusal::None;
         editor.setAmount(takeNumericEdit(amount, kChangeBondDecimals, &refusal));
         // The setter leaves the message alone when the value stays (0 while refused).
-        if (const wchar_t* reason = numericRefusalText(refusal))
-            editor.setErrorMessage(reason);
-        else if (isNumericRefusalText(editor.errorMessage))
-            editor.setErrorMessage(std::wstring());
+        if (const wchar_t* m = numericMessageAfterChange(numericRefusalText(refusal), editor.errorMessage))
+            editor.setErrorMessage(m);
     }
 }
 

@@ -171,11 +171,9 @@ void FuturesTransferWnd::Notify(TNotifyUI& msg) {
         else if (name == L"submit_btn") submit(sourceIsFutures() ? "2" : "1");
     } else if (msg.sType == L"textchanged") {
         if (msg.pSender == amountEdit) {
-            const NumericFilterResult filtered = filterNumericEdit(amountEdit, kTransferDecimals);
-            if (const wchar_t* reason = numericRefusalText(filtered.refusal))
-                transfer.setErrorText(reason);
-            else if (isNumericRefusalText(transfer.getErrorText()))
-                transfer.setErrorText(std::wstring());
+            const NumericRefusal refusal = filterNumericEdit(amountEdit, kTransferDecimals).refusal;
+            if (const wchar_t* m = numericMessageAfterChange(numericRefusalText(refusal), transfer.getErrorText()))
+                transfer.setErrorText(m);
         }
         updatePlaceholder();
     }

@@ -392,10 +392,8 @@ void UIFuturesHoldPositionList::Notify(TNotifyUI& msg) {
         if (name != L"edit_flat_price" && name != L"edit_flat_amount") return;
         const bool isPrice = name == L"edit_flat_price";
         const NumericFilterResult filtered = filterNumericEdit(edit, isPrice ? kFlatPriceDecimals : flatAmountDecimals());
-        if (const wchar_t* reason = numericRefusalText(filtered.refusal))
-            showCloseAlert(reason);
-        else if (closeAlert && isNumericRefusalText(closeAlert->GetText()))
-            showCloseAlert(std::wstring());
+        const std::wstring shown = closeAlert ? closeAlert->GetText() : std::wstring();
+        if (const wchar_t* m = numericMessageAfterChange(numericRefusalText(filtered.refusal), shown)) showCloseAlert(m);
         if (!isPrice && filtered.refusal == NumericRefusal::None) {
             // No more than the position holds free: the maximum is the edit's user data.
             const std::wstring maximum = edit->GetUserData();

@@ -12,10 +12,7 @@ CControlUI* UIFuturesTradeEdit::find(const wchar_t* name) const {
 }
 
 void UIFuturesTradeEdit::showRefusal(FuturesEditorBase& editor) const {
-    if (const wchar_t* reason = typed.firstRefusal())
-        editor.setErrorMessage(reason);
-    else if (isNumericRefusalText(editor.errorText))
-        editor.setErrorMessage(std::wstring());
+    if (const wchar_t* m = numericMessageAfterChange(typed.firstRefusal(), editor.errorText)) editor.setErrorMessage(m);
 }
 
 // ---- the normal pane ----

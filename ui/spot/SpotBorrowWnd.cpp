@@ -428,11 +428,9 @@ void SpotBorrowWnd::Notify(TNotifyUI& msg) {
         else if (name == L"safe_text") showTip(1);
     } else if (msg.sType == DUI_MSGTYPE_TEXTCHANGED) {
         if (msg.pSender == amountEdit) {
-            const NumericFilterResult filtered = filterNumericEdit(amountEdit, kBorrowDecimals);
-            if (const wchar_t* reason = numericRefusalText(filtered.refusal))
-                showMessage(reason);
-            else if (isNumericRefusalText(model->getMessage()))
-                showMessage(std::wstring());
+            const NumericRefusal refusal = filterNumericEdit(amountEdit, kBorrowDecimals).refusal;
+            if (const wchar_t* m = numericMessageAfterChange(numericRefusalText(refusal), model->getMessage()))
+                showMessage(m);
         }
         updateAmountHint();
     } else if (msg.sType == DUI_MSGTYPE_MOUSEENTER) {

@@ -142,8 +142,9 @@ void UIBorrowSubmitRepayWnd::submit() {
             return;
         }
         text = amountEdit ? std::wstring(amountEdit->GetText()) : std::wstring();
+    } else {
+        text = debt ? std::wstring(debt->GetUserData()) : std::wstring();
     }
-    else text = debt ? std::wstring(debt->GetUserData()) : std::wstring();
     amount = Util::wideToAnsi(text);
     if (amount.empty()) {
         showError(kEmptyAmountText, kSubmitRepayRed);
@@ -197,11 +198,9 @@ void UIBorrowSubmitRepayWnd::Notify(TNotifyUI& msg) {
         if (name == L"closebtn") Close();
         else if (name == L"button_repay") submit();
     } else if (msg.sType == DUI_MSGTYPE_TEXTCHANGED && msg.pSender == amountEdit) {
-        const NumericFilterResult filtered = filterNumericEdit(amountEdit, kRepayDecimals);
-        if (const wchar_t* reason = numericRefusalText(filtered.refusal))
-            showError(reason, kSubmitRepayRed);
-        else if (errorInfo && isNumericRefusalText(errorInfo->GetText()))
-            showError(std::wstring(), nullptr);
+        const NumericRefusal refusal = filterNumericEdit(amountEdit, kRepayDecimals).refusal;
+        const std::wstring shown = errorInfo ? errorInfo->GetText() : std::wstring();
+        if (const wchar_t* m = numericMessageAfterChange(numericRefusalText(refusal), shown)) showError(m, kSubmitRepayRed);
     }
 }
 

@@ -121,10 +121,8 @@ double UISpotOrderTradeEdit::takeNumber(CEditUI* edit, int decimals) { return ty
 
 void UISpotOrderTradeEdit::afterSetter() {
     if (!editor_) return;
-    if (const wchar_t* reason = typed_.firstRefusal())
-        editor_->setErrorText(reason);
-    else if (isNumericRefusalText(editor_->getErrorText()))
-        editor_->setErrorText(L"");
+    if (const wchar_t* m = numericMessageAfterChange(typed_.firstRefusal(), editor_->getErrorText()))
+        editor_->setErrorText(m);
 }
 
 const wchar_t* UISpotOrderTradeEdit::refuseTypedInput() { return typed_.refuse(); }
