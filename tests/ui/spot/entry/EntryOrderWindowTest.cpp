@@ -58,6 +58,13 @@ protected:
     void requirePassword(const std::shared_ptr<NData::Account>& account) {
         NData::AccountSettingsManager::getInstance()->setTradePasswordEnabled(account->getName(), 0);
     }
+    // The kind's form on its side, asking for the trade password.
+    void showForm(const std::shared_ptr<NData::Account>& account, const KindCase& c) {
+        requirePassword(account);
+        selectTab(c.buy);
+        chooseKind(c.item);
+        ASSERT_TRUE(shown(L"hl_password"));
+    }
     // Empties the edit with the keys: all of it selected, then Backspace.
     void clear(const wchar_t* name) {
         type(name, L"");
@@ -137,10 +144,7 @@ TEST_F(EntryOrderWindowTest, EveryKindIsPlacedFromItsPanelOnBothSides) {
     for (const KindCase& c : cases) {
         SCOPED_TRACE(c.name);
         const size_t before = received(c.path).size();
-        requirePassword(account);
-        selectTab(c.buy);
-        chooseKind(c.item);
-        ASSERT_TRUE(shown(L"hl_password"));
+        ASSERT_NO_FATAL_FAILURE(showForm(account, c));
         for (const auto& input : c.inputs) type(input.first, input.second);
         type(L"txt_password", L"pw&1");
         tradeAndWait();
@@ -190,10 +194,7 @@ TEST_F(EntryOrderWindowTest, ASeparatorAnEditCannotTakeStaysVisibleAndNothingIsS
         const Refused& r = refusals[i];
         SCOPED_TRACE(c.name);
         const size_t before = received(c.path).size();
-        requirePassword(account);
-        selectTab(c.buy);
-        chooseKind(c.item);
-        ASSERT_TRUE(shown(L"hl_password"));
+        ASSERT_NO_FATAL_FAILURE(showForm(account, c));
         const wchar_t* mended = nullptr;
         for (const auto& input : c.inputs) {
             if (input.first != std::wstring(r.field)) {
