@@ -314,6 +314,7 @@ TEST_F(FuturesTradeWndTest, FollowsKindsSettingsAndTheFramesCoin) {
     EXPECT_TRUE(pane(w, L"price")->IsEnabled());
     EXPECT_FALSE(pane<COptionUI>(w, L"rival_price")->IsSelected());
     EXPECT_EQ(pane(w, L"amount")->GetText(), L"6");
+    EXPECT_FALSE(isNumericRefusalText(text(L"alert"))) << "the refused amount was replaced, and its message with it";
 
     // A spot coin hands the frame over to the spot order window.
     int handedOver = 0;

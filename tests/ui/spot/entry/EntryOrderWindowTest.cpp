@@ -435,6 +435,15 @@ TEST_F(EntryOrderWindowTest, AnOrderBookRowFillsThePageOfItsSide) {
     EXPECT_EQ(text(L"txt_price"), L"4001.5");
     EXPECT_EQ(text(L"txt_amount"), L"1.25");
 
+    // A row clicked over a refused price replaces it, and the refusal's message goes too.
+    clear(L"txt_price");
+    type(L"txt_price", L"4100,5");
+    EXPECT_EQ(text(L"lab_alert"), kNumericCommaRefusedText);
+    frame->orderBookClicked.notify(bid);
+    idle();
+    EXPECT_EQ(text(L"txt_price"), L"4001.5");
+    EXPECT_FALSE(isNumericRefusalText(text(L"lab_alert")));
+
     // Without an account a click changes nothing.
     NData::AccountManager::getInstance()->clearCurrentAccount();
     idle();
