@@ -1,6 +1,6 @@
 // The futures order window against the loopback exchange: orders of each kind and side sent
-// exactly as typed, closing limited by what the position holds, one press one order, the
-// refusals and an answer that was lost, and the window following the order kind, the display
+// exactly as typed, numbers typed with a separator their edit cannot take, closing limited
+// by what the position holds, one press one order, the refusals and an answer that was lost, and the window following the order kind, the display
 // settings and the frame's coin.
 #include <gtest/gtest.h>
 

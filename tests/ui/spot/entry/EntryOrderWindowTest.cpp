@@ -1,8 +1,9 @@
 // The spot order window with its buy and sell pages against the loopback exchange, with a
 // logged-in account: every kind placed from its panel on both sides (the exact bytes the
-// exchange received), refusals and their texts, the trade password, one click one order, a
-// lost answer never sent again, the account going away, the frame's coin and order book,
-// and the order kind shared with the rest of the program.
+// exchange received), refusals and their texts, numbers typed with a separator their edit
+// cannot take, the trade password, one click one order, a lost answer never sent again, the
+// account going away, the frame's coin and order book, and the order kind shared with the
+// rest of the program.
 
 #include <gtest/gtest.h>
 
