@@ -30,7 +30,7 @@ using TaskTest::TaskFixture;
 
 namespace {
 
-constexpr const char* kCreated = "1772323200000";  // 2026-03-01 08:00:00 in Asia/Shanghai
+constexpr const char* kCreated = "1772323200000";  // 2026-03-01 08:00:00 at the exchange (UTC+8)
 
 // One order of the exchange's store, with the fields of every kind.
 std::string simOrder(int id, int symbol, int status) {

@@ -12,6 +12,7 @@
 #include "spot/SpotOrderHistoryManager.h"
 #include "spot/SpotOrderPendingManager.h"
 #include "tasks/SpotTradeRequestTask.h"
+#include "tests/support/ScopedTimeZone.h"
 #include "tests/ui/spot/lists/TradePanelFixture.h"
 #include "ui/spot/UISpotOrderHistoryList.h"
 #include "ui/spot/UISpotOrderPendingList.h"
@@ -21,7 +22,7 @@ using TradePanelTest::TradePanelFixture;
 
 namespace {
 
-constexpr const char* kPlainCreated = "1772323200000";  // 2026-03-01 08:00:00 in Asia/Shanghai
+constexpr const char* kPlainCreated = "1772323200000";  // 2026-03-01 08:00:00 at the exchange (UTC+8)
 
 std::string plainOrder(int id, const char* symbol, const char* type, double amount, double rate, int status,
                        double dealt = 0, double avg = 0) {
@@ -137,6 +138,29 @@ TEST_F(PlainOrderListsTest, OpenOrdersFollowTheAccountsPushesAndCancelOncePerCli
     EXPECT_EQ(requestsTo("api/cancelorder.do"), 1);
     EXPECT_EQ(requestsTo("api/cancelorder.do", "order_id=" + second), 1);
     EXPECT_EQ(list->getRows().list()->GetCurSel(), -1);
+}
+
+TEST_F(PlainOrderListsTest, AnOrderShowsOneTimeOpenAndFinishedWhateverTheMachinesZone) {
+    // The open row's time is the exchange's text as pushed; the history row's comes from the
+    // reply's seconds. On a machine far from the exchange's zone they must still agree.
+    Testing::ScopedTimeZone newYork("America/New_York");
+    auto account = loginCurrent("cn", "plain-one-clock");
+    waitForChannel("vq_info_btc_order");
+    auto* pending = openPending();
+    OrderListRows& openRows = pending->getRows();
+    pumpUntil([&] { return pending->getOrderList() && openRows.alertText() == L"暂无数据"; });
+    waitIdle();
+    const std::string id = place(account, "buy", "6500", "1");
+    pumpUntil([&] { return openRows.shownRows() == 1; });
+    const std::wstring pushed = text(openRows, 0, L"label_createdate");
+    ASSERT_EQ(pushed.size(), 19u) << "a whole date and time";
+
+    fill(id);
+    pumpUntil([&] { return openRows.shownRows() == 0; });
+    auto* history = open(new UISpotOrderHistoryList("frame0"), L"UISpotOrderHistoryList");
+    OrderListRows& finished = history->getRows();
+    pumpUntil([&] { return finished.shownRows() == 1; });
+    EXPECT_EQ(text(finished, 0, L"label_createdate"), pushed);
 }
 
 TEST_F(PlainOrderListsTest, AFailedOrUnansweredCancelShowsForASecondAndIsNeverSentAgainByItself) {
