@@ -144,6 +144,26 @@ TEST(RefusedStart, ABadSiteTableEndsTheProgramNonZeroNamingTheLine) {
     setenv("VELMOR_SITES_FILE", (home + "/absent.conf").c_str(), 1);
     EXPECT_NE(Velmor::Testing::runProgram({VELMOR_PROGRAM}, home + "/err2", &out), 0);
     EXPECT_NE(Velmor::Testing::readWholeFile(home + "/err2").find("absent.conf cannot be read"), std::string::npos);
+
+    // A table that is there but is no whole table never leaves a site on the built-in hosts.
+    ::mkdir((home + "/folder.conf").c_str(), 0700);
+    std::ofstream(home + "/empty.conf");
+    std::ofstream(home + "/one.conf") << "cn 127.0.0.1:1 127.0.0.1:1\n";
+    const std::pair<const char*, const char*> cases[] = {
+        {"/folder.conf", "folder.conf is a folder"},
+        {"/empty.conf", "empty.conf names no site"},
+        {"/one.conf", "one.conf names only the site cn"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        setenv("VELMOR_SITES_FILE", (home + c.first).c_str(), 1);
+        out.clear();
+        EXPECT_NE(Velmor::Testing::runProgram({VELMOR_PROGRAM}, home + "/err3", &out), 0);
+        const std::string said = Velmor::Testing::readWholeFile(home + "/err3");
+        EXPECT_NE(said.find(c.second), std::string::npos) << said;
+        EXPECT_NE(said.find("the program does not start"), std::string::npos) << said;
+        EXPECT_EQ(out.find("Splash:"), std::string::npos) << out;
+    }
     unsetenv("VELMOR_DISPLAY");
     unsetenv("VELMOR_SITES_FILE");
 }
