@@ -71,6 +71,35 @@ TEST(CrashReport, ACrashWritesTheReportIntoDocumentsWithoutMemoryContentsAndNoCo
     unsetenv("XDG_DOCUMENTS_DIR");
 }
 
+// A desktop without its documents folder still gets the report: the folder is made at the
+// crash; where it cannot be made, the report goes to the application folder. Either way the
+// error stream says where.
+TEST(CrashReport, AMissingDocumentsFolderIsMadeAndOneThatCannotBeLeavesTheReportInTheApplicationFolder) {
+    const std::string parentHome = std::getenv("VELMOR_HOME");
+    const std::string base = freshFolder("nodocs");
+    const std::string app = base + "/app";
+    ASSERT_EQ(::mkdir(app.c_str(), 0700), 0);
+    setenv("VELMOR_HOME", app.c_str(), 1);
+
+    const std::string missing = base + "/home/Documents";  // neither it nor its parent is there
+    setenv("XDG_DOCUMENTS_DIR", missing.c_str(), 1);
+    EXPECT_EXIT(crashWithASecretInMemory(), ::testing::KilledBySignal(SIGSEGV),
+                "its crash report is " + missing + "/velmor.dmp");
+    EXPECT_NE(Velmor::Testing::readWholeFile(missing + "/velmor.dmp").find("signal: 11"), std::string::npos);
+
+    // The application folder as the program knows it (the suite's process may have read it
+    // before VELMOR_HOME moved here).
+    const std::string fallback = Velmor::Util::wideToAnsi(crashReportFallbackPath());
+    std::ofstream(base + "/plain") << "a file, not a folder";
+    setenv("XDG_DOCUMENTS_DIR", (base + "/plain/Documents").c_str(), 1);
+    EXPECT_EXIT(crashWithASecretInMemory(), ::testing::KilledBySignal(SIGSEGV), "its crash report is " + fallback);
+    EXPECT_NE(Velmor::Testing::readWholeFile(fallback).find("signal: 11"), std::string::npos);
+    std::remove(fallback.c_str());
+
+    unsetenv("XDG_DOCUMENTS_DIR");
+    setenv("VELMOR_HOME", parentHome.c_str(), 1);
+}
+
 #ifdef VELMOR_PROGRAM
 // The X server ends under the running program: it runs its quit sequence (push connections
 // closed, stores committed after the loop) and ends with status 1, instead of being ended on
