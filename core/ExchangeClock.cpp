@@ -20,8 +20,12 @@ ExchangeDateTime exchangeDateTime(int64_t seconds) {
     // Clamped so that the shift below cannot overflow; such counts are no real time anyway.
     constexpr int64_t kMax = std::numeric_limits<int64_t>::max() - kExchangeUtcOffsetSeconds;
     const int64_t local = (seconds > kMax ? kMax : seconds) + kExchangeUtcOffsetSeconds;
-    const int64_t days = floorDiv(local, 86400);
-    const int64_t secs = local - days * 86400;
+    int64_t days = local / 86400;
+    int64_t secs = local % 86400;
+    if (secs < 0) {
+        secs += 86400;
+        --days;
+    }
     // Civil date from a day count (proleptic Gregorian), in 400-year eras from 0000-03-01.
     const int64_t z = days + 719468;
     const int64_t era = floorDiv(z, 146097);

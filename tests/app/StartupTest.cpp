@@ -20,6 +20,7 @@
 #include "app/MainFrameStep.h"
 #include "app/SplashScreenWnd.h"
 #include "core/Handler.h"
+#include "core/StringUtil.h"
 #include "core/TaskManager.h"
 #include "model/DataModel.h"
 #include "platform/dui/UIlib.h"

@@ -16,7 +16,7 @@ using namespace Velmor::NData;
 
 namespace {
 
-rapidjson::Document json(const char* text) {
+rapidjson::Document shownTimesReply(const char* text) {
     rapidjson::Document d;
     d.Parse(text);
     return d;
@@ -35,10 +35,10 @@ TEST(ShownTimesTest, StrategyAndLendingTimesAreTheExchangesInEveryZone) {
 
         // A loan made at 23:30:00 on 31 December at the exchange (15:30 UTC), lent for 3 days.
         Borrow b;
-        b.parseJson(json(R"({"id":1,"createdDate":1483198200000,"amount":1})"));
+        b.parseJson(shownTimesReply(R"({"id":1,"createdDate":1483198200000,"amount":1})"));
         EXPECT_EQ(b.createdShortText(), L"12-31 23:30:00");
         BorrowDetail d;
-        d.parseJson(json(R"({"id":2,"createdDate":1483198200000,"days":3,"amount":1})"));
+        d.parseJson(shownTimesReply(R"({"id":2,"createdDate":1483198200000,"days":3,"amount":1})"));
         EXPECT_EQ(d.createdShortText(), L"12-31 23:30:00");
         EXPECT_EQ(d.dueText(), L"2017-01-03 23:30:00");
     }

@@ -146,6 +146,7 @@ TEST_F(PlainOrderListsTest, OpenOrdersFollowTheAccountsPushesAndCancelOncePerCli
 TEST_F(PlainOrderListsTest, AnOrderShowsOneTimeOpenAndFinishedWhateverTheMachinesZone) {
     // The open row's time is the exchange's text as pushed; the history row's comes from the
     // reply's seconds. On a machine far from the exchange's zone they must still agree.
+    waitIdle();
     Testing::ScopedTimeZone newYork("America/New_York");
     auto account = loginCurrent("cn", "plain-one-clock");
     waitForChannel("vq_info_btc_order");
@@ -164,6 +165,9 @@ TEST_F(PlainOrderListsTest, AnOrderShowsOneTimeOpenAndFinishedWhateverTheMachine
     OrderListRows& finished = history->getRows();
     pumpUntil([&] { return finished.shownRows() == 1; });
     EXPECT_EQ(text(finished, 0, L"label_createdate"), pushed);
+    // The zone goes back only once no request is on its way (their threads read the
+    // environment).
+    waitIdle();
 }
 
 TEST_F(PlainOrderListsTest, ARefusedCancelShowsForASecondAndIsNeverSentAgainByItself) {
