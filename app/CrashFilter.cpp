@@ -76,7 +76,6 @@ ReportPlace placeIn(const std::wstring& folder) {
 }  // namespace
 
 std::wstring crashReportPath() { return Velmor::Util::getDocumentsDirectory() + L"/velmor.dmp"; }
-std::wstring crashReportFallbackPath() { return Velmor::Util::getAppDataDirectory() + L"/velmor.dmp"; }
 
 void installCrashFilter() {
     if (!g_places) {

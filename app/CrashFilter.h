@@ -13,7 +13,6 @@
 
 // Installs the filter; the report's places are fixed now, so the filter looks nothing up.
 void installCrashFilter();
-// "<Documents>/velmor.dmp": where the report goes.
+// "<Documents>/velmor.dmp": where the report goes ("<application folder>/velmor.dmp" when the
+// documents folder cannot take it).
 std::wstring crashReportPath();
-// "<application folder>/velmor.dmp": where it goes when the documents folder cannot take it.
-std::wstring crashReportFallbackPath();

@@ -169,22 +169,22 @@ void SplashScreenWnd::setAside(const std::vector<std::string>& damaged) {
     auto task = std::make_shared<SetAsideDataFilesTask>(damaged, MessageLoopClock::wallTime());
     TaskManager::getInstance()->addTask(task);
     const std::string folder = Velmor::TASK::CreateDataPathTask::dataFolder();
-    std::wstring detail;
+    std::wstring copies;
     std::vector<std::string> moved;
     for (const SetAsideDataFilesTask::Copy& c : task->getCopies()) {
         moved.push_back(c.file);
-        detail += (detail.empty() ? L"" : L"、") + Velmor::Util::utf8ToWide(c.file + " → " + c.copy);
+        copies += (copies.empty() ? L"" : L"、") + Velmor::Util::utf8ToWide(c.file + " → " + c.copy);
         std::fprintf(stderr, "velmor: the damaged data file %s/%s is kept as %s; a new one is made\n", folder.c_str(),
                      c.file.c_str(), c.copy.c_str());
     }
     const std::vector<std::string>& kept = task->getNotMoved();
     if (!kept.empty()) {
         // Left where it is: the program goes on without its rows and writes nothing over it.
-        detail += (detail.empty() ? L"" : L"；") + std::wstring(L"无法另存，原样保留：") + joined(kept);
+        copies += (copies.empty() ? L"" : L"；") + std::wstring(L"无法另存，原样保留：") + joined(kept);
     }
     setInfo(moved.empty() ? L"本地数据文件已损坏，已原样保留，程序将不使用其中的数据"
                           : L"本地数据文件已损坏，已在数据文件夹中另存副本，正在重新建立……");
-    setDetail(detail);
+    setDetail(copies);
     if (moved.empty()) {
         dataLoaded = true;
         tryFinish();

@@ -87,9 +87,9 @@ TEST(CrashReport, AMissingDocumentsFolderIsMadeAndOneThatCannotBeLeavesTheReport
                 "its crash report is " + missing + "/velmor.dmp");
     EXPECT_NE(Velmor::Testing::readWholeFile(missing + "/velmor.dmp").find("signal: 11"), std::string::npos);
 
-    // The application folder as the program knows it (the suite's process may have read it
-    // before VELMOR_HOME moved here).
-    const std::string fallback = Velmor::Util::wideToAnsi(crashReportFallbackPath());
+    // Not asked in this process: the program keeps the application folder once it knows it,
+    // and the scenarios after this one fork from here with folders of their own.
+    const std::string fallback = app + "/velmor.dmp";
     std::ofstream(base + "/plain") << "a file, not a folder";
     setenv("XDG_DOCUMENTS_DIR", (base + "/plain/Documents").c_str(), 1);
     EXPECT_EXIT(crashWithASecretInMemory(), ::testing::KilledBySignal(SIGSEGV), "its crash report is " + fallback);
