@@ -182,7 +182,7 @@ TEST(OrderListRowsStates, EachCancelStateHasItsText) {
     };
     const Case cases[] = {
         {0, L"撤销完成", L"部分成交"}, {1, nullptr, L"撤销中..."}, {2, nullptr, L"撤销失败"},
-        {3, L"撤销完成", L"撤销完成"}, {3, nullptr, L"部分成交"}, {4, nullptr, API::kOutcomeUnknownText},
+        {3, L"撤销完成", L"撤销完成"}, {3, nullptr, L"部分成交"}, {4, nullptr, Velmor::API::kOutcomeUnknownText},
         {5, nullptr, nullptr}, {-1, nullptr, nullptr},
     };
     for (const Case& c : cases) {
