@@ -1,7 +1,5 @@
 #include "core/StringUtil.h"
 
-#include "core/ExchangeClock.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -9,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+
+#include "core/ExchangeClock.h"
 
 namespace Velmor {
 namespace Util {
