@@ -16,12 +16,12 @@ VELMOR_DEFINE_CLASS_ID(SetAsideDataFilesTask);
 
 namespace {
 
-bool isPlainFileName(const std::string& name) {
+bool isPlainDataFileName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
            name.find('\\') == std::string::npos;
 }
 
-bool exists(const std::string& path) {
+bool entryExists(const std::string& path) {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0;
 }
@@ -45,10 +45,10 @@ std::string SetAsideDataFilesTask::copyName(const std::string& file, int64_t now
 void SetAsideDataFilesTask::run() {
     const std::string folder = CreateDataPathTask::dataFolder() + "/";
     for (const std::string& name : fileNames_) {
-        if (!isPlainFileName(name) || !exists(folder + name)) continue;
+        if (!isPlainDataFileName(name) || !entryExists(folder + name)) continue;
         // A copy of the same second already there (a second damage within it) is kept too.
         std::string copy = copyName(name, now_);
-        for (int n = 2; exists(folder + copy); ++n) copy = copyName(name, now_) + "-" + std::to_string(n);
+        for (int n = 2; entryExists(folder + copy); ++n) copy = copyName(name, now_) + "-" + std::to_string(n);
         if (std::rename((folder + name).c_str(), (folder + copy).c_str()) != 0) {
             std::fprintf(stderr, "velmor: the damaged file %s%s could not be moved aside (%s); it stays as it is\n",
                          folder.c_str(), name.c_str(), std::strerror(errno));
@@ -58,7 +58,7 @@ void SetAsideDataFilesTask::run() {
         // A side file left behind would be played into the new file made under the name.
         for (const char* suffix : kSideSuffixes) {
             const std::string side = folder + name + suffix;
-            if (exists(side) && std::rename(side.c_str(), (folder + copy + suffix).c_str()) != 0)
+            if (entryExists(side) && std::rename(side.c_str(), (folder + copy + suffix).c_str()) != 0)
                 std::remove(side.c_str());
         }
         copies_.push_back(Copy{name, copy});
