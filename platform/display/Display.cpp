@@ -16,23 +16,7 @@ namespace Platform {
 namespace {
 std::unique_ptr<DisplayBackend> g_display;
 
-bool readDCPixels(HDC hdc, const uint32_t** data, int* width, int* height, int* stride) {
-    DCPixels px;
-    if (!getDCPixels(hdc, &px)) return false;
-    *data = px.data;
-    *width = px.width;
-    *height = px.height;
-    *stride = px.strideBytes;
-    return true;
-}
-
-void wireDrawing() {
-    GdiBridge b;
-    b.createPixelDC = createPixelDC;
-    b.deleteDC = DeleteDC;
-    b.readPixels = readDCPixels;
-    setGdiBridge(b);
-}
+void wireDrawing() { setGdiBridge(windowDrawingBridge()); }
 
 void install(std::unique_ptr<DisplayBackend> d) {
     g_display = std::move(d);
@@ -147,14 +131,22 @@ void stopDisplay() {
 
 DisplayBackend* currentDisplay() { return g_display.get(); }
 
-void composeWindowInto(HWND hwnd, uint8_t* dst, int stride, int w, int h) {
+void composeWindowRect(HWND hwnd, uint8_t* dst, int stride, int w, int h, const RECT& area) {
+    const RECT part{std::max<LONG>(area.left, 0), std::max<LONG>(area.top, 0), std::min<LONG>(area.right, w),
+                    std::min<LONG>(area.bottom, h)};
+    if (part.right <= part.left || part.bottom <= part.top) return;
     PixelView v;
     const bool own = windowPixels(hwnd, &v) && v.data;
-    if (!own || v.width < w || v.height < h)
-        for (int row = 0; row < h; ++row) std::memset(dst + static_cast<size_t>(row) * stride, 0, static_cast<size_t>(w) * 4);
-    RECT all{0, 0, w, h};
-    if (own) blitInto(dst, stride, w, h, v, 0, 0, all);
-    composeChildren(hwnd, 0, 0, all, dst, stride, w, h);
+    if (!own || v.width < part.right || v.height < part.bottom)
+        for (LONG row = part.top; row < part.bottom; ++row)
+            std::memset(dst + static_cast<size_t>(row) * stride + static_cast<size_t>(part.left) * 4, 0,
+                        static_cast<size_t>(part.right - part.left) * 4);
+    if (own) blitInto(dst, stride, w, h, v, 0, 0, part);
+    composeChildren(hwnd, 0, 0, part, dst, stride, w, h);
+}
+
+void composeWindowInto(HWND hwnd, uint8_t* dst, int stride, int w, int h) {
+    composeWindowRect(hwnd, dst, stride, w, h, RECT{0, 0, w, h});
 }
 
 bool composeWindow(HWND hwnd, std::vector<uint32_t>* pixels, int* width, int* height) {
