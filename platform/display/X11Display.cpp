@@ -723,7 +723,7 @@ void X11Display::pump() {
 }
 
 void X11Display::handle(XEvent& ev) {
-    if (presentServer_.sharedMemory && ev.type == presentServer_.completionEvent) {
+    if (presentServer_.completionEvent >= 0 && ev.type == presentServer_.completionEvent) {
         if (XWin* w = findX(reinterpret_cast<XShmCompletionEvent&>(ev).drawable)) w->presenter->completed();
         return;
     }

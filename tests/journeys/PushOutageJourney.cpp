@@ -3,8 +3,8 @@
 // its links stay up but go silent. Each time the program says on its terminal that it
 // reconnects; during the cut its title band says that the prices are not live, the seconds
 // counting, and once the exchange takes it again the notice is gone and the board is live.
-// Beside that, the runner's figures: push to pixels on the board's cn BTC cell and the
-// program's memory.
+// Beside that, the runner's figures: the program's CPU with the live market shown (on the
+// chart and on the board), push to pixels on the board's cn BTC cell and the program's memory.
 #include "PushOutageJourney.h"
 
 #include <algorithm>
@@ -131,6 +131,25 @@ Step pushToPixels() {
             }};
 }
 
+// The program's CPU over a while of the live market (its pushes keep coming), as a share of
+// one core.
+Step cpuWithTheLiveMarket(const std::string& shown) {
+    return {"CPU with the live market shown (" + shown + ")", [shown](Journey& j) {
+                constexpr int kOverMs = 10000;
+                const double before = j.program().cpuSeconds();
+                const auto start = Clock::now();
+                std::this_thread::sleep_for(std::chrono::milliseconds(kOverMs));
+                const double used = j.program().cpuSeconds() - before;
+                const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+                if (before < 0 || used < 0) return std::string("no CPU figure for the program");
+                char text[200];
+                std::snprintf(text, sizeof text, "CPU with the live market shown (%s): %.2f %% of a core over %.0f s",
+                              shown.c_str(), 100.0 * used / wall, wall);
+                j.figure(text);
+                return std::string();
+            }};
+}
+
 }  // namespace
 
 std::vector<Step> pushOutageJourney() {
@@ -142,7 +161,9 @@ std::vector<Step> pushOutageJourney() {
     return {
         startProgram(),
         mainFrameLive(false),
+        cpuWithTheLiveMarket("chart, depth and trades"),
         boardShown(),
+        cpuWithTheLiveMarket("the market board"),
         pushToPixels(),
         {"push side cut and refusing for 10 s: the program says it reconnects",
          [outage](Journey& j) {

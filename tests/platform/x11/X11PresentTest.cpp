@@ -108,32 +108,6 @@ protected:
         return made;
     }
 
-    // Pixels where the X window's contents differ from the full composition of the windows'
-    // pictures (colour only: the X window has no alpha).
-    int differingPixels(HWND top) {
-        std::vector<uint32_t> composed;
-        int w = 0, h = 0;
-        if (!composeWindow(top, &composed, &w, &h)) return -1;
-        XImage* img = XGetImage(inspect_, x11WindowOf(top), 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h),
-                                AllPlanes, ZPixmap);
-        if (!img) return -1;
-        int differ = 0;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                if ((XGetPixel(img, x, y) & 0xFFFFFF) != (composed[static_cast<size_t>(y) * w + x] & 0xFFFFFF)) ++differ;
-        XDestroyImage(img);
-        return differ;
-    }
-
-    // Runs the loop until the screen shows the full composition (the other connection may
-    // see our requests a little later); false, with the difference, when it never does.
-    ::testing::AssertionResult screenIsFullComposition(HWND top) {
-        int differ = -1;
-        if (pumpUntil([&] { return (differ = differingPixels(top)) == 0; }, 3000))
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << differ << " pixels differ from the full composition";
-    }
-
     // Pixels sent to the server since the last call.
     uint64_t sentSinceLast() {
         const uint64_t now = x11PutCounts().putPixels;
@@ -158,14 +132,14 @@ TEST_P(X11Present, AfterEveryStepTheScreenIsTheFullCompositionAndOnlyDamageIsSen
     HWND left = window(WS_CHILD | WS_VISIBLE, 20, 20, 150, 120, 0xFFC03030, top);
     HWND right = window(WS_CHILD | WS_VISIBLE, 200, 150, 180, 140, 0xFF30A040, top);
     HWND box = window(WS_CHILD | WS_VISIBLE, 10, 10, 60, 50, 0xFFE0D020, right);
-    ASSERT_TRUE(screenIsFullComposition(top)) << "first picture";
+    ASSERT_TRUE(showsFullComposition(top)) << "first picture";
     sentSinceLast();
 
     // A part of a pane repaints: only that part reaches the screen, the rest of the pane's
     // new look stays unpainted.
     RECT cell{30, 40, 70, 60};
     restyle(left, &cell, 0xFFFF8000);
-    ASSERT_TRUE(screenIsFullComposition(top)) << "a part of a pane";
+    ASSERT_TRUE(showsFullComposition(top)) << "a part of a pane";
     EXPECT_EQ(sentSinceLast(), 40u * 20u) << "only the damaged part is sent";
 
     // Two invalid parts of the frame (one update area: their box) and a grandchild.
@@ -173,26 +147,26 @@ TEST_P(X11Present, AfterEveryStepTheScreenIsTheFullCompositionAndOnlyDamageIsSen
     restyle(top, &a, 0xFF405060);
     InvalidateRect(top, &b, FALSE);
     restyle(box, nullptr, 0xFF00FFFF);
-    ASSERT_TRUE(screenIsFullComposition(top)) << "two parts of the frame and a grandchild";
+    ASSERT_TRUE(showsFullComposition(top)) << "two parts of the frame and a grandchild";
     EXPECT_EQ(sentSinceLast(), 200u * 160u + 60u * 50u);
 
     // A child moves, then is hidden, shown and destroyed.
     SetWindowPos(left, nullptr, 60, 90, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    ASSERT_TRUE(screenIsFullComposition(top)) << "a pane moved";
+    ASSERT_TRUE(showsFullComposition(top)) << "a pane moved";
     ShowWindow(right, SW_HIDE);
-    ASSERT_TRUE(screenIsFullComposition(top)) << "a pane hidden with its box";
+    ASSERT_TRUE(showsFullComposition(top)) << "a pane hidden with its box";
     restyle(box, nullptr, 0xFFFF00FF);  // hidden: nothing of it shows
-    ASSERT_TRUE(screenIsFullComposition(top)) << "a hidden box repainted";
+    ASSERT_TRUE(showsFullComposition(top)) << "a hidden box repainted";
     ShowWindow(right, SW_SHOWNOACTIVATE);
-    ASSERT_TRUE(screenIsFullComposition(top)) << "the pane shown again";
+    ASSERT_TRUE(showsFullComposition(top)) << "the pane shown again";
     DestroyWindow(left);
-    ASSERT_TRUE(screenIsFullComposition(top)) << "a pane destroyed";
+    ASSERT_TRUE(showsFullComposition(top)) << "a pane destroyed";
 
     // The frame grows and shrinks.
     SetWindowPos(top, nullptr, 0, 0, 520, 380, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    ASSERT_TRUE(screenIsFullComposition(top)) << "the frame grew";
+    ASSERT_TRUE(showsFullComposition(top)) << "the frame grew";
     SetWindowPos(top, nullptr, 0, 0, 300, 250, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    ASSERT_TRUE(screenIsFullComposition(top)) << "the frame shrank";
+    ASSERT_TRUE(showsFullComposition(top)) << "the frame shrank";
     sentSinceLast();
 
     // Another client's window covers part of the frame and goes: the uncovered part comes
@@ -205,7 +179,7 @@ TEST_P(X11Present, AfterEveryStepTheScreenIsTheFullCompositionAndOnlyDamageIsSen
     std::map<HWND, int> paintsBefore = g_paints;
     XDestroyWindow(inspect_, cover);
     XFlush(inspect_);
-    ASSERT_TRUE(screenIsFullComposition(top)) << "uncovered";
+    ASSERT_TRUE(showsFullComposition(top)) << "uncovered";
     EXPECT_EQ(g_paints, paintsBefore) << "an uncovered part is put back from the kept picture";
     const uint64_t exposed = sentSinceLast();
     EXPECT_GT(exposed, 0u);
@@ -215,21 +189,21 @@ TEST_P(X11Present, AfterEveryStepTheScreenIsTheFullCompositionAndOnlyDamageIsSen
 TEST_P(X11Present, WhatAPaintDrewIsItsDamage) {
     HWND top = window(WS_POPUP | WS_VISIBLE, 60, 40, 300, 200, 0xFF2050A0);
     HWND pane = window(WS_CHILD | WS_VISIBLE, 40, 30, 200, 150, 0xFF30A040, top);
-    ASSERT_TRUE(screenIsFullComposition(top));
+    ASSERT_TRUE(showsFullComposition(top));
     sentSinceLast();
 
     // The whole pane is invalid, but its paint copies a few parts of a picture: only those
     // are composed and sent, where they lie in the frame.
     g_look[pane].blits = {RECT{0, 0, 20, 10}, RECT{150, 100, 180, 130}, RECT{190, 140, 260, 170}};
     restyle(pane, nullptr, 0xFFFFA0A0);
-    ASSERT_TRUE(screenIsFullComposition(top));
+    ASSERT_TRUE(showsFullComposition(top));
     EXPECT_EQ(sentSinceLast(), 20u * 10u + 30u * 30u + 10u * 10u) << "blits damage their own part, within the pane";
 
     // Overlapping parts in one paint: each is composed and sent (the overlap twice, which
     // costs less here than their box).
     g_look[pane].blits = {RECT{10, 20, 110, 80}, RECT{60, 50, 160, 110}};
     restyle(pane, nullptr, 0xFF7070FF);
-    ASSERT_TRUE(screenIsFullComposition(top)) << "overlapping damage";
+    ASSERT_TRUE(showsFullComposition(top)) << "overlapping damage";
     EXPECT_EQ(sentSinceLast(), 2u * 100u * 60u);
 
     // A paint that only validates changes nothing and sends nothing.
@@ -237,7 +211,7 @@ TEST_P(X11Present, WhatAPaintDrewIsItsDamage) {
     const int paints = g_paints[pane];
     restyle(pane, nullptr, 0xFF000000);
     ASSERT_TRUE(pumpUntil([&] { return g_paints[pane] > paints; }));
-    ASSERT_TRUE(screenIsFullComposition(top));
+    ASSERT_TRUE(showsFullComposition(top));
     EXPECT_EQ(sentSinceLast(), 0u);
 }
 
