@@ -48,6 +48,27 @@ TEST_F(DuiTest, ATextChangedInOneLabelPresentsOnlyThatLabel) {
         EXPECT_TRUE(sameRect(host.parts[0].rect, label->GetPos())) << "only the label's part changed";
     }
 
+    // A new price in one cell of a list row: only that cell, and the row's other texts are
+    // not laid out again.
+    auto* list = w->get<CListUI>(L"list");
+    auto* row = new CListTextElementUI;
+    for (int i = 0; i < 3; ++i) row->SetText(i, L"{f 0}¥3,456.78{/f}");
+    list->Add(row);
+    idle();
+    host.parts.clear();
+    row->SetText(2, L"{f 0}¥3,456.79{/f}");
+    idle();
+    ASSERT_EQ(host.parts.size(), 1u);
+    const TListInfoUI* info = list->GetListInfo();
+    const RECT cell{info->rcColumn[2].left, row->GetPos().top, info->rcColumn[2].right, row->GetPos().bottom};
+    RECT expected;
+    IntersectRect(&expected, &cell, &row->GetPos());
+    EXPECT_TRUE(sameRect(host.parts[0].rect, expected)) << "only the cell";
+    row->SetText(2, L"{f 0}¥3,456.79{/f}");
+    host.parts.clear();
+    idle();
+    EXPECT_TRUE(host.parts.empty()) << "the same text again changes nothing";
+
     // Nothing changed, nothing presented.
     host.parts.clear();
     idle();
