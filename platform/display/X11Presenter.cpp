@@ -194,32 +194,28 @@ void X11Presenter::present(HWND top, int w, int h) {
     if (!ensurePicture(w, h)) {
         // No picture can be made (no memory): the next damage tries again.
         damage_.clear();
+        exposed_.clear();
         whole_ = false;
         return;
     }
     if (whole_) {
         damage_.addAll(w, h);
+        exposed_.clear();
         whole_ = false;
-    } else {
-        damage_.clipTo(RECT{0, 0, w, h});
-        if (damage_.empty()) return;
     }
-    waitForServer();
+    const RECT bounds{0, 0, w, h};
+    damage_.clipTo(bounds);
+    exposed_.clipTo(bounds);
+    if (!damage_.empty()) {
+        waitForServer();
+        for (const RECT& r : damage_.rects()) compose(top, r);
+    }
+    // The kept picture is now current everywhere: exposed parts go out with the damage.
+    for (const RECT& r : exposed_.rects()) damage_.add(r);
+    exposed_.clear();
     const std::vector<RECT>& parts = damage_.rects();
-    for (const RECT& r : parts) compose(top, r);
     for (size_t i = 0; i < parts.size(); ++i) put(parts[i], i + 1 == parts.size());
     damage_.clear();
-}
-
-void X11Presenter::expose(const RECT& r) {
-    if (!picture_ || whole_) {
-        damage_.add(r);
-        return;
-    }
-    const XImage* img = picture_->image;
-    const RECT part{std::max<LONG>(r.left, 0), std::max<LONG>(r.top, 0), std::min<LONG>(r.right, img->width),
-                    std::min<LONG>(r.bottom, img->height)};
-    if (part.right > part.left && part.bottom > part.top) put(part, true);
 }
 
 }  // namespace Platform

@@ -42,14 +42,14 @@ public:
     void damage(const RECT& r) { damage_.add(r); }
     // The whole window changed (a child moved, the window was mapped).
     void damageAll() { whole_ = true; }
-    bool hasDamage() const { return whole_ || !damage_.empty(); }
+    // The server shows part of the window again (an Expose): it is put back from the kept
+    // picture at the next present, composed only when there is no picture yet.
+    void expose(const RECT& r) { exposed_.add(r); }
+    bool hasDamage() const { return whole_ || !damage_.empty() || !exposed_.empty(); }
 
     // Composes the damage from `top` and its children into the kept picture, which follows
-    // the X window's size w x h, and puts those parts on the window.
+    // the X window's size w x h, and puts those parts and the exposed ones on the window.
     void present(HWND top, int w, int h);
-    // The server shows part of the window again: put back from the kept picture, or
-    // composed at the next present when there is none yet.
-    void expose(const RECT& r);
     // The server has read the shared segment (an ShmCompletion for this window).
     void completed() { shmBusy_ = false; }
 
@@ -68,7 +68,8 @@ private:
     GC gc_ = nullptr;
     std::unique_ptr<Picture> picture_;
     DamageRegion damage_;
-    bool whole_ = true;
+    DamageRegion exposed_;
+    bool whole_ = true;  // nothing kept yet, or all of it out of date
     bool shmBusy_ = false;  // the server may still read the segment
 };
 

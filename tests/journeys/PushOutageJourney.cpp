@@ -94,6 +94,9 @@ Step pushToPixels() {
                 if (!j.waitFor([&] { return j.screen().regionHash(kCnBtcLast) != shown; }, kLiveMs))
                     return std::string("the first ticker did not reach the board");
                 std::vector<double> ms;
+                // Beside the latency (which a busy machine stretches), the program's own CPU per
+                // ticker: from the push's bytes to its pixels, every thread of the program.
+                const double cpuBefore = j.program().cpuSeconds();
                 for (int i = 0; i < 200; ++i) {
                     const uint64_t before = j.screen().regionHash(kCnBtcLast);
                     std::string reply, error;
@@ -118,15 +121,21 @@ Step pushToPixels() {
                     ms.push_back((std::chrono::duration_cast<std::chrono::nanoseconds>(seen.time_since_epoch()).count() -
                                   sentNs) / 1e6);
                 }
+                const double cpuPerTicker = (j.program().cpuSeconds() - cpuBefore) / 200.0;
                 // The board shows the last of ours (cn BTC at 4313.10) before the stream goes on.
                 j.screenshot("last-ticker");
                 j.exchange().control("live/pause", R"({"paused":false})");
                 std::sort(ms.begin(), ms.end());
-                char text[160];
+                char text[200];
                 std::snprintf(text, sizeof text,
                               "push to pixels over 200 tickers: median %.1f ms, p99 %.1f ms (goal: median < 20 ms)",
                               ms[ms.size() / 2], ms[ms.size() * 99 / 100]);
                 j.figure(text);
+                if (cpuBefore >= 0) {
+                    std::snprintf(text, sizeof text, "the program's CPU per pushed ticker, push to pixels: %.2f ms",
+                                  1000.0 * cpuPerTicker);
+                    j.figure(text);
+                }
                 return std::string();
             }};
 }
