@@ -20,7 +20,8 @@ namespace Platform {
 
 namespace {
 
-// Set by the back end's error handler; a failed attach is seen here.
+// The error of a shared segment's attach, caught by a handler of its own while it runs
+// (whatever handler the process has set otherwise).
 int g_attachError = 0;
 int noteAttachError(Display*, XErrorEvent* e) {
     g_attachError = e->error_code;
