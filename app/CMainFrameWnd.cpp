@@ -152,7 +152,7 @@ void CMainFrameWnd::InitWindow() {
     showCoinControls();
     if (priceAlertButton) priceAlertButton->SetVisible(true);
     // A detached chart window needs the chart engine's window.
-    if (newWindowButton) newWindowButton->SetVisible(static_cast<bool>(factories.chartWindow));
+    if (newWindowButton) newWindowButton->SetVisible(static_cast<bool>(factories.openChartWindow));
     minButton = m_PaintManager.FindControl(L"minbtn");
     maxButton = m_PaintManager.FindControl(L"maxbtn");
     restoreButton = m_PaintManager.FindControl(L"restorebtn");
@@ -498,15 +498,7 @@ void CMainFrameWnd::showPriceAlertWindow() {
 }
 
 void CMainFrameWnd::openDetachedChartWindow() {
-    FrameManager* frames = FrameManager::getInstance();
-    if (!frames || !factories.chartWindow) return;
-    for (int i = 1; i < kMaxFrames; ++i) {
-        const std::string name = "frame" + std::to_string(i);
-        if (frames->frames.containsKey(name)) continue;
-        CWindowWnd* window = factories.chartWindow(name);
-        if (createGiven(window, nullptr, L"", kFrameStyle, kFrameExStyle, 0, 0, 800, 600)) window->CenterWindow();
-        return;
-    }
+    if (factories.openChartWindow) factories.openChartWindow();
 }
 
 // ---- messages ----
