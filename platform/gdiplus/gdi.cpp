@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <mutex>
 #include <unordered_set>
@@ -80,8 +81,8 @@ void recordBlit(HDC dst, const char* name, std::initializer_list<float> args, DW
     log->add(std::move(op));
 }
 
-// Every change of any context's clip gets a new serial.
-unsigned g_clipSerial = 0;
+// Every change of any context's clip gets a new serial (windows of several threads may paint).
+std::atomic<unsigned> g_clipSerial{0};
 
 // A blit into a context in a paint: the part it may change, clipped, and noted as drawn.
 // False when nothing of the destination can change.
