@@ -115,15 +115,11 @@ TopWindow kindsList(Journey& j) {
     return TopWindow{};
 }
 
+// The trader's account has strategy trading opened at the exchange (its user information says
+// so); the order window refuses strategy orders for accounts without it.
 Step loginWithStrategiesOpen() {
     Step login = passwordLogin("trader@velmor.test", "velmor-demo", false);
     login.name = "password login of a trader whose account has strategy trading opened";
-    auto run = login.run;
-    login.run = [run](Journey& j) {
-        // Bit 6 of the user's setting flags: strategy orders allowed.
-        j.exchange().control("rest/state", std::string(R"({"userId":")") + kTraderId + R"(","settingFlag":64})");
-        return run(j);
-    };
     return login;
 }
 

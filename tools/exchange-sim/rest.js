@@ -64,7 +64,7 @@ function newUser(userId) {
     repayRecords: [],
     strategy: { iceberg: [], oco: [], trail: [], trigger: [], twap: [] },
     tradePasswordRequired: 1,
-    settingFlag: 0,
+    settingFlag: login.settingFlagOf(userId),
   };
 }
 
