@@ -608,7 +608,7 @@ handler.control = function control(name, body) {
   }
 };
 
-spot.extend({ catalogue, user, control: handler.control, takeId: () => nextId++ });
+spot.extend({ catalogue, user, users: () => users.values(), control: handler.control, takeId: () => nextId++ });
 // Password and two-step logins, the QQ sign-in pages and the test accounts (login.js).
 login.extend({ catalogue, user, openSession, sessionCookies,
                registerControl: (name, fn) => extraControls.set(name, fn) });
