@@ -14,6 +14,7 @@
 #include "futures/FuturesPositionList.h"
 #include "model/AccountManager.h"
 #include "push/PushTargets.h"
+#include "tasks/FuturesAccountTasks.h"
 #include "tasks/FuturesOrderWiring.h"
 #include "tasks/FuturesOrderTasks.h"
 #include "tasks/PushWiring.h"
@@ -148,4 +149,67 @@ TEST_F(FuturesOrderPushTest, APositionClosedInFullIsPushedAtZeroAndLeavesTheList
     EXPECT_TRUE(SioTest::eventually([&] { return pushes(probe, channel).size() >= 2 && mergedLong() == 0; }))
         << probe.describe();
     client->sync_close();
+}
+
+// In fixed margin a filled order pushes the position once, with its liquidation price (a second
+// push of the same position at 0 used to follow it), and margin added to it is pushed once (the
+// program adds each change-bond push to the position's margin).
+TEST_F(FuturesOrderPushTest, FixedPositionsArePushedOnceWithTheirLiquidationPrice) {
+    auto account = login("com", "fixed-pusher");
+    SioTest::control("rest/state", R"({"userId":"100001","futures":{"btc":5,"ltc":100,"bondType":2,"btcLever":10,)"
+                                   R"("ltcLever":10,"autoConvert":0}})");
+    const char* const positionChannel = "vq_info_future_btc_position_4fix";
+    const char* const bondChannel = "vq_future_change_bond";
+
+    SioTest::Probe probe;
+    auto client = SioTest::makeClient(probe);
+    probe.listen(*client, "m");
+    client->connect(Testing::SimEnvironment::sim().url());
+    ASSERT_TRUE(probe.waitFor("open")) << client->last_error();
+    client->socket()->emit("login", sio::string_message::create("{'userid':'100001'}"));
+    for (const char* channel : {positionChannel, bondChannel}) {
+        client->socket()->emit("addPushType", sio::string_message::create(SioTest::pushType(channel)));
+        SioTest::control("push/wait", std::string(R"({"channel":")") + channel + R"(","subscribers":1})");
+    }
+
+    API::FuturesTradeParam market;
+    market.type = "1";
+    market.contractId = kContract;
+    market.amount = "10";
+    market.matchPrice = "1";
+    auto task = std::make_shared<TASK::FuturesTradeTask>(market, account);
+    run(task);
+    ASSERT_EQ(task->getState(), OS::TASK_SUCCEEDED);
+    ASSERT_TRUE(SioTest::eventually([&] { return pushes(probe, positionChannel).size() == 1; })) << probe.describe();
+
+    API::FuturesFixedBondParam extra;
+    extra.contractId = kContract;
+    extra.amount = "0.5";
+    auto add = std::make_shared<TASK::FuturesAddFixedBondTask>(extra, account);
+    run(add);
+    ASSERT_EQ(add->getState(), OS::TASK_SUCCEEDED);
+    // Every push of the two requests went out before their answers; one more sent now comes
+    // after them all on the same connection.
+    SioTest::control("push/send", std::string(R"({"channel":")") + bondChannel + R"(","data":"last"})");
+    ASSERT_TRUE(SioTest::eventually([&] {
+        const auto bonds = pushes(probe, bondChannel);
+        return !bonds.empty() && bonds.back().find("\"last\"") != std::string::npos;
+    })) << probe.describe();
+    client->sync_close();
+    EXPECT_EQ(pushes(probe, positionChannel).size(), 1u) << probe.describe();
+    EXPECT_EQ(pushes(probe, bondChannel).size(), 2u) << "one change-bond push and the last one: " << probe.describe();
+
+    rapidjson::Document push;
+    push.Parse(pushes(probe, positionChannel)[0].c_str());
+    auto held = FuturesPositionList::decodePush(push[0]["data"], true, 2);
+    FuturesPositionList merged;
+    merged.mergePush(*held);
+    ASSERT_EQ(merged.size(), 1);
+    const auto& position = merged.get(0);
+    EXPECT_EQ(position->amount, 10);
+    // A push carries no face value: the program gives the contract's on the UI thread.
+    position->unitAmount = 100;
+    EXPECT_GT(position->flatPrice, position->priceAvg * 0.85);
+    EXPECT_LT(position->flatPrice, position->priceAvg);
+    EXPECT_NEAR(position->flatPrice, position->computeLiquidationPrice(position->direction, 0), 0.01);
 }
