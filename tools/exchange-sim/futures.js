@@ -165,10 +165,10 @@ function userInfo(u) {
 
 // Contracts of a position side still free to close: held less what open closing orders of it
 // will close.
-function closable(u, contractId, side, exceptId) {
+function closable(u, contractId, side) {
   const held = u.positions.filter((x) => String(x.contractId) === String(contractId) && x.side === side)
     .reduce((s, x) => s + x.amount, 0);
-  const reserved = (u.futuresOrders || []).filter((o) => o.orderId !== exceptId && (o.type === 3 || o.type === 4) &&
+  const reserved = (u.futuresOrders || []).filter((o) => (o.type === 3 || o.type === 4) &&
                                                   (o.type === 3 ? 1 : 2) === side &&
                                                   String(o.contractId) === String(contractId) &&
                                                   (o.status === 0 || o.status === 1))
@@ -187,11 +187,20 @@ function holding(u) {
   }
   const out = [];
   let id = 1;
+  // A fixed position's contract balance, as its row of the account has it.
+  const fixedRows = {};
+  const contractBalance = (coin, contractId) => {
+    if (u.futures.bondType !== 2) return 0;
+    fixedRows[coin] = fixedRows[coin] || figures(u, coin).fixed.contracts;
+    const r = fixedRows[coin].find((c) => String(c.contractid) === String(contractId));
+    return r ? r.balance : 0;
+  };
   for (const g of groups.values()) {
     const x = g.any;
     const coin = coinOf(x.symbol);
     const q = contractPrice(coin, x.contractId);
-    const e = { positionid: id++, contractId: Number(x.contractId) || 0, create_date: Date.now(), fixed_balance: 0,
+    const e = { positionid: id++, contractId: Number(x.contractId) || 0, create_date: Date.now(),
+                fixed_balance: contractBalance(coin, x.contractId),
                 lever_rate: x.leverRate, status: 1, symbol: Number(x.symbol), unit_amount: x.unitAmount };
     for (const [side, p] of [['buy', g.long], ['sell', g.short]]) {
       const held = p ? p.amount : 0;
