@@ -260,15 +260,7 @@ function extend(rest) {
   });
 
   // Resting orders meet the moving book.
-  setInterval(() => {
-    for (const u of users()) {
-      try {
-        matchResting(u);
-      } catch (e) {
-        process.stderr.write(`futures: matching: ${e.stack || e}\n`);
-      }
-    }
-  }, 1000).unref();
+  book.matchEverySecond('futures', users, matchResting);
 }
 
 module.exports = { extend, matchResting };

@@ -237,15 +237,7 @@ function extend(rest) {
   });
 
   // Resting orders meet the moving book.
-  setInterval(() => {
-    for (const u of users()) {
-      try {
-        matchResting(u);
-      } catch (e) {
-        process.stderr.write(`spot: matching: ${e.stack || e}\n`);
-      }
-    }
-  }, 1000).unref();
+  book.matchEverySecond('spot', users, matchResting);
 }
 
 function reset() {

@@ -33,6 +33,15 @@ protected:
         p.type = type;
         return p;
     }
+    // A logged-in account switched to fixed margin, and its futures record.
+    std::shared_ptr<NData::FuturesAccount> fixedAccount(const std::string& name, std::shared_ptr<NData::Account>* account) {
+        *account = login("com", name);
+        auto record = loadFutures(*account);
+        FuturesMarginModeRequestTask::start("2", *account);
+        waitIdle();
+        EXPECT_EQ(record->bondType, NData::BOND_FIXED);
+        return record;
+    }
     static API::FuturesFixedBondParam bond(const std::string& amount) {
         API::FuturesFixedBondParam p;
         p.type = "1";
@@ -104,10 +113,8 @@ TEST_F(FuturesAccountTasksTest, AutomaticMarginReloadsTheTasksOwnAccount) {
 }
 
 TEST_F(FuturesAccountTasksTest, FixedMarginAddedTakenAndRefused) {
-    auto account = login("com", "fixed-margin");
-    auto record = loadFutures(account);
-    FuturesMarginModeRequestTask::start("2", account);
-    waitIdle();
+    std::shared_ptr<NData::Account> account;
+    auto record = fixedAccount("fixed-margin", &account);
     ASSERT_EQ(record->bondType, NData::BOND_FIXED);
     // 10 contracts of 100 USD at 400 with lever 10 hold 0.25 BTC.
     openPosition("100001", kBtcWeek, 0, 1, 10, 400);
@@ -157,10 +164,8 @@ TEST_F(FuturesAccountTasksTest, FixedMarginAddedTakenAndRefused) {
 // a position (and is added, to the last of it). The position's liquidation price is the one
 // the margin window works out.
 TEST_F(FuturesAccountTasksTest, FixedFiguresAgreeAndTheFreeBalanceCanBeAdded) {
-    auto account = login("com", "fixed-figures");
-    auto record = loadFutures(account);
-    FuturesMarginModeRequestTask::start("2", account);
-    waitIdle();
+    std::shared_ptr<NData::Account> account;
+    auto record = fixedAccount("fixed-figures", &account);
     ASSERT_EQ(record->bondType, NData::BOND_FIXED);
     const double price = simFutures("100001")["figures"]["btc"]["price"].GetDouble();
     openPosition("100001", kBtcWeek, 0, 1, 10, price);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,23 @@ protected:
     static void waitIdle() {
         Testing::pumpUntil([] { return OS::TaskManager::getInstance()->getTasks().size() == 0; });
     }
+    // An account connection of the suite's user with the channels subscribed, its "m" events
+    // heard by the probe (null, with the test failed, when it did not open).
+    static std::unique_ptr<sio::client> subscribed(SioTest::Probe& probe, std::initializer_list<const char*> channels) {
+        auto client = SioTest::makeClient(probe);
+        probe.listen(*client, "m");
+        client->connect(Testing::SimEnvironment::sim().url());
+        if (!probe.waitFor("open")) {
+            ADD_FAILURE() << client->last_error();
+            return nullptr;
+        }
+        client->socket()->emit("login", sio::string_message::create("{'userid':'100001'}"));
+        for (const char* channel : channels) {
+            client->socket()->emit("addPushType", sio::string_message::create(SioTest::pushType(channel)));
+            SioTest::control("push/wait", std::string(R"({"channel":")") + channel + R"(","subscribers":1})");
+        }
+        return client;
+    }
     // Places a futures order of the account and answers the task's final state.
     int trade(const std::shared_ptr<Account>& account, const char* type, const std::string& contract, const char* price,
               const char* amount) {
@@ -69,14 +88,8 @@ TEST_F(FuturesOrderPushTest, PlacedAndFilledOrdersArePushedAndMoveToTheHistory) 
     const size_t doneBefore = done->size();
 
     SioTest::Probe probe;
-    auto client = SioTest::makeClient(probe);
-    probe.listen(*client, "m");
-    client->connect(Testing::SimEnvironment::sim().url());
-    ASSERT_TRUE(probe.waitFor("open")) << client->last_error();
-    client->socket()->emit("login", sio::string_message::create("{'userid':'100001'}"));
-    client->socket()->emit("addPushType",
-                           sio::string_message::create(SioTest::pushType("vq_info_future_btc_order")));
-    SioTest::control("push/wait", R"({"channel":"vq_info_future_btc_order","subscribers":1})");
+    auto client = subscribed(probe, {"vq_info_future_btc_order"});
+    ASSERT_TRUE(client);
 
     ASSERT_EQ(trade(account, "1", kContract, "50", "2"), OS::TASK_SUCCEEDED);
     ASSERT_TRUE(SioTest::eventually([&] { return pushes(probe, "vq_info_future_btc_order").size() == 1; }))
@@ -121,13 +134,8 @@ TEST_F(FuturesOrderPushTest, APositionClosedInFullIsPushedAtZeroAndLeavesTheList
     const char* const channel = "vq_info_future_btc_position";
 
     SioTest::Probe probe;
-    auto client = SioTest::makeClient(probe);
-    probe.listen(*client, "m");
-    client->connect(Testing::SimEnvironment::sim().url());
-    ASSERT_TRUE(probe.waitFor("open")) << client->last_error();
-    client->socket()->emit("login", sio::string_message::create("{'userid':'100001'}"));
-    client->socket()->emit("addPushType", sio::string_message::create(SioTest::pushType(channel)));
-    SioTest::control("push/wait", std::string(R"({"channel":")") + channel + R"(","subscribers":1})");
+    auto client = subscribed(probe, {channel});
+    ASSERT_TRUE(client);
 
     // Every push so far merged as the program merges them.
     auto mergedLong = [&] {
@@ -162,15 +170,8 @@ TEST_F(FuturesOrderPushTest, FixedPositionsArePushedOnceWithTheirLiquidationPric
     const char* const bondChannel = "vq_future_change_bond";
 
     SioTest::Probe probe;
-    auto client = SioTest::makeClient(probe);
-    probe.listen(*client, "m");
-    client->connect(Testing::SimEnvironment::sim().url());
-    ASSERT_TRUE(probe.waitFor("open")) << client->last_error();
-    client->socket()->emit("login", sio::string_message::create("{'userid':'100001'}"));
-    for (const char* channel : {positionChannel, bondChannel}) {
-        client->socket()->emit("addPushType", sio::string_message::create(SioTest::pushType(channel)));
-        SioTest::control("push/wait", std::string(R"({"channel":")") + channel + R"(","subscribers":1})");
-    }
+    auto client = subscribed(probe, {positionChannel, bondChannel});
+    ASSERT_TRUE(client);
 
     API::FuturesTradeParam market;
     market.type = "1";
