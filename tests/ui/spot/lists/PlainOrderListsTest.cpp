@@ -155,7 +155,8 @@ TEST_F(PlainOrderListsTest, AnOrderShowsOneTimeOpenAndFinishedWhateverTheMachine
     OrderListRows& openRows = pending->getRows();
     pumpUntil([&] { return pending->getOrderList() && openRows.alertText() == L"暂无数据"; });
     waitIdle();
-    const std::string id = place(account, "buy", "6500", "1");
+    // Far under the market: it rests until the test fills it.
+    const std::string id = place(account, "buy", "650", "1");
     pumpUntil([&] { return openRows.shownRows() == 1; });
     const std::wstring pushed = text(openRows, 0, L"label_createdate");
     ASSERT_EQ(pushed.size(), 19u) << "a whole date and time";
