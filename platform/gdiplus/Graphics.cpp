@@ -100,8 +100,9 @@ Graphics::~Graphics() {
 
 cairo_t* Graphics::target() {
     cairo_surface_t* surface = nullptr;
+    Velmor::Platform::DCClip dcClip;
     if (hdc_)
-        surface = Velmor::Platform::dcTarget(hdc_, &dcLog_);
+        surface = Velmor::Platform::dcTarget(hdc_, &dcLog_, &dcClip);
     else if (image_)
         surface = image_->surface();
     if (!surface) {
@@ -114,18 +115,27 @@ cairo_t* Graphics::target() {
         if (cr_) cairo_destroy(cr_);
         cr_ = cairo_create(surface);
         crSurface_ = surface;
-        applyClip();
+        dcClip_ = dcClip;
+        clipAgain();
+    } else if (dcClip.serial != dcClip_.serial) {
+        // The context's own clip changed (a paint began or ended on it).
+        dcClip_ = dcClip;
+        clipAgain();
     }
     return cr_;
 }
 
-void Graphics::applyClip() {
-    if (!cr_) return;
+// The context's clip (a window's update area in a paint), then the device clip, beneath this
+// graphics' own.
+void Graphics::clipAgain() {
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr_, &matrix);
+    const cairo_antialias_t aa = cairo_get_antialias(cr_);
     cairo_reset_clip(cr_);
-    if (!clipped_ && !deviceClipped_) return;
     cairo_identity_matrix(cr_);
     cairo_new_path(cr_);
     cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+    Velmor::Platform::applyDCClip(cr_, dcClip_);
     if (deviceClipped_) {
         cairo_rectangle(cr_, deviceClip_.X, deviceClip_.Y, std::max(deviceClip_.Width, 0),
                         std::max(deviceClip_.Height, 0));
@@ -135,12 +145,14 @@ void Graphics::applyClip() {
         cairo_rectangle(cr_, clip_.X, clip_.Y, std::max(clip_.Width, 0.0f), std::max(clip_.Height, 0.0f));
         cairo_clip(cr_);
     }
+    cairo_set_matrix(cr_, &matrix);
+    cairo_set_antialias(cr_, aa);
 }
 
 void Graphics::setDeviceClip(const Rect* rect) {
     deviceClipped_ = rect != nullptr;
     if (rect) deviceClip_ = *rect;
-    applyClip();
+    if (cr_) clipAgain();
 }
 
 DrawingLog* Graphics::activeLog() const {
@@ -258,7 +270,7 @@ Status Graphics::SetClip(const RectF& rect, CombineMode mode) {
     }
     clipped_ = true;
     clip_ = r;
-    applyClip();
+    if (cr_) clipAgain();
     DrawOp op = opFor(mode == CombineModeIntersect ? "IntersectClip" : "SetClip", false);
     op.args = {r.X, r.Y, r.Width, r.Height};
     record(op);
@@ -267,7 +279,7 @@ Status Graphics::SetClip(const RectF& rect, CombineMode mode) {
 
 Status Graphics::ResetClip() {
     clipped_ = false;
-    applyClip();
+    if (cr_) clipAgain();
     DrawOp op = opFor("ResetClip", false);
     record(op);
     return lastStatus_ = Ok;
@@ -556,6 +568,12 @@ void Graphics::pixelClip(int* left, int* top, int* right, int* bottom) const {
     *left = *top = 0;
     *right = crSurface_ ? cairo_image_surface_get_width(crSurface_) : 0;
     *bottom = crSurface_ ? cairo_image_surface_get_height(crSurface_) : 0;
+    if (dcClip_.clipped) {
+        *left = std::max<int>(*left, dcClip_.rect.left);
+        *top = std::max<int>(*top, dcClip_.rect.top);
+        *right = std::min<int>(*right, dcClip_.rect.right);
+        *bottom = std::min<int>(*bottom, dcClip_.rect.bottom);
+    }
     if (deviceClipped_) {
         *left = std::max<int>(*left, deviceClip_.X);
         *top = std::max<int>(*top, deviceClip_.Y);
