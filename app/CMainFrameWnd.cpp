@@ -19,6 +19,7 @@
 #include "model/PriceAlertManager.h"
 #include "platform/system/system.h"
 #include "push/ExchangeSioClientMap.h"
+#include "rest/transport/RestLinkNotice.h"
 #include "store/PropertyManager.h"
 #include "tasks/DeliveryTimerTask.h"
 
@@ -472,16 +473,29 @@ void CMainFrameWnd::refreshActivityBanner() {
 }
 
 void CMainFrameWnd::followMarketLinks() {
+    // What keeps every request from going through (a CA bundle that cannot be used, replies
+    // that cannot be read) is said here too, where the windows that wait for data are.
+    modelSubscriptions.push_back(Velmor::API::RestLinkNotice::instance().changed.subscribe(
+        [this](const Velmor::API::RestLinkNotice&) { showLinkNotices(); }));
+    showLinkNotices();
     // Without the program's site connections (a frame made on its own) there is nothing to say.
     Velmor::SIO::ExchangeSioClientMap* sites = Velmor::SIO::ExchangeSioClientMap::peekInstance();
     if (!sites) return;
     linkNotice = std::make_unique<Velmor::PushLinkNotice>([this](const std::wstring& text) {
-        // The label stays in the band, empty while every link is open: it holds the
-        // buttons after it in their places.
-        if (linkNoticeLabel) linkNoticeLabel->SetText(text.c_str());
+        pushNoticeText = text;
+        showLinkNotices();
     });
     const auto clients = sites->values();
     for (int i = 0; i < clients->size(); ++i) linkNotice->follow(*clients->get(i));
+}
+
+void CMainFrameWnd::showLinkNotices() {
+    std::wstring text = pushNoticeText;
+    const std::wstring rest = Velmor::API::RestLinkNotice::instance().text();
+    if (!rest.empty()) text += (text.empty() ? L"" : L"；") + rest;
+    // The label stays in the band, empty while every link is fine: it holds the buttons after
+    // it in their places.
+    if (linkNoticeLabel) linkNoticeLabel->SetText(text.c_str());
 }
 
 void CMainFrameWnd::showPriceAlertWindow() {

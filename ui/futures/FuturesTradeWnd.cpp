@@ -442,6 +442,11 @@ void FuturesTradeWnd::placeOrder(const std::string& tradeType) {
     leaveLastTask();
     std::shared_ptr<NData::Account> account = FuturesUi::currentAccount();
     if (!account || !frameShowsContract()) return;
+    // A number typed with a separator its edit cannot take is no number: nothing goes out.
+    if (const wchar_t* refused = currentPane ? currentPane->refuseTypedInput() : nullptr) {
+        editor->setErrorMessage(refused);
+        return;
+    }
     if (isTrailSelected()) placeTrailOrder(tradeType, account);
     else placeNormalOrder(tradeType, account);
 }
