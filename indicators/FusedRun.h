@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <type_traits>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -52,10 +53,26 @@ public:
         return true;
     }
     const OHLCDataItem& operator[](int bar) const { return data_[bar & kMask]; }
+    // The bar's slot, from which the bars up to the ring's end follow one another.
+    const OHLCDataItem* at(int bar) const { return data_ + (bar & kMask); }
 
 private:
     const OHLCDataItem* data_ = nullptr;
 };
+
+// Calls piece(k, n) for the pieces [from + k, from + k + n) of the bars [from, from + count)
+// within which, for every offset, the slots of bar + offset follow one another in the rings
+// (none wraps): a loop over a piece reads and writes each ring through a pointer that steps
+// by one, with no mask or multiplication per bar.
+template <size_t Offsets, typename Piece>
+VELMOR_FUSED_INLINE void forEachUnwrapped(int from, int count, const int (&offsets)[Offsets], Piece piece) {
+    for (int k = 0; k < count;) {
+        int n = count - k;
+        for (int offset : offsets) n = std::min(n, kMask + 1 - ((from + k + offset) & kMask));
+        piece(k, n);
+        k += n;
+    }
+}
 
 // A named series' cache over the run, held once the run's checks passed (the indicator
 // checked every cache's size).
@@ -67,6 +84,7 @@ public:
     }
     VELMOR_FUSED_INLINE void set(int bar, double value) const { data_[bar & kMask].value = value; }
     VELMOR_FUSED_INLINE double get(int bar) const { return data_[bar & kMask].value; }
+    VELMOR_FUSED_INLINE ASSIGNBUF* at(int bar) const { return data_ + (bar & kMask); }
 
 private:
     ASSIGNBUF* data_;
@@ -121,6 +139,27 @@ class Window<CMaExpr> : public WindowRun<CMaExpr> {
 public:
     VELMOR_FUSED_INLINE Window(CMaExpr& node, int from, int count)
         : WindowRun<CMaExpr>(node, from, count), length_(node.windowLength), last_(data_[(from - 1) & kMask].value) {}
+    // The same window, told the first valid bar for step().
+    VELMOR_FUSED_INLINE Window(CMaExpr& node, int from, int count, int first)
+        : Window(node, from, count) {
+        straightFrom_ = length_ > 1 ? first + length_ : std::numeric_limits<int>::max();
+    }
+    // The bar's entry, from which the entries up to the ring's end follow one another; and
+    // how many bars back the input that leaves a bar's window was stored.
+    VELMOR_FUSED_INLINE RANGEBUF* at(int bar) const { return data_ + (bar & kMask); }
+    int leavingBack() const { return length_ > 0 ? length_ : 0; }
+    // operator() at the bar whose entry is `entry`, given the input stored leavingBack() bars
+    // before (for a window told the first valid bar).
+    VELMOR_FUSED_INLINE double step(RANGEBUF* entry, double leaving, int bar, double x, int first) {
+        entry->value = x;
+        if (x != last_ && bar >= straightFrom_)
+            prev_ = prev_ + (x - leaving) / length_;
+        else
+            prev_ = node_.CMaExpr::step(bar, x, first, prev_, CRangeExpr::RingInputs{data_, kMask});
+        last_ = x;
+        entry->result = prev_;
+        return prev_;
+    }
     // The straight steps' quotients of the node's bars [from, from + count), from all of the
     // run's inputs x (the ones its steps will take) into q; a bar whose step is not straight
     // ignores its own. (Static, so that no window's address escapes and its running value
@@ -173,6 +212,7 @@ public:
 private:
     const int length_;
     double last_;  // the input at the bar before
+    int straightFrom_ = std::numeric_limits<int>::max();  // the first bar of straight steps
 };
 
 // EMA's and EXPMEMA's windows: a settled bar's step, prev + (x - prev) * alpha, taken here
@@ -361,15 +401,23 @@ bool closeChangeRun(const StandardEvaluationContext& context, CAssignExpr& close
         return false;
     const Cache close(closeSeries, from, count), shifted(shiftedSeries, from, count), changes(changeSeries, from, count),
         average(averageSeries, from, count);
-    Window<CMaExpr> mean(meanNode, from, count);
-    for (int bar = from; bar < from + count; ++bar) {
-        const double c = bars[bar].close, r = bars[bar - shift].close;
-        close.set(bar, c);
-        shifted.set(bar, r);
-        const double value = change(c, r);
-        changes.set(bar, value);
-        average.set(bar, mean(bar, value, first));
-    }
+    Window<CMaExpr> mean(meanNode, from, count, first);
+    const int back = mean.leavingBack();
+    forEachUnwrapped(from, count, {0, -shift, -back}, [&](int k, int n) {
+        const int start = from + k;
+        const OHLCDataItem* bar = bars.at(start);
+        const OHLCDataItem* reference = bars.at(start - shift);
+        ASSIGNBUF *c = close.at(start), *r = shifted.at(start), *v = changes.at(start), *a = average.at(start);
+        RANGEBUF* entry = mean.at(start);
+        const RANGEBUF* leaving = mean.at(start - back);
+        for (int i = 0; i < n; ++i) {
+            const double x = bar[i].close, y = reference[i].close;
+            c[i].value = x;
+            r[i].value = y;
+            const double value = v[i].value = change(x, y);
+            a[i].value = mean.step(entry + i, leaving[i].value, start + i, value, first);
+        }
+    });
     return true;
 }
 
