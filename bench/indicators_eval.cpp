@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -331,6 +332,8 @@ public:
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
+        // The machine's load over the run, beside the figures it may have disturbed.
+        std::printf("\nLoad (1 min): %.2f at the start, %.2f at the end\n", loadAtStart_, loadAverage());
         std::printf("\nAll 23 from scratch: %.1f us (target < 2000 us)\n", t("BM_All23FromScratch"));
         std::printf("All 23, one update: rewrite %.2f us, append %.2f us (target < 50 us)\n",
                     t("BM_All23RewriteLastBar"), t("BM_All23AppendBar"));
@@ -371,6 +374,11 @@ public:
                     t("BM_Shared13AppendBar"), t("BM_TALib13Newest"));
     }
 
+    static double loadAverage() {
+        double load[1] = {0};
+        return getloadavg(load, 1) == 1 ? load[0] : -1;
+    }
+
 private:
     double t(const std::string& name) const {
         auto it = times_.find(name);
@@ -378,6 +386,7 @@ private:
     }
 
     std::map<std::string, double> times_;
+    const double loadAtStart_ = loadAverage();
 };
 
 }  // namespace
