@@ -319,12 +319,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     // With repetitions, the fastest run of each: the one least disturbed by other work on
     // the machine (run with --benchmark_repetitions and random interleaving, so that ours
-    // and TA-Lib's share the disturbance).
+    // and TA-Lib's share the disturbance). Timed by the benchmark thread's CPU time: on a
+    // machine with more runnable threads than CPUs the wall clock also counts the time the
+    // thread waited for a CPU, which has nothing to do with either side (seen: 12 us of wall
+    // time for 3.8 us of CPU time).
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
             if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
             const std::string name = r.run_name.function_name;
-            const double t = r.GetAdjustedRealTime();
+            const double t = r.GetAdjustedCPUTime();
             auto it = times_.find(name);
             if (it == times_.end() || t < it->second) times_[name] = t;
         }
