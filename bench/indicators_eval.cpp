@@ -2,13 +2,17 @@
 // from scratch (a reload), then one rewritten last bar and one appended bar (the updates of a
 // live chart). Beside them the 13 indicators that TA-Lib also has (MA, EMA, BOLL, MACD, RSI,
 // CCI, WR, ROC, TRIX, OBV, SAR, DMI, MTM), ours and TA-Lib's C core over the same bars in the
-// same run, all 13 together and one by one; the ratios per indicator and in total are printed
-// at the end.
+// same run, all 13 together and one by one: the full evaluation beside TA-Lib's full
+// computation, and our update of a live bar (rewritten or appended) beside TA-Lib asked for the
+// newest bar only; the ratios per indicator and in total are printed at the end.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -171,114 +175,135 @@ void oneFromScratch(benchmark::State& state, const char* name) {
     benchmark::DoNotOptimize(indicator->getOutput(0)->evaluate(kBars - 1));
 }
 
+// One indicator's update: the live bar rewritten, or a bar appended, as a live chart pays it.
+// Paired with TA-Lib asked for the newest bar only below.
+void oneRewrite(benchmark::State& state, const char* name) {
+    const char* const names[] = {name};
+    rewriteLast(state, names);
+}
+void oneAppend(benchmark::State& state, const char* name) {
+    const char* const names[] = {name};
+    appendBar(state, names);
+}
+
 #ifdef VELMOR_WITH_TALIB
 // TA-Lib's best call for each of the 13 over the same bars, every output line of ours: the
 // moving averages of ROC, TRIX, OBV and MTM as SMAs of its results; DMI as one ADXR call,
 // which computes +DI, -DI and ADX on its way (four separate calls would do that work four
-// times). It has no incremental mode: a new bar means this whole computation again.
+// times). It has no incremental mode: each call computes the bars [from, kBars) from the
+// bars of its lookback before them. From 0 that is the whole computation a new bar costs it;
+// from the newest bar it is the least it can be asked for a live bar (its EMA-based values
+// and OBV then start afresh within the lookback and differ from the full computation's: a
+// cost to compare with, not the same result).
 struct TALibInput {
     Bars b = walk(kBars);
     std::vector<double> out1 = std::vector<double>(kBars), out2 = out1, out3 = out1;
 };
 
-using TALibCall = void (*)(TALibInput&);
+using TALibCall = void (*)(TALibInput&, int from);
 
-void taMA(TALibInput& t) {
+const int kLast = kBars - 1;
+// The first bar of a series whose moving average of `period` is asked from `from`.
+int before(int from, int period) { return std::max(0, from - (period - 1)); }
+
+void taMA(TALibInput& t, int from) {
     int begin, count;
-    for (int p : {5, 10, 20, 60}) TA_SMA(0, kBars - 1, t.b.close.data(), p, &begin, &count, t.out1.data());
+    for (int p : {5, 10, 20, 60}) TA_SMA(from, kLast, t.b.close.data(), p, &begin, &count, t.out1.data());
 }
-void taEMA(TALibInput& t) {
+void taEMA(TALibInput& t, int from) {
     int begin, count;
-    for (int p : {5, 10, 20, 60}) TA_EMA(0, kBars - 1, t.b.close.data(), p, &begin, &count, t.out1.data());
+    for (int p : {5, 10, 20, 60}) TA_EMA(from, kLast, t.b.close.data(), p, &begin, &count, t.out1.data());
 }
-void taBOLL(TALibInput& t) {
+void taBOLL(TALibInput& t, int from) {
     int begin, count;
-    TA_BBANDS(0, kBars - 1, t.b.close.data(), 20, 2, 2, TA_MAType_SMA, &begin, &count, t.out1.data(),
-              t.out2.data(), t.out3.data());
+    TA_BBANDS(from, kLast, t.b.close.data(), 20, 2, 2, TA_MAType_SMA, &begin, &count, t.out1.data(), t.out2.data(),
+              t.out3.data());
 }
-void taMACD(TALibInput& t) {
+void taMACD(TALibInput& t, int from) {
     int begin, count;
-    TA_MACD(0, kBars - 1, t.b.close.data(), 12, 26, 9, &begin, &count, t.out1.data(), t.out2.data(),
-            t.out3.data());
+    TA_MACD(from, kLast, t.b.close.data(), 12, 26, 9, &begin, &count, t.out1.data(), t.out2.data(), t.out3.data());
 }
-void taRSI(TALibInput& t) {
+void taRSI(TALibInput& t, int from) {
     int begin, count;
-    for (int p : {6, 12, 24}) TA_RSI(0, kBars - 1, t.b.close.data(), p, &begin, &count, t.out1.data());
+    for (int p : {6, 12, 24}) TA_RSI(from, kLast, t.b.close.data(), p, &begin, &count, t.out1.data());
 }
-void taCCI(TALibInput& t) {
+void taCCI(TALibInput& t, int from) {
     int begin, count;
-    TA_CCI(0, kBars - 1, t.b.high.data(), t.b.low.data(), t.b.close.data(), 14, &begin, &count, t.out1.data());
+    TA_CCI(from, kLast, t.b.high.data(), t.b.low.data(), t.b.close.data(), 14, &begin, &count, t.out1.data());
 }
-void taWR(TALibInput& t) {
+void taWR(TALibInput& t, int from) {
     int begin, count;
     for (int p : {10, 6})
-        TA_WILLR(0, kBars - 1, t.b.high.data(), t.b.low.data(), t.b.close.data(), p, &begin, &count, t.out1.data());
+        TA_WILLR(from, kLast, t.b.high.data(), t.b.low.data(), t.b.close.data(), p, &begin, &count, t.out1.data());
 }
-void taROC(TALibInput& t) {
+void taROC(TALibInput& t, int from) {
     int begin, count;
-    TA_ROC(0, kBars - 1, t.b.close.data(), 12, &begin, &count, t.out1.data());
+    TA_ROC(before(from, 6), kLast, t.b.close.data(), 12, &begin, &count, t.out1.data());
     TA_SMA(0, count - 1, t.out1.data(), 6, &begin, &count, t.out2.data());
 }
-void taTRIX(TALibInput& t) {
+void taTRIX(TALibInput& t, int from) {
     int begin, count;
-    TA_TRIX(0, kBars - 1, t.b.close.data(), 12, &begin, &count, t.out1.data());
+    TA_TRIX(before(from, 9), kLast, t.b.close.data(), 12, &begin, &count, t.out1.data());
     TA_SMA(0, count - 1, t.out1.data(), 9, &begin, &count, t.out2.data());
 }
-void taOBV(TALibInput& t) {
+void taOBV(TALibInput& t, int from) {
     int begin, count;
-    TA_OBV(0, kBars - 1, t.b.close.data(), t.b.volume.data(), &begin, &count, t.out1.data());
+    TA_OBV(before(from, 30), kLast, t.b.close.data(), t.b.volume.data(), &begin, &count, t.out1.data());
     TA_SMA(0, count - 1, t.out1.data(), 30, &begin, &count, t.out2.data());
 }
-void taSAR(TALibInput& t) {
+void taSAR(TALibInput& t, int from) {
     int begin, count;
-    TA_SAR(0, kBars - 1, t.b.high.data(), t.b.low.data(), 0.02, 0.2, &begin, &count, t.out1.data());
+    TA_SAR(from, kLast, t.b.high.data(), t.b.low.data(), 0.02, 0.2, &begin, &count, t.out1.data());
 }
-void taDMI(TALibInput& t) {
+void taDMI(TALibInput& t, int from) {
     int begin, count;
-    TA_ADXR(0, kBars - 1, t.b.high.data(), t.b.low.data(), t.b.close.data(), 14, &begin, &count, t.out1.data());
+    TA_ADXR(from, kLast, t.b.high.data(), t.b.low.data(), t.b.close.data(), 14, &begin, &count, t.out1.data());
 }
-void taMTM(TALibInput& t) {
+void taMTM(TALibInput& t, int from) {
     int begin, count;
-    TA_MOM(0, kBars - 1, t.b.close.data(), 12, &begin, &count, t.out1.data());
+    TA_MOM(before(from, 6), kLast, t.b.close.data(), 12, &begin, &count, t.out1.data());
     TA_SMA(0, count - 1, t.out1.data(), 6, &begin, &count, t.out2.data());
 }
 
 const TALibCall kTALib13[] = {taMA, taEMA, taBOLL, taMACD, taRSI, taCCI, taWR,
                               taROC, taTRIX, taOBV, taSAR, taDMI, taMTM};
-static_assert(sizeof(kTALib13) / sizeof(kTALib13[0]) == sizeof(kShared13) / sizeof(kShared13[0]),
-              "one TA-Lib call per shared indicator");
+static_assert(std::size(kTALib13) == std::size(kShared13), "one TA-Lib call per shared indicator");
 
-void talibOne(benchmark::State& state, TALibCall call) {
+void talibCalls(benchmark::State& state, const TALibCall* calls, size_t n, int from) {
     TA_Initialize();
     TALibInput input;
     for (auto _ : state) {
-        call(input);
+        for (size_t i = 0; i < n; ++i) calls[i](input, from);
         benchmark::DoNotOptimize(input.out1.data());
         benchmark::ClobberMemory();
     }
 }
+void talibOne(benchmark::State& state, TALibCall call) { talibCalls(state, &call, 1, 0); }
+void talibNewest(benchmark::State& state, TALibCall call) { talibCalls(state, &call, 1, kLast); }
 
-// All 13 best calls, as a new bar costs TA-Lib.
-void BM_TALib13Full(benchmark::State& state) {
-    TA_Initialize();
-    TALibInput input;
-    for (auto _ : state) {
-        for (TALibCall call : kTALib13) call(input);
-        benchmark::DoNotOptimize(input.out1.data());
-        benchmark::ClobberMemory();
-    }
-}
+// All 13 best calls, as a new bar costs TA-Lib; and asked for the newest bar only.
+void BM_TALib13Full(benchmark::State& state) { talibCalls(state, kTALib13, std::size(kTALib13), 0); }
+void BM_TALib13Newest(benchmark::State& state) { talibCalls(state, kTALib13, std::size(kTALib13), kLast); }
 BENCHMARK(BM_TALib13Full)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TALib13Newest)->Unit(benchmark::kMicrosecond);
 #endif
 
-// Ours and TA-Lib's per indicator, registered side by side: "Ours/MACD", "TALib/MACD".
+// Ours and TA-Lib's per indicator, registered side by side: the full evaluation "Ours/MACD"
+// beside "TALib/MACD"; the updates "OursRewrite/MACD" and "OursAppend/MACD" beside
+// "TALibNewest/MACD".
 void registerPairs() {
     for (size_t i = 0; i < sizeof(kShared13) / sizeof(kShared13[0]); ++i) {
         const char* name = kShared13[i];
         benchmark::RegisterBenchmark((std::string("Ours/") + name).c_str(), oneFromScratch, name)
             ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((std::string("OursRewrite/") + name).c_str(), oneRewrite, name)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((std::string("OursAppend/") + name).c_str(), oneAppend, name)
+            ->Unit(benchmark::kMicrosecond);
 #ifdef VELMOR_WITH_TALIB
         benchmark::RegisterBenchmark((std::string("TALib/") + name).c_str(), talibOne, kTALib13[i])
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((std::string("TALibNewest/") + name).c_str(), talibNewest, kTALib13[i])
             ->Unit(benchmark::kMicrosecond);
 #endif
     }
@@ -294,12 +319,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     // With repetitions, the fastest run of each: the one least disturbed by other work on
     // the machine (run with --benchmark_repetitions and random interleaving, so that ours
-    // and TA-Lib's share the disturbance).
+    // and TA-Lib's share the disturbance). Timed by the benchmark thread's CPU time: on a
+    // machine with more runnable threads than CPUs the wall clock also counts the time the
+    // thread waited for a CPU, which has nothing to do with either side (seen: 12 us of wall
+    // time for 3.8 us of CPU time).
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
             if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
             const std::string name = r.run_name.function_name;
-            const double t = r.GetAdjustedRealTime();
+            const double t = r.GetAdjustedCPUTime();
             auto it = times_.find(name);
             if (it == times_.end() || t < it->second) times_[name] = t;
         }
@@ -307,6 +335,8 @@ public:
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
+        // The machine's load over the run, beside the figures it may have disturbed.
+        std::printf("\nLoad (1 min): %.2f at the start, %.2f at the end\n", loadAtStart_, loadAverage());
         std::printf("\nAll 23 from scratch: %.1f us (target < 2000 us)\n", t("BM_All23FromScratch"));
         std::printf("All 23, one update: rewrite %.2f us, append %.2f us (target < 50 us)\n",
                     t("BM_All23RewriteLastBar"), t("BM_All23AppendBar"));
@@ -315,19 +345,41 @@ public:
             std::printf("TA-Lib not built (bench/talib/fetch): no ratios\n");
             return;
         }
-        std::printf("\n%-10s %10s %10s %8s\n", "indicator", "ours us", "TA-Lib us", "ratio");
-        double ours = 0, theirs = 0;
+        // Full evaluation (a reload, or TA-Lib's only way to a correct new bar), then the update
+        // of a live bar beside TA-Lib asked for the newest bar only.
+        std::printf("\n%-10s %9s %9s %6s   %9s %9s %9s %7s %7s\n", "indicator", "ours us", "TA-Lib us", "ratio",
+                    "rewrite", "append", "TA newest", "rw/TA", "ap/TA");
+        double ours = 0, theirs = 0, rewrite = 0, append = 0, newest = 0, worst = 0;
         for (const char* name : kShared13) {
             const double a = t(std::string("Ours/") + name), b = t(std::string("TALib/") + name);
+            const double rw = t(std::string("OursRewrite/") + name), ap = t(std::string("OursAppend/") + name),
+                         n = t(std::string("TALibNewest/") + name);
             ours += a;
             theirs += b;
-            std::printf("%-10s %10.2f %10.2f %8.2f\n", name, a, b, a / b);
+            rewrite += rw;
+            append += ap;
+            newest += n;
+            worst = std::max(worst, a / b);
+            std::printf("%-10s %9.2f %9.2f %6.2f%s  %9.3f %9.3f %9.3f %7.2f %7.2f\n", name, a, b, a / b,
+                        a / b > 1.2 ? "!" : " ", rw, ap, n, rw / n, ap / n);
         }
-        std::printf("%-10s %10.2f %10.2f %8.2f  (sum of the pairs above)\n", "total", ours, theirs, ours / theirs);
-        std::printf("\nThe 13 shared, full evaluation / TA-Lib full computation: %.2f (goal <= 1.0)\n",
+        std::printf("%-10s %9.2f %9.2f %6.2f   %9.3f %9.3f %9.3f %7.2f %7.2f  (sums of the rows above)\n", "total",
+                    ours, theirs, ours / theirs, rewrite, append, newest, rewrite / newest, append / newest);
+        std::printf("\nFull evaluation, the 13 one by one: %.2fx TA-Lib in total (goal <= 0.75), worst %.2fx"
+                    " (goal: none above 1.2, marked !)\n",
+                    ours / theirs, worst);
+        std::printf("The 13 together, full evaluation / TA-Lib's full computation: %.2f\n",
                     t("BM_Shared13FromScratch") / talib);
-        std::printf("TA-Lib full computation / our per-bar update: append %.1fx, rewrite %.1fx (goal >= 50)\n",
-                    talib / t("BM_Shared13AppendBar"), talib / t("BM_Shared13RewriteLastBar"));
+        std::printf("The 13 together, one update / TA-Lib asked for the newest bar: rewrite %.2fx, append %.2fx"
+                    " (%.2f, %.2f and %.2f us)\n",
+                    t("BM_Shared13RewriteLastBar") / t("BM_TALib13Newest"),
+                    t("BM_Shared13AppendBar") / t("BM_TALib13Newest"), t("BM_Shared13RewriteLastBar"),
+                    t("BM_Shared13AppendBar"), t("BM_TALib13Newest"));
+    }
+
+    static double loadAverage() {
+        double load[1] = {0};
+        return getloadavg(load, 1) == 1 ? load[0] : -1;
     }
 
 private:
@@ -337,6 +389,7 @@ private:
     }
 
     std::map<std::string, double> times_;
+    const double loadAtStart_ = loadAverage();
 };
 
 }  // namespace

@@ -18,8 +18,9 @@
 //                                          within a later one counts when that one landed)
 //                            JS model      the JavaScript socket.io client doing the same model
 //                                          work (bench-client.js --depth-model 1: each update
-//                                          merged into a book keyed by price, the texts of the
-//                                          40 drawn levels made)
+//                                          merged into its book kept in price order, each row
+//                                          found by a binary search, no sort per update; the
+//                                          texts of the 40 drawn levels made)
 //                            JS receive    the same client only receiving and parsing
 //                          with the process's CPU time per update beside each, and the ratios.
 //                          VELMOR_PUSH_BENCH_ROUNDS (3) and VELMOR_PUSH_BENCH_SECONDS (5) set
@@ -548,8 +549,8 @@ void BM_PushToModel(benchmark::State& state) {
                     row.second->cpuPerUpdate(), row.second->latencies.size());
     std::printf("  ours: %.2f UI-thread wakes per update; of the CPU time, %.1f µs per update on the UI thread\n",
                 ratio(ours.wakes, ours.updates), ratio(ours.uiCpuUs, ours.updates));
-    std::printf("  ratios: median %.2fx the JS model client (goal <= 0.7), %.2fx the receive-only one (goal <= 1.0);"
-                " p99 %.2fx (goal <= 0.7); CPU %.2fx (goal <= 0.3)\n\n",
+    std::printf("  ratios: median %.2fx the JS model client (goal <= 0.5), %.2fx the receive-only one (goal <= 1.0);"
+                " p99 %.2fx (goal <= 0.6); CPU %.2fx (goal <= 0.25)\n\n",
                 medianVsModel, medianVsReceive, p99VsModel, cpuVsModel);
     std::fflush(stdout);
     manager->detachChannels();

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <type_traits>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -34,6 +35,11 @@ namespace FusedRun {
 // (none is made) leaves the run to the general evaluation.
 constexpr int kMask = Util::SequentialBuffer<ASSIGNBUF>::kCapacity - 1;
 
+// The pieces below live in the loop's registers only if their constructors and steps are
+// inlined: an object whose address reaches a call keeps its running values in memory, and
+// every bar then waits for them to be stored and loaded again.
+#define VELMOR_FUSED_INLINE inline __attribute__((always_inline))
+
 // The bars of the context's series, read straight from its ring.
 class Prices {
 public:
@@ -47,21 +53,38 @@ public:
         return true;
     }
     const OHLCDataItem& operator[](int bar) const { return data_[bar & kMask]; }
+    // The bar's slot, from which the bars up to the ring's end follow one another.
+    const OHLCDataItem* at(int bar) const { return data_ + (bar & kMask); }
 
 private:
     const OHLCDataItem* data_ = nullptr;
 };
 
+// Calls piece(k, n) for the pieces [from + k, from + k + n) of the bars [from, from + count)
+// within which, for every offset, the slots of bar + offset follow one another in the rings
+// (none wraps): a loop over a piece reads and writes each ring through a pointer that steps
+// by one, with no mask or multiplication per bar.
+template <size_t Offsets, typename Piece>
+VELMOR_FUSED_INLINE void forEachUnwrapped(int from, int count, const int (&offsets)[Offsets], Piece piece) {
+    for (int k = 0; k < count;) {
+        int n = count - k;
+        for (int offset : offsets) n = std::min(n, kMask + 1 - ((from + k + offset) & kMask));
+        piece(k, n);
+        k += n;
+    }
+}
+
 // A named series' cache over the run, held once the run's checks passed (the indicator
 // checked every cache's size).
 class Cache {
 public:
-    Cache(CAssignExpr& series, int from, int count) {
+    VELMOR_FUSED_INLINE Cache(CAssignExpr& series, int from, int count) {
         holdRun(series.cache, from, count);
         data_ = series.cache.data.data();
     }
-    void set(int bar, double value) const { data_[bar & kMask].value = value; }
-    double get(int bar) const { return data_[bar & kMask].value; }
+    VELMOR_FUSED_INLINE void set(int bar, double value) const { data_[bar & kMask].value = value; }
+    VELMOR_FUSED_INLINE double get(int bar) const { return data_[bar & kMask].value; }
+    VELMOR_FUSED_INLINE ASSIGNBUF* at(int bar) const { return data_ + (bar & kMask); }
 
 private:
     ASSIGNBUF* data_;
@@ -78,7 +101,7 @@ public:
     }
 
 protected:
-    WindowRun(Node& node, int from, int count) : node_(node) {
+    VELMOR_FUSED_INLINE WindowRun(Node& node, int from, int count) : node_(node) {
         holdRun(node.entries, from, count);
         data_ = node.entries.data.data();
         prev_ = data_[(from - 1) & kMask].result;
@@ -93,9 +116,9 @@ protected:
 template <typename Node>
 class Window : public WindowRun<Node> {
 public:
-    Window(Node& node, int from, int count) : WindowRun<Node>(node, from, count) {}
+    VELMOR_FUSED_INLINE Window(Node& node, int from, int count) : WindowRun<Node>(node, from, count) {}
     // The node's result at the bar for the input x; bars in increasing order.
-    double operator()(int bar, double x, int first) {
+    VELMOR_FUSED_INLINE double operator()(int bar, double x, int first) {
         RANGEBUF& entry = this->data_[bar & kMask];
         entry.value = x;
         this->prev_ = entry.result =
@@ -107,13 +130,52 @@ public:
 // MA's window: the step of a full window of two bars or more whose input differs from the
 // bar before's (no flat stretch can end at the bar) taken here, straight; every other bar
 // through the node's own step. Both give the node's value. (A window of one bar is its
-// input: the running formula would carry a NaN on from the bar before.)
+// input: the running formula would carry a NaN on from the bar before.) The straight steps'
+// quotients (x - the input leaving) / N do not wait for the bar before: given the run's
+// inputs first (quotients()), they are taken for the whole run at once. At most
+// SpanScratch::kBars bars.
 template <>
 class Window<CMaExpr> : public WindowRun<CMaExpr> {
 public:
-    Window(CMaExpr& node, int from, int count)
+    VELMOR_FUSED_INLINE Window(CMaExpr& node, int from, int count)
         : WindowRun<CMaExpr>(node, from, count), length_(node.windowLength), last_(data_[(from - 1) & kMask].value) {}
-    double operator()(int bar, double x, int first) {
+    // The same window, told the first valid bar for step().
+    VELMOR_FUSED_INLINE Window(CMaExpr& node, int from, int count, int first)
+        : Window(node, from, count) {
+        straightFrom_ = length_ > 1 ? first + length_ : std::numeric_limits<int>::max();
+    }
+    // The bar's entry, from which the entries up to the ring's end follow one another; and
+    // how many bars back the input that leaves a bar's window was stored.
+    VELMOR_FUSED_INLINE RANGEBUF* at(int bar) const { return data_ + (bar & kMask); }
+    int leavingBack() const { return length_ > 0 ? length_ : 0; }
+    // operator() at the bar whose entry is `entry`, given the input stored leavingBack() bars
+    // before (for a window told the first valid bar).
+    VELMOR_FUSED_INLINE double step(RANGEBUF* entry, double leaving, int bar, double x, int first) {
+        entry->value = x;
+        if (x != last_ && bar >= straightFrom_)
+            prev_ = prev_ + (x - leaving) / length_;
+        else
+            prev_ = node_.CMaExpr::step(bar, x, first, prev_, CRangeExpr::RingInputs{data_, kMask});
+        last_ = x;
+        entry->result = prev_;
+        return prev_;
+    }
+    // The straight steps' quotients of the node's bars [from, from + count), from all of the
+    // run's inputs x (the ones its steps will take) into q; a bar whose step is not straight
+    // ignores its own. (Static, so that no window's address escapes and its running value
+    // stays in a register.)
+    static void quotients(const CMaExpr& node, int from, const double* x, int count, double* q) {
+        const int N = node.windowLength;
+        if (N <= 0) return;
+        const RANGEBUF* data = node.entries.data.data();
+        const int head = std::min(N, count);
+        double leaving[SpanScratch::kBars];
+        for (int k = 0; k < head; ++k) leaving[k] = data[(from + k - N) & kMask].value;
+        FusedKernels::differenceQuotients(x, leaving, N, head, q);
+        if (count > head) FusedKernels::differenceQuotients(x + head, x, N, count - head, q + head);
+    }
+    // The node's result at the bar for the input x; bars in increasing order.
+    VELMOR_FUSED_INLINE double operator()(int bar, double x, int first) {
         RANGEBUF& entry = data_[bar & kMask];
         entry.value = x;
         if (x != last_ && length_ > 1 && bar - length_ >= first)
@@ -124,10 +186,21 @@ public:
         entry.result = prev_;
         return prev_;
     }
+    // The same, with the bar's quotient from quotients().
+    VELMOR_FUSED_INLINE double operator()(int bar, double x, int first, double quotient) {
+        RANGEBUF& entry = data_[bar & kMask];
+        entry.value = x;
+        if (x != last_ && length_ > 1 && bar - length_ >= first)
+            prev_ = prev_ + quotient;
+        else
+            prev_ = node_.CMaExpr::step(bar, x, first, prev_, CRangeExpr::RingInputs{data_, kMask});
+        last_ = x;
+        entry.result = prev_;
+        return prev_;
+    }
     // The same step at a bar whose input x differs from the bar before's and whose window, of
-    // two bars or more, is full and after the first valid bar, with its quotient
-    // (x - the input leaving) / N computed by the caller (several windows' at once).
-    double straight(int bar, double x, double quotient) {
+    // two bars or more, is full and after the first valid bar.
+    VELMOR_FUSED_INLINE double straight(int bar, double x, double quotient) {
         RANGEBUF& entry = data_[bar & kMask];
         entry.value = x;
         prev_ = prev_ + quotient;
@@ -139,6 +212,7 @@ public:
 private:
     const int length_;
     double last_;  // the input at the bar before
+    int straightFrom_ = std::numeric_limits<int>::max();  // the first bar of straight steps
 };
 
 // EMA's and EXPMEMA's windows: a settled bar's step, prev + (x - prev) * alpha, taken here
@@ -150,9 +224,9 @@ class SmoothingWindow : public WindowRun<Node> {
     using WindowRun<Node>::prev_;
 
 public:
-    SmoothingWindow(Node& node, int from, int count)
+    VELMOR_FUSED_INLINE SmoothingWindow(Node& node, int from, int count)
         : WindowRun<Node>(node, from, count), length_(node.windowLength), alpha_(node.alpha) {}
-    double operator()(int bar, double x, int first) {
+    VELMOR_FUSED_INLINE double operator()(int bar, double x, int first) {
         RANGEBUF& entry = data_[bar & kMask];
         entry.value = x;
         if (settled(bar, first))
@@ -176,13 +250,14 @@ private:
 template <>
 class Window<CEmaExpr> : public SmoothingWindow<CEmaExpr> {
 public:
-    using SmoothingWindow<CEmaExpr>::SmoothingWindow;
+    VELMOR_FUSED_INLINE Window(CEmaExpr& node, int from, int count) : SmoothingWindow<CEmaExpr>(node, from, count) {}
 };
 
 template <>
 class Window<CExpmemaExpr> : public SmoothingWindow<CExpmemaExpr> {
 public:
-    using SmoothingWindow<CExpmemaExpr>::SmoothingWindow;
+    VELMOR_FUSED_INLINE Window(CExpmemaExpr& node, int from, int count)
+        : SmoothingWindow<CExpmemaExpr>(node, from, count) {}
 };
 
 // HHV or LLV over the run at once: each bar's window is scanned from its oldest input on,
@@ -265,7 +340,7 @@ public:
                a.windowLength > 0 && a.windowLength == b.windowLength && a.weight == b.weight;
     }
 
-    SmaPair(CSmaExpr& a, CSmaExpr& b, int from, int count)
+    VELMOR_FUSED_INLINE SmaPair(CSmaExpr& a, CSmaExpr& b, int from, int count)
         : length_(a.windowLength), weight_(a.weight) {
         holdRun(a.entries, from, count);
         holdRun(b.entries, from, count);
@@ -276,7 +351,7 @@ public:
     }
     // The two results at the bar for the inputs x and y; bars in increasing order, after the
     // first valid bar.
-    void operator()(int bar, double x, double y, int first, double& ra, double& rb) {
+    VELMOR_FUSED_INLINE void operator()(int bar, double x, double y, int first, double& ra, double& rb) {
         RANGEBUF& ea = a_[bar & kMask];
         RANGEBUF& eb = b_[bar & kMask];
         ea.value = x;
@@ -313,18 +388,6 @@ inline void dividePair(double a0, double b0, double a1, double b1, double& q0, d
     q1 = a1 == 0 ? 0 : (b1 == 0 ? (a1 > 0 ? 1000000.0 : -1000000.0) : d1);
 }
 
-// out[i] = sqrt(sums[i] / n) for an even count of sums, two at a time: the same results as
-// one at a time, with half the divider's work (the square roots share it with the divisions).
-inline void rootsOfMeans(const double* sums, int count, int n, double* out) {
-#if defined(__SSE2__)
-    const __m128d divisor = _mm_set1_pd(n);
-    for (int i = 0; i + 1 < count; i += 2)
-        _mm_storeu_pd(out + i, _mm_sqrt_pd(_mm_div_pd(_mm_loadu_pd(sums + i), divisor)));
-#else
-    for (int i = 0; i < count; ++i) out[i] = std::sqrt(sums[i] / n);
-#endif
-}
-
 // The shape MTM and ROC share: CLOSE, REF(CLOSE, N), a change of the two and its average.
 template <typename Change>
 bool closeChangeRun(const StandardEvaluationContext& context, CAssignExpr& closeSeries, CAssignExpr& shiftedSeries,
@@ -338,15 +401,23 @@ bool closeChangeRun(const StandardEvaluationContext& context, CAssignExpr& close
         return false;
     const Cache close(closeSeries, from, count), shifted(shiftedSeries, from, count), changes(changeSeries, from, count),
         average(averageSeries, from, count);
-    Window<CMaExpr> mean(meanNode, from, count);
-    for (int bar = from; bar < from + count; ++bar) {
-        const double c = bars[bar].close, r = bars[bar - shift].close;
-        close.set(bar, c);
-        shifted.set(bar, r);
-        const double value = change(c, r);
-        changes.set(bar, value);
-        average.set(bar, mean(bar, value, first));
-    }
+    Window<CMaExpr> mean(meanNode, from, count, first);
+    const int back = mean.leavingBack();
+    forEachUnwrapped(from, count, {0, -shift, -back}, [&](int k, int n) {
+        const int start = from + k;
+        const OHLCDataItem* bar = bars.at(start);
+        const OHLCDataItem* reference = bars.at(start - shift);
+        ASSIGNBUF *c = close.at(start), *r = shifted.at(start), *v = changes.at(start), *a = average.at(start);
+        RANGEBUF* entry = mean.at(start);
+        const RANGEBUF* leaving = mean.at(start - back);
+        for (int i = 0; i < n; ++i) {
+            const double x = bar[i].close, y = reference[i].close;
+            c[i].value = x;
+            r[i].value = y;
+            const double value = v[i].value = change(x, y);
+            a[i].value = mean.step(entry + i, leaving[i].value, start + i, value, first);
+        }
+    });
     return true;
 }
 

@@ -184,11 +184,11 @@ bool CBOLLIndicator::computeFusedRun(int from, int count) {
         return false;
     const int N = stdev_->windowLength;
     auto& means = stdev_->meanSeries;
-    if (N <= 0 || N + count > kReach || stdev_->entries.mask != kMask || means.mask != kMask || !means.holds(from - 1))
+    if (N <= 0 || N + count > kReach || count > SpanScratch::kBars || stdev_->entries.mask != kMask ||
+        means.mask != kMask || !means.holds(from - 1))
         return false;
     const Cache deviation(*deviation_, from, count), middle(*middle_, from, count), upper(*upper_, from, count),
         lower(*lower_, from, count);
-    Window<CMaExpr> mean(*mean_, from, count);
     holdRun(stdev_->entries, from, count);
     holdRun(means, from, count);
     RANGEBUF* entries = stdev_->entries.data.data();
@@ -198,21 +198,27 @@ bool CBOLLIndicator::computeFusedRun(int from, int count) {
     double inputs[kReach];
     const int base = from - N;
     for (int bar = base; bar < from; ++bar) inputs[bar - base] = entries[bar & mask].value;
-    SpanScratch::Frame barMeans, middles, deviations;
+    for (int k = 0; k < count; ++k) inputs[N + k] = bars[from + k].close;
+    const double* closes = inputs + N;
+    // The deviation's running means take the same straight steps as the middle line, over
+    // their own stored inputs; both quotients for the whole run at once.
+    SpanScratch::Frame barMeans, middles, deviations, steps, quotients;
+    FusedKernels::differenceQuotients(closes, inputs, N, count, steps.data());
+    Window<CMaExpr>::quotients(*mean_, from, closes, count, quotients.data());
+    Window<CMaExpr> mean(*mean_, from, count);
     double m = meanRing[(from - 1) & meanMask].mean;
     for (int k = 0; k < count; ++k) {
         const int bar = from + k;
         const int n = bar - first + 1;
-        const double x = bars[bar].close;
+        const double x = closes[k];
         if (N >= n)
             m = m * (1.0 - 1.0 / n) + x / n;
         else
-            m = m + (x - inputs[bar - N - base]) / N;
+            m = m + steps[k];
         entries[bar & mask].value = x;
-        inputs[bar - base] = x;
         meanRing[bar & meanMask].mean = m;
         barMeans[k] = m;
-        const double boll = mean(bar, x, first);
+        const double boll = mean(bar, x, first, quotients[k]);
         middle.set(bar, boll);
         middles[k] = boll;
     }
@@ -223,7 +229,7 @@ bool CBOLLIndicator::computeFusedRun(int from, int count) {
     if (blocks > 0) {
         FusedKernels::sumsOfSquares(inputs + (from + settled - N + 1 - base), barMeans.data() + settled, N, blocks,
                                     deviations.data() + settled);
-        FusedRun::rootsOfMeans(deviations.data() + settled, blocks * kLanes, N, deviations.data() + settled);
+        FusedKernels::rootsOfMeans(deviations.data() + settled, N, blocks * kLanes, deviations.data() + settled);
     }
     auto one = [&](int k) {
         const int bar = from + k;

@@ -14,7 +14,7 @@
 // the exchange's send (the time it answers for the update's step and site) to the parsed
 // event, and the process's CPU time per update.
 // With --depth-model 1 it does the program's model work as well before it takes the time:
-// each update merged into the channel's book (levels keyed by price; "unity" replaces the
+// each update merged into the channel's book (levels kept in price order; "unity" replaces the
 // book), then the texts of the 40 levels a book window draws (20 a side: price, amount and
 // cumulative amount with their decimals), as the program's depth view makes them.
 //
@@ -56,11 +56,59 @@ function control(opts, route, body) {
   });
 }
 
-// The book of one channel, as the program keeps it: bids and asks keyed by price.
+// One side of a channel's book, kept as a good client keeps it: its levels in the wire's
+// order (descending price, as the exchange sends both sides), each found by a binary search
+// on its price. An update changes a level's amount in place, inserts or removes one level;
+// nothing is sorted again.
+class Side {
+  constructor() {
+    this.levels = [];  // [{price, amount, coins}], descending price
+  }
+
+  clear() { this.levels.length = 0; }
+
+  // The index of the level at `price`, or of where it would go.
+  find(price) {
+    const levels = this.levels;
+    let lo = 0, hi = levels.length;
+    while (lo < hi) {
+      const mid = (lo + hi) >>> 1;
+      if (levels[mid].price > price) lo = mid + 1;
+      else hi = mid;
+    }
+    return lo;
+  }
+
+  merge(rows) {
+    if (!Array.isArray(rows)) return;
+    const levels = this.levels;
+    for (const r of rows) {
+      const price = Number(r[0]);
+      const amount = Number(r[1]);
+      const coins = r.length > 2 ? Number(r[2]) : 0;
+      // Rows come in the book's order: a book being built grows at its end.
+      const last = levels.length - 1;
+      const i = last >= 0 && levels[last].price > price ? last + 1 : this.find(price);
+      const level = levels[i];
+      if (level !== undefined && level.price === price) {
+        if (amount < 1e-9) levels.splice(i, 1);
+        else {
+          level.amount = amount;
+          level.coins = coins;
+        }
+      } else if (amount >= 1e-9) {
+        if (i === levels.length) levels.push({ price, amount, coins });
+        else levels.splice(i, 0, { price, amount, coins });
+      }
+    }
+  }
+}
+
+// The book of one channel, as the program keeps it: bids and asks by price.
 class Book {
   constructor() {
-    this.bids = new Map();
-    this.asks = new Map();
+    this.bids = new Side();
+    this.asks = new Side();
   }
 
   apply(data) {
@@ -68,34 +116,20 @@ class Book {
       this.bids.clear();
       this.asks.clear();
     }
-    Book.merge(this.bids, data.buyDepthList);
-    Book.merge(this.asks, data.sellDepthList);
-  }
-
-  static merge(side, rows) {
-    if (!Array.isArray(rows)) return;
-    for (const r of rows) {
-      const price = Number(r[0]);
-      const amount = Number(r[1]);
-      if (amount < 1e-9) side.delete(price);
-      else side.set(price, { amount, coins: r.length > 2 ? Number(r[2]) : 0 });
-    }
+    this.bids.merge(data.buyDepthList);
+    this.asks.merge(data.sellDepthList);
   }
 
   // The texts of the levels a window draws, best first on each side, with running sums.
-  drawn(levels) {
+  drawn(count) {
     const texts = [];
-    const side = (map, descending) => {
-      const prices = [...map.keys()].sort((a, b) => (descending ? b - a : a - b)).slice(0, levels);
-      let sum = 0;
-      for (const p of prices) {
-        const l = map.get(p);
-        sum += l.amount;
-        texts.push(p.toFixed(2), l.amount.toFixed(4), sum.toFixed(4));
-      }
-    };
-    side(this.bids, true);
-    side(this.asks, false);
+    const put = (level, sum) => texts.push(level.price.toFixed(2), level.amount.toFixed(4), sum.toFixed(4));
+    const bids = this.bids.levels;
+    let sum = 0;
+    for (let i = 0; i < Math.min(count, bids.length); i++) put(bids[i], (sum += bids[i].amount));
+    const asks = this.asks.levels;  // the best ask is the last
+    sum = 0;
+    for (let i = asks.length - 1; i >= Math.max(0, asks.length - count); i--) put(asks[i], (sum += asks[i].amount));
     return texts;
   }
 }
