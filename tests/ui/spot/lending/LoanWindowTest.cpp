@@ -340,39 +340,61 @@ TEST_F(LoanWindowTest, RepayingAWholeBorrowTakesItsRowAway) {
     EXPECT_EQ(column(p, L"amount"), std::vector<std::wstring>{L"￥300"});
 }
 
+// Each answer of the exchange that does not say how a repayment went: the repay window says
+// the outcome is unknown (never that it failed), its button stays off and a second press sends
+// nothing; the lists loaded again show the borrow gone only when the repayment was made.
 TEST_F(LoanWindowTest, ALostRepaymentIsShownAsUnknownAndNeverSentAgain) {
     AccountPtr account = loginCurrent("cn", "lender");
     lentBorrow(account, "3", "500");
     BorrowManageWnd* w = openLoanWindow();
     tab(w, L"loan_waiting_repay");
     auto* p = page<UIBorrowWaitingRepayList>(w);
-    UIBorrowSubmitRepayWnd* repay = nullptr;
-    bool disabled = false;
-    runSteps({
-        {[] { return true; }, [&] { press(p, p->cell(0, L"status")); }},
-        {[&] {
-             repay = dynamic_cast<UIBorrowSubmitRepayWnd*>(window(L"VelmorUILoanSubmitRepayWnd"));
-             return repay && !std::wstring(find(repay, L"label_cur_debt")->GetUserData()).empty();
-         },
-         [&] {
-             Testing::script("api/repaySubmit.do", R"({"closeAfterAnswering":true})");
-             press(repay, find(repay, L"button_repay"));
-         }},
-        {[&] { return textOf(repay, L"label_Error_Info") == Velmor::API::kOutcomeUnknownText; },
-         [&] {
-             disabled = !find(repay, L"button_repay")->IsEnabled();
-             press(repay, find(repay, L"button_repay"));
-         }},
-        {[] { return OS::TaskManager::getInstance()->getTasks().isEmpty(); },
-         [] { Velmor::Platform::Headless::pressKey(VK_ESCAPE); }},
-        {[] { return findWindow(L"VelmorUILoanSubmitRepayWnd") == nullptr; }, [] {}},
-    });
-    EXPECT_TRUE(disabled);
-    EXPECT_EQ(received("api/repaySubmit.do").size(), 1u);
-    // It was made: the lists loaded again after the lost answer show it gone.
-    waitForTasks();
-    idle();
-    EXPECT_EQ(p->getInfoText(), L"暂无数据");
+    size_t sent = 0;
+    for (const Testing::LostAnswer& c : Testing::lostAnswers()) {
+        SCOPED_TRACE(c.what);
+        UIBorrowSubmitRepayWnd* repay = nullptr;
+        std::optional<Testing::QuickTimeOut> quick;
+        bool disabled = false;
+        std::wstring error;
+        runSteps({
+            {[] { return true; }, [&] { press(p, p->cell(0, L"status")); }},
+            {[&] {
+                 repay = dynamic_cast<UIBorrowSubmitRepayWnd*>(window(L"VelmorUILoanSubmitRepayWnd"));
+                 return repay && !std::wstring(find(repay, L"label_cur_debt")->GetUserData()).empty();
+             },
+             [&] {
+                 if (c.timesOut) quick.emplace();
+                 Testing::script("api/repaySubmit.do", c.script);
+                 press(repay, find(repay, L"button_repay"));
+             }},
+            {[&] { return received("api/repaySubmit.do").size() == sent + 1; },
+             [&] {
+                 if (quick) quick->end();
+             }},
+            {[&] {
+                 error = textOf(repay, L"label_Error_Info");
+                 return !error.empty();
+             },
+             [&] {
+                 disabled = !find(repay, L"button_repay")->IsEnabled();
+                 press(repay, find(repay, L"button_repay"));
+             }},
+            {[] { return OS::TaskManager::getInstance()->getTasks().isEmpty(); },
+             [] { Velmor::Platform::Headless::pressKey(VK_ESCAPE); }},
+            {[] { return findWindow(L"VelmorUILoanSubmitRepayWnd") == nullptr; }, [] {}},
+        });
+        ++sent;
+        EXPECT_EQ(error, Velmor::API::kOutcomeUnknownText);
+        EXPECT_TRUE(disabled);
+        EXPECT_EQ(received("api/repaySubmit.do").size(), sent) << "nothing resent";
+        // The lists loaded again after the lost answer tell whether it was made.
+        waitForTasks();
+        idle();
+        if (c.carriedOut)
+            EXPECT_EQ(p->getInfoText(), L"暂无数据");
+        else
+            ASSERT_EQ(column(p, L"amount").size(), 1u) << "not repaid: the borrow still waits";
+    }
 }
 
 TEST_F(LoanWindowTest, TheHistoryShowsFinishedBorrowsWithTheirLendOrdersAndRepayments) {
