@@ -44,8 +44,15 @@ enum FuturesOrderSystemType {
     FUTURES_SYSTEM_CLOSE_ALL = 4,
     FUTURES_SYSTEM_REVERSE = 5,
 };
-// Cancel states of an open order.
-enum FuturesCancelState { CANCEL_NONE = 0, CANCEL_RUNNING = 1, CANCEL_FAILED = 2, CANCEL_DONE = 3 };
+// Cancel states of an open order (the numbers the order lists' cancel texts go by). Unknown:
+// the last cancel got no answer that says how it went, so the order may be cancelled or still
+// open until a reload or a push tells.
+enum FuturesCancelState { CANCEL_NONE = 0, CANCEL_RUNNING = 1, CANCEL_FAILED = 2, CANCEL_DONE = 3, CANCEL_UNKNOWN = 4 };
+// The trader may cancel an order without a cancel state, or one whose last cancel's outcome
+// is unknown; never one whose cancel is on its way.
+inline bool mayCancelFutures(int32_t cancelState) {
+    return cancelState == CANCEL_NONE || cancelState == CANCEL_UNKNOWN;
+}
 
 // The symbol of an order whose contract no coin of the coin list has.
 constexpr int32_t kUnknownFuturesSymbol = -1;

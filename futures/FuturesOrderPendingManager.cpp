@@ -89,7 +89,7 @@ void FuturesOrderPendingManager::cancelOrder(const std::string& orderId, const s
         for (int i = 0; i < list->size(); ++i) {
             const std::shared_ptr<FuturesOrder> order = list->get(i);
             if (order->orderId != orderId) continue;
-            if (order->cancelState != CANCEL_NONE) return;
+            if (!mayCancelFutures(order->cancelState)) return;
             order->cancelState = CANCEL_RUNNING;
             list->replaced.notify(list.get(), i);
         }
@@ -105,6 +105,33 @@ void FuturesOrderPendingManager::onCancelResult(const std::string& orderId, cons
                                                 const std::shared_ptr<Account>& account) {
     VELMOR_DCHECK_UI_THREAD();
     if (!account) return;
+    int i = -1;
+    const std::shared_ptr<FuturesOrderList> list = listHoldingCancel(orderId, contractId, account, i);
+    if (list) {
+        const std::shared_ptr<FuturesOrder> order = list->get(i);
+        if (success || order->cancelState != CANCEL_RUNNING) return;
+        order->cancelState = CANCEL_FAILED;
+        list->replaced.notify(list.get(), i);
+    }
+    if (!success) cancelFailed.notify(orderId, errorText);
+}
+
+void FuturesOrderPendingManager::onCancelOutcomeUnknown(const std::string& orderId, const std::string& contractId,
+                                                        const std::shared_ptr<Account>& account) {
+    VELMOR_DCHECK_UI_THREAD();
+    if (!account) return;
+    int i = -1;
+    const std::shared_ptr<FuturesOrderList> list = listHoldingCancel(orderId, contractId, account, i);
+    // A push since the cancel brought the order's record: the push's word counts.
+    if (!list || list->get(i)->cancelState != CANCEL_RUNNING) return;
+    list->get(i)->cancelState = CANCEL_UNKNOWN;
+    list->replaced.notify(list.get(), i);
+}
+
+std::shared_ptr<FuturesOrderList> FuturesOrderPendingManager::listHoldingCancel(
+    const std::string& orderId, const std::string& contractId, const std::shared_ptr<Account>& account,
+    int& index) const {
+    // A contract that left the coin list names no coin: both coins' lists are looked in.
     const std::string coin = coinOfContract(contractId);
     Account2FuturesOrderPendingList& map = *Account2FuturesOrderPendingList::getInstance();
     for (const char* c : {"BTC", "LTC"}) {
@@ -112,15 +139,10 @@ void FuturesOrderPendingManager::onCancelResult(const std::string& orderId, cons
         const std::string key = futuresAccountKey(account, c);
         if (!map.containsKey(key)) continue;
         const std::shared_ptr<FuturesOrderList> list = map.get(key);
-        const int i = list->indexOfOrderId(orderId);
-        if (i < 0) continue;
-        const std::shared_ptr<FuturesOrder> order = list->get(i);
-        if (success || order->cancelState != CANCEL_RUNNING) return;
-        order->cancelState = CANCEL_FAILED;
-        list->replaced.notify(list.get(), i);
-        break;
+        index = list->indexOfOrderId(orderId);
+        if (index >= 0) return list;
     }
-    if (!success) cancelFailed.notify(orderId, errorText);
+    return nullptr;
 }
 
 void FuturesOrderPendingManager::clearCancelFailed(int index, const std::shared_ptr<FuturesOrderList>& list) {

@@ -5,8 +5,10 @@
 // answers the frozen margin, the ids of a batch cancel and whether orders exist.
 //
 // A cancel runs once per order: an order whose cancel is on its way (state 1) or failed
-// (state 2, until the window clears it) sends nothing more. A failed cancel leaves the order
-// in state 2 and tells `cancelFailed` why; clearCancelFailed makes it cancellable again.
+// (state 2, until the window clears it) sends nothing more. A refused cancel leaves the order
+// in state 2 and tells `cancelFailed` why; clearCancelFailed makes it cancellable again. A
+// cancel without an answer that says how it went leaves it in state 4 (unknown), cancellable
+// by the trader, until a reload or a push brings its record.
 //
 // The load and cancel tasks belong to the task layer: the composition root hands their
 // factories over (attach).
@@ -55,6 +57,11 @@ public:
     // left the coin list meanwhile is looked for in both coins' lists.
     void onCancelResult(const std::string& orderId, const std::string& contractId, bool success,
                         const std::wstring& errorText, const std::shared_ptr<Account>& account);
+    // A cancel whose answer did not say how it went: an order still cancelling goes to
+    // CANCEL_UNKNOWN (cancellable again by the trader) until a reload or a push brings its
+    // record.
+    void onCancelOutcomeUnknown(const std::string& orderId, const std::string& contractId,
+                                const std::shared_ptr<Account>& account);
     void clearCancelFailed(int index, const std::shared_ptr<FuturesOrderList>& list);
     void onCoinRemoved(int index);
 
@@ -67,6 +74,10 @@ public:
     OS::ListenerList<void(const std::string&, const std::wstring&)> cancelFailed;
 
 private:
+    // The stored list holding the order a cancel's result names, with its index; null when
+    // no list holds it.
+    std::shared_ptr<FuturesOrderList> listHoldingCancel(const std::string& orderId, const std::string& contractId,
+                                                        const std::shared_ptr<Account>& account, int& index) const;
     void applyPush(const std::string& accountKey, bool isBtc, const std::shared_ptr<FuturesOrder>& order, bool remove);
 
     OS::Subscription coinRemoved_;

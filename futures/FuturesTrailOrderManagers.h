@@ -4,9 +4,11 @@
 // cancel open ones. There is no push for trail orders: the lists change by reloads (the open
 // list's window reloads every few seconds) and by cancels.
 //
-// Cancel states: 0 → 1 (cancelOrder) → removed (success) or 2 (failure) → 0
-// (clearCancelFailed, or a reload that brings new records). A cancel whose contract left the
-// coin list meanwhile still ends: its record is looked for in both coins' lists.
+// Cancel states: 0 → 1 (cancelOrder) → removed (success) or 2 (refusal) → 0
+// (clearCancelFailed, or a reload that brings new records); 1 → 4 (no answer that says how
+// the cancel went) → 1 (the trader cancels again), or 0 (a reload shows it still open), or
+// removed (a reload without it). A cancel whose contract left the coin list meanwhile still
+// ends: its record is looked for in both coins' lists.
 //
 // The load and cancel tasks belong to the task layer: the composition root hands their
 // factories over (attach).
@@ -65,6 +67,10 @@ public:
     void cancelOrder(const std::string& orderId, const std::string& contractId, const std::shared_ptr<Account>& account);
     void onCancelResult(const std::string& orderId, const std::string& contractId, bool success,
                         const std::shared_ptr<Account>& account);
+    // A cancel whose answer did not say how it went: the order, if still cancelling, goes to
+    // CANCEL_UNKNOWN (replaced) until a reload tells where it stands.
+    void onCancelOutcomeUnknown(const std::string& orderId, const std::string& contractId,
+                                const std::shared_ptr<Account>& account);
     void removeOrder(const std::string& orderId, const std::string& coin, const std::shared_ptr<Account>& account);
     // A failed cancel (state 2) of the order becomes cancellable again (state 0); any other
     // state stays. A reload whose records equal the stored ones keeps the stored records,
@@ -74,6 +80,13 @@ public:
 protected:
     TrailOrderMap& map() override { return *Account2FuturesTrailOrderPendingList::getInstance(); }
     const FuturesListTaskFactory& loadFactory() override { return orderTasks().trailPending; }
+
+private:
+    // The stored list of the coin holding the order a cancel's result names, with the coin
+    // and the order's index; null when no list holds it.
+    std::shared_ptr<FuturesTrailOrderList> listHoldingCancel(const std::string& orderId, const std::string& contractId,
+                                                             const std::shared_ptr<Account>& account,
+                                                             std::string& coin, int& index);
 };
 
 }  // namespace NData

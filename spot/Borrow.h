@@ -89,7 +89,7 @@ public:
     double vipLevel = 1.0;
     double couponAmount = 0;
     double couponDealAmount = 0;
-    int cancelState = 0;  // SpotCancelState: 0 none, 1 cancelling, 2 cancel failed
+    int cancelState = 0;  // SpotCancelState: 0 none, 1 cancelling, 2 cancel refused, 4 outcome unknown
 
 private:
     const BorrowTexts& texts() const;

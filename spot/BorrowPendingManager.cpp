@@ -4,6 +4,7 @@
 #include "platform/win32/ThreadCheck.h"
 #include "spot/BorrowHistoryManager.h"
 #include "spot/LendCurrency.h"
+#include "spot/SpotCancelState.h"
 
 namespace Velmor {
 namespace NData {
@@ -28,7 +29,7 @@ void BorrowPendingManager::cancelBorrow(int currency, const std::wstring& ispreT
     std::shared_ptr<BorrowList> list = getBorrows(currency, account);
     for (int i = 0; list && i < list->size(); ++i) {
         if (list->get(i)->idText() == idText) {
-            list->get(i)->cancelState = 1;
+            list->get(i)->cancelState = kCancelRunning;
             list->replaced.notify(list.get(), i);
             break;
         }
@@ -45,15 +46,25 @@ void BorrowPendingManager::cancelBorrow(int currency, const std::wstring& ispreT
 void BorrowPendingManager::onCancelResult(int currency, const std::string& id, bool success,
                                           const std::shared_ptr<Account>& account) {
     VELMOR_DCHECK_UI_THREAD();
+    if (success)
+        removeBorrow(currency, id, account);
+    else
+        markCancelState(currency, id, kCancelFailed, account);
+}
+
+void BorrowPendingManager::onCancelOutcomeUnknown(int currency, const std::string& id,
+                                                  const std::shared_ptr<Account>& account) {
+    VELMOR_DCHECK_UI_THREAD();
+    markCancelState(currency, id, kCancelUnknown, account);
+}
+
+void BorrowPendingManager::markCancelState(int currency, const std::string& id, int state,
+                                           const std::shared_ptr<Account>& account) {
     std::shared_ptr<BorrowList> list = getBorrows(currency, account);
     if (!list) return;
     const int index = indexOfId(*list, id);
     if (index < 0) return;
-    if (success) {
-        removeBorrow(currency, id, account);
-        return;
-    }
-    list->get(index)->cancelState = 2;
+    list->get(index)->cancelState = state;
     list->replaced.notify(list.get(), index);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The borrows not lent yet of each account and currency, and their cancelling: a cancel
 // marks the borrow (cancel state 1) and sends the cancel; success removes it from the list,
-// failure marks it 2 (cancel failed) until the next load brings fresh records.
+// a refusal marks it 2 (cancel failed) and an answer that does not say how the cancel went 4
+// (outcome unknown), until the next load brings fresh records.
 //
 // Threading: UI thread only.
 
@@ -26,7 +27,12 @@ public:
                       const std::shared_ptr<Account>& account);
     // The cancel task ended; id is the id it sent.
     void onCancelResult(int currency, const std::string& id, bool success, const std::shared_ptr<Account>& account);
+    // The cancel task got no answer that says how it went: the borrow may be cancelled or not.
+    void onCancelOutcomeUnknown(int currency, const std::string& id, const std::shared_ptr<Account>& account);
     void removeBorrow(int currency, const std::string& id, const std::shared_ptr<Account>& account);
+
+private:
+    void markCancelState(int currency, const std::string& id, int state, const std::shared_ptr<Account>& account);
 };
 
 }  // namespace NData

@@ -7,7 +7,7 @@ namespace NData {
 enum SpotCancelState {
     kCancelNone = 0,        // every decoded or pushed order starts here
     kCancelRunning = 1,     // a cancel request is on its way
-    kCancelFailed = 2,      // the last cancel was refused or never got an answer
+    kCancelFailed = 2,      // the last cancel was refused, or could not be sent
     kCancelCancelled = 3,   // cancelled; the order leaves its list right after
     kCancelUnknown = 4,     // the last cancel got no answer that says how it went: the order may be
                             // cancelled or still open, until the reloaded list or a push tells
@@ -17,6 +17,18 @@ enum SpotCancelState {
 // cancel failed, or whose outcome is unknown, can be cancelled again by the trader.
 inline bool mayCancel(int cancelState) {
     return cancelState == kCancelNone || cancelState == kCancelFailed || cancelState == kCancelUnknown;
+}
+
+// A page of open orders loaded again holds the same orders as `list`: an order whose cancel's
+// outcome was unknown is still open. Each such order goes back to none, and the list's
+// `replaced` names its index.
+template <typename List>
+void settleUnknownCancels(List& list) {
+    for (int i = 0; i < list.size(); ++i) {
+        if (list.get(i)->cancelState != kCancelUnknown) continue;
+        list.get(i)->cancelState = kCancelNone;
+        list.replaced.notify(&list, i);
+    }
 }
 
 }  // namespace NData

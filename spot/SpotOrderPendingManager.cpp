@@ -49,13 +49,7 @@ void SpotOrderPendingManager::onOrdersLoaded(const std::shared_ptr<Account>& acc
         stored->clear();
         for (int i = 0; i < loaded->size(); ++i) stored->add(loaded->get(i));
     } else {
-        // The page shows the same open orders: one whose cancel's outcome was unknown is
-        // still open.
-        for (int i = 0; i < stored->size(); ++i) {
-            if (stored->get(i)->cancelState != kCancelUnknown) continue;
-            stored->get(i)->cancelState = kCancelNone;
-            stored->replaced.notify(stored.get(), i);
-        }
+        settleUnknownCancels(*stored);
     }
     if (wasStale) announce(key);
 }

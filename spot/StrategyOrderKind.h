@@ -26,8 +26,9 @@
 //   clearOrders empties it after a refusal; markStale keeps it after a failure that got no
 //   answer. The map's `replaced` fires after every change of content or freshness.
 // - The pending manager cancels: an order already being cancelled is never sent twice; an
-//   order whose cancel failed may be cancelled again; an id the list does not hold sends
-//   nothing (the trader can only cancel what the list shows).
+//   order whose cancel failed, or whose cancel's outcome is unknown, may be cancelled again by
+//   the trader; an id the list does not hold sends nothing (the trader can only cancel what
+//   the list shows). An unknown outcome stands until a reload shows the order gone or open.
 // The tasks live in the task layer, later in the build order: the program's composition root
 // hands each manager its kind's task factories (attach); a manager given none, or an empty
 // factory, starts nothing.
@@ -183,7 +184,8 @@ public:
         return request(coin, account);
     }
 
-    // The list task's success: the loaded records replace the stored ones when they differ.
+    // The list task's success: the loaded records replace the stored ones when they differ;
+    // when they do not, an order whose cancel's outcome was unknown is known to be open.
     void onOrdersLoaded(const std::string& coin, const std::shared_ptr<List>& loaded,
                         const std::shared_ptr<Account>& account) {
         VELMOR_DCHECK_UI_THREAD();
@@ -193,6 +195,7 @@ public:
         stored->setStale(false);
         const List empty;
         const bool replaced = replaceIfDifferent(loaded ? *loaded : empty, *stored);
+        if (!replaced) settleUnknownCancels(*stored);
         if (replaced || wasStale) fireReplaced(coin, account);
     }
 
@@ -333,25 +336,30 @@ public:
         return false;
     }
 
-    // The cancel task's outcome for the order id: success removes the order, failure marks
+    // The cancel task's outcome for the order id: success removes the order, a refusal marks
     // it failed (and cancellable again).
     void onCancelResult(const std::string& coin, const std::string& orderId, bool success,
                         const std::shared_ptr<Account>& account) {
         VELMOR_DCHECK_UI_THREAD();
-        auto list = Base::storedList(coin, account);
+        int index = -1;
+        auto list = orderTheResultConcerns(coin, orderId, account, index);
         if (!list) return;
-        const int index = list->indexOfId(orderId);
-        if (index < 0) return;
-        auto order = list->get(index);
-        constexpr StrategyCancelRules rules = Kind::cancelRules;
-        if (rules.resultOnlyWhileCancelling && order->cancelState != kCancelRunning) return;
         if (success) {
-            if (rules.markCancelledBeforeRemoval) order->cancelState = kCancelCancelled;
+            if (Kind::cancelRules.markCancelledBeforeRemoval) list->get(index)->cancelState = kCancelCancelled;
             removeOrder(coin, orderId, account);
         } else {
-            order->cancelState = kCancelFailed;
-            list->replaced.notify(list.get(), index);
+            markCancelState(*list, index, kCancelFailed);
         }
+    }
+
+    // A cancel whose answer did not say how it went: the order may be cancelled or still
+    // open, and says so (cancellable again by the trader) until the reloaded list tells.
+    void onCancelOutcomeUnknown(const std::string& coin, const std::string& orderId,
+                                const std::shared_ptr<Account>& account) {
+        VELMOR_DCHECK_UI_THREAD();
+        int index = -1;
+        if (auto list = orderTheResultConcerns(coin, orderId, account, index))
+            markCancelState(*list, index, kCancelUnknown);
     }
 
     // Removes the first order with that id and announces it on the map.
@@ -366,6 +374,23 @@ public:
     }
 
 private:
+    // The stored list holding the order a cancel's result names, with its index; null when
+    // there is none, or when the kind's rules leave an order that is not cancelling alone.
+    std::shared_ptr<List> orderTheResultConcerns(const std::string& coin, const std::string& orderId,
+                                                 const std::shared_ptr<Account>& account, int& index) {
+        auto list = Base::storedList(coin, account);
+        index = list ? list->indexOfId(orderId) : -1;
+        if (index < 0) return nullptr;
+        if (Kind::cancelRules.resultOnlyWhileCancelling && list->get(index)->cancelState != kCancelRunning)
+            return nullptr;
+        return list;
+    }
+
+    static void markCancelState(List& list, int index, int state) {
+        list.get(index)->cancelState = state;
+        list.replaced.notify(&list, index);
+    }
+
     static void restoreState(List& list, const typename List::Element& order, int state) {
         if (order->cancelState != kCancelRunning) return;
         order->cancelState = state;

@@ -111,8 +111,13 @@ void BorrowCancelTask::onResponse(const std::shared_ptr<API::BorrowCancelRespons
     finish();
 }
 
+// A cancel fails closed: after sending, the only failure is an answer that does not say how
+// it went. The borrow is not called failed: its row says the outcome is unknown, and the
+// lists reloaded before this (reloadAfterUnknownOutcome) tell where it stands.
+static_assert(API::BorrowCancelRequest::movesMoney(), "a cancel fails closed");
+
 void BorrowCancelTask::onError(const std::shared_ptr<OS::Exception>& e) {
-    NData::BorrowPendingManager::getInstance()->onCancelResult(currency_, param_.id, false, getAccount());
+    NData::BorrowPendingManager::getInstance()->onCancelOutcomeUnknown(currency_, param_.id, getAccount());
     fail(e);
 }
 

@@ -176,10 +176,15 @@ void FuturesOrderCancelTask::onResponse(const std::shared_ptr<API::FuturesOrderC
     refused(response->errorCode, message);
 }
 
+// A cancel fails closed: after sending, the only failure is an answer that does not say how
+// the cancel went. The order is not called failed: its row says the outcome is unknown, and
+// the lists reloaded before this (reloadAfterUnknownOutcome) tell where it stands.
+static_assert(API::FuturesOrderCancelRequest::movesMoney() && API::FuturesTrailCancelRequest::movesMoney(),
+              "a cancel fails closed");
+
 void FuturesOrderCancelTask::onError(const std::shared_ptr<OS::Exception>& e) {
-    // The order's row says the cancel may or may not have gone through; the reload tells.
-    NData::FuturesOrderPendingManager::getInstance()->onCancelResult(param_.orderId, param_.contractId, false,
-                                                                     errorText_, getAccount());
+    NData::FuturesOrderPendingManager::getInstance()->onCancelOutcomeUnknown(param_.orderId, param_.contractId,
+                                                                             getAccount());
     fail(e);
 }
 
@@ -201,8 +206,8 @@ void FuturesTrailCancelTask::onResponse(const std::shared_ptr<API::FuturesTrailC
 }
 
 void FuturesTrailCancelTask::onError(const std::shared_ptr<OS::Exception>& e) {
-    NData::FuturesTrailOrderPendingManager::getInstance()->onCancelResult(param_.orderId, param_.contractId, false,
-                                                                          getAccount());
+    NData::FuturesTrailOrderPendingManager::getInstance()->onCancelOutcomeUnknown(param_.orderId, param_.contractId,
+                                                                                  getAccount());
     fail(e);
 }
 
@@ -297,8 +302,10 @@ void FuturesBatchCancelAllTask::onPrepare() {
 void FuturesBatchCancelAllTask::onChildStateChanged(const OS::Task& child) {
     if (child.getState() == OS::TASK_FAILED) {
         const auto& failed = static_cast<const FuturesBatchCancelTask&>(child);
+        const bool refused = failed.getErrorText() != API::kOutcomeUnknownText;
         notCancelled_.clear();
-        for (int i = indexOfChild(child); i >= 0 && i < getChildren().size(); ++i) {
+        const int failedAt = indexOfChild(child);
+        for (int i = refused ? failedAt : failedAt + 1; failedAt >= 0 && i < getChildren().size(); ++i) {
             const auto batch = std::static_pointer_cast<FuturesBatchCancelTask>(getChildren().get(i));
             for (const std::string& id : Util::splitByDelimiter(batch->getParam().orderId, ",", true))
                 notCancelled_.push_back(id);
@@ -306,7 +313,7 @@ void FuturesBatchCancelAllTask::onChildStateChanged(const OS::Task& child) {
         std::string ids;
         for (const std::string& id : notCancelled_) ids += (ids.empty() ? "" : ",") + id;
         errorText_ = failed.getErrorText();
-        errorText_ += L"（未撤销：" + Util::ansiToWide(ids) + L"）";
+        if (!ids.empty()) errorText_ += L"（未撤销：" + Util::ansiToWide(ids) + L"）";
     }
     OS::TaskSequence::onChildStateChanged(child);
 }

@@ -171,8 +171,9 @@ public:
     bool isDuplicateOf(const std::shared_ptr<OS::Task>& other) const override;
 
     const std::shared_ptr<NData::Account>& getAccount() const { return account_; }
-    // After a failed batch: its message and the ids of that batch and of every batch not
-    // sent, which stay open.
+    // After a failed batch: its message and the ids that stay open: those of every batch not
+    // sent, and those of the failed batch when it was refused. A batch whose answer did not
+    // say how it went may have cancelled its orders: its ids are not among them.
     const std::wstring& getErrorText() const { return errorText_; }
     const std::vector<std::string>& getNotCancelledIds() const { return notCancelled_; }
 

@@ -9,9 +9,10 @@
 // same class, account and coin (the LTC list loads while the BTC one does).
 //
 // Cancel task: success only when the reply says so; then the pending manager removes the
-// order and the task's own account reloads its balances. A refusal or a failure marks the
-// order cancel failed; after an answer that does not say how the cancel went, the list is
-// reloaded too. Duplicate rule: same class, account and order id.
+// order and the task's own account reloads its balances. A refusal (or a cancel that could
+// not be sent) marks the order cancel failed; after an answer that does not say how the
+// cancel went, the order's outcome is unknown and the list is reloaded. Duplicate rule: same
+// class, account and order id.
 //
 // Threading: UI thread only.
 
@@ -116,8 +117,16 @@ protected:
         this->failRefused(response->errorCode);
     }
 
+    // A cancel fails closed: the only failure after sending is one without an answer that
+    // says how it went, so the order is not called failed. Its row says the outcome is
+    // unknown, and the list asked for again (below, before this) tells where it stands.
     void onError(const std::shared_ptr<OS::Exception>& e) override {
-        report(false);
+        static_assert(Request::movesMoney(), "a cancel fails closed");
+        if (!reported_) {
+            reported_ = true;
+            if (Manager* manager = Manager::getInstance())
+                manager->onCancelOutcomeUnknown(this->getCoin(), this->param_.id, this->getAccount());
+        }
         this->fail(e);
     }
 

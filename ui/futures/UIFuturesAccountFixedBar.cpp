@@ -4,6 +4,7 @@
 #include "futures/FuturesNumbers.h"
 #include "ui/futures/FixedFuturesAccountInfoWnd.h"
 #include "ui/futures/FuturesWindowSupport.h"
+#include "ui/spot/AccountBarPopup.h"
 
 using namespace Velmor;
 using NData::Rounding;
@@ -40,15 +41,8 @@ void UIFuturesAccountFixedBar::showInfoWindow() {
     RECT ownerRect{};
     ::GetWindowRect(ownerWindow, &ownerRect);
     const RECT& button = infoButton->GetPos();
-    auto* info = new FixedFuturesAccountInfoWnd("frame0");
-    HWND h = info->Create(ownerWindow, L"ContractAccountAssetsInfoWnd",
-                          WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU,
-                          WS_EX_TOPMOST, 2, 20, 800, 200);
-    if (!h) return;
-    RECT size{};
-    ::GetWindowRect(h, &size);
     int y = ownerRect.bottom - 159;
     if (y <= 30) y = 30;
-    ::MoveWindow(h, ownerRect.left + button.left, y, size.right - size.left, size.bottom - size.top, TRUE);
-    info->ShowWindow(true, true);
+    openAccountBarPopup<FixedFuturesAccountInfoWnd>(ownerWindow, POINT{ownerRect.left + button.left, y},
+                                                    L"ContractAccountAssetsInfoWnd", true);
 }

@@ -46,26 +46,19 @@ void UIFuturesOrderPendingList::fillActions(int row, const NData::FuturesOrder& 
         if (operate && width > 0) operate->SetFixedWidth(width);
         if (operateLabel) operateLabel->SetTextStyle(DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     }
-    // A cancel state other than none shows instead of the status.
-    if (order.cancelState != NData::CANCEL_NONE) showCancelState(row, order);
+    // A cancel state other than none shows instead of the status; rows are reused, so none
+    // takes back what another order's state left in the cell.
+    showCancelState(row, order);
 }
 
 void UIFuturesOrderPendingList::onOrderReplaced(int index) {
-    if (!orders || index < 0 || index >= orders->size()) return;
+    if (!orders || index < 0 || index >= orders->size() || !rows.isShown(index)) return;
     showCancelState(index, *orders->get(index));
 }
 
 void UIFuturesOrderPendingList::showCancelState(int index, const NData::FuturesOrder& order) {
-    if (!rows.isShown(index)) return;
-    const wchar_t* text = nullptr;
-    switch (order.cancelState) {
-        case NData::CANCEL_NONE: text = order.statusText().c_str(); break;
-        case NData::CANCEL_RUNNING: text = OrderListText::kCancelling; break;
-        case NData::CANCEL_FAILED: text = OrderListText::kCancelFailed; break;
-        case NData::CANCEL_DONE: text = L"已撤销"; break;
-        default: return;
-    }
-    rows.write(index, kStatus, text);
+    if (!OrderListRows::writeCancelState(rows.cell(index, kStatus), order.cancelState, order.statusText(), L"已撤销"))
+        return;
     if (auto* operate = rows.cell(index, kOperate)) operate->SetEnabled(order.cancelState != NData::CANCEL_RUNNING);
     if (order.cancelState != NData::CANCEL_FAILED) return;
     // The failure shows for a moment, then the order can be cancelled again. The order is

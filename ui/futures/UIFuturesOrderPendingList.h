@@ -3,7 +3,9 @@
 // cancels its order ("button_operate") and, for a partly filled order, opens its deals
 // ("button_entrust"). The status cell shows the cancel state the model keeps: "撤销中..."
 // while a cancel is on its way (the row's cancel button is off meanwhile, so one click sends
-// one cancel), "撤销失败" for a second before the status comes back.
+// one cancel), "撤销失败" for a second before the status comes back after a refusal, and that
+// the outcome is unknown after a cancel whose answer said nothing (the order may be cancelled
+// or open, and can be cancelled again by a click) until a reload or a push brings its record.
 //
 // Threading: UI thread only.
 

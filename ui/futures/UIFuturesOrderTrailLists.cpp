@@ -193,18 +193,21 @@ void UIFuturesOrderTrailPendingList::fillCells(int row, const NData::FuturesTrai
     rows.write(row, kTrailPendingDate, order.createdTimeText(), kTrailCentre);
     if (CControlUI* status = rows.write(row, kTrailPendingStatus, order.statusText(), kTrailCentre))
         status->SetUserData(order.contractIdText().c_str());
-    // Off while the order's cancel is on its way: one click sends one cancel.
-    rows.writeCancelButton(row, kTrailAction, order.idText(), order.cancelState == NData::CANCEL_RUNNING,
-                           order.cancelState == NData::CANCEL_RUNNING ? OrderListText::kCancelling : OrderListText::kCancel);
+    writeAction(row, order);
+}
+
+void UIFuturesOrderTrailPendingList::writeAction(int row, const NData::FuturesTrailOrder& order) {
+    // Off while the order's cancel is on its way: one click sends one cancel. The button
+    // shows the cancel's state, an unknown outcome until a reload tells.
+    rows.writeCancelButton(row, kTrailAction, order.idText(), order.cancelState == NData::CANCEL_RUNNING);
+    OrderListRows::writeCancelState(rows.cell(row, kTrailAction), order.cancelState, OrderListText::kCancel, nullptr);
 }
 
 void UIFuturesOrderTrailPendingList::onOrderReplaced(int index) {
     if (!orders || index < 0 || index >= orders->size() || !rows.isShown(index)) return;
     const NData::FuturesTrailOrder& order = *orders->get(index);
-    if (order.cancelState == NData::CANCEL_RUNNING) {
-        rows.writeCancelButton(index, kTrailAction, order.idText(), true, OrderListText::kCancelling);
-    } else if (order.cancelState == NData::CANCEL_FAILED) {
-        rows.writeCancelButton(index, kTrailAction, order.idText(), false, OrderListText::kCancelFailed);
+    writeAction(index, order);
+    if (order.cancelState == NData::CANCEL_FAILED) {
         // The order can be cancelled again; the rows are rebuilt with a new load at once.
         NData::FuturesTrailOrderPendingManager::getInstance()->clearCancelFailed(order.id, coinName, account);
         refreshOrders();

@@ -82,6 +82,10 @@ protected:
                    const std::wstring& realPrice, DWORD typeColour) override;
     void onClick(TNotifyUI& msg) override;
     void onOrderReplaced(int index) override;
+
+private:
+    // The row's action button: the order's id, and its caption or cancel state.
+    void writeAction(int row, const Velmor::NData::FuturesTrailOrder& order);
 };
 
 // The finished trail orders with what they were filled at; reloaded every 10 s.

@@ -199,6 +199,16 @@ const wchar_t* OrderListRows::cancelStateText(int state, const std::wstring& sta
     }
 }
 
+bool OrderListRows::writeCancelState(CControlUI* cell, int state, const std::wstring& statusText, const wchar_t* done) {
+    const wchar_t* text = cancelStateText(state, statusText, done);
+    if (!cell || !text) return false;
+    const std::wstring shown = text;
+    setText(cell, shown);
+    const std::wstring tip = shown == Velmor::API::kOutcomeUnknownText ? shown : std::wstring();
+    if (cell->GetToolTip() != tip) cell->SetToolTip(tip.c_str());
+    return true;
+}
+
 void OrderListRows::setText(CControlUI* cell, const std::wstring& text) {
     if (cell && cell->GetText() != text) cell->SetText(text.c_str());
 }

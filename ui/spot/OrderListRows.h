@@ -140,6 +140,11 @@ public:
     // an unknown outcome, 0 the record's status text; null for any other state (the cell is
     // left as it is).
     static const wchar_t* cancelStateText(int state, const std::wstring& statusText, const wchar_t* done);
+    // Writes cancelStateText into the cell that shows a row's cancel state (`statusText` is
+    // what it reads without one). The text of an unknown outcome is longer than the cell: it
+    // is the cell's tooltip too, which goes with any other state. False (the cell left as it
+    // is) for a state without a text.
+    static bool writeCancelState(CControlUI* cell, int state, const std::wstring& statusText, const wchar_t* done);
 
     // Writes cell `column` of row `row`: its text, its alignment when `style` is not 0 and its
     // colour when `colour` is not 0. Answers the cell (null when the row lacks it).

@@ -4,6 +4,8 @@
 #include "platform/dui/ListContainerElementUI.h"
 #include "platform/dui/ListUI.h"
 #include "spot/BorrowPendingManager.h"
+#include "spot/SpotCancelState.h"
+#include "ui/spot/OrderListRows.h"
 
 using namespace Velmor;
 
@@ -73,7 +75,11 @@ void UIBorrowUnLendList::fillRow(CListContainerElementUI* row, const NData::Borr
         c->SetText((unitText + b.couponAmountText()).c_str());
         c->SetUserData(b.ispre ? L"1" : L"0");
     }
-    if (CControlUI* c = fitCell(row, L"label_status", L"status", centre)) c->SetText(b.statusText().c_str());
+    // An unknown outcome stands until the borrows loaded again tell; the other cancel texts
+    // come with the list's notices.
+    if (CControlUI* c = fitCell(row, L"label_status", L"status", centre))
+        OrderListRows::writeCancelState(c, b.cancelState == NData::kCancelUnknown ? b.cancelState : NData::kCancelNone,
+                                        b.statusText(), LoanListText::kCancelDone);
     if (CControlUI* c = fitCell(row, L"oprate", L"oprate", centre)) c->SetUserData(b.idText().c_str());
 }
 
@@ -83,16 +89,11 @@ void UIBorrowUnLendList::onPendingListReplaced(int index) {
     if (!list || list->GetCount() != dataList->size()) return;
     CControlUI* status = cell(index, L"label_status");
     const std::shared_ptr<NData::Borrow>& borrow = dataList->get(index);
-    if (!status || !borrow) return;
-    switch (borrow->cancelState) {
-        case 0: status->SetText(borrow->statusText().c_str()); break;
-        case 1: status->SetText(LoanListText::kCancelling); break;
-        case 2:
-            status->SetText(LoanListText::kCancelFailed);
-            reload();
-            break;
-        default: break;
-    }
+    if (!status || !borrow || borrow->cancelState == NData::kCancelCancelled) return;
+    OrderListRows::writeCancelState(status, borrow->cancelState, borrow->statusText(), LoanListText::kCancelDone);
+    // A refusal: what stays on screen is the exchange's word, loaded again. An unknown
+    // outcome's reload was asked for by the cancel itself.
+    if (borrow->cancelState == NData::kCancelFailed) reload();
 }
 
 void UIBorrowUnLendList::cancelOrder(CControlUI* control) {

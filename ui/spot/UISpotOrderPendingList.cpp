@@ -50,12 +50,9 @@ void UISpotOrderPendingList::fillRow(const SpotOrder& order, int index) {
 }
 
 void UISpotOrderPendingList::showCancelState(const SpotOrder& order, int index) {
-    CControlUI* status = rows.cell(index, kStatusCell);
-    const wchar_t* text = OrderListRows::cancelStateText(order.cancelState, order.statusLabel, OrderListText::kCancelDone);
-    if (!status || !text) return;
-    OrderListRows::setText(status, text);
-    // The cell is narrow: the whole text of an unknown outcome shows on hovering it.
-    status->SetToolTip(order.cancelState == NData::kCancelUnknown ? text : L"");
+    if (!OrderListRows::writeCancelState(rows.cell(index, kStatusCell), order.cancelState, order.statusLabel,
+                                         OrderListText::kCancelDone))
+        return;
     if (CControlUI* cancel = rows.cell(index, kCancelCell)) cancel->SetEnabled(order.cancelState != NData::kCancelRunning);
     if (order.cancelState == NData::kCancelFailed) {
         std::shared_ptr<SpotOrderList> list = orderList;

@@ -180,23 +180,19 @@ void UISpotStrategyListBase::onOrderReplaced(int index) {
     CControlUI* cell = rows.cell(index, params.cancelStateCell);
     CControlUI* button = params.button ? rows.cell(index, params.button) : nullptr;
     if (button) button->SetEnabled(state != NData::kCancelRunning);
-    const bool inButton = cell && cell == button;
-    switch (state) {
-        case NData::kCancelNone:
-            // A cancel the model took back before it was sent.
-            OrderListRows::setText(cell, inButton ? std::wstring(OrderListText::kCancel) : statusTextAt(index));
-            break;
-        case NData::kCancelRunning:
-            OrderListRows::setText(cell, OrderListText::kCancelling);
-            break;
-        case NData::kCancelFailed:
-            OrderListRows::setText(cell, OrderListText::kCancelFailed);
-            failureShown = true;
-            loadOrders();
-            break;
-        default:
-            break;
+    // A cancelled order leaves the list right after: its row is redrawn then.
+    if (state == NData::kCancelCancelled) return;
+    // None: a cancel the model took back before it was sent, or an order a reload showed open.
+    OrderListRows::writeCancelState(cell, state, idleStateText(index), nullptr);
+    if (state == NData::kCancelFailed) {
+        failureShown = true;
+        loadOrders();
     }
+}
+
+std::wstring UISpotStrategyListBase::idleStateText(int index) const {
+    const bool inButton = params.button && std::wstring(params.button) == params.cancelStateCell;
+    return inButton ? std::wstring(OrderListText::kCancel) : statusTextAt(index);
 }
 
 void UISpotStrategyListBase::Notify(TNotifyUI& msg) {
@@ -227,5 +223,14 @@ std::wstring UISpotStrategyListBase::currencySign() const {
 std::wstring UISpotStrategyListBase::coinSign() const { return NData::getCoinSign(coinName); }
 
 void UISpotStrategyListBase::refreshRows() {
-    rows.refresh(hasBound() ? boundSize() : 0, [this](int row, int index) { fillBoundRow(row, index); });
+    rows.refresh(hasBound() ? boundSize() : 0, [this](int row, int index) {
+        fillBoundRow(row, index);
+        if (!params.pending) return;
+        // An unknown outcome stands until the exchange tells; the other cancel texts come
+        // with the model's notices only. Rows are reused: no other state keeps its tooltip.
+        const int state = cancelStateAt(index);
+        OrderListRows::writeCancelState(rows.cell(row, params.cancelStateCell),
+                                        state == NData::kCancelUnknown ? state : NData::kCancelNone,
+                                        idleStateText(index), nullptr);
+    });
 }

@@ -15,9 +15,11 @@
 // (subscribeOnShow).
 //
 // A cancel: the row reads "撤销中..." (its button disabled) while the model's cancel runs,
-// disappears when it succeeded, reads "撤销失败" when it failed or got no answer, and the pane
-// asks for the page again at once. The next periodic load redraws the row from its record, so
-// it can be cancelled again by a click; nothing is resent by itself.
+// disappears when it succeeded, reads "撤销失败" when it was refused, and the pane asks for
+// the page again at once; the next periodic load redraws the row from its record, so it can
+// be cancelled again by a click. A cancel whose answer is lost (or says nothing readable) may
+// have gone through: the row says the outcome is unknown until the page asked for again shows
+// the order gone or still open, and stays cancellable by a click. Nothing is resent by itself.
 //
 // An account that stops being current leaves nothing behind: the pane unbinds and says
 // "暂无数据".
@@ -120,6 +122,9 @@ protected:
     std::wstring coinSign() const;
 
     void refreshRows();
+    // What the cancel-state cell of record `index` reads without a cancel: its status, or the
+    // action button's caption where the button shows the state.
+    std::wstring idleStateText(int index) const;
 
     SpotStrategyListParams params;
     OrderListRows rows;

@@ -453,19 +453,21 @@ TEST_F(FuturesOrderTasksTest, AnswersWithoutAnOutcomeReloadTheTasksOwnAccount) {
     }
 }
 
-// A cancel whose answer is lost leaves the order in the open list, marked with why, and the
-// reload shows whether it went.
-TEST_F(FuturesOrderTasksTest, ALostCancelAnswerKeepsTheOrderAndSaysSo) {
+// A cancel whose answer is lost is no failure: the order's outcome is unknown (it is not
+// called failed), and the reload shows whether it went.
+TEST_F(FuturesOrderTasksTest, ALostCancelAnswerMarksTheOutcomeUnknownUntilTheReloadTells) {
     auto& pending = *FuturesOrderPendingManager::getInstance();
     place(order("1", kBtcWeek, "50", "1"));
     auto list = load(pending, "BTC");
     ASSERT_EQ(list->size(), 1);
-    std::wstring why;
-    auto sub = pending.cancelFailed.subscribe([&](const std::string&, const std::wstring& text) { why = text; });
+    const std::shared_ptr<FuturesOrder> cancelled = list->get(0);
+    bool failed = false;
+    auto sub = pending.cancelFailed.subscribe([&](const std::string&, const std::wstring&) { failed = true; });
     Testing::script("future/api/cancelorder.do", R"({"closeAfterAnswering":true})");
-    pending.cancelOrder(list->get(0)->orderId, "com", kBtcWeek, list, account);
+    pending.cancelOrder(cancelled->orderId, "com", kBtcWeek, list, account);
     waitIdle();
-    EXPECT_EQ(why, API::kOutcomeUnknownText);
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(cancelled->cancelState, CANCEL_UNKNOWN);
     EXPECT_EQ(received("future/api/cancelorder.do").size(), 1u);
     // The exchange did cancel it: the reload took it out of the open orders.
     EXPECT_EQ(list->size(), 0);

@@ -206,7 +206,7 @@ TYPED_TEST(StrategyListTasksTest, RefusalsClearAndTheExpiredSessionLogsOut) {
     EXPECT_EQ(this->received(TypeParam::listPath).size(), sent);
 }
 
-TYPED_TEST(StrategyListTasksTest, ARefusedCancelMayBeRetried) {
+TYPED_TEST(StrategyListTasksTest, ACancelWithoutAStatedOutcomeIsUnknownAndMayBeRetried) {
     this->seed("100001", TypeParam::sim, 0);
     auto account = this->login("cn", "retry");
     auto* pending = TypeParam::Pending::getInstance();
@@ -215,11 +215,14 @@ TYPED_TEST(StrategyListTasksTest, ARefusedCancelMayBeRetried) {
     this->settle();
     auto order = list->get(3);
     const std::wstring id = order->idText();
-    // The exchange says nothing about the outcome: not a success, and the list is reloaded.
+    // The exchange says nothing about the outcome: neither a success nor a refusal, and the
+    // list is reloaded (held until the unknown outcome was seen).
     const size_t loads = this->received(TypeParam::listPath).size();
     Testing::script(TypeParam::cancelPath, R"({"json":{}})");
+    Testing::script(TypeParam::listPath, R"({"hold":"reload"})");
     ASSERT_TRUE(pending->cancelOrder(id, "BTC", account));
-    Testing::pumpUntil([&] { return order->cancelState == kCancelFailed; });
+    Testing::pumpUntil([&] { return order->cancelState == kCancelUnknown; });
+    Testing::pumpUntil([] { return Testing::release("reload") > 0; });
     Testing::pumpUntil([] { return OS::TaskManager::getInstance()->getTasks().isEmpty(); });
     EXPECT_EQ(list->size(), 20);
     EXPECT_EQ(this->received(TypeParam::listPath).size(), loads + 1);

@@ -6,6 +6,7 @@
 #include "app/controls/NumericInputFilter.h"
 #include "core/StringUtil.h"
 #include "futures/FuturesOrderPendingManager.h"
+#include "platform/win32/WindowHost.h"
 #include "tasks/FuturesOrderTasks.h"
 #include "tasks/FuturesSwitchMessages.h"
 #include "tasks/FuturesSwitchTasks.h"
@@ -348,6 +349,39 @@ TEST_F(FuturesAccountBarTest, FixedInfoWindowListsThePeriodsTheExchangeHas) {
     Platform::Headless::pointerLeave();
     Platform::TestLoop::runUntilIdle();
     EXPECT_FALSE(::IsWindow(info));
+}
+
+// On a small screen the info button sits where the popup, opened at its left edge, would run
+// past the right edge of the work area: the popup opens as far left as it must to stand
+// whole, on the same row.
+TEST_F(FuturesAccountBarTest, FixedInfoWindowStaysWholeOnASmallScreen) {
+    // The next tests get the screen back, whatever this one ends with.
+    struct KeptScreen {
+        const std::vector<Platform::MonitorSpec> monitors = Platform::monitors();
+        ~KeptScreen() { Platform::setMonitors(monitors); }
+    } kept;
+    const RECT work{0, 0, 1024, 560};
+    Platform::setMonitors({{RECT{0, 0, 1024, 600}, work}});
+    auto account = trader();
+    TASK::FuturesMarginModeRequestTask::start("2", account);
+    waitIdle();
+    openBar();
+    CControlUI* button = find(hwnd, L"info_btn");
+    ASSERT_NE(button, nullptr);
+    const POINT p = centreOf(button);
+    Platform::Headless::mouseMove(hwnd, p.x, p.y);
+    Platform::TestLoop::runUntilIdle();
+    HWND info = window(L"VelmorContractAccountAssetsInfoWnd ");
+    ASSERT_NE(info, nullptr);
+    RECT host{}, rc{};
+    ::GetWindowRect(hwnd, &host);
+    ::GetWindowRect(info, &rc);
+    ASSERT_GT(host.left + button->GetPos().left + (rc.right - rc.left), work.right)
+        << "the button is where the popup would run off the screen";
+    EXPECT_EQ(rc.right, work.right) << "moved left no further than it must";
+    EXPECT_GE(rc.left, work.left);
+    EXPECT_EQ(rc.top, 30) << "the row it opens on stays";
+    EXPECT_LE(rc.bottom, work.bottom);
 }
 
 TEST_F(FuturesAccountBarTest, DisplaySettingPopupWritesOnlyRealChanges) {

@@ -1,9 +1,14 @@
 // The futures order lists, the trail-order lists, their tab containers and the order detail
 // window against the loopback exchange: rows from loads and from the account's order pushes,
-// cancels sent once per click, cancelling all of a coin in batches, the deals of an order.
+// cancels sent once per click, refused or without a readable answer (an unknown outcome until
+// the list tells), cancelling all of a coin in batches, the deals of an order.
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "core/StringUtil.h"
 #include "futures/FuturesOrderPendingManager.h"
+#include "rest/requests/RequestKind.h"
 #include "tasks/FuturesOrderTasks.h"
 #include "ui/futures/UIEntrustDetailWnd.h"
 #include "ui/futures/UIFuturesOrderContainers.h"
@@ -13,6 +18,7 @@
 #include "ui/spot/OrderKindSelection.h"
 
 #include "FuturesUiFixture.h"
+#include "tests/support/LostAnswers.h"
 
 using namespace Velmor;
 using namespace FuturesUiTest;
@@ -62,6 +68,72 @@ protected:
     static std::wstring text(const OrderListRows& rows, int row, const wchar_t* cell) {
         CControlUI* c = rows.cell(row, cell);
         return c ? std::wstring(c->GetText()) : std::wstring(L"(none)");
+    }
+    // A trail order of this week's BTC contract: 2 contracts, 1.5% back from 410.
+    void placeTrail(const std::shared_ptr<NData::Account>& account) {
+        API::FuturesTrailTradeParam p;
+        p.contractId = kBtcWeek;
+        p.price = "410";
+        p.amount = "2";
+        p.range = "0.015";
+        run(std::make_shared<TASK::FuturesTrailTradeTask>(p, account));
+        waitIdle();
+    }
+
+    // What an open list with a cancel per row is, for the lost answers below.
+    struct OpenList {
+        HWND window;
+        const OrderListRows& rows;
+        const char* cancelPath;
+        const char* listPath;   // the load of the list asked for again after a lost answer
+        const wchar_t* button;  // the cancel button, which holds the order's id
+        const wchar_t* stateCell;
+    };
+    // Each lost answer of the loopback exchange to the cancel of the list's first order: the
+    // row says the outcome is unknown (never that the cancel failed) and stays cancellable,
+    // until the list loaded again shows the order open or gone; nothing is sent again.
+    void cancelWithLostAnswers(const OpenList& list) {
+        const OrderListRows& rows = list.rows;
+        const std::wstring idle = text(rows, 0, list.stateCell);
+        size_t sent = received(list.cancelPath).size();
+        for (const Testing::LostAnswer& c : Testing::lostAnswers()) {
+            SCOPED_TRACE(c.what);
+            const std::wstring id = rows.cell(0, list.button)->GetUserData();
+            const int shown = rows.shownRows();
+            const auto gone = [&] { return rows.shownRows() < shown || rows.cell(0, list.button)->GetUserData() != id; };
+            const size_t loads = received(list.listPath).size();
+            std::optional<Testing::QuickTimeOut> quick;
+            if (c.timesOut) quick.emplace();
+            Testing::script(list.cancelPath, c.script);
+            Testing::script(list.listPath, R"({"hold":"reload"})");
+            click(list.window, rows.cell(0, list.button));
+            ++sent;
+            waitUntil([&] { return received(list.cancelPath).size() == sent; });
+            if (quick) quick->end();
+            std::vector<std::wstring> seen;
+            waitUntil([&] {
+                if (gone()) return c.carriedOut;  // the order push told first
+                seen.push_back(text(rows, 0, list.stateCell));
+                return seen.back() == API::kOutcomeUnknownText;
+            });
+            for (const std::wstring& t : seen) EXPECT_NE(t, L"撤销失败");
+            if (!gone()) {
+                EXPECT_EQ(rows.cell(0, list.stateCell)->GetToolTip(), API::kOutcomeUnknownText);
+                EXPECT_TRUE(rows.cell(0, list.button)->IsEnabled()) << "the trader may cancel it again";
+            }
+            // The list was asked for again, and it tells.
+            waitUntil([] { return Testing::release("reload") > 0; });
+            if (c.carriedOut) {
+                waitUntil(gone);
+            } else {
+                waitUntil([&] { return text(rows, 0, list.stateCell) == idle; });
+                EXPECT_EQ(rows.cell(0, list.button)->GetUserData(), id);
+                EXPECT_EQ(rows.cell(0, list.stateCell)->GetToolTip(), L"");
+            }
+            waitIdle();
+            EXPECT_EQ(received(list.listPath).size(), loads + 1);
+            EXPECT_EQ(received(list.cancelPath).size(), sent) << "nothing resent";
+        }
     }
 };
 
@@ -127,6 +199,72 @@ TEST_F(FuturesOrderListsTest, ARefusedCancelReadsFailedForASecondAndIsNeverSentA
     click(hp, rows.cell(0, L"button_operate"));
     waitIdle();
     EXPECT_EQ(received("future/api/cancelorder.do").size(), 2u);
+}
+
+TEST_F(FuturesOrderListsTest, ACancelWithoutAReadableAnswerShowsItsOutcomeUnknownUntilTheListTells) {
+    auto account = trader();
+    // The finished orders are held already: a cancelled order's push adds to them, and asks
+    // for no load that would take the reload's place at the exchange.
+    NData::FuturesOrderHistoryManager::getInstance()->request("BTC", account);
+    waitIdle();
+    place(account, "1", "50", "1");
+    place(account, "1", "50", "1");
+    placeTrail(account);
+    placeTrail(account);
+    auto* pending = new Popup<UIFuturesOrderPendingList>();
+    HWND hp = pending->open(L"UIFuturesOrderPendingList");
+    auto* trail = new Popup<UIFuturesOrderTrailPendingList>();
+    HWND ht = trail->open(L"UIFuturesOrderTrailPendingList", 440);
+    Platform::TestLoop::advance(UIFuturesTrailListBase::kFirstLoadMs);
+    waitIdle();
+    ASSERT_EQ(pending->getRows().shownRows(), 2);
+    ASSERT_EQ(trail->getRows().shownRows(), 2);
+
+    {
+        SCOPED_TRACE("open orders");
+        cancelWithLostAnswers(
+            {hp, pending->getRows(), "future/api/cancelorder.do", "future/api/getorder.do", L"button_operate", L"label_status"});
+    }
+    {
+        SCOPED_TRACE("open trail orders");
+        cancelWithLostAnswers(
+            {ht, trail->getRows(), "future/api/cancelTrack.do", "future/api/listTrack.do", L"btn_action", L"btn_action"});
+    }
+    // Hidden before the fixture destroys it, as a trader's tab switch would: a trail list
+    // destroyed while shown is a fault of its own, mended apart from this.
+    ::ShowWindow(ht, SW_HIDE);
+    Platform::TestLoop::runUntilIdle();
+}
+
+// A batch of a cancel-all whose answer is lost may have cancelled its orders: they are not
+// named as left open; those of the batches never sent are.
+TEST_F(FuturesOrderListsTest, ACancelAllWhoseBatchAnswerIsLostNamesOnlyTheOrdersNeverSent) {
+    auto account = trader();
+    for (int i = 0; i < 21; ++i) place(account, "1", "50", "1");
+    auto* container = new Popup<UIFuturesPendingContainer>();
+    HWND h = container->open(L"UIFuturesPendingContainer");
+    waitIdle();
+    Testing::script("future/api/batchcancelorder.do", R"({"close":true})");
+    click(h, find(h, L"cancel_all"));
+    waitIdle();
+    const auto batches = received("future/api/batchcancelorder.do");
+    ASSERT_EQ(batches.size(), 1u) << "nothing after a lost answer";
+    const std::wstring alert = find(h, L"cancel_all_alert")->GetText();
+    EXPECT_EQ(alert.find(API::kOutcomeUnknownText), 0u) << Util::wideToAnsi(alert);
+    EXPECT_EQ(alert.find(L"撤销失败"), std::wstring::npos);
+    const std::string sentIds = form(batches[0].body)["orderId"];
+    const auto ids = NData::FuturesOrderPendingManager::getInstance()->getOrders("BTC", account);
+    ASSERT_EQ(ids->size(), 21);
+    int named = 0;
+    for (int i = 0; i < ids->size(); ++i) {
+        const std::string id = ids->get(i)->orderId;
+        const bool inAlert = alert.find(Util::ansiToWide(id)) != std::wstring::npos;
+        const bool wasSent = ("," + sentIds + ",").find("," + id + ",") != std::string::npos;
+        EXPECT_NE(inAlert, wasSent) << id;
+        named += inAlert ? 1 : 0;
+    }
+    EXPECT_EQ(named, 1) << "twenty went in the lost batch, one never went";
+    EXPECT_TRUE(find(h, L"cancel_all")->IsEnabled());
 }
 
 TEST_F(FuturesOrderListsTest, CancelAllSendsTheCoinsOpenOrdersInBatchesPerContract) {
@@ -218,12 +356,7 @@ TEST_F(FuturesOrderListsTest, TheDetailWindowShowsTheDealsOfAFilledOrder) {
 
 TEST_F(FuturesOrderListsTest, TrailOrdersReloadWhileShownAndCancelOnce) {
     auto account = trader();
-    API::FuturesTrailTradeParam p;
-    p.contractId = kBtcWeek;
-    p.price = "410";
-    p.amount = "2";
-    p.range = "0.015";
-    run(std::make_shared<TASK::FuturesTrailTradeTask>(p, account));
+    placeTrail(account);
     auto* list = new Popup<UIFuturesOrderTrailPendingList>();
     HWND h = list->open(L"UIFuturesOrderTrailPendingList");
     EXPECT_EQ(list->getRows().alertText(), L"正在加载数据");

@@ -1,10 +1,12 @@
 // The loan management window against the loopback exchange: the currency and page tabs, the
-// borrows not lent yet with their cancel (sent once; a refusal shown, then loaded again), the
-// borrows awaiting repayment expanded into their lend orders and repaid in part or whole
-// through the repay window (sent once; a lost answer shown as unknown and never sent again),
-// and the history with its lend orders and the repay record window.
+// borrows not lent yet with their cancel (sent once; a refusal shown, then loaded again; a lost
+// answer shown as unknown until the borrows loaded again tell), the borrows awaiting repayment
+// expanded into their lend orders and repaid in part or whole through the repay window (sent
+// once; a lost answer shown as unknown and never sent again), and the history with its lend
+// orders and the repay record window.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "rest/requests/RequestKind.h"
 #include "tasks/BorrowTasks.h"
 #include "tasks/RepayTasks.h"
+#include "tests/support/LostAnswers.h"
 #include "tests/support/RestTestSupport.h"
 #include "tests/support/SimEnvironment.h"
 #include "tests/ui/spot/lending/LendingFixture.h"
@@ -121,6 +124,51 @@ TEST_F(LoanWindowTest, ARefusedCancelSaysSoThenTheBorrowsAreLoadedAgain) {
     idle();
     EXPECT_EQ(column(p, L"label_status"), std::vector<std::wstring>{L"尚未成交"}) << "the exchange's word again";
     EXPECT_EQ(received("api/borrowCancel.do").size(), 1u);
+}
+
+// A cancel whose answer is lost, or says nothing readable, may have gone through: the borrow
+// never reads "撤销失败". Its status says the outcome is unknown (the whole text on hovering)
+// until the borrows loaded again show it gone or still waiting; nothing is sent again.
+TEST_F(LoanWindowTest, ACancelWithoutAReadableAnswerShowsItsOutcomeUnknownUntilTheBorrowsTell) {
+    AccountPtr account = loginCurrent("cn", "lender");
+    placeBorrow(account, "3", "500");
+    placeBorrow(account, "3", "300");
+    BorrowManageWnd* w = openLoanWindow();
+    auto* p = page<UIBorrowUnLendList>(w);
+    size_t sent = 0;
+    for (const Testing::LostAnswer& c : Testing::lostAnswers()) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::wstring> amounts = column(p, L"label_amount");
+        const size_t loads = received("api/borrowRecord.do").size();
+        std::optional<Testing::QuickTimeOut> quick;
+        if (c.timesOut) quick.emplace();
+        Testing::script("api/borrowCancel.do", c.script);
+        Testing::script("api/borrowRecord.do", R"({"hold":"reload"})");
+        click(p, p->cell(0, L"oprate"));
+        ++sent;
+        waitUntil([&] { return received("api/borrowCancel.do").size() == sent; });
+        if (quick) quick->end();
+        std::vector<std::wstring> seen;
+        waitUntil([&] {
+            seen.push_back(column(p, L"label_status")[0]);
+            return seen.back() == Velmor::API::kOutcomeUnknownText;
+        });
+        for (const std::wstring& t : seen) EXPECT_NE(t, L"撤销失败");
+        EXPECT_EQ(p->cell(0, L"label_status")->GetToolTip(), Velmor::API::kOutcomeUnknownText);
+
+        waitUntil([] { return Testing::release("reload") > 0; });
+        waitForTasks();
+        idle();
+        if (c.carriedOut) {
+            EXPECT_EQ(column(p, L"label_amount"), std::vector<std::wstring>(amounts.begin() + 1, amounts.end()));
+        } else {
+            EXPECT_EQ(column(p, L"label_amount"), amounts);
+            EXPECT_EQ(column(p, L"label_status")[0], L"尚未成交") << "the exchange's word again";
+            EXPECT_EQ(p->cell(0, L"label_status")->GetToolTip(), L"");
+        }
+        EXPECT_EQ(received("api/borrowRecord.do").size(), loads + 1);
+        EXPECT_EQ(received("api/borrowCancel.do").size(), sent) << "nothing resent";
+    }
 }
 
 TEST_F(LoanWindowTest, TheTabsChooseTheCurrencyAndThePageAndTheCurrencyIsKept) {
@@ -292,39 +340,61 @@ TEST_F(LoanWindowTest, RepayingAWholeBorrowTakesItsRowAway) {
     EXPECT_EQ(column(p, L"amount"), std::vector<std::wstring>{L"￥300"});
 }
 
+// Each answer of the exchange that does not say how a repayment went: the repay window says
+// the outcome is unknown (never that it failed), its button stays off and a second press sends
+// nothing; the lists loaded again show the borrow gone only when the repayment was made.
 TEST_F(LoanWindowTest, ALostRepaymentIsShownAsUnknownAndNeverSentAgain) {
     AccountPtr account = loginCurrent("cn", "lender");
     lentBorrow(account, "3", "500");
     BorrowManageWnd* w = openLoanWindow();
     tab(w, L"loan_waiting_repay");
     auto* p = page<UIBorrowWaitingRepayList>(w);
-    UIBorrowSubmitRepayWnd* repay = nullptr;
-    bool disabled = false;
-    runSteps({
-        {[] { return true; }, [&] { press(p, p->cell(0, L"status")); }},
-        {[&] {
-             repay = dynamic_cast<UIBorrowSubmitRepayWnd*>(window(L"VelmorUILoanSubmitRepayWnd"));
-             return repay && !std::wstring(find(repay, L"label_cur_debt")->GetUserData()).empty();
-         },
-         [&] {
-             Testing::script("api/repaySubmit.do", R"({"closeAfterAnswering":true})");
-             press(repay, find(repay, L"button_repay"));
-         }},
-        {[&] { return textOf(repay, L"label_Error_Info") == Velmor::API::kOutcomeUnknownText; },
-         [&] {
-             disabled = !find(repay, L"button_repay")->IsEnabled();
-             press(repay, find(repay, L"button_repay"));
-         }},
-        {[] { return OS::TaskManager::getInstance()->getTasks().isEmpty(); },
-         [] { Velmor::Platform::Headless::pressKey(VK_ESCAPE); }},
-        {[] { return findWindow(L"VelmorUILoanSubmitRepayWnd") == nullptr; }, [] {}},
-    });
-    EXPECT_TRUE(disabled);
-    EXPECT_EQ(received("api/repaySubmit.do").size(), 1u);
-    // It was made: the lists loaded again after the lost answer show it gone.
-    waitForTasks();
-    idle();
-    EXPECT_EQ(p->getInfoText(), L"暂无数据");
+    size_t sent = 0;
+    for (const Testing::LostAnswer& c : Testing::lostAnswers()) {
+        SCOPED_TRACE(c.what);
+        UIBorrowSubmitRepayWnd* repay = nullptr;
+        std::optional<Testing::QuickTimeOut> quick;
+        bool disabled = false;
+        std::wstring error;
+        runSteps({
+            {[] { return true; }, [&] { press(p, p->cell(0, L"status")); }},
+            {[&] {
+                 repay = dynamic_cast<UIBorrowSubmitRepayWnd*>(window(L"VelmorUILoanSubmitRepayWnd"));
+                 return repay && !std::wstring(find(repay, L"label_cur_debt")->GetUserData()).empty();
+             },
+             [&] {
+                 if (c.timesOut) quick.emplace();
+                 Testing::script("api/repaySubmit.do", c.script);
+                 press(repay, find(repay, L"button_repay"));
+             }},
+            {[&] { return received("api/repaySubmit.do").size() == sent + 1; },
+             [&] {
+                 if (quick) quick->end();
+             }},
+            {[&] {
+                 error = textOf(repay, L"label_Error_Info");
+                 return !error.empty();
+             },
+             [&] {
+                 disabled = !find(repay, L"button_repay")->IsEnabled();
+                 press(repay, find(repay, L"button_repay"));
+             }},
+            {[] { return OS::TaskManager::getInstance()->getTasks().isEmpty(); },
+             [] { Velmor::Platform::Headless::pressKey(VK_ESCAPE); }},
+            {[] { return findWindow(L"VelmorUILoanSubmitRepayWnd") == nullptr; }, [] {}},
+        });
+        ++sent;
+        EXPECT_EQ(error, Velmor::API::kOutcomeUnknownText);
+        EXPECT_TRUE(disabled);
+        EXPECT_EQ(received("api/repaySubmit.do").size(), sent) << "nothing resent";
+        // The lists loaded again after the lost answer tell whether it was made.
+        waitForTasks();
+        idle();
+        if (c.carriedOut)
+            EXPECT_EQ(p->getInfoText(), L"暂无数据");
+        else
+            ASSERT_EQ(column(p, L"amount").size(), 1u) << "not repaid: the borrow still waits";
+    }
 }
 
 TEST_F(LoanWindowTest, TheHistoryShowsFinishedBorrowsWithTheirLendOrdersAndRepayments) {

@@ -6,6 +6,7 @@
 // leaves nothing behind; the history list shows one loaded page; every time is the exchange's.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "spot/SpotOrderHistoryManager.h"
 #include "spot/SpotOrderPendingManager.h"
 #include "tasks/SpotTradeRequestTask.h"
+#include "tests/support/LostAnswers.h"
 #include "tests/support/ScopedTimeZone.h"
 #include "tests/ui/spot/lists/TradePanelFixture.h"
 #include "ui/spot/UISpotOrderHistoryList.h"
@@ -212,28 +214,21 @@ TEST_F(PlainOrderListsTest, ACancelWithoutAReadableAnswerShowsItsOutcomeUnknownU
     pumpUntil([&] { return rows.shownRows() == 1; });
     waitIdle();
 
-    struct Case {
-        const char* what;
-        const char* script;
-        bool cancelled;  // whether the exchange carried the cancel out before the answer went
-    };
-    const Case cases[] = {
-        {"no answer", R"({"close":true})", false},
-        {"an empty object", R"({"body":"{}"})", false},
-        {"a maintenance page", R"({"body":"<html><body>Maintenance</body></html>"})", false},
-        {"carried out, the answer lost", R"({"closeAfterAnswering":true})", true},
-    };
     int sent = 0;
-    for (const Case& c : cases) {
+    for (const Testing::LostAnswer& c : Testing::lostAnswers()) {
         SCOPED_TRACE(c.what);
         const int loads = requestsTo("api/getOrderHistory.do");
+        std::optional<Testing::QuickTimeOut> quick;
+        if (c.timesOut) quick.emplace();
         Testing::script("api/cancelorder.do", c.script);
         hold("api/getOrderHistory.do", "reload");
         std::vector<std::wstring> seen;
         click(list, rows.cell(0, L"button_cancel"));
         ++sent;
+        waitUntil([&] { return requestsTo("api/cancelorder.do") == sent; });
+        if (quick) quick->end();
         pumpUntil([&] {
-            if (rows.shownRows() == 0) return c.cancelled;  // the account push told first
+            if (rows.shownRows() == 0) return c.carriedOut;  // the account push told first
             seen.push_back(text(rows, 0, L"label_status"));
             return seen.back() == API::kOutcomeUnknownText;
         });
@@ -247,7 +242,7 @@ TEST_F(PlainOrderListsTest, ACancelWithoutAReadableAnswerShowsItsOutcomeUnknownU
         }
         // The open orders were asked for again, and they tell.
         release("reload");
-        if (c.cancelled) {
+        if (c.carriedOut) {
             pumpUntil([&] { return rows.shownRows() == 0; });
         } else {
             pumpUntil([&] { return text(rows, 0, L"label_status") == L"未成交"; });

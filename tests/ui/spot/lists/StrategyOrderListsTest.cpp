@@ -1,13 +1,18 @@
 // The strategy order panes (trigger, trail, iceberg, TWAP, OCO; open and finished) against the
 // loopback exchange: "正在加载数据" until the first load 10 ms after showing, one page of twenty
 // rows, a load per period only while shown, one cancel per click with the row's state shown,
-// a failed cancel asking for the page again at once and never resent by itself, the units each
-// kind writes after its numbers, and the account that logs out leaving nothing behind.
+// a refused cancel asking for the page again at once, one without a readable answer showing
+// its outcome unknown until the page asked for again tells, neither resent by itself, the
+// units each kind writes after its numbers, and the account that logs out leaving nothing
+// behind.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "rest/requests/RequestKind.h"
+#include "tests/support/LostAnswers.h"
 #include "tests/ui/spot/lists/TradePanelFixture.h"
 #include "ui/spot/UISpotOrderIcebergList.h"
 #include "ui/spot/UISpotOrderOcoList.h"
@@ -147,19 +152,24 @@ TYPED_TEST(StrategyPanesTest, LoadTwentyReloadWhileShownAndCancelOnce) {
     this->waitUntil([&] { return this->loads(false) == finished + 1; });
 }
 
-TYPED_TEST(StrategyPanesTest, AFailedCancelAsksForThePageAtOnceAndIsNeverSentAgainByItself) {
+TYPED_TEST(StrategyPanesTest, ARefusedCancelAsksForThePageAtOnceAndIsNeverSentAgainByItself) {
     this->seed("100001", 2000);
     this->loginCurrent("cn", std::string("panes-failed-") + TypeParam::sim);
     auto* pane = this->template openPane<typename TypeParam::Pending>(L"pending");
     OrderListRows& rows = pane->getRows();
     this->firstLoad(pane, 20);
 
-    Testing::script(TypeParam::cancelPath, R"({"close":true})");
+    Testing::script(TypeParam::cancelPath, R"({"json":{"errorCode":10106}})");
+    // The page asked for again waits at the exchange until the failure was seen: with some
+    // kinds its records redraw the row at once.
+    this->hold(TypeParam::listPath, "reload");
     const int loadsBefore = this->loads(true);
     this->click(pane, rows.cell(0, TypeParam::button));
     this->pumpUntil([&] { return this->text(rows, 0, TypeParam::stateCell) == L"撤销失败"; });
     // The page is asked for again at once.
     this->waitUntil([&] { return this->loads(true) == loadsBefore + 1; });
+    this->release("reload");
+    this->waitIdle();
     EXPECT_EQ(this->idOf(rows, 0), L"2025");
 
     // The next periodic load shows the row as it is, and it can be cancelled again by a click;
@@ -172,6 +182,67 @@ TYPED_TEST(StrategyPanesTest, AFailedCancelAsksForThePageAtOnceAndIsNeverSentAga
     this->click(pane, rows.cell(0, TypeParam::button));
     this->pumpUntil([&] { return this->idOf(rows, 0) == L"2024"; });
     EXPECT_EQ(this->requestsTo(TypeParam::cancelPath, "id=2025"), 2);
+}
+
+// A cancel whose answer is lost, or says nothing readable, may have gone through: the row never
+// calls it failed. It says the outcome is unknown (the whole text on hovering) and stays
+// cancellable by a click, until the page asked for again shows the order gone or still open;
+// nothing is sent again by itself.
+TYPED_TEST(StrategyPanesTest, ACancelWithoutAReadableAnswerShowsItsOutcomeUnknownUntilThePageTells) {
+    this->seed("100001", 4000);
+    this->loginCurrent("cn", std::string("panes-unknown-") + TypeParam::sim);
+    auto* pane = this->template openPane<typename TypeParam::Pending>(L"pending");
+    OrderListRows& rows = pane->getRows();
+    this->firstLoad(pane, 20);
+    const std::wstring idle = this->text(rows, 0, TypeParam::stateCell);
+
+    int sent = 0;
+    for (const Testing::LostAnswer& c : Testing::lostAnswers()) {
+        SCOPED_TRACE(c.what);
+        const std::wstring id = this->idOf(rows, 0);
+        const int loads = this->loads(true);
+        std::optional<Testing::QuickTimeOut> quick;
+        if (c.timesOut) quick.emplace();
+        Testing::script(TypeParam::cancelPath, c.script);
+        this->hold(TypeParam::listPath, "reload");
+        this->click(pane, rows.cell(0, TypeParam::button));
+        ++sent;
+        this->waitUntil([&] { return this->requestsTo(TypeParam::cancelPath) == sent; });
+        if (quick) quick->end();
+        std::vector<std::wstring> seen;
+        this->pumpUntil([&] {
+            seen.push_back(this->text(rows, 0, TypeParam::stateCell));
+            return seen.back() == API::kOutcomeUnknownText;
+        });
+        for (const std::wstring& t : seen) EXPECT_NE(t, L"撤销失败");
+        EXPECT_EQ(rows.cell(0, TypeParam::stateCell)->GetToolTip(), API::kOutcomeUnknownText);
+        EXPECT_TRUE(rows.cell(0, TypeParam::button)->IsEnabled()) << "the trader may cancel it again";
+
+        // The page was asked for again, and it tells.
+        this->release("reload");
+        if (c.carriedOut) {
+            this->pumpUntil([&] { return this->idOf(rows, 0) != id; });
+        } else {
+            this->pumpUntil([&] { return this->text(rows, 0, TypeParam::stateCell) == idle; });
+            EXPECT_EQ(this->idOf(rows, 0), id);
+            EXPECT_EQ(rows.cell(0, TypeParam::stateCell)->GetToolTip(), L"");
+        }
+        this->waitIdle();
+        EXPECT_EQ(this->loads(true), loads + 1);
+        EXPECT_EQ(this->requestsTo(TypeParam::cancelPath), sent) << "nothing resent";
+    }
+
+    // While the outcome is unknown, the trader's click is a new cancel, and this one goes through.
+    const std::wstring id = this->idOf(rows, 0);
+    Testing::script(TypeParam::cancelPath, R"({"close":true})");
+    this->hold(TypeParam::listPath, "reload");
+    this->click(pane, rows.cell(0, TypeParam::button));
+    this->pumpUntil([&] { return this->text(rows, 0, TypeParam::stateCell) == API::kOutcomeUnknownText; });
+    this->click(pane, rows.cell(0, TypeParam::button));
+    this->pumpUntil([&] { return this->idOf(rows, 0) != id; });
+    this->release("reload");
+    this->waitIdle();
+    EXPECT_EQ(this->requestsTo(TypeParam::cancelPath), sent + 2);
 }
 
 TYPED_TEST(StrategyPanesTest, AnAccountThatLogsOutLeavesNothingAndTheOtherSiteShowsNoData) {
