@@ -88,6 +88,8 @@ void pushContractPrice(Journey& j, double last) {
     j.exchange().control("push/send", body);
 }
 
+}  // namespace
+
 Step internationalSiteTab() {
     return {"the login window on the international site's tab", [](Journey& j) {
                 const TopWindow w = loginWindow(j);
@@ -114,6 +116,8 @@ Step chooseContract() {
                 return expect(waitForWindow(j, "FuturesTradeWnd", &order), "no futures order window");
             }};
 }
+
+namespace {
 
 Step transfer() {
     return {"2 BTC moved from the spot to the futures account", [](Journey& j) {
