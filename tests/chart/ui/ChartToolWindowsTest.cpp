@@ -256,9 +256,12 @@ TEST_F(ToolWindowsTest, AChoiceInThePopupOfABarALayoutChangeClosedSwitchesNothin
     ASSERT_NE(nullptr, popup);
     const HWND p = popup->GetHWND();
     const std::string was = series();
-    // The charts are built again under the open popup: its bar goes at once, the popup with
-    // the next picture. A choice made in between (a click already on its way) finds no bar.
+    // The charts are built again under the open popup: its bar closes on the next message,
+    // the popup only with the next picture. A choice made in between (a click already on its
+    // way) finds no bar.
     frame->chartLayoutChanged.notify(*frame, true);
+    MSG msg;
+    while (::IsWindow(b) && ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
     ASSERT_FALSE(::IsWindow(b));
     ASSERT_TRUE(::IsWindow(p));
     auto* option = dynamic_cast<COptionUI*>(control(p, L"g_1hr"));

@@ -59,6 +59,7 @@ protected:
         Platform::TestLoop::advance(CMainFrameWnd::kStageCount * CMainFrameWnd::kStageDelayMs);
         EXPECT_TRUE(main->isReady());
         mainWindow = main->GetHWND();
+        windowsFrame = frame();
         ::ShowWindow(mainWindow, SW_SHOWMAXIMIZED);
         waitIdle();
         return account;
@@ -72,18 +73,15 @@ protected:
         FuturesUiFixture::TearDown();
     }
 
-    // How many callbacks each model the windows follow holds now.
+    // How many callbacks each model the windows follow holds now (the main window's frame,
+    // made with it, is checked on its own; the tickers, which the data layer's valuations
+    // follow as accounts load, only by a change that reaches no window).
     static std::map<std::string, int> listenerCounts() {
-        auto frame0 = frame();
         return {
             {"accounts", NData::AccountList::getInstance()->currentChanged.size()},
-            {"frame coin", frame0->coinChanged.size()},
-            {"frame order book", frame0->orderBookClicked.size()},
-            {"frame trade", frame0->tradeRequested.size()},
             {"settings", NData::PropertyManager::getInstance()->changeListeners.size()},
             {"account settings", NData::AccountSettingsManager::getInstance()->changed.size()},
             {"coins", NData::CoinList::getInstance()->replaced.size()},
-            {"tickers", NData::TickerList::getInstance()->replaced.size()},
             {"order kind", getOrderKindSelection()->listeners.size()},
             {"trade tree", getTradeTreeSelection()->listeners.size()},
             {"futures accounts", NData::FuturesAccountList::getInstance()->replaced.size()},
@@ -142,9 +140,16 @@ protected:
     // window went, and the models they followed notify without reaching them.
     void expectNothingLeftInTheModels() {
         EXPECT_EQ(listenerCounts(), before);
-        auto frame0 = frame();
-        frame0->setCoinKey("com.LTC");
+        NData::Frame& f = *windowsFrame;
+        EXPECT_EQ(f.coinChanged.size(), 0);
+        EXPECT_EQ(f.orderBookClicked.size(), 0);
+        EXPECT_EQ(f.tradeRequested.size(), 0);
+        EXPECT_EQ(f.popupOpened.size() + f.popupClosed.size() + f.layoutRequested.size(), 0);
+        f.setCoinKey("com.LTC");
+        f.tradeRequested.notify(f);
+        f.popupClosed.notify(f);
         NData::PropertyManager::getInstance()->setInt64("showCurrencyType", 1);
+        setTicker(kBtcWeekKey, 401, 420, 380);
         getOrderKindSelection()->selectKind(ORDER_KIND_FUTURES_NORMAL);
         getTradeTreeSelection()->announce(kTradeTreeFuturesHold);
         NData::AccountManager::getInstance()->clearCurrentAccount();
@@ -152,6 +157,7 @@ protected:
     }
 
     std::map<std::string, int> before;
+    std::shared_ptr<NData::Frame> windowsFrame;
     CMainFrameWnd* main = nullptr;
     HWND mainWindow = nullptr;
     HWND detailWindow = nullptr;
