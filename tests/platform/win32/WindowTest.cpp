@@ -131,8 +131,9 @@ TEST_F(WindowTest, AWindowWhoseDestructionHasBegunIsNeverShownAgain) {
     HWND top = make(WS_POPUP | WS_VISIBLE, 0, 0, 200, 200);
     HWND pane = make(kPane, 0, 0, 50, 50, top);
     HWND sibling = make(kPane & ~WS_VISIBLE, 60, 0, 50, 50, top);
-    HWND orderWindow = make(kPopup & ~WS_VISIBLE, 0, 0, 30, 30, top);
+    // The popup goes before the order window (both owned windows of the top one).
     HWND popup = make(kPopup, 0, 0, 30, 30, top);
+    HWND orderWindow = make(kPopup & ~WS_VISIBLE, 0, 0, 30, 30, top);
     // As a pane showing another on hide, and a popup's owner showing its other windows again
     // when the popup goes, would.
     react() = [&](HWND h, UINT m, WPARAM w, LPARAM, LRESULT*) {
