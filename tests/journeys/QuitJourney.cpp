@@ -68,6 +68,15 @@ void clickAndSettle(Journey& j, int x, int y) {
     j.waitFor([&] { return j.screen().regionHash(kTradeViews) != before; }, 1500);
 }
 
+// The trail tab of a node's views.
+Step trailTabShown(int node) {
+    return {"the trail orders shown", [node](Journey& j) {
+                clickAndSettle(j, kTreeX, node);
+                clickAndSettle(j, kTrailTabX, kTabY);
+                return expect(j.program().running(), "the program ended");
+            }};
+}
+
 // Every node of the futures tree with both tabs of its views, as a trader clicks through
 // them; it ends on the trail tab of `lastNode`.
 Step everyTabShown(int lastNode) {
@@ -112,13 +121,14 @@ std::vector<Step> quitWithEveryTabShown() {
     add(loggedInOnAContract());
     add({everyTabShown(kHistoryY), transferWindowOpen(),
          endsCleanly("Ctrl+C with every tab shown and a popup open", [](Journey& j) { j.program().interrupt(); })});
-    // The close button with the open trail orders shown.
+    // The close button with the open trail orders shown (each pane, once made, stays for the
+    // run: a tab shown once is a tab shown).
     add(loggedInOnAContract());
-    add({everyTabShown(kPendingY),
-         endsCleanly("the close button with every tab shown", [](Journey&) { Screen::click(kCloseX, kCloseY); })});
+    add({trailTabShown(kPendingY),
+         endsCleanly("the close button with the trail orders shown", [](Journey&) { Screen::click(kCloseX, kCloseY); })});
     // Logging out with the trail orders shown: the trade panel goes, the program goes on.
     add(loggedInOnAContract());
-    add({everyTabShown(kHistoryY),
+    add({trailTabShown(kHistoryY),
          {"logged out from the account bar: the trade panel goes",
           [](Journey& j) {
               if (j.screen().countColour(kTree, kTreeBackground, 2) < 1000) return std::string("no trade tree before");

@@ -1,8 +1,9 @@
 #pragma once
 // The quit journey's part with an account: a trader of the international site clicks through
-// every tab of the trade panel (the futures trail lists last), opens a popup, and quits by
-// Ctrl+C, then by the close button, then logs out; each end is clean (exit code 0, no report
-// of a sanitizer or the run-time library on the program's stderr).
+// every tab of the trade panel (the futures trail lists last), opens a popup and quits by
+// Ctrl+C; then, started again, quits by the close button with the trail orders shown; then,
+// started again, logs out with them shown and quits. Each end is clean (exit code 0, no
+// report of a sanitizer or the run-time library on the program's stderr).
 
 #include <vector>
 
