@@ -41,10 +41,7 @@ protected:
         before = listenerCounts();
         MainFrameFactories factories;
         factories.tradePanel = [](const std::string& frameName) -> MainFrameTradePanel* {
-            UITradePanel::FuturesPanes futures;
-            futures.accountBar = FuturesWindows::createAccountBar;
-            futures.views = FuturesWindows::createTradeView;
-            return new UITradePanel(frameName, futures);
+            return FuturesWindows::createTradePanel(frameName);
         };
         factories.spotOrderWindow = [](const std::string& frameName) -> CWindowWnd* {
             return new SpotOrderTradeWnd(frameName);
