@@ -1,7 +1,7 @@
 // The main window as the program wires it, with every tab of the trade panel shown once and
-// the last ones (the futures trail lists) still shown, and popups open over it: logging out
-// and destroying the window (as the quit after Ctrl+C does) end cleanly, and nothing of the
-// windows stays in a model they followed.
+// the last ones (the futures trail lists) still shown, and the popups of the account bars and
+// of an order list open over it: logging out and destroying the window (as the quit after
+// Ctrl+C does) end cleanly, and nothing of the windows stays in a model they followed.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -12,6 +12,10 @@
 #include "futures/FuturesTrailOrderManagers.h"
 #include "model/Account2Maps.h"
 #include "model/FuturesAccountList.h"
+#include "ui/spot/BorrowInfoWnd.h"
+#include "ui/spot/BorrowManageWnd.h"
+#include "ui/spot/SpotBalanceInfoWnd.h"
+#include "ui/spot/SpotBorrowWnd.h"
 #include "ui/futures/FuturesDisplaySettingWnd.h"
 #include "ui/futures/FuturesTradeWnd.h"
 #include "ui/futures/FuturesTransferWnd.h"
@@ -115,8 +119,13 @@ protected:
     }
 
     // Popups over the main window, as their buttons open them (without the modal loops, which
-    // would hold the test): the futures transfer, the display settings, an order's deals.
+    // would hold the test): the account bar's balance and borrow information, borrowing and
+    // the loans, the futures transfer, the display settings, an order's deals.
     void openPopups(const std::shared_ptr<NData::Account>& account) {
+        ASSERT_NE(SpotBalanceInfoWnd::popup(mainWindow, POINT{300, 600}), nullptr);
+        ASSERT_NE(BorrowInfoWnd::popup(mainWindow, POINT{400, 600}), nullptr);
+        ASSERT_NE(SpotBorrowWnd::create(mainWindow), nullptr);
+        ASSERT_NE(BorrowManageWnd::create(mainWindow), nullptr);
         auto* transfer = new FuturesTransferWnd("frame0");
         ASSERT_NE(transfer->Create(mainWindow, L"FuturesTransferWnd",
                                    WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW, 0, 0,
