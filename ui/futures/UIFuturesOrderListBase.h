@@ -30,8 +30,7 @@ public:
 
     const std::shared_ptr<Velmor::NData::FuturesOrderList>& getOrders() const { return orders; }
     const OrderListRows& getRows() const { return rows; }
-    // The detail window opened last (null before any); it deletes itself when closed.
-    // The detail window opened last, while it is open.
+    // The detail window opened last, while it is open (it deletes itself when closed).
     UIEntrustDetailWnd* getLastDetailWindow() const;
 
 protected:
