@@ -28,6 +28,8 @@ constexpr int kCloseX = 1266, kCloseY = 12;
 // The account bar's account button and, on its drop list, the first account's "退出" (from
 // the list's top right corner: under the 30-pixel head, the right end of the first row).
 constexpr int kAccountButtonX = 140, kLogoutDx = -22, kLogoutDy = 42;
+// A strip of the list's first row (the account's name), over the views' tab strip.
+const ScreenRect kAccountListRow{60, 634, 200, 16};
 // A resting place for the pointer: over the trades list.
 constexpr int kRestX = 1180, kRestY = 300;
 // The trade panel's area under its account bar, and its tree with the tree's background.
@@ -132,9 +134,18 @@ std::vector<Step> quitWithEveryTabShown() {
          {"logged out from the account bar: the trade panel goes",
           [](Journey& j) {
               if (j.screen().countColour(kTree, kTreeBackground, 2) < 1000) return std::string("no trade tree before");
+              const uint64_t rowBefore = j.screen().regionHash(kAccountListRow);
               Screen::click(kAccountButtonX, kAccountBarY);
+              // The list takes a click once it is drawn (its rows are laid out with its first
+              // picture): its first row stands where the views' tabs were, in text.
               TopWindow list;
-              if (!j.waitFor([&] { return (list = j.screen().findWindow("UILoginedAccountList")).xid != 0; }, kSeenMs))
+              if (!j.waitFor(
+                      [&] {
+                          list = j.screen().findWindow("UILoginedAccountList");
+                          return list.xid != 0 && j.screen().regionHash(kAccountListRow) != rowBefore &&
+                                 j.screen().distinctColours(kAccountListRow) >= 8;
+                      },
+                      kSeenMs))
                   return std::string("no account list");
               j.screenshot("account-list");
               Screen::click(list.rect.x + list.rect.w + kLogoutDx, list.rect.y + kLogoutDy);
