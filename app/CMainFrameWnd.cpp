@@ -419,7 +419,13 @@ void CMainFrameWnd::onPopupOpened() {
 }
 
 void CMainFrameWnd::onPopupClosed() {
-    if (spotOrderWasVisible || futuresTradeWasVisible) onTradeWindowRequested();
+    // A popup tells it from its destruction, which may be part of this window's own (owned
+    // windows go first) or of the quit: the order windows come back on the next turn of the
+    // loop, through this window's Handler, which dies with it, and not while quitting.
+    handler.post([this] {
+        if (Application::getInstance()->isQuitting()) return;
+        if (spotOrderWasVisible || futuresTradeWasVisible) onTradeWindowRequested();
+    });
 }
 
 void CMainFrameWnd::onCurrentAccountChanged() {

@@ -21,10 +21,7 @@ MainFrameFactories ShellWiring::tradeWindowFactories() {
     // The trade panel under the market panel, with the futures panes: the account bar of a
     // contract, and the positions and futures order views of the trade tree.
     factories.tradePanel = [](const std::string& frameName) -> MainFrameTradePanel* {
-        UITradePanel::FuturesPanes futures;
-        futures.accountBar = FuturesWindows::createAccountBar;
-        futures.views = FuturesWindows::createTradeView;
-        return new UITradePanel(frameName, futures);
+        return FuturesWindows::createTradePanel(frameName);
     };
     factories.spotOrderWindow = [](const std::string& frameName) -> CWindowWnd* {
         return new SpotOrderTradeWnd(frameName);

@@ -50,7 +50,7 @@ bool isLegalSioTransition(int from, int to) {
     case SIO_CONNECTING: return from == SIO_NEW || from == SIO_FAILED || from == SIO_CLOSED;
     case SIO_OPEN: return from == SIO_CONNECTING || from == SIO_RECONNECTING;
     case SIO_FAILED: return from == SIO_CONNECTING;
-    case SIO_CLOSED: return from == SIO_OPEN || from == SIO_RECONNECTING;
+    case SIO_CLOSED: return from != SIO_CLOSED;
     case SIO_RECONNECTING: return from == SIO_OPEN;
     default: return false;
     }
@@ -156,19 +156,11 @@ void SioClient::close() {
         if (client_) client_->close();
         return;
     case SIO_CONNECTING:
-        setState(SIO_OPEN);
-        setState(SIO_CLOSED);
-        if (client_) client_->close();
-        return;
     case SIO_RECONNECTING:
-        // No link to close: the retry is stopped and the connection is closed at once.
-        setState(SIO_CLOSED);
-        if (client_) client_->close();
-        return;
     case SIO_NEW:
     case SIO_FAILED:
-        setState(SIO_CONNECTING);
-        setState(SIO_OPEN);
+        // No link to close (a link that never opened is never reported open): the attempt or
+        // the retry is stopped and the connection is closed at once.
         setState(SIO_CLOSED);
         if (client_) client_->close();
         return;
@@ -235,7 +227,15 @@ void SioClient::onReconnecting() {
 
 void SioClient::onRetry() {
     VELMOR_DCHECK_UI_THREAD();
-    if (closeRequested_ || (state_ != SIO_CONNECTING && state_ != SIO_RECONNECTING)) return;
+    if (closeRequested_) return;
+    if (state_ == SIO_OPEN) {
+        // A retry is on its way, so the link is not open, whether or not its drop was
+        // reported: nothing live comes meanwhile, and the user is told.
+        staleSince_ = Platform::MessageLoopClock::now();
+        linkReason_ = lastError();
+        setState(SIO_RECONNECTING);
+    }
+    if (state_ != SIO_CONNECTING && state_ != SIO_RECONNECTING) return;
     ++retries_;
     linkReason_ = lastError();
     linkListeners.notify(*this);

@@ -8,8 +8,10 @@
 // routed element by element to the handler of the element's channel.
 //
 // States (SioClientState): 0 new -> 1 connecting -> 2 open -> 4 closed, or 1 -> 3 failed;
-// an open connection whose link drops is 5 reconnecting until the link is open again (2) or
-// the socket.io client gives up (4). Only the legal transitions happen; an event that would
+// an open connection whose link drops (or whose socket.io client retries while it was open)
+// is 5 reconnecting until the link is open again (2) or the socket.io client gives up (4); a
+// close of a connection whose link is not open goes to 4 at once, never through 2 (a link
+// that never opened is not reported open). Only the legal transitions happen; an event that would
 // need an illegal one (an open or a close reported after close() already ended the
 // connection, a failure reported after it had been open) is ignored with a note on stderr.
 //
@@ -100,7 +102,7 @@ public:
     // A new list of every handler, ascending by key.
     std::vector<std::shared_ptr<SioEventHandler>> getHandlers() const;
     // Unsubscribes the subscribed channels and closes (open: state 4 when the close is
-    // confirmed; connecting: 2 then 4 at once; new or failed: 1, 2, 4 at once). Stops the
+    // confirmed; new, connecting, reconnecting or failed: 4 at once). Stops the
     // keeping connected for good.
     void close();
 

@@ -17,7 +17,8 @@ enum SioClientState : int {
 };
 
 // Whether the state machine allows from -> to: to 1 from 0, 3 or 4; to 2 from 1 or 5; to 3
-// from 1; to 4 from 2 or 5; to 5 from 2.
+// from 1; to 4 from any other state (a close ends a link that never opened without reporting
+// it open); to 5 from 2.
 bool isLegalSioTransition(int from, int to);
 
 }  // namespace SIO

@@ -253,7 +253,8 @@ LRESULT CUIKlinePeriodWnd::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lPara
 
 // ---- the popup ----
 
-CUIKlinePeriodExWnd::CUIKlinePeriodExWnd(CUIKlinePeriodWnd* owner) : bar(owner), frame(owner->frameName()) {}
+CUIKlinePeriodExWnd::CUIKlinePeriodExWnd(CUIKlinePeriodWnd* owner)
+    : bar(owner), barWindow(owner->GetHWND()), frame(owner->frameName()) {}
 
 CUIKlinePeriodExWnd::~CUIKlinePeriodExWnd() = default;
 
@@ -278,7 +279,8 @@ void CUIKlinePeriodExWnd::Notify(TNotifyUI& msg) {
         currentOption = name;
         if (auto* m = static_cast<COptionUI*>(markerControl(name))) m->Selected(true);
         // The bar's option is selected in turn; its selection change makes the bar switch.
-        bar->promoteOption(name);
+        // (A layout change may have closed the bar while the popup stayed open.)
+        if (::IsWindow(barWindow)) bar->promoteOption(name);
         ShowWindow(false, false);
     } else if (msg.sType == DUI_MSGTYPE_MOUSEENTER) {
         if (msg.pSender->GetName() == L"shield")

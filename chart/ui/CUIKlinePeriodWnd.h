@@ -130,6 +130,7 @@ protected:
     LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 
 private:
-    CUIKlinePeriodWnd* bar;
+    CUIKlinePeriodWnd* bar;  // valid while barWindow is a window
+    HWND barWindow;
     std::string frame;
 };

@@ -50,7 +50,8 @@ constexpr UINT kTechIndexTextStyle = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
 
 const wchar_t* const CUITechIndexWnd::kCountText = L"可同时显示 9 个技术指标";
 
-CUITechIndexWnd::CUITechIndexWnd(const std::string& pane, CWindowWnd* ownerWindow) : paneName(pane), owner(ownerWindow) {}
+CUITechIndexWnd::CUITechIndexWnd(const std::string& pane, CWindowWnd* ownerWindow)
+    : paneName(pane), owner(ownerWindow ? ownerWindow->GetHWND() : nullptr) {}
 
 CUITechIndexWnd::~CUITechIndexWnd() = default;
 
@@ -116,7 +117,7 @@ void CUITechIndexWnd::InitWindow() {
 }
 
 void CUITechIndexWnd::repaintOwner() {
-    if (owner && ::IsWindow(owner->GetHWND())) ::InvalidateRect(owner->GetHWND(), nullptr, TRUE);
+    if (::IsWindow(owner)) ::InvalidateRect(owner, nullptr, TRUE);
 }
 
 void CUITechIndexWnd::selectMainEntry(const std::string& n) {

@@ -72,7 +72,8 @@ private:
     DWORD rowHover = 0xFF555555;
     std::string paneName;
     std::string selectedMain;
-    CWindowWnd* owner;
+    // The chart view's window, by handle: a layout change may close the view first.
+    HWND owner;
     CControlUI* shieldLeft = nullptr;
     bool mouseInside = false;
 };

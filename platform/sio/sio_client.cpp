@@ -146,6 +146,9 @@ constexpr long kConnectTimeoutMs = 15000;
 constexpr long kCloseTimeoutMs = 4000;
 // How long sync_close and destruction let a graceful close run before cutting the link.
 constexpr long kStopTimeoutMs = 1000;
+// How long the last client to let go of a network thread waits for it to finish the last
+// handlers of its connections (those given up are still closing) before cutting them short.
+constexpr long kThreadEndMs = 1000;
 
 }  // namespace
 
@@ -392,6 +395,7 @@ void client_impl::syncClose() {
         stop([&stopped] { stopped.set_value(); });
     });
     done.wait();
+    loop_->finish_released(Ms(kThreadEndMs));
 }
 
 void client_impl::detachListeners() {
@@ -412,6 +416,8 @@ void client_impl::shutdown() {
         return;
     }
     syncClose();
+    // Stopped before (sync_close, or a failed start): the thread it held may still be ending.
+    loop_->finish_released(Ms(kThreadEndMs));
 }
 
 void client_impl::postSend(std::string&& frame) {
@@ -674,8 +680,10 @@ void client_impl::onPing(const frame& f) {
 }
 
 void client_impl::onEngineClose() {
+    // Giving the connection up forgets that it was open: ask first.
+    const bool wasOpen = nsOpen_;
     abandonConnection(websocketpp::close::status::normal, "");
-    if (nsOpen_)
+    if (wasOpen)
         dropped("the server closed the session");
     else
         attemptFailed("the server closed the session");
@@ -782,6 +790,12 @@ void client_impl::abandonConnection(websocketpp::close::status::value code, cons
 }
 
 void client_impl::attemptFailed(const std::string& reason) {
+    // The end of a link that was open is a drop, whichever way it was noticed: its listeners
+    // hear that it is reconnecting before any retry.
+    if (phase_ == Phase::open) {
+        dropped(reason);
+        return;
+    }
     setLastError(reason);
     abandonConnection(websocketpp::close::status::normal, "");
     if (attempt_ < static_cast<unsigned>(session_.attempts))

@@ -13,7 +13,9 @@
 // its clients, one at a time, so a listener must not wait for another thread. Destroying the
 // client stops the connection, waits for a listener that is running on another thread to
 // return, and guarantees that none runs afterwards; so do not destroy a client from a thread
-// that a listener waits for.
+// that a listener waits for. The client that lets go of a thread last (by sync_close or its
+// destruction, from another thread) also waits, for a second at most, for the thread to
+// finish its connections' last handlers and end, so that none runs while the process exits.
 
 #include <cstdint>
 #include <functional>
@@ -92,7 +94,8 @@ public:
     void close();
     // close(), then waits until the client has closed (its close listener has run; a close
     // the server does not confirm within a second is cut short) and has let go of the
-    // network thread. Just close() when called from the network thread.
+    // network thread, and, when no other client holds that thread, until it has ended (see
+    // above). Just close() when called from the network thread.
     void sync_close();
 
     // True while the namespace is connected.

@@ -1,7 +1,21 @@
 #include "platform/sio/sio_network_loop.h"
 
+#include <vector>
+
 namespace sio {
 namespace detail {
+
+namespace {
+
+// Loops whose pending work a bound cut short: kept, reachable, until the process ends.
+void keepUntilExit(std::shared_ptr<network_loop> loop) {
+    static std::mutex* const lock = new std::mutex;
+    static std::vector<std::shared_ptr<network_loop>>* const kept = new std::vector<std::shared_ptr<network_loop>>;
+    std::lock_guard<std::mutex> g(*lock);
+    kept->push_back(std::move(loop));
+}
+
+}  // namespace
 
 std::shared_ptr<network_loop> network_loop::shared() {
     static const std::shared_ptr<network_loop> loop = create();
@@ -9,6 +23,16 @@ std::shared_ptr<network_loop> network_loop::shared() {
 }
 
 std::shared_ptr<network_loop> network_loop::create() { return std::shared_ptr<network_loop>(new network_loop()); }
+
+network_loop::~network_loop() {
+    // The last reference goes on the thread itself only as it leaves (its own hold on the
+    // loop): there is nothing left to wait for.
+    if (!thread_.joinable()) return;
+    if (thread_.get_id() == std::this_thread::get_id())
+        thread_.detach();
+    else
+        thread_.join();
+}
 
 void network_loop::acquire() {
     std::lock_guard<std::mutex> g(mutex_);
@@ -20,10 +44,12 @@ void network_loop::acquire() {
 
 void network_loop::startThread() {
     // Called with mutex_ held and no thread in the loop: the last one has left it for good,
-    // so nothing else touches the loop while it is restarted.
+    // so nothing else touches the loop while it is restarted. One that left without being
+    // joined is past its last step on the loop.
+    if (thread_.joinable()) thread_.join();
     io_.restart();
     running_ = true;
-    std::thread([self = shared_from_this()] { self->run(); }).detach();
+    thread_ = std::thread([self = shared_from_this()] { self->run(); });
 }
 
 void network_loop::release() {
@@ -36,6 +62,26 @@ bool network_loop::running() const {
     return running_;
 }
 
+bool network_loop::finish_released(std::chrono::milliseconds bound) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    const auto leftOrHeld = [this] { return !running_ || holds_ > 0; };
+    if (holds_ > 0 || !thread_.joinable()) return true;
+    bool finished = left_.wait_for(lock, bound, leftOrHeld);
+    if (holds_ > 0) return true;  // needed again meanwhile: the thread goes on for the new holder
+    if (!finished) {
+        // What is left (a connection attempt or a close waiting on a silent peer) would hold
+        // the thread for seconds more: the thread leaves after the handler it is running.
+        io_.stop();
+        left_.wait(lock, leftOrHeld);
+        if (holds_ > 0) return true;
+    }
+    std::thread thread = std::move(thread_);
+    lock.unlock();
+    thread.join();
+    if (!finished) keepUntilExit(shared_from_this());
+    return finished;
+}
+
 void network_loop::run() {
     threadId_.store(std::this_thread::get_id());
     for (;;) {
@@ -44,9 +90,10 @@ void network_loop::run() {
         if (holds_ == 0) {
             threadId_.store(std::thread::id());
             running_ = false;
+            left_.notify_all();
             return;
         }
-        // Held again just as the loop ran out of work.
+        // Held again just as the loop ran out of work (or was stopped).
         io_.restart();
     }
 }

@@ -8,9 +8,15 @@
 // The thread runs while at least one client holds the loop: it starts with the first hold
 // and ends once the last is released and what is still pending on the loop (a connection
 // finishing its close) is done. Every handler of the loop's clients runs on it, one at a time.
-// Threading: acquire, release and on_thread from any thread, also from the network thread.
+// The client that lets go last joins the thread (finish_released), so that no handler runs
+// once the process goes on to its exit: a detached thread would still be finishing the last
+// handlers of dropped connections while the libraries' statics are destroyed under it.
+// Threading: acquire, release and on_thread from any thread, also from the network thread;
+// finish_released from any other thread.
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -29,6 +35,7 @@ public:
     // A loop of one's own. A running thread holds its loop, so the loop outlives a connection
     // still closing on it after its client is gone.
     static std::shared_ptr<network_loop> create();
+    ~network_loop();
 
     boost::asio::io_context& io() { return io_; }
     bool on_thread() const { return std::this_thread::get_id() == threadId_.load(); }
@@ -39,16 +46,25 @@ public:
     void release();
     // Whether the thread is running (or about to end).
     bool running() const;
+    // Called by a client after it let go of the loop, not on the network thread. While others
+    // still hold the loop, nothing. Otherwise waits up to `bound` for the thread to finish
+    // what is pending, then stops what is left and joins the thread. Answers false when the
+    // bound cut pending work short: that work stays queued, never run, and the loop is kept
+    // until the process ends (destroying it would run the connections' clean-up during the
+    // exit).
+    bool finish_released(std::chrono::milliseconds bound);
 
 private:
     network_loop() = default;
     void startThread();
     void run();
 
-    // Guards holds_, running_ and work_.
+    // Guards holds_, running_, thread_ and work_.
     mutable std::mutex mutex_;
+    std::condition_variable left_;  // the thread has left the loop (running_ false)
     int holds_ = 0;
     bool running_ = false;
+    std::thread thread_;
     boost::asio::io_context io_;
     std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work_;
     std::atomic<std::thread::id> threadId_{std::thread::id()};

@@ -91,6 +91,19 @@ void releaseFocusFrom(Window* w) {
     if (st.capture && isDescendantOrSelf(st.capture, w->handle)) ReleaseCapture();
 }
 
+// Whether the window's destruction has begun: its own, a parent's, or its top-level
+// window's owner's (owned windows go first).
+bool isGoingAway(const Window* w) {
+    for (; w; w = w->isChild() ? win(w->parent) : nullptr) {
+        if (w->destroying) return true;
+        if (!w->isChild() && w->owner) {
+            const Window* owner = win(w->owner);
+            return owner && owner->destroying;
+        }
+    }
+    return false;
+}
+
 void collectPreOrder(HWND h, std::vector<HWND>& out) {
     Window* w = win(h);
     if (!w) return;
@@ -552,15 +565,23 @@ BOOL DestroyWindow(HWND h) {
         }
     w = win(h);
     if (!w) return TRUE;
-    if (!w->isChild() && w->visible()) {
-        w->style &= ~WS_VISIBLE;
-        if (g_host) g_host->windowShown(h, false);
-    }
-    releaseFocusFrom(w);
     std::vector<HWND> pre;
     collectPreOrder(h, pre);
     for (HWND x : pre)
         if (Window* xw = win(x)) xw->destroying = true;
+    // The whole subtree is hidden before anything of it is destroyed, parents before their
+    // children, and each window that was shown hears it: a pane that lets go of what it
+    // follows when hidden has let go before its destruction begins, whether it goes alone or
+    // with the window it lies in. (A window being destroyed is never shown again.)
+    for (HWND x : pre) {
+        Window* xw = win(x);
+        if (!xw || !(xw->style & WS_VISIBLE)) continue;
+        xw->style &= ~WS_VISIBLE;
+        if (!xw->isChild() && g_host) g_host->windowShown(x, false);
+        sendShow(xw, false, 0);
+    }
+    if (!(w = win(h))) return TRUE;
+    releaseFocusFrom(w);
     for (HWND x : pre)
         if (win(x)) sendMessage(x, WM_DESTROY, 0, 0);
     std::vector<HWND> post;
@@ -747,6 +768,9 @@ BOOL ShowWindow(HWND h, int cmd) {
         }
         return TRUE;
     }
+    // A window whose destruction has begun (or its owner's: it goes first) stays hidden: what
+    // it would show or follow on showing would outlive it.
+    if (isGoingAway(w)) return wasVisible;
     if (cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED || cmd == SW_SHOWMINNOACTIVE) {
         if (!wasVisible) {
             w->style |= WS_VISIBLE;

@@ -91,6 +91,8 @@ void pushContractPrice(Journey& j, double last) {
     j.exchange().control("push/send", body);
 }
 
+}  // namespace
+
 Step internationalSiteTab() {
     return {"the login window on the international site's tab", [](Journey& j) {
                 const TopWindow w = loginWindow(j);
@@ -131,6 +133,8 @@ Step chooseContract() {
                               "the volume pane shows no bars");
             }};
 }
+
+namespace {
 
 Step transfer() {
     return {"2 BTC moved from the spot to the futures account", [](Journey& j) {

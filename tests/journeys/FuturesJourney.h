@@ -11,5 +11,11 @@ namespace Journeys {
 
 std::vector<Step> futuresJourney();
 
+// On the login window: the international site's tab chosen.
+Step internationalSiteTab();
+// This week's BTC contract chosen from the title band's coin list: the futures order window
+// opens.
+Step chooseContract();
+
 }  // namespace Journeys
 }  // namespace Velmor

@@ -7,6 +7,7 @@
 #include "JourneySteps.h"
 #include "LendingJourney.h"
 #include "PushOutageJourney.h"
+#include "QuitJourney.h"
 #include "QQLoginJourney.h"
 #include "StrategyJourney.h"
 
@@ -122,9 +123,10 @@ std::vector<Step> firstStart() {
     return {startProgram(), mainFrameLive(true), tickerMoves()};
 }
 
-// Quitting: Ctrl+C on the terminal, then (started again on the same home) the close button.
+// Quitting: Ctrl+C on the terminal, then (started again on the same home) the close button;
+// then both again, and a logout, with an account and every tab of the trade panel shown.
 std::vector<Step> quit() {
-    return {
+    std::vector<Step> steps{
         startProgram(),
         mainFrameLive(false),
         tickerMoves(),
@@ -156,6 +158,10 @@ std::vector<Step> quit() {
              return expect(status == 0, "ended with status " + std::to_string(status));
          }},
     };
+    // Then with an account, every tab of the trade panel shown and a popup open.
+    const std::vector<Step> withAccount = quitWithEveryTabShown();
+    steps.insert(steps.end(), withAccount.begin(), withAccount.end());
+    return steps;
 }
 
 // --- Journey 2: logging in --------------------------------------------------------------------

@@ -26,15 +26,16 @@ TEST(PushTextsTest, ValuesThatWouldChangeTheTextAreRefused) {
 }
 
 TEST(PushTextsTest, StateMachineAllowsOnlyTheListedTransitions) {
-    // to 1 from 0, 3, 4; to 2 from 1; to 3 from 1; to 4 from 2.
-    const bool legal[5][5] = {
-        // to:  0      1      2      3      4
-        {false, true, false, false, false},   // from 0
-        {false, false, true, true, false},    // from 1
-        {false, false, false, false, true},   // from 2
-        {false, true, false, false, false},   // from 3
-        {false, true, false, false, false},   // from 4
+    // to 1 from 0, 3, 4; to 2 from 1, 5; to 3 from 1; to 4 from any other; to 5 from 2.
+    const bool legal[6][6] = {
+        // to:  0      1      2      3      4      5
+        {false, true, false, false, true, false},   // from 0
+        {false, false, true, true, true, false},    // from 1
+        {false, false, false, false, true, true},   // from 2
+        {false, true, false, false, true, false},   // from 3
+        {false, true, false, false, false, false},  // from 4
+        {false, false, true, false, true, false},   // from 5
     };
-    for (int from = 0; from < 5; ++from)
-        for (int to = 0; to < 5; ++to) EXPECT_EQ(isLegalSioTransition(from, to), legal[from][to]) << from << "->" << to;
+    for (int from = 0; from < 6; ++from)
+        for (int to = 0; to < 6; ++to) EXPECT_EQ(isLegalSioTransition(from, to), legal[from][to]) << from << "->" << to;
 }

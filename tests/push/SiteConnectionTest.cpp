@@ -220,6 +220,26 @@ TEST_F(SiteConnectionTest, WhileTheExchangeIsDownTheConnectionSaysSoAndWhyAndCom
     EXPECT_EQ(cn().getLinkReason(), "");
 }
 
+TEST_F(SiteConnectionTest, ALinkTheExchangeEndsAndThenRefusesIsReconnectingAndSaysWhyAtEveryRetry) {
+    openBoth();
+    std::vector<int> states;
+    OS::Subscription s = cn().stateListeners.subscribe([&](SioClient& c) { states.push_back(c.getState()); });
+    std::vector<std::string> said;
+    OS::Subscription l = cn().linkListeners.subscribe([&](SioClient& c) { said.push_back(c.describeLink()); });
+    // The exchange ends every open link (an Engine.IO close) and refuses the new ones.
+    control("push/refuse", "{\"ms\":600000}");
+    control("push/frame", "{\"frame\":\"1\"}");
+    ASSERT_TRUE(pumpUntil([this] { return cn().getRetryCount() >= 3; }));
+    EXPECT_EQ(states, (std::vector<int>{SIO_RECONNECTING}));
+    EXPECT_NE(cn().getStaleSince(), 0u);
+    EXPECT_EQ(cn().describeLink().rfind("reconnecting for ", 0), 0u) << cn().describeLink();
+    EXPECT_NE(cn().getLinkReason().find("websocket upgrade refused: HTTP 4"), std::string::npos) << cn().getLinkReason();
+    for (const std::string& text : said) EXPECT_NE(text, "open");
+    control("push/refuse", "{\"ms\":0}");
+    ASSERT_TRUE(pumpUntil([this] { return bothOpen(); }));
+    EXPECT_EQ(states, (std::vector<int>{SIO_RECONNECTING, SIO_OPEN}));
+}
+
 TEST_F(SiteConnectionTest, AFloodWaitsAsOneValuePerChannelWhileTheUiThreadIsBusy) {
     // The flood stands in front of the server's pings: a heartbeat that waits for the
     // client to read through it.
@@ -424,13 +444,13 @@ TEST_F(SiteConnectionTest, TheCloseTaskGivesUpAfterFiveSecondsOnTheLoopClock) {
 }
 
 TEST_F(SiteConnectionTest, CloseTasksOfConnectionsThatAreNotOpenEndAtOnce) {
-    // Connecting: walked to closed inside close(), 2 then 4.
+    // Connecting: closed at once inside close(), never reported open.
     std::vector<int> states;
     OS::Subscription s = cn().stateListeners.subscribe([&](SioClient& c) { states.push_back(c.getState()); });
     auto connecting = std::make_shared<CloseSioClientTask>(map->get("cn"));
     OS::TaskManager::getInstance()->addTask(connecting);
     EXPECT_EQ(connecting->getState(), OS::TASK_SUCCEEDED);
-    EXPECT_EQ(states, (std::vector<int>{SIO_OPEN, SIO_CLOSED}));
+    EXPECT_EQ(states, (std::vector<int>{SIO_CLOSED}));
 
     // Never connected: ends without touching it.
     auto fresh = std::make_shared<SioClient>("cn", "");

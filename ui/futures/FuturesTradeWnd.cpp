@@ -489,6 +489,7 @@ void FuturesTradeWnd::placeNormalOrder(const std::string& tradeType, const std::
     auto task = std::make_shared<TASK::FuturesTradeTask>(params, account);
     task->stateChanged.add(&taskCallback);
     lastTask = task;
+    lastTaskEditor = editor;
     if (!OS::TaskManager::getInstance()->addTask(task)) {
         leaveLastTask();
         lastTask.reset();
@@ -523,6 +524,7 @@ void FuturesTradeWnd::placeTrailOrder(const std::string& tradeType, const std::s
     auto task = std::make_shared<TASK::FuturesTrailTradeTask>(params, account);
     task->stateChanged.add(&taskCallback);
     lastTask = task;
+    lastTaskEditor = editor;
     if (!OS::TaskManager::getInstance()->addTask(task)) {
         leaveLastTask();
         lastTask.reset();
@@ -531,16 +533,18 @@ void FuturesTradeWnd::placeTrailOrder(const std::string& tradeType, const std::s
 }
 
 void FuturesTradeWnd::onTaskStateChanged(const OS::Task& t) {
-    if (!lastTask || &t != lastTask.get()) return;
-    editor->setSubmitting(t.getState() == OS::TASK_RUNNING);
+    if (!lastTask || &t != lastTask.get() || !lastTaskEditor) return;
+    // The answer goes to the form the order was sent from, whatever kind is chosen meanwhile.
+    NData::FuturesEditorBase& sender = *lastTaskEditor;
+    sender.setSubmitting(t.getState() == OS::TASK_RUNNING);
     updateButtons();
     if (t.getState() == OS::TASK_FAILED) {
         if (t.isInstanceOf(TASK::FuturesTradeTask::classId))
-            editor->setErrorMessage(FuturesUi::failureText(L"", static_cast<const TASK::FuturesTradeTask&>(t)));
+            sender.setErrorMessage(FuturesUi::failureText(L"", static_cast<const TASK::FuturesTradeTask&>(t)));
         else if (t.isInstanceOf(TASK::FuturesTrailTradeTask::classId))
-            editor->setErrorMessage(FuturesUi::failureText(L"", static_cast<const TASK::FuturesTrailTradeTask&>(t)));
+            sender.setErrorMessage(FuturesUi::failureText(L"", static_cast<const TASK::FuturesTrailTradeTask&>(t)));
     } else if (t.getState() == OS::TASK_SUCCEEDED) {
-        editor->reset();
-        editor->setErrorMessage(kFuturesTradePlaced);
+        sender.reset();
+        sender.setErrorMessage(kFuturesTradePlaced);
     }
 }

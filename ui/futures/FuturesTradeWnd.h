@@ -104,6 +104,8 @@ private:
     UIFuturesTradeEdit* currentPane = nullptr;
     std::shared_ptr<Velmor::NData::FuturesEditorBase> editor;
     std::shared_ptr<Velmor::OS::Task> lastTask;
+    // The form lastTask was sent from.
+    std::shared_ptr<Velmor::NData::FuturesEditorBase> lastTaskEditor;
     int baseHeight = kNormalBaseHeight;
     // Off while the account may not trade futures.
     bool tradingEnabled = true;

@@ -5,6 +5,7 @@
 #include "ui/futures/UIFuturesHoldPositionList.h"
 #include "ui/futures/UIFuturesOrderContainers.h"
 #include "ui/spot/TradeTreeSelection.h"
+#include "ui/spot/UITradePanel.h"
 
 namespace FuturesWindows {
 
@@ -30,6 +31,13 @@ OWindowImplBase* createTradeView(int node, const std::string& frameName, std::ws
         default:
             return nullptr;
     }
+}
+
+UITradePanel* createTradePanel(const std::string& frameName) {
+    UITradePanel::FuturesPanes futures;
+    futures.accountBar = createAccountBar;
+    futures.views = createTradeView;
+    return new UITradePanel(frameName, futures);
 }
 
 }  // namespace FuturesWindows

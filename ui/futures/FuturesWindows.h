@@ -13,6 +13,7 @@
 class OWindowImplBase;
 class UIAccountContainer;
 class FuturesTradeWnd;
+class UITradePanel;
 
 namespace FuturesWindows {
 
@@ -23,5 +24,8 @@ UIAccountContainer* createAccountBar(WindowImplBase* owner, CPaintManagerUI* pai
 // The view of a futures node of the trade tree (positions, open orders, finished orders), not
 // yet a window, and the window name to create it with; null for any other node.
 OWindowImplBase* createTradeView(int node, const std::string& frameName, std::wstring& windowName);
+// A frame's trade panel with the futures panes (the account bar of a contract, the views of
+// the futures nodes), not yet a window.
+UITradePanel* createTradePanel(const std::string& frameName);
 
 }  // namespace FuturesWindows

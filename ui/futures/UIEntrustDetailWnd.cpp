@@ -3,6 +3,8 @@
 #include "app/controls/CListContainerElementUIEx.h"
 #include "core/TaskManager.h"
 #include "futures/FuturesOrderHistoryManager.h"
+#include "model/Account.h"
+#include "model/AccountList.h"
 #include "model/DisplaySigns.h"
 #include "rest/requests/FuturesDetailItem.h"
 #include "store/PropertyManager.h"
@@ -23,16 +25,26 @@ UIEntrustDetailWnd::UIEntrustDetailWnd(const std::string& frameName, const API::
     : FrameNamedObject(frameName), query(query), account(std::move(account)), coinSign(std::move(coinSign)) {
     task = std::make_shared<TASK::FuturesEntrustDetailTask>(this->query, this->account);
     taskCallback = [this](const OS::Task& t) { onTaskChanged(t); };
+    accountCallback = [this](Util::List<std::shared_ptr<NData::Account>>*, const int&) { onAccountChanged(); };
 }
 
 UIEntrustDetailWnd::~UIEntrustDetailWnd() {
     // A load that ends after the window has gone reaches nothing.
     task->stateChanged.remove(&taskCallback);
+    if (auto* accounts = NData::AccountList::peekInstance()) accounts->currentChanged.remove(&accountCallback);
 }
 
 void UIEntrustDetailWnd::InitWindow() {
     list = FuturesUi::findControl<CListUI>(m_PaintManager, L"vqlistorder");
     for (int i = 0; i < 5; ++i) headers[i] = m_PaintManager.FindControl(kEntrustDetailHeaders[i]);
+    NData::AccountList::getInstance()->currentChanged.add(&accountCallback);
+}
+
+void UIEntrustDetailWnd::onAccountChanged() {
+    // The deals of an account that logged out, or is no longer the one the lists show, go.
+    NData::AccountList* accounts = NData::AccountList::getInstance();
+    const bool current = accounts->getCurrentIndex() >= 0 && accounts->getCurrent() == account;
+    if (!account || !account->isLoggedIn() || !current) Close(IDCANCEL);
 }
 
 LRESULT UIEntrustDetailWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL& bHandled) {

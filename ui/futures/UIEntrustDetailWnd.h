@@ -4,7 +4,8 @@
 // the order's query; it loads the deals at every showing and grows to fit them. It holds the
 // order's ids only, never the order record, so an order that leaves the lists meanwhile
 // leaves nothing dangling; a load that fails (the order is gone, the session ended) empties
-// the window to "暂无数据" instead of leaving it loading for ever.
+// the window to "暂无数据" instead of leaving it loading for ever. It closes when its account
+// logs out or stops being the current one.
 //
 // Ownership: made with `new` by the order list; deletes itself after its final message.
 // Threading: UI thread only.
@@ -14,6 +15,7 @@
 
 #include "app/controls/OWindowImplBase.h"
 #include "core/Task.h"
+#include "model/AccountList.h"
 #include "model/FrameNamedObject.h"
 #include "rest/requests/RequestParams.h"
 
@@ -52,6 +54,7 @@ protected:
     LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 
 private:
+    void onAccountChanged();
     void startLoading();
     void onTaskChanged(const Velmor::OS::Task& t);
     void fillRows(const Velmor::API::FuturesDetailList* deals);
@@ -65,6 +68,7 @@ private:
     const std::wstring coinSign;
     std::shared_ptr<Velmor::TASK::FuturesEntrustDetailTask> task;
     Velmor::OS::Task::Callback taskCallback;
+    Velmor::NData::AccountList::IndexListeners::Callback accountCallback;
     bool shown = false;
 
     CListUI* list = nullptr;

@@ -235,4 +235,10 @@ void UIFuturesOrderListBase::openDetail(const std::wstring& ids) {
         return;
     detail->CenterWindow();
     lastDetail = detail;
+    lastDetailWindow = detail->GetHWND();
+}
+
+UIEntrustDetailWnd* UIFuturesOrderListBase::getLastDetailWindow() const {
+    // The window deletes itself when it closes; handles are never used again.
+    return ::IsWindow(lastDetailWindow) ? lastDetail : nullptr;
 }

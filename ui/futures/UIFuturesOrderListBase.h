@@ -30,8 +30,8 @@ public:
 
     const std::shared_ptr<Velmor::NData::FuturesOrderList>& getOrders() const { return orders; }
     const OrderListRows& getRows() const { return rows; }
-    // The detail window opened last (null before any); it deletes itself when closed.
-    UIEntrustDetailWnd* getLastDetailWindow() const { return lastDetail; }
+    // The detail window opened last, while it is open (it deletes itself when closed).
+    UIEntrustDetailWnd* getLastDetailWindow() const;
 
 protected:
     enum Column {
@@ -71,7 +71,8 @@ protected:
     std::shared_ptr<Velmor::NData::FuturesOrderList> orders;
     OrderListRows rows;
     const bool pending;
-    UIEntrustDetailWnd* lastDetail = nullptr;
+    UIEntrustDetailWnd* lastDetail = nullptr;  // valid while lastDetailWindow is a window
+    HWND lastDetailWindow = nullptr;
     CControlUI* operateHeader = nullptr;
 
 private:

@@ -146,16 +146,19 @@ void UIFuturesTrailListBase::refreshRows() {
 
 void UIFuturesTrailListBase::subscribeModels() {
     if (!orders) return;
-    map().replaced.add(&onMapChanged);
+    subscribedMap = &map();
+    subscribedMap->replaced.add(&onMapChanged);
     NData::AccountList::getInstance()->currentChanged.add(&onAccountSelected);
     frame->coinChanged.add(&onFrameChanged);
     NData::PropertyManager::getInstance()->changeListeners.add(&onPropertyChanged);
     if (pending) orders->replaced.add(&onReplaced);
 }
 
+// Through what subscribing stored, never a virtual: the destructor calls it too.
 void UIFuturesTrailListBase::unsubscribeModels() {
     if (!orders) return;
-    map().replaced.remove(&onMapChanged);
+    if (subscribedMap) subscribedMap->replaced.remove(&onMapChanged);
+    subscribedMap = nullptr;
     if (auto* l = NData::AccountList::peekInstance()) l->currentChanged.remove(&onAccountSelected);
     frame->coinChanged.remove(&onFrameChanged);
     if (auto* l = NData::PropertyManager::peekInstance()) l->changeListeners.remove(&onPropertyChanged);

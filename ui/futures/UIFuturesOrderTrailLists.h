@@ -59,6 +59,8 @@ protected:
     const unsigned periodMs;
 
 private:
+    // The map the pane follows while subscribed (the typed part's map()).
+    Velmor::NData::TrailOrderMap* subscribedMap = nullptr;
     Velmor::NData::AccountList::IndexListeners::Callback onAccountSelected;
     Velmor::NData::Frame::FrameCallback onFrameChanged;
     Velmor::NData::TrailOrderMap::KeyCallback onMapChanged;

@@ -582,16 +582,21 @@ void UISpotOrderTrade::refuseOrder() {
 void UISpotOrderTrade::startOrderTask(const std::shared_ptr<OS::Task>& task) {
     task->stateChanged.add(&orderTaskCallback_);
     orderTask_ = task;
+    // The answer belongs to the form that sent the order, whatever kind is chosen meanwhile.
+    orderEditor_ = editor_;
     if (OS::TaskManager::getInstance()->addTask(task)) return;
     // A task of the same work still runs (an order whose answer has not come): this click
     // starts nothing and says why.
     task->stateChanged.remove(&orderTaskCallback_);
     orderTask_.reset();
+    orderEditor_.reset();
     editor_->setErrorText(kUISpotOrderTradeBusy);
 }
 
 void UISpotOrderTrade::onOrderTaskChanged(const OS::Task& task) {
-    if (!editor_) return;
+    if (&task != orderTask_.get() || !orderEditor_) return;
+    // Held here: the answer's own steps may let go of the members.
+    const std::shared_ptr<Editor> editor = orderEditor_;
     const auto* accountTask = dynamic_cast<const TASK::AccountTask*>(&task);
     if (!accountTask) return;
     const OS::TaskState state = task.getState();
@@ -600,35 +605,37 @@ void UISpotOrderTrade::onOrderTaskChanged(const OS::Task& task) {
     std::shared_ptr<NData::Account> account = accountTask->getAccount();
     if (account && !account->isLoggedIn()) account.reset();
 
-    editor_->submitting = state == OS::TASK_RUNNING;
+    editor->submitting = state == OS::TASK_RUNNING;
     updateTradeButton();
     switch (state) {
         case OS::TASK_RUNNING:
-            editor_->setErrorText(kUISpotOrderTradeSending);
+            editor->setErrorText(kUISpotOrderTradeSending);
             break;
         case OS::TASK_SUCCEEDED:
             orderTask_.reset();
-            editor_->setErrorText(kUISpotOrderTradePlaced);
+            orderEditor_.reset();
+            editor->setErrorText(kUISpotOrderTradePlaced);
             if (account) refreshUserInfo(account);
             clearPassword();
-            editor_->reset();
+            editor->reset();
             if (auto* manager = NData::SpotAccountManager::getInstance()) manager->refreshCurrentAccount();
             break;
         case OS::TASK_FAILED:
             orderTask_.reset();
+            orderEditor_.reset();
             // An answer that never came (or says nothing) leaves the order's fate open: it
             // may have been placed. It is not sent again; the lists tell.
             if (message.empty() || uiSpotOrderTradeAnswerLost(task)) message = API::kOutcomeUnknownText;
             clearPassword();
-            editor_->setErrorText(message);
+            editor->setErrorText(message);
             if (uiSpotOrderTradePasswordRefusal(message) && account) {
                 NData::AccountSettingsManager::getInstance()->setTradePasswordEnabled(account->getName(), 0);
-                editor_->setNeedTradePassword(true);
+                editor->setNeedTradePassword(true);
                 if (password_) password_->SetFocus();
             }
             break;
         default:
-            editor_->setErrorText(L"");
+            editor->setErrorText(L"");
             break;
     }
 }

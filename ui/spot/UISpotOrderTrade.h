@@ -146,6 +146,8 @@ private:
     UISpotOrderTradeEdit* panel_ = nullptr;
     std::shared_ptr<Editor> editor_;
     std::shared_ptr<Velmor::OS::Task> orderTask_;
+    // The form the running order was sent from: its answer goes there.
+    std::shared_ptr<Editor> orderEditor_;
     std::shared_ptr<Velmor::OS::Task> userInfoTask_;
 
     CControlUI* freeName_ = nullptr;

@@ -12,6 +12,7 @@
 #include "app/PriceAlertWnd.h"
 #include "app/VersionInfoWnd.h"
 #include "app/login/CLoginWnd.h"
+#include "core/StringUtil.h"
 #include "model/AccountList.h"
 #include "model/AccountManager.h"
 #include "model/CoinList.h"
@@ -543,6 +544,47 @@ TEST_F(MainFrameTest, FrameZeroGoesWithTheFrameAndNoPointerToItIsLeft) {
     EXPECT_EQ(Application::getInstance()->getMainFrame(), nullptr);
     EXPECT_EQ(VersionInfoWnd::current(), nullptr) << "owned windows go with the frame";
     EXPECT_FALSE(NData::FrameManager::getInstance()->frames.containsKey("frame0"));
+}
+
+// A popup over the frame, as the transfer and borrow windows are: it hides the order windows
+// when it opens and tells its frame when it goes, from its destructor.
+class PopupOverFrame : public OWindowImplBase {
+public:
+    PopupOverFrame() {
+        auto frame0 = NData::FrameManager::getInstance()->getFrame("frame0");
+        frame0->popupOpened.notify(*frame0);
+    }
+
+protected:
+    ~PopupOverFrame() override {
+        auto frame0 = NData::FrameManager::getInstance()->getFrame("frame0");
+        frame0->popupClosed.notify(*frame0);
+    }
+    LPCTSTR GetWindowClassName() const override { return L"VelmorPopupOverFrame"; }
+    CDuiString GetSkinFile() override { return L"<Window><Container bkcolor=\"#FF996633\"/></Window>"; }
+};
+
+TEST_F(MainFrameTest, APopupThatGoesWithTheFrameBringsNothingBackAndOpensNothing) {
+    CMainFrameWnd* f = readyFrame();
+    auto alice = logIn("cn", "alice");
+    makeCurrent(alice);
+    ASSERT_TRUE(visible(f->getSpotOrderWindow()));
+    auto* popup = new PopupOverFrame;
+    ASSERT_NE(popup->Create(f->GetHWND(), L"PopupOverFrame", WS_POPUP | WS_VISIBLE, 0, 0, 0, 100, 100), nullptr);
+    EXPECT_FALSE(visible(f->getSpotOrderWindow()));
+    // Logged out meanwhile: bringing the order window back would now open the login window.
+    NData::AccountManager::getInstance()->logout(alice->getName());
+    idle();
+    clearMessageLog();
+    setMessageLogging(true);
+    ::DestroyWindow(f->GetHWND());
+    idle();
+    setMessageLogging(false);
+    for (const LoggedMessage& m : messageLog())
+        EXPECT_FALSE(m.message == WM_SHOWWINDOW && m.wParam) << "shown while the frame went: " << Util::wideToAnsi(m.className);
+    clearMessageLog();
+    EXPECT_FALSE(CLoginWnd::isOpen());
+    EXPECT_TRUE(Platform::topLevelWindows().empty());
 }
 
 TEST_F(MainFrameTest, ClosingTheFrameQuits) {

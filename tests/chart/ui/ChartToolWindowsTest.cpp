@@ -248,6 +248,30 @@ TEST_F(ToolWindowsTest, ThePopupOffersEveryPeriodAndAHiddenOneTakesTheLeastRecen
     EXPECT_EQ(nullptr, manager->getChartWindow("frame0"));
 }
 
+TEST_F(ToolWindowsTest, AChoiceInThePopupOfABarALayoutChangeClosedSwitchesNothing) {
+    CUIKlinePeriodWnd* bar = openBar();
+    const HWND b = bar->GetHWND();
+    moveTo(centreOf(b, control(b, L"period")));
+    CWindowWnd* popup = manager->getChartWindow("frame0");
+    ASSERT_NE(nullptr, popup);
+    const HWND p = popup->GetHWND();
+    const std::string was = series();
+    // The charts are built again under the open popup: its bar closes on the next message,
+    // the popup only with the next picture. A choice made in between (a click already on its
+    // way) finds no bar.
+    frame->chartLayoutChanged.notify(*frame, true);
+    MSG msg;
+    while (::IsWindow(b) && ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+    ASSERT_FALSE(::IsWindow(b));
+    ASSERT_TRUE(::IsWindow(p));
+    auto* option = dynamic_cast<COptionUI*>(control(p, L"g_1hr"));
+    ASSERT_NE(nullptr, option);
+    option->Selected(true);
+    EXPECT_FALSE(::IsWindowVisible(p)) << "the popup hides after a choice";
+    TestLoop::runUntilIdle();
+    EXPECT_EQ(was, series());
+}
+
 TEST_F(ToolWindowsTest, APeriodTheBarDoesNotOfferAndAFrameWithoutACoin) {
     TemplateConfigRegistry::getInstance()->getActiveConfig(0)->setPeriod("k0", ".03d");
     frame->chartLayoutChanged.notify(*frame, true);  // the charts built again, with a new bar

@@ -71,6 +71,49 @@ TEST_F(SioClientLifecycle, DestroyWhileConnectingReturnsPromptly) {
     p.reset();
 }
 
+TEST_F(SioClientLifecycle, TheLastClientToGoJoinsTheNetworkThreadWithinItsBound) {
+    using sio::detail::network_loop;
+    ASSERT_TRUE(eventually([] { return !network_loop::shared()->running(); }));
+    // A connection given up while its TLS handshake waits on a silent peer keeps the thread
+    // busy for the library's handshake timeout (5 s): a thread left to end by itself would
+    // still run its handlers while the process exits.
+    SilentListener silent;
+    auto p = std::make_unique<Probe>();
+    auto c = makeClient(*p);
+    c->connect(silent.url());
+    ASSERT_TRUE(network_loop::shared()->running());
+    const auto start = std::chrono::steady_clock::now();
+    c.reset();
+    EXPECT_FALSE(network_loop::shared()->running()) << "the thread outlived its last client";
+    EXPECT_LT(elapsedMs(start), 2500) << "the wait is bounded";
+    p.reset();
+    // The loop is whole again: a new client connects on a new thread.
+    Probe q;
+    auto d = makeClient(q);
+    d->connect(sim().url());
+    ASSERT_TRUE(q.waitFor("open")) << d->last_error();
+    d->sync_close();
+    EXPECT_FALSE(network_loop::shared()->running());
+}
+
+TEST_F(SioClientLifecycle, ADroppedLinksLastHandlersEndBeforeTheLastClientsDestructionReturns) {
+    using sio::detail::network_loop;
+    ASSERT_TRUE(eventually([] { return !network_loop::shared()->running(); }));
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        auto p = std::make_unique<Probe>();
+        auto c = makeClient(*p);
+        c->set_reconnecting_listener([probe = p.get()] { probe->record("reconnecting"); });
+        c->connect(sim().url());
+        ASSERT_TRUE(p->waitFor("open")) << c->last_error();
+        control("push/drop");
+        ASSERT_TRUE(p->waitFor("reconnecting")) << p->describe();
+        c.reset();
+        EXPECT_FALSE(network_loop::shared()->running());
+        p.reset();
+    }
+}
+
 TEST_F(SioClientLifecycle, CloseWhileWaitingToReconnectEndsTheWait) {
     control("push/refuse", R"({"ms":60000})");
     Probe p;

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <mutex>
+#include <utility>
+#include <vector>
+
 #include "platform/sio/sio_client.h"
 #include "tests/support/SioTestHelpers.h"
 
@@ -97,6 +102,47 @@ TEST_F(SioClientReconnect, DropsReconnectButTheServersOwnEndDoesNot) {
         c.reset();
         control("push/wait", R"({"connected":0})");
     }
+}
+
+TEST_F(SioClientReconnect, AnOpenLinkTheServerEndsIsReconnectingBeforeItsRetriesWhichKeepTheirBackOff) {
+    Probe p;
+    std::mutex retriesMutex;
+    std::vector<std::pair<unsigned, unsigned>> retries;  // (attempt, delay) as each is scheduled
+    auto c = makeClient(p);
+    c->set_reconnect_delay(50);
+    c->set_reconnect_delay_max(400);
+    c->set_reconnecting_listener([&p] { p.record("reconnecting"); });
+    c->set_reconnect_listener([&](unsigned attempt, unsigned delay) {
+        {
+            std::lock_guard<std::mutex> g(retriesMutex);
+            if (retries.empty()) p.record(std::string("first retry after ") + (p.count("reconnecting") ? "the drop report" : "nothing"));
+            retries.emplace_back(attempt, delay);
+        }
+        p.record("retry");
+    });
+    c->connect(sim().url());
+    ASSERT_TRUE(p.waitFor("open")) << c->last_error();
+    // The exchange ends the open link with an Engine.IO close and takes no new one.
+    control("push/refuse", R"({"ms":60000})");
+    control("push/frame", R"({"frame":"1"})");
+    ASSERT_TRUE(p.waitFor("retry", 5)) << p.describe();
+    EXPECT_EQ(p.count("reconnecting"), 1);
+    EXPECT_EQ(p.count("first retry after the drop report"), 1) << p.describe();
+    EXPECT_FALSE(c->opened());
+    EXPECT_NE(c->last_error().find("websocket upgrade refused"), std::string::npos) << c->last_error();
+    {
+        std::lock_guard<std::mutex> g(retriesMutex);
+        // Counted from the drop, each retry waits at least half of a delay that doubles up to
+        // the largest.
+        for (size_t i = 0; i < retries.size(); ++i) {
+            EXPECT_EQ(retries[i].first, i + 1);
+            const unsigned base = std::min(50u << std::min<size_t>(i, 8), 400u);
+            EXPECT_GE(retries[i].second, base / 2) << "retry " << i + 1;
+            EXPECT_LE(retries[i].second, 400u) << "retry " << i + 1;
+        }
+    }
+    control("push/refuse", R"({"ms":0})");
+    ASSERT_TRUE(p.waitFor("open", 2)) << c->last_error() << " " << p.describe();
 }
 
 TEST_F(SioClientReconnect, DropWithNoAttemptLeftReportsADroppedClose) {

@@ -100,7 +100,6 @@ TEST_F(WindowTest, DestroyGoesOwnedFirstThenParentsBeforeChildrenAndFinalMessage
         {owned, WM_DESTROY}, {owned, WM_NCDESTROY}, {top, WM_DESTROY}, {a, WM_DESTROY},    {a1, WM_DESTROY},
         {b, WM_DESTROY},     {a1, WM_NCDESTROY},    {a, WM_NCDESTROY}, {b, WM_NCDESTROY}, {top, WM_NCDESTROY}};
     EXPECT_EQ(sequence({WM_DESTROY, WM_NCDESTROY}), want);
-    EXPECT_TRUE(messagesOf(a, {WM_SHOWWINDOW}).empty()) << "children destroyed with the parent are not hidden";
     for (HWND h : {top, a, a1, b, owned}) EXPECT_FALSE(IsWindow(h));
     EXPECT_FALSE(PostMessageW(a1, WM_USER, 0, 0));
     got().clear();
@@ -110,6 +109,47 @@ TEST_F(WindowTest, DestroyGoesOwnedFirstThenParentsBeforeChildrenAndFinalMessage
     // Handles are never reused.
     HWND again = make(WS_POPUP, 0, 0, 1, 1);
     for (HWND h : {top, a, a1, b, owned}) EXPECT_NE(again, h);
+}
+
+TEST_F(WindowTest, DestroyHidesTheShownSubtreeParentsFirstBeforeAnyOfItIsDestroyed) {
+    HWND top = make(WS_POPUP | WS_VISIBLE, 0, 0, 200, 200);
+    HWND a = make(kPane, 0, 0, 50, 50, top);
+    HWND a1 = make(kPane, 0, 0, 10, 10, a);
+    HWND hidden = make(kPane & ~WS_VISIBLE, 60, 0, 50, 50, top);
+    HWND hidden1 = make(kPane, 0, 0, 10, 10, hidden);  // shown, in a hidden parent
+    got().clear();
+    ASSERT_TRUE(DestroyWindow(top));
+    std::vector<std::pair<HWND, UINT>> want{{top, WM_SHOWWINDOW}, {a, WM_SHOWWINDOW},   {a1, WM_SHOWWINDOW},
+                                            {hidden1, WM_SHOWWINDOW}, {top, WM_DESTROY}, {a, WM_DESTROY},
+                                            {a1, WM_DESTROY},     {hidden, WM_DESTROY}, {hidden1, WM_DESTROY}};
+    EXPECT_EQ(sequence({WM_SHOWWINDOW, WM_DESTROY}), want);
+    for (const Got& g : got())
+        if (g.msg == WM_SHOWWINDOW) EXPECT_EQ(g.wParam, static_cast<WPARAM>(FALSE)) << g.hwnd;
+}
+
+TEST_F(WindowTest, AWindowWhoseDestructionHasBegunIsNeverShownAgain) {
+    HWND top = make(WS_POPUP | WS_VISIBLE, 0, 0, 200, 200);
+    HWND pane = make(kPane, 0, 0, 50, 50, top);
+    HWND sibling = make(kPane & ~WS_VISIBLE, 60, 0, 50, 50, top);
+    // The popup goes before the order window (both owned windows of the top one).
+    HWND popup = make(kPopup, 0, 0, 30, 30, top);
+    HWND orderWindow = make(kPopup & ~WS_VISIBLE, 0, 0, 30, 30, top);
+    // As a pane showing another on hide, and a popup's owner showing its other windows again
+    // when the popup goes, would.
+    react() = [&](HWND h, UINT m, WPARAM w, LPARAM, LRESULT*) {
+        if (h == pane && m == WM_SHOWWINDOW && !w) {
+            ShowWindow(sibling, SW_SHOWNOACTIVATE);
+            ShowWindow(pane, SW_SHOW);
+        }
+        if (h == popup && m == WM_DESTROY) ShowWindow(orderWindow, SW_SHOW);
+        return false;
+    };
+    got().clear();
+    ASSERT_TRUE(DestroyWindow(top));
+    react() = nullptr;
+    for (HWND h : {sibling, orderWindow, pane})
+        for (const Got& g : got())
+            if (g.hwnd == h && g.msg == WM_SHOWWINDOW) EXPECT_FALSE(g.wParam) << "shown while going: " << h;
 }
 
 TEST_F(WindowTest, DestroyingAVisibleChildDirectlyHidesItFirst) {

@@ -350,6 +350,7 @@ TEST_F(FuturesOrderListsTest, TheDetailWindowShowsTheDealsOfAFilledOrder) {
     HWND second = Platform::Headless::findWindow(L"VelmorUIEntrustDetailWnd");
     ::DestroyWindow(second);
     Platform::TestLoop::runUntilIdle();
+    EXPECT_EQ(history->getLastDetailWindow(), nullptr) << "no pointer to a closed window is handed out";
     Testing::release("detail");
     waitIdle();
 }

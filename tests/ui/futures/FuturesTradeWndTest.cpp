@@ -247,6 +247,31 @@ TEST_F(FuturesTradeWndTest, OnePressSendsOneOrderAndALostAnswerIsNeverSentAgain)
     EXPECT_EQ(received("future/api/trade.do").size(), before + 1) << "never sent again by itself";
 }
 
+TEST_F(FuturesTradeWndTest, AnAnswerGoesToTheFormThatSentTheOrderWhateverKindIsChosenMeanwhile) {
+    trader();
+    FuturesTradeWnd* w = open();
+    typeInto(hwnd, pane<CEditUI>(w, L"price"), L"60");
+    typeInto(hwnd, pane<CEditUI>(w, L"amount"), L"1");
+    Testing::script("future/api/trade.do", R"({"hold":"switch"})");
+    click(hwnd, find(hwnd, L"open_long"));
+    ASSERT_TRUE(w->getLastTask());
+    // The trader goes on with a trail order while the limit order's answer is on its way.
+    getOrderKindSelection()->selectKind(ORDER_KIND_FUTURES_TRAIL);
+    Platform::TestLoop::runUntilIdle();
+    ASSERT_EQ(w->getEditor(), w->getCurrentPane()->getEditor());
+    typeInto(hwnd, pane<CEditUI>(w, L"amount"), L"3");
+    const auto trailEditor = w->getEditor();
+    waitUntil([] { return Testing::release("switch") == 1; });
+    waitUntil([&] {
+        const OS::TaskState state = w->getLastTask()->getState();
+        return state == OS::TASK_SUCCEEDED || state == OS::TASK_FAILED;
+    });
+    EXPECT_EQ(w->getEditor(), trailEditor);
+    EXPECT_EQ(pane(w, L"amount")->GetText(), L"3") << "the trail form is not emptied by the limit order's answer";
+    EXPECT_EQ(text(L"alert"), L"") << "the trail form says nothing of the limit order";
+    waitIdle();
+}
+
 TEST_F(FuturesTradeWndTest, RefusalsSayWhyAndSendNothing) {
     auto account = trader();
     FuturesTradeWnd* w = open();

@@ -135,10 +135,7 @@ TEST_F(FuturesWindowsX11, TheMainWindowShowsTheFuturesOrderWindowAndThePositions
     // the futures order window.
     MainFrameFactories factories;
     factories.tradePanel = [](const std::string& frameName) -> MainFrameTradePanel* {
-        UITradePanel::FuturesPanes futures;
-        futures.accountBar = FuturesWindows::createAccountBar;
-        futures.views = FuturesWindows::createTradeView;
-        return new UITradePanel(frameName, futures);
+        return FuturesWindows::createTradePanel(frameName);
     };
     factories.futuresTradeWindow = [](const std::string& frameName) -> CWindowWnd* {
         return new FuturesTradeWnd(frameName);

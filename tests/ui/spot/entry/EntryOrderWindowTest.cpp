@@ -382,6 +382,31 @@ TEST_F(EntryOrderWindowTest, OneClickSendsOneOrderAndALostAnswerIsNeverSentAgain
     EXPECT_EQ(received("api/trade_v2.do").size(), 2u);
 }
 
+TEST_F(EntryOrderWindowTest, AnAnswerGoesToTheFormThatSentTheOrderWhateverKindIsChosenMeanwhile) {
+    trader("cn", "switching");
+    openWindow();
+    type(L"txt_price", L"3999");
+    type(L"txt_amount", L"0.1");
+    Testing::script("api/trade_v2.do", R"({"hold":"switch"})");
+    trade();
+    auto task = page()->getOrderTask();
+    ASSERT_TRUE(task);
+    Testing::pumpUntil([] { return !Testing::receivedRequests().empty(); });
+    // The trader goes on with a trail order while the limit order's answer is on its way.
+    chooseKind(L"trail");
+    type(L"amount_edit", L"500");
+    type(L"callback_rate_edit", L"1.5");
+    EXPECT_EQ(Testing::release("switch"), 1);
+    // (Read as the answer lands: the balances it reloads afterwards have rules of their own.)
+    Testing::pumpUntil([&] { return ended(*task); });
+    EXPECT_NE(alert(), Util::wideToAnsi(L"下单成功")) << "the trail form says nothing of the limit order";
+    EXPECT_EQ(text(L"amount_edit"), L"500") << "the trail form is not emptied by the limit order's answer";
+    EXPECT_EQ(text(L"callback_rate_edit"), L"1.5");
+    EXPECT_TRUE(tradeEnabled());
+    settle();
+    EXPECT_EQ(received("api/trade_v2.do").size(), 1u);
+}
+
 TEST_F(EntryOrderWindowTest, APageWhoseAccountLogsOutEmptiesItselfAndSendsNothing) {
     auto account = trader("cn", "leaving");
     requirePassword(account);
