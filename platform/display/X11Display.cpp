@@ -8,6 +8,12 @@
 // events that only echo an older request of ours are recognised by their serial and
 // ignored, so a late echo never undoes a newer move.
 //
+// Under a window manager its rules hold (ICCCM, EWMH): a hidden window is withdrawn, not
+// just unmapped, so that a map request still on its way to the manager cannot show it after
+// all; the transient and above states are hints that it applies; iconic and normal come from
+// its WM_STATE; and a map the program did not ask for is not a show. A window is mapped only
+// once it has its first picture, so it never stands on the screen as an empty box.
+//
 // Threads: UI thread only. Xlib is used from this thread alone (no XInitThreads).
 
 #include "platform/display/X11Display.h"
@@ -102,6 +108,7 @@ enum AtomId {
     A_NET_SUPPORTING_WM_CHECK,
     A_NET_ACTIVE_WINDOW,
     A_NET_WM_ICON,
+    A_WM_STATE,
     A_COUNT
 };
 const char* kAtomNames[A_COUNT] = {"WM_PROTOCOLS",
@@ -118,7 +125,8 @@ const char* kAtomNames[A_COUNT] = {"WM_PROTOCOLS",
                                    "_NET_CURRENT_DESKTOP",
                                    "_NET_SUPPORTING_WM_CHECK",
                                    "_NET_ACTIVE_WINDOW",
-                                   "_NET_WM_ICON"};
+                                   "_NET_WM_ICON",
+                                   "WM_STATE"};
 
 // One top-level window's X side.
 struct XWin {
@@ -131,6 +139,10 @@ struct XWin {
     // Geometry and map state as last asked of the server.
     int x = 0, y = 0, w = 1, h = 1;
     bool mapped = false;
+    // Shown by the layer, and mapped as soon as these windows (itself and its visible
+    // children as they were when it was shown) have painted their first picture.
+    bool mapPending = false;
+    std::vector<HWND> awaitingPaint;
     unsigned long geometrySerial = 0;
     unsigned long mapSerial = 0;
     bool reparented = false;  // a window manager put a frame around it
@@ -192,10 +204,15 @@ private:
     void destroyFor(XWin& w);
     void syncGeometry(XWin& w);
     void syncMapState(XWin& w);
+    void withdraw(XWin& w);
+    bool pictureReady(XWin& w);
+    void mapWindowsWithPictures();
+    void handleWmState(XWin& w);
     void writeTitle(XWin& w);
     void writeIcon(XWin& w);
     void writeNetState(XWin& w, Atom changed, bool on);
     void restack(HWND raised);
+    void raiseAbove(const std::vector<HWND>& windows);
 
     bool ensureImage(XWin& w);
     void freeImage(XWin& w);
@@ -324,7 +341,8 @@ void X11Display::createFor(HWND h) {
     XSetWindowAttributes a{};
     unsigned long mask = CWEventMask | CWBackPixmap | CWBorderPixel | CWBitGravity;
     a.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                   PointerMotionMask | EnterWindowMask | LeaveWindowMask | FocusChangeMask | StructureNotifyMask;
+                   PointerMotionMask | EnterWindowMask | LeaveWindowMask | FocusChangeMask | StructureNotifyMask |
+                   PropertyChangeMask;  // WM_STATE: what a window manager made of it
     a.background_pixmap = None;  // we paint every pixel: no flash of background on expose
     a.border_pixel = 0;
     a.bit_gravity = NorthWestGravity;
@@ -421,7 +439,11 @@ void X11Display::windowMoved(HWND h) {
         markDirty(h);
 }
 
-void X11Display::windowPresented(HWND h) { markDirty(h); }
+void X11Display::windowPresented(HWND h) {
+    markDirty(h);
+    if (XWin* w = find(topOf(h)); w && w->mapPending)
+        w->awaitingPaint.erase(std::remove(w->awaitingPaint.begin(), w->awaitingPaint.end(), h), w->awaitingPaint.end());
+}
 
 void X11Display::windowTitleChanged(HWND h) {
     if (XWin* w = find(h)) writeTitle(*w);
@@ -466,18 +488,74 @@ void X11Display::syncMapState(XWin& w) {
     WindowInfo info;
     if (!getWindowInfo(w.hwnd, &info)) return;
     const bool want = info.visible && !info.iconic && info.rect.right > info.rect.left && info.rect.bottom > info.rect.top;
-    if (want == w.mapped) return;
-    w.mapped = want;
-    w.mapSerial = NextRequest(dpy_);
     if (want) {
-        XMapWindow(dpy_, w.xid);
-        restack(nullptr);
-        w.dirty = true;
-    } else if (info.iconic && windowManager_) {
-        XIconifyWindow(dpy_, w.xid, screen_);
-    } else {
-        XUnmapWindow(dpy_, w.xid);
+        if (w.mapped || w.mapPending) return;
+        // Mapped by mapWindowsWithPictures once it has painted: until then there is nothing
+        // to show but a black box (or what lay under it).
+        w.mapPending = true;
+        w.awaitingPaint.clear();
+        std::vector<HWND> pending{w.hwnd};
+        while (!pending.empty()) {
+            const HWND h = pending.back();
+            pending.pop_back();
+            if (h != w.hwnd && !(GetWindowLongW(h, GWL_STYLE) & WS_VISIBLE)) continue;
+            if (GetUpdateRect(h, nullptr, FALSE)) w.awaitingPaint.push_back(h);
+            for (HWND child : childWindows(h)) pending.push_back(child);
+        }
+        return;
     }
+    w.mapPending = false;
+    w.awaitingPaint.clear();
+    if (!w.mapped) return;
+    w.mapped = false;
+    w.mapSerial = NextRequest(dpy_);
+    if (info.iconic && windowManager_)
+        XIconifyWindow(dpy_, w.xid, screen_);
+    else
+        withdraw(w);
+}
+
+// ICCCM's withdrawal: the unmap, and a synthetic UnmapNotify to the root for the manager,
+// which may not have mapped the window yet (its map request still queued), so that it does
+// not map it later after all. Without a manager nobody listens to the second part.
+void X11Display::withdraw(XWin& w) { XWithdrawWindow(dpy_, w.xid, screen_); }
+
+// The window has its first picture once every window that had a paint coming when it was
+// shown has painted, or no longer waits for it (validated, hidden, destroyed).
+bool X11Display::pictureReady(XWin& w) {
+    auto stillWaiting = [&](HWND h) {
+        if (!IsWindow(h) || !IsWindowVisible(h)) return false;
+        return GetUpdateRect(h, nullptr, FALSE) != FALSE;
+    };
+    w.awaitingPaint.erase(
+        std::remove_if(w.awaitingPaint.begin(), w.awaitingPaint.end(), [&](HWND h) { return !stillWaiting(h); }),
+        w.awaitingPaint.end());
+    return w.awaitingPaint.empty();
+}
+
+void X11Display::mapWindowsWithPictures() {
+    std::vector<HWND> ready;
+    for (auto& entry : windows_)
+        if (entry.second.mapPending && pictureReady(entry.second)) ready.push_back(entry.first);
+    if (ready.empty()) return;
+    for (HWND h : ready) {
+        XWin& w = windows_[h];
+        w.mapPending = false;
+        // A manager drops _NET_WM_STATE when it withdraws a window: the states are ours
+        // again to write, before the map.
+        writeNetState(w, 0, false);
+        w.mapped = true;
+        w.mapSerial = NextRequest(dpy_);
+        XMapWindow(dpy_, w.xid);
+        w.dirty = true;  // presented right after, in the same batch of requests
+    }
+    if (windowManager_)
+        raiseAbove(ready);
+    else
+        restack(nullptr);
+    // The layer activated it when it was shown; the server hears of it now that it can.
+    const HWND active = GetActiveWindow();
+    if (std::find(ready.begin(), ready.end(), active) != ready.end()) windowActivated(active);
 }
 
 void X11Display::writeTitle(XWin& w) {
@@ -553,8 +631,7 @@ void X11Display::writeNetState(XWin& w, Atom changed, bool on) {
 
 void X11Display::restack(HWND raised) {
     if (windowManager_) {
-        // Frames are the window manager's: ask it to raise, it keeps the order.
-        if (XWin* w = find(raised); w && w->mapped) XRaiseWindow(dpy_, w->xid);
+        if (raised) raiseAbove({raised});
         return;
     }
     std::vector<::Window> order;  // front first, as XRestackWindows takes them
@@ -563,10 +640,24 @@ void X11Display::restack(HWND raised) {
     if (order.size() > 1) XRestackWindows(dpy_, order.data(), static_cast<int>(order.size()));
 }
 
+// Frames are the window manager's: it is asked to raise, window by window. The lowest of the
+// given windows goes up first, then, bottom to top, every window of ours that the layer keeps
+// in front of it (its owned windows, topmost ones, a running modal window), so that where our
+// windows overlap the manager ends with the layer's order (it puts a window it maps on top).
+void X11Display::raiseAbove(const std::vector<HWND>& windows) {
+    const std::vector<HWND> order = topLevelWindows();  // front first
+    size_t lowest = order.size();
+    for (size_t i = 0; i < order.size(); ++i)
+        if (std::find(windows.begin(), windows.end(), order[i]) != windows.end()) lowest = i;
+    for (size_t i = std::min(lowest + 1, order.size()); i-- > 0;)
+        if (XWin* w = find(order[i]); w && w->mapped) XRaiseWindow(dpy_, w->xid);
+}
+
 void X11Display::windowRaised(HWND h) {
     if (XWin* w = find(h)) {
-        // Topmost can change with the order (SetWindowPos HWND_TOPMOST).
-        const bool topmost = (GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+        // Topmost can change with the order (SetWindowPos HWND_TOPMOST); a running modal
+        // window is above every other, so the manager keeps it in its "above" layer too.
+        const bool topmost = (GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0 || isModalWindow(h);
         if (topmost != w->topmost) {
             w->topmost = topmost;
             writeNetState(*w, atoms_[A_NET_WM_STATE_ABOVE], topmost);
@@ -794,6 +885,7 @@ void X11Display::pump() {
     }
     // A modal loop started from an event's handling pumps from inside this one: it reads on
     // where the outer pump stopped, so the modal window gets its input.
+    mapWindowsWithPictures();
     flushPresents();
     while (XPending(dpy_) > 0) {
         XEvent ev;
@@ -816,6 +908,7 @@ void X11Display::pump() {
         focusOutPending_ = false;
         if (GetActiveWindow()) Input::focusLost();
     }
+    mapWindowsWithPictures();
     flushPresents();
     XFlush(dpy_);
     if (g_xConnectionLost) {
@@ -866,7 +959,12 @@ void X11Display::handle(XEvent& ev) {
         case FocusIn: handleFocusIn(ev.xfocus); return;
         case FocusOut: handleFocusOut(ev.xfocus); return;
         case ClientMessage: handleClientMessage(ev.xclient); return;
-        case PropertyNotify: handleRootProperty(ev.xproperty); return;
+        case PropertyNotify:
+            if (ev.xproperty.window == root_)
+                handleRootProperty(ev.xproperty);
+            else if (XWin* w = findX(ev.xproperty.window); w && ev.xproperty.atom == atoms_[A_WM_STATE])
+                handleWmState(*w);
+            return;
         case MappingNotify:
             // A changed key map (xdotool binds spare keycodes this way) must be re-read.
             if (ev.xmapping.request == MappingKeyboard || ev.xmapping.request == MappingModifier)
@@ -993,14 +1091,48 @@ void X11Display::handleConfigure(const XConfigureEvent& ev) {
 
 void X11Display::handleMapChange(XWin& w, bool mappedNow, unsigned long serial) {
     if (serial < w.mapSerial || mappedNow == w.mapped) return;
-    w.mapped = mappedNow;
-    if (mappedNow) w.dirty = true;
-    // Only a window manager maps or unmaps our windows behind our back: that is an
-    // iconify or a restore from the taskbar. (The window may be gone after this.)
     const HWND h = w.hwnd;
-    if (!mappedNow && IsWindowVisible(h) && !IsIconic(h))
+    const bool shown = IsWindowVisible(h) && !IsIconic(h);
+    if (mappedNow && !IsWindowVisible(h)) {
+        // A map the program did not ask for (a manager acting on a request that a withdrawal
+        // has overtaken, say) is not a show: the window goes again.
+        w.mapSerial = NextRequest(dpy_);
+        withdraw(w);
+        return;
+    }
+    w.mapped = mappedNow;
+    if (mappedNow) {
+        w.mapPending = false;
+        w.dirty = true;
+    }
+    // Under a manager, iconic and normal are its WM_STATE (handleWmState): its unmaps and
+    // maps also come with reparenting and desktop switches.
+    if (windowManager_) return;
+    // Without one, only another client maps or unmaps our windows behind our back: that is
+    // an iconify or a restore. (The window may be gone after this.)
+    if (!mappedNow && shown)
         ShowWindow(h, SW_MINIMIZE);
     else if (mappedNow && IsIconic(h))
+        ShowWindow(h, SW_RESTORE);
+}
+
+// The manager's word on a window it manages: iconic (minimised from its taskbar or title
+// bar) or normal (restored).
+void X11Display::handleWmState(XWin& w) {
+    Atom type;
+    int format;
+    unsigned long count = 0, after;
+    unsigned char* data = nullptr;
+    long state = -1;
+    if (XGetWindowProperty(dpy_, w.xid, atoms_[A_WM_STATE], 0, 2, False, atoms_[A_WM_STATE], &type, &format, &count,
+                           &after, &data) == Success &&
+        data && format == 32 && count >= 1)
+        state = reinterpret_cast<long*>(data)[0];
+    if (data) XFree(data);
+    const HWND h = w.hwnd;
+    if (state == IconicState && IsWindowVisible(h) && !IsIconic(h))
+        ShowWindow(h, SW_MINIMIZE);
+    else if (state == NormalState && IsWindowVisible(h) && IsIconic(h))
         ShowWindow(h, SW_RESTORE);
 }
 

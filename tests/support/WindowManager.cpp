@@ -1,0 +1,174 @@
+#include "tests/support/WindowManager.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+extern char** environ;
+
+namespace Velmor {
+namespace Testing {
+
+namespace {
+
+int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
+
+// Whether a window manager holds the screen: the root names a check window that names itself.
+bool managed(Display* dpy) {
+    const Atom check = XInternAtom(dpy, "_NET_SUPPORTING_WM_CHECK", False);
+    auto read = [&](::Window w, ::Window* out) {
+        Atom type = None;
+        int format = 0;
+        unsigned long n = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool ok = XGetWindowProperty(dpy, w, check, 0, 1, False, XA_WINDOW, &type, &format, &n, &after, &data) ==
+                            Success &&
+                        data && n == 1 && format == 32;
+        if (ok) *out = *reinterpret_cast<::Window*>(data);
+        if (data) XFree(data);
+        return ok;
+    };
+    XErrorHandler old = XSetErrorHandler(ignoreXErrors);
+    ::Window child = 0, self = 0;
+    const bool yes = read(DefaultRootWindow(dpy), &child) && read(child, &self) && self == child;
+    XSync(dpy, False);
+    XSetErrorHandler(old);
+    return yes;
+}
+
+bool waitExit(pid_t pid, int ms) {
+    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (fd >= 0) {
+        pollfd p{fd, POLLIN, 0};
+        int rc;
+        do {
+            rc = ::poll(&p, 1, ms);
+        } while (rc < 0 && errno == EINTR);
+        ::close(fd);
+        if (rc <= 0) return false;
+    }
+    int status = 0;
+    return ::waitpid(pid, &status, 0) == pid;
+}
+
+}  // namespace
+
+bool WindowManager::start() {
+    if (pid_ > 0) return true;
+    Display* dpy = XOpenDisplay(nullptr);
+    if (!dpy) {
+        error_ = "no X display to manage";
+        return false;
+    }
+    // Told of every change of the root's properties: the manager's claim arrives as one.
+    XSelectInput(dpy, DefaultRootWindow(dpy), PropertyChangeMask);
+    XSync(dpy, False);
+    if (managed(dpy)) {
+        // Someone else's manager already runs there (a desktop's): it is never replaced.
+        XCloseDisplay(dpy);
+        return true;
+    }
+
+    char pattern[] = "/tmp/velmor-wm-XXXXXX";
+    if (!::mkdtemp(pattern)) {
+        XCloseDisplay(dpy);
+        error_ = "no folder for the window manager";
+        return false;
+    }
+    folder_ = pattern;
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string kv = *e;
+        if (kv.rfind("XDG_CONFIG_HOME=", 0) == 0 || kv.rfind("XDG_CACHE_HOME=", 0) == 0 ||
+            kv.rfind("XDG_DATA_HOME=", 0) == 0 || kv.rfind("HOME=", 0) == 0)
+            continue;
+        env.push_back(kv);
+    }
+    for (const char* var : {"XDG_CONFIG_HOME=", "XDG_CACHE_HOME=", "XDG_DATA_HOME=", "HOME="})
+        env.push_back(std::string(var) + folder_);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(&e[0]);
+    envp.push_back(nullptr);
+    std::string program = "openbox", sm = "--sm-disable";
+    char* argv[] = {&program[0], &sm[0], nullptr};
+    const std::string log = folder_ + "/openbox.log";
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&fa, 2, log.c_str(), O_WRONLY | O_APPEND, 0644);
+    const int rc = posix_spawnp(&pid_, argv[0], &fa, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&fa);
+    if (rc != 0) {
+        pid_ = -1;
+        XCloseDisplay(dpy);
+        error_ = "openbox could not be started (is it installed? scripts/install-deps installs it)";
+        return false;
+    }
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    bool ready = managed(dpy);
+    while (!ready) {
+        const int left = static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
+        if (left <= 0) break;
+        if (XPending(dpy) == 0) {
+            pollfd p{ConnectionNumber(dpy), POLLIN, 0};
+            // Also wakes now and then to notice a manager that ended at once.
+            if (::poll(&p, 1, std::min(left, 200)) <= 0) {
+                if (waitExit(pid_, 0)) {
+                    pid_ = -1;
+                    break;
+                }
+                continue;
+            }
+        }
+        XEvent ev;
+        XNextEvent(dpy, &ev);
+        if (ev.type == PropertyNotify) ready = managed(dpy);
+    }
+    XCloseDisplay(dpy);
+    if (!ready) {
+        std::ostringstream said;
+        said << std::ifstream(log).rdbuf();
+        error_ = "openbox did not take the screen: " + said.str().substr(0, 600);
+        stop();
+        return false;
+    }
+    return true;
+}
+
+void WindowManager::stop() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGTERM);
+        if (!waitExit(pid_, 10000)) {
+            ::kill(pid_, SIGKILL);
+            waitExit(pid_, 10000);
+        }
+        pid_ = -1;
+    }
+    if (!folder_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+        folder_.clear();
+    }
+}
+
+}  // namespace Testing
+}  // namespace Velmor
