@@ -1023,8 +1023,12 @@ void X11Display::handleFocusIn(const XFocusChangeEvent& ev) {
     focusOutPending_ = false;
     // Focus given from outside (a window manager, a click under one): the layer activates
     // the window, unless it already is the active one.
-    if (GetActiveWindow() != w->hwnd && IsWindowVisible(w->hwnd) && IsWindowEnabled(w->hwnd))
+    if (GetActiveWindow() != w->hwnd && IsWindowVisible(w->hwnd) && IsWindowEnabled(w->hwnd)) {
         SetForegroundWindow(w->hwnd);
+        // A window under a modal one passes the activation on: the keyboard follows it.
+        const HWND active = GetActiveWindow();
+        if (active && active != w->hwnd) windowActivated(active);
+    }
 }
 
 void X11Display::handleFocusOut(const XFocusChangeEvent& ev) {

@@ -76,9 +76,6 @@ bool WindowManager::start() {
         error_ = "no X display to manage";
         return false;
     }
-    // Told of every change of the root's properties: the manager's claim arrives as one.
-    XSelectInput(dpy, DefaultRootWindow(dpy), PropertyChangeMask);
-    XSync(dpy, False);
     if (managed(dpy)) {
         // Someone else's manager already runs there (a desktop's): it is never replaced.
         XCloseDisplay(dpy);
@@ -122,16 +119,32 @@ bool WindowManager::start() {
         return false;
     }
 
+    // Ready once it manages a window: a probe window is mapped, and it is ready when the probe
+    // shows in its frame. It claims the screen before it handles map requests, and one that
+    // comes early in its start can go unanswered: the probe is then asked to map again.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    bool ready = managed(dpy);
+    bool ready = false;
+    ::Window probe = 0;
+    auto askAgain = std::chrono::steady_clock::now();
     while (!ready) {
-        const int left = static_cast<int>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
-        if (left <= 0) break;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) break;
+        if (now >= askAgain && managed(dpy)) {
+            if (!probe) {
+                probe = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
+                XSelectInput(dpy, probe, StructureNotifyMask);
+            }
+            XUnmapWindow(dpy, probe);
+            XMapWindow(dpy, probe);
+            XFlush(dpy);
+            askAgain = now + std::chrono::milliseconds(250);
+        }
         if (XPending(dpy) == 0) {
+            const auto wake = std::min(deadline, probe ? askAgain : now + std::chrono::milliseconds(50));
             pollfd p{ConnectionNumber(dpy), POLLIN, 0};
-            // Also wakes now and then to notice a manager that ended at once.
-            if (::poll(&p, 1, std::min(left, 200)) <= 0) {
+            const int ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(wake - now).count());
+            if (::poll(&p, 1, std::max(ms, 1)) <= 0) {
+                // A manager that ended at once (another one holds the screen, say).
                 if (waitExit(pid_, 0)) {
                     pid_ = -1;
                     break;
@@ -141,8 +154,11 @@ bool WindowManager::start() {
         }
         XEvent ev;
         XNextEvent(dpy, &ev);
-        if (ev.type == PropertyNotify) ready = managed(dpy);
+        if (probe && ev.type == ReparentNotify && ev.xreparent.window == probe)
+            ready = ev.xreparent.parent != DefaultRootWindow(dpy);
     }
+    if (probe) XDestroyWindow(dpy, probe);
+    XSync(dpy, False);
     XCloseDisplay(dpy);
     if (!ready) {
         std::ostringstream said;

@@ -23,7 +23,9 @@ public:
     // is not installed or did not take the screen.
     bool start();
     void stop();
-    bool running() const { return pid_ > 0; }
+    // The manager's process; -1 when a manager of someone else's already ran on the display
+    // (it is used, never replaced).
+    pid_t pid() const { return pid_; }
     const std::string& error() const { return error_; }
     // The name the journeys and suites print ("openbox").
     static const char* name() { return "openbox"; }
