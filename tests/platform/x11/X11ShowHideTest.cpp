@@ -79,6 +79,11 @@ TEST_F(X11Test, AWindowShownAndHiddenInOneTurnNeverReachesTheScreen) {
     HWND w = make(WS_POPUP, 40, 40, 272, 336, kRed, nullptr, WS_EX_TOPMOST);
     const unsigned long xw = x11WindowOf(w);
     ASSERT_NE(xw, 0u);
+    // Watched once the server has it.
+    ASSERT_TRUE(pumpUntil([&] {
+        XWindowAttributes a;
+        return XGetWindowAttributes(inspect_, xw, &a) != 0;
+    }));
     watchMaps(inspect_, xw);
     // As a window made visible and hidden at once: nothing to see, so nothing is mapped.
     ShowWindow(w, SW_SHOWNOACTIVATE);
@@ -235,8 +240,11 @@ TEST_F(ShowHideUnderWindowManager, TheManagersIconifyAndRestoreReachTheLayerAndO
     // Its unmap and map of a hide and a show are not the manager's iconify and restore.
     ShowWindow(w, SW_HIDE);
     ShowWindow(w, SW_SHOWNOACTIVATE);
+    // Once a later window is on the screen, the manager has handled the hide and the show.
+    HWND later = make(WS_POPUP | WS_VISIBLE, 600, 400, 50, 50, kBlue);
+    ASSERT_TRUE(waitForPixel(610, 410, kBlue));
+    DestroyWindow(later);
     ASSERT_TRUE(waitForPixel(110, 110, kGrey));
-    TestLoop::runUntilIdle();
     EXPECT_FALSE(IsIconic(w));
     EXPECT_TRUE(IsWindowVisible(w));
 
