@@ -156,16 +156,37 @@ unsigned long Screen::clientOf(unsigned long frame, int depth) {
     return found;
 }
 
+unsigned long Screen::windowManagerCheck() {
+    auto read = [&](Window w, Window* out) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool ok = XGetWindowProperty(dpy_, w, atom("_NET_SUPPORTING_WM_CHECK"), 0, 1, False, XA_WINDOW, &type,
+                                           &format, &count, &after, &data) == Success &&
+                        data && count == 1 && format == 32;
+        if (ok) *out = *reinterpret_cast<Window*>(data);
+        if (data) XFree(data);
+        return ok;
+    };
+    Window check = 0, self = 0;
+    return read(DefaultRootWindow(dpy_), &check) && read(check, &self) && self == check ? check : 0;
+}
+
 std::vector<TopWindow> Screen::windows() {
     std::vector<TopWindow> out;
     Window root = 0, parent = 0, *children = nullptr;
     unsigned int n = 0;
     if (!XQueryTree(dpy_, DefaultRootWindow(dpy_), &root, &parent, &children, &n)) return out;
+    const unsigned long manager = windowManagerCheck();
     for (unsigned int i = 0; i < n; ++i) {
         const unsigned long client = clientOf(children[i], 3);
         const Window xid = client ? client : children[i];
         XWindowAttributes a{};
         if (!XGetWindowAttributes(dpy_, xid, &a)) continue;
+        // A manager's own windows (its check window, a frame being torn down) are no
+        // program's: what it manages has a client, and override-redirect windows pass it by.
+        if (manager && (children[i] == manager || (!client && !a.override_redirect))) continue;
         TopWindow w;
         w.xid = xid;
         int x = a.x, y = a.y;
