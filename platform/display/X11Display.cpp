@@ -668,8 +668,11 @@ void X11Display::windowRaised(HWND h) {
 
 void X11Display::windowActivated(HWND h) {
     XWin* w = find(h);
-    if (!w || !w->mapped) return;
+    if (!w) return;
+    // Focus events from before this activation echo an older one: they are stale from now,
+    // also while the window waits for its first picture to be mapped (and given the focus).
     focusSerial_ = NextRequest(dpy_);
+    if (!w->mapped) return;
     if (windowManager_) {
         XEvent ev{};
         ev.xclient.type = ClientMessage;

@@ -264,3 +264,33 @@ TEST_F(ShowHideUnderWindowManager, TheManagersIconifyAndRestoreReachTheLayerAndO
     ASSERT_TRUE(pumpUntil([&] { return !IsIconic(w); })) << "restored by the manager";
     EXPECT_TRUE(waitForPixel(110, 110, kGrey));
 }
+
+TEST_F(X11Test, AWindowActivatedBeforeItIsMappedKeepsTheActivationFromAnOlderFocusEcho) {
+    HWND a = make(WS_POPUP | WS_VISIBLE, 100, 100, 200, 150, kGrey);
+    HWND c = make(WS_POPUP | WS_VISIBLE, 400, 100, 200, 150, kBlue);
+    ASSERT_TRUE(waitForPixel(410, 110, kBlue));
+    auto xFocus = [&] {
+        ::Window f;
+        int revert;
+        XGetInputFocus(inspect_, &f, &revert);
+        return f;
+    };
+    ASSERT_TRUE(pumpUntil([&] { return xFocus() == x11WindowOf(c); }));
+    // A is activated: the server is asked to focus it; its answer is still on the way when a
+    // list (B) opens and takes the activation, before B has a picture to be mapped with.
+    SetForegroundWindow(a);
+    currentDisplay()->pump();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (xFocus() != x11WindowOf(a) && std::chrono::steady_clock::now() < deadline) {
+        pollfd p{ConnectionNumber(inspect_), POLLIN, 0};
+        ::poll(&p, 1, 5);  // the server's answer to another client: nothing to wait on but time
+    }
+    ASSERT_EQ(xFocus(), x11WindowOf(a));
+    HWND b = make(WS_POPUP | WS_VISIBLE, 150, 260, 120, 80, kRed, a);
+    ASSERT_EQ(GetActiveWindow(), b);
+    clearReceived();
+    currentDisplay()->pump();  // A's focus echo, before B has painted
+    ASSERT_TRUE(pumpUntil([&] { return viewable(x11WindowOf(b)) && xFocus() == x11WindowOf(b); }));
+    EXPECT_EQ(GetActiveWindow(), b) << "the echo of A's focus took the activation back";
+    for (const Got& g : received(b, WM_ACTIVATE)) EXPECT_NE(LOWORD(g.wParam), WA_INACTIVE);
+}
