@@ -19,6 +19,7 @@
 #include "model/PriceAlertManager.h"
 #include "platform/system/system.h"
 #include "push/ExchangeSioClientMap.h"
+#include "rest/transport/RestLinkNotice.h"
 #include "store/PropertyManager.h"
 #include "tasks/DeliveryTimerTask.h"
 
@@ -152,7 +153,7 @@ void CMainFrameWnd::InitWindow() {
     showCoinControls();
     if (priceAlertButton) priceAlertButton->SetVisible(true);
     // A detached chart window needs the chart engine's window.
-    if (newWindowButton) newWindowButton->SetVisible(static_cast<bool>(factories.chartWindow));
+    if (newWindowButton) newWindowButton->SetVisible(static_cast<bool>(factories.openChartWindow));
     minButton = m_PaintManager.FindControl(L"minbtn");
     maxButton = m_PaintManager.FindControl(L"maxbtn");
     restoreButton = m_PaintManager.FindControl(L"restorebtn");
@@ -472,16 +473,29 @@ void CMainFrameWnd::refreshActivityBanner() {
 }
 
 void CMainFrameWnd::followMarketLinks() {
+    // What keeps every request from going through (a CA bundle that cannot be used, replies
+    // that cannot be read) is said here too, where the windows that wait for data are.
+    modelSubscriptions.push_back(Velmor::API::RestLinkNotice::instance().changed.subscribe(
+        [this](const Velmor::API::RestLinkNotice&) { showLinkNotices(); }));
+    showLinkNotices();
     // Without the program's site connections (a frame made on its own) there is nothing to say.
     Velmor::SIO::ExchangeSioClientMap* sites = Velmor::SIO::ExchangeSioClientMap::peekInstance();
     if (!sites) return;
     linkNotice = std::make_unique<Velmor::PushLinkNotice>([this](const std::wstring& text) {
-        // The label stays in the band, empty while every link is open: it holds the
-        // buttons after it in their places.
-        if (linkNoticeLabel) linkNoticeLabel->SetText(text.c_str());
+        pushNoticeText = text;
+        showLinkNotices();
     });
     const auto clients = sites->values();
     for (int i = 0; i < clients->size(); ++i) linkNotice->follow(*clients->get(i));
+}
+
+void CMainFrameWnd::showLinkNotices() {
+    std::wstring text = pushNoticeText;
+    const std::wstring rest = Velmor::API::RestLinkNotice::instance().text();
+    if (!rest.empty()) text += (text.empty() ? L"" : L"；") + rest;
+    // The label stays in the band, empty while every link is fine: it holds the buttons after
+    // it in their places.
+    if (linkNoticeLabel) linkNoticeLabel->SetText(text.c_str());
 }
 
 void CMainFrameWnd::showPriceAlertWindow() {
@@ -498,15 +512,7 @@ void CMainFrameWnd::showPriceAlertWindow() {
 }
 
 void CMainFrameWnd::openDetachedChartWindow() {
-    FrameManager* frames = FrameManager::getInstance();
-    if (!frames || !factories.chartWindow) return;
-    for (int i = 1; i < kMaxFrames; ++i) {
-        const std::string name = "frame" + std::to_string(i);
-        if (frames->frames.containsKey(name)) continue;
-        CWindowWnd* window = factories.chartWindow(name);
-        if (createGiven(window, nullptr, L"", kFrameStyle, kFrameExStyle, 0, 0, 800, 600)) window->CenterWindow();
-        return;
-    }
+    if (factories.openChartWindow) factories.openChartWindow();
 }
 
 // ---- messages ----

@@ -4,7 +4,8 @@
 // floating spot order and futures trade windows, the price-alert window, and the buttons of
 // a borderless title bar (about, coin, detached chart, price alerts, futures display,
 // activity, login/trade, minimise, maximise, restore, close), and in the title band, while a
-// site's market connection is down, a notice that the prices are not live (PushLinkNotice).
+// site's market connection is down, a notice that the prices are not live (PushLinkNotice),
+// and while no request can go through, why (RestLinkNotice).
 //
 // It builds itself in six stages 10 ms apart on its own Handler (market stage, trade panel,
 // spot order window, futures trade window, price-alert window, then the listeners), so the
@@ -110,6 +111,8 @@ private:
     void onAlarm(int signal);
     void refreshActivityBanner();
     void followMarketLinks();
+    // The title band's notice: the push links' and the REST link's, one after the other.
+    void showLinkNotices();
     void openDetachedChartWindow();
     void openLoginWindow();
     bool isLoginWindowOpen() const;
@@ -158,4 +161,5 @@ private:
     std::vector<Velmor::OS::Subscription> modelSubscriptions;
     Velmor::OS::Subscription currentAccountSubscription;
     std::unique_ptr<Velmor::PushLinkNotice> linkNotice;
+    std::wstring pushNoticeText;
 };

@@ -56,7 +56,7 @@ void putChartWindows(MainFrameFactories& factories, Chart::ChartWindowFactories&
     };
     charts.futuresDisplay = factories.futuresDisplaySetting;
     factories.marketPanel = [](const std::string& frameName) -> CWindowWnd* { return new UIMarketPanel(frameName); };
-    factories.chartWindow = [](const std::string& frameName) -> CWindowWnd* { return new FrameWnd(frameName); };
+    factories.openChartWindow = [] { FrameWnd::openNext(); };
     factories.coinSelector = [](HWND owner, const std::string& frameName, int x, int y) {
         UICoinSelector::popup(owner, new UICoinSelector(frameName), x, y);
     };

@@ -8,8 +8,8 @@
 //
 // Each window factory only constructs the window object (`new`); the frame creates the
 // window itself (CWindowWnd::Create) with the style its place needs (a hidden child, a hidden
-// owned popup, a top-level window), lays it out and shows it. The windows delete themselves
-// after their final message, as every window of the program does.
+// owned popup), lays it out and shows it. The detached chart window opens itself. The windows
+// delete themselves after their final message, as every window of the program does.
 //
 // Threading: UI thread only.
 
@@ -44,9 +44,9 @@ struct MainFrameFactories {
     // Owned popups, created hidden; shown when the frame's coin asks for them.
     WindowFactory spotOrderWindow;
     WindowFactory futuresTradeWindow;
-    // A detached chart window for a free frame name ("frame1" … "frame5"); it registers its
-    // frame itself. Created as a top-level window of 800 x 600, centred.
-    WindowFactory chartWindow;
+    // Opens a detached chart window for the first free frame name ("frame1" … "frame5"); it
+    // registers its frame itself and picks its own size and place. Nothing with five open.
+    std::function<void()> openChartWindow;
     // The coin selector under the frame's coin button, and the futures display settings.
     PopupOpener coinSelector;
     PopupOpener futuresDisplaySetting;

@@ -1,6 +1,7 @@
 #include "app/PriceAlertEditWnd.h"
 
 #include "app/PriceInput.h"
+#include "app/controls/NumericInputFilter.h"
 #include "core/StringUtil.h"
 #include "model/CoinList.h"
 #include "model/FrameManager.h"
@@ -109,8 +110,12 @@ LRESULT PriceAlertEditWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM 
 }
 
 void PriceAlertEditWnd::save() {
-    double value = 0;
-    if (!price || !readPriceText(price->GetText(), &value) || !(value > 0) || value > kLargestPrice) {
+    if (const wchar_t* refused = refuseNumericEdit(price, kPriceDecimals)) {
+        setInfo(refused);
+        return;
+    }
+    const double value = readNumericEdit(price);
+    if (!price || !(value > 0) || value > kLargestPrice) {
         setInfo(kBadPriceText);
         return;
     }
@@ -151,8 +156,10 @@ void PriceAlertEditWnd::Notify(TNotifyUI& msg) {
         }
         if (name == L"sound" || name == L"flash") setInfo(L"");
     } else if (msg.sType == L"textchanged" && msg.pSender == price) {
-        setInfo(L"");
-        cleanPriceEdit(price, kPriceDecimals);
+        // The message line says why a separator the edit cannot take is refused, and is
+        // empty otherwise.
+        const wchar_t* reason = numericRefusalText(filterNumericEdit(price, kPriceDecimals).refusal);
+        setInfo(reason ? reason : L"");
     } else if (msg.sType == L"itemselect" && msg.pSender == symbol) {
         onSymbolSelected();
     }

@@ -9,14 +9,18 @@
 #include "app/controls/CGifUI.h"
 #include "core/StringUtil.h"
 #include "core/TaskManager.h"
+#include "platform/win32/MessageLoopClock.h"
 #include "tasks/ActivityTask.h"
+#include "tasks/CreateDataPathTask.h"
 #include "tasks/InitialTask.h"
-#include "tasks/RemoveUserDataTask.h"
+#include "tasks/SetAsideDataFilesTask.h"
 #include "tasks/TickerInfoRequestTask.h"
 
 using Velmor::OS::Task;
 using Velmor::OS::TaskManager;
+using Velmor::Platform::MessageLoopClock;
 using Velmor::TASK::InitialTask;
+using Velmor::TASK::SetAsideDataFilesTask;
 
 namespace {
 
@@ -65,6 +69,7 @@ SplashScreenWnd::~SplashScreenWnd() {
 }
 
 std::wstring SplashScreenWnd::getInfoText() const { return info ? info->GetText() : std::wstring(); }
+std::wstring SplashScreenWnd::getDetailText() const { return detail ? detail->GetText() : std::wstring(); }
 std::wstring SplashScreenWnd::getVersionText() const { return version ? version->GetText() : std::wstring(); }
 
 void SplashScreenWnd::setEchoToConsole(bool echo) { g_echo = echo; }
@@ -73,6 +78,14 @@ void SplashScreenWnd::setCloseWhenStuck(bool close) { g_closeWhenStuck = close; 
 void SplashScreenWnd::setInfo(const std::wstring& text) {
     if (info) info->SetText(text.c_str());
     if (g_echo) {
+        std::printf("Splash: %s\n", Velmor::Util::wideToAnsi(text).c_str());
+        std::fflush(stdout);
+    }
+}
+
+void SplashScreenWnd::setDetail(const std::wstring& text) {
+    if (detail) detail->SetText(text.c_str());
+    if (g_echo && !text.empty()) {
         std::printf("Splash: %s\n", Velmor::Util::wideToAnsi(text).c_str());
         std::fflush(stdout);
     }
@@ -93,6 +106,7 @@ void SplashScreenWnd::InitWindow() {
     dataLoaded = false;
     version = m_PaintManager.FindControl(L"version");
     info = m_PaintManager.FindControl(L"info");
+    detail = m_PaintManager.FindControl(L"detail");
     const std::wstring versionText = Velmor::Util::ansiToWide(std::string("Version ") + kVelmorVersion);
     if (version) version->SetText(versionText.c_str());
     if (g_echo) std::printf("Splash: %s\n", Velmor::Util::wideToAnsi(versionText).c_str());
@@ -145,20 +159,39 @@ void SplashScreenWnd::onInitialTaskEnded(const std::shared_ptr<InitialTask>& tas
         runInitialTask(std::move(notRead));
         return;
     }
-    const std::vector<std::string> damaged = task->getDamagedFiles();
-    setInfo(L"本地数据文件已损坏（" + joined(damaged) + L"），将删除这些文件后重新加载……");
-    std::fprintf(stderr, "velmor: damaged data files are removed and their tables loaded again:");
-    for (const std::string& f : damaged) std::fprintf(stderr, " %s", f.c_str());
-    std::fprintf(stderr, "\n");
-    // The user reads what goes before it goes.
-    handler.postDelayed([this, damaged] { retry(damaged); }, kNoticeMs);
+    setAside(task->getDamagedFiles());
 }
 
-void SplashScreenWnd::retry(std::vector<std::string> damaged) {
-    auto remove = std::make_shared<Velmor::TASK::RemoveUserDataTask>(damaged);
-    TaskManager::getInstance()->addTask(remove);
-    setInfo(kLoadingText);
-    runInitialTask(std::move(damaged));
+void SplashScreenWnd::setAside(const std::vector<std::string>& damaged) {
+    // The damaged files' bytes are kept beside them under a name with the time before a new
+    // file is made under the old name: a trader's remembered logins, alerts or templates can
+    // still be got back from the copy.
+    auto task = std::make_shared<SetAsideDataFilesTask>(damaged, MessageLoopClock::wallTime());
+    TaskManager::getInstance()->addTask(task);
+    const std::string folder = Velmor::TASK::CreateDataPathTask::dataFolder();
+    std::wstring copies;
+    std::vector<std::string> moved;
+    for (const SetAsideDataFilesTask::Copy& c : task->getCopies()) {
+        moved.push_back(c.file);
+        copies += (copies.empty() ? L"" : L"、") + Velmor::Util::utf8ToWide(c.file + " → " + c.copy);
+        std::fprintf(stderr, "velmor: the damaged data file %s/%s is kept as %s; a new one is made\n", folder.c_str(),
+                     c.file.c_str(), c.copy.c_str());
+    }
+    const std::vector<std::string>& kept = task->getNotMoved();
+    if (!kept.empty()) {
+        // Left where it is: the program goes on without its rows and writes nothing over it.
+        copies += (copies.empty() ? L"" : L"；") + std::wstring(L"无法另存，原样保留：") + joined(kept);
+    }
+    setInfo(moved.empty() ? L"本地数据文件已损坏，已原样保留，程序将不使用其中的数据"
+                          : L"本地数据文件已损坏，已在数据文件夹中另存副本，正在重新建立……");
+    setDetail(copies);
+    if (moved.empty()) {
+        dataLoaded = true;
+        tryFinish();
+        return;
+    }
+    // The user reads what was done before the start goes on.
+    handler.postDelayed([this, moved] { runInitialTask(moved); }, kNoticeMs);
 }
 
 void SplashScreenWnd::giveUp() {

@@ -36,7 +36,8 @@ public:
     static constexpr unsigned kMinimumMs = 2000;
     static constexpr unsigned kShowPollMs = 10;
     static constexpr unsigned kMainFramePatienceMs = 30000;
-    static constexpr unsigned kNoticeMs = 1000;
+    // How long the notice of damaged files set aside stands before the start goes on.
+    static constexpr unsigned kNoticeMs = 2000;
     static constexpr unsigned kGiveUpMs = 3000;
 
     // The new splash, created and centred (shown by the caller); null when it could not be made.
@@ -51,6 +52,8 @@ public:
     static void setCloseWhenStuck(bool close);
 
     std::wstring getInfoText() const;
+    // The line under it: the copies kept of damaged files, else empty.
+    std::wstring getDetailText() const;
     std::wstring getVersionText() const;
     bool isMainFrameShown() const { return mainShown; }
 
@@ -66,17 +69,20 @@ private:
     void startLoading();
     void runInitialTask(std::vector<std::string> onlyFiles);
     void onInitialTaskEnded(const std::shared_ptr<Velmor::TASK::InitialTask>& task);
-    void retry(std::vector<std::string> onlyFiles);
+    // Moves damaged files aside, says so, and reads the ones moved afresh.
+    void setAside(const std::vector<std::string>& damaged);
     void giveUp();
     void onMinimumTimeElapsed();
     void tryFinish();
     void showMainWhenReady();
     void setInfo(const std::wstring& text);
+    void setDetail(const std::wstring& text);
     void stuck(const std::wstring& text);
     void stopLoadingImage();
 
     CControlUI* version = nullptr;
     CControlUI* info = nullptr;
+    CControlUI* detail = nullptr;
     CGifUI* loadingImage = nullptr;
     bool minimumTimeElapsed = false;
     bool dataLoaded = false;

@@ -6,6 +6,7 @@
 #include "model/Coin.h"
 #include "model/CoinList.h"
 #include "model/OHLCDataMap.h"
+#include "model/OrderBook.h"
 #include "store/PropertyManager.h"
 
 namespace Velmor {
@@ -60,9 +61,12 @@ void CMainDataSource::updateDecimals() {
     } catch (const OS::Exception&) {
         return;
     }
-    if (!coin || getPrefix(1).find("LTC") == std::string::npos || coin->kind != 1) return;
+    // The chart shows a coin's prices with the decimals its book and trades have: three for
+    // the "com" site's LTC and its contracts, but two for a contract shown in CNY.
+    if (!coin || NData::OrderBook::priceDecimalsOf(getPrefix(1)) != 3) return;
     NData::PropertyManager* settings = NData::PropertyManager::getInstance();
-    if (settings && settings->getInt64("showCurrencyType") == 0) decimals = 3;
+    if (coin->kind == NData::COIN_FUTURES && !(settings && settings->getInt64("showCurrencyType") == 0)) return;
+    decimals = 3;
 }
 
 }  // namespace Chart

@@ -6,6 +6,7 @@
 #include "chart/CChartArea.h"
 #include "chart/CChartManager.h"
 #include "chart/CDataProvider.h"
+#include "chart/ChartDrawing.h"
 
 namespace Velmor {
 namespace Chart {
@@ -20,6 +21,22 @@ VELMOR_DEFINE_CLASS_ID(CPercentageRange);
 namespace {
 // Far beyond any price or indicator value; bounds past it cannot be scaled to pixels.
 constexpr double kLargestShown = 1e15;
+constexpr int kFewestLabelDecimals = 2;
+constexpr int kMostLabelDecimals = 6;
+
+// Whether every tick reads apart from the others at these decimals, and none off zero reads 0.
+bool labelsTellApart(const std::vector<double>& ticks, int decimals) {
+    std::vector<std::wstring> texts;
+    texts.reserve(ticks.size());
+    for (double v : ticks) {
+        wchar_t text[64];
+        const int n = formatTrimmed(v, decimals, text, 64);
+        if (v != 0 && n == 1 && text[0] == L'0') return false;
+        texts.emplace_back(text, static_cast<size_t>(n));
+    }
+    std::sort(texts.begin(), texts.end());
+    return std::adjacent_find(texts.begin(), texts.end()) == texts.end();
+}
 }  // namespace
 
 CRange::~CRange() = default;
@@ -111,6 +128,9 @@ bool CRange::setBounds(double lo, double hi) {
     bottomEdgeValue = hi - (area->rect.bottom - topPixel) / scale;
     topEdgeValue = hi - (area->rect.top - topPixel) / scale;
     buildTicks();
+    // The odd bands of a small centred span fall between hundredths.
+    labelDecimals = kFewestLabelDecimals;
+    while (labelDecimals < kMostLabelDecimals && !labelsTellApart(ticks, labelDecimals)) ++labelDecimals;
     return true;
 }
 

@@ -56,6 +56,9 @@ public:
     int cursorY = -1;
     double cursorValue = kNone;
     std::vector<double> ticks;
+    // Decimals of the tick labels: two, or more where two would show two ticks alike or a
+    // tick off zero as 0.
+    int labelDecimals = 2;
 };
 
 // The price area's range: a flat or nearly flat market keeps at least 0.1 % of room around

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "chart/ChartImages.h"
+#include "core/ExchangeClock.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/win32/win32.h"
 
@@ -178,26 +179,9 @@ std::wstring trimmedText(double value, int decimals) {
 }
 
 ExchangeTime exchangeTime(int64_t timeMs) {
-    // Days since the epoch on the exchange's calendar (UTC+8), floored.
-    const int64_t local = timeMs / 1000 + 8 * 3600 - ((timeMs % 1000 < 0) ? 1 : 0);
-    int64_t days = local / 86400;
-    int64_t secs = local % 86400;
-    if (secs < 0) {
-        secs += 86400;
-        --days;
-    }
-    // Civil date from days (proleptic Gregorian).
-    const int64_t z = days + 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const int64_t doe = z - era * 146097;
-    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const int64_t mp = (5 * doy + 2) / 153;
-    const int64_t d = doy - (153 * mp + 2) / 5 + 1;
-    const int64_t m = mp < 10 ? mp + 3 : mp - 9;
-    const int64_t y = yoe + era * 400 + (m <= 2 ? 1 : 0);
-    return ExchangeTime{static_cast<int>(y), static_cast<int>(m), static_cast<int>(d), static_cast<int>(secs / 3600),
-                        static_cast<int>((secs % 3600) / 60)};
+    // Whole seconds, floored: a bar time before 1970 still belongs to its own minute.
+    const Util::ExchangeDateTime t = Util::exchangeDateTime(timeMs / 1000 - ((timeMs % 1000 < 0) ? 1 : 0));
+    return ExchangeTime{static_cast<int>(t.year), t.month, t.day, t.hour, t.minute};
 }
 
 int formatExchangeTime(int64_t timeMs, const wchar_t* pattern, wchar_t* out, int capacity) {

@@ -527,15 +527,21 @@ bool CDataViewArea::layout(int left, int top, int right, int bottom, bool force)
         const int w = right - left, h = bottom - top;
         const HWND host = hostWindow ? hostWindow->GetHWND() : nullptr;
         const int size = LoadingIndicator::kSize;
-        if (loadingEnabled && host && ::IsWindowVisible(host) && w >= size && h >= size) {
+        // The animation says the pane waits for its data: it runs while the pane holds none,
+        // whichever way the data came.
+        CDataSource* source = levels() >= 2 ? CChartManager::getInstance()->getDataSource(getPrefix(1)) : nullptr;
+        const bool waiting = source && source->getSize() < 1;
+        if (loadingEnabled && waiting && host && ::IsWindowVisible(host) && w >= size && h >= size) {
+            POINT corner{left + w / 2 - size / 2, top + h / 2 - size / 2};
+            ::ClientToScreen(host, &corner);
             if (!loadingIcon->isRunning()) {
-                CDataSource* source = levels() >= 2 ? CChartManager::getInstance()->getDataSource(getPrefix(1)) : nullptr;
-                if (source && source->getSize() < 1) loadingIcon->start();
+                loadingIcon->start();
+                placedAt = POINT{std::numeric_limits<int>::min(), 0};
             }
-            if (loadingIcon->isRunning()) {
-                POINT corner{left + w / 2 - size / 2, top + h / 2 - size / 2};
-                ::ClientToScreen(host, &corner);
+            // Moved only when its place changed: every paint lays the areas out again.
+            if (corner.x != placedAt.x || corner.y != placedAt.y) {
                 loadingIcon->moveTo(corner.x, corner.y);
+                placedAt = corner;
             }
         } else if (loadingIcon->isRunning()) {
             loadingIcon->stop();

@@ -158,8 +158,8 @@ class CDataViewArea : public CChartArea {
 public:
     explicit CDataViewArea(const std::string& name);
     ~CDataViewArea() override;
-    // Starts the animation when the area is at least 40 x 40, its host shows and its pane has
-    // no data yet, keeps a running one centred, and stops it in every other case.
+    // Runs the animation while the area is at least 40 x 40, its host shows and its pane has
+    // no data, centred on the area; stops it in every other case.
     bool layout(int left, int top, int right, int bottom, bool force) override;
 
     // Off stops a running animation at once; on lets the next layout start one.
@@ -175,6 +175,7 @@ public:
     CWindowWnd* hostWindow = nullptr;
     std::unique_ptr<LoadingIndicator> loadingIcon;
     bool loadingEnabled = true;
+    POINT placedAt{0, 0};  // screen place of the running animation
 };
 
 // The strip above a pane's charts that holds its period bar; the mouse over it belongs to the

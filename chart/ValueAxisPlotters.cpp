@@ -50,7 +50,7 @@ void CRangePlotter::draw(Gdiplus::Graphics* g) {
         g->DrawLine(pen.get(), left, y, left + 6, y);
         g->DrawLine(pen.get(), right - 7, y, right - 1, y);
         wchar_t text[64];
-        const int n = formatTrimmed(v, 2, text, 64);
+        const int n = formatTrimmed(v, range->labelDecimals, text, 64);
         g->DrawString(text, n, font, Gdiplus::RectF(left, y - 5, right - left, 10), chartFormat(1, 1), brush.get());
     }
 }

@@ -83,7 +83,7 @@ function(velmor_test name)
     set(ARG_TIMEOUT 600)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-      ENVIRONMENT "VELMOR_HOME=${CMAKE_BINARY_DIR}/testhome/${name};TZ=Asia/Shanghai;VELMOR_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+      ENVIRONMENT "VELMOR_HOME=${CMAKE_BINARY_DIR}/testhome/${name};VELMOR_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
 
 # velmor_bench(<name> <source> [DEPS <targets...>])

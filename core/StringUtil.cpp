@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <cwchar>
-#include <mutex>
+
+#include "core/ExchangeClock.h"
 
 namespace Velmor {
 namespace Util {
@@ -243,8 +243,6 @@ S replaceAllImpl(const S& text, const S& from, const S& to) {
     return s;
 }
 
-std::once_flag tzOnce;
-
 }  // namespace
 
 // ---- encodings ----
@@ -452,17 +450,9 @@ std::string urlEncode(const std::string& text) {
 }
 
 std::string formatLocalTime(int64_t seconds) {
-    // localtime_r need not read TZ itself; read it once for the process.
-    std::call_once(tzOnce, [] { tzset(); });
-    const time_t t = static_cast<time_t>(seconds);
-    struct tm tm;
-    if (static_cast<int64_t>(t) != seconds || localtime_r(&t, &tm) == nullptr) return std::string();
-    char buf[128];
-    const int n = std::snprintf(buf, sizeof buf, "%04lld-%02d-%02d %02d:%02d:%02d",
-                                static_cast<long long>(tm.tm_year) + 1900, tm.tm_mon + 1,
-                                tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
-    if (n < 0 || static_cast<size_t>(n) >= sizeof buf) return std::string();
-    return std::string(buf, static_cast<size_t>(n));
+    char text[20];
+    if (!formatExchangeDateTime(seconds, text)) return std::string();
+    return std::string(text, 19);
 }
 
 }  // namespace Util

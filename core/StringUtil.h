@@ -95,8 +95,8 @@ void secureErase(std::string& text);
 // Every byte that is not an ASCII letter or digit becomes "%" and two upper-case hex digits.
 std::string urlEncode(const std::string& text);
 
-// Seconds since 1970-01-01 00:00 UTC as local time "%Y-%m-%d %H:%M:%S"; empty when the
-// system cannot convert the time.
+// Seconds since 1970-01-01 00:00 UTC as "%Y-%m-%d %H:%M:%S" on the exchange's clock (UTC+8,
+// whatever the machine's zone: see ExchangeClock.h); empty outside the years 0 to 9999.
 std::string formatLocalTime(int64_t seconds);
 
 }  // namespace Util

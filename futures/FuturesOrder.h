@@ -55,7 +55,7 @@ std::string coinOfContract(const std::string& contractId);
 // The contract code and coin of a contract id: its four characters from position 4, then
 // "BTC" (symbol 0), "LTC" (other symbols) or "--" (unknown).
 std::wstring futuresContractText(const std::string& contractId, int32_t symbol);
-// The local time of the first ten digits of a millisecond date; empty when they are not
+// The exchange's time of the first ten digits of a millisecond date; empty when they are not
 // ten digits.
 std::wstring futuresCreatedTimeText(const std::string& createdDate);
 

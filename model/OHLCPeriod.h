@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/ExchangeClock.h"
+
 namespace Velmor {
 namespace NData {
 
@@ -53,7 +55,7 @@ int findOHLCPeriod(const std::string& code);
 int64_t ohlcBarStart(int period, int64_t timeMs);
 
 // The exchange's offset from UTC.
-constexpr int64_t kExchangeUtcOffsetMs = 8LL * 3600 * 1000;
+constexpr int64_t kExchangeUtcOffsetMs = Util::kExchangeUtcOffsetSeconds * 1000;
 
 }  // namespace NData
 }  // namespace Velmor

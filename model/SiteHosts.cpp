@@ -1,6 +1,10 @@
 #include "model/SiteHosts.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -25,6 +29,9 @@ bool isHostText(const std::string& h) {
     return colons <= 1 && h.front() != ':' && h.back() != ':';
 }
 
+const char kLineForm[] = " (a line is \"site web-host push-host\", the site cn or com)";
+const char kBothSites[] = ": it needs a line \"site web-host push-host\" for cn and one for com";
+
 }  // namespace
 
 std::string SiteHostTable::defaultPath() {
@@ -43,16 +50,22 @@ SiteHostTable SiteHostTable::load() {
 
 SiteHostTable SiteHostTable::loadFile(const std::string& path, bool mustExist) {
     SiteHostTable table;
-    std::ifstream in(path);
-    if (!in) {
-        if (!mustExist) return table;
-        throw SiteTableError("the site table " + path + " cannot be read");
+    auto refuseFile = [&](const std::string& why) { throw SiteTableError("the site table " + path + " " + why); };
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+        // Only a file that is not there at all leaves the built-in hosts; one that is there but
+        // cannot be read names other hosts that the program does not know.
+        if (errno == ENOENT && !mustExist) return table;
+        refuseFile(std::string("cannot be read (") + std::strerror(errno) + ")");
     }
+    if (S_ISDIR(st.st_mode)) refuseFile("is a folder, not a file");
+    std::ifstream in(path);
+    if (!in) refuseFile(std::string("cannot be read (") + std::strerror(errno) + ")");
     std::string line;
     int number = 0;
+    bool cnNamed = false, comNamed = false;
     auto refuse = [&](const std::string& why) {
-        throw SiteTableError(path + " line " + std::to_string(number) + ": " + why +
-                             " (a line is \"site web-host push-host\", the site cn or com)");
+        throw SiteTableError(path + " line " + std::to_string(number) + ": " + why + kLineForm);
     };
     while (std::getline(in, line)) {
         ++number;
@@ -68,7 +81,13 @@ SiteHostTable SiteHostTable::loadFile(const std::string& path, bool mustExist) {
         if (!isHostText(web)) refuse("\"" + web + "\" is not a host name");
         if (!isHostText(push)) refuse("\"" + push + "\" is not a host name");
         (site == "cn" ? table.cn : table.com) = SiteHost{web, push};
+        (site == "cn" ? cnNamed : comNamed) = true;
     }
+    if (in.bad()) refuseFile("cannot be read to its end");
+    // Half a table would send the other site to the production hosts.
+    if (!cnNamed && !comNamed) refuseFile(std::string("names no site") + kBothSites);
+    if (!cnNamed || !comNamed)
+        refuseFile(std::string("names only the site ") + (cnNamed ? "cn" : "com") + kBothSites);
     return table;
 }
 

@@ -1,18 +1,20 @@
 #pragma once
 // The deployment table of the two sites' hosts: which web (REST) host and which push host
 // each site uses. It is read from "sites.conf" beside the executable, or from the file
-// named by the environment variable VELMOR_SITES_FILE; sites the file does not name keep
-// their built-in hosts, and without a file beside the executable both sites keep them.
+// named by the environment variable VELMOR_SITES_FILE, and names both sites; without a file
+// beside the executable both sites keep their built-in hosts.
 //
 // File format, one site per line, '#' starts a comment:
 //     cn   www.velmor.cn    push.velmor.cn
 //     com  127.0.0.1:8443   127.0.0.1:9443
 // A host may carry ":port" (for the push host it replaces the standard port 10442).
 //
-// A table that names other hosts is never half read: a file named by VELMOR_SITES_FILE
-// that cannot be read, or a line that is not "site web-host push-host" for a known site
-// with host names (a line without its push host, say), is an error naming the file and the
-// line. The program refuses to start on it rather than fall back to the production hosts.
+// A table that names other hosts is never half read: a file that is there but cannot be
+// read (or is a folder), a file named by VELMOR_SITES_FILE that is not there, a file that
+// does not name both sites (an empty one, say), or a line that is not "site web-host
+// push-host" for a known site with host names (a line without its push host, say), is an
+// error naming the file (and the line) and why. The program refuses to start on it rather
+// than fall back to the production hosts: only a file that is absent does.
 //
 // Threading: read on the UI thread when the site list is made (and checked before that).
 
@@ -40,8 +42,8 @@ struct SiteHostTable {
     // The table of the deployment file (see above); the built-in hosts when there is none.
     // Throws SiteTableError.
     static SiteHostTable load();
-    // Reads the given file over the built-in hosts. Throws SiteTableError for a bad line, and
-    // for a file that cannot be read when mustExist (else the built-in hosts answer).
+    // Reads the given file. Throws SiteTableError for a bad file or line, and for an absent
+    // file when mustExist (else the built-in hosts answer).
     static SiteHostTable loadFile(const std::string& path, bool mustExist = true);
     // Where load() looks: $VELMOR_SITES_FILE, else "sites.conf" beside the executable.
     static std::string defaultPath();

@@ -40,20 +40,28 @@ bool sameTrade(const rapidjson::Value& row, const NData::TradeHistoryItem& held)
            marketText(row[3]) == held.getType() && Util::ansiToWide(marketText(row[2])) == held.getTimeText();
 }
 
-// The batch less the rows the trades already hold (each held row matches once).
-rapidjson::Document withoutKnownRows(const NData::TradeHistoryItemList& trades, const Payload& batch) {
+// Where a batch of a new stream takes up the held trades: the place in the batch of the
+// newest held trade, the batch's rows before it equal to the held ones before that as far as
+// both go; the latest such place wins. -1 when the batch does not reach back to it.
+int takeUpAt(const NData::TradeHistoryItemList& trades, const Payload& batch) {
     const auto& held = trades.rows.rowVector();
-    std::vector<bool> matched(held.size(), false);
-    rapidjson::Document out(rapidjson::kArrayType);
-    for (const auto& row : batch.GetArray()) {
-        bool known = false;
-        for (size_t i = 0; i < held.size() && !known; ++i) {
-            if (matched[i] || !sameTrade(row, *held[i])) continue;
-            matched[i] = true;
-            known = true;
-        }
-        if (!known) out.PushBack(rapidjson::Value(row, out.GetAllocator()), out.GetAllocator());
+    if (held.empty()) return -1;
+    const auto rows = batch.GetArray();
+    for (int at = static_cast<int>(rows.Size()) - 1; at >= 0; --at) {
+        bool joins = true;
+        for (int back = 0; joins && back <= at && back < static_cast<int>(held.size()); ++back)
+            joins = sameTrade(rows[static_cast<rapidjson::SizeType>(at - back)], *held[held.size() - 1 - back]);
+        if (joins) return at;
     }
+    return -1;
+}
+
+// The rows of a batch after a place in it.
+rapidjson::Document rowsAfter(const Payload& batch, int at) {
+    rapidjson::Document out(rapidjson::kArrayType);
+    const auto rows = batch.GetArray();
+    for (rapidjson::SizeType i = static_cast<rapidjson::SizeType>(at + 1); i < rows.Size(); ++i)
+        out.PushBack(rapidjson::Value(rows[i], out.GetAllocator()), out.GetAllocator());
     return out;
 }
 
@@ -125,15 +133,20 @@ std::shared_ptr<NData::TradeHistoryItemList> TradeHistoryKind::decode(const SioE
     // The first batch after a resubscription, and every batch soon after it, may repeat
     // trades of the stream before.
     const uint32_t subscriptions = h.getSubscriptionCount();
-    bool resent = Platform::MessageLoopClock::now() < h.getLastSubscribedAt() + kTradeResendWindowMs;
-    if (subscriptions != s.seenSubscriptions) {
-        s.seenSubscriptions = subscriptions;
-        resent = true;
+    const bool firstOfStream = subscriptions != s.seenSubscriptions;
+    s.seenSubscriptions = subscriptions;
+    const bool resent = firstOfStream || Platform::MessageLoopClock::now() < h.getLastSubscribedAt() + kTradeResendWindowMs;
+    if (!resent) {
+        s.trades.addFromJson(payload, s.isBtc, s.isSpot);
+        return std::make_shared<NData::TradeHistoryItemList>(s.trades);
     }
-    if (resent) {
-        rapidjson::Document fresh = withoutKnownRows(s.trades, payload);
-        s.trades.addFromJson(fresh, s.isBtc, s.isSpot);
+    const int at = takeUpAt(s.trades, payload);
+    if (at >= 0) {
+        s.trades.addFromJson(rowsAfter(payload, at), s.isBtc, s.isSpot);
     } else {
+        // The new stream does not reach back to the newest trade held: the trades between
+        // were missed, and a tape joined across them would hide the gap. It starts afresh.
+        if (firstOfStream) s.trades.rows.rowVector().clear();
         s.trades.addFromJson(payload, s.isBtc, s.isSpot);
     }
     return std::make_shared<NData::TradeHistoryItemList>(s.trades);

@@ -27,9 +27,12 @@
 // Resubscription: after the connection asked for a channel again (unsubscribed and
 // subscribed, or the connection opened again), what the handler holds belongs to an ended
 // stream. The depth is dropped at the next payload (the book then shows no levels) and every
-// update is dropped until the new stream's "unity" snapshot; the trades stay, and for a short
-// while (kTradeResendWindowMs on the loop clock, and at least the first batch) a batch leaves
-// out rows equal (price, amount, time, side) to a held one, each held row matching once.
+// update is dropped until the new stream's "unity" snapshot. A new stream starts with the
+// exchange's recent trades, so a tape is either continuous or starts afresh: for a short
+// while (kTradeResendWindowMs on the loop clock, and at least the first batch) a batch that
+// reaches back to the newest held trade (rows equal in price, amount, time and side) adds
+// only what follows it; a first batch that does not replaces the held trades, since the
+// trades between were missed.
 //
 // Threading: decode on the connection's network thread, deliver on the UI thread.
 

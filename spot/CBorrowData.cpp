@@ -13,7 +13,7 @@ VELMOR_DEFINE_CLASS_ID(CBorrowData);
 
 namespace {
 
-// A coupon date is the local date of its seconds; a date text without seconds shows nothing.
+// A coupon date is the exchange's date of its seconds; a date text without seconds shows nothing.
 std::wstring couponDate(const std::string& text, int64_t shift) {
     int64_t seconds = 0;
     return dateSeconds(text, seconds) ? dateText(seconds + shift) : std::wstring();

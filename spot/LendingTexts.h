@@ -20,11 +20,11 @@ namespace NData {
 std::wstring trimmedText(double value, int places);
 // The seconds of a date text: its first ten characters, which must all be digits.
 bool dateSeconds(const std::string& dateText, int64_t& seconds);
-// "%m-%d %H:%M:%S" local time of the date text; empty when it has no seconds.
+// "%m-%d %H:%M:%S" exchange time of the date text; empty when it has no seconds.
 std::wstring shortTimeText(const std::string& dateText);
-// "%Y-%m-%d %H:%M:%S" local time of the seconds; empty when they cannot be shown.
+// "%Y-%m-%d %H:%M:%S" exchange time of the seconds; empty when they cannot be shown.
 std::wstring fullTimeText(int64_t seconds);
-// "%Y-%m-%d" local date of the seconds; empty when they cannot be shown.
+// "%Y-%m-%d" exchange date of the seconds; empty when they cannot be shown.
 std::wstring dateText(int64_t seconds);
 
 // Refills a record list from a JSON array: cleared, then one new record (decoded with its

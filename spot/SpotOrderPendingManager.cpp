@@ -48,6 +48,14 @@ void SpotOrderPendingManager::onOrdersLoaded(const std::shared_ptr<Account>& acc
     } else if (!sameOrders(*loaded, *stored)) {
         stored->clear();
         for (int i = 0; i < loaded->size(); ++i) stored->add(loaded->get(i));
+    } else {
+        // The page shows the same open orders: one whose cancel's outcome was unknown is
+        // still open.
+        for (int i = 0; i < stored->size(); ++i) {
+            if (stored->get(i)->cancelState != kCancelUnknown) continue;
+            stored->get(i)->cancelState = kCancelNone;
+            stored->replaced.notify(stored.get(), i);
+        }
     }
     if (wasStale) announce(key);
 }
@@ -146,6 +154,21 @@ void SpotOrderPendingManager::onCancelResult(const std::wstring& orderId, bool s
         order->cancelState = kCancelFailed;
         list->replaced.notify(list.get(), i);
     }
+}
+
+void SpotOrderPendingManager::onCancelOutcomeUnknown(const std::shared_ptr<Account>& account,
+                                                     const std::string& coin, const std::wstring& orderId) {
+    VELMOR_DCHECK_UI_THREAD();
+    if (!account) return;
+    if (auto list = storedList(futuresAccountKey(account, coin))) {
+        const int i = indexOfId(*list, orderId);
+        // A push since the cancel set the order's state: the push's word counts.
+        if (i >= 0 && list->get(i)->cancelState == kCancelRunning) {
+            list->get(i)->cancelState = kCancelUnknown;
+            list->replaced.notify(list.get(), i);
+        }
+    }
+    requestOrders(account, coin);
 }
 
 void SpotOrderPendingManager::clearCancelFailed(int index, const std::shared_ptr<SpotOrderList>& list) {

@@ -58,6 +58,11 @@ public:
     // The outcome applied to `list`: an order still cancelling is removed on success
     // (cancelled first) or marked failed.
     void onCancelResult(const std::wstring& orderId, bool success, const std::shared_ptr<SpotOrderList>& list);
+    // A cancel whose answer did not say how it went: the order, if still cancelling, is
+    // marked unknown (replaced), and the coin's open orders are asked for again; the page
+    // that comes back tells whether it is still open.
+    void onCancelOutcomeUnknown(const std::shared_ptr<Account>& account, const std::string& coin,
+                                const std::wstring& orderId);
     // The window's reset of a shown failure: the order at `index` goes from failed back to
     // none. An index outside the list, or an order in another state, is left alone.
     void clearCancelFailed(int index, const std::shared_ptr<SpotOrderList>& list);

@@ -28,8 +28,9 @@ std::shared_ptr<const TASK::SpotOrderTaskHooks> makeSpotOrderTaskHooks() {
                             const std::wstring& orderId, bool success) {
         if (auto* m = SpotOrderPendingManager::getInstance()) m->onCancelResult(account, coin, orderId, success);
     };
-    hooks.cancelOutcomeUnknown = [](const std::shared_ptr<Account>& account, const std::string& coin) {
-        if (auto* m = SpotOrderPendingManager::getInstance()) m->requestOrders(account, coin);
+    hooks.cancelOutcomeUnknown = [](const std::shared_ptr<Account>& account, const std::string& coin,
+                                    const std::wstring& orderId) {
+        if (auto* m = SpotOrderPendingManager::getInstance()) m->onCancelOutcomeUnknown(account, coin, orderId);
     };
     return made;
 }

@@ -19,12 +19,12 @@ void readIdText(const rapidjson::Value& object, const char* name, std::string& o
 void readInt(const rapidjson::Value& object, const char* name, int& out);
 void readDouble(const rapidjson::Value& object, const char* name, double& out);
 
-// The local time ("%Y-%m-%d %H:%M:%S") of a millisecond time stamp's decimal text: its first
+// The exchange's time ("%Y-%m-%d %H:%M:%S") of a millisecond time stamp's decimal text: its first
 // ten digits read as seconds since 1970. False when the text has fewer than ten leading
 // digits or the time cannot be shown: the record is unreadable.
 bool createdTimeText(const std::string& createdDate, std::wstring& out);
 // Whether createdTimeText can show the time stamp, without making the text: ten leading
-// digits are at most the year 2286, which local time always shows.
+// digits are at most the year 2286, which the exchange's clock always shows.
 bool createdTimeReadable(const std::string& createdDate);
 
 // The value rounded to `decimals` places, trailing zeros and then the point removed.

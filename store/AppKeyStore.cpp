@@ -7,7 +7,7 @@ namespace Velmor {
 namespace DB {
 
 namespace {
-const char kTable[] = "appkey";
+const char* const kTable = AppKeyStore::kTableName;
 
 SqlFieldList keyConditions(const std::string& key, const std::string& keysub) {
     SqlFieldList c;
@@ -47,23 +47,56 @@ int AppKeyStore::setDataPath(const std::string& utf8Path) {
     cache_.clear();
     db_.close();  // a connection to the previous file must not serve the new one
     dataPath_ = utf8Path;
-    if (ensureOpen() == 0) loadRows(SqlFieldList());
-    db_.close();
+    load();
     return 0;
 }
 
+RecordTable::ReadFailure AppKeyStore::reload() {
+    std::lock_guard<CppSQLite3DB> lock(db_);
+    cache_.clear();
+    db_.close();
+    load();
+    return loadFailure_;
+}
+
+RecordTable::ReadFailure AppKeyStore::loadFailure() const {
+    std::lock_guard<CppSQLite3DB> lock(db_);
+    return loadFailure_;
+}
+
+void AppKeyStore::load() {
+    if (ensureOpen() != 0) {
+        loadFailure_ = openFailure_;
+    } else if (!loadRows(SqlFieldList())) {
+        loadFailure_ = RecordTable::readFailureOf(db_.lastError());
+    } else {
+        loadFailure_ = RecordTable::ReadFailure::None;
+    }
+    db_.close();
+}
+
 int AppKeyStore::ensureOpen() {
+    openFailure_ = RecordTable::ReadFailure::None;
     if (dataPath_.empty()) return kNoDataPath;
     if (db_.isOpen()) return 0;
-    if (db_.open(dataPath_) != 0) return CppSQLite3DB::kCannotOpen;
+    if (db_.open(dataPath_) != 0) {
+        openFailure_ = RecordTable::readFailureOf(db_.lastError());
+        return CppSQLite3DB::kCannotOpen;
+    }
     for (const auto& table : tables_) {
         bool exists = false;
         bool ok = RecordTable::tableExists(db_, table.first, exists);
         if (ok && !exists) ok = createTable(table.first, table.second) == 0;
+        if (!ok) openFailure_ = RecordTable::readFailureOf(db_.lastError());
         if (ok && exists) {
             std::vector<std::string> columns;
             for (const auto& column : table.second) columns.push_back(column.first);
             ok = RecordTable::checkColumns(db_, table.first, columns);
+            // Columns that could not be read are the file's failure; a column missing from
+            // a table that was read is a wrong schema, which no later start mends.
+            if (!ok)
+                openFailure_ = db_.lastError() != 0 ? RecordTable::readFailureOf(db_.lastError())
+                                                    : RecordTable::ReadFailure::Damaged;
         }
         if (!ok) {
             // Closed again, so that the next use checks the file afresh instead of taking

@@ -9,7 +9,9 @@
 // Values are stored verbatim (bound, UTF-8 in the file and in the cache). The cache holds
 // only what the file holds: a value the file refused is reported on the standard error
 // stream and leaves the cache, so a later read asks the file again. A file whose appkey
-// table lacks a column is not used at all (reported the same way).
+// table lacks a column is not used at all (reported the same way). How the last load of the
+// file went tells the start-up a damaged file (every save would fail, at every start) from
+// one that was merely busy.
 
 #include <map>
 #include <string>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "store/CppSQLite3DB.h"
+#include "store/RecordTable.h"
 #include "store/SqlField.h"
 
 namespace Velmor {
@@ -25,6 +28,9 @@ namespace DB {
 class AppKeyStore {
 public:
     static constexpr int kNoDataPath = 16;
+    // The file in the data folder, and its one table.
+    static constexpr char kFileName[] = "config.db";
+    static constexpr char kTableName[] = "appkey";
 
     // The one store, a function-local static: it outlives the exit registry and is closed
     // by the entry point after the message loop.
@@ -37,6 +43,11 @@ public:
     // same path a second time does nothing. Returns 0.
     int setDataPath(const std::wstring& path);
     int setDataPath(const std::string& utf8Path);
+    // Loads the file of the data path again from scratch (after a damaged one was moved
+    // aside, a new one is made); returns how it went, as loadFailure does.
+    RecordTable::ReadFailure reload();
+    // Why the last load of the file failed; None when it was read (or no path is set).
+    RecordTable::ReadFailure loadFailure() const;
 
     // The value of key (keysub narrows the file lookup; the cache is keyed by key alone).
     // A key without a row reads as the empty text and is not looked up again this run; a
@@ -62,6 +73,8 @@ private:
     using Columns = std::vector<std::pair<std::string, std::string>>;
 
     int ensureOpen();
+    // Under the lock: the cache filled from the file afresh.
+    void load();
     int createTable(const std::string& name, const Columns& columns);
     // Count of matching rows; false when the count could not be read.
     bool countRows(const std::string& key, const std::string& keysub, int& count);
@@ -71,9 +84,11 @@ private:
     bool updateRow(const std::string& key, const std::string& keysub, const std::string& value);
 
     std::string dataPath_;
+    RecordTable::ReadFailure loadFailure_ = RecordTable::ReadFailure::None;
+    RecordTable::ReadFailure openFailure_ = RecordTable::ReadFailure::None;
     std::map<std::string, std::string> cache_;
     std::map<std::string, Columns> tables_;
-    CppSQLite3DB db_;
+    mutable CppSQLite3DB db_;
 };
 
 }  // namespace DB

@@ -25,7 +25,7 @@ void CreateDataPathTask::run() {
     if (!Util::directoryExists(wideData) && !Util::createDirectories(wideData))
         // The databases will fail to open and say so; this says why.
         std::fprintf(stderr, "velmor: cannot create the data folder %s\n", data.c_str());
-    DB::AppKeyStore::getInstance()->setDataPath(data + "/config.db");
+    DB::AppKeyStore::getInstance()->setDataPath(data + "/" + DB::AppKeyStore::kFileName);
     finish();
 }
 

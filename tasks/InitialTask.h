@@ -1,6 +1,6 @@
 #pragma once
 // The splash's load of the local store: LoadLocalDataTask (every table, or after damaged
-// files were removed only theirs) with a time limit. A load that has not ended 10 s after
+// files were set aside only theirs) with a time limit. A load that has not ended 10 s after
 // it started is cancelled, so a store that hangs (a file held by another program) is
 // reported instead of keeping the splash up for ever.
 //

@@ -18,7 +18,7 @@ void LoadLocalDataTask::onPrepare() {
     addTask(std::make_shared<SaveDbVersionTask>());
     addLoad(std::make_shared<LoadRawAccountTask>());
     addLoad(std::make_shared<LoadRawPropertyTask>());
-    if (onlyFiles_.empty()) addTask(std::make_shared<LoadTemplateConfigTask>());
+    addLoad(std::make_shared<LoadTemplateConfigTask>());
     addLoad(std::make_shared<LoadRawPriceAlertTask>());
 }
 

@@ -6,6 +6,7 @@
 #include "model/AccountManager.h"
 #include "model/RawAccountManager.h"
 #include "model/RawPriceAlertList.h"
+#include "store/AppKeyStore.h"
 #include "store/DbVersionList.h"
 #include "store/PropertyManager.h"
 #include "store/RawAccount.h"
@@ -32,10 +33,16 @@ void LoadTableTask::endLoad(bool accepted, DB::RecordTable::ReadFailure readFail
     }
     // Rows that were read but refused (a name met twice) fail the same way every time.
     damaged_ = readFailure != DB::RecordTable::ReadFailure::Unavailable;
-    std::fprintf(stderr,
-                 "velmor: the table %s of %s could not be read (%s); the file is kept as it is and "
-                 "the program goes on without its rows\n",
-                 table.c_str(), file.c_str(), damaged_ ? "the file is damaged" : "the file could not be opened now");
+    // A damaged file is set aside and made anew by the start-up, which says so; one that could
+    // not be got at now is left alone.
+    if (damaged_)
+        std::fprintf(stderr, "velmor: the table %s of %s could not be read: the file is damaged\n", table.c_str(),
+                     file.c_str());
+    else
+        std::fprintf(stderr,
+                     "velmor: the table %s of %s could not be read now; the file is kept as it is and the "
+                     "program goes on without its rows\n",
+                     table.c_str(), file.c_str());
     fail(std::make_shared<OS::Exception>());
 }
 
@@ -95,7 +102,19 @@ void LoadRawPriceAlertTask::run() {
     endLoad(accepted, query.lastFailure());
 }
 
+LoadTemplateConfigTask::LoadTemplateConfigTask()
+    : LoadTableTask(DB::AppKeyStore::kTableName, DB::AppKeyStore::kFileName) {}
+
 void LoadTemplateConfigTask::run() {
+    DB::AppKeyStore* keys = DB::AppKeyStore::getInstance();
+    // The data path's first load was at process start; a file that failed it is read again
+    // (it may have been made anew since).
+    DB::RecordTable::ReadFailure failure = keys->loadFailure();
+    if (failure != DB::RecordTable::ReadFailure::None) failure = keys->reload();
+    if (failure == DB::RecordTable::ReadFailure::Damaged) {
+        endLoad(false, failure);
+        return;
+    }
     Chart::TemplateConfigRegistry::getInstance();
     finish();
 }

@@ -5,10 +5,11 @@
 // the chart templates. Each does all its work inside its run step, on the UI thread.
 //
 // A table that cannot be read (a damaged file, a row met twice, a file busy or locked past
-// the time-out) fails its task and is named on stderr; its file is kept untouched and its
-// model starts empty, so nothing of it is written over (the models write a table only once
-// it was read). The task tells whether the file itself is damaged (it will fail the same
-// way at every start) or could merely not be read this time.
+// the time-out) fails its task and is named on stderr; its file is kept untouched here (the
+// start-up sets a damaged one aside and makes it anew) and its model starts empty, so
+// nothing of it is written over (the models write a table only once it was read). The task
+// tells whether the file itself is damaged (it will fail the same way at every start) or
+// could merely not be read this time.
 //
 // Threading: UI thread only.
 
@@ -95,10 +96,15 @@ protected:
     void run() override;
 };
 
-// Brings the chart template store in (it reads its slots from the key store, or writes the
-// defaults); a store already in succeeds at once.
-class LoadTemplateConfigTask : public OS::Task {
-    VELMOR_CLASS_ID(LoadTemplateConfigTask, OS::Task)
+// Brings the chart template store in (it reads its slots from the key store, config.db, or
+// writes the defaults); a store already in succeeds at once. A damaged key store fails the
+// task as a damaged table does, before the store comes in: every template save would fail in
+// it, at every start. A key store that was merely busy is read again when it is used.
+class LoadTemplateConfigTask : public LoadTableTask {
+    VELMOR_CLASS_ID(LoadTemplateConfigTask, LoadTableTask)
+public:
+    LoadTemplateConfigTask();
+
 protected:
     void run() override;
 };

@@ -4,33 +4,81 @@
 #include <cmath>
 
 const wchar_t* const kNumericCommaRefusedText = L"数字中不能使用逗号，小数请用小数点“.”";
+const wchar_t* const kNumericWholeNumberText = L"此处只能输入整数，请去掉小数点“.”";
+const wchar_t* const kNumericSecondPointText = L"数字中只能有一个小数点“.”";
+
+namespace {
+
+bool isDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+
+// A full-width comma comes with a pasted Chinese text; it is as much a comma as ','.
+bool isComma(wchar_t c) { return c == L',' || c == L'\uFF0C'; }
+
+}  // namespace
+
+const wchar_t* numericRefusalText(NumericRefusal refusal) {
+    switch (refusal) {
+        case NumericRefusal::Comma: return kNumericCommaRefusedText;
+        case NumericRefusal::PointInWholeNumber: return kNumericWholeNumberText;
+        case NumericRefusal::SecondPoint: return kNumericSecondPointText;
+        case NumericRefusal::None: break;
+    }
+    return nullptr;
+}
+
+bool isNumericRefusalText(const std::wstring& text) {
+    return text == kNumericCommaRefusedText || text == kNumericWholeNumberText || text == kNumericSecondPointText;
+}
+
+const wchar_t* numericMessageAfterChange(const wchar_t* reason, const std::wstring& shown) {
+    if (reason) return reason;
+    return isNumericRefusalText(shown) ? L"" : nullptr;
+}
+
+NumericRefusal numericRefusalOf(const std::wstring& text, int decimals, std::size_t* at) {
+    // A comma is named first: it is the likeliest slip, and its message says what to type.
+    std::size_t firstPoint = std::wstring::npos;
+    std::size_t secondPoint = std::wstring::npos;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (isComma(text[i])) {
+            if (at) *at = i;
+            return NumericRefusal::Comma;
+        }
+        if (text[i] != L'.') continue;
+        if (firstPoint == std::wstring::npos)
+            firstPoint = i;
+        else if (secondPoint == std::wstring::npos)
+            secondPoint = i;
+    }
+    if (firstPoint != std::wstring::npos && decimals <= 0) {
+        if (at) *at = firstPoint;
+        return NumericRefusal::PointInWholeNumber;
+    }
+    if (secondPoint != std::wstring::npos) {
+        if (at) *at = secondPoint;
+        return NumericRefusal::SecondPoint;
+    }
+    return NumericRefusal::None;
+}
 
 NumericFilterResult filterNumericText(std::wstring& text, long& caret, int decimals) {
     NumericFilterResult result;
-    bool point = false;
-    int digitsAfterPoint = 0;
     std::size_t i = 0;
     while (i < text.size()) {
         const wchar_t c = text[i];
-        if (c >= L'0' && c <= L'9') {
-            if (decimals > 0 && point && ++digitsAfterPoint == decimals) {
-                text.erase(i + 1);
-                break;
-            }
+        if (isDigit(c) || c == L'.' || isComma(c)) {
             ++i;
-        } else if (c == L'.' && !point && decimals > 0) {
-            point = true;
-            ++i;
-        } else if (c == L'.' && !point) {
-            // A whole-number edit: what follows the point is a fraction, not more digits of
-            // the number.
-            text.erase(i);
-            break;
-        } else {
-            if (c == L',') result.commaRefused = true;
-            text.erase(i, 1);
-            if (caret > 0) --caret;
+            continue;
         }
+        text.erase(i, 1);
+        if (caret > 0) --caret;
+    }
+    result.refusal = numericRefusalOf(text, decimals);
+    if (result.refusal == NumericRefusal::None && decimals > 0) {
+        // Only digits follow the one point now: what lies beyond the decimals is cut.
+        const std::size_t point = text.find(L'.');
+        if (point != std::wstring::npos && text.size() - point - 1 > static_cast<std::size_t>(decimals))
+            text.erase(point + 1 + static_cast<std::size_t>(decimals));
     }
     const long length = static_cast<long>(text.size());
     if (caret > length) caret = length;
@@ -75,3 +123,21 @@ double readNumericText(const std::wstring& text) {
 }
 
 double readNumericEdit(CEditUI* edit) { return edit ? readNumericText(edit->GetText()) : 0; }
+
+double takeNumericEdit(CEditUI* edit, int decimals, NumericRefusal* refusal) {
+    const NumericFilterResult result = filterNumericEdit(edit, decimals);
+    if (refusal) *refusal = result.refusal;
+    // "2.5" in a whole-number edit reads as a number, but not as one the edit can take.
+    return result.refusal == NumericRefusal::None ? readNumericEdit(edit) : 0;
+}
+
+const wchar_t* refuseNumericEdit(CEditUI* edit, int decimals) {
+    if (!edit) return nullptr;
+    std::size_t at = 0;
+    const NumericRefusal refusal = numericRefusalOf(edit->GetText(), decimals, &at);
+    if (refusal == NumericRefusal::None) return nullptr;
+    edit->SetFocus();
+    const long caret = static_cast<long>(at) + 1;
+    edit->SetSel(caret, caret);
+    return numericRefusalText(refusal);
+}

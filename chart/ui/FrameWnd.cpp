@@ -1,5 +1,7 @@
 #include "chart/ui/FrameWnd.h"
 
+#include <algorithm>
+
 #include "chart/CChartManager.h"
 #include "chart/ui/UICoinSelector.h"
 #include "chart/ui/UIChartPanel.h"
@@ -29,12 +31,23 @@ FrameWnd* FrameWnd::openNext() {
     const std::string name = nextFreeFrameName();
     if (name.empty()) return nullptr;
     auto* window = new FrameWnd(name);
-    if (!window->Create(nullptr, L"", WS_VISIBLE | WS_OVERLAPPEDWINDOW, WS_EX_APPWINDOW | WS_EX_STATICEDGE, 0, 0, 800,
-                        600)) {
+    // The layout gives the size.
+    if (!window->Create(nullptr, L"", WS_VISIBLE | WS_OVERLAPPEDWINDOW, WS_EX_APPWINDOW | WS_EX_STATICEDGE, 0, 0, 0, 0)) {
         // Never created: no final message will delete it, nor remove its frame.
         Velmor::NData::FrameManager::getInstance()->removeFrame(name);
         delete window;
         return nullptr;
+    }
+    RECT rc{0, 0, 0, 0};
+    ::GetWindowRect(window->GetHWND(), &rc);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (::GetMonitorInfoW(::MonitorFromRect(&rc, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        const RECT& work = monitor.rcWork;
+        const int width = std::min<int>(rc.right - rc.left, work.right - work.left);
+        const int height = std::min<int>(rc.bottom - rc.top, work.bottom - work.top);
+        if (width != rc.right - rc.left || height != rc.bottom - rc.top)
+            ::MoveWindow(window->GetHWND(), rc.left, rc.top, width, height, TRUE);
     }
     window->CenterWindow();
     return window;

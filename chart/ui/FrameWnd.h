@@ -34,7 +34,8 @@ public:
 
     // The first frame name "frame1" … "frame5" not in use, or "" when all five are.
     static std::string nextFreeFrameName();
-    // A new window of 800 x 600, centred, for the next free frame; null when five exist.
+    // A new window for the next free frame, of its layout's size (or the work area's, when
+    // that is smaller), centred; null when five exist.
     static FrameWnd* openNext();
 
     // Registers the frame of the name (on the BTC of the current account's site).

@@ -23,6 +23,7 @@
 #include "platform/sio/sio_backoff.h"
 #include "platform/sio/sio_network_loop.h"
 #include "platform/sio/sio_packet.h"
+#include "platform/sio/sio_reason.h"
 #include "platform/sio/sio_url.h"
 #include "platform/sio/sio_utf8.h"
 
@@ -59,10 +60,7 @@ public:
     // The system's words of the first error ("asio async_connect error: system:111
     // (Connection refused)" gives "Connection refused"), or empty; then clears the log.
     std::string takeReason() {
-        std::string reason;
-        const size_t open = first_.rfind(" (");
-        if (open != std::string::npos && first_.back() == ')')
-            reason = first_.substr(open + 2, first_.size() - open - 3);
+        std::string reason = systemWords(first_);
         first_.clear();
         return reason;
     }

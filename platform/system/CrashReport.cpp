@@ -12,9 +12,11 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -185,6 +187,23 @@ BOOL DeleteFileW(LPCWSTR name) {
     char path[4096];
     if (!name || !widePathToUtf8(name, path, sizeof path) || !path[0]) return FALSE;
     return ::unlink(path) == 0 ? TRUE : FALSE;
+}
+
+BOOL CreateDirectoryW(LPCWSTR name, void*) {
+    char path[4096];
+    if (!name || !widePathToUtf8(name, path, sizeof path) || !path[0]) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (::mkdir(path, 0700) == 0) return TRUE;
+    SetLastError(errno == EEXIST ? ERROR_ALREADY_EXISTS : errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED);
+    return FALSE;
+}
+
+HANDLE GetStdHandle(DWORD which) {
+    if (which == STD_ERROR_HANDLE) return detail::fileHandle(STDERR_FILENO);
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return INVALID_HANDLE_VALUE;
 }
 
 BOOL CloseHandle(HANDLE h) {

@@ -73,6 +73,12 @@ HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
 BOOL WriteFile(HANDLE hFile, const void* lpBuffer, DWORD nNumberOfBytesToWrite, DWORD* lpNumberOfBytesWritten,
                void* lpOverlapped);
 BOOL DeleteFileW(LPCWSTR lpFileName);
+// One folder level; fails (ERROR_ALREADY_EXISTS) for a folder that is there. Safe in a
+// crash filter: no allocation.
+BOOL CreateDirectoryW(LPCWSTR lpPathName, void* lpSecurityAttributes);
+// The process's standard error stream (never closed by the caller).
+#define STD_ERROR_HANDLE (static_cast<DWORD>(-12))
+HANDLE GetStdHandle(DWORD nStdHandle);
 
 // Crash report: fatal signals and std::terminate reach the filter with a description of the
 // fault; MiniDumpWriteDump writes a text report (signal, address, thread, backtrace, module

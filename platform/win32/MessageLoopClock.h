@@ -19,7 +19,7 @@ public:
     static void useVirtualTime(uint64_t startMs = 1000000);
     static void useRealTime();
     static bool isVirtual();
-    // Wall time in seconds since the epoch as the program reads it (time(), local time);
+    // Wall time in seconds since the epoch as the program reads it (time());
     // in virtual mode it moves with the virtual clock from the value set here.
     static int64_t wallTime();
     // The same in milliseconds (GetLocalTime reads it).

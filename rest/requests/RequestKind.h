@@ -210,7 +210,7 @@ public:
 
     int getMethod() const override { return Kind::info.method; }
     std::shared_ptr<OS::Object> parseResponse(std::string& body) override {
-        return decodeInPlace(body, context_);
+        return decodeInPlace(body, context_, &this->replyUnreadable);
     }
 
     // The reply decoder, also usable without a request. Throws what the kind's reading
@@ -222,14 +222,17 @@ public:
 
     // The same on a body the caller gives up: parsed in place (the records copy what they
     // keep), so the reply is neither copied nor turned into a second tree of its strings.
-    static std::shared_ptr<Response> decodeInPlace(std::string& body, const Context& context = Context()) {
+    // `unreadable`, when given, says whether the body was no JSON at all (a page, a cut text).
+    static std::shared_ptr<Response> decodeInPlace(std::string& body, const Context& context = Context(),
+                                                   bool* unreadable = nullptr) {
         if constexpr (StreamsRecords<Kind>::value) {
             const auto decoders = tradingRecordDecoders();
             const auto& makeReader = (*decoders).*(Kind::streamed.reader);
-            if (makeReader) return decodeStreaming(body, context, makeReader);
+            if (makeReader) return decodeStreaming(body, context, makeReader, unreadable);
         }
         rapidjson::Document doc;
         Json::parseInPlace(doc, body);
+        if (unreadable) *unreadable = doc.IsNull();
         if constexpr (Kind::info.effect == Effect::MovesMoney) {
             if (!hasExplicitOutcome(doc, Kind::info.envelope))
                 throw std::runtime_error("the reply does not say how the call ended");
@@ -244,11 +247,13 @@ public:
     // that stream have it).
     template <typename K = Kind>
     static std::shared_ptr<Response> decodeStreaming(std::string& body, const Context&,
-                                                     const TradingRecordDecoders::ReaderFactory& makeReader) {
+                                                     const TradingRecordDecoders::ReaderFactory& makeReader,
+                                                     bool* unreadable = nullptr) {
         static_assert(K::info.effect != Effect::MovesMoney, "pages of records are read, never sent");
         rapidjson::Document doc;
         const std::unique_ptr<RecordArrayReader> reader = makeReader();
         const bool hasArray = Json::parseInPlace(doc, body, K::streamed.member, *reader);
+        if (unreadable) *unreadable = doc.IsNull();
         auto r = std::make_shared<Response>();
         readEnvelope(doc, *r);
         K::readStreamed(doc, *r, r->success && hasArray ? reader->finish() : makeReader()->finish());

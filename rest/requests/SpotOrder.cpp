@@ -44,7 +44,7 @@ std::wstring toWide(const std::string& text) {
     return std::wstring(text.begin(), text.end());
 }
 
-// The local time of a createDate: its decimal text cut to 10 characters (milliseconds to
+// The exchange's time of a createDate: its decimal text cut to 10 characters (milliseconds to
 // seconds for 13-digit values) read as seconds. Throws std::out_of_range when those ten
 // characters do not fit 32 bits, as the wide-text reader does.
 std::wstring createDateText(int64_t createDate) {

@@ -57,7 +57,7 @@ public:
     std::wstring unfilledAmount;
     std::wstring rate;
     std::wstring status;
-    std::wstring createDate;  // local time "%Y-%m-%d %H:%M:%S"
+    std::wstring createDate;  // the exchange's time "%Y-%m-%d %H:%M:%S"
     bool isMarketBuy = false;
     int cancelState = 0;      // 0 none, 1 cancelling, 2 failed, 3 cancelled (spot model)
     std::wstring currencySign;

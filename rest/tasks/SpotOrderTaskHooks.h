@@ -28,9 +28,10 @@ struct SpotOrderTaskHooks {
     // (account, coin "BTC"/"LTC", order id, success)
     std::function<void(const std::shared_ptr<NData::Account>&, const std::string&, const std::wstring&, bool)>
         cancelResult;
-    // A cancel whose answer does not say how it went: (account, coin). The order may be
-    // cancelled or still open; the coin's open orders are reloaded.
-    std::function<void(const std::shared_ptr<NData::Account>&, const std::string&)> cancelOutcomeUnknown;
+    // A cancel whose answer does not say how it went: (account, coin, order id). The order
+    // may be cancelled or still open; the coin's open orders are reloaded.
+    std::function<void(const std::shared_ptr<NData::Account>&, const std::string&, const std::wstring&)>
+        cancelOutcomeUnknown;
 };
 
 }  // namespace TASK

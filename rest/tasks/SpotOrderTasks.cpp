@@ -106,12 +106,13 @@ static_assert(API::CancelSpotOrderRequest::movesMoney(), "a cancel fails closed"
 
 void RequestCancelSpotOrderTask::reloadAfterUnknownOutcome() {
     const SpotOrderTaskHooks& hooks = *hooks_;
-    if (hooks.cancelOutcomeUnknown) hooks.cancelOutcomeUnknown(account, param.symbol);
+    if (hooks.cancelOutcomeUnknown) hooks.cancelOutcomeUnknown(account, param.symbol, param.orderId);
 }
 
 void RequestCancelSpotOrderTask::onError(const std::shared_ptr<OS::Exception>& e) {
-    // The order's row shows the failure; the reload asked for above shows where it stands.
-    report(false);
+    // Without an answer the order was not refused: the row says the outcome is unknown (set
+    // above, with the reload that shows where the order stands), never that the cancel failed.
+    if (getErrorText() != API::kOutcomeUnknownText) report(false);
     fail(e);
 }
 

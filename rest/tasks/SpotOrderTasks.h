@@ -61,8 +61,8 @@ protected:
     void onError(const std::shared_ptr<OS::Exception>& e) override;
     // Nothing was sent: the order is cancellable again.
     void onNothingSent() override { report(false); }
-    // No answer that says how the cancel went: the coin's open orders are reloaded, so the
-    // list shows where the order stands.
+    // No answer that says how the cancel went: the order's manager hears so (its row says the
+    // outcome is unknown) and reloads the coin's open orders, which show where it stands.
     void reloadAfterUnknownOutcome() override;
     // The order's manager learns the outcome.
     bool cancelWaitsForReply() const override { return true; }

@@ -4,8 +4,9 @@
 // A request is a one-shot background job: the task that sends it makes it with `new`,
 // subscribes to its listener lists and calls execute(url). From then on the request owns
 // itself: the exchange runs on a thread of the shared request pool, the result (a response
-// or a transport exception) is posted to the UI thread, delivered to the listeners, and the
-// request deletes itself at the end of that delivery. cancel() only suppresses the delivery;
+// or a transport exception) is posted to the UI thread, noted by the REST link's notice
+// (RestLinkNotice), delivered to the listeners, and the request deletes itself at the end of
+// that delivery. cancel() only suppresses the delivery;
 // the exchange in progress is not aborted.
 //
 // Threading: construction, subscription, execute, cancel, delivery and all listener calls on
@@ -21,6 +22,7 @@
 #include "model/Account.h"
 #include "model/CookieStore.h"
 #include "platform/win32/ThreadCheck.h"
+#include "rest/transport/RestLinkNotice.h"
 #include "rest/transport/Url.h"
 
 namespace Velmor {
@@ -89,6 +91,7 @@ protected:
     }
 
     void onPostExecute(const std::shared_ptr<OS::Object>& result) override {
+        if (result) RestLinkNotice::instance().noteOutcome(*result, replyUnreadable);
         if (!result || result->isInstanceOf(OS::Exception::classId)) {
             auto e = std::dynamic_pointer_cast<OS::Exception>(result);
             onFailure(e ? e : std::make_shared<OS::Exception>());
@@ -104,6 +107,9 @@ protected:
     std::shared_ptr<Url> url;
     std::shared_ptr<CookieStore> cookieStore;
     std::vector<std::string> redirectHosts;  // taken at execute, read by the exchange
+    // Set by a parser whose body was no JSON at all; written on the pool thread before the
+    // result is posted, read on the UI thread when it is delivered.
+    bool replyUnreadable = false;
 };
 
 // A request that acts for a logged-in account and carries its session cookies. The account is

@@ -416,6 +416,8 @@ HttpsExchange::Result HttpsExchange::perform(const Request& request) {
 std::shared_ptr<OS::Exception> HttpsExchange::failureOf(const Result& result) {
     if (result.curlCode == CURLE_OPERATION_TIMEDOUT) return std::make_shared<SocketTimeoutException>();
     if (result.curlCode == -1) return std::make_shared<OS::Exception>();
+    if (result.curlCode == CURLE_SSL_CACERT_BADFILE) return std::make_shared<CaBundleException>();
+    if (result.curlCode == CURLE_PEER_FAILED_VERIFICATION) return std::make_shared<PeerVerificationException>();
     if (result.curlCode != CURLE_OK) return std::make_shared<ConnectionException>();
     if (result.httpStatus != 200) return std::make_shared<HttpResponseException>();
     return nullptr;

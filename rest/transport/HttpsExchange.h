@@ -105,10 +105,11 @@ public:
     static Result perform(const Request& request);
 
     // The transport failure a result stands for, or null for a 200 answer:
-    // nothing attempted -> Exception; a time-out -> SocketTimeoutException; every other
-    // libcurl failure (no connection, TLS, refused URL or option, a second attempt of a POST,
-    // a reply too large) -> ConnectionException; a final status other than 200 ->
-    // HttpResponseException.
+    // nothing attempted -> Exception; a time-out -> SocketTimeoutException; a CA bundle that
+    // is missing or unusable -> CaBundleException; a server certificate it does not trust ->
+    // PeerVerificationException; every other libcurl failure (no connection, TLS, refused URL
+    // or option, a second attempt of a POST, a reply too large) -> ConnectionException; a
+    // final status other than 200 -> HttpResponseException.
     static std::shared_ptr<OS::Exception> failureOf(const Result& result);
 
     // The fixed user-agent text sent with every request.

@@ -13,6 +13,17 @@ class ConnectionException : public OS::Exception {
     VELMOR_CLASS_ID(ConnectionException, OS::Exception)
 };
 
+// The CA bundle ("root.pem") is missing or holds no usable certificate: no connection can be
+// verified, so none is made.
+class CaBundleException : public ConnectionException {
+    VELMOR_CLASS_ID(CaBundleException, ConnectionException)
+};
+
+// The server's certificate was not trusted by the CA bundle (or did not name the host).
+class PeerVerificationException : public ConnectionException {
+    VELMOR_CLASS_ID(PeerVerificationException, ConnectionException)
+};
+
 // The connect limit or the limit on the whole exchange ran out.
 class SocketTimeoutException : public OS::Exception {
     VELMOR_CLASS_ID(SocketTimeoutException, OS::Exception)

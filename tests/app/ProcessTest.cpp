@@ -71,6 +71,35 @@ TEST(CrashReport, ACrashWritesTheReportIntoDocumentsWithoutMemoryContentsAndNoCo
     unsetenv("XDG_DOCUMENTS_DIR");
 }
 
+// A desktop without its documents folder still gets the report: the folder is made at the
+// crash; where it cannot be made, the report goes to the application folder. Either way the
+// error stream says where.
+TEST(CrashReport, AMissingDocumentsFolderIsMadeAndOneThatCannotBeLeavesTheReportInTheApplicationFolder) {
+    const std::string parentHome = std::getenv("VELMOR_HOME");
+    const std::string base = freshFolder("nodocs");
+    const std::string app = base + "/app";
+    ASSERT_EQ(::mkdir(app.c_str(), 0700), 0);
+    setenv("VELMOR_HOME", app.c_str(), 1);
+
+    const std::string missing = base + "/home/Documents";  // neither it nor its parent is there
+    setenv("XDG_DOCUMENTS_DIR", missing.c_str(), 1);
+    EXPECT_EXIT(crashWithASecretInMemory(), ::testing::KilledBySignal(SIGSEGV),
+                "its crash report is " + missing + "/velmor.dmp");
+    EXPECT_NE(Velmor::Testing::readWholeFile(missing + "/velmor.dmp").find("signal: 11"), std::string::npos);
+
+    // Not asked in this process: the program keeps the application folder once it knows it,
+    // and the scenarios after this one fork from here with folders of their own.
+    const std::string fallback = app + "/velmor.dmp";
+    std::ofstream(base + "/plain") << "a file, not a folder";
+    setenv("XDG_DOCUMENTS_DIR", (base + "/plain/Documents").c_str(), 1);
+    EXPECT_EXIT(crashWithASecretInMemory(), ::testing::KilledBySignal(SIGSEGV), "its crash report is " + fallback);
+    EXPECT_NE(Velmor::Testing::readWholeFile(fallback).find("signal: 11"), std::string::npos);
+    std::remove(fallback.c_str());
+
+    unsetenv("XDG_DOCUMENTS_DIR");
+    setenv("VELMOR_HOME", parentHome.c_str(), 1);
+}
+
 #ifdef VELMOR_PROGRAM
 // The X server ends under the running program: it runs its quit sequence (push connections
 // closed, stores committed after the loop) and ends with status 1, instead of being ended on
@@ -144,6 +173,26 @@ TEST(RefusedStart, ABadSiteTableEndsTheProgramNonZeroNamingTheLine) {
     setenv("VELMOR_SITES_FILE", (home + "/absent.conf").c_str(), 1);
     EXPECT_NE(Velmor::Testing::runProgram({VELMOR_PROGRAM}, home + "/err2", &out), 0);
     EXPECT_NE(Velmor::Testing::readWholeFile(home + "/err2").find("absent.conf cannot be read"), std::string::npos);
+
+    // A table that is there but is no whole table never leaves a site on the built-in hosts.
+    ::mkdir((home + "/folder.conf").c_str(), 0700);
+    std::ofstream(home + "/empty.conf");
+    std::ofstream(home + "/one.conf") << "cn 127.0.0.1:1 127.0.0.1:1\n";
+    const std::pair<const char*, const char*> cases[] = {
+        {"/folder.conf", "folder.conf is a folder"},
+        {"/empty.conf", "empty.conf names no site"},
+        {"/one.conf", "one.conf names only the site cn"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        setenv("VELMOR_SITES_FILE", (home + c.first).c_str(), 1);
+        out.clear();
+        EXPECT_NE(Velmor::Testing::runProgram({VELMOR_PROGRAM}, home + "/err3", &out), 0);
+        const std::string said = Velmor::Testing::readWholeFile(home + "/err3");
+        EXPECT_NE(said.find(c.second), std::string::npos) << said;
+        EXPECT_NE(said.find("the program does not start"), std::string::npos) << said;
+        EXPECT_EQ(out.find("Splash:"), std::string::npos) << out;
+    }
     unsetenv("VELMOR_DISPLAY");
     unsetenv("VELMOR_SITES_FILE");
 }

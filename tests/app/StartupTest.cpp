@@ -1,9 +1,10 @@
 // The start-up as the user sees it, on virtual time: the splash's texts and timing, the
-// hand-over to the main frame, a damaged database removed and read again once, a load that
+// hand-over to the main frame, a damaged database kept as a copy and made anew, a load that
 // runs past its time limit. Each scenario runs in a child process of its own (the data layer
 // is made once per process), with its own application folder.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -13,11 +14,13 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "app/Application.h"
 #include "app/MainFrameStep.h"
 #include "app/SplashScreenWnd.h"
 #include "core/Handler.h"
+#include "core/StringUtil.h"
 #include "core/TaskManager.h"
 #include "model/DataModel.h"
 #include "platform/dui/UIlib.h"
@@ -131,19 +134,46 @@ void firstStartInAnEmptyFolder() {
     c.doneAbruptly();
 }
 
-void startWithADamagedDatabase() {
+// The copies of `file` kept in the data folder.
+std::vector<std::string> copiesOf(const std::string& file) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir((home() + "/data").c_str())) {
+        while (dirent* e = readdir(d)) {
+            const std::string name = e->d_name;
+            if (name.rfind(file + ".damaged-", 0) == 0) names.push_back(name);
+        }
+        closedir(d);
+    }
+    return names;
+}
+
+void startWithADamagedDatabase(const std::string& file) {
     ChildChecks c;
     startProgram(0);
     TestLoop::advance(Application::kSplashDelayMs + SplashScreenWnd::kStartDelayMs + 10);
     const std::wstring said = info();
-    c.expect(said.find(L"本地数据文件已损坏") != std::wstring::npos && said.find(L"myPA.db") != std::wstring::npos,
-             "the splash names the damaged file before it goes");
-    c.expect(readFile(dataFile("myPA.db")).rfind("garbage", 0) == 0, "nothing is deleted before it was said");
+    c.expect(said.find(L"本地数据文件已损坏") != std::wstring::npos && said.find(L"另存副本") != std::wstring::npos,
+             "the splash says the file was damaged and a copy kept");
+    const std::vector<std::string> copies = copiesOf(file);
+    c.expect(copies.size() == 1, "one copy beside the damaged file");
+    if (copies.size() != 1) c.doneAbruptly();
+    const std::string& copy = copies[0];
+    c.expect(copy.size() == file.size() + 24 && copy.find_first_not_of("0123456789-", file.size() + 9) ==
+                                                    std::string::npos,
+             "named with the time: " + copy);
+    c.expect(readFile(dataFile(copy)).rfind("garbage", 0) == 0, "the copy holds the damaged bytes");
+    const std::wstring detail = SplashScreenWnd::current() ? SplashScreenWnd::current()->getDetailText() : L"";
+    c.expect(detail == Util::utf8ToWide(file + " → " + copy), "and the splash names the copy");
     TestLoop::advance(SplashScreenWnd::kNoticeMs + 10);
-    c.expect(readFile(dataFile("myPA.db")).rfind("garbage", 0) != 0, "then the damaged file is replaced");
-    c.expect(NData::PropertyManager::getInstance()->getInt64("showCurrencyType") == 1, "the settings are kept");
-    c.expect(DB::AppKeyStore::getInstance()->getValue("TEMPLATE_CONFIG", "").rfind("TEMPLATE_CONFIG;4;5;", 0) == 0,
-             "the templates are kept");
+    c.expect(exists(dataFile(file)) && readFile(dataFile(file)).rfind("garbage", 0) != 0,
+             "then a new file is made under the name");
+    c.expect(readFile(dataFile(copy)).rfind("garbage", 0) == 0, "and the copy stays");
+    if (file != "property.db")
+        c.expect(NData::PropertyManager::getInstance()->getInt64("showCurrencyType") == 1, "the settings are kept");
+    if (file != "config.db")
+        c.expect(DB::AppKeyStore::getInstance()->getValue("TEMPLATE_CONFIG", "").rfind("TEMPLATE_CONFIG;4;5;", 0) == 0,
+                 "the templates are kept");
+    c.expect(DB::AppKeyStore::getInstance()->setValue("TEMPLATE_CONFIG_5", "", "saved"), "templates can be saved");
     TestLoop::advance(SplashScreenWnd::kMinimumMs);
     c.expect(g_frame && ::IsWindowVisible(g_frame->GetHWND()), "and the start goes on");
     c.doneAbruptly();
@@ -221,12 +251,18 @@ TEST(Startup, TheSplashShowsItsTextsForAtLeast2500MsThenHandsOverToTheMainFrame)
     EXPECT_EXIT(firstStartInAnEmptyFolder(), ::testing::ExitedWithCode(0), "checks: all passed");
 }
 
-TEST(Startup, ADamagedDatabaseIsNamedRemovedAndReadAgainOnceAndTheOtherFilesStay) {
-    ScenarioHome scenario;
-    EXPECT_EXIT(firstStartInAnEmptyFolder(), ::testing::ExitedWithCode(0), "checks: all passed");
-    std::ofstream(dataFile("myPA.db"), std::ios::binary | std::ios::trunc) << "garbage" << std::string(4096, '\x5a');
-    EXPECT_EXIT(startWithADamagedDatabase(), ::testing::ExitedWithCode(0),
-                "damaged data files are removed(.|\n)*checks: all passed");
+// A damaged store file is never just deleted: its bytes are kept in a copy beside it, named
+// with the time, before a new one is made, and the splash says so.
+TEST(Startup, ADamagedStoreFileIsKeptAsACopyBeforeANewOneIsMadeAndTheOtherFilesStay) {
+    for (const char* file : {"myPA.db", "property.db", "default.db", "version.db", "config.db"}) {
+        SCOPED_TRACE(file);
+        ScenarioHome scenario;
+        EXPECT_EXIT(firstStartInAnEmptyFolder(), ::testing::ExitedWithCode(0), "checks: all passed");
+        std::ofstream(dataFile(file), std::ios::binary | std::ios::trunc) << "garbage" << std::string(4096, '\x5a');
+        EXPECT_EXIT(startWithADamagedDatabase(file), ::testing::ExitedWithCode(0),
+                    std::string("the damaged data file .*") + file + " is kept as " + file +
+                        "\\.damaged-(.|\n)*checks: all passed");
+    }
 }
 
 TEST(Startup, WithoutAMainFrameTheSplashSaysSoAndTheProgramEndsWhenItCloses) {

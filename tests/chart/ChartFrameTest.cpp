@@ -18,6 +18,8 @@
 #include "core/Exception.h"
 #include "indicators/Indicator.h"
 #include "platform/gdiplus/DrawingLog.h"
+#include "platform/gdiplus/PngCodec.h"
+#include "tests/support/TestHome.h"
 #include "tests/support/ChartFixture.h"
 
 using namespace Velmor;
@@ -175,6 +177,81 @@ TEST_F(FrameTest, ATickRedrawsOnlyTheLastSlotsAndTheMarkersFollowIt) {
             EXPECT_NEAR(r->valueToY(newest.close) - 9, op.layout[1], 0.5);
         }
     EXPECT_TRUE(marked) << "no marker for " << std::string(closeText.begin(), closeText.end());
+}
+
+namespace {
+// The texts drawn inside a rectangle, in drawing order.
+std::vector<std::wstring> textsWithin(const Platform::DrawingLog& log, const RECT& r) {
+    std::vector<std::wstring> out;
+    for (const auto& op : log.named("DrawString")) {
+        const float midY = op.layout[1] + op.layout[3] / 2;
+        if (op.layout[0] >= r.left && op.layout[0] < r.right && midY >= r.top && midY < r.bottom) out.push_back(op.text);
+    }
+    return out;
+}
+std::string asciiOf(const std::wstring& w) { return std::string(w.begin(), w.end()); }
+}  // namespace
+
+// The centred bands of a small MACD (a coin priced in single units) fall between hundredths:
+// the axis shows as many decimals as it takes to tell its ticks apart.
+TEST_F(FrameTest, EveryTickOfAnIndicatorAxisReadsApart) {
+    load("com.LTC.15m", walk(300, 2.0, 5));
+    build(0, {"com.LTC.15m"});
+    Platform::DrawingLog log;
+    Platform::DrawingLog::setGlobal(&log);
+    paint(900, 600, true);
+    Platform::DrawingLog::setGlobal(nullptr);
+    Platform::PngCodec::save(*shown, Testing::testHome() + "/macd-axis.png");
+    CRange* macd = manager->getRange("frame0.k0.indic1");
+    ASSERT_TRUE(macd->isInstanceOf(CZeroCenteredRange::classId));
+    ASSERT_GE(macd->ticks.size(), 2u);
+    ASSERT_LT(std::fabs(macd->ticks[0]), 0.005) << "the series no longer makes a MACD this small";
+    std::vector<std::wstring> labels = textsWithin(log, rectOf("frame0.k0.indic1Range"));
+    ASSERT_EQ(macd->ticks.size(), labels.size());
+    std::string all;
+    for (const std::wstring& l : labels) all += asciiOf(l) + " ";
+    for (const std::wstring& l : labels) EXPECT_NE(L"0", l) << all;
+    std::sort(labels.begin(), labels.end());
+    EXPECT_TRUE(std::adjacent_find(labels.begin(), labels.end()) == labels.end()) << "labels alike: " << all;
+    // The same sub-chart over prices in thousands keeps two decimals at most.
+    load("cn.BTC.15m", walk(300));
+    build(0, {"cn.BTC.15m"});
+    paint(900, 600, true);
+    EXPECT_EQ(2, manager->getRange("frame0.k0.indic1")->labelDecimals);
+}
+
+// A coin's prices show the decimals its book and trades have: three for the "com" site's LTC.
+TEST_F(FrameTest, PricesShowTheCoinsDecimals) {
+    const struct {
+        const char* series;
+        double price;
+        int decimals;
+    } cases[] = {{"cn.BTC.15m", 2500, 2}, {"cn.LTC.15m", 25, 2}, {"com.BTC.15m", 400, 2}, {"com.LTC.15m", 3.5, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.series);
+        std::vector<NData::OHLCDataItem> bars = walk(100, c.price, 3);
+        bars.back().close = c.price + 0.123;
+        bars.back().high = std::max(bars.back().high, bars.back().close);
+        bars.back().low = std::min(bars.back().low, bars.back().close);
+        load(c.series, bars);
+        build(0, {c.series});
+        Platform::DrawingLog log;
+        Platform::DrawingLog::setGlobal(&log);
+        paint(900, 600, true);
+        Platform::DrawingLog::setGlobal(nullptr);
+        EXPECT_EQ(c.decimals, static_cast<CMainDataSource*>(manager->getDataSource("frame0.k0"))->getDecimals());
+        // The legend's close and the last-close marker on the axis.
+        const std::wstring close = trimmedText(bars.back().close, c.decimals);
+        bool legend = false, marker = false;
+        for (const auto& op : log.named("DrawString")) {
+            if (op.text.find(L"收: ") != std::wstring::npos)
+                legend = op.text.find(std::wstring(L"收: ") + close) != std::wstring::npos;
+            if (op.text == close) marker = true;
+        }
+        EXPECT_TRUE(legend) << asciiOf(close);
+        EXPECT_TRUE(marker) << asciiOf(close);
+        if (c.decimals == 3) Platform::PngCodec::save(*shown, Testing::testHome() + "/com-ltc-prices.png");
+    }
 }
 
 TEST_F(FrameTest, TheTimelineMapsBarsAtTheZoomExtremes) {

@@ -11,6 +11,7 @@
 #include "chart/ChartLayouts.h"
 #include "core/Exception.h"
 #include "tests/support/ChartFixture.h"
+#include "tests/support/ScopedTimeZone.h"
 
 using namespace Velmor;
 using namespace Velmor::Chart;
@@ -51,19 +52,17 @@ TEST(ChartObjectTest, NumberAndTimeTexts) {
     EXPECT_EQ(L"0", trimmedText(-0.001, 2));
     EXPECT_EQ(L"-", trimmedText(std::nan(""), 2));
     // The exchange's calendar whatever the machine's zone.
-    const char* zone = std::getenv("TZ");
-    const std::string saved = zone ? zone : "";
     for (const char* tz : {"Asia/Shanghai", "America/New_York", "UTC"}) {
-        setenv("TZ", tz, 1);
-        tzset();
+        Testing::ScopedTimeZone in(tz);
         wchar_t text[32];
         formatExchangeTime(ChartTest::kBaseTime + 90 * 60 * 1000, L"%Y-%m-%d %H:%M", text, 32);
         EXPECT_STREQ(L"2026-01-05 01:30", text) << tz;
         formatExchangeTime(ChartTest::kBaseTime - 1000, L"%m月%d日 %H:%M", text, 32);
         EXPECT_STREQ(L"01月04日 23:59", text) << tz;
+        // A bar time before 1970 with milliseconds floors to its own minute.
+        formatExchangeTime(-28800 * 1000 - 1, L"%Y-%m-%d %H:%M", text, 32);
+        EXPECT_STREQ(L"1969-12-31 23:59", text) << tz;
     }
-    setenv("TZ", saved.c_str(), 1);
-    tzset();
 }
 
 TEST(ChartAreaTest, HitPathsLayoutAndButtons) {

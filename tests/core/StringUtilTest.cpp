@@ -316,13 +316,4 @@ TEST(Texts, UrlEncodeKeepsOnlyLettersAndDigits) {
     EXPECT_EQ(urlEncode(""), "");
 }
 
-TEST(Texts, FormatLocalTimeUsesTheLocalZone) {
-    // The test run sets TZ=Asia/Shanghai (UTC+8, no daylight saving).
-    EXPECT_EQ(formatLocalTime(0), "1970-01-01 08:00:00");
-    EXPECT_EQ(formatLocalTime(1420041600), "2015-01-01 00:00:00");
-    EXPECT_EQ(formatLocalTime(32503651199LL), "2999-12-31 23:59:59");
-    // Beyond what the system converts: empty text, no crash.
-    EXPECT_EQ(formatLocalTime(std::numeric_limits<int64_t>::max()), "");
-}
-
 }  // namespace

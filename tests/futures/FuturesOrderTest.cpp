@@ -125,7 +125,7 @@ TEST_F(FuturesOrderTest, RestOrderTexts) {
     EXPECT_EQ(o->bondText(), L"0.0124");
     EXPECT_EQ(o->closeProfitText(), L"-0.1235");
     EXPECT_EQ(o->feeText(), L"0.0001");
-    EXPECT_EQ(o->createdTimeText(), L"2014-09-25 18:40:00");  // TZ is Asia/Shanghai in the suites
+    EXPECT_EQ(o->createdTimeText(), L"2014-09-25 18:40:00");  // the exchange's time, UTC+8
     EXPECT_EQ(o->amountText(), L"3张");
 
     settings.rate(6.8);

@@ -1,10 +1,11 @@
 // The futures journey: a trader of the international site moves coins to the futures account,
-// opens a long with a limit order, watches the position's profit follow the contract's price,
+// opens a long with a limit order under the book, watches the position's profit follow the contract's price,
 // closes it, and switches the lever rate and the margin mode: refused while the position is
 // held (nothing is sent), accepted once it is closed.
 #include "FuturesJourney.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -144,9 +145,12 @@ std::string firstOpenOrderId(Journey& j) {
 }
 
 Step openLong(std::shared_ptr<std::string> orderId) {
-    return {"a limit order opens 10 long contracts at 610", [orderId](Journey& j) {
+    return {"a limit order for 10 long contracts 3 % under the book: it rests", [orderId](Journey& j) {
+                // Under the best bid, inside the contract's price limits (5 % either side):
+                // the order rests at any hour the market is at.
+                const double price = std::floor(bookTop(j, "com", "btc", "this_week").bid * 0.97 * 100) / 100;
                 Screen::click(kPriceX, kPriceY);
-                typeAndSee(j, ScreenRect{kPriceX - 45, kPriceY - 10, 90, 20}, "610");
+                typeAndSee(j, ScreenRect{kPriceX - 45, kPriceY - 10, 90, 20}, priceText(price));
                 Screen::click(kAmountX, kAmountY);
                 typeAndSee(j, ScreenRect{kAmountX - 45, kAmountY - 10, 90, 20}, "10");
                 j.screenshot("form-filled");
@@ -154,8 +158,9 @@ Step openLong(std::shared_ptr<std::string> orderId) {
                 if (!j.waitFor([&] { return !(*orderId = firstOpenOrderId(j)).empty(); }, kSeenMs))
                     return std::string("no open order at the exchange");
                 const std::string orders = j.exchange().control("futures/orders", std::string(R"({"userId":")") + kTraderId + "\"}");
-                if (numberAfter(orders, "price") != 610 || numberAfter(orders, "amount") != 10 || numberAfter(orders, "type") != 1)
-                    return "the exchange's order is not an open long of 10 at 610: " + orders;
+                if (std::fabs(numberAfter(orders, "price") - price) > 0.005 || numberAfter(orders, "amount") != 10 ||
+                    numberAfter(orders, "type") != 1)
+                    return "the exchange's order is not an open long of 10 at " + priceText(price) + ": " + orders;
                 return expect(requestsTo(j, "future/api/trade.do") == 1, "not one order request");
             }};
 }

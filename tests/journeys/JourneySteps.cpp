@@ -1,5 +1,9 @@
 #include "JourneySteps.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
 namespace Velmor {
 namespace Journeys {
 
@@ -20,6 +24,30 @@ int requestsTo(Journey& j, const std::string& path, const std::string& cookieTex
         ++n;
     }
     return n;
+}
+
+BookTop bookTop(Journey& j, const std::string& site, const std::string& coin, const std::string& period) {
+    std::string body = R"({"site":")" + site + R"(","coin":")" + coin + "\"";
+    if (!period.empty()) body += R"(,"period":")" + period + "\"";
+    // {"last":…,"bid":…,"ask":…,"bids":[…],"asks":[…]}: the three flat numbers come first.
+    const std::string text = j.exchange().control("market/book", body + "}");
+    auto number = [&](const char* key) {
+        const std::string k = std::string("\"") + key + "\":";
+        const size_t at = text.find(k);
+        if (at == std::string::npos) throw std::runtime_error("no " + k + " in the exchange's book: " + text);
+        return std::atof(text.c_str() + at + k.size());
+    };
+    BookTop top;
+    top.last = number("last");
+    top.bid = number("bid");
+    top.ask = number("ask");
+    return top;
+}
+
+std::string priceText(double price) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", price);
+    return text;
 }
 
 bool typeAndSee(Journey& j, const ScreenRect& field, const std::string& text) {

@@ -24,6 +24,18 @@ std::string msText(double ms);
 // cookieText, only those whose Cookie header holds that text.
 int requestsTo(Journey& j, const std::string& path, const std::string& cookieText = std::string());
 
+// The exchange's book now, as its matching sees it (and the depth pane shows it): the last price
+// and the best bid and ask of a spot coin ("cn" or "com", "btc" or "ltc") or, with a period
+// ("this_week", "next_week", "quarter"), of that contract of the "com" site. The market moves
+// with the hour: a journey chooses the prices it types from here, so that an order meant to
+// rest rests, and one meant to cross crosses, at any hour.
+struct BookTop {
+    double last = 0, bid = 0, ask = 0;
+};
+BookTop bookTop(Journey& j, const std::string& site, const std::string& coin, const std::string& period = "");
+// A price as the order forms take it: two decimals.
+std::string priceText(double price);
+
 // Types into the focused field and waits (a little) until the field's pixels change, so that
 // a screenshot taken next shows what was typed; false when they did not change.
 bool typeAndSee(Journey& j, const ScreenRect& field, const std::string& text);

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -331,6 +332,7 @@ long fileSize(const std::string& path) {
 
 std::vector<Step> priceAlert() {
     auto emptyRows = std::make_shared<uint64_t>(0);
+    auto line = std::make_shared<double>(0);
     return {
         startProgram(),
         mainFrameLive(false),
@@ -347,14 +349,16 @@ std::vector<Step> priceAlert() {
              *emptyRows = j.screen().regionHash(kAlertRows);
              return std::string();
          }},
-        {"an alert for cn BTC above 4500 is added",
-         [emptyRows](Journey& j) {
+        {"an alert for cn BTC 5 % above the price now is added",
+         [emptyRows, line](Journey& j) {
+             // Above the market at whatever hour the journey runs: the alert waits for the push.
+             *line = std::ceil(bookTop(j, "cn", "btc").last * 1.05);
              Screen::click(kAlertAddX, kAlertAddY);
              if (!j.waitFor([&] { return otherWindow(j, "NData::PriceAlertAdd").xid != 0; }, kLiveMs))
                  return std::string("no alert editor");
              // The editor opens on cn BTC, "above", with sound and flashing ticked.
              Screen::click(kAlertPriceX, kAlertPriceY);
-             Screen::type("4500");
+             Screen::type(std::to_string(static_cast<long>(*line)));
              j.screenshot("editor-filled");
              Screen::click(kAlertSaveX, kAlertSaveY);
              if (!j.waitFor([&] { return otherWindow(j, "NData::PriceAlertAdd").xid == 0; }, kLiveMs))
@@ -363,14 +367,19 @@ std::vector<Step> priceAlert() {
                            "no alert row in the list");
          }},
         {"the exchange moves the price above it: the alert sounds and the window flashes",
-         [](Journey& j) {
+         [line](Journey& j) {
              const long soundBefore = std::max(0L, fileSize(j.program().soundFile()));
              // The live stream paused: a live ticker read in the same hand-over as ours would
              // stand for it (the ticker channel keeps only a coin's latest), and the alert would
              // never see the price above its line.
              j.exchange().control("live/pause", R"({"paused":true})");
-             j.exchange().control("push/send", R"({"channel":"vq_btc_ticker","data":{"buy":4599.99,"sell":4600.01,)"
-                                               R"("high":4600.01,"low":4100,"last":"4600.00","vol":"1000.0000"}})");
+             const double above = *line + 100;
+             char ticker[256];
+             std::snprintf(ticker, sizeof ticker,
+                           R"({"channel":"vq_btc_ticker","data":{"buy":%.2f,"sell":%.2f,"high":%.2f,"low":%.2f,)"
+                           R"("last":"%.2f","vol":"1000.0000"}})",
+                           above - 0.01, above + 0.01, above + 0.01, *line * 0.9, above);
+             j.exchange().control("push/send", ticker);
              auto flashing = [&] {
                  for (const TopWindow& w : j.screen().windows())
                      if (w.viewable && j.screen().demandsAttention(w.xid)) return true;

@@ -1,6 +1,8 @@
 // The two sites and the deployment table of their hosts.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <fstream>
 
@@ -39,17 +41,18 @@ TEST(ExchangeList, TwoSitesWithTheirFixedValues) {
 
 TEST(SiteHostTable, ReadsItsLinesOverTheBuiltInHosts) {
     const std::string path = std::string(std::getenv("VELMOR_HOME")) + "/sites-test.conf";
-    std::ofstream(path) << "  # comment line\n\ncom 10.0.0.1:8443 push.test:9443   # trailing comment\n";
+    std::ofstream(path) << "  # comment line\n\ncom 10.0.0.1:8443 push.test:9443   # trailing comment\n"
+                           "cn web.test push.cn.test\n";
     SiteHostTable t = SiteHostTable::loadFile(path);
     EXPECT_EQ(t.com.webHost, "10.0.0.1:8443");
     EXPECT_EQ(t.com.pushHost, "push.test:9443");
-    EXPECT_EQ(t.cn.webHost, SiteHostTable().cn.webHost);  // a site not named keeps its hosts
-    EXPECT_EQ(t.cn.pushHost, SiteHostTable().cn.pushHost);
+    EXPECT_EQ(t.cn.webHost, "web.test");
+    EXPECT_EQ(t.cn.pushHost, "push.cn.test");
 
     // A push host with its own port replaces the standard port.
     ExchangeList sites(t);
     EXPECT_EQ(sites.get("com")->pushUrl, "https://push.test:9443");
-    EXPECT_EQ(sites.get("cn")->pushUrl, "https://" + SiteHostTable().cn.pushHost + ":10442");
+    EXPECT_EQ(sites.get("cn")->pushUrl, "https://push.cn.test:10442");
 }
 
 TEST(SiteHostTable, AnythingButAWholeLineIsAnErrorNamingTheLine) {
@@ -79,10 +82,47 @@ TEST(SiteHostTable, AnythingButAWholeLineIsAnErrorNamingTheLine) {
     }
 
     // A file that is not there: an error when named, the built-in hosts when only looked for.
+    // Only that: a file that is there names hosts, and half of them would be the production
+    // ones.
     EXPECT_THROW(SiteHostTable::loadFile(path + ".absent"), SiteTableError);
     EXPECT_EQ(SiteHostTable::loadFile(path + ".absent", false).com.webHost, SiteHostTable().com.webHost);
     const std::string named = std::getenv("VELMOR_SITES_FILE");
     setenv("VELMOR_SITES_FILE", (path + ".absent").c_str(), 1);
     EXPECT_THROW(SiteHostTable::load(), SiteTableError);
     setenv("VELMOR_SITES_FILE", named.c_str(), 1);
+}
+
+TEST(SiteHostTable, AFileThatIsThereButIsNoWholeTableIsAnErrorEvenWhereAbsentWouldDo) {
+    const std::string home = std::getenv("VELMOR_HOME");
+    const std::string folder = home + "/sites-folder.conf";
+    ::mkdir(folder.c_str(), 0700);
+    const std::string notUnder = home + "/sites-plain/sites.conf";  // a file where a folder should be
+    std::ofstream(home + "/sites-plain") << "x";
+    struct Case {
+        std::string path;
+        const char* content;  // written when not null
+        const char* says;
+    };
+    const Case cases[] = {
+        {folder, nullptr, "is a folder"},
+        {notUnder, nullptr, "cannot be read (Not a directory)"},
+        {home + "/sites-empty.conf", "", "names no site"},
+        {home + "/sites-comments.conf", "# nothing but this\n\n", "names no site"},
+        {home + "/sites-cn.conf", "cn 127.0.0.1 127.0.0.1\n", "names only the site cn"},
+        {home + "/sites-com.conf", "com 127.0.0.1 127.0.0.1\n", "names only the site com"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        if (c.content) std::ofstream(c.path) << c.content;
+        for (bool mustExist : {true, false}) {
+            try {
+                SiteHostTable::loadFile(c.path, mustExist);
+                ADD_FAILURE() << "accepted";
+            } catch (const SiteTableError& e) {
+                const std::string what = e.what();
+                EXPECT_NE(what.find(c.path), std::string::npos) << what;
+                EXPECT_NE(what.find(c.says), std::string::npos) << what;
+            }
+        }
+    }
 }

@@ -243,29 +243,86 @@ TEST_F(MarketHandlersTest, TradeHistoryKeepsThe300NewestAndDropsBatchesOfUnknown
     manager->release("cn.BTC");
 }
 
-TEST_F(MarketHandlersTest, TradesResentAfterAResubscriptionAreNotDoubled) {
+namespace {
+// The held trades as "price@time" texts, oldest first.
+std::string tape(const TradeHistoryHandler& h) {
+    std::string out;
+    for (const auto& row : h.state().trades.rows.rowVector()) {
+        if (!out.empty()) out += ' ';
+        const std::wstring time = row->getTimeText();
+        out += row->getPriceRawText() + "@" + std::string(time.begin(), time.end());
+    }
+    return out;
+}
+}  // namespace
+
+TEST_F(MarketHandlersTest, AfterAResubscriptionTheTapeIsContinuousOrStartsAfresh) {
+    struct Case {
+        const char* what;
+        const char* held;                 // the stream before
+        std::vector<const char*> after;   // batches after the connection asked again
+        const char* tape;
+    };
+    const Case cases[] = {
+        {"the new stream's recent trades reach back: only the newer ones are added",
+         R"([["3.1","1","14:13:50","buy"],["3.2","2","14:13:58","sell"]])",
+         {R"([["3.0","1","14:13:40","sell"],["3.1","1","14:13:50","buy"],["3.2","2","14:13:58","sell"],
+              ["3.3","1","14:14:04","buy"]])"},
+         "3.1@14:13:50 3.2@14:13:58 3.3@14:14:04"},
+        {"the recent trades begin after the newest held one: the trades between were missed",
+         R"([["3.1","1","14:10:20","buy"],["3.2","2","14:10:24","sell"]])",
+         {R"([["3.5","1","14:13:58","buy"],["3.6","2","14:14:04","sell"]])"},
+         "3.5@14:13:58 3.6@14:14:04"},
+        {"equal trades: the batch is taken up where all the held ones match",
+         R"([["3.1","1","10:00:01","buy"],["3.2","2","10:00:02","sell"],["3.2","2","10:00:02","sell"]])",
+         {R"([["3.1","1","10:00:01","buy"],["3.2","2","10:00:02","sell"],["3.2","2","10:00:02","sell"],
+              ["3.2","2","10:00:02","sell"],["3.4","1","10:00:06","buy"]])"},
+         "3.1@10:00:01 3.2@10:00:02 3.2@10:00:02 3.2@10:00:02 3.4@10:00:06"},
+        {"a batch of the ended stream still on its way, then the new stream's recent trades",
+         R"([["3.1","1","10:00:01","buy"]])",
+         {R"([["3.3","1","10:00:05","buy"]])",
+          R"([["3.1","1","10:00:01","buy"],["3.3","1","10:00:05","buy"],["3.4","1","10:00:06","buy"]])",
+          R"([["3.5","1","10:00:07","sell"]])"},
+         "3.3@10:00:05 3.4@10:00:06 3.5@10:00:07"},
+    };
+    auto* manager = NData::TradeHistoryManager::getInstance();
+    manager->acquire("com.LTC");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto h = std::make_shared<TradeHistoryHandler>("com.LTC.tradeHistory", "vq_ltc_deal", true, targets);
+        h->onChannelSubscribed();
+        feed(*h, c.held);
+        Platform::TestLoop::advance(kTradeResendWindowMs);
+        h->onChannelSubscribed();  // the connection asked for the channel again
+        for (const char* batch : c.after) feed(*h, batch);
+        EXPECT_EQ(tape(*h), c.tape);
+        // What the view reads is the same tape.
+        auto history = NData::TradeHistoryList::getInstance()->get("com.LTC.tradeHistory");
+        NData::TradeHistory::ScopedSnapshot snap(*history);
+        ASSERT_TRUE(snap);
+        EXPECT_EQ(snap->rows.size(), h->state().trades.rows.size());
+    }
+    manager->release("com.LTC");
+}
+
+TEST_F(MarketHandlersTest, OnceTheResentTradesAreThroughBatchesAreTakenWhole) {
     auto* manager = NData::TradeHistoryManager::getInstance();
     manager->acquire("com.LTC");
     auto h = std::make_shared<TradeHistoryHandler>("com.LTC.tradeHistory", "vq_ltc_deal", true, targets);
     h->onChannelSubscribed();
     feed(*h, R"([["3.1","1","10:00:01","buy"],["3.2","2","10:00:02","sell"]])");
     Platform::TestLoop::advance(kTradeResendWindowMs);
-    feed(*h, R"([["3.2","2","10:00:02","sell"]])");  // the same trade again, in the same stream
-    ASSERT_EQ(h->state().trades.rows.size(), 3);
-
-    h->onChannelSubscribed();  // the connection asked for the channel again
-    // A batch of the ended stream still on its way, then the new stream's first batch.
-    feed(*h, R"([["3.3","1","10:00:05","buy"]])");
-    feed(*h, R"([["3.1","1","10:00:01","buy"],["3.2","2","10:00:02","sell"],["3.2","2","10:00:02","sell"],
-                 ["3.2","2","10:00:02","sell"],["3.3","1","10:00:05","buy"],["3.4","1","10:00:06","buy"]])");
-    const auto& rows = h->state().trades.rows.rowVector();
-    ASSERT_EQ(rows.size(), 6u);  // the third equal sell is new; so is 3.4
-    EXPECT_EQ(rows[4]->getPriceRawText(), "3.2");
-    EXPECT_EQ(rows[5]->getPriceRawText(), "3.4");
-    // Once the resent trades are through, batches are taken whole.
+    // The same trade again in the same stream is a trade of its own.
+    feed(*h, R"([["3.2","2","10:00:02","sell"]])");
+    EXPECT_EQ(tape(*h), "3.1@10:00:01 3.2@10:00:02 3.2@10:00:02");
+    // Soon after a resubscription, a batch of new trades only is not a new stream either.
+    h->onChannelSubscribed();
+    feed(*h, R"([["3.2","2","10:00:02","sell"],["3.3","1","10:00:05","buy"]])");
+    feed(*h, R"([["3.4","1","10:00:06","buy"]])");
+    EXPECT_EQ(tape(*h), "3.1@10:00:01 3.2@10:00:02 3.2@10:00:02 3.3@10:00:05 3.4@10:00:06");
     Platform::TestLoop::advance(kTradeResendWindowMs);
     feed(*h, R"([["3.4","1","10:00:06","buy"]])");
-    EXPECT_EQ(h->state().trades.rows.size(), 7);
+    EXPECT_EQ(h->state().trades.rows.size(), 6);
     manager->release("com.LTC");
 }
 

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
-
 #include "platform/win32/DispatchGuard.h"
 #include "platform/win32/MessageLoopClock.h"
 #include "tests/push/PushTestSupport.h"
@@ -11,8 +8,6 @@
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    setenv("TZ", "Asia/Shanghai", 0);
-    tzset();
     if (!Velmor::Testing::ensureTestHome("velmor-push-test")) return 2;
     // The UI thread's loop runs on virtual time: reconnect delays and close time-outs are
     // moved forward by the tests, never waited for.

@@ -31,7 +31,7 @@ rapidjson::Document json(const char* text) {
     return d;
 }
 
-// 2016-12-30 10:20:30 in Shanghai (the suites run on TZ=Asia/Shanghai).
+// 2016-12-30 10:20:30 at the exchange (UTC+8), whatever the machine's zone.
 constexpr const char* kCreated = "1483064430123";
 
 }  // namespace

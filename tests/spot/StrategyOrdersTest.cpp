@@ -27,7 +27,7 @@ using namespace Velmor::NData;
 
 namespace {
 
-// 2026-03-01 08:00:00 in Asia/Shanghai (CTest's zone for every suite).
+// 2026-03-01 08:00:00 at the exchange (UTC+8), whatever the machine's zone.
 constexpr const char* kCreated = "1772323200000";
 
 template <typename List>

@@ -52,6 +52,7 @@
 #include "model/TradeHistoryManager.h"
 #include "platform/win32/MessageLoopClock.h"
 #include "platform/win32/win32.h"
+#include "store/AppKeyStore.h"
 #include "store/DbVersionList.h"
 #include "store/PropertyManager.h"
 #include "store/RawVersion.h"
@@ -61,6 +62,7 @@
 #include "spot/BorrowAccountList.h"
 #include "tasks/LoadLocalDataTask.h"
 #include "tasks/RemoveUserDataTask.h"
+#include "tasks/SetAsideDataFilesTask.h"
 #include "tests/support/ChildChecks.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/RawDb.h"
@@ -263,13 +265,51 @@ void wipe() {
     c.done();
 }
 
-void removeNamedFiles() {
+// 2026-03-01 13:04:05 at the exchange: the time in the copies' names.
+constexpr int64_t kSetAsideAt = 1772341445;
+
+void setAsideNamedFiles() {
     ChildChecks c;
     MessageLoopClock::useVirtualTime(1000000);
-    auto task = std::make_shared<TASK::RemoveUserDataTask>(
-        std::vector<std::string>{"myPA.db", "../other.txt", "", ".."});
+    auto task = std::make_shared<TASK::SetAsideDataFilesTask>(
+        std::vector<std::string>{"myPA.db", "../other.txt", "", "..", "absent.db"}, kSetAsideAt);
     OS::TaskManager::getInstance()->addTask(task);
-    c.expect(task->getState() == OS::TASK_SUCCEEDED, "the removal succeeds");
+    c.expect(task->getState() == OS::TASK_SUCCEEDED, "the setting aside succeeds");
+    c.expect(task->getCopies().size() == 1 && task->getCopies()[0].file == "myPA.db" &&
+                 task->getCopies()[0].copy == "myPA.db.damaged-20260301-130405",
+             "only the damaged file of the data folder is moved, under a name with the exchange's time");
+    c.expect(task->getNotMoved().empty(), "nothing stayed behind");
+    // Damaged again within the same second: the first copy is not written over.
+    std::ofstream(dataFile("myPA.db")) << "second";
+    auto again = std::make_shared<TASK::SetAsideDataFilesTask>(std::vector<std::string>{"myPA.db"}, kSetAsideAt);
+    OS::TaskManager::getInstance()->addTask(again);
+    c.expect(again->getCopies().size() == 1 && again->getCopies()[0].copy == "myPA.db.damaged-20260301-130405-2",
+             "a second copy of the same second gets a name of its own");
+    c.done();
+}
+
+// config.db is the chart templates' key store: damaged, every template save would fail at
+// every start. It is found by the start-up loads as a damaged table's file is, before the
+// templates come in, and once set aside a new one takes the saves.
+void startWithDamagedKeyStore() {
+    ChildChecks c;
+    startDataLayer();
+    const auto load = loadLocalData();
+    c.expect(load->getState() == OS::TASK_SUCCEEDED, "the start goes on past the damaged key store");
+    c.expect(load->getDamagedFiles() == std::vector<std::string>{"config.db"}, "config.db is named as damaged");
+    c.expect(Chart::TemplateConfigRegistry::peekInstance() == nullptr, "no templates come in from a damaged store");
+    auto aside = std::make_shared<TASK::SetAsideDataFilesTask>(load->getDamagedFiles(), kSetAsideAt);
+    OS::TaskManager::getInstance()->addTask(aside);
+    auto again = std::make_shared<TASK::LoadLocalDataTask>(std::vector<std::string>{"config.db"});
+    OS::TaskManager::getInstance()->addTask(again);
+    pumpUntil([&] { return again->getState() != OS::TASK_RUNNING; });
+    c.expect(again->getState() == OS::TASK_SUCCEEDED && again->getDamagedFiles().empty(),
+             "the new key store is read");
+    c.expect(Chart::TemplateConfigRegistry::peekInstance() != nullptr, "the templates come in");
+    c.expect(DB::AppKeyStore::getInstance()->setValue("TEMPLATE_CONFIG_5", "", "saved"),
+             "a template save goes into the new file");
+    c.expect(RawPriceAlertList::getInstance()->size() == 1, "the other files were read once, and kept");
+    releaseDataLayer();
     c.done();
 }
 
@@ -318,16 +358,32 @@ TEST(DataLayerStartup, AFileThatCannotBeOpenedIsNotDamagedButRefusedRowsAre) {
     EXPECT_EXIT(startWithUnavailableAndRefusedTables(), ::testing::ExitedWithCode(0), "checks: all passed");
 }
 
-TEST(DataLayerStartup, RemovingNamedDataFilesDeletesThemWithTheirJournalsAndNothingElse) {
+// A damaged file's bytes stay beside it under a name with the time, its journal with them;
+// nothing else of the folder, and nothing outside it, is touched.
+TEST(DataLayerStartup, SettingDamagedFilesAsideKeepsTheirBytesAndJournalsBesideThem) {
     ScenarioHome scenario;
     EXPECT_EXIT(firstStart(), ::testing::ExitedWithCode(0), "checks: all passed");
+    const std::string damaged = readFile(dataFile("myPA.db"));
     std::ofstream(dataFile("myPA.db-journal")) << "j";
     std::ofstream(home() + "/other.txt") << "x";
-    EXPECT_EXIT(removeNamedFiles(), ::testing::ExitedWithCode(0), "checks: all passed");
+    EXPECT_EXIT(setAsideNamedFiles(), ::testing::ExitedWithCode(0), "checks: all passed");
+    EXPECT_EQ(readFile(dataFile("myPA.db.damaged-20260301-130405")), damaged);
+    EXPECT_EQ(readFile(dataFile("myPA.db.damaged-20260301-130405-journal")), "j");
+    EXPECT_EQ(readFile(dataFile("myPA.db.damaged-20260301-130405-2")), "second");
     EXPECT_FALSE(exists(dataFile("myPA.db")));
     EXPECT_FALSE(exists(dataFile("myPA.db-journal")));
     for (const char* db : {"config.db", "version.db", "default.db", "property.db"}) EXPECT_TRUE(exists(dataFile(db))) << db;
-    EXPECT_TRUE(exists(home() + "/other.txt"));
+    EXPECT_EQ(readFile(home() + "/other.txt"), "x");
+}
+
+TEST(DataLayerStartup, ADamagedKeyStoreIsFoundAtStartAndANewOneTakesTheTemplates) {
+    ScenarioHome scenario;
+    EXPECT_EXIT(firstStart(), ::testing::ExitedWithCode(0), "checks: all passed");
+    const std::string garbage = "garbage" + std::string(4096, '\x5a');
+    std::ofstream(dataFile("config.db"), std::ios::binary | std::ios::trunc) << garbage;
+    EXPECT_EXIT(startWithDamagedKeyStore(), ::testing::ExitedWithCode(0),
+                "appkey of config.db could not be read: the file is damaged(.|\n)*checks: all passed");
+    EXPECT_EQ(readFile(dataFile("config.db.damaged-20260301-130405")), garbage);
 }
 
 TEST(DataLayerStartup, RemovingUserDataDeletesTheDataFilesOnlyWhenAsked) {

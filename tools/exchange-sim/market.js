@@ -27,7 +27,11 @@
 //
 // Test-control routes (POST /__sim/market/<route>, JSON body):
 //   clock {now}       fix the market's clock at now (ms since the epoch); {now: null} goes
-//                     back to the real clock. Answers {now}.
+//                     back to the running clock. Answers {now}.
+//
+// VELMOR_SIM_CLOCK (an ISO time such as 2026-12-14T06:10:00Z, or ms since the epoch), when set,
+// starts the market's clock at that moment and lets it run on from there: whatever depends on
+// the hour the market is at (a price level, a contract's delivery) can be tried at any hour.
 //   seed {seed}       another market (an integer); caches are dropped.
 //   sites {hosts}     which site each host name answers for: {"localhost": "cn", ...};
 //                     a host that is not named answers as "cn".
@@ -76,7 +80,16 @@ let seed = 1;
 let fixedNow = null;
 let hostSites = { localhost: 'cn', '127.0.0.1': 'com' };
 
-function now() { return fixedNow === null ? Date.now() : fixedNow; }
+// How far the running clock is from the machine's (VELMOR_SIM_CLOCK).
+function startOffset(text) {
+  if (!text) return 0;
+  const at = /^\d+$/.test(text) ? Number(text) : Date.parse(text);
+  if (!Number.isFinite(at)) throw new Error(`VELMOR_SIM_CLOCK: not a time: ${text}`);
+  return at - Date.now();
+}
+const offset = startOffset(process.env.VELMOR_SIM_CLOCK);
+
+function now() { return fixedNow === null ? Date.now() + offset : fixedNow; }
 
 // ---------------------------------------------------------------------------------------------
 // Deterministic randomness

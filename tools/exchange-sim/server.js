@@ -174,6 +174,7 @@ function main() {
     require('./push-flood').registerControls();
     // The live market streams on the push side's subscriptions.
     require('./live').attach();
+    require('./book').registerControls();
     state.registerControl('ping', () => ({ ok: true, pid: process.pid }));
   });
 

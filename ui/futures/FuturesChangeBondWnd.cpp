@@ -9,7 +9,13 @@
 #include "ui/futures/FuturesWindowSupport.h"
 
 using namespace Velmor;
+
 using NData::FuturesChangeBondEditor;
+
+namespace {
+// A margin change is typed with at most four decimals.
+const int kChangeBondDecimals = 4;
+}  // namespace
 
 FuturesChangeBondWnd* openChangeBondWindow(HWND owner, const std::string& positionKey, const std::string& frameName) {
     auto* w = new FuturesChangeBondWnd(frameName, positionKey);
@@ -89,14 +95,22 @@ void FuturesChangeBondWnd::Notify(TNotifyUI& msg) {
         if (msg.pSender == add) editor.setMode(NData::CHANGE_BOND_ADD);
         else if (msg.pSender == reduce) editor.setMode(NData::CHANGE_BOND_REDUCE);
     } else if (msg.sType == L"textchanged" && msg.pSender == amount) {
-        filterNumericEdit(amount, 4);
-        editor.setAmount(readNumericEdit(amount));
+        NumericRefusal refusal = NumericRefusal::None;
+        editor.setAmount(takeNumericEdit(amount, kChangeBondDecimals, &refusal));
+        // The setter leaves the message alone when the value stays (0 while refused).
+        if (const wchar_t* m = numericMessageAfterChange(numericRefusalText(refusal), editor.errorMessage))
+            editor.setErrorMessage(m);
     }
 }
 
 void FuturesChangeBondWnd::confirm() {
     if (addTask || subTask) return;
     if (!editor.position) return;
+    // A number typed with a separator the edit cannot take is no number: nothing goes out.
+    if (const wchar_t* refused = refuseNumericEdit(amount, kChangeBondDecimals)) {
+        editor.setErrorMessage(refused);
+        return;
+    }
     if (!editor.validate()) return;
     std::shared_ptr<NData::Account> account = FuturesUi::currentAccount();
     // The position must still be there: a change for one that is gone is never sent.

@@ -289,7 +289,10 @@ void FuturesTradeWnd::updateMarginMode() {
         if (std::shared_ptr<NData::FuturesAccount> funds = NData::FuturesAccountManager::getInstance()->getFuturesAccount(account))
             editor->setLeverRate(funds->funds(FuturesUi::coinWordOf(*frame) == "BTC").leverRate);
     }
+    const bool switched = editor->crossMargin != cross;
     editor->setCrossMargin(cross);
+    // An earlier order's "placed" would now read as an order of the new margin mode.
+    if (switched && editor->errorText == kFuturesTradePlaced) editor->setErrorMessage(std::wstring());
 }
 
 void FuturesTradeWnd::updateButtons() {
@@ -439,6 +442,11 @@ void FuturesTradeWnd::placeOrder(const std::string& tradeType) {
     leaveLastTask();
     std::shared_ptr<NData::Account> account = FuturesUi::currentAccount();
     if (!account || !frameShowsContract()) return;
+    // A number typed with a separator its edit cannot take is no number: nothing goes out.
+    if (const wchar_t* refused = currentPane ? currentPane->refuseTypedInput() : nullptr) {
+        editor->setErrorMessage(refused);
+        return;
+    }
     if (isTrailSelected()) placeTrailOrder(tradeType, account);
     else placeNormalOrder(tradeType, account);
 }

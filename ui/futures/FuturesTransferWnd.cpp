@@ -14,6 +14,8 @@ using namespace Velmor;
 
 namespace {
 const wchar_t* const kTransferSourceWord = L"合约";
+// A transferred sum is typed with at most four decimals.
+const int kTransferDecimals = 4;
 }  // namespace
 
 FuturesTransferWnd::FuturesTransferWnd(const std::string& frameName)
@@ -168,7 +170,11 @@ void FuturesTransferWnd::Notify(TNotifyUI& msg) {
         else if (name == L"from_btn") openAccountList();
         else if (name == L"submit_btn") submit(sourceIsFutures() ? "2" : "1");
     } else if (msg.sType == L"textchanged") {
-        if (msg.pSender == amountEdit) filterNumericEdit(amountEdit, 4);
+        if (msg.pSender == amountEdit) {
+            const NumericRefusal refusal = filterNumericEdit(amountEdit, kTransferDecimals).refusal;
+            if (const wchar_t* m = numericMessageAfterChange(numericRefusalText(refusal), transfer.getErrorText()))
+                transfer.setErrorText(m);
+        }
         updatePlaceholder();
     }
 }
@@ -190,6 +196,11 @@ void FuturesTransferWnd::submit(const std::string& direction) {
     if (!account) return;
     // One transfer at a time from this window: the button is off while one runs.
     if (task) return;
+    // A number typed with a separator the edit cannot take is no number: nothing goes out.
+    if (const wchar_t* refused = refuseNumericEdit(amountEdit, kTransferDecimals)) {
+        transfer.setErrorText(refused);
+        return;
+    }
     if (amountEdit && !std::wstring(amountEdit->GetText()).empty()) transfer.setAmount(amountEdit->GetText());
     if (!transfer.validate(direction)) return;
     API::FuturesTransferParam params;

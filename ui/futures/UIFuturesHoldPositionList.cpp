@@ -22,6 +22,11 @@ using namespace Velmor;
 
 namespace {
 
+// A closing price is typed with at most three decimals; an amount with four in coins, in
+// whole contracts otherwise.
+const int kFlatPriceDecimals = 3;
+int flatAmountDecimals() { return NData::PropertyManager::getInstance()->getInt64("showContractType") == 1 ? 4 : 0; }
+
 enum HoldColumn {
     kHoldFuture, kHoldLever, kHoldAmount, kHoldAvailable, kHoldBond, kHoldAvgPrice, kHoldProfit, kHoldProfitRate,
     kHoldForcePrice, kHoldFlatPrice, kHoldFlatAmount, kHoldSell, kHoldSellAll,
@@ -384,11 +389,12 @@ void UIFuturesHoldPositionList::Notify(TNotifyUI& msg) {
     } else if (msg.sType == L"textchanged") {
         auto* edit = dynamic_cast<CEditUI*>(msg.pSender);
         if (!edit) return;
-        if (name == L"edit_flat_price") {
-            filterNumericEdit(edit, 3);
-        } else if (name == L"edit_flat_amount") {
-            const bool coins = NData::PropertyManager::getInstance()->getInt64("showContractType") == 1;
-            filterNumericEdit(edit, coins ? 4 : 0);
+        if (name != L"edit_flat_price" && name != L"edit_flat_amount") return;
+        const bool isPrice = name == L"edit_flat_price";
+        const NumericFilterResult filtered = filterNumericEdit(edit, isPrice ? kFlatPriceDecimals : flatAmountDecimals());
+        const std::wstring shown = closeAlert ? closeAlert->GetText() : std::wstring();
+        if (const wchar_t* m = numericMessageAfterChange(numericRefusalText(filtered.refusal), shown)) showCloseAlert(m);
+        if (!isPrice && filtered.refusal == NumericRefusal::None) {
             // No more than the position holds free: the maximum is the edit's user data.
             const std::wstring maximum = edit->GetUserData();
             if (readNumericText(edit->GetText()) > readNumericText(maximum)) {
@@ -427,6 +433,13 @@ void UIFuturesHoldPositionList::closePosition(CControlUI* sender) {
     std::shared_ptr<NData::FuturesPosition> position =
         NData::FuturesPositionManager::getInstance()->findPosition(coinWord(), key, current);
     if (!position) return;
+    // A number typed with a separator the edit cannot take is no number: nothing goes out.
+    const wchar_t* refused = refuseNumericEdit(priceEdit, kFlatPriceDecimals);
+    if (!refused) refused = refuseNumericEdit(amountEdit, flatAmountDecimals());
+    if (refused) {
+        showCloseAlert(refused);
+        return;
+    }
     NData::PropertyManager* settings = NData::PropertyManager::getInstance();
     const double price = readNumericText(priceEdit->GetText());
     double amount = readNumericText(amountEdit->GetText());

@@ -1,6 +1,5 @@
 #include "ui/futures/UIFuturesTradeEdit.h"
 
-#include "app/controls/NumericInputFilter.h"
 #include "futures/FuturesEditor.h"
 #include "futures/FuturesTrailEditor.h"
 #include "store/PropertyManager.h"
@@ -12,9 +11,8 @@ CControlUI* UIFuturesTradeEdit::find(const wchar_t* name) const {
     return paintManager ? paintManager->FindSubControlByName(const_cast<UIFuturesTradeEdit*>(this), name) : nullptr;
 }
 
-double UIFuturesTradeEdit::cleanAndRead(CEditUI* edit, int decimals) {
-    filterNumericEdit(edit, decimals);
-    return readNumericEdit(edit);
+void UIFuturesTradeEdit::showRefusal(FuturesEditorBase& editor) const {
+    if (const wchar_t* m = numericMessageAfterChange(typed.firstRefusal(), editor.errorText)) editor.setErrorMessage(m);
 }
 
 // ---- the normal pane ----
@@ -66,6 +64,8 @@ void UIFuturesTradeEditLimit::Notify(TNotifyUI& msg) {
     if (msg.sType == L"textchanged") {
         if (msg.pSender == price) editor->setPrice(cleanAndRead(price, editor->priceDecimals));
         else if (msg.pSender == amount) editor->setAmount(cleanAndRead(amount, editor->amountDecimals));
+        else return;
+        showRefusal(*editor);
     } else if (msg.sType == L"selectchanged" && msg.pSender == rivalPrice) {
         editor->setMarketPrice(rivalPrice->IsSelected());
     }
@@ -178,6 +178,7 @@ void UIFuturesTradeEditTrail::Notify(TNotifyUI& msg) {
     } else if (msg.pSender == percent) {
         editor->setCallbackRange(cleanAndRead(percent, 1));
     }
+    if (msg.pSender == triggerPrice || msg.pSender == amount || msg.pSender == percent) showRefusal(*editor);
     // The filter's own rewrite may have emptied the rate.
     applyHint();
 }

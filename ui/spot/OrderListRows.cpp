@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/controls/CListContainerElementUIEx.h"
+#include "rest/requests/RequestKind.h"
 
 namespace OrderListText {
 const wchar_t* const kNoData = L"暂无数据";
@@ -192,6 +193,8 @@ const wchar_t* OrderListRows::cancelStateText(int state, const std::wstring& sta
         case 1: return OrderListText::kCancelling;
         case 2: return OrderListText::kCancelFailed;
         case 3: return done ? done : statusText.c_str();
+        // As every request that moves money says it when its answer was lost.
+        case 4: return Velmor::API::kOutcomeUnknownText;
         default: return nullptr;
     }
 }

@@ -136,8 +136,9 @@ public:
     const std::wstring& alertText() const { return alertText_; }
 
     // What a pending row's state cell reads for a cancel state: 1 "撤销中...", 2 "撤销失败",
-    // 3 `done` (null: the status text), 0 the record's status text; null for any other state
-    // (the cell is left as it is).
+    // 3 `done` (null: the status text), 4 (no answer said how the cancel went) the text of
+    // an unknown outcome, 0 the record's status text; null for any other state (the cell is
+    // left as it is).
     static const wchar_t* cancelStateText(int state, const std::wstring& statusText, const wchar_t* done);
 
     // Writes cell `column` of row `row`: its text, its alignment when `style` is not 0 and its

@@ -26,6 +26,8 @@ namespace {
 const wchar_t* const kSpotBorrowNoCoupon = L"使用融资融币免息卷";
 const DWORD kSpotBorrowGreen = 0xFF03A103;
 const DWORD kSpotBorrowRed = 0xFFDB5542;
+// Borrowed sums are typed with at most two decimals.
+const int kBorrowDecimals = 2;
 
 }  // namespace
 
@@ -306,6 +308,11 @@ void SpotBorrowWnd::showMessage(const std::wstring& text) {
 
 void SpotBorrowWnd::submit() {
     if (submitTask || outcomeUnknown || !accountUsable() || !amountEdit) return;
+    // A number typed with a separator the edit cannot take is no number: nothing goes out.
+    if (const wchar_t* refused = refuseNumericEdit(amountEdit, kBorrowDecimals)) {
+        showMessage(refused);
+        return;
+    }
     model->setAmountText(amountEdit->GetText().c_str());
     if (!model->validateAmount()) return;
     API::BorrowSubmitParam param;
@@ -421,8 +428,9 @@ void SpotBorrowWnd::Notify(TNotifyUI& msg) {
         else if (name == L"safe_text") showTip(1);
     } else if (msg.sType == DUI_MSGTYPE_TEXTCHANGED) {
         if (msg.pSender == amountEdit) {
-            const NumericFilterResult filtered = filterNumericEdit(amountEdit, 2);
-            if (filtered.commaRefused) showMessage(kNumericCommaRefusedText);
+            const NumericRefusal refusal = filterNumericEdit(amountEdit, kBorrowDecimals).refusal;
+            if (const wchar_t* m = numericMessageAfterChange(numericRefusalText(refusal), model->getMessage()))
+                showMessage(m);
         }
         updateAmountHint();
     } else if (msg.sType == DUI_MSGTYPE_MOUSEENTER) {

@@ -81,7 +81,7 @@ public:
     void InitWindow() override;
     void Notify(TNotifyUI& msg) override;
 
-    // "%Y-%m-%d %H:%M:%S" local time without its year: what the date cells show.
+    // "%Y-%m-%d %H:%M:%S" exchange time without its year: what the date cells show.
     static std::wstring shortDate(const std::string& createdDate);
     // The amount with up to 8 decimals, trailing zeros removed.
     static std::wstring amountText(double value);

@@ -22,6 +22,8 @@ namespace {
 
 const wchar_t* const kSubmitRepayRed = L"#FFFF0000";
 const wchar_t* const kSubmitRepayGreen = L"#FF068814";
+// A repaid sum is typed with at most eight decimals.
+const int kRepayDecimals = 8;
 
 }  // namespace
 
@@ -133,8 +135,16 @@ void UIBorrowSubmitRepayWnd::submit() {
     if (submitTask || !repayButton || !repayButton->IsEnabled()) return;
     if (!accountUsable()) return;
     std::wstring text;
-    if (kind != "1") text = amountEdit ? std::wstring(amountEdit->GetText()) : std::wstring();
-    else text = debt ? std::wstring(debt->GetUserData()) : std::wstring();
+    if (kind != "1") {
+        // A number typed with a separator the edit cannot take is no number: nothing goes out.
+        if (const wchar_t* refused = refuseNumericEdit(amountEdit, kRepayDecimals)) {
+            showError(refused, kSubmitRepayRed);
+            return;
+        }
+        text = amountEdit ? std::wstring(amountEdit->GetText()) : std::wstring();
+    } else {
+        text = debt ? std::wstring(debt->GetUserData()) : std::wstring();
+    }
     amount = Util::wideToAnsi(text);
     if (amount.empty()) {
         showError(kEmptyAmountText, kSubmitRepayRed);
@@ -188,8 +198,9 @@ void UIBorrowSubmitRepayWnd::Notify(TNotifyUI& msg) {
         if (name == L"closebtn") Close();
         else if (name == L"button_repay") submit();
     } else if (msg.sType == DUI_MSGTYPE_TEXTCHANGED && msg.pSender == amountEdit) {
-        const NumericFilterResult filtered = filterNumericEdit(amountEdit, 8);
-        if (filtered.commaRefused) showError(kNumericCommaRefusedText, kSubmitRepayRed);
+        const NumericRefusal refusal = filterNumericEdit(amountEdit, kRepayDecimals).refusal;
+        const std::wstring shown = errorInfo ? errorInfo->GetText() : std::wstring();
+        if (const wchar_t* m = numericMessageAfterChange(numericRefusalText(refusal), shown)) showError(m, kSubmitRepayRed);
     }
 }
 

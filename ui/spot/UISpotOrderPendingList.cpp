@@ -35,8 +35,12 @@ void UISpotOrderPendingList::fillRow(const SpotOrder& order, int index) {
     const std::wstring coinSign = NData::getCoinSign(coinKey);
     rows.writeCancelButton(index, kCancelCell, order.orderId, order.cancelState == NData::kCancelRunning);
     rows.write(index, kTypeCell, order.typeLabel, 0, typeColour(order.type));
-    // A full redraw shows the status; the cancel texts come with the model's replaced notices.
-    rows.write(index, kStatusCell, order.statusLabel);
+    // A full redraw shows the status; the cancel texts come with the model's replaced notices,
+    // but for an unknown outcome, which stands until the orders are known again.
+    if (order.cancelState == NData::kCancelUnknown)
+        showCancelState(order, index);
+    else if (CControlUI* status = rows.write(index, kStatusCell, order.statusLabel))
+        status->SetToolTip(L"");
     rows.write(index, kPriceCell, order.priceText, OrderListStyle::kRight);
     rows.write(index, kAmountCell, order.amount + coinSign, OrderListStyle::kRight);
     rows.write(index, kDealCell, order.dealAmount + coinSign, OrderListStyle::kRight);
@@ -50,6 +54,8 @@ void UISpotOrderPendingList::showCancelState(const SpotOrder& order, int index) 
     const wchar_t* text = OrderListRows::cancelStateText(order.cancelState, order.statusLabel, OrderListText::kCancelDone);
     if (!status || !text) return;
     OrderListRows::setText(status, text);
+    // The cell is narrow: the whole text of an unknown outcome shows on hovering it.
+    status->SetToolTip(order.cancelState == NData::kCancelUnknown ? text : L"");
     if (CControlUI* cancel = rows.cell(index, kCancelCell)) cancel->SetEnabled(order.cancelState != NData::kCancelRunning);
     if (order.cancelState == NData::kCancelFailed) {
         std::shared_ptr<SpotOrderList> list = orderList;

@@ -494,6 +494,11 @@ void UISpotOrderTrade::onTradeClicked() {
         checkTradability();
         return;
     }
+    // A number typed with a separator its edit cannot take is no number: nothing goes out.
+    if (const wchar_t* refused = panel_->refuseTypedInput()) {
+        editor_->setErrorText(refused);
+        return;
+    }
     const wchar_t* item = selectedItem();
     const std::wstring name = item ? item : L"";
     if (name == L"limit" || name == L"market") {

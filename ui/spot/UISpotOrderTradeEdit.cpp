@@ -77,7 +77,9 @@ void UISpotOrderTradeEdit::unsubscribe() {
 void UISpotOrderTradeEdit::Notify(TNotifyUI& msg) {
     if (!active) return;
     if (msg.sType == DUI_MSGTYPE_TEXTCHANGED) {
+        typingInto_ = msg.pSender;
         onTextChanged(msg.pSender);
+        typingInto_ = nullptr;
         // Also after the edit was cleaned: a rewrite from code sends no "textchanged".
         refreshPlaceholders();
         return;
@@ -98,8 +100,9 @@ CEditUI* UISpotOrderTradeEdit::numericEdit(const wchar_t* name) {
 
 CLabelUI* UISpotOrderTradeEdit::label(const wchar_t* name) const { return dynamic_cast<CLabelUI*>(control(name)); }
 
-void UISpotOrderTradeEdit::showValue(CEditUI* edit, double value, int decimals, int compareDecimals) {
+void UISpotOrderTradeEdit::showValue(CEditUI* edit, double value, int decimals, int compareDecimals) const {
     if (!edit) return;
+    if (edit == typingInto_ && numericRefusalOf(edit->GetText(), decimals) != NumericRefusal::None) return;
     const std::wstring text = shownText(value, decimals);
     const std::wstring current =
         Velmor::Util::doubleToWString(readNumericText(edit->GetText()), compareDecimals, true);
@@ -114,16 +117,15 @@ void UISpotOrderTradeEdit::setLabelText(CControlUI* label, const std::wstring& t
     if (label) label->SetText(text.c_str());
 }
 
-double UISpotOrderTradeEdit::takeNumber(CEditUI* edit, int decimals) {
-    const NumericFilterResult result = filterNumericEdit(edit, decimals);
-    commaRefused_ = result.commaRefused;
-    return readNumericEdit(edit);
-}
+double UISpotOrderTradeEdit::takeNumber(CEditUI* edit, int decimals) { return typed_.take(edit, decimals); }
 
 void UISpotOrderTradeEdit::afterSetter() {
-    if (commaRefused_ && editor_) editor_->setErrorText(kNumericCommaRefusedText);
-    commaRefused_ = false;
+    if (!editor_) return;
+    if (const wchar_t* m = numericMessageAfterChange(typed_.firstRefusal(), editor_->getErrorText()))
+        editor_->setErrorText(m);
 }
+
+const wchar_t* UISpotOrderTradeEdit::refuseTypedInput() { return typed_.refuse(); }
 
 void UISpotOrderTradeEdit::focusAtEnd(CEditUI* edit) {
     if (!edit) return;

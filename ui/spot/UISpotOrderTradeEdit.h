@@ -9,7 +9,9 @@
 // editor's changes; hidden, it ignores notifications and is unsubscribed. Every numeric
 // edit is cleaned by the numeric filter on each change before its value reaches the editor,
 // and the editor's values come back into the edits truncated to the edit's decimals; an edit
-// whose text already means the editor's value keeps the user's text and caret.
+// whose text already means the editor's value keeps the user's text and caret. A text with a
+// separator its edit cannot take ("0,5") stays as typed, hands the editor 0 and is named in
+// the page's message line; the page sends nothing while one of the panel's edits holds one.
 //
 // What is sent is what is shown: the fill operations write each number as the edit shows
 // it (the editor's value cut, not rounded, to the edit's decimals), so a derived amount or
@@ -24,6 +26,7 @@
 #include <memory>
 #include <string>
 
+#include "app/controls/TypedNumericEdits.h"
 #include "app/controls/UIContainerExBase.h"
 #include "rest/requests/RequestParams.h"
 #include "spot/SpotOrderEditorBase.h"
@@ -54,6 +57,9 @@ public:
     virtual bool fillTradeParams(Velmor::API::SpotTradeRequestParam& params) { return false; }
     // After a refused order: the focus into the edit the refusal concerns.
     virtual void focusInvalidField() {}
+    // Before an order is made: when one of the edits the user typed into holds a separator it
+    // cannot take, the focus goes there and the reason is answered; nullptr otherwise.
+    const wchar_t* refuseTypedInput();
     const std::shared_ptr<Editor>& getEditor() const { return editor_; }
 
     void DoInit() override;
@@ -96,17 +102,17 @@ protected:
 
     // The edit shows the value with `decimals` places unless its text, read as a number and
     // rounded to `compareDecimals` places, already means the same (so the user keeps what he
-    // is typing, "12." or "0.50").
-    static void showValue(CEditUI* edit, double value, int decimals, int compareDecimals);
-    static void showValue(CEditUI* edit, double value, int decimals) { showValue(edit, value, decimals, decimals); }
+    // is typing, "12." or "0.50"); the edit being typed into keeps a refused text, which the
+    // editor sees as no number, for the user to mend.
+    void showValue(CEditUI* edit, double value, int decimals, int compareDecimals) const;
+    void showValue(CEditUI* edit, double value, int decimals) const { showValue(edit, value, decimals, decimals); }
     // Visible exactly while the edit is empty.
     static void showPlaceholder(CControlUI* placeholder, CEditUI* edit);
     static void setLabelText(CControlUI* label, const std::wstring& text);
-    // Cleans the edit to `decimals` places and reads it; a refused comma is reported once the
-    // setter has stored the value (see afterSetter).
+    // Cleans the edit to `decimals` places and reads it (0 for a refused text).
     double takeNumber(CEditUI* edit, int decimals);
-    // Shows the comma message when the last takeNumber refused one (the setter clears the
-    // editor's complaint first).
+    // After the setter (which clears the editor's complaint): the reason of the first edit
+    // that holds a refused text, or no refusal message once none does.
     void afterSetter();
     // The focus into the edit, caret after its last character.
     static void focusAtEnd(CEditUI* edit);
@@ -127,7 +133,9 @@ protected:
 private:
     const wchar_t* layoutFile_;
     Editor::Listeners::Callback changeCallback_;
-    bool commaRefused_ = false;
+    TypedNumericEdits typed_;
+    // The edit whose "textchanged" is being handled.
+    CControlUI* typingInto_ = nullptr;
 
     CSliderUI* slider_ = nullptr;
     CControlUI* sliderValue_ = nullptr;

@@ -76,8 +76,7 @@ TEST(ProgramQuitTest, CtrlCWhileTheExchangeHoldsEveryAnswerEndsWithinASecond) {
     // The sanitizers' own work at exit (the leak scan of the whole heap) is theirs, not the
     // program's: left out of what is timed here.
     char* envp[] = {const_cast<char*>("VELMOR_DISPLAY=headless"), const_cast<char*>(home.c_str()),
-                    const_cast<char*>("TZ=Asia/Shanghai"), const_cast<char*>("ASAN_OPTIONS=detect_leaks=0"),
-                    nullptr};
+                    const_cast<char*>("ASAN_OPTIONS=detect_leaks=0"), nullptr};
     char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
     pid_t child = 0;
     ASSERT_EQ(posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp), 0);

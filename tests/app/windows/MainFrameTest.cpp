@@ -24,6 +24,8 @@
 #include "platform/system/system.h"
 #include "platform/win32/MessageLoopClock.h"
 #include "platform/win32/WindowHost.h"
+#include "rest/transport/RestLinkNotice.h"
+#include "rest/transport/TransportExceptions.h"
 #include "store/PropertyManager.h"
 
 using namespace Velmor;
@@ -519,6 +521,24 @@ TEST_F(MainFrameTest, TheActivityButtonShowsTheBannerOnlyWhenTheSiteOffersOne) {
     // An account made current asks for the order window, which closes the banner.
     makeCurrent(logIn("cn", "alice"));
     EXPECT_EQ(ActivityWnd::current(), nullptr);
+}
+
+// Requests that all fail for one reason (a CA bundle that cannot be used) leave every window
+// waiting: the title band says why, as long as it holds.
+TEST_F(MainFrameTest, TheTitleBandSaysWhyNoRequestGoesThrough) {
+    Velmor::API::RestLinkNotice& rest = Velmor::API::RestLinkNotice::instance();
+    rest.noteOutcome(OS::Object());  // a reply that was read: no trouble before the frame
+    CMainFrameWnd* f = readyFrame();
+    CControlUI* band = control(f, L"link_notice");
+    ASSERT_NE(band, nullptr);
+    EXPECT_EQ(band->GetText(), L"");
+    for (int i = 0; i < 3; ++i) rest.noteOutcome(Velmor::API::CaBundleException());
+    idle();
+    EXPECT_EQ(band->GetText(), rest.text());
+    EXPECT_NE(band->GetText().find(L"root.pem"), std::wstring::npos);
+    rest.noteOutcome(OS::Object());
+    idle();
+    EXPECT_EQ(band->GetText(), L"");
 }
 
 TEST_F(MainFrameTest, FrameZeroGoesWithTheFrameAndNoPointerToItIsLeft) {

@@ -6,6 +6,8 @@
 #include "app/PriceAlertEditWnd.h"
 #include "app/PriceAlertWnd.h"
 #include "app/PriceInput.h"
+#include "app/controls/NumericInputFilter.h"
+#include "platform/display/HeadlessDisplay.h"
 #include "model/CoinList.h"
 #include "model/FrameManager.h"
 #include "model/RawPriceAlertList.h"
@@ -90,11 +92,13 @@ TEST_F(PriceAlertTest, TheKeysThePriceEditRefuses) {
     const Case cases[] = {
         {'7', &empty, false, false},       {VK_NUMPAD0 + 3, &empty, false, false}, {'7', &empty, true, true},
         {VK_OEM_PERIOD, &empty, false, false}, {VK_DECIMAL, &empty, false, false},
-        {VK_OEM_PERIOD, &withPoint, false, true}, {VK_DECIMAL, &withPoint, false, true},
+        // A separator always gets in, a second point too: the filter keeps it and the form
+        // says why it refuses it, rather than the next digits joining the number.
+        {VK_OEM_PERIOD, &withPoint, false, false}, {VK_DECIMAL, &withPoint, false, false},
         {VK_BACK, &withPoint, false, false}, {VK_DELETE, &empty, false, false}, {VK_LEFT, &empty, false, false},
         {VK_RIGHT, &empty, false, false},  {VK_HOME, &empty, false, false},    {VK_END, &empty, false, false},
         {VK_TAB, &empty, false, false},    {VK_RETURN, &empty, false, false},  {VK_ESCAPE, &empty, false, false},
-        {VK_MENU, &empty, false, false},   {VK_OEM_COMMA, &empty, false, true}, {VK_SPACE, &empty, false, true},
+        {VK_MENU, &empty, false, false},   {VK_OEM_COMMA, &empty, false, false}, {VK_SPACE, &empty, false, true},
         {'A', &empty, false, true},        {VK_OEM_MINUS, &empty, false, true},
     };
     for (const Case& c : cases) {
@@ -108,37 +112,6 @@ TEST_F(PriceAlertTest, TheKeysThePriceEditRefuses) {
     EXPECT_FALSE(isPriceKeyBlocked(&empty, WM_CHAR, 'A')) << "only key-down and key-up are judged";
 }
 
-TEST(PriceInput, TheTextIsCleanedWithoutChangingTheNumberAndReadStrictly) {
-    struct Clean {
-        const wchar_t* typed;
-        long caret;
-        const wchar_t* kept;
-        long removedBefore;
-    };
-    const Clean cleans[] = {
-        {L"12.34567", 8, L"12.3456", 1}, {L"1.2.3", 5, L"1.23", 1}, {L"a1b2", 4, L"12", 2},
-        {L"1,5", 3, L"1,5", 0},          {L" 12", 3, L" 12", 0},    {L"１２", 2, L"", 2},
-    };
-    for (const Clean& c : cleans) {
-        long removed = -1;
-        EXPECT_EQ(cleanPriceText(c.typed, 4, c.caret, &removed), c.kept) << c.typed;
-        EXPECT_EQ(removed, c.removedBefore) << c.typed;
-    }
-    struct Read {
-        const wchar_t* text;
-        bool ok;
-        double value;
-    };
-    const Read reads[] = {{L"12.5", true, 12.5}, {L"12", true, 12},   {L".5", true, 0.5},  {L"12.", true, 12},
-                          {L"", false, 0},       {L".", false, 0},    {L"1,5", false, 0},  {L" 12", false, 0},
-                          {L"12 ", false, 0},    {L"-5", false, 0},   {L"1e3", false, 0},  {L"1.2.3", false, 0}};
-    for (const Read& r : reads) {
-        double value = -1;
-        EXPECT_EQ(readPriceText(r.text, &value), r.ok) << r.text;
-        EXPECT_EQ(value, r.ok ? r.value : -1) << r.text;
-    }
-}
-
 TEST_F(PriceAlertTest, SavingRefusesEveryPriceThatIsNotAPlainPositiveNumberAndKeepsTheForm) {
     const struct {
         const wchar_t* price;
@@ -148,7 +121,8 @@ TEST_F(PriceAlertTest, SavingRefusesEveryPriceThatIsNotAPlainPositiveNumberAndKe
         {L"", true, true, L"请预警条件中输入正确的价格"},
         {L"0", true, true, L"请预警条件中输入正确的价格"},
         {L"0.0000", true, true, L"请预警条件中输入正确的价格"},
-        {L"1,5", true, true, L"请预警条件中输入正确的价格"},
+        {L"1,5", true, true, kNumericCommaRefusedText},
+        {L"1.2.3", true, true, kNumericSecondPointText},
         {L" 12", true, true, L"请预警条件中输入正确的价格"},
         {L"12 000", true, true, L"请预警条件中输入正确的价格"},
         {L"12.5", false, false, L"请至少选择一种预警方式"},
@@ -169,26 +143,77 @@ TEST_F(PriceAlertTest, SavingRefusesEveryPriceThatIsNotAPlainPositiveNumberAndKe
     }
 }
 
-TEST_F(PriceAlertTest, TypingIntoThePriceClearsTheMessageAndOnlyDigitsAndOnePointGetIn) {
+// Typed key by key through the form's key filter: letters and shifted digits stay out, four
+// decimals at most; a comma or a second point gets in and stays, and the form says why and
+// saves nothing until the user mends it ("8,5" is never an alert at 85).
+TEST_F(PriceAlertTest, TypedPricesKeepEverySeparatorAndAreSavedOnlyAsPlainNumbers) {
+    struct Case {
+        const wchar_t* keys;
+        const wchar_t* shown;
+        const wchar_t* said;
+        double saved;  // 0: refused
+    };
+    const Case cases[] = {
+        {L"8,5", L"8,5", kNumericCommaRefusedText, 0},
+        {L"4100,5", L"4100,5", kNumericCommaRefusedText, 0},
+        {L"1.2.3", L"1.2.3", kNumericSecondPointText, 0},
+        {L"12.5a-b", L"12.5", L"", 12.5},
+        {L"12.345678", L"12.3456", L"", 12.3456},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.keys, c.keys + wcslen(c.keys)));
+        PriceAlertEditWnd* editor = openEditor(PriceAlertWnd::kAdd);
+        ASSERT_NE(editor, nullptr);
+        auto* price = static_cast<CEditUI*>(in(editor, L"price"));
+        ASSERT_TRUE(price->IsFocused()) << "the price has the focus 200 ms after the form opened";
+        clickControl(editor->GetHWND(), in(editor, L"pa_save"));
+        EXPECT_FALSE(editor->getInfoText().empty());
+        clickControl(editor->GetHWND(), price);
+        Headless::typeText(c.keys);
+        idle();
+        EXPECT_EQ(price->GetText(), c.shown);
+        EXPECT_EQ(editor->getInfoText(), c.said) << "typing clears the message or says why";
+        const HWND form = editor->GetHWND();
+        clickControl(form, in(editor, L"pa_save"));
+        if (c.saved == 0) {
+            EXPECT_EQ(alerts().size(), 0);
+            ASSERT_TRUE(::IsWindow(form)) << "the form was saved";
+            EXPECT_EQ(editor->getInfoText(), c.said);
+            EXPECT_TRUE(price->IsFocused());
+            clickControl(form, in(editor, L"pa_canl"));
+        } else {
+            ASSERT_EQ(alerts().size(), 1);
+            EXPECT_DOUBLE_EQ(alerts().get(0)->price, c.saved);
+            alerts().removeAt(0);
+        }
+        EXPECT_FALSE(::IsWindow(form));
+    }
+
+    // Mended with the keys the form takes: the comma out, a point in its place.
     PriceAlertEditWnd* editor = openEditor(PriceAlertWnd::kAdd);
     auto* price = static_cast<CEditUI*>(in(editor, L"price"));
-    ASSERT_TRUE(price->IsFocused()) << "the price has the focus 200 ms after the form opened";
-    clickControl(editor->GetHWND(), in(editor, L"pa_save"));
-    EXPECT_FALSE(editor->getInfoText().empty());
-    clickControl(editor->GetHWND(), price);
-    for (UINT vk : {UINT('1'), UINT('2'), UINT(VK_OEM_PERIOD), UINT('5'), UINT(VK_OEM_PERIOD), UINT('A'),
-                    UINT(VK_OEM_COMMA), UINT('6'), UINT('7'), UINT('8'), UINT('9'), UINT('0')}) {
+    Headless::typeText(L"8,5");
+    idle();
+    for (UINT vk : {UINT(VK_LEFT), UINT(VK_BACK), UINT(VK_OEM_PERIOD)}) {
         key(vk, true);
         key(vk, false);
     }
-    EXPECT_EQ(price->GetText(), L"12.5678") << "a second point, letters and commas are refused; 4 decimals";
-    EXPECT_TRUE(editor->getInfoText().empty());
+    idle();
+    EXPECT_EQ(price->GetText(), L"8.5");
+    EXPECT_EQ(editor->getInfoText(), L"");
+    clickControl(editor->GetHWND(), in(editor, L"pa_save"));
+    ASSERT_EQ(alerts().size(), 1);
+    EXPECT_DOUBLE_EQ(alerts().get(0)->price, 8.5);
+
+    // A digit with Shift held does not get in.
+    editor = openEditor(PriceAlertWnd::kAdd);
+    price = static_cast<CEditUI*>(in(editor, L"price"));
     Input::key(VK_SHIFT, true);
     key('3', true);
     key('3', false);
     Input::key(VK_SHIFT, false);
     idle();
-    EXPECT_EQ(price->GetText(), L"12.5678") << "a digit with Shift held is refused";
+    EXPECT_EQ(price->GetText(), L"");
 }
 
 TEST_F(PriceAlertTest, TheListOpensTheFormModalOverItselfAndEscClosesIt) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/CTimeline.h"
 #include "chart/ChartLayouts.h"
 #include "platform/display/DisplayBackend.h"
 #include "platform/dui/WindowWnd.h"
@@ -114,6 +115,50 @@ TEST_F(AreaWindowsTest, TheLoadingAnimationShowsOnlyOverAnEmptyVisibleAreaOfFort
     manager->removeObjectsUnder("frame0", false);
     EXPECT_NE(calls.end(), std::find(calls.begin(), calls.end(), "closed"));
     EXPECT_NE(calls.end(), std::find(calls.begin(), calls.end(), "bar closed"));
+    manager->removeHostWindow("frame0");
+    ::DestroyWindow(window.GetHWND());
+}
+
+// The animation says that its pane waits for data: it goes when the pane holds some, however
+// the data came, and it is moved only when its place changes.
+TEST_F(AreaWindowsTest, TheLoadingAnimationGoesOnceThePaneHoldsDataAndStaysPut) {
+    std::vector<std::string> calls;
+    windows.loadingIndicator = [&calls](CWindowWnd*) { return std::make_unique<RecordedIndicator>(&calls); };
+    struct Host : CWindowWnd {
+        LPCTSTR GetWindowClassName() const override { return L"VelmorTestHost"; }
+    } window;
+    window.Create(nullptr, L"host", WS_POPUP | WS_VISIBLE, 0, 100, 50, 800, 600);
+    manager->setHostWindow("frame0", &window);
+    load("cn.BTC.15m", walk(100));  // shown elsewhere: its bars are here
+    load("com.LTC.15m", {});        // not loaded yet
+    build(0, {"com.LTC.15m"});
+    paint(800, 600, true);
+    auto* main = static_cast<CDataViewArea*>(manager->getArea("frame0.k0.main"));
+    ASSERT_TRUE(main->isAnimating());
+    const auto moves = [&calls] {
+        return std::count_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("move ", 0) == 0; });
+    };
+    // Paints that move nothing leave the animation where it is.
+    const auto placed = moves();
+    paint(800, 600);
+    paint(800, 600, true);
+    EXPECT_EQ(placed, moves());
+    paint(700, 600, true);
+    EXPECT_EQ(placed + 1, moves());
+    // The user goes on to a coin whose bars are already here before the first one's came: no
+    // update of that coin need follow, and the chart under the animation is drawn.
+    manager->switchSeries("frame0.k0", "cn.BTC.15m");
+    paint(700, 600);
+    EXPECT_FALSE(main->isAnimating());
+    EXPECT_GT(manager->getTimeline("frame0.k0")->barCount, 0);
+    // Back to the coin still loading: it animates again until its bars come.
+    manager->switchSeries("frame0.k0", "com.LTC.15m");
+    paint(700, 600);
+    EXPECT_TRUE(main->isAnimating());
+    load("com.LTC.15m", walk(50, 3.5));
+    paint(700, 600);
+    EXPECT_FALSE(main->isAnimating());
+    manager->removeObjectsUnder("frame0", false);
     manager->removeHostWindow("frame0");
     ::DestroyWindow(window.GetHWND());
 }

@@ -4,6 +4,8 @@
 // futures display button, a delivered contract) and the coin selector.
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <cwctype>
 #include <string>
@@ -13,6 +15,8 @@
 #include "chart/CChartManager.h"
 #include "chart/CDataSource.h"
 #include "chart/TemplateConfigRegistry.h"
+#include "chart/ui/ChartToolWindows.h"
+#include "chart/ui/CUIKlinePeriodWnd.h"
 #include "chart/ui/FrameWnd.h"
 #include "chart/ui/UIChartPanel.h"
 #include "chart/ui/UIChartView.h"
@@ -27,10 +31,13 @@
 #include "model/FuturesCoinSymbol.h"
 #include "model/TickerList.h"
 #include "platform/display/DisplayBackend.h"
+#include "platform/gdiplus/DrawingLog.h"
+#include "platform/gdiplus/PngCodec.h"
 #include "platform/dui/UITestSupport.h"
 #include "platform/win32/Input.h"
 #include "platform/win32/WindowHost.h"
 #include "tests/support/ChartFixture.h"
+#include "tests/support/TestHome.h"
 
 using namespace Velmor;
 using namespace Velmor::Platform;
@@ -321,6 +328,43 @@ TEST_F(ChartPanelsTest, AtMostFiveDetachedWindowsAndTheirNamesAreReused) {
     Input::key(VK_ESCAPE, false);
     TestLoop::runUntilIdle();
     EXPECT_TRUE(::IsWindow(next->GetHWND()));
+}
+
+// A detached window opens large enough for its pane's whole period bar and the whole first line
+// of the price legend, beside the depth chart and the trade list.
+TEST_F(ChartPanelsTest, ADetachedWindowOpensWithItsWholePeriodBarAndLegend) {
+    putChartToolWindows(windows);
+    frame0("cn.BTC");
+    load("cn.BTC.15m", walk(200, 4265));  // the widest prices: four digits and two decimals
+    Platform::DrawingLog log;
+    Platform::DrawingLog::setGlobal(&log);
+    FrameWnd* w = FrameWnd::openNext();
+    ASSERT_NE(nullptr, w);
+    TestLoop::runUntilIdle();
+    Platform::DrawingLog::setGlobal(nullptr);
+    ASSERT_NE(nullptr, charts()->getArea("frame1.order.main"));
+    ASSERT_NE(nullptr, charts()->getArea("frame1.trade.main"));
+    // The bar's last button lies within the bar.
+    CUIKlinePeriodWnd* bar = findPeriodBar("frame1.k0");
+    ASSERT_NE(nullptr, bar);
+    const RECT barRect = clientOf(bar->GetHWND());
+    CControlUI* last = Dui::findControl(bar->GetHWND(), L"techIndex");
+    ASSERT_NE(nullptr, last);
+    EXPECT_LE(last->GetPos().right, barRect.right - barRect.left);
+    // The legend's first line ends with the bar's amplitude, which is drawn only when it fits.
+    const RECT main = charts()->getArea("frame1.k0.main")->rect;
+    bool amplitude = false;
+    for (const auto& op : log.named("DrawString"))
+        if (op.text.find(L"振幅") != std::wstring::npos && op.layout[1] < main.top + 20) amplitude = true;
+    EXPECT_TRUE(amplitude);
+    // Kept for a look: the window as the display shows it.
+    std::vector<uint32_t> pixels;
+    int width = 0, height = 0;
+    ASSERT_TRUE(Platform::composeWindow(w->GetHWND(), &pixels, &width, &height));
+    cairo_surface_t* picture = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
+                                                                   CAIRO_FORMAT_ARGB32, width, height, width * 4);
+    Platform::PngCodec::save(picture, Testing::testHome() + "/detached-window.png");
+    cairo_surface_destroy(picture);
 }
 
 TEST_F(ChartPanelsTest, TheDetachedWindowsCoinSelectorAndFuturesButton) {

@@ -30,7 +30,7 @@ using TaskTest::TaskFixture;
 
 namespace {
 
-constexpr const char* kCreated = "1772323200000";  // 2026-03-01 08:00:00 in Asia/Shanghai
+constexpr const char* kCreated = "1772323200000";  // 2026-03-01 08:00:00 at the exchange (UTC+8)
 
 // One order of the exchange's store, with the fields of every kind.
 std::string simOrder(int id, int symbol, int status) {
@@ -300,12 +300,18 @@ TEST_F(PlainOrderListTest, ACancelWithoutAnOutcomeReloadsTheOpenOrders) {
     auto* pending = SpotOrderPendingManager::getInstance();
     auto waitAll = [] { Testing::pumpUntil([] { return OS::TaskManager::getInstance()->getTasks().isEmpty(); }); };
     size_t loads = received("api/getOrderHistory.do").size();
-    // An answer that says nothing: the order is still open, marked, and the list reloaded.
+    // An answer that says nothing: the order is marked unknown, never failed, and the list
+    // reloaded; the reloaded page shows it still open.
     Testing::scriptBody("api/cancelorder.do", "{}");
     auto first = list->get(0);
+    std::vector<int> states;
+    OS::Subscription seen = list->replaced.subscribe(
+        [&](Util::List<std::shared_ptr<SpotOrder>>*, const int& i) { states.push_back(list->get(i)->cancelState); });
     ASSERT_TRUE(pending->cancelOrder(first->orderId, "BTC", account, list));
     waitAll();
-    EXPECT_EQ(first->cancelState, kCancelFailed);
+    seen.reset();
+    EXPECT_EQ(states, (std::vector<int>{kCancelRunning, kCancelUnknown, kCancelNone}));
+    EXPECT_EQ(first->cancelState, kCancelNone);
     EXPECT_EQ(list->size(), 3);
     EXPECT_EQ(received("api/getOrderHistory.do").size(), ++loads);
     // The exchange cancelled it but the answer was lost: the reload takes it out.

@@ -3,6 +3,8 @@
 // display-setting popup, against the loopback exchange.
 #include <gtest/gtest.h>
 
+#include "app/controls/NumericInputFilter.h"
+#include "core/StringUtil.h"
 #include "futures/FuturesOrderPendingManager.h"
 #include "tasks/FuturesOrderTasks.h"
 #include "tasks/FuturesSwitchMessages.h"
@@ -238,6 +240,44 @@ TEST_F(FuturesAccountBarTest, TransfersGoBothWaysCheckedAgainstTheSourceAndReloa
     EXPECT_EQ(alert.rfind(L"转账失败,", 0), 0u) << alert;
     EXPECT_GT(alert.size(), std::wstring(L"转账失败,").size()) << "with the exchange's reason";
     EXPECT_TRUE(find(t, L"submit_btn")->IsEnabled());
+}
+
+// A comma or a second point in the transferred sum, typed key by key or pasted, stays where
+// it stands and refuses the transfer; mended, the sum goes out as it reads.
+TEST_F(FuturesAccountBarTest, TransferRefusesASeparatorItsAmountCannotTake) {
+    trader();
+    auto* w = new FuturesTransferWnd("frame0");
+    HWND t = w->Create(nullptr, L"FuturesTransferWnd", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                       WS_EX_TOOLWINDOW, 0, 0, 380, 380);
+    waitIdle();
+    ASSERT_NE(t, nullptr);
+    auto* amount = find<CEditUI>(t, L"amount_edit");
+    struct Refused {
+        const wchar_t* text;
+        bool pasted;
+        const wchar_t* reason;
+    };
+    for (const Refused& r : {Refused{L"1,5", false, kNumericCommaRefusedText},
+                             Refused{L"1.2.3", true, kNumericSecondPointText}}) {
+        SCOPED_TRACE(Util::wideToAnsi(r.text));
+        if (r.pasted)
+            pasteInto(t, amount, r.text);
+        else
+            typeInto(t, amount, r.text);
+        EXPECT_EQ(amount->GetText(), r.text);
+        EXPECT_EQ(find(t, L"alert")->GetText(), r.reason) << "said while typing";
+        click(t, find(t, L"submit_btn"));
+        waitIdle();
+        ASSERT_TRUE(::IsWindow(t)) << "the transfer went out";
+        EXPECT_EQ(find(t, L"alert")->GetText(), r.reason);
+        EXPECT_EQ(w->GetPaintManager()->GetFocus(), amount);
+        EXPECT_TRUE(received("future/api/devolveFutureMoney.do").empty());
+    }
+    typeInto(t, amount, L"1.5");
+    EXPECT_EQ(find(t, L"alert")->GetText(), L"");
+    click(t, find(t, L"submit_btn"));
+    waitIdle();
+    EXPECT_EQ(lastFields("future/api/devolveFutureMoney.do")["amount"], "1.5");
 }
 
 TEST(AccountTransferRecord, ChecksTheAmountAgainstTheSourceOfItsCoin) {

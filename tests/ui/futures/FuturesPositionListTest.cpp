@@ -3,6 +3,8 @@
 // that go while their row is being edited, and the margin window of a fixed-margin position.
 #include <gtest/gtest.h>
 
+#include "app/controls/NumericInputFilter.h"
+#include "core/StringUtil.h"
 #include "futures/FuturesPositionManager.h"
 #include "tasks/FuturesAccountTasks.h"
 #include "tasks/FuturesSwitchTasks.h"
@@ -89,9 +91,31 @@ TEST_F(FuturesPositionListTest, ClosingSendsOncePerClickWithinTheFreeAmount) {
     click(hwnd, cell(0, L"sell"));
     EXPECT_TRUE(received("future/api/trade.do").empty()) << "less than a contract sends nothing";
 
-    // Over the market: the closes stay open at the exchange, and the position with them.
+    // A separator an edit cannot take stays where it was typed and refuses the close: a comma
+    // or a second point in the price, a point in whole contracts (never 2.5 read as 25 or 2).
     typeInto(hwnd, price, L"9455.5");
     typeInto(hwnd, amount, L"2");
+    struct Refused {
+        CEditUI* edit;
+        const wchar_t* text;
+        const wchar_t* reason;
+    };
+    for (const Refused& r : {Refused{price, L"9455,5", kNumericCommaRefusedText},
+                             Refused{price, L"9455.5.5", kNumericSecondPointText},
+                             Refused{amount, L"2.5", kNumericWholeNumberText}}) {
+        SCOPED_TRACE(Util::wideToAnsi(r.text));
+        typeInto(hwnd, r.edit, r.text);
+        EXPECT_EQ(r.edit->GetText(), r.text);
+        EXPECT_EQ(find(hwnd, L"close_alert")->GetText(), r.reason) << "said while typing";
+        click(hwnd, cell(0, L"sell"));
+        EXPECT_EQ(find(hwnd, L"close_alert")->GetText(), r.reason);
+        EXPECT_EQ(list->GetPaintManager()->GetFocus(), r.edit);
+        EXPECT_TRUE(received("future/api/trade.do").empty());
+        typeInto(hwnd, r.edit, r.edit == price ? L"9455.5" : L"2");
+        EXPECT_EQ(find(hwnd, L"close_alert")->GetText(), L"") << "mended: the reason goes";
+    }
+
+    // Over the market: the closes stay open at the exchange, and the position with them.
     // Both clicks while the first close is surely on its way.
     Testing::script("future/api/trade.do", R"({"hold":"close"})");
     click(hwnd, cell(0, L"sell"));
@@ -217,6 +241,21 @@ TEST_F(FuturesPositionListTest, MarginOfAFixedPositionIsAddedAndTakenOut) {
     EXPECT_GT(most, 0.4);
     EXPECT_LE(most, 0.5);
     EXPECT_NE(find(bond, L"force_price")->GetText(), addPrice) << "the same amount means the opposite change";
+    EXPECT_EQ(find(bond, L"alert")->GetText(), L"");
+    // A comma or a second point in the amount stays where it was typed and refuses the
+    // change; mended, the amount goes out as it reads.
+    auto* amount = find<CEditUI>(bond, L"amount");
+    for (const auto& refused : {std::make_pair(L"0,1234", kNumericCommaRefusedText),
+                                std::make_pair(L"0.12.34", kNumericSecondPointText)}) {
+        typeInto(bond, amount, refused.first);
+        EXPECT_EQ(amount->GetText(), refused.first);
+        EXPECT_EQ(find(bond, L"alert")->GetText(), refused.second) << "said while typing";
+        click(bond, find(bond, L"confirm_btn"));
+        EXPECT_EQ(find(bond, L"alert")->GetText(), refused.second);
+        EXPECT_TRUE(find(bond, L"confirm_btn")->IsEnabled());
+        EXPECT_TRUE(received("future/api/subtractFixedBond.do").empty());
+    }
+    typeInto(bond, amount, L"0.1234");
     EXPECT_EQ(find(bond, L"alert")->GetText(), L"");
     click(bond, find(bond, L"confirm_btn"));
     EXPECT_FALSE(find(bond, L"confirm_btn")->IsEnabled()) << "one press, one change";

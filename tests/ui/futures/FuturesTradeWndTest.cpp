@@ -1,10 +1,13 @@
 // The futures order window against the loopback exchange: orders of each kind and side sent
-// exactly as typed, closing limited by what the position holds, one press one order, the
-// refusals and an answer that was lost, and the window following the order kind, the display
+// exactly as typed, numbers typed with a separator their edit cannot take, closing limited
+// by what the position holds, one press one order, the refusals and an answer that was lost, and the window following the order kind, the display
 // settings and the frame's coin.
 #include <gtest/gtest.h>
 
+#include "app/controls/NumericInputFilter.h"
+#include "core/StringUtil.h"
 #include "futures/FuturesEditor.h"
+#include "model/AccountSettingsManager.h"
 #include "tasks/FuturesOrderTasks.h"
 #include "tasks/FuturesSwitchTasks.h"
 #include "ui/futures/FuturesTradeWnd.h"
@@ -99,6 +102,94 @@ TEST_F(FuturesTradeWndTest, OrdersOfEachKindAndSideGoOutExactlyAsTyped) {
                                                           {"contractId", kBtcWeek}, {"price", "390.00"},
                                                           {"amount", "4"}, {"leverRate", "10"}, {"range", "0.015"}}));
     EXPECT_EQ(text(L"alert"), L"下单成功");
+}
+
+// After a switch of margin mode the form offers orders of the new mode: the word that an
+// earlier order was placed goes, while what the form still has to say stays.
+TEST_F(FuturesTradeWndTest, AnEarlierOrdersPlacedGoesWithASwitchOfMarginMode) {
+    auto account = trader();
+    FuturesTradeWnd* w = open();
+    typeInto(hwnd, pane<CEditUI>(w, L"price"), L"50.5");
+    typeInto(hwnd, pane<CEditUI>(w, L"amount"), L"1");
+    press(L"open_long");
+    ASSERT_EQ(text(L"alert"), L"下单成功");
+    NData::AccountSettingsManager* settings = NData::AccountSettingsManager::getInstance();
+    settings->setFuturesMarginMode(NData::BOND_FIXED, account->getName());
+    waitIdle();
+    EXPECT_EQ(text(L"account_mode"), L"逐仓");
+    EXPECT_EQ(text(L"alert"), L"");
+
+    // A refusal of the form is not an earlier order's outcome: it stays until it is mended.
+    typeInto(hwnd, pane<CEditUI>(w, L"amount"), L"");
+    press(L"open_long");
+    const std::wstring refusal = text(L"alert");
+    ASSERT_FALSE(refusal.empty());
+    settings->setFuturesMarginMode(NData::BOND_CROSS, account->getName());
+    waitIdle();
+    EXPECT_EQ(text(L"alert"), refusal);
+}
+
+// A number typed with a separator its edit cannot take (a comma, a second point, a point in
+// whole contracts) stays as typed, key by key or pasted, in both panes: the order is refused
+// with the reason and the focus in that edit, nothing reaches the exchange, and the mended
+// form sends exactly what it shows.
+TEST_F(FuturesTradeWndTest, ASeparatorAnEditCannotTakeStaysVisibleAndNothingIsSent) {
+    trader();
+    FuturesTradeWnd* w = open();
+    using Fill = std::vector<std::pair<const wchar_t*, const wchar_t*>>;
+    const Fill normal = {{L"price", L"50.5"}, {L"amount", L"2"}};
+    const Fill trail = {{L"edit_percent", L"1.5"}, {L"triagge_price", L"390"}, {L"amount", L"4"}};
+    struct Case {
+        bool trail;
+        const wchar_t* field;
+        const wchar_t* text;
+        bool pasted;
+        const wchar_t* reason;
+        const char* sentField;
+        const char* sent;
+    };
+    const Case cases[] = {
+        {false, L"price", L"50,5", false, kNumericCommaRefusedText, "price", "50.50"},
+        {false, L"amount", L"2.5", false, kNumericWholeNumberText, "amount", "2"},
+        {false, L"price", L"50.5.5", true, kNumericSecondPointText, "price", "50.50"},
+        {true, L"edit_percent", L"1,5", false, kNumericCommaRefusedText, "range", "0.015"},
+        {true, L"triagge_price", L"390.0.5", false, kNumericSecondPointText, "price", "390.00"},
+        {true, L"amount", L"4.5", true, kNumericWholeNumberText, "amount", "4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Util::wideToAnsi(c.field) + " " + Util::wideToAnsi(c.text));
+        find<CComboUI>(hwnd, L"type")->SelectItem(c.trail ? 1 : 0, false);
+        Platform::TestLoop::runUntilIdle();
+        const std::string path = c.trail ? "future/api/tradeTrack.do" : "future/api/trade.do";
+        const size_t before = received(path).size();
+        const wchar_t* mended = nullptr;
+        for (const auto& input : c.trail ? trail : normal) {
+            auto* edit = pane<CEditUI>(w, input.first);
+            if (input.first != std::wstring(c.field)) {
+                typeInto(hwnd, edit, input.second);
+                continue;
+            }
+            mended = input.second;
+            if (c.pasted)
+                pasteInto(hwnd, edit, c.text);
+            else
+                typeInto(hwnd, edit, c.text);
+            EXPECT_EQ(text(L"alert"), c.reason) << "said while typing";
+        }
+        ASSERT_NE(mended, nullptr);
+        press(L"open_long");
+        EXPECT_EQ(pane(w, c.field)->GetText(), c.text);
+        EXPECT_EQ(text(L"alert"), c.reason);
+        EXPECT_EQ(w->GetPaintManager()->GetFocus(), pane(w, c.field));
+        EXPECT_EQ(received(path).size(), before) << "nothing reached the exchange";
+
+        typeInto(hwnd, pane<CEditUI>(w, c.field), mended);
+        EXPECT_NE(text(L"alert"), c.reason);
+        press(L"open_long");
+        EXPECT_EQ(text(L"alert"), L"下单成功");
+        ASSERT_EQ(received(path).size(), before + 1);
+        EXPECT_EQ(lastFields(path)[c.sentField], c.sent);
+    }
 }
 
 TEST_F(FuturesTradeWndTest, ClosingIsLimitedByWhatThePositionHoldsFree) {
@@ -232,8 +323,10 @@ TEST_F(FuturesTradeWndTest, FollowsKindsSettingsAndTheFramesCoin) {
     EXPECT_EQ(pane(w, L"amount")->GetText(), L"0.1234");
     NData::PropertyManager::getInstance()->setInt64("showContractType", 0);
     Platform::TestLoop::runUntilIdle();
+    // A point in whole contracts is refused where it stands, never dropped to make 75.
     typeInto(hwnd, pane<CEditUI>(w, L"amount"), L"7.5");
-    EXPECT_EQ(pane(w, L"amount")->GetText().find(L'.'), std::wstring::npos);
+    EXPECT_EQ(pane(w, L"amount")->GetText(), L"7.5");
+    EXPECT_EQ(text(L"alert"), kNumericWholeNumberText);
 
     // An order-book row fills the visible pane one turn later, leaving market price.
     click(hwnd, pane(w, L"rival_price"));
@@ -247,6 +340,7 @@ TEST_F(FuturesTradeWndTest, FollowsKindsSettingsAndTheFramesCoin) {
     EXPECT_TRUE(pane(w, L"price")->IsEnabled());
     EXPECT_FALSE(pane<COptionUI>(w, L"rival_price")->IsSelected());
     EXPECT_EQ(pane(w, L"amount")->GetText(), L"6");
+    EXPECT_FALSE(isNumericRefusalText(text(L"alert"))) << "the refused amount was replaced, and its message with it";
 
     // A spot coin hands the frame over to the spot order window.
     int handedOver = 0;

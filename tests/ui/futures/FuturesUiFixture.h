@@ -28,6 +28,7 @@
 #include "model/Ticker.h"
 #include "model/TickerList.h"
 #include "platform/display/HeadlessDisplay.h"
+#include "platform/dui/Clipboard.h"
 #include "platform/dui/UIlib.h"
 #include "platform/dui/UITestSupport.h"
 #include "platform/win32/Input.h"
@@ -223,6 +224,13 @@ protected:
         Platform::Headless::pressKey('A', Platform::Headless::Control);
         Platform::Headless::pressKey(VK_BACK);
         if (!text.empty()) Platform::Headless::typeText(text);
+        Platform::TestLoop::runUntilIdle();
+    }
+    // Selects what the edit holds and pastes the text over it (Ctrl+V).
+    static void pasteInto(HWND h, CEditUI* edit, const std::wstring& text) {
+        typeInto(h, edit, L"");
+        Dui::Clipboard::setText(text.c_str());
+        Platform::Headless::pressKey('V', Platform::Headless::Control);
         Platform::TestLoop::runUntilIdle();
     }
     // Does what opens a modal window (its loop runs inside), checks the modal window once it

@@ -1,11 +1,16 @@
 // The spot order window with its buy and sell pages against the loopback exchange, with a
 // logged-in account: every kind placed from its panel on both sides (the exact bytes the
-// exchange received), refusals and their texts, the trade password, one click one order, a
-// lost answer never sent again, the account going away, the frame's coin and order book,
-// and the order kind shared with the rest of the program.
+// exchange received), refusals and their texts, numbers typed with a separator their edit
+// cannot take, the trade password, one click one order, a lost answer never sent again, the
+// account going away, the frame's coin and order book, and the order kind shared with the
+// rest of the program.
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <vector>
+
+#include "app/controls/NumericInputFilter.h"
 #include "core/StringUtil.h"
 #include "model/AccountManager.h"
 #include "model/AccountSettingsManager.h"
@@ -28,8 +33,18 @@
 using namespace Velmor;
 using namespace EntryTest;
 using Velmor::Platform::TestLoop;
+namespace Input = Velmor::Platform::Input;
 
 namespace {
+
+struct KindCase {
+    const char* name;
+    bool buy;
+    const wchar_t* item;
+    std::vector<std::pair<const wchar_t*, const wchar_t*>> inputs;
+    const char* path;
+    std::string rest;  // the fields after the password
+};
 
 class EntryOrderWindowTest : public OrderWindowFixture {
 protected:
@@ -44,23 +59,35 @@ protected:
     void requirePassword(const std::shared_ptr<NData::Account>& account) {
         NData::AccountSettingsManager::getInstance()->setTradePasswordEnabled(account->getName(), 0);
     }
+    // The kind's form on its side, asking for the trade password.
+    void showForm(const std::shared_ptr<NData::Account>& account, const KindCase& c) {
+        requirePassword(account);
+        selectTab(c.buy);
+        chooseKind(c.item);
+        ASSERT_TRUE(shown(L"hl_password"));
+    }
+    // Empties the edit with the keys: all of it selected, then Backspace.
+    void clear(const wchar_t* name) {
+        type(name, L"");
+        Input::key(VK_CONTROL, true);
+        key('A');
+        Input::key(VK_CONTROL, false);
+        key(VK_BACK);
+    }
+    // What the exchange must receive for the kind, with that trade password.
+    static std::string expectedBody(const KindCase& c, const std::string& password) {
+        if (std::string(c.path) == "api/trade_v2.do") {
+            const char* type = c.item == std::wstring(L"limit") ? (c.buy ? "buy" : "sell")
+                                                                 : (c.buy ? "buy_market" : "sell_market");
+            return tradeBody("btc_cny", type, password, c.rest);
+        }
+        return "isClient=5&tradePwd=" + Util::urlEncode(password) + c.rest;
+    }
 };
 
-struct KindCase {
-    const char* name;
-    bool buy;
-    const wchar_t* item;
-    std::vector<std::pair<const wchar_t*, const wchar_t*>> inputs;
-    const char* path;
-    std::string rest;  // the fields after the password
-};
-
-TEST_F(EntryOrderWindowTest, EveryKindIsPlacedFromItsPanelOnBothSides) {
-    auto account = trader("cn", "every-kind");
-    requirePassword(account);
-    openWindow();
-    const std::string head = "isClient=5&tradePwd=pw%261";
-    const KindCase cases[] = {
+// Every kind on both sides, filled with what the user types and what the exchange must get.
+std::vector<KindCase> everyKind() {
+    return {
         {"limit buy", true, L"limit", {{L"txt_price", L"3999"}, {L"txt_amount", L"0.5"}}, "api/trade_v2.do",
          "&rate=3999&amount=0%2E5"},
         {"limit sell", false, L"limit", {{L"txt_price", L"4000.5"}, {L"txt_amount", L"0.25"}}, "api/trade_v2.do",
@@ -108,29 +135,100 @@ TEST_F(EntryOrderWindowTest, EveryKindIsPlacedFromItsPanelOnBothSides) {
          "api/strategy/submitOCOEntrust.do",
          "&type=2&symbol=0&openAmount=0%2E5&spTriggerPrice=4200&spPrice=4199&slTriggerPrice=3800&slPrice=3799"},
     };
+}
+
+TEST_F(EntryOrderWindowTest, EveryKindIsPlacedFromItsPanelOnBothSides) {
+    auto account = trader("cn", "every-kind");
+    requirePassword(account);
+    openWindow();
+    const std::vector<KindCase> cases = everyKind();
     for (const KindCase& c : cases) {
         SCOPED_TRACE(c.name);
         const size_t before = received(c.path).size();
-        requirePassword(account);
-        selectTab(c.buy);
-        chooseKind(c.item);
-        ASSERT_TRUE(shown(L"hl_password"));
+        ASSERT_NO_FATAL_FAILURE(showForm(account, c));
         for (const auto& input : c.inputs) type(input.first, input.second);
         type(L"txt_password", L"pw&1");
         tradeAndWait();
         EXPECT_EQ(alert(), Util::wideToAnsi(L"下单成功"));
         const auto sent = bodies(c.path);
         ASSERT_EQ(sent.size(), before + 1);
-        if (std::string(c.path) == "api/trade_v2.do") {
-            const char* type = c.item == std::wstring(L"limit") ? (c.buy ? "buy" : "sell")
-                                                                 : (c.buy ? "buy_market" : "sell_market");
-            EXPECT_EQ(sent.back(), tradeBody("btc_cny", type, "pw&1", c.rest));
-        } else {
-            EXPECT_EQ(sent.back(), head + c.rest);
-        }
+        EXPECT_EQ(sent.back(), expectedBody(c, "pw&1"));
         // The password is gone with the order, and the form starts over.
         EXPECT_EQ(text(L"txt_password"), L"");
         for (const auto& input : c.inputs) EXPECT_EQ(text(input.first), L"") << Util::wideToAnsi(input.first);
+        settle();
+        idle();
+    }
+}
+
+// A number typed with a separator its edit cannot take (a comma, a second point, a point in
+// the whole seconds of a TWAP interval) stays as typed, typed key by key or pasted, in every
+// form: the order is refused with the reason and the focus in that edit, nothing reaches the
+// exchange, and once the user mends the edit the order goes out with exactly the mended text.
+TEST_F(EntryOrderWindowTest, ASeparatorAnEditCannotTakeStaysVisibleAndNothingIsSent) {
+    auto account = trader("cn", "separators");
+    requirePassword(account);
+    openWindow();
+    struct Refused {
+        const wchar_t* field;
+        const wchar_t* text;
+        bool pasted;
+        const wchar_t* reason;
+    };
+    const wchar_t* const comma = kNumericCommaRefusedText;
+    const wchar_t* const second = kNumericSecondPointText;
+    const wchar_t* const whole = kNumericWholeNumberText;
+    // By the order of everyKind().
+    const Refused refusals[] = {
+        {L"txt_amount", L"0,5", false, comma},           {L"txt_price", L"4100,5", false, comma},
+        {L"txt_reckon", L"100.5.5", false, second},      {L"txt_reckon", L"0,5", true, comma},
+        {L"edit_trig_price", L"4100,5", true, comma},    {L"edit_sell_amount", L"1.2.3", false, second},
+        {L"callback_rate_edit", L"1,5", false, comma},   {L"Trigger_price_edit", L"4200.0.1", true, second},
+        {L"price_ariance", L"0,3", false, comma},        {L"total_amount", L"1.5.1", false, second},
+        {L"edit_interval", L"2.5", false, whole},        {L"edit_interval", L"2.5", true, whole},
+        {L"stop_order", L"4100,05", false, comma},       {L"total_amount", L"0,5", true, comma},
+    };
+    const std::vector<KindCase> kinds = everyKind();
+    ASSERT_EQ(kinds.size(), std::size(refusals));
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        const KindCase& c = kinds[i];
+        const Refused& r = refusals[i];
+        SCOPED_TRACE(c.name);
+        const size_t before = received(c.path).size();
+        ASSERT_NO_FATAL_FAILURE(showForm(account, c));
+        const wchar_t* mended = nullptr;
+        for (const auto& input : c.inputs) {
+            if (input.first != std::wstring(r.field)) {
+                type(input.first, input.second);
+                continue;
+            }
+            mended = input.second;
+            if (r.pasted) {
+                type(r.field, L"");
+                paste(r.text);
+            } else {
+                type(r.field, r.text);
+            }
+            EXPECT_EQ(alert(), Util::wideToAnsi(r.reason)) << "said while typing";
+        }
+        ASSERT_NE(mended, nullptr);
+        type(L"txt_password", L"pw&1");
+        trade();
+        EXPECT_EQ(text(r.field), r.text);
+        EXPECT_EQ(alert(), Util::wideToAnsi(r.reason));
+        EXPECT_EQ(focused(), find(r.field));
+        EXPECT_EQ(page()->getOrderTask(), nullptr);
+        EXPECT_EQ(received(c.path).size(), before) << "nothing reached the exchange";
+
+        // Mended by the user: the reason goes, and the order carries what the form shows.
+        clear(r.field);
+        typeText(mended);
+        EXPECT_NE(alert(), Util::wideToAnsi(r.reason));
+        tradeAndWait();
+        EXPECT_EQ(alert(), Util::wideToAnsi(L"下单成功"));
+        const auto sent = bodies(c.path);
+        ASSERT_EQ(sent.size(), before + 1);
+        EXPECT_EQ(sent.back(), expectedBody(c, "pw&1"));
         settle();
         idle();
     }
@@ -216,8 +314,10 @@ TEST_F(EntryOrderWindowTest, RefusalsShowTheirTextsAndStartNothingWhenTheyMust) 
         EXPECT_EQ(alert(), Util::wideToAnsi(c.text));
         EXPECT_TRUE(tradeEnabled()) << "a refused order can be placed again by the user";
         settle();
-        find(L"txt_price")->SetText(L"");
-        find(L"txt_amount")->SetText(L"");
+        // Emptied as the user would, so that the editor hears of it too.
+        clear(L"txt_price");
+        clear(L"txt_amount");
+        clear(L"txt_reckon");
     }
 
     // Strategy orders need the account's setting.
@@ -335,6 +435,15 @@ TEST_F(EntryOrderWindowTest, AnOrderBookRowFillsThePageOfItsSide) {
     EXPECT_EQ(page()->GetName(), L"UISpotOrderSell");
     EXPECT_EQ(text(L"txt_price"), L"4001.5");
     EXPECT_EQ(text(L"txt_amount"), L"1.25");
+
+    // A row clicked over a refused price replaces it, and the refusal's message goes too.
+    clear(L"txt_price");
+    type(L"txt_price", L"4100,5");
+    EXPECT_EQ(text(L"lab_alert"), kNumericCommaRefusedText);
+    frame->orderBookClicked.notify(bid);
+    idle();
+    EXPECT_EQ(text(L"txt_price"), L"4001.5");
+    EXPECT_FALSE(isNumericRefusalText(text(L"lab_alert")));
 
     // Without an account a click changes nothing.
     NData::AccountManager::getInstance()->clearCurrentAccount();

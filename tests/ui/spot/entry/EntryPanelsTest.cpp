@@ -73,14 +73,21 @@ TEST_F(EntryPanelsTest, LimitPanelCleansWhatIsTypedAndPastedAndLeavesTheEditBein
     EXPECT_FALSE(host->visible(L"lab_amount"));
     EXPECT_FALSE(host->visible(L"lab_reckon"));
 
-    // A comma is refused and said so, never read as a decimal point the editor cannot see.
+    // A comma is refused and said so: it stays where it was typed, and the editor sees no
+    // number rather than 15.
     host->edit(L"txt_amount")->SetText(L"");
     host->edit(L"txt_amount")->SetSel(0, 0);
     typeIn(L"txt_amount", L"");
     paste(L"1,5");
+    EXPECT_EQ(text(L"txt_amount"), L"1,5");
+    EXPECT_DOUBLE_EQ(editor.getAmount(), 0);
+    EXPECT_EQ(editor.getErrorText(), kNumericCommaRefusedText);
+    // Taking the comma out leaves a number again, and the message goes with it.
+    key(VK_LEFT);
+    key(VK_BACK);
     EXPECT_EQ(text(L"txt_amount"), L"15");
     EXPECT_DOUBLE_EQ(editor.getAmount(), 15);
-    EXPECT_EQ(editor.getErrorText(), kNumericCommaRefusedText);
+    EXPECT_FALSE(isNumericRefusalText(editor.getErrorText()));
 
     // Signs, exponents and full-width digits never reach the editor.
     host->edit(L"txt_amount")->SetText(L"");
@@ -452,13 +459,14 @@ TEST_F(EntryPanelsTest, TWAPPanelsTakeWholeSecondsAndFillTheirRecord) {
         typeIn(L"edit_sweep_ratio", L"10");
         typeIn(L"edit_order_limit", L"2000");
         typeIn(L"edit_highest_price", L"3100.5");
-        // The exchange takes whole seconds: a point has no place in the interval, and a
-        // pasted fraction is cut, so what is shown is what goes out.
+        // The exchange takes whole seconds: a point has no place in the interval. Pasted, it
+        // stays where it stands and is refused, never cut to 2 or dropped to make 25.
         paste(L"");
         click(host->GetHWND(), host->edit(L"edit_interval"));
         paste(L"2.5");
-        EXPECT_EQ(text(L"edit_interval"), L"2");
-        EXPECT_DOUBLE_EQ(editor.getOrderInterval(), 2);
+        EXPECT_EQ(text(L"edit_interval"), L"2.5");
+        EXPECT_DOUBLE_EQ(editor.getOrderInterval(), 0);
+        EXPECT_EQ(editor.getErrorText(), kNumericWholeNumberText);
         host->edit(L"edit_interval")->SetText(L"");
         typeIn(L"edit_interval", L"30");
         API::SpotTWAPTradeParam p;

@@ -69,6 +69,9 @@ void typeText(const std::wstring& text) {
         UINT vk = 0xE7;  // a key that carries its character
         if (c >= L'0' && c <= L'9') vk = c;
         if (c >= L'a' && c <= L'z') vk = c - L'a' + L'A';
+        // The separators come from their own keys, as a keyboard sends them.
+        if (c == L'.') vk = VK_OEM_PERIOD;
+        if (c == L',') vk = VK_OEM_COMMA;
         Input::key(vk, true, false, c);
         Input::key(vk, false);
     }

@@ -81,13 +81,23 @@ TEST_F(BorrowWindowTest, ShowsEachCurrencysFiguresAndRefusesAmountsWithTheirText
     EXPECT_EQ(textOf(w, L"coin_type"), L"Ł");
     EXPECT_TRUE(received("api/borrowSubmit.do").empty()) << "a refused amount is never sent";
 
-    // The edit keeps a plain number of at most two decimals; a comma is refused, not read.
+    // The edit keeps a plain number of at most two decimals; a comma or a second point stays
+    // where it was typed (never "1,5" read as 15) and refuses the borrow with its reason.
     auto* edit = dynamic_cast<CEditUI*>(find(w, L"amount_edit"));
     typeInto(w, edit, L"12.345a");
     EXPECT_EQ(std::wstring(edit->GetText()), L"12.34");
-    typeInto(w, edit, L"1,5");
-    EXPECT_EQ(std::wstring(edit->GetText()), L"15");
-    EXPECT_EQ(textOf(w, L"alert"), kNumericCommaRefusedText);
+    for (const auto& refused : {std::make_pair(L"1,5", kNumericCommaRefusedText),
+                                std::make_pair(L"150.5.5", kNumericSecondPointText)}) {
+        typeInto(w, edit, refused.first);
+        EXPECT_EQ(std::wstring(edit->GetText()), refused.first);
+        EXPECT_EQ(textOf(w, L"alert"), refused.second) << "said while typing";
+        click(w, find(w, L"borrow"));
+        waitForTasks();
+        idle();
+        EXPECT_EQ(std::wstring(edit->GetText()), refused.first);
+        EXPECT_EQ(textOf(w, L"alert"), refused.second);
+    }
+    EXPECT_TRUE(received("api/borrowSubmit.do").empty());
     EXPECT_FALSE(find(w, L"amount_label")->IsVisible()) << "the hint shows only over an empty edit";
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/controls/NumericInputFilter.h"
 #include "core/TaskManager.h"
 #include "platform/display/HeadlessDisplay.h"
 #include "platform/dui/EditUI.h"
@@ -183,6 +184,8 @@ TEST_F(LoanWindowTest, ABorrowAwaitingRepaymentExpandsAndALendOrderIsRepaidOnceI
     // The lend order repaid in part through the repay window: clicked twice, sent once.
     UIBorrowSubmitRepayWnd* repay = nullptr;
     int height = 0;
+    std::wstring typed, saidWhileTyping, saidOnPress;
+    size_t sentWhileRefused = 99;
     runSteps({
         {[] { return true; }, [&] { press(p, p->cell(2, L"button_status")); }},
         {[&] {
@@ -193,6 +196,19 @@ TEST_F(LoanWindowTest, ABorrowAwaitingRepaymentExpandsAndALendOrderIsRepaidOnceI
              RECT rc;
              ::GetWindowRect(repay->GetHWND(), &rc);
              height = rc.bottom - rc.top;
+             auto* edit = find(repay, L"edit_repay_price");
+             edit->SetText(L"");
+             press(repay, edit);
+             Velmor::Platform::Headless::typeText(L"0,5");
+         }},
+        // A comma stays where it was typed and refuses the repayment with its reason.
+        {[&] { return textOf(repay, L"edit_repay_price").size() > 1; },
+         [&] {
+             typed = textOf(repay, L"edit_repay_price");
+             saidWhileTyping = textOf(repay, L"label_Error_Info");
+             press(repay, find(repay, L"button_repay"));
+             saidOnPress = textOf(repay, L"label_Error_Info");
+             sentWhileRefused = received("api/repaySubmit.do").size();
              auto* edit = find(repay, L"edit_repay_price");
              edit->SetText(L"");
              press(repay, edit);
@@ -214,6 +230,10 @@ TEST_F(LoanWindowTest, ABorrowAwaitingRepaymentExpandsAndALendOrderIsRepaidOnceI
         {[] { return findWindow(L"VelmorUILoanSubmitRepayWnd") == nullptr; }, [] {}},
     });
     EXPECT_EQ(height, 200) << "a lend order's window has the amount row";
+    EXPECT_EQ(typed, L"0,5");
+    EXPECT_EQ(saidWhileTyping, kNumericCommaRefusedText);
+    EXPECT_EQ(saidOnPress, kNumericCommaRefusedText);
+    EXPECT_EQ(sentWhileRefused, 0u) << "a refused amount is never sent";
     EXPECT_EQ(bodies("api/repayInfo.do"), std::vector<std::string>{"isClient=5&id=" + lendId + "&symbol=1&type=0"});
     EXPECT_EQ(bodies("api/repaySubmit.do"), std::vector<std::string>{"isClient=5&id=" + lendId + "&type=0&money=0%2E5"});
     // The rows follow at once: what is left of the lend order and of the borrow.

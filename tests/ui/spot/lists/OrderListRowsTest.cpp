@@ -12,6 +12,7 @@
 #include "platform/dui/UITestSupport.h"
 #include "platform/win32/MessageLoopClock.h"
 #include "platform/win32/WindowHost.h"
+#include "rest/requests/RequestKind.h"
 #include "ui/spot/OrderListRows.h"
 
 using namespace Velmor::Platform;
@@ -181,8 +182,8 @@ TEST(OrderListRowsStates, EachCancelStateHasItsText) {
     };
     const Case cases[] = {
         {0, L"撤销完成", L"部分成交"}, {1, nullptr, L"撤销中..."}, {2, nullptr, L"撤销失败"},
-        {3, L"撤销完成", L"撤销完成"}, {3, nullptr, L"部分成交"}, {4, nullptr, nullptr},
-        {-1, nullptr, nullptr},
+        {3, L"撤销完成", L"撤销完成"}, {3, nullptr, L"部分成交"}, {4, nullptr, Velmor::API::kOutcomeUnknownText},
+        {5, nullptr, nullptr}, {-1, nullptr, nullptr},
     };
     for (const Case& c : cases) {
         const wchar_t* got = OrderListRows::cancelStateText(c.state, status, c.done);

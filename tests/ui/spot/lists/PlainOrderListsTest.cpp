@@ -1,17 +1,21 @@
 // The plain (limit and market) spot order lists against the loopback exchange: the open orders
 // follow the account's order pushes (placed, partly filled, filled, cancelled) and cancel once
-// per click; a refused or unanswered cancel reads "撤销失败" for a second and is never sent
-// again by itself; the lists follow the current account and the frame's coin, and an account
-// that logs out leaves nothing behind; the history list shows one loaded page.
+// per click; a refused cancel reads "撤销失败" for a second, one without a readable answer says
+// its outcome is unknown until the reloaded orders tell, and neither is sent again by itself;
+// the lists follow the current account and the frame's coin, and an account that logs out
+// leaves nothing behind; the history list shows one loaded page; every time is the exchange's.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "model/Account2Maps.h"
 #include "model/AccountList.h"
+#include "rest/requests/RequestKind.h"
 #include "spot/SpotOrderHistoryManager.h"
 #include "spot/SpotOrderPendingManager.h"
 #include "tasks/SpotTradeRequestTask.h"
+#include "tests/support/ScopedTimeZone.h"
 #include "tests/ui/spot/lists/TradePanelFixture.h"
 #include "ui/spot/UISpotOrderHistoryList.h"
 #include "ui/spot/UISpotOrderPendingList.h"
@@ -21,7 +25,7 @@ using TradePanelTest::TradePanelFixture;
 
 namespace {
 
-constexpr const char* kPlainCreated = "1772323200000";  // 2026-03-01 08:00:00 in Asia/Shanghai
+constexpr const char* kPlainCreated = "1772323200000";  // 2026-03-01 08:00:00 at the exchange (UTC+8)
 
 std::string plainOrder(int id, const char* symbol, const char* type, double amount, double rate, int status,
                        double dealt = 0, double avg = 0) {
@@ -139,9 +143,68 @@ TEST_F(PlainOrderListsTest, OpenOrdersFollowTheAccountsPushesAndCancelOncePerCli
     EXPECT_EQ(list->getRows().list()->GetCurSel(), -1);
 }
 
-TEST_F(PlainOrderListsTest, AFailedOrUnansweredCancelShowsForASecondAndIsNeverSentAgainByItself) {
+TEST_F(PlainOrderListsTest, AnOrderShowsOneTimeOpenAndFinishedWhateverTheMachinesZone) {
+    // The open row's time is the exchange's text as pushed; the history row's comes from the
+    // reply's seconds. On a machine far from the exchange's zone they must still agree.
+    waitIdle();
+    Testing::ScopedTimeZone newYork("America/New_York");
+    auto account = loginCurrent("cn", "plain-one-clock");
+    waitForChannel("vq_info_btc_order");
+    auto* pending = openPending();
+    OrderListRows& openRows = pending->getRows();
+    pumpUntil([&] { return pending->getOrderList() && openRows.alertText() == L"暂无数据"; });
+    waitIdle();
+    const std::string id = place(account, "buy", "6500", "1");
+    pumpUntil([&] { return openRows.shownRows() == 1; });
+    const std::wstring pushed = text(openRows, 0, L"label_createdate");
+    ASSERT_EQ(pushed.size(), 19u) << "a whole date and time";
+
+    fill(id);
+    pumpUntil([&] { return openRows.shownRows() == 0; });
+    auto* history = open(new UISpotOrderHistoryList("frame0"), L"UISpotOrderHistoryList");
+    OrderListRows& finished = history->getRows();
+    pumpUntil([&] { return finished.shownRows() == 1; });
+    EXPECT_EQ(text(finished, 0, L"label_createdate"), pushed);
+    // The zone goes back only once no request is on its way (their threads read the
+    // environment).
+    waitIdle();
+}
+
+TEST_F(PlainOrderListsTest, ARefusedCancelShowsForASecondAndIsNeverSentAgainByItself) {
     seed("100001", plainOrder(7, "btc_cny", "buy", 1, 6500, 0));
     loginCurrent("cn", "plain-cancel-fails");
+    auto* list = openPending();
+    OrderListRows& rows = list->getRows();
+    pumpUntil([&] { return rows.shownRows() == 1; });
+    waitIdle();
+
+    Testing::script("api/cancelorder.do", R"({"json":{"result":false,"errorCode":10009}})");
+    click(list, rows.cell(0, L"button_cancel"));
+    pumpUntil([&] { return text(rows, 0, L"label_status") == L"撤销失败"; });
+    settle();
+    // Clicking the row meanwhile does nothing.
+    click(list, rows.cell(0, L"button_cancel"));
+    advance(UISpotOrderPendingList::kRevertDelayMs - 1);
+    EXPECT_EQ(text(rows, 0, L"label_status"), L"撤销失败");
+    advance(1);
+    EXPECT_EQ(text(rows, 0, L"label_status"), L"未成交");
+    EXPECT_TRUE(rows.cell(0, L"button_cancel")->IsEnabled());
+    // Nothing went out again by itself, however long the row waits.
+    advance(60000);
+    settle();
+    EXPECT_EQ(requestsTo("api/cancelorder.do"), 1);
+    // The trader's next click is a new request, and this one goes through.
+    click(list, rows.cell(0, L"button_cancel"));
+    pumpUntil([&] { return rows.shownRows() == 0; });
+    EXPECT_EQ(requestsTo("api/cancelorder.do"), 2);
+}
+
+// A cancel whose answer is lost, or says nothing readable, may have gone through: the row
+// never calls it failed. It says the outcome is unknown, as every request that moves money
+// does, until the open orders asked for again tell where the order stands; nothing is resent.
+TEST_F(PlainOrderListsTest, ACancelWithoutAReadableAnswerShowsItsOutcomeUnknownUntilTheOrdersTell) {
+    seed("100001", plainOrder(7, "btc_cny", "buy", 1, 6500, 0));
+    loginCurrent("cn", "plain-cancel-unknown");
     auto* list = openPending();
     OrderListRows& rows = list->getRows();
     pumpUntil([&] { return rows.shownRows() == 1; });
@@ -150,35 +213,48 @@ TEST_F(PlainOrderListsTest, AFailedOrUnansweredCancelShowsForASecondAndIsNeverSe
     struct Case {
         const char* what;
         const char* script;
+        bool cancelled;  // whether the exchange carried the cancel out before the answer went
     };
     const Case cases[] = {
-        {"refused", R"({"json":{"result":false,"errorCode":10009}})"},
-        {"no answer", R"({"close":true})"},
+        {"no answer", R"({"close":true})", false},
+        {"an empty object", R"({"body":"{}"})", false},
+        {"a maintenance page", R"({"body":"<html><body>Maintenance</body></html>"})", false},
+        {"carried out, the answer lost", R"({"closeAfterAnswering":true})", true},
     };
     int sent = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const int loads = requestsTo("api/getOrderHistory.do");
         Testing::script("api/cancelorder.do", c.script);
+        hold("api/getOrderHistory.do", "reload");
+        std::vector<std::wstring> seen;
         click(list, rows.cell(0, L"button_cancel"));
         ++sent;
-        pumpUntil([&] { return text(rows, 0, L"label_status") == L"撤销失败"; });
+        pumpUntil([&] {
+            if (rows.shownRows() == 0) return c.cancelled;  // the account push told first
+            seen.push_back(text(rows, 0, L"label_status"));
+            return seen.back() == API::kOutcomeUnknownText;
+        });
+        for (const std::wstring& t : seen) EXPECT_NE(t, L"撤销失败");
+        if (rows.shownRows() == 1) {
+            EXPECT_EQ(rows.cell(0, L"label_status")->GetToolTip(), API::kOutcomeUnknownText);
+            // It stands, however long the reload takes; the trader may click again.
+            advance(60000);
+            EXPECT_EQ(text(rows, 0, L"label_status"), API::kOutcomeUnknownText);
+            EXPECT_TRUE(rows.cell(0, L"button_cancel")->IsEnabled());
+        }
+        // The open orders were asked for again, and they tell.
+        release("reload");
+        if (c.cancelled) {
+            pumpUntil([&] { return rows.shownRows() == 0; });
+        } else {
+            pumpUntil([&] { return text(rows, 0, L"label_status") == L"未成交"; });
+            EXPECT_EQ(rows.cell(0, L"label_status")->GetToolTip(), L"");
+        }
         settle();
-        // Clicking the row meanwhile does nothing.
-        click(list, rows.cell(0, L"button_cancel"));
-        advance(UISpotOrderPendingList::kRevertDelayMs - 1);
-        EXPECT_EQ(text(rows, 0, L"label_status"), L"撤销失败");
-        advance(1);
-        EXPECT_EQ(text(rows, 0, L"label_status"), L"未成交");
-        EXPECT_TRUE(rows.cell(0, L"button_cancel")->IsEnabled());
-        // Nothing went out again by itself, however long the row waits.
-        advance(60000);
-        settle();
-        EXPECT_EQ(requestsTo("api/cancelorder.do"), sent);
+        EXPECT_GT(requestsTo("api/getOrderHistory.do"), loads);
+        EXPECT_EQ(requestsTo("api/cancelorder.do"), sent) << "nothing resent";
     }
-    // The trader's next click is a new request, and this one goes through.
-    click(list, rows.cell(0, L"button_cancel"));
-    pumpUntil([&] { return rows.shownRows() == 0; });
-    EXPECT_EQ(requestsTo("api/cancelorder.do"), sent + 1);
 }
 
 TEST_F(PlainOrderListsTest, TheListsFollowTheCurrentAccountAndEmptyWhenNoneIsLeft) {

@@ -20,7 +20,7 @@ using TradePanelTest::TradePanelFixture;
 
 namespace {
 
-constexpr const char* kStrategyCreated = "1772323200000";  // 2026-03-01 08:00:00 in Asia/Shanghai
+constexpr const char* kStrategyCreated = "1772323200000";  // 2026-03-01 08:00:00 at the exchange (UTC+8)
 
 // One order of the exchange's store with the fields of every kind; side 1 buys, 2 sells.
 std::string strategyOrder(int id, int symbol, int status, int side = 1) {

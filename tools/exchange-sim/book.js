@@ -1,0 +1,56 @@
+'use strict';
+// The order book of the loopback exchange as its matching sees it: the very levels the push
+// side streams (live.js depthOf) for a spot coin of a site or for a futures contract, at the
+// market's clock, so that what a trader sees in the depth pane is what an order meets.
+//
+// Test-control route (POST /__sim/market/book, JSON body), read only:
+//   book {site, coin, contractId | period}
+//                     -> {last, bid, ask, bids, asks}: the last price and the best prices,
+//                        then the first ten levels of each side, best first, [price, amount]
+//                        (futures amounts in contracts, prices in USD)
+// A journey chooses its prices from it, so that what it means to rest or to cross does so at
+// any hour.
+
+const live = require('./live');
+const market = require('./market');
+const state = require('./state');
+
+const LEVELS = 200;
+
+// The contract period of a futures contract id: ids end in the period's number (live.js
+// contractsAt: 1 this week, 2 next week, 3 the quarter); any other id counts as this week.
+function periodOfContract(contractId) {
+  const last = String(contractId || '').slice(-1);
+  return last === '2' ? 'next_week' : last === '3' ? 'quarter' : 'this_week';
+}
+
+// The channel description live.js builds its depth from: spot ("cn"/"com", "btc"/"ltc") or a
+// contract of the "com" site (period given).
+function describe(coin, period) {
+  const d = { kind: 'depth', coin: coin === 'ltc' ? 'ltc' : 'btc' };
+  if (period) Object.assign(d, { period, currency: 'usd' });
+  return d;
+}
+
+// {bids, asks}: levels best first, [price, amount]; null when the coin has no market.
+function levels(site, coin, period, t = market.now()) {
+  const d = describe(coin, period);
+  const depth = live.depthOf(period ? 'com' : site, d, t, LEVELS);
+  return depth ? { bids: depth.bids, asks: depth.asks } : null;
+}
+
+function registerControls() {
+  state.registerControl('market/book', (body) => {
+    const site = body.site === 'com' ? 'com' : 'cn';
+    const period = body.contractId !== undefined ? periodOfContract(body.contractId) : body.period;
+    const coin = body.coin === 'ltc' ? 'ltc' : 'btc';
+    const t = market.now();
+    const book = levels(site, coin, period, t);
+    if (!book) throw new Error(`no market for ${site} ${coin}`);
+    const ticker = live.tickerOf(period ? 'com' : site, describe(coin, period), t);
+    return { last: Number(ticker.last), bid: book.bids[0][0], ask: book.asks[0][0],
+             bids: book.bids.slice(0, 10), asks: book.asks.slice(0, 10) };
+  });
+}
+
+module.exports = { levels, periodOfContract, registerControls };
