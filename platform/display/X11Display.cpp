@@ -213,6 +213,7 @@ private:
     void writeNetState(XWin& w, Atom changed, bool on);
     void restack(HWND raised);
     void raiseAbove(const std::vector<HWND>& windows);
+    bool keptAbove(HWND h) const;
 
     bool ensureImage(XWin& w);
     void freeImage(XWin& w);
@@ -395,7 +396,7 @@ void X11Display::createFor(HWND h) {
     XWin& stored = windows_[h] = w;
     writeTitle(stored);
     writeIcon(stored);
-    stored.topmost = (info.exStyle & WS_EX_TOPMOST) != 0;
+    stored.topmost = keptAbove(h);
     stored.toolWindow = (info.exStyle & WS_EX_TOOLWINDOW) != 0;
     stored.urgent = info.urgent;
     writeNetState(stored, 0, false);
@@ -653,11 +654,19 @@ void X11Display::raiseAbove(const std::vector<HWND>& windows) {
         if (XWin* w = find(order[i]); w && w->mapped) XRaiseWindow(dpy_, w->xid);
 }
 
+// The windows the layer keeps above the plain ones, which the manager keeps in its "above"
+// layer: topmost ones, what a topmost window owns (its drop lists), and a running modal window.
+bool X11Display::keptAbove(HWND h) const {
+    if (isModalWindow(h)) return true;
+    for (HWND w = h; w; w = GetWindow(w, GW_OWNER))
+        if (GetWindowLongW(w, GWL_EXSTYLE) & WS_EX_TOPMOST) return true;
+    return false;
+}
+
 void X11Display::windowRaised(HWND h) {
     if (XWin* w = find(h)) {
-        // Topmost can change with the order (SetWindowPos HWND_TOPMOST); a running modal
-        // window is above every other, so the manager keeps it in its "above" layer too.
-        const bool topmost = (GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0 || isModalWindow(h);
+        // Topmost can change with the order (SetWindowPos HWND_TOPMOST), and so can modality.
+        const bool topmost = keptAbove(h);
         if (topmost != w->topmost) {
             w->topmost = topmost;
             writeNetState(*w, atoms_[A_NET_WM_STATE_ABOVE], topmost);
