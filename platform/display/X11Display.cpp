@@ -918,7 +918,12 @@ void X11Display::pump() {
     }
     if (focusOutPending_) {
         focusOutPending_ = false;
-        if (GetActiveWindow()) Input::focusLost();
+        // The focus may have gone to another window of ours whose FocusIn is not read yet (the
+        // pair can come in two reads): only a focus outside the program is a loss.
+        ::Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(dpy_, &focus, &revert);
+        if (!findX(focus) && GetActiveWindow()) Input::focusLost();
     }
     mapWindowsWithPictures();
     flushPresents();

@@ -189,9 +189,11 @@ std::vector<TopWindow> Screen::windows() {
         if (manager && (children[i] == manager || (!client && !a.override_redirect))) continue;
         TopWindow w;
         w.xid = xid;
+        // Where it is on the screen now: a manager may put it in a frame between the listing
+        // and this look, and then its own position is the frame's offset.
         int x = a.x, y = a.y;
         Window child = 0;
-        if (xid != children[i]) XTranslateCoordinates(dpy_, xid, DefaultRootWindow(dpy_), 0, 0, &x, &y, &child);
+        XTranslateCoordinates(dpy_, xid, DefaultRootWindow(dpy_), 0, 0, &x, &y, &child);
         w.rect = ScreenRect{x, y, a.width, a.height};
         w.viewable = a.map_state == IsViewable;
         w.title = propertyText(xid, "_NET_WM_NAME");
