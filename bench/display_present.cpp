@@ -1,14 +1,20 @@
-// Presenting a 1920 x 1080 window on X11: the window's picture composed from its back
-// buffer (and, in the second case, six child panes tiling it, as the main frame is) and put
-// to the X window, including the server's copy of the previous frame (each frame waits for
-// it before the shared buffer is written again). Target: under 4 ms per frame.
+// Presenting on X11 at 1920 x 1080: a window's picture composed from its back buffer (and, in
+// the later cases, six child panes tiling it, as the main frame is) and put to the X window,
+// including the server's copy of the previous put (each present waits for it before the
+// shared buffer is written again).
+//   whole frame       every pixel changed (a resize, a first picture): under 4 ms;
+//   one cell          a pushed price in one cell of a pane (128 x 20), the usual change:
+//                     only that part is composed and sent, so a small fraction of the whole.
+// Each case prints the pixels sent per present beside its time.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/display/DisplayBackend.h"
+#include "platform/display/X11Display.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/win32/MessageLoopClock.h"
 #include "tests/support/XvfbServer.h"
@@ -83,31 +89,48 @@ Scene& scene() {
     return *s;
 }
 
-void present(benchmark::State& state) {
+// Presents `changed` of window h (client coordinates) over and over.
+void present(benchmark::State& state, HWND h, const RECT& changed) {
     Scene& s = scene();
-    if (!s.display || !s.frame) {
+    if (!s.display || !h) {
         state.SkipWithError("no X display");
         return;
     }
+    const X11PutCounts before = x11PutCounts();
     for (auto _ : state) {
-        s.display->windowPresented(s.frame);
+        s.display->windowPresented(h, changed);
         s.display->pump();  // composes, puts and flushes
     }
+    const X11PutCounts after = x11PutCounts();
     state.SetItemsProcessed(state.iterations());
+    state.counters["px_sent"] =
+        benchmark::Counter(double(after.putPixels - before.putPixels) / double(std::max<int64_t>(1, state.iterations())));
+    state.counters["shm"] = after.sharedMemory ? 1 : 0;
 }
 
-void BM_PresentFrame(benchmark::State& state) { present(state); }
+void BM_PresentFrame(benchmark::State& state) { present(state, scene().frame, RECT{0, 0, kWidth, kHeight}); }
 BENCHMARK(BM_PresentFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-void BM_PresentFrameWithSixPanes(benchmark::State& state) {
+HWND withPanes() {
     static const bool panes = [] {
         if (scene().frame) scene().addPanes();
         return true;
     }();
     (void)panes;
-    present(state);
+    return scene().frame ? GetWindow(scene().frame, GW_CHILD) : nullptr;
+}
+
+void BM_PresentFrameWithSixPanes(benchmark::State& state) {
+    withPanes();
+    present(state, scene().frame, RECT{0, 0, kWidth, kHeight});
 }
 BENCHMARK(BM_PresentFrameWithSixPanes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_PresentOneCellOfAPane(benchmark::State& state) {
+    HWND pane = withPanes();
+    present(state, pane, RECT{220, 52, 348, 72});
+}
+BENCHMARK(BM_PresentOneCellOfAPane)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

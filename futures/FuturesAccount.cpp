@@ -174,10 +174,12 @@ double FuturesAccount::getContractUnprofit(const std::string& contractId, const 
 double FuturesAccount::getFreeMargin(bool isBtc, const std::string& contractId, bool cross) const {
     const FuturesCoinFunds& f = funds(isBtc);
     if (cross) return f.cross.accountRights + f.cross.profitUnreal - f.cross.keepDeposit;
-    double sum = 0;
+    // The coin's free balance can go into any position's margin (without it an account's only
+    // contract could never take more); then the free value of the other contracts, and this
+    // contract's own only as a debt.
+    double sum = f.fixed.balance;
     for (const FixedContractRow& row : f.fixed.contracts) {
         const double v = freeValue(row);
-        // This contract's own free value counts only as a debt.
         sum += row.contractId == contractId ? std::min(v, 0.0) : v;
     }
     return sum;

@@ -98,8 +98,9 @@ public:
     double getContractProfit(const std::string& contractId, const std::string& coin) const;
     double getContractUnprofit(const std::string& contractId, const std::string& coin) const;
 
-    // Margin free for a contract: cross, the equity less the held margin; fixed, the free
-    // value of the other contracts plus this contract's when it is negative.
+    // Margin free for a contract: cross, the equity less the held margin; fixed, the coin's
+    // free balance and the free value of the other contracts, plus this contract's when it is
+    // negative.
     double getFreeMargin(bool isBtc, const std::string& contractId, bool cross) const;
     // Estimated liquidation price of cross positions (long and short contract counts L and
     // S, net contracts per price N, realised profit R); 0 without positions or for a

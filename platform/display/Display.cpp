@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace Velmor {
 namespace Platform {
@@ -16,23 +17,7 @@ namespace Platform {
 namespace {
 std::unique_ptr<DisplayBackend> g_display;
 
-bool readDCPixels(HDC hdc, const uint32_t** data, int* width, int* height, int* stride) {
-    DCPixels px;
-    if (!getDCPixels(hdc, &px)) return false;
-    *data = px.data;
-    *width = px.width;
-    *height = px.height;
-    *stride = px.strideBytes;
-    return true;
-}
-
-void wireDrawing() {
-    GdiBridge b;
-    b.createPixelDC = createPixelDC;
-    b.deleteDC = DeleteDC;
-    b.readPixels = readDCPixels;
-    setGdiBridge(b);
-}
+void wireDrawing() { setGdiBridge(windowDrawingBridge()); }
 
 void install(std::unique_ptr<DisplayBackend> d) {
     g_display = std::move(d);
@@ -56,22 +41,55 @@ void blitInto(uint8_t* dst, int dstStride, int dw, int dh, const PixelView& src,
     }
 }
 
-// Visible children over their parent, bottom to top, each clipped to its parent.
-void composeChildren(HWND parent, int originX, int originY, const RECT& clip, uint8_t* dst, int stride, int w, int h) {
-    RECT pr;
-    if (!GetWindowRect(parent, &pr)) return;
-    for (HWND c : childWindows(parent)) {
+// A window's picture placed in the composition: at (x, y), shown within clip.
+struct Placed {
+    HWND hwnd = nullptr;
+    int x = 0, y = 0;
+    RECT clip{0, 0, 0, 0};
+    PixelView picture;
+};
+
+// Whether a child's picture covers all of clip: nothing beneath it shows there.
+bool hidesAll(const Placed& c, const RECT& clip) {
+    return c.picture.data && c.x <= clip.left && c.y <= clip.top && c.x + c.picture.width >= clip.right &&
+           c.y + c.picture.height >= clip.bottom;
+}
+
+// Composes window w (its picture placed) and its visible children into dst, bottom to top,
+// each child clipped to its parent. Pictures are copied, not blended: below the topmost
+// child that hides the whole clip nothing is copied at all. The top-level window clears
+// what no picture covers.
+void composeTree(const Placed& w, bool clearUncovered, uint8_t* dst, int stride, int dw, int dh) {
+    RECT wr;
+    if (!GetWindowRect(w.hwnd, &wr)) return;
+    std::vector<Placed> kids;
+    for (HWND c : childWindows(w.hwnd)) {
         if (!(GetWindowLongW(c, GWL_STYLE) & WS_VISIBLE)) continue;
         RECT cr;
         if (!GetWindowRect(c, &cr)) continue;
-        const int x = originX + (cr.left - pr.left), y = originY + (cr.top - pr.top);
-        RECT cclip{std::max<LONG>(clip.left, x), std::max<LONG>(clip.top, y),
-                   std::min<LONG>(clip.right, x + (cr.right - cr.left)), std::min<LONG>(clip.bottom, y + (cr.bottom - cr.top))};
-        if (cclip.right <= cclip.left || cclip.bottom <= cclip.top) continue;
-        PixelView v;
-        if (windowPixels(c, &v)) blitInto(dst, stride, w, h, v, x, y, cclip);
-        composeChildren(c, x, y, cclip, dst, stride, w, h);
+        Placed k;
+        k.hwnd = c;
+        k.x = w.x + (cr.left - wr.left);
+        k.y = w.y + (cr.top - wr.top);
+        k.clip = RECT{std::max<LONG>(w.clip.left, k.x), std::max<LONG>(w.clip.top, k.y),
+                      std::min<LONG>(w.clip.right, k.x + (cr.right - cr.left)),
+                      std::min<LONG>(w.clip.bottom, k.y + (cr.bottom - cr.top))};
+        if (k.clip.right <= k.clip.left || k.clip.bottom <= k.clip.top) continue;
+        if (!windowPixels(c, &k.picture)) k.picture = PixelView();
+        kids.push_back(k);
     }
+    size_t from = kids.size();
+    while (from > 0 && !hidesAll(kids[from - 1], w.clip)) --from;
+    if (from == 0) {
+        if (clearUncovered && !hidesAll(w, w.clip))
+            for (LONG row = w.clip.top; row < w.clip.bottom; ++row)
+                std::memset(dst + static_cast<size_t>(row) * stride + static_cast<size_t>(w.clip.left) * 4, 0,
+                            static_cast<size_t>(w.clip.right - w.clip.left) * 4);
+        blitInto(dst, stride, dw, dh, w.picture, w.x, w.y, w.clip);
+    } else {
+        --from;  // the child that hides everything beneath it
+    }
+    for (size_t i = from; i < kids.size(); ++i) composeTree(kids[i], false, dst, stride, dw, dh);
 }
 }  // namespace
 
@@ -147,14 +165,18 @@ void stopDisplay() {
 
 DisplayBackend* currentDisplay() { return g_display.get(); }
 
+void composeWindowRect(HWND hwnd, uint8_t* dst, int stride, int w, int h, const RECT& area) {
+    Placed top;
+    top.hwnd = hwnd;
+    top.clip = RECT{std::max<LONG>(area.left, 0), std::max<LONG>(area.top, 0), std::min<LONG>(area.right, w),
+                    std::min<LONG>(area.bottom, h)};
+    if (top.clip.right <= top.clip.left || top.clip.bottom <= top.clip.top) return;
+    if (!windowPixels(hwnd, &top.picture)) top.picture = PixelView();
+    composeTree(top, true, dst, stride, w, h);
+}
+
 void composeWindowInto(HWND hwnd, uint8_t* dst, int stride, int w, int h) {
-    PixelView v;
-    const bool own = windowPixels(hwnd, &v) && v.data;
-    if (!own || v.width < w || v.height < h)
-        for (int row = 0; row < h; ++row) std::memset(dst + static_cast<size_t>(row) * stride, 0, static_cast<size_t>(w) * 4);
-    RECT all{0, 0, w, h};
-    if (own) blitInto(dst, stride, w, h, v, 0, 0, all);
-    composeChildren(hwnd, 0, 0, all, dst, stride, w, h);
+    composeWindowRect(hwnd, dst, stride, w, h, RECT{0, 0, w, h});
 }
 
 bool composeWindow(HWND hwnd, std::vector<uint32_t>* pixels, int* width, int* height) {

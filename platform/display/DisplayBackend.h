@@ -56,6 +56,9 @@ bool composeWindow(HWND hwnd, std::vector<uint32_t>* pixels, int* width, int* he
 // The same into rows the caller owns (an X image, say): w x h pixels of stride bytes each.
 // What the window's own picture does not cover is cleared.
 void composeWindowInto(HWND hwnd, uint8_t* dst, int stride, int w, int h);
+// Only the part `area` of those rows (clipped to them); children that do not overlap it are
+// not visited.
+void composeWindowRect(HWND hwnd, uint8_t* dst, int stride, int w, int h, const RECT& area);
 
 }  // namespace Platform
 }  // namespace Velmor

@@ -15,6 +15,22 @@ bool HeadlessDisplay::keyboardSnapshot(BYTE down[256]) {
     return true;
 }
 
+void HeadlessDisplay::windowPresented(HWND h, const RECT& changed) {
+    ++presents_[h];
+    // Only the newest are kept for a test to read: nothing else uses them.
+    std::vector<RECT>& list = changed_[h];
+    if (list.size() >= 256) list.erase(list.begin(), list.begin() + 128);
+    list.push_back(changed);
+}
+
+std::vector<RECT> HeadlessDisplay::takeChanged(HWND h) {
+    auto it = changed_.find(h);
+    if (it == changed_.end()) return {};
+    std::vector<RECT> out;
+    out.swap(it->second);
+    return out;
+}
+
 int HeadlessDisplay::presentCount(HWND h) const {
     auto it = presents_.find(h);
     return it == presents_.end() ? 0 : it->second;
@@ -168,6 +184,11 @@ HWND findWindow(const std::wstring& className) {
 int presentCount(HWND hwnd) {
     HeadlessDisplay* d = headless();
     return d ? d->presentCount(hwnd) : 0;
+}
+
+std::vector<RECT> takeChanged(HWND hwnd) {
+    HeadlessDisplay* d = headless();
+    return d ? d->takeChanged(hwnd) : std::vector<RECT>();
 }
 
 HCURSOR cursor() {

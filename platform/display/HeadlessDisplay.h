@@ -20,16 +20,22 @@ public:
     bool open() override { return true; }
     void close() override {}
 
-    void windowPresented(HWND h) override { ++presents_[h]; }
-    void windowDestroyed(HWND h) override { presents_.erase(h); }
+    void windowPresented(HWND h, const RECT& changed) override;
+    void windowDestroyed(HWND h) override {
+        presents_.erase(h);
+        changed_.erase(h);
+    }
     void cursorChanged(HCURSOR c) override { cursor_ = c; }
     bool keyboardSnapshot(BYTE down[256]) override;
 
     int presentCount(HWND h) const;
+    // The parts a window presented as changed since the last call.
+    std::vector<RECT> takeChanged(HWND h);
     HCURSOR cursor() const { return cursor_; }
 
 private:
     std::map<HWND, int> presents_;
+    std::map<HWND, std::vector<RECT>> changed_;
     HCURSOR cursor_ = nullptr;
 };
 
@@ -65,6 +71,9 @@ void focusLost();
 std::vector<WindowInfo> windows();
 HWND findWindow(const std::wstring& className);
 int presentCount(HWND hwnd);
+// The parts of its picture a window presented as changed (client coordinates) since the last
+// call, one rectangle a present.
+std::vector<RECT> takeChanged(HWND hwnd);
 HCURSOR cursor();
 
 // The picture of a top-level window with its children, as PNG.

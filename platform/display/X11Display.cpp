@@ -1,7 +1,8 @@
 // The x11 back end. Only top-level windows get an X window; children are regions of their
-// top-level window's picture, composed here from the windows' back buffers (bottom to top,
-// clipped to each parent) and put to the X window with MIT-SHM where the server shares
-// memory with us, else with XPutImage.
+// top-level window's picture. What a paint changed is damage of the top-level window; its
+// X11Presenter composes the damaged parts from the windows' back buffers (bottom to top,
+// clipped to each parent) into the picture it keeps and puts them to the X window, with
+// MIT-SHM where the server shares memory with us, else with XPutImage.
 //
 // There may be no window manager (Xvfb): the layer's rectangles are the truth, and the X
 // windows are moved, sized, stacked and focused from them. Geometry, mapping and focus
@@ -28,8 +29,6 @@
 #include "platform/win32/ThreadCheck.h"
 #include "platform/win32/WindowHost.h"
 
-#include <sys/ipc.h>
-#include <sys/shm.h>
 #include <unistd.h>
 
 #include <cairo.h>
@@ -52,6 +51,8 @@
 #include <X11/cursorfont.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/Xrandr.h>
+
+#include "platform/display/X11Presenter.h"
 
 namespace Velmor {
 namespace Platform {
@@ -135,7 +136,6 @@ struct XWin {
     Visual* visual = nullptr;
     int depth = 0;
     Colormap colormap = 0;  // ours to free (ARGB windows)
-    GC gc = nullptr;
     // Geometry and map state as last asked of the server.
     int x = 0, y = 0, w = 1, h = 1;
     bool mapped = false;
@@ -147,12 +147,7 @@ struct XWin {
     unsigned long mapSerial = 0;
     bool reparented = false;  // a window manager put a frame around it
     // The picture.
-    bool dirty = false;
-    XImage* image = nullptr;
-    XShmSegmentInfo shm{};
-    bool shmAttached = false;
-    bool shmBusy = false;  // the server may still read the segment
-    bool nativeFormat = false;
+    std::unique_ptr<X11Presenter> presenter;
     // Hints as last written.
     bool topmost = false, toolWindow = false, urgent = false;
 };
@@ -171,7 +166,7 @@ public:
     void windowDestroyed(HWND h) override;
     void windowShown(HWND h, bool visible) override;
     void windowMoved(HWND h) override;
-    void windowPresented(HWND h) override;
+    void windowPresented(HWND h, const RECT& changed) override;
     void windowTitleChanged(HWND h) override;
     void windowIconChanged(HWND h) override;
     void windowRaised(HWND h) override;
@@ -185,6 +180,7 @@ public:
         auto it = windows_.find(h);
         return it == windows_.end() ? 0 : it->second.xid;
     }
+    const X11PresentServer& presentServer() const { return presentServer_; }
 
 private:
     XWin* find(HWND h) {
@@ -196,8 +192,9 @@ private:
         return it == byXid_.end() ? nullptr : find(it->second);
     }
     HWND topOf(HWND h) const { return GetAncestor(h, GA_ROOT); }
-    void markDirty(HWND anyWindow) {
-        if (XWin* w = find(topOf(anyWindow))) w->dirty = true;
+    // A child appeared, moved or went: the whole top-level window is composed again.
+    void damageAllOf(HWND anyWindow) {
+        if (XWin* w = find(topOf(anyWindow))) w->presenter->damageAll();
     }
 
     void createFor(HWND h);
@@ -215,10 +212,6 @@ private:
     void raiseAbove(const std::vector<HWND>& windows);
     bool keptAbove(HWND h) const;
 
-    bool ensureImage(XWin& w);
-    void freeImage(XWin& w);
-    void waitForServer(XWin& w);
-    void present(XWin& w);
     void flushPresents();
 
     // Events of the X server, one handler each (handle sorts them out).
@@ -242,8 +235,7 @@ private:
     int screen_ = 0;
     ::Window root_ = 0;
     Atom atoms_[A_COUNT] = {};
-    bool shmAvailable_ = false;
-    int shmCompletion_ = -1;
+    X11PresentServer presentServer_;
     bool randr_ = false;
     int randrEvent_ = 0;
     XVisualInfo argb_{};
@@ -286,8 +278,12 @@ bool X11Display::open() {
 
     int major = 0, minor = 0;
     Bool pixmaps = False;
-    shmAvailable_ = XShmQueryVersion(dpy_, &major, &minor, &pixmaps) == True;
-    if (shmAvailable_) shmCompletion_ = XShmGetEventBase(dpy_) + ShmCompletion;
+    presentServer_ = X11PresentServer{};
+    presentServer_.dpy = dpy_;
+    const char* shm = std::getenv("VELMOR_X11_SHM");
+    presentServer_.sharedMemory =
+        !(shm && std::strcmp(shm, "0") == 0) && XShmQueryVersion(dpy_, &major, &minor, &pixmaps) == True;
+    if (presentServer_.sharedMemory) presentServer_.completionEvent = XShmGetEventBase(dpy_) + ShmCompletion;
     haveArgb_ = XMatchVisualInfo(dpy_, screen_, 32, TrueColor, &argb_) != 0;
 
     int randrError = 0;
@@ -363,7 +359,7 @@ void X11Display::createFor(HWND h) {
     w.h = clampSize(info.rect.bottom - info.rect.top);
     w.xid = XCreateWindow(dpy_, root_, w.x, w.y, static_cast<unsigned>(w.w), static_cast<unsigned>(w.h), 0, w.depth,
                           InputOutput, w.visual, mask, &a);
-    w.gc = XCreateGC(dpy_, w.xid, 0, nullptr);
+    w.presenter = std::make_unique<X11Presenter>(&presentServer_, w.xid, w.visual, w.depth);
 
     Atom protocols[] = {atoms_[A_WM_DELETE_WINDOW]};
     XSetWMProtocols(dpy_, w.xid, protocols, 1);
@@ -393,7 +389,7 @@ void X11Display::createFor(HWND h) {
         if (XWin* o = find(topOf(info.owner))) XSetTransientForHint(dpy_, w.xid, o->xid);
 
     byXid_[w.xid] = h;
-    XWin& stored = windows_[h] = w;
+    XWin& stored = windows_[h] = std::move(w);
     writeTitle(stored);
     writeIcon(stored);
     stored.topmost = keptAbove(h);
@@ -406,9 +402,7 @@ void X11Display::createFor(HWND h) {
 
 void X11Display::destroyFor(XWin& w) {
     if (pointerWindow_ == w.xid) pointerWindow_ = 0;
-    freeImage(w);
-    if (w.gc) XFreeGC(dpy_, w.gc);
-    w.gc = nullptr;
+    w.presenter.reset();
     XDestroyWindow(dpy_, w.xid);
     if (w.colormap) XFreeColormap(dpy_, w.colormap);
     w.colormap = 0;
@@ -418,7 +412,7 @@ void X11Display::windowDestroyed(HWND h) {
     VELMOR_DCHECK_UI_THREAD();
     XWin* w = find(h);
     if (!w) {
-        markDirty(h);  // a child: its top-level window loses that region
+        damageAllOf(h);  // a child: its top-level window loses that region
         return;
     }
     destroyFor(*w);
@@ -430,20 +424,42 @@ void X11Display::windowShown(HWND h, bool) {
     if (XWin* w = find(h))
         syncMapState(*w);
     else
-        markDirty(h);
+        damageAllOf(h);
 }
 
 void X11Display::windowMoved(HWND h) {
     if (XWin* w = find(h))
         syncGeometry(*w);
     else
-        markDirty(h);
+        damageAllOf(h);
 }
 
-void X11Display::windowPresented(HWND h) {
-    markDirty(h);
-    if (XWin* w = find(topOf(h)); w && w->mapPending)
+// The changed part of a window's picture, as a part of its top-level window's: clipped to
+// the window and to each of its ancestors, as the composition clips it.
+void X11Display::windowPresented(HWND h, const RECT& changed) {
+    const HWND top = topOf(h);
+    XWin* w = find(top);
+    if (!w) return;
+    // A window still waiting for its first picture has it once each of these has painted.
+    if (w->mapPending)
         w->awaitingPaint.erase(std::remove(w->awaitingPaint.begin(), w->awaitingPaint.end(), h), w->awaitingPaint.end());
+    if (h == top) {
+        w->presenter->damage(changed);
+        return;
+    }
+    if (!IsWindowVisible(h)) return;  // not part of the picture
+    RECT topRect;
+    if (!GetWindowRect(top, &topRect)) return;
+    RECT part = changed;
+    for (HWND c = h; c && c != top; c = GetParent(c)) {
+        RECT r;
+        if (!GetWindowRect(c, &r)) return;
+        const LONG dx = r.left - topRect.left, dy = r.top - topRect.top;
+        if (c == h) part = RECT{part.left + dx, part.top + dy, part.right + dx, part.bottom + dy};
+        const RECT bounds{dx, dy, dx + (r.right - r.left), dy + (r.bottom - r.top)};
+        if (!IntersectRect(&part, &part, &bounds)) return;
+    }
+    w->presenter->damage(part);
 }
 
 void X11Display::windowTitleChanged(HWND h) {
@@ -467,7 +483,7 @@ void X11Display::syncGeometry(XWin& w) {
     const int x = clampCoord(r.left), y = clampCoord(r.top);
     const int cw = clampSize(r.right - r.left), ch = clampSize(r.bottom - r.top);
     if (x == w.x && y == w.y && cw == w.w && ch == w.h) return;
-    if (cw != w.w || ch != w.h) w.dirty = true;
+    if (cw != w.w || ch != w.h) w.presenter->damageAll();
     w.x = x;
     w.y = y;
     w.w = cw;
@@ -548,7 +564,7 @@ void X11Display::mapWindowsWithPictures() {
         w.mapped = true;
         w.mapSerial = NextRequest(dpy_);
         XMapWindow(dpy_, w.xid);
-        w.dirty = true;  // presented right after, in the same batch of requests
+        w.presenter->damageAll();  // presented right after, in the same batch of requests
     }
     if (windowManager_)
         raiseAbove(ready);
@@ -755,133 +771,14 @@ bool X11Display::keyboardSnapshot(BYTE down[256]) {
     return true;
 }
 
-// ---- pictures ---------------------------------------------------------------------------
-
-namespace {
-
-Bool shmCompletionFor(Display*, XEvent* ev, XPointer arg) {
-    const auto* pair = reinterpret_cast<const std::pair<int, ::Window>*>(arg);
-    return ev->type == pair->first && reinterpret_cast<XShmCompletionEvent*>(ev)->drawable == pair->second;
-}
-
-}  // namespace
-
-bool X11Display::ensureImage(XWin& w) {
-    if (w.image && w.image->width == w.w && w.image->height == w.h) return true;
-    freeImage(w);
-    if (shmAvailable_) {
-        XImage* img = XShmCreateImage(dpy_, w.visual, static_cast<unsigned>(w.depth), ZPixmap, nullptr, &w.shm,
-                                      static_cast<unsigned>(w.w), static_cast<unsigned>(w.h));
-        if (img) {
-            const size_t bytes = static_cast<size_t>(img->bytes_per_line) * static_cast<size_t>(img->height);
-            w.shm.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-            void* addr = w.shm.shmid >= 0 ? shmat(w.shm.shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
-            bool ok = addr != reinterpret_cast<void*>(-1);
-            if (ok) {
-                w.shm.shmaddr = img->data = static_cast<char*>(addr);
-                w.shm.readOnly = False;
-                g_xError = 0;
-                ok = XShmAttach(dpy_, &w.shm) && (XSync(dpy_, False), g_xError == 0);
-            }
-            // Removed now, the segment lives only as long as both sides keep it attached.
-            if (w.shm.shmid >= 0) shmctl(w.shm.shmid, IPC_RMID, nullptr);
-            if (ok) {
-                w.image = img;
-                w.shmAttached = true;
-            } else {
-                // A remote server, or no room for segments: plain requests from here on.
-                if (addr != reinterpret_cast<void*>(-1)) shmdt(addr);
-                img->data = nullptr;
-                XDestroyImage(img);
-                w.shm = XShmSegmentInfo{};
-                shmAvailable_ = false;
-            }
-        }
-    }
-    if (!w.image) {
-        XImage* img = XCreateImage(dpy_, w.visual, static_cast<unsigned>(w.depth), ZPixmap, 0, nullptr,
-                                   static_cast<unsigned>(w.w), static_cast<unsigned>(w.h), 32, 0);
-        if (!img) return false;
-        img->data = static_cast<char*>(std::calloc(static_cast<size_t>(img->bytes_per_line), static_cast<size_t>(img->height)));
-        if (!img->data) {
-            XDestroyImage(img);
-            return false;
-        }
-        w.image = img;
-    }
-    // Our pixels are ARGB32 words in host order; most servers take them as they are.
-    const uint16_t probe = 1;
-    const bool hostLsb = *reinterpret_cast<const uint8_t*>(&probe) == 1;
-    w.nativeFormat = w.image->bits_per_pixel == 32 && (w.image->byte_order == LSBFirst) == hostLsb &&
-                     w.image->red_mask == 0xFF0000 && w.image->green_mask == 0xFF00 && w.image->blue_mask == 0xFF;
-    return true;
-}
-
-void X11Display::freeImage(XWin& w) {
-    if (!w.image) return;
-    if (w.shmAttached) {
-        waitForServer(w);
-        XShmDetach(dpy_, &w.shm);
-        XSync(dpy_, False);  // the server lets go before we do
-        shmdt(w.shm.shmaddr);
-        w.image->data = nullptr;
-        w.shm = XShmSegmentInfo{};
-        w.shmAttached = false;
-    }
-    XDestroyImage(w.image);  // frees a plain image's calloc'ed pixels
-    w.image = nullptr;
-}
-
-// Before the segment is written again, the server must have finished reading it. The
-// completion event usually has arrived by then; if not, one round trip settles it (also
-// when the put failed and no completion will ever come).
-void X11Display::waitForServer(XWin& w) {
-    if (!w.shmBusy) return;
-    std::pair<int, ::Window> key{shmCompletion_, w.xid};
-    XEvent ev;
-    if (!XCheckIfEvent(dpy_, &ev, shmCompletionFor, reinterpret_cast<XPointer>(&key))) {
-        XSync(dpy_, False);
-        XCheckIfEvent(dpy_, &ev, shmCompletionFor, reinterpret_cast<XPointer>(&key));
-    }
-    w.shmBusy = false;
-}
-
-void X11Display::present(XWin& w) {
-    w.dirty = false;
-    if (!w.mapped || !ensureImage(w)) return;
-    waitForServer(w);
-    XImage* img = w.image;
-    if (w.nativeFormat) {
-        composeWindowInto(w.hwnd, reinterpret_cast<uint8_t*>(img->data), img->bytes_per_line, w.w, w.h);
-    } else {
-        // An unusual visual: compose aside, then let Xlib convert pixel by pixel.
-        std::vector<uint32_t> tmp(static_cast<size_t>(w.w) * static_cast<size_t>(w.h));
-        composeWindowInto(w.hwnd, reinterpret_cast<uint8_t*>(tmp.data()), w.w * 4, w.w, w.h);
-        for (int y = 0; y < w.h; ++y)
-            for (int x = 0; x < w.w; ++x) {
-                const uint32_t p = tmp[static_cast<size_t>(y) * w.w + x];
-                const unsigned long r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-                auto scale = [](unsigned long v, unsigned long m) -> unsigned long {
-                    if (!m) return 0;
-                    int shift = 0;
-                    while (!((m >> shift) & 1)) ++shift;
-                    const unsigned long max = m >> shift;
-                    return ((v * max + 127) / 255) << shift;
-                };
-                XPutPixel(img, x, y, scale(r, img->red_mask) | scale(g, img->green_mask) | scale(b, img->blue_mask));
-            }
-    }
-    if (w.shmAttached) {
-        XShmPutImage(dpy_, w.xid, w.gc, img, 0, 0, 0, 0, static_cast<unsigned>(w.w), static_cast<unsigned>(w.h), True);
-        w.shmBusy = true;
-    } else {
-        XPutImage(dpy_, w.xid, w.gc, img, 0, 0, 0, 0, static_cast<unsigned>(w.w), static_cast<unsigned>(w.h));
-    }
-}
+// ---- pictures ----------------------------------------------------------------------------
 
 void X11Display::flushPresents() {
-    for (auto& entry : windows_)
-        if (entry.second.dirty) present(entry.second);
+    for (auto& entry : windows_) {
+        XWin& w = entry.second;
+        // An unmapped window keeps its damage; it is composed whole when mapped again.
+        if (w.mapped && w.presenter->hasDamage()) w.presenter->present(w.hwnd, w.w, w.h);
+    }
 }
 
 // ---- events -----------------------------------------------------------------------------
@@ -935,8 +832,8 @@ void X11Display::pump() {
 }
 
 void X11Display::handle(XEvent& ev) {
-    if (ev.type == shmCompletion_ && shmAvailable_) {
-        if (XWin* w = findX(reinterpret_cast<XShmCompletionEvent&>(ev).drawable)) w->shmBusy = false;
+    if (presentServer_.completionEvent >= 0 && ev.type == presentServer_.completionEvent) {
+        if (XWin* w = findX(reinterpret_cast<XShmCompletionEvent&>(ev).drawable)) w->presenter->completed();
         return;
     }
     if (randr_ && ev.type == randrEvent_ + RRScreenChangeNotify) {
@@ -995,11 +892,8 @@ void X11Display::handle(XEvent& ev) {
 void X11Display::handleExpose(const XExposeEvent& ev) {
     XWin* w = findX(ev.window);
     if (!w) return;
-    // The picture we hold is shown at once; the window also repaints the area, as an
-    // uncovered window does.
-    w->dirty = true;
-    RECT r{ev.x, ev.y, ev.x + ev.width, ev.y + ev.height};
-    InvalidateRect(w->hwnd, &r, FALSE);
+    // The picture we keep is current: it is put back as it is, and nothing paints again.
+    w->presenter->expose(RECT{ev.x, ev.y, ev.x + ev.width, ev.y + ev.height});
 }
 
 void X11Display::handleButton(const XButtonEvent& ev, bool down) {
@@ -1101,7 +995,7 @@ void X11Display::handleConfigure(const XConfigureEvent& ev) {
         if (!XTranslateCoordinates(dpy_, w->xid, root_, 0, 0, &x, &y, &child)) return;
     }
     if (x == w->x && y == w->y && ev.width == w->w && ev.height == w->h) return;
-    if (ev.width != w->w || ev.height != w->h) w->dirty = true;
+    if (ev.width != w->w || ev.height != w->h) w->presenter->damageAll();
     w->x = x;
     w->y = y;
     w->w = ev.width;
@@ -1124,7 +1018,7 @@ void X11Display::handleMapChange(XWin& w, bool mappedNow, unsigned long serial) 
     w.mapped = mappedNow;
     if (mappedNow) {
         w.mapPending = false;
-        w.dirty = true;
+        w.presenter->damageAll();
     }
     // Under a manager, iconic and normal are its WM_STATE (handleWmState): its unmaps and
     // maps also come with reparenting and desktop switches.
@@ -1237,6 +1131,18 @@ std::unique_ptr<DisplayBackend> createX11Display() { return std::make_unique<X11
 unsigned long x11WindowOf(HWND hwnd) {
     X11Display* d = current();
     return d ? d->xidOf(hwnd) : 0;
+}
+
+X11PutCounts x11PutCounts() {
+    X11PutCounts counts;
+    if (X11Display* d = current()) {
+        const X11PresentServer& s = d->presentServer();
+        counts.puts = s.puts;
+        counts.putPixels = s.putPixels;
+        counts.composedPixels = s.composedPixels;
+        counts.sharedMemory = s.sharedMemory;
+    }
+    return counts;
 }
 
 }  // namespace Platform

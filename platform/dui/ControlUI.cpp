@@ -215,9 +215,12 @@ CControlUI* CControlUI::FindControl(FINDCONTROLPROC Proc, LPVOID pData, UINT uFl
     return Proc(this, pData);
 }
 
-void CControlUI::Invalidate() {
+void CControlUI::Invalidate() { InvalidatePart(m_rcItem); }
+
+void CControlUI::InvalidatePart(const RECT& part) {
     if (!IsVisible() || !m_pManager) return;
-    RECT rc = m_rcItem;
+    RECT rc;
+    if (!IntersectRect(&rc, &part, &m_rcItem)) return;
     for (CControlUI* p = m_pParent; p; p = p->GetParent()) {
         if (!p->IsVisible()) return;
         if (!IntersectRect(&rc, &rc, &p->GetPos())) return;

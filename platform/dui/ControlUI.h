@@ -105,6 +105,8 @@ public:
 
     // ---- updates ----
     void Invalidate();
+    // Only part of the control (window coordinates) shows something new.
+    void InvalidatePart(const RECT& part);
     bool IsUpdateNeeded() const;
     virtual void NeedUpdate();
     virtual void NeedParentUpdate();

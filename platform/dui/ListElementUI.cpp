@@ -74,7 +74,13 @@ void CListTextElementUI::SetText(int iIndex, LPCTSTR pstrText) {
     CDuiString text = pstrText ? pstrText : L"";
     if (m_aTexts[static_cast<size_t>(iIndex)] == text) return;
     m_aTexts[static_cast<size_t>(iIndex)] = std::move(text);
-    Invalidate();
+    // Only that column's cell shows something new (a pushed price changes a few cells of a
+    // row, not the row).
+    TListInfoUI* info = m_pOwner ? m_pOwner->GetListInfo() : nullptr;
+    if (info && iIndex < info->nColumns)
+        InvalidatePart(RECT{info->rcColumn[iIndex].left, m_rcItem.top, info->rcColumn[iIndex].right, m_rcItem.bottom});
+    else
+        Invalidate();
 }
 
 void CListTextElementUI::PaintText(HDC hDC) {
@@ -88,6 +94,10 @@ void CListTextElementUI::PaintText(HDC hDC) {
         RECT rc{info->rcColumn[i].left + info->rcTextPadding.left, m_rcItem.top + info->rcTextPadding.top,
                 info->rcColumn[i].right - info->rcTextPadding.right, m_rcItem.bottom - info->rcTextPadding.bottom};
         if (rc.right <= rc.left) continue;
+        // A cell outside the part being painted is not laid out at all.
+        const RECT cell{info->rcColumn[i].left, m_rcItem.top, info->rcColumn[i].right, m_rcItem.bottom};
+        RECT shown;
+        if (!IntersectRect(&shown, &cell, &m_rcPaint)) continue;
         if (info->bShowHtml) {
             CRenderEngine::DrawHtmlText(hDC, m_pManager, rc, text.c_str(), color, info->nFont, info->uTextStyle);
         } else {

@@ -144,13 +144,7 @@ void CPaintManagerUI::Init(HWND hWnd) {
     if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
     // The window layer paints through the drawing layer's device contexts; hand them over
     // if no one has yet.
-    if (!Velmor::Platform::gdiBridge().createPixelDC) {
-        Velmor::Platform::GdiBridge bridge;
-        bridge.createPixelDC = &Velmor::Platform::createPixelDC;
-        bridge.deleteDC = &::DeleteDC;
-        bridge.readPixels = &Velmor::Platform::readDCPixels;
-        Velmor::Platform::setGdiBridge(bridge);
-    }
+    if (!Velmor::Platform::gdiBridge().createPixelDC) Velmor::Platform::setGdiBridge(Velmor::Platform::windowDrawingBridge());
     if (Velmor::Platform::preTranslateMessage() != &CPaintManagerUI::PreTranslate)
         Velmor::Platform::setPreTranslateMessage(&CPaintManagerUI::PreTranslate);
 }

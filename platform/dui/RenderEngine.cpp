@@ -24,6 +24,7 @@ struct CachedContext {
     HDC hdc = nullptr;
     cairo_surface_t* surface = nullptr;
     cairo_t* cr = nullptr;
+    unsigned clipSerial = 0;  // of the context's clip it was made under
 };
 CachedContext& cached() {
     static CachedContext c;
@@ -309,14 +310,18 @@ bool CRenderEngine::ParseImageString(LPCTSTR pStrImage, TImageSpec* spec, std::s
 cairo_t* CRenderEngine::Context(HDC hDC) {
     CachedContext& c = cached();
     Velmor::Platform::DrawingLog* log = nullptr;
-    cairo_surface_t* surface = Velmor::Platform::dcTarget(hDC, &log);
+    Velmor::Platform::DCClip clip;
+    cairo_surface_t* surface = Velmor::Platform::dcTarget(hDC, &log, &clip);
     if (!surface) return nullptr;
-    if (c.cr && c.hdc == hDC && c.surface == surface) return c.cr;
+    if (c.cr && c.hdc == hDC && c.surface == surface && c.clipSerial == clip.serial) return c.cr;
     if (c.cr) cairo_destroy(c.cr);
     c.hdc = hDC;
     c.surface = surface;
+    c.clipSerial = clip.serial;
     c.cr = cairo_create(surface);
     cairo_set_antialias(c.cr, CAIRO_ANTIALIAS_NONE);
+    // A window's paint draws only inside its update area.
+    Velmor::Platform::applyDCClip(c.cr, clip);
     return c.cr;
 }
 

@@ -100,8 +100,9 @@ Graphics::~Graphics() {
 
 cairo_t* Graphics::target() {
     cairo_surface_t* surface = nullptr;
+    Velmor::Platform::DCClip dcClip;
     if (hdc_)
-        surface = Velmor::Platform::dcTarget(hdc_, &dcLog_);
+        surface = Velmor::Platform::dcTarget(hdc_, &dcLog_, &dcClip);
     else if (image_)
         surface = image_->surface();
     if (!surface) {
@@ -114,14 +115,32 @@ cairo_t* Graphics::target() {
         if (cr_) cairo_destroy(cr_);
         cr_ = cairo_create(surface);
         crSurface_ = surface;
-        if (clipped_) {
-            cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
-            cairo_rectangle(cr_, clip_.X, clip_.Y, std::max(clip_.Width, 0.0f),
-                            std::max(clip_.Height, 0.0f));
-            cairo_clip(cr_);
-        }
+        dcClip_ = dcClip;
+        clipAgain();
+    } else if (dcClip.serial != dcClip_.serial) {
+        // The context's own clip changed (a paint began or ended on it).
+        dcClip_ = dcClip;
+        clipAgain();
     }
     return cr_;
+}
+
+// The context's clip (a window's update area in a paint) beneath this graphics' own.
+void Graphics::clipAgain() {
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr_, &matrix);
+    const cairo_antialias_t aa = cairo_get_antialias(cr_);
+    cairo_reset_clip(cr_);
+    cairo_identity_matrix(cr_);
+    cairo_new_path(cr_);
+    cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+    Velmor::Platform::applyDCClip(cr_, dcClip_);
+    if (clipped_) {
+        cairo_rectangle(cr_, clip_.X, clip_.Y, std::max(clip_.Width, 0.0f), std::max(clip_.Height, 0.0f));
+        cairo_clip(cr_);
+    }
+    cairo_set_matrix(cr_, &matrix);
+    cairo_set_antialias(cr_, aa);
 }
 
 DrawingLog* Graphics::activeLog() const {
@@ -239,14 +258,7 @@ Status Graphics::SetClip(const RectF& rect, CombineMode mode) {
     }
     clipped_ = true;
     clip_ = r;
-    if (cr_) {
-        cairo_reset_clip(cr_);
-        cairo_identity_matrix(cr_);
-        cairo_new_path(cr_);
-        cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
-        cairo_rectangle(cr_, r.X, r.Y, std::max(r.Width, 0.0f), std::max(r.Height, 0.0f));
-        cairo_clip(cr_);
-    }
+    if (cr_) clipAgain();
     DrawOp op = opFor(mode == CombineModeIntersect ? "IntersectClip" : "SetClip", false);
     op.args = {r.X, r.Y, r.Width, r.Height};
     record(op);
@@ -255,7 +267,7 @@ Status Graphics::SetClip(const RectF& rect, CombineMode mode) {
 
 Status Graphics::ResetClip() {
     clipped_ = false;
-    if (cr_) cairo_reset_clip(cr_);
+    if (cr_) clipAgain();
     DrawOp op = opFor("ResetClip", false);
     record(op);
     return lastStatus_ = Ok;
@@ -539,6 +551,12 @@ void Graphics::pixelClip(int* left, int* top, int* right, int* bottom) const {
     *left = *top = 0;
     *right = crSurface_ ? cairo_image_surface_get_width(crSurface_) : 0;
     *bottom = crSurface_ ? cairo_image_surface_get_height(crSurface_) : 0;
+    if (dcClip_.clipped) {
+        *left = std::max<int>(*left, dcClip_.rect.left);
+        *top = std::max<int>(*top, dcClip_.rect.top);
+        *right = std::min<int>(*right, dcClip_.rect.right);
+        *bottom = std::min<int>(*bottom, dcClip_.rect.bottom);
+    }
     if (!clipped_) return;
     // Pixel i is inside when its centre (i + 0.5 on the surface) is.
     *left = std::max(*left, toIndex(std::ceil(double(clip_.X) - 0.5)));

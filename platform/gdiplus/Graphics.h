@@ -7,7 +7,8 @@
 // 1/6 em inside it, the padding MeasureString adds at each end.
 //
 // A Graphics keeps its own clip, smoothing and offset modes; it draws into whatever bitmap
-// its context has selected at the time of each call.
+// its context has selected at the time of each call, within the context's clip (a window's
+// update area while it paints).
 //
 // Threads: UI thread only.
 
@@ -18,6 +19,7 @@
 #include "platform/gdiplus/Image.h"
 #include "platform/gdiplus/Pen.h"
 #include "platform/gdiplus/StringFormat.h"
+#include "platform/gdiplus/gdi.h"
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
@@ -162,6 +164,7 @@ public:
 
 private:
     cairo_t* target();
+    void clipAgain();
     Velmor::Platform::DrawingLog* activeLog() const;
     bool antialias() const;
     bool halfOffset() const;
@@ -200,6 +203,7 @@ private:
     RectF clip_;
     Velmor::Platform::DrawingLog* log_ = nullptr;
     Velmor::Platform::DrawingLog* dcLog_ = nullptr;  // the context's log, read by target()
+    Velmor::Platform::DCClip dcClip_;                 // the context's clip, read by target()
     mutable Status lastStatus_ = Ok;
 };
 

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <mutex>
 #include <unordered_set>
@@ -20,6 +21,11 @@ struct HDC__ {
     cairo_surface_t* target = nullptr;  // window or caller surface (not a memory context)
     HBITMAP__* bitmap = nullptr;        // selected bitmap (memory context)
     Velmor::Platform::DrawingLog* log = nullptr;
+    // In a paint: the clip, the blits' rectangles, and whether anything else drew.
+    Velmor::Platform::DCClip clip;
+    bool painting = false;
+    bool drewOther = false;
+    std::vector<RECT> blits;
 
     cairo_surface_t* surface() const { return memory ? (bitmap ? bitmap->surface : nullptr) : target; }
 };
@@ -75,6 +81,36 @@ void recordBlit(HDC dst, const char* name, std::initializer_list<float> args, DW
     log->add(std::move(op));
 }
 
+// Every change of any context's clip gets a new serial (windows of several threads may paint).
+std::atomic<unsigned> g_clipSerial{0};
+
+// A blit into a context in a paint: the part it may change, clipped, and noted as drawn.
+// False when nothing of the destination can change.
+bool clipBlit(HDC dst, double* left, double* top, double* right, double* bottom) {
+    cairo_surface_t* s = dst->surface();
+    *left = std::max(*left, 0.0);
+    *top = std::max(*top, 0.0);
+    *right = std::min(*right, double(cairo_image_surface_get_width(s)));
+    *bottom = std::min(*bottom, double(cairo_image_surface_get_height(s)));
+    if (dst->clip.clipped) {
+        const RECT& c = dst->clip.rect;
+        *left = std::max(*left, double(c.left));
+        *top = std::max(*top, double(c.top));
+        *right = std::min(*right, double(c.right));
+        *bottom = std::min(*bottom, double(c.bottom));
+    }
+    if (*right <= *left || *bottom <= *top) return false;
+    // Past a few dozen blits the paint counts as drawing its whole area.
+    if (dst->painting && !dst->drewOther && dst->blits.size() >= 64) {
+        dst->drewOther = true;
+        dst->blits.clear();
+    }
+    if (dst->painting && !dst->drewOther)
+        dst->blits.push_back(RECT{LONG(std::floor(*left)), LONG(std::floor(*top)), LONG(std::ceil(*right)),
+                                  LONG(std::ceil(*bottom))});
+    return true;
+}
+
 // A copy of part of a surface, for blits whose source and destination are the same pixels.
 cairo_surface_t* copyOf(cairo_surface_t* src) {
     int w = cairo_image_surface_get_width(src), h = cairo_image_surface_get_height(src);
@@ -87,11 +123,12 @@ cairo_surface_t* copyOf(cairo_surface_t* src) {
     return s;
 }
 
-// Copies src through matrix m (source to destination) into dst, only where the destination
-// rectangle and the mapped source overlap: pixels the source does not cover stay as they are.
-void copyPixels(cairo_surface_t* dst, double dx, double dy, double dw, double dh,
+// Copies src through matrix m (source to destination) into the context dstDC, only where
+// the destination rectangle, the mapped source and the context's clip overlap: pixels the
+// source does not cover stay as they are.
+void copyPixels(HDC dstDC, double dx, double dy, double dw, double dh,
                 cairo_surface_t* src, const cairo_matrix_t& m, bool nearest) {
-    cairo_surface_t* source = src == dst ? copyOf(src) : cairo_surface_reference(src);
+    cairo_surface_t* dst = dstDC->surface();
     double sw = cairo_image_surface_get_width(src), sh = cairo_image_surface_get_height(src);
     double x0 = 0, y0 = 0, x1 = sw, y1 = sh;
     cairo_matrix_transform_point(&m, &x0, &y0);
@@ -100,7 +137,8 @@ void copyPixels(cairo_surface_t* dst, double dx, double dy, double dw, double dh
     double right = std::min(std::max(dx, dx + dw), std::max(x0, x1));
     double top = std::max(std::min(dy, dy + dh), std::min(y0, y1));
     double bottom = std::min(std::max(dy, dy + dh), std::max(y0, y1));
-    if (right > left && bottom > top) {
+    if (clipBlit(dstDC, &left, &top, &right, &bottom)) {
+        cairo_surface_t* source = src == dst ? copyOf(src) : cairo_surface_reference(src);
         cairo_t* cr = cairo_create(dst);
         cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
         cairo_rectangle(cr, left, top, right - left, bottom - top);
@@ -112,8 +150,8 @@ void copyPixels(cairo_surface_t* dst, double dx, double dy, double dw, double dh
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         cairo_paint(cr);
         cairo_destroy(cr);
+        cairo_surface_destroy(source);
     }
-    cairo_surface_destroy(source);
 }
 
 }  // namespace
@@ -186,7 +224,7 @@ BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, D
     cairo_surface_flush(src);
     cairo_matrix_t m;
     cairo_matrix_init_translate(&m, x - x1, y - y1);
-    copyPixels(dst, x, y, cx, cy, src, m, true);
+    copyPixels(hdc, x, y, cx, cy, src, m, true);
     return TRUE;
 }
 
@@ -208,7 +246,7 @@ BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdc
     cairo_matrix_init(&m, sx, 0, 0, sy, xDest - xSrc * sx, yDest - ySrc * sy);
     // Only the source rectangle is copied: clip the mapped source to it as well.
     double l = xDest, r = xDest + double(wDest), t = yDest, b = yDest + double(hDest);
-    copyPixels(dst, std::min(l, r), std::min(t, b), std::fabs(r - l), std::fabs(b - t), src, m,
+    copyPixels(hdcDest, std::min(l, r), std::min(t, b), std::fabs(r - l), std::fabs(b - t), src, m,
                true);
     return TRUE;
 }
@@ -278,13 +316,64 @@ void setDCDrawingLog(HDC hdc, DrawingLog* log) {
 
 DrawingLog* dcDrawingLog(HDC hdc) { return liveDC(hdc) ? hdc->log : nullptr; }
 
-cairo_surface_t* dcTarget(HDC hdc, DrawingLog** log) {
+cairo_surface_t* dcTarget(HDC hdc, DrawingLog** log, DCClip* clip) {
     if (!liveDC(hdc)) {
         if (log) *log = nullptr;
+        if (clip) *clip = DCClip();
         return nullptr;
     }
     if (log) *log = hdc->log;
+    if (clip) *clip = hdc->clip;
+    if (hdc->painting) hdc->drewOther = true;
     return hdc->surface();
+}
+
+void beginDCPaint(HDC hdc, const RECT& area) {
+    if (!liveDC(hdc)) return;
+    hdc->painting = true;
+    hdc->drewOther = false;
+    hdc->blits.clear();
+    hdc->clip.clipped = true;
+    hdc->clip.rect = area;
+    hdc->clip.serial = ++g_clipSerial;
+}
+
+bool endDCPaint(HDC hdc, std::vector<RECT>* drawn) {
+    if (!liveDC(hdc) || !hdc->painting) return false;
+    const RECT area = hdc->clip.rect;
+    hdc->painting = false;
+    hdc->clip = DCClip{false, RECT{0, 0, 0, 0}, ++g_clipSerial};
+    if (!drawn) return true;
+    if (hdc->drewOther) {
+        cairo_surface_t* s = hdc->surface();
+        const RECT whole{0, 0, cairo_image_surface_get_width(s), cairo_image_surface_get_height(s)};
+        const RECT r{std::max(area.left, whole.left), std::max(area.top, whole.top), std::min(area.right, whole.right),
+                     std::min(area.bottom, whole.bottom)};
+        if (r.right > r.left && r.bottom > r.top) drawn->push_back(r);
+    } else {
+        drawn->insert(drawn->end(), hdc->blits.begin(), hdc->blits.end());
+    }
+    hdc->blits.clear();
+    return true;
+}
+
+void applyDCClip(cairo_t* cr, const DCClip& clip) {
+    if (!clip.clipped) return;
+    const RECT& r = clip.rect;
+    cairo_new_path(cr);
+    cairo_rectangle(cr, double(r.left), double(r.top), double(std::max<LONG>(0, r.right - r.left)),
+                    double(std::max<LONG>(0, r.bottom - r.top)));
+    cairo_clip(cr);
+}
+
+GdiBridge windowDrawingBridge() {
+    GdiBridge b;
+    b.createPixelDC = createPixelDC;
+    b.deleteDC = ::DeleteDC;
+    b.readPixels = readDCPixels;
+    b.beginPaint = beginDCPaint;
+    b.endPaint = endDCPaint;
+    return b;
 }
 
 int liveGdiObjectCount() {

@@ -8,10 +8,13 @@
 // the table of live objects, so a stale or foreign handle fails the call instead of crashing.
 
 #include <cstdint>
+#include <vector>
 
+#include "platform/win32/WindowHost.h"
 #include "platform/win32/win32.h"
 
 typedef struct _cairo_surface cairo_surface_t;
+typedef struct _cairo cairo_t;
 
 struct HDC__;
 typedef HDC__* HDC;
@@ -69,13 +72,33 @@ bool getDCPixels(HDC hdc, DCPixels* out);
 // The same in the shape of the window layer's GdiBridge::readPixels.
 bool readDCPixels(HDC hdc, const uint32_t** data, int* width, int* height, int* strideBytes);
 
+// One paint on a window's context (BeginPaint to EndPaint): drawing on it is clipped to the
+// update area, and what is drawn is noted: a blit as its rectangle, any other drawing (a
+// Graphics or the window library's render engine on it) as the whole area.
+void beginDCPaint(HDC hdc, const RECT& area);
+// Ends the paint and gives the parts drawn, within the area and the picture; false for a
+// context that is not in a paint (it died in it, say).
+bool endDCPaint(HDC hdc, std::vector<RECT>* drawn);
+// The clip that every cairo context drawing on a context keeps beneath its own. `serial`
+// changes whenever the clip does, so that a context made earlier knows to clip again.
+struct DCClip {
+    bool clipped = false;
+    RECT rect{0, 0, 0, 0};
+    unsigned serial = 0;
+};
+// Clips cr to it (nothing when it does not clip).
+void applyDCClip(cairo_t* cr, const DCClip& clip);
+// The window layer's bridge to these contexts (creation, pixels, paints).
+GdiBridge windowDrawingBridge();
+
 // Records the GDI calls on this context, and the drawing of every Graphics made on it, into
 // log (null switches recording off). Drawing still happens.
 void setDCDrawingLog(HDC hdc, DrawingLog* log);
 DrawingLog* dcDrawingLog(HDC hdc);
 // Both at once (one handle check), for Graphics on a context: answers the surface and sets
-// *log to the context's log.
-cairo_surface_t* dcTarget(HDC hdc, DrawingLog** log);
+// *log to the context's log, and *clip (when asked) to its clip. It counts as drawing on the
+// context: its caller is about to draw.
+cairo_surface_t* dcTarget(HDC hdc, DrawingLog** log, DCClip* clip = nullptr);
 
 // Number of live contexts and bitmaps, for leak checks in tests.
 int liveGdiObjectCount();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace Velmor {
 namespace Platform {
@@ -38,8 +39,13 @@ HDC windowDC(detail::Window* w) {
     return w->dc;
 }
 
-void present(HWND h) {
-    if (WindowHost* host = windowHost()) host->windowPresented(h);
+void present(HWND h, const RECT& changed) {
+    if (empty(changed)) return;
+    if (WindowHost* host = windowHost()) host->windowPresented(h, changed);
+}
+
+void presentAll(HWND h) {
+    if (detail::Window* w = detail::win(h)) present(h, RECT{0, 0, w->width(), w->height()});
 }
 }  // namespace
 
@@ -160,12 +166,30 @@ HDC BeginPaint(HWND h, LPPAINTSTRUCT ps) {
     w->paintDelivered = false;
     w->invalid = RECT{0, 0, 0, 0};
     ps->hdc = windowDC(w);
+    // As on Windows, the paint draws only inside the update area: what lies outside was not
+    // invalidated, and the screen shows only what a paint reports as changed.
+    if (ps->hdc && g_bridge.beginPaint) g_bridge.beginPaint(ps->hdc, ps->rcPaint);
     return ps->hdc;
 }
 
-BOOL EndPaint(HWND h, const PAINTSTRUCT*) {
+BOOL EndPaint(HWND h, const PAINTSTRUCT* ps) {
     if (!win(h)) return FALSE;
-    present(h);
+    if (ps && ps->hdc && g_bridge.endPaint) {
+        // The parts the paint drew, not the whole update area: a view that copies a few
+        // changed strips of its own picture changes only those.
+        std::vector<RECT> drawn;
+        if (g_bridge.endPaint(ps->hdc, &drawn)) {
+            for (const RECT& r : drawn) present(h, r);
+            return TRUE;
+        }
+        // The context went with a new size in the paint: all of it may have changed.
+        presentAll(h);
+        return TRUE;
+    }
+    if (ps)
+        present(h, ps->rcPaint);
+    else
+        presentAll(h);
     return TRUE;
 }
 
@@ -176,7 +200,7 @@ HDC GetDC(HWND h) {
 
 int ReleaseDC(HWND h, HDC) {
     if (!win(h)) return 0;
-    present(h);
+    presentAll(h);  // drawing through GetDC is not tracked
     return 1;
 }
 
@@ -218,6 +242,6 @@ BOOL UpdateLayeredWindow(HWND h, HDC, POINT* pptDst, SIZE* psize, HDC hdcSrc, PO
         }
         w->layeredSet = true;
     }
-    present(h);
+    presentAll(h);
     return TRUE;
 }

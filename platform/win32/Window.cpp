@@ -752,7 +752,7 @@ BOOL ShowWindow(HWND h, int cmd) {
         sendShow(w, false, 0);
         if ((w = win(h))) {
             releaseFocusFrom(w);
-            if (Window* p = win(w->isChild() ? w->parent : nullptr)) invalidate(p, nullptr);
+            if (Window* p = win(w->isChild() ? w->parent : nullptr)) invalidate(p, &w->rect);
         }
         return TRUE;
     }
@@ -908,7 +908,12 @@ BOOL SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags) 
         raiseTopLevel(h);
     }
     if (moved || sized) {
-        if (Window* p = win(w->isChild() ? w->parent : nullptr)) invalidate(p, nullptr);
+        if (Window* p = win(w->isChild() ? w->parent : nullptr)) {
+            // The parent shows again where the child was, and under where it is now.
+            const RECT before = w->rect;
+            invalidate(p, &before);
+            invalidate(p, &r);
+        }
         w->rect = r;
         if (sized) resizeBuffer(w);
         if (!(flags & SWP_NOREDRAW) || sized) invalidate(w, nullptr);

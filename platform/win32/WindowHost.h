@@ -2,9 +2,9 @@
 // What a display back end sees of the window layer, and what it provides to it.
 //
 // The back end registers a WindowHost; the layer tells it when windows appear, change and
-// present a new picture. Pictures are the windows' back buffers (premultiplied ARGB32, one
-// per window, children included); a back end composes a top-level window from its own
-// buffer and its visible children's, bottom to top.
+// present a new picture, and which part of the picture changed. Pictures are the windows'
+// back buffers (premultiplied ARGB32, one per window, children included); a back end
+// composes a top-level window from its own buffer and its visible children's, bottom to top.
 //
 // Threads: UI thread only.
 
@@ -24,6 +24,10 @@ struct GdiBridge {
     BOOL (*deleteDC)(HDC hdc) = nullptr;
     // Reads a context's pixels (premultiplied ARGB32).
     bool (*readPixels)(HDC hdc, const uint32_t** data, int* width, int* height, int* strideBytes) = nullptr;
+    // One paint on a window's context (BeginPaint to EndPaint): drawing is clipped to the
+    // update area, and endPaint gives the parts the paint drew (false when it cannot tell).
+    void (*beginPaint)(HDC hdc, const RECT& area) = nullptr;
+    bool (*endPaint)(HDC hdc, std::vector<RECT>* drawn) = nullptr;
 };
 void setGdiBridge(const GdiBridge& bridge);
 const GdiBridge& gdiBridge();
@@ -37,8 +41,9 @@ public:
     virtual void windowShown(HWND, bool visible) {}
     // Position or size changed (GetWindowRect gives the new rectangle).
     virtual void windowMoved(HWND) {}
-    // A window (top-level or child) has a new picture.
-    virtual void windowPresented(HWND) {}
+    // A window (top-level or child) has a new picture; only `changed` (client coordinates,
+    // not empty) may differ from what it presented before.
+    virtual void windowPresented(HWND, const RECT& changed) {}
     virtual void windowTitleChanged(HWND) {}
     virtual void windowIconChanged(HWND) {}
     // Z-order or activation of top-level windows changed.

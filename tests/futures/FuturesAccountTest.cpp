@@ -171,6 +171,11 @@ TEST(FuturesAccountFigures, FreeMargin) {
     EXPECT_DOUBLE_EQ(a.getFreeMargin(true, "this", false), 1);
     a.btc.fixed.contracts[1].profit = -2;
     EXPECT_DOUBLE_EQ(a.getFreeMargin(true, "this", false), -1);
+    // The free balance counts too: an account whose only contract holds a position of 0.1649
+    // (its balance, as the exchange sends it) and an order of 0.1 can add 5.16 less the order.
+    a.btc.fixed.balance = 5.16;
+    a.btc.fixed.contracts = {row("this", 0, 0.1649, 0.1, 0.1649)};
+    EXPECT_NEAR(a.getFreeMargin(true, "this", false), 5.06, 1e-12);
     // Cross: the equity less the held margin.
     a.ltc.cross.accountRights = 4;
     a.ltc.cross.profitUnreal = 1;

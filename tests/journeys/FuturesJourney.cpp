@@ -1,7 +1,9 @@
 // The futures journey: a trader of the international site moves coins to the futures account,
-// opens a long with a limit order under the book, watches the position's profit follow the contract's price,
-// closes it, and switches the lever rate and the margin mode: refused while the position is
-// held (nothing is sent), accepted once it is closed.
+// opens a long with a limit order over the book (it fills at once at the book's asks), watches
+// the position's profit follow the contract's price, closes it at the book's bids and finds the
+// realised profit where the profit cell stood, and switches the lever rate and the margin mode:
+// refused while the position is held (nothing is sent), accepted once it is closed. Nothing at
+// the exchange is driven but through the program, except the prices pushed to move the profit.
 #include "FuturesJourney.h"
 
 #include <chrono>
@@ -102,8 +104,13 @@ Step internationalSiteTab() {
             }};
 }
 
+// The chart's volume pane under the price (right of the order window), and the green and red
+// of rising and falling bars.
+const ScreenRect kVolumeBars{280, 395, 510, 60};
+constexpr uint32_t kRisingGreen = 0x1BD357, kFallingRed = 0xE82F2F;
+
 Step chooseContract() {
-    return {"this week's BTC contract chosen: the futures order window opens", [](Journey& j) {
+    return {"this week's BTC contract chosen: the futures order window opens, the chart shows its volume", [](Journey& j) {
                 // The list opens under the pointer as it comes over the coin's name, and any click
                 // on the list closes it: the trader moves there, waits for it, and picks a row.
                 Screen::move(kCoinTitleX, kCoinTitleY);
@@ -112,7 +119,16 @@ Step chooseContract() {
                 Screen::click(list.rect.x + kThisWeekBtcDx, list.rect.y + kThisWeekBtcDy);
                 Screen::move(kRestX, kRestY);
                 TopWindow order;
-                return expect(waitForWindow(j, "FuturesTradeWnd", &order), "no futures order window");
+                if (!waitForWindow(j, "FuturesTradeWnd", &order)) return std::string("no futures order window");
+                // The contract's own bars, with its volume in contracts.
+                return expect(j.waitFor(
+                                  [&] {
+                                      return j.screen().countColour(kVolumeBars, kRisingGreen, 60) +
+                                                 j.screen().countColour(kVolumeBars, kFallingRed, 60) >
+                                             300;
+                                  },
+                                  kSeenMs),
+                              "the volume pane shows no bars");
             }};
 }
 
@@ -137,40 +153,45 @@ Step transfer() {
             }};
 }
 
-std::string firstOpenOrderId(Journey& j) {
-    const std::string text = j.exchange().control("futures/orders", std::string(R"({"userId":")") + kTraderId + "\"}");
-    const size_t at = text.find("\"orderId\":");
-    if (at == std::string::npos || text.find("\"status\":0") == std::string::npos) return "";
-    return std::to_string(std::atoll(text.c_str() + at + 10));
+// The trader's futures orders at the exchange, as flat objects of the control route's answer.
+std::string simOrders(Journey& j) {
+    return j.exchange().control("futures/orders", std::string(R"({"userId":")") + kTraderId + "\"}");
 }
 
-Step openLong(std::shared_ptr<std::string> orderId) {
-    return {"a limit order for 10 long contracts 3 % under the book: it rests", [orderId](Journey& j) {
-                // Under the best bid, inside the contract's price limits (5 % either side):
-                // the order rests at any hour the market is at.
-                const double price = std::floor(bookTop(j, "com", "btc", "this_week").bid * 0.97 * 100) / 100;
+// The last order of the exchange's list: the text from its opening brace.
+std::string lastOrder(const std::string& orders) {
+    const size_t at = orders.rfind("{\"amount\"");
+    return at == std::string::npos ? std::string() : orders.substr(at);
+}
+
+Step openLong() {
+    return {"a limit buy of 10 long contracts 1 % over the book fills at once, at the book's asks: the position is listed",
+            [](Journey& j) {
+                // Over the best ask, inside the contract's price limits (5 % either side): the
+                // order crosses the book at any hour the market is at.
+                const double ask = bookTop(j, "com", "btc", "this_week").ask;
+                const double limit = std::floor(ask * 1.01 * 100) / 100;
                 Screen::click(kPriceX, kPriceY);
-                typeAndSee(j, ScreenRect{kPriceX - 45, kPriceY - 10, 90, 20}, priceText(price));
+                typeAndSee(j, ScreenRect{kPriceX - 45, kPriceY - 10, 90, 20}, priceText(limit));
                 Screen::click(kAmountX, kAmountY);
                 typeAndSee(j, ScreenRect{kAmountX - 45, kAmountY - 10, 90, 20}, "10");
                 j.screenshot("form-filled");
                 Screen::click(kOpenLongX, kOpenLongY);
-                if (!j.waitFor([&] { return !(*orderId = firstOpenOrderId(j)).empty(); }, kSeenMs))
-                    return std::string("no open order at the exchange");
-                const std::string orders = j.exchange().control("futures/orders", std::string(R"({"userId":")") + kTraderId + "\"}");
-                if (std::fabs(numberAfter(orders, "price") - price) > 0.005 || numberAfter(orders, "amount") != 10 ||
-                    numberAfter(orders, "type") != 1)
-                    return "the exchange's order is not an open long of 10 at " + priceText(price) + ": " + orders;
-                return expect(requestsTo(j, "future/api/trade.do") == 1, "not one order request");
-            }};
-}
-
-Step filledPosition(std::shared_ptr<std::string> orderId) {
-    return {"the exchange fills it: the long position is listed", [orderId](Journey& j) {
-                j.exchange().control("futures/fill",
-                                     std::string(R"({"userId":")") + kTraderId + R"(","orderId":")" + *orderId + "\"}");
-                return expect(j.waitFor([&] { return j.screen().countColour(kFirstPositionRow, kLongGreen, 40) > 20; },
-                                        kSeenMs),
+                std::string order;
+                if (!j.waitFor([&] { return !(order = lastOrder(simOrders(j))).empty(); }, kSeenMs))
+                    return std::string("no order at the exchange");
+                if (requestsTo(j, "future/api/trade.do") != 1) return std::string("not one order request");
+                if (numberAfter(order, "type") != 1 || numberAfter(order, "amount") != 10 || std::fabs(numberAfter(order, "price") - limit) > 0.005)
+                    return "the exchange's order is not an open long of 10 at " + priceText(limit) + ": " + order;
+                if (numberAfter(order, "status") != 2) return "the order did not fill at once: " + order;
+                // Filled against the asks, best first (the book moves a little between the look
+                // and the order): near the best ask, far under its own limit.
+                const double average = numberAfter(order, "priceAvg");
+                if (average < ask * 0.997 || average > ask * 1.003)
+                    return "the order filled at " + priceText(average) + " on average, not at the book (best ask " + priceText(ask) + ")";
+                j.figure("10 contracts bought at " + priceText(average) + " on average, best ask " + priceText(ask) + ", limit " +
+                         priceText(limit));
+                return expect(j.waitFor([&] { return j.screen().countColour(kFirstPositionRow, kLongGreen, 40) > 20; }, kSeenMs),
                               "no long position row");
             }};
 }
@@ -228,13 +249,36 @@ Step switchesRefused() {
 }
 
 Step closePosition() {
-    return {"close all at market: the position is gone", [](Journey& j) {
+    return {"close all at market: the position is gone, realised at the book's bids as the profit cell stood", [](Journey& j) {
+                // The profit cell values the position at the contract's last price, as the
+                // exchange does; closing sells at the bids, a tick under it. The market moves on
+                // meanwhile: a few hundredths of a dollar a second, a few ten-thousandths of a
+                // coin on 10 contracts. Valued at the index instead, they were apart by the
+                // contract's premium (some thousandths of a coin).
+                const double unrealised = numberAfter(simState(j), "profitUnreal");
+                const double bid = bookTop(j, "com", "btc", "this_week").bid;
+                const int accountReads = requestsTo(j, "future/api/userinfo.do");
+                j.screenshot("profit-before-closing");
                 Screen::click(kCloseAllX, kCloseAllY);
                 if (!j.waitFor([&] { return !holdsPositions(simState(j)); }, kSeenMs))
                     return std::string("the exchange still holds the position");
                 if (requestsTo(j, "future/api/futureDealAll.do") != 1) return std::string("not one close-all request");
-                return expect(j.waitFor([&] { return j.screen().countColour(kFirstPositionRow, kLongGreen, 40) < 5; }, kSeenMs),
-                              "the closed position is still listed");
+                const std::string close = lastOrder(simOrders(j));
+                const double average = numberAfter(close, "priceAvg"), realised = numberAfter(close, "closeProfit");
+                char figure[160];
+                std::snprintf(figure, sizeof figure, "closed at %.2f on average (best bid %.2f): realised %.5f, unrealised before %.5f",
+                              average, bid, realised, unrealised);
+                j.figure(figure);
+                if (average < bid * 0.997 || average > bid * 1.003) return "not closed at the book: " + std::string(figure);
+                if (std::fabs(realised - unrealised) > 0.001) return "the realised profit is not the profit shown: " + std::string(figure);
+                if (!j.waitFor([&] { return j.screen().countColour(kFirstPositionRow, kLongGreen, 40) < 5; }, kSeenMs))
+                    return std::string("the closed position is still listed");
+                if (numberAfter(simState(j), "profitReal") != realised)
+                    return std::string("the exchange's account does not carry the realised profit");
+                // The account bar's realised profit follows once the program reads the account again.
+                const bool read = j.waitFor([&] { return requestsTo(j, "future/api/userinfo.do") > accountReads; }, kSeenMs);
+                j.screenshot("realised");
+                return expect(read, "the program did not read the futures account again");
             }};
 }
 
@@ -265,7 +309,6 @@ Step switchesAccepted() {
 }  // namespace
 
 std::vector<Step> futuresJourney() {
-    auto orderId = std::make_shared<std::string>();
     return {
         startProgram(),
         mainFrameLive(false),
@@ -274,8 +317,7 @@ std::vector<Step> futuresJourney() {
         passwordLogin("trader@velmor.test", "velmor-demo", false),
         chooseContract(),
         transfer(),
-        openLong(orderId),
-        filledPosition(orderId),
+        openLong(),
         profitFollowsPrice(),
         switchesRefused(),
         closePosition(),

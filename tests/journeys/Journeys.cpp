@@ -411,11 +411,14 @@ const char* const kTraderId = "100100";
 const ScreenRect kFirstOrderRow{140, 684, 900, 20};
 constexpr int kFirstOrderCancelX = 167, kFirstOrderCancelY = 694;
 constexpr uint32_t kBuyRowGreen = 0x068814;
+constexpr uint32_t kSellRowRed = 0xFF0000;
+// The trade panel's tree: the finished orders ("历史委托").
+constexpr int kHistoryTabX = 51, kHistoryTabY = 697;
 
 // The trader's open cn BTC orders at the exchange, as {id, rate, amount, dealAmount, status}.
 struct SimOrder {
     std::string id;
-    double rate = 0, amount = 0, dealAmount = 0;
+    double rate = 0, amount = 0, dealAmount = 0, avgRate = 0;
     int status = 0;
 };
 
@@ -438,6 +441,7 @@ std::vector<SimOrder> simOrders(Journey& j) {
         o.rate = number(obj, "rate");
         o.amount = number(obj, "amount");
         o.dealAmount = number(obj, "dealAmount");
+        o.avgRate = number(obj, "avgRate");
         o.status = static_cast<int>(number(obj, "status"));
         out.push_back(o);
         at = end;
@@ -445,25 +449,36 @@ std::vector<SimOrder> simOrders(Journey& j) {
     return out;
 }
 
+// Types a limit order into the order window's side shown (both sides have their fields at the
+// same places) and sends it.
+void typeLimitOrder(Journey& j, double price, const char* amount) {
+    Screen::click(kBuyPriceX, kBuyPriceY);
+    Screen::type(priceText(price));
+    Screen::click(kBuyAmountX, kBuyAmountY);
+    Screen::type(amount);
+    Screen::click(kTradePasswordX, kTradePasswordY);
+    Screen::type("123456");
+    j.screenshot("form-filled");
+    Screen::click(kBuyButtonX, kBuyButtonY);
+}
+
+// A buy 3 % under the best bid: it rests at whatever hour the market is at.
+double restingBuyPrice(Journey& j) { return std::floor(bookTop(j, "cn", "btc").bid * 0.97 * 100) / 100; }
+
 std::vector<Step> spot() {
     auto order = std::make_shared<SimOrder>();
     auto balance = std::make_shared<uint64_t>(0);
+    auto price = std::make_shared<double>(0);
     return {
         startProgram(),
         mainFrameLive(false),
         loginWindowOpens(),
         passwordLogin("trader@velmor.test", "velmor-demo", false),
-        {"a limit buy of 0.1 BTC at 4000 is placed and the cash balance drops",
-         [order](Journey& j) {
+        {"a limit buy of 0.1 BTC 3 % under the book is placed: it rests and the cash balance drops",
+         [order, price](Journey& j) {
              const uint64_t cashBefore = j.screen().regionHash(kFirstBalance);
-             Screen::click(kBuyPriceX, kBuyPriceY);
-             Screen::type("4000");
-             Screen::click(kBuyAmountX, kBuyAmountY);
-             Screen::type("0.1");
-             Screen::click(kTradePasswordX, kTradePasswordY);
-             Screen::type("123456");
-             j.screenshot("form-filled");
-             Screen::click(kBuyButtonX, kBuyButtonY);
+             *price = restingBuyPrice(j);
+             typeLimitOrder(j, *price, "0.1");
              std::vector<SimOrder> orders;
              if (!j.waitFor(
                      [&] {
@@ -474,8 +489,8 @@ std::vector<Step> spot() {
                  return std::string("no order reached the exchange");
              if (orders.size() != 1) return "the exchange got " + std::to_string(orders.size()) + " orders, not one";
              *order = orders[0];
-             if (order->rate != 4000 || order->amount != 0.1 || order->status != 0)
-                 return std::string("the exchange's order is not an open 0.1 at 4000");
+             if (std::fabs(order->rate - *price) > 0.005 || order->amount != 0.1 || order->status != 0)
+                 return "the exchange's order is not an open 0.1 at " + priceText(*price);
              return expect(j.waitFor([&] { return j.screen().regionHash(kFirstBalance) != cashBefore; }, kLiveMs),
                            "the cash balance on the order window did not change");
          }},
@@ -518,22 +533,47 @@ std::vector<Step> spot() {
                                      kLiveMs),
                            "the cancelled order stayed in the open orders");
          }},
-        {"the session has expired at the exchange: the next order opens the login window",
+        {"a limit sell of 0.1 BTC 1 % under the best bid fills at once, at the book's prices",
          [](Journey& j) {
+             const uint64_t before = j.screen().regionHash(kFirstBalance);
+             const double bid = bookTop(j, "cn", "btc").bid;
+             const double limit = std::floor(bid * 0.99 * 100) / 100;
+             typeLimitOrder(j, limit, "0.1");
+             std::vector<SimOrder> orders;
+             if (!j.waitFor(
+                     [&] {
+                         orders = simOrders(j);
+                         return orders.size() == 2;
+                     },
+                     kLiveMs))
+                 return std::string("no sell reached the exchange");
+             const SimOrder& sell = orders[1];
+             if (sell.status != 2 || sell.dealAmount != 0.1) return std::string("the exchange did not fill the whole sell at once");
+             // Filled against the bids, best first (the book moves a little between the look and
+             // the order): near the best bid, far above its own limit.
+             char why[160];
+             std::snprintf(why, sizeof why, "the sell filled at %.2f on average: not at the book (best bid %.2f, limit %.2f)",
+                           sell.avgRate, bid, limit);
+             if (sell.avgRate < bid * 0.997 || sell.avgRate > bid * 1.003) return std::string(why);
+             if (!j.waitFor([&] { return j.screen().regionHash(kFirstBalance) != before; }, kLiveMs))
+                 return std::string("the BTC balance on the order window did not change");
+             // The finished orders list it under the cancelled buy: a red sell row.
+             Screen::click(kHistoryTabX, kHistoryTabY);
+             // (Rows are 25 pixels apart.)
+             const ScreenRect firstTwoRows{kFirstOrderRow.x, kFirstOrderRow.y, kFirstOrderRow.w, kFirstOrderRow.h + 25};
+             return expect(j.waitFor([&] { return j.screen().countColour(firstTwoRows, kSellRowRed, 40) > 20; }, kLiveMs),
+                           "no sell row in the finished orders");
+         }},
+        {"the session has expired at the exchange: the next order opens the login window",
+         [price](Journey& j) {
              j.exchange().control("spot/refuse", R"({"path":"api/trade_v2.do","code":10216})");
              Screen::click(kBuyTabX, kBuyTabY);
              if (!j.waitFor([&] { return j.screen().countColour(kSpotOrderWindow, kBuyGreen, 40) > 1000; }, kLiveMs))
                  return std::string("the buy side did not open");
-             Screen::click(kBuyPriceX, kBuyPriceY);
-             Screen::type("4000");
-             Screen::click(kBuyAmountX, kBuyAmountY);
-             Screen::type("0.1");
-             Screen::click(kTradePasswordX, kTradePasswordY);
-             Screen::type("123456");
-             Screen::click(kBuyButtonX, kBuyButtonY);
+             typeLimitOrder(j, *price, "0.1");
              if (!j.waitFor([&] { return loginWindow(j).xid != 0; }, kLiveMs))
                  return std::string("no login window after the expired session");
-             return expect(simOrders(j).size() == 1, "the refused order was placed after all");
+             return expect(simOrders(j).size() == 2, "the refused order was placed after all");
          }},
     };
 }

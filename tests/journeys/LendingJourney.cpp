@@ -1,8 +1,8 @@
 // Journey 6: margin lending. The trader borrows 1000 CNY from the account bar, finds the
-// borrow among those not yet lent in the loan management window, the exchange lends it, the
+// borrow in the loan management window, the exchange lends it by itself within seconds, the
 // trader repays it in full from the borrows awaiting repayment, and the borrow history shows
 // it repaid with its repayment record. The exchange's own record of the loan is checked at
-// each step beside the screen.
+// each step beside the screen; nothing at the exchange is driven but through the program.
 #include "LendingJourney.h"
 
 #include <chrono>
@@ -68,6 +68,7 @@ struct SimLoan {
     std::string id;
     int status = -9, repayStatus = -9;
     double amount = 0, repayAmount = 0;
+    double createdDate = 0, lentDate = 0;  // ms since the epoch, the exchange's clock
     int records = 0;
 };
 
@@ -87,6 +88,8 @@ SimLoan simLoan(Journey& j) {
     loan.repayStatus = static_cast<int>(numberAfter(text, "repayStatus", loans));
     loan.amount = numberAfter(text, "amount", loans);
     loan.repayAmount = numberAfter(text, "repayAmount", loans);
+    loan.createdDate = numberAfter(text, "createdDate", loans);
+    loan.lentDate = numberAfter(text, "lentDate", loans);
     const size_t records = text.find("\"records\":[");
     for (size_t at = records; records != std::string::npos && (at = text.find("\"borrowOrdersId\"", at + 1)) != std::string::npos;)
         ++loan.records;
@@ -172,7 +175,7 @@ std::vector<Step> lendingJourney() {
                                      kBoundMs),
                            "no green success line in the borrow window");
          }},
-        {"the loan management window shows it among the borrows not yet lent",
+        {"the loan management window shows it: not yet lent, or already awaiting repayment",
          [](Journey& j) {
              const TopWindow borrow = shownWindow(j, "SpotBorrowWnd");
              clickIn(borrow, kBorrowClose);
@@ -183,14 +186,24 @@ std::vector<Step> lendingJourney() {
              const TopWindow w = placedWindow(j, "LoanManageWnd");
              if (w.xid == 0) return std::string("no loan management window");
              // The page of borrows not yet lent comes first; its row carries a blue cancel link.
-             return expect(j.waitFor([&] { return j.screen().countColour(rectIn(w, kFirstRow, 880, 24), kLinkBlue, 40) > 20; },
+             // The exchange lends within seconds: by the time the page is drawn the borrow may
+             // have gone to the borrows awaiting repayment, where the next step finds it.
+             const ScreenRect row = rectIn(w, kFirstRow, 880, 24);
+             return expect(j.waitFor([&] { return j.screen().countColour(row, kLinkBlue, 40) > 20 || simLoan(j).status == 2; },
                                      kBoundMs),
                            "no borrow row with its cancel link");
          }},
-        {"the exchange lends it: the borrows awaiting repayment show it",
+        {"the exchange lends it by itself within seconds: the borrows awaiting repayment show it",
          [](Journey& j) {
-             const SimLoan loan = simLoan(j);
-             j.exchange().control("lending/lend", std::string(R"({"userId":")") + kTraderId + R"(","id":")" + loan.id + "\"}");
+             SimLoan loan;
+             if (!j.waitFor(
+                     [&] {
+                         loan = simLoan(j);
+                         return loan.status == 2;
+                     },
+                     kBoundMs))
+                 return std::string("the exchange did not lend the borrow");
+             j.figure("borrow lent by the exchange " + msText(loan.lentDate - loan.createdDate) + " after it was placed");
              const TopWindow w = shownWindow(j, "LoanManageWnd");
              const ScreenRect row = rectIn(w, kFirstRow, 880, 24);
              clickIn(w, kTabWaitingRepay);

@@ -196,6 +196,21 @@ long ProgramRun::residentKb() const {
     return 0;
 }
 
+double ProgramRun::cpuSeconds() const {
+    if (pid_ <= 0) return -1;
+    const std::string stat = readFile("/proc/" + std::to_string(pid_) + "/stat");
+    // The command's name (in parentheses) may hold spaces: the fields count from after it.
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream in(stat.substr(close + 1));
+    std::string field;
+    unsigned long long user = 0, system = 0;
+    // Fields 3 to 13, then utime (14) and stime (15).
+    for (int i = 3; i <= 13; ++i) in >> field;
+    if (!(in >> user >> system)) return -1;
+    return double(user + system) / double(sysconf(_SC_CLK_TCK));
+}
+
 std::string ProgramRun::output() const {
     return readFile(out_ + "/velmor" + (runs_ <= 1 ? "" : "-" + std::to_string(runs_)) + ".stdout");
 }

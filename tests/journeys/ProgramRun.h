@@ -42,6 +42,8 @@ public:
     void kill();
     // Resident memory now, in kB (0 when unknown).
     long residentKb() const;
+    // CPU time the process has used so far (user and system), in seconds; -1 when unknown.
+    double cpuSeconds() const;
     // What the program wrote so far.
     std::string output() const;
     std::string errors() const;

@@ -3,8 +3,8 @@
 // its links stay up but go silent. Each time the program says on its terminal that it
 // reconnects; during the cut its title band says that the prices are not live, the seconds
 // counting, and once the exchange takes it again the notice is gone and the board is live.
-// Beside that, the runner's figures: push to pixels on the board's cn BTC cell and the
-// program's memory.
+// Beside that, the runner's figures: the program's CPU with the live market shown (on the
+// chart and on the board), push to pixels on the board's cn BTC cell and the program's memory.
 #include "PushOutageJourney.h"
 
 #include <algorithm>
@@ -94,6 +94,9 @@ Step pushToPixels() {
                 if (!j.waitFor([&] { return j.screen().regionHash(kCnBtcLast) != shown; }, kLiveMs))
                     return std::string("the first ticker did not reach the board");
                 std::vector<double> ms;
+                // Beside the latency (which a busy machine stretches), the program's own CPU per
+                // ticker: from the push's bytes to its pixels, every thread of the program.
+                const double cpuBefore = j.program().cpuSeconds();
                 for (int i = 0; i < 200; ++i) {
                     const uint64_t before = j.screen().regionHash(kCnBtcLast);
                     std::string reply, error;
@@ -118,14 +121,39 @@ Step pushToPixels() {
                     ms.push_back((std::chrono::duration_cast<std::chrono::nanoseconds>(seen.time_since_epoch()).count() -
                                   sentNs) / 1e6);
                 }
+                const double cpuPerTicker = (j.program().cpuSeconds() - cpuBefore) / 200.0;
                 // The board shows the last of ours (cn BTC at 4313.10) before the stream goes on.
                 j.screenshot("last-ticker");
                 j.exchange().control("live/pause", R"({"paused":false})");
                 std::sort(ms.begin(), ms.end());
-                char text[160];
+                char text[200];
                 std::snprintf(text, sizeof text,
                               "push to pixels over 200 tickers: median %.1f ms, p99 %.1f ms (goal: median < 20 ms)",
                               ms[ms.size() / 2], ms[ms.size() * 99 / 100]);
+                j.figure(text);
+                if (cpuBefore >= 0) {
+                    std::snprintf(text, sizeof text, "the program's CPU per pushed ticker, push to pixels: %.2f ms",
+                                  1000.0 * cpuPerTicker);
+                    j.figure(text);
+                }
+                return std::string();
+            }};
+}
+
+// The program's CPU over a while of the live market (its pushes keep coming), as a share of
+// one core.
+Step cpuWithTheLiveMarket(const std::string& shown) {
+    return {"CPU with the live market shown (" + shown + ")", [shown](Journey& j) {
+                constexpr int kOverMs = 10000;
+                const double before = j.program().cpuSeconds();
+                const auto start = Clock::now();
+                std::this_thread::sleep_for(std::chrono::milliseconds(kOverMs));
+                const double used = j.program().cpuSeconds() - before;
+                const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+                if (before < 0 || used < 0) return std::string("no CPU figure for the program");
+                char text[200];
+                std::snprintf(text, sizeof text, "CPU with the live market shown (%s): %.2f %% of a core over %.0f s",
+                              shown.c_str(), 100.0 * used / wall, wall);
                 j.figure(text);
                 return std::string();
             }};
@@ -142,7 +170,9 @@ std::vector<Step> pushOutageJourney() {
     return {
         startProgram(),
         mainFrameLive(false),
+        cpuWithTheLiveMarket("chart, depth and trades"),
         boardShown(),
+        cpuWithTheLiveMarket("the market board"),
         pushToPixels(),
         {"push side cut and refusing for 10 s: the program says it reconnects",
          [outage](Journey& j) {

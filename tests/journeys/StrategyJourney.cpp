@@ -115,15 +115,11 @@ TopWindow kindsList(Journey& j) {
     return TopWindow{};
 }
 
+// The trader's account has strategy trading opened at the exchange (its user information says
+// so); the order window refuses strategy orders for accounts without it.
 Step loginWithStrategiesOpen() {
     Step login = passwordLogin("trader@velmor.test", "velmor-demo", false);
     login.name = "password login of a trader whose account has strategy trading opened";
-    auto run = login.run;
-    login.run = [run](Journey& j) {
-        // Bit 6 of the user's setting flags: strategy orders allowed.
-        j.exchange().control("rest/state", std::string(R"({"userId":")") + kTraderId + R"(","settingFlag":64})");
-        return run(j);
-    };
     return login;
 }
 
@@ -145,10 +141,19 @@ Step placeKind(const Kind& kind) {
                                             kSpotOrderWindow.w, 30};
                 if (!j.waitFor([&] { return j.screen().countColour(bottomEdge, kBuyGreen, 40) > 1000; }, kShowMs))
                     return std::string("the order window did not take the panel of the kind");
+                // The list gone, the panel takes the keys; each entry is seen before the next (a
+                // busy machine draws late, and a click that came before the edit would lose it).
+                if (!j.waitFor([&] { return kindsList(j).xid == 0; }, kShowMs)) return std::string("the kinds list stayed open");
                 for (size_t row = 0; row < kind.rows.size(); ++row) {
                     if (!kind.rows[row]) continue;
-                    Screen::click(kEditX, kPanelRowY0 + kPanelRowPitch * static_cast<int>(row));
-                    Screen::type(kind.rows[row]);
+                    const int y = kPanelRowY0 + kPanelRowPitch * static_cast<int>(row);
+                    const ScreenRect field{kEditX - 70, y - 12, 140, 24};
+                    Screen::click(kEditX, y);
+                    if (typeAndSee(j, field, kind.rows[row])) continue;
+                    // Typed before the edit had the focus: once more, as a user would.
+                    Screen::click(kEditX, y);
+                    if (!typeAndSee(j, field, kind.rows[row]))
+                        return "the " + std::string(kind.words) + " panel's entry " + std::to_string(row + 1) + " does not show what was typed";
                 }
                 Screen::click(kEditX, kOrderWindowTop + kind.windowHeight - kPasswordFromBottom);
                 Screen::type("123456");

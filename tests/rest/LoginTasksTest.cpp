@@ -100,6 +100,27 @@ TEST_F(LoginTasksTest, UserInfoForAnAccountStoresItsFlags) {
     EXPECT_NE(r[0].cookie.find("coin_session_id="), std::string::npos);
 }
 
+// The exchange's own accounts: the trader of the demo has strategy and trailing orders opened
+// (its strategy orders go through), the two-step account has not (the order window refuses
+// them), nor has any other user.
+TEST_F(LoginTasksTest, TheDemoTraderHasStrategyTradingOpened) {
+    struct Case {
+        const char* userId;
+        bool opened;
+    };
+    const Case cases[] = {{"100100", true}, {"100103", true}, {"100101", false}, {"100209", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.userId);
+        resetSim();
+        auto account = loggedIn(std::string("demo") + c.userId, c.userId);
+        auto task = std::make_shared<TASK::UserInfoRequestTask>(account);
+        runTask(task);
+        ASSERT_EQ(task->getState(), OS::TASK_SUCCEEDED);
+        EXPECT_EQ(settingsOf(account)->strategyOrdersEnabled, c.opened);
+        EXPECT_EQ(settingsOf(account)->trailOrdersEnabled, c.opened);
+    }
+}
+
 TEST_F(LoginTasksTest, UserInfoFailuresLogTheAccountOutAndKeepItsSettings) {
     struct Case {
         const char* name;

@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+#include <rapidjson/document.h>
 
 #include "core/Exception.h"
+#include "model/CoinList.h"
+#include "model/FuturesCoinSymbol.h"
 #include "rest/requests/OHLCDataRequest.h"
 #include "rest/transport/TransportExceptions.h"
 #include "tests/support/RestTestSupport.h"
@@ -143,4 +149,60 @@ TEST(OHLCDataRequestTest, LoadFromTheExchangeStartsAtTheAskedBar) {
     auto r = receivedRequests();
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].query, "marketFrom=0&type=0&since=1480000020000&limit=1000");
+}
+
+// A futures contract's bars are its own: they close at its own last price (not its coin's, the
+// index), and each row carries its volume in contracts before the one in coins, the column the
+// contract chart shows while amounts are in contracts. Each contract has its market id.
+TEST(OHLCDataRequestTest, AContractsBarsAreItsOwnWithItsVolumeInContracts) {
+    HttpsExchange::setSettings(simSettings());
+    resetSim();
+    struct Contract {
+        const char* id;
+        const char* type;
+        const char* series;
+    };
+    const Contract contracts[] = {{"2026121803401", "this_week", "com.BTC1218.01m"},
+                                  {"2027032603803", "quarter", "com.BTC0326.01m"}};
+    NData::FuturesCoinSymbol listed;
+    for (const Contract& c : contracts) {
+        NData::FuturesCoinSymbolItem item;
+        ASSERT_TRUE(item.assign(c.id, c.type));
+        listed.add(item);
+    }
+    NData::CoinList::getInstance()->updateBtcFuturesContracts(listed);
+    const int64_t now = 1797000030000;  // half a minute into a minute
+    SimEnvironment::sim().control("market/clock", "{\"now\":" + std::to_string(now) + "}");
+    auto last = [](const std::string& book) {
+        rapidjson::Document d;
+        d.Parse(SimEnvironment::sim().control("market/book", book).c_str());
+        return d["last"].GetDouble();
+    };
+    const double index = last(R"({"site":"com","coin":"btc"})");
+    std::vector<double> closes;
+    for (const Contract& c : contracts) {
+        SCOPED_TRACE(c.series);
+        auto d = run(new OHLCDataRequest(), OHLCDataRequest::Url::create(c.series, -1));
+        ASSERT_TRUE(d.response);
+        const auto& items = *d.response->items;
+        ASSERT_GT(items.size(), 100);
+        int traded = 0;
+        for (int i = 0; i < items.size(); ++i) {
+            const auto& bar = *items.get(i);
+            // Contracts of 100 USD: the coins at the bar's middle price, whole.
+            EXPECT_NEAR(bar.volume2, bar.volume * (bar.open + bar.close) / 2 / 100, 0.51) << i;
+            traded += bar.volume2 > 0;
+        }
+        EXPECT_GT(traded, items.size() / 2);
+        closes.push_back(items.get(items.size() - 1)->close);
+        EXPECT_DOUBLE_EQ(closes.back(), last(std::string(R"({"site":"com","coin":"btc","contractId":")") + c.id + "\"}"));
+        EXPECT_GT(std::fabs(closes.back() - index), index * 1e-3) << "not the index";
+    }
+    EXPECT_NE(closes[0], closes[1]);
+    const auto r = receivedRequests();
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].query, "marketFrom=34&type=0&since=-1&limit=1000");
+    EXPECT_EQ(r[1].query, "marketFrom=38&type=0&since=-1&limit=1000");
+    SimEnvironment::sim().control("market/clock", "{\"now\":null}");
+    NData::CoinList::getInstance()->updateBtcFuturesContracts(NData::FuturesCoinSymbol());
 }

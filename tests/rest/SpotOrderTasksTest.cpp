@@ -73,7 +73,7 @@ TEST_F(SpotOrderTasksTest, PlacedOrderIsListedAndCancelRemovesIt) {
     trade.symbol = "ltc_cny";
     trade.type = "sell";
     trade.amount = "1.5000";
-    trade.rate = "30.0000";
+    trade.rate = "3000.0000";  // far over the market: it rests at any hour
     auto placed = run(new SpotTradeRequest(account), SpotTradeRequest::Url::create(trade));
     ASSERT_TRUE(placed.response && placed.response->success);
 

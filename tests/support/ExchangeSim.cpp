@@ -122,6 +122,10 @@ void ExchangeSim::spawn(int port) {
     std::vector<std::string> argv{"node",   script,          "--cert",          server_.cert, "--key",
                                   server_.key, "--port",      portText,          "--ping-interval", ping,
                                   "--ping-timeout", pingTimeout};
+    if (options_.lendAfterMs >= 0) {
+        argv.push_back("--lend-after-ms");
+        argv.push_back(std::to_string(options_.lendAfterMs));
+    }
     std::vector<char*> args;
     for (std::string& a : argv) args.push_back(&a[0]);
     args.push_back(nullptr);

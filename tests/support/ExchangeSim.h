@@ -26,6 +26,10 @@ public:
         // quickly. setHeartbeat changes it while the sim runs.
         int pingIntervalMs = 1000;
         int pingTimeoutMs = 1000;
+        // How long a borrow waits before the exchange lends it by itself: below 0 as the
+        // exchange does it for a user (a few seconds); 0 never, for suites that lend each
+        // borrow themselves ("lending/lend") when the case needs it.
+        int lendAfterMs = -1;
     };
 
     ExchangeSim();

@@ -160,6 +160,28 @@ std::string X11Test::propertyText(unsigned long xid, const char* name) {
     return out;
 }
 
+int X11Test::differingFromComposition(HWND top) {
+    std::vector<uint32_t> composed;
+    int w = 0, h = 0;
+    if (!composeWindow(top, &composed, &w, &h) || w <= 0 || h <= 0) return -1;
+    XImage* img = XGetImage(inspect_, x11WindowOf(top), 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h),
+                            AllPlanes, ZPixmap);
+    if (!img) return -1;
+    int differ = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if ((XGetPixel(img, x, y) & 0xFFFFFF) != (composed[static_cast<size_t>(y) * w + x] & 0xFFFFFF)) ++differ;
+    XDestroyImage(img);
+    return differ;
+}
+
+::testing::AssertionResult X11Test::showsFullComposition(HWND top, int ms) {
+    int differ = -1;
+    if (pumpUntil([&] { return (differ = differingFromComposition(top)) == 0; }, ms))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << differ << " pixels differ from the full composition";
+}
+
 bool X11Test::viewable(unsigned long xid) {
     XWindowAttributes a;
     return XGetWindowAttributes(inspect_, xid, &a) && a.map_state == IsViewable;

@@ -46,6 +46,14 @@ protected:
     // Waits until the screen shows colour at (x, y).
     bool waitForPixel(int x, int y, uint32_t colour, int ms = 5000);
 
+    // Pixels where a top-level window's X window shows other colours than the full
+    // composition of the windows' pictures (the X window has no alpha); -1 when it cannot
+    // be read. The window must not be covered.
+    int differingFromComposition(HWND top);
+    // Runs the loop until the X window shows the full composition (the inspection
+    // connection may see the back end's requests a little later).
+    ::testing::AssertionResult showsFullComposition(HWND top, int ms = 3000);
+
     // Properties through the inspection connection.
     std::vector<unsigned long> propertyLongs(unsigned long xid, const char* name);
     std::string propertyText(unsigned long xid, const char* name);

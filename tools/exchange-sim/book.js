@@ -53,4 +53,18 @@ function registerControls() {
   });
 }
 
-module.exports = { levels, periodOfContract, registerControls };
+// Runs `match(user)` for every user once a second, as the book moves: resting orders meet it
+// there. A failure is told on stderr and the next user is matched.
+function matchEverySecond(what, users, match) {
+  setInterval(() => {
+    for (const u of users()) {
+      try {
+        match(u);
+      } catch (e) {
+        process.stderr.write(`${what}: matching: ${e.stack || e}\n`);
+      }
+    }
+  }, 1000).unref();
+}
+
+module.exports = { levels, periodOfContract, matchEverySecond, registerControls };

@@ -1,41 +1,57 @@
 'use strict';
 // Futures accounts of the loopback exchange: per user a balance per coin in cross or fixed
-// margin, lever rates, positions valued at the simulated market's price (market.js priceAt of
-// "com.BTC" / "com.LTC"), fixed margin added to and taken from positions, transfers between
-// the spot and the futures account, the automatic-margin switch, and the pushes of these
-// changes on the user's account channels.
+// margin, lever rates, positions valued at their contract's own price (market.js: each
+// contract's walk, the price its book and trades are at), fixed margin added to and taken
+// from positions, transfers between the spot and the futures account, the automatic-margin
+// switch, and the pushes of these changes on the user's account channels.
 //
 // State per user (u.futures, u.positions as rest.js made them):
-//   u.futures   {btc, ltc: the coin balance; bondType 1 cross / 2 fixed; btcLever, ltcLever;
-//                autoConvert; btcRealised, ltcRealised}
+//   u.futures   {btc, ltc: what was moved in, less what was moved out; btcRealised,
+//                ltcRealised: the profit realised by closing positions; bondType 1 cross /
+//                2 fixed; btcLever, ltcLever; autoConvert; contractRealised: {btc, ltc:
+//                {contractId: profit realised in that contract}}}
 //   u.positions [{contractId, symbol 0 BTC / 1 LTC, side 1 long / 2 short, amount (contracts),
 //                leverRate, price (average open price), unitAmount (100 / 10 USD),
 //                bond (fixed margin), realised}]
+// Open orders (futures-orders.js) hold the margin of what they have yet to open ("bond").
 //
 // Figures (in the coin): a position of x = amount * unitAmount USD opened at p is worth, at
-// the price now q, x/p - x/q long and x/q - x/p short; it holds x / (q * lever) in cross margin
-// and its own bond in fixed margin.
+// its contract's price q, x/p - x/q long and x/q - x/p short; it holds x / (q * lever) in
+// cross margin and its own bond in fixed margin.
+//   cross: balance (moved in), profitReal, profitUnreal; rights = the three; keepDeposit =
+//          the positions' margins and the open orders' ("available" = rights - keepDeposit)
+//   fixed: "balance" is what is free: moved in and realised, less the positions' fixed
+//          margins (the open orders' margin is inside it, as their "freeze"); rights =
+//          balance + the rows' bond and unprofit. A contract row (one for every contract
+//          with positions, open orders or realised profit): bond, freeze, unprofit, profit
+//          (realised), and "balance", what the account has put into the contract and not yet
+//          taken back: its positions' margin less what it realised. A closed position's margin
+//          and profit go back at once, so a row's free value (profit + balance - bond -
+//          freeze) is what its open orders hold, and "available" is the coin's free balance
+//          less every open order's margin: what an order or added margin may take.
 //
 // rest.js calls extend() with its catalogue and user table; this part replaces the futures
 // account entries and registers its test-control routes:
 //   futures/position {userId, contractId, symbol, side, amount, price, leverRate}
-//                              open (or add to) a position at that price (the price now when
-//                              not given), as a filled order would, and push the positions
+//                              open (or add to) a position at that price (its contract's
+//                              price now when not given), as a filled order would, and push
+//                              the positions
 //   futures/state {userId}     -> {futures, positions, prices, figures} the user's state and
 //                              the figures the replies would carry now
 //   futures/push {userId}      push the user's positions and futures account as they are now
 
 const state = require('./state');
 const market = require('./market');
+const book = require('./book');
 
 const num = (v, d = 0) => { const n = Number(v); return Number.isFinite(n) ? n : d; };
 const coinOf = (symbol) => (Number(symbol) === 1 ? 'ltc' : 'btc');
 const FACE = { btc: 100, ltc: 10 };
 const FALLBACK_PRICE = { btc: 400, ltc: 4 };
 
-// The mark price of a coin's contracts now: the "com" site's simulated price.
-function priceNow(coin) {
-  const p = market.priceAt(`com.${coin.toUpperCase()}`, market.now());
+// The price of a contract now: its own walk.
+function contractPrice(coin, contractId) {
+  const p = market.priceAt(market.contractKey(coin, book.periodOfContract(contractId)), market.now());
   return p === null || !(p > 0) ? FALLBACK_PRICE[coin] : p;
 }
 
@@ -43,6 +59,7 @@ function ensure(u) {
   const f = u.futures;
   if (f.btcRealised === undefined) f.btcRealised = 0;
   if (f.ltcRealised === undefined) f.ltcRealised = 0;
+  if (f.contractRealised === undefined) f.contractRealised = { btc: {}, ltc: {} };
   for (const x of u.positions) {
     if (x.unitAmount === undefined) x.unitAmount = FACE[coinOf(x.symbol)];
     if (x.bond === undefined) x.bond = (x.amount * x.unitAmount) / (x.price * x.leverRate);
@@ -58,6 +75,16 @@ function unrealised(x, q) {
 
 function crossMargin(x, q) { return (x.amount * x.unitAmount) / (q * x.leverRate); }
 
+// The margin the user's open orders of a coin hold, by contract.
+function orderMargins(u, coin) {
+  const out = new Map();
+  for (const o of u.futuresOrders || []) {
+    if ((o.status !== 0 && o.status !== 1) || coinOf(o.symbol) !== coin || !(o.bond > 0)) continue;
+    out.set(String(o.contractId), (out.get(String(o.contractId)) || 0) + o.bond);
+  }
+  return out;
+}
+
 // The liquidation price of a fixed position with its bond.
 function flatPrice(x) {
   const d = x.leverRate / (coinOf(x.symbol) === 'btc' ? 100 : 50);
@@ -70,35 +97,59 @@ function flatPrice(x) {
 // Every figure of one coin's futures account now.
 function figures(u, coin) {
   const f = ensure(u);
-  const q = priceNow(coin);
   const mine = u.positions.filter((x) => coinOf(x.symbol) === coin);
-  let profitUnreal = 0, keep = 0;
+  const frozen = orderMargins(u, coin);
+  const realised = f[`${coin}Realised`];
+  let profitUnreal = 0, keep = 0, bonds = 0;
   const rows = new Map();
+  const row = (contractId) => {
+    if (!rows.has(contractId)) rows.set(contractId, { contractid: Number(contractId) || 0, available: 0, balance: 0, bond: 0,
+                                                       freeze: 0, profit: 0, unprofit: 0 });
+    return rows.get(contractId);
+  };
   for (const x of mine) {
+    const q = contractPrice(coin, x.contractId);
     const un = unrealised(x, q);
     profitUnreal += un;
     keep += crossMargin(x, q);
-    const r = rows.get(x.contractId) || { contractid: Number(x.contractId) || 0, available: 0, balance: 0, bond: 0,
-                                          freeze: 0, profit: 0, unprofit: 0 };
+    bonds += x.bond;
+    const r = row(String(x.contractId));
     r.bond += x.bond;
     r.unprofit += un;
-    r.profit += x.realised;
-    rows.set(x.contractId, r);
   }
+  let freeze = 0;
+  for (const [contractId, margin] of frozen) {
+    row(contractId).freeze += margin;
+    freeze += margin;
+  }
+  for (const [contractId, profit] of Object.entries(f.contractRealised[coin])) row(contractId).profit += profit;
   const balance = f[coin];
-  const profitReal = f[`${coin}Realised`];
-  const rights = balance + profitReal + profitUnreal;
+  const free = balance + realised - bonds;  // fixed margin: what no position holds
   const fixedRows = [...rows.values()];
-  for (const r of fixedRows) r.available = Math.max(balance + r.bond + r.unprofit, 0);
-  const fixedRights = balance + fixedRows.reduce((s, r) => s + r.bond + r.unprofit, 0);
+  for (const r of fixedRows) {
+    r.balance = r.bond - r.profit;
+    r.available = Math.max(free - freeze, 0);
+  }
+  const rights = balance + realised + profitUnreal;
   return {
-    price: q,
-    cross: { balance, accountRights: rights, keepDeposit: keep, profitReal, profitUnreal,
+    price: contractPrice(coin, '1'),  // this week's contract, for a look from a test
+    cross: { balance, accountRights: rights, keepDeposit: keep + freeze, profitReal: realised, profitUnreal,
              riskRate: keep > 0 ? (rights / keep) * 100 : 0 },
-    fixed: { balance, contracts: fixedRows, profit: fixedRows.reduce((s, r) => s + r.profit, 0), rights: fixedRights,
+    fixed: { balance: free, contracts: fixedRows, profit: fixedRows.reduce((s, r) => s + r.profit, 0),
+             rights: free + fixedRows.reduce((s, r) => s + r.bond + r.unprofit, 0),
              unprofit: fixedRows.reduce((s, r) => s + r.unprofit, 0) },
-    available: f.bondType === 2 ? balance : Math.max(rights - keep, 0),
+    // What a transfer out, an order's margin or added fixed margin may take.
+    available: f.bondType === 2 ? Math.max(free - freeze, 0) : Math.max(rights - keep - freeze, 0),
   };
+}
+
+// A transfer out of the futures account: what was moved in first, then realised profit.
+function takeOut(f, coin, amount) {
+  f[coin] -= amount;
+  if (f[coin] < 0) {
+    f[`${coin}Realised`] += f[coin];
+    f[coin] = 0;
+  }
 }
 
 function userInfo(u) {
@@ -112,6 +163,19 @@ function userInfo(u) {
     masterAccountId: Number(u.userId) || 0, nickname: u.nickName } };
 }
 
+// Contracts of a position side still free to close: held less what open closing orders of it
+// will close.
+function closable(u, contractId, side) {
+  const held = u.positions.filter((x) => String(x.contractId) === String(contractId) && x.side === side)
+    .reduce((s, x) => s + x.amount, 0);
+  const reserved = (u.futuresOrders || []).filter((o) => (o.type === 3 || o.type === 4) &&
+                                                  (o.type === 3 ? 1 : 2) === side &&
+                                                  String(o.contractId) === String(contractId) &&
+                                                  (o.status === 0 || o.status === 1))
+    .reduce((s, o) => s + (o.amount - o.dealAmount), 0);
+  return Math.max(held - reserved, 0);
+}
+
 // The holding elements of the user: both sides of a contract (and lever rate) in one.
 function holding(u) {
   ensure(u);
@@ -123,16 +187,25 @@ function holding(u) {
   }
   const out = [];
   let id = 1;
+  // A fixed position's contract balance, as its row of the account has it.
+  const fixedRows = {};
+  const contractBalance = (coin, contractId) => {
+    if (u.futures.bondType !== 2) return 0;
+    fixedRows[coin] = fixedRows[coin] || figures(u, coin).fixed.contracts;
+    const r = fixedRows[coin].find((c) => String(c.contractid) === String(contractId));
+    return r ? r.balance : 0;
+  };
   for (const g of groups.values()) {
     const x = g.any;
     const coin = coinOf(x.symbol);
-    const q = priceNow(coin);
-    const e = { positionid: id++, contractId: Number(x.contractId) || 0, create_date: Date.now(), fixed_balance: 0,
+    const q = contractPrice(coin, x.contractId);
+    const e = { positionid: id++, contractId: Number(x.contractId) || 0, create_date: Date.now(),
+                fixed_balance: contractBalance(coin, x.contractId),
                 lever_rate: x.leverRate, status: 1, symbol: Number(x.symbol), unit_amount: x.unitAmount };
     for (const [side, p] of [['buy', g.long], ['sell', g.short]]) {
       const held = p ? p.amount : 0;
       e[`${side}_amount`] = held;
-      e[`${side}_available_amount`] = held;
+      e[`${side}_available_amount`] = p ? Math.min(held, closable(u, x.contractId, p.side)) : 0;
       e[`${side}_bond`] = p ? crossMargin(p, q) : 0;
       e[`${side}_price_avg`] = p ? p.price : 0;
       e[`${side}_price_cost`] = p ? p.price : 0;
@@ -165,17 +238,19 @@ function fix(u) { return u.futures.bondType === 2 ? '_4fix' : ''; }
 // The positions of one coin as the position channels carry them: texts only.
 function positionsPayload(u, coin) {
   const f = ensure(u);
-  const q = priceNow(coin);
+  const rows = new Map(figures(u, coin).fixed.contracts.map((r) => [String(r.contractid), r]));
   const positions = u.positions.filter((x) => coinOf(x.symbol) === coin).map((x, i) => {
     const p = { contract_id: String(x.contractId), position_id: String(i + 1), contractposition: String(x.side),
                 contractavgprice: String(x.price), contractcostprice: String(x.price),
-                contracteveningup: String(x.amount), holdAmount: String(x.amount) };
+                contracteveningup: String(Math.min(x.amount, closable(u, x.contractId, x.side))),
+                holdAmount: String(x.amount) };
     if (f.bondType === 2) {
-      Object.assign(p, { lever_rate: String(x.leverRate), contractbalance: String(f[coin]),
+      const r = rows.get(String(x.contractId));
+      Object.assign(p, { lever_rate: String(x.leverRate), contractbalance: String(r ? r.balance : 0),
                          contractforcedprice: String(flatPrice(x)), contractprofitreal: String(x.realised),
                          fixmargin: String(x.bond) });
     } else {
-      Object.assign(p, { margin: String(crossMargin(x, q)), realized: String(x.realised) });
+      Object.assign(p, { margin: String(crossMargin(x, contractPrice(coin, x.contractId))), realized: String(x.realised) });
     }
     return p;
   });
@@ -256,8 +331,8 @@ function extend(rest) {
       u.balances.available[coin] -= amount;
       f[coin] += amount;
     } else {
-      if (figures(u, coin).available < amount || f[coin] < amount) return refuse(20029);
-      f[coin] -= amount;
+      if (figures(u, coin).available < amount) return refuse(20029);
+      takeOut(f, coin, amount);
       u.balances.available[coin] += amount;
     }
     push(u, 'vq_future_transfer', { symbol: `${coin}_usd`, amount, type: Number(p.type) });
@@ -266,7 +341,8 @@ function extend(rest) {
   }];
 
   // Fixed margin of one position (contract, side "type", lever rate): added from the coin's
-  // balance, or taken out down to what its contracts require at the open price.
+  // free balance, or taken out down to what its contracts require at the open price. The
+  // free balance is what no position holds, so it follows the bond.
   const changeBond = (add) => (p, u) => {
     const f = ensure(u);
     if (f.bondType !== 2) return refuse(20023);
@@ -276,14 +352,12 @@ function extend(rest) {
     if (!(amount > 0) || !x) return refuse(20015);
     const coin = coinOf(x.symbol);
     if (add) {
-      if (f[coin] < amount) return refuse(20029);
-      f[coin] -= amount;
+      if (figures(u, coin).available < amount) return refuse(20029);
       x.bond += amount;
     } else {
       const required = (x.amount * x.unitAmount) / (x.price * x.leverRate);
-      const loss = Math.min(unrealised(x, priceNow(coin)), 0);
+      const loss = Math.min(unrealised(x, contractPrice(coin, x.contractId)), 0);
       if (x.bond - required + loss < amount) return refuse(20029);
-      f[coin] += amount;
       x.bond -= amount;
     }
     push(u, 'vq_future_change_bond', { contractId: Number(x.contractId) || 0, levelRate: x.leverRate,
@@ -302,8 +376,8 @@ function extend(rest) {
     const side = num(body.side, 1);
     const amount = num(body.amount, 1);
     const leverRate = num(body.leverRate, f[`${coin}Lever`]);
-    const price = num(body.price, priceNow(coin));
     const contractId = String(body.contractId);
+    const price = num(body.price, contractPrice(coin, contractId));
     let x = u.positions.find((y) => y.contractId === contractId && y.side === side && y.leverRate === leverRate);
     if (!x) {
       x = { contractId, symbol, side, amount: 0, leverRate, price, unitAmount: FACE[coin], bond: 0, realised: 0 };
@@ -337,4 +411,4 @@ function extend(rest) {
   });
 }
 
-module.exports = { extend, figures, holding, userInfo, positionsPayload, emptiedRow };
+module.exports = { extend, ensure, figures, holding, userInfo, positionsPayload, emptiedRow, closable, contractPrice, pushAccount };

@@ -1,14 +1,17 @@
 'use strict';
 // Margin lending side of the loopback exchange: loans per user and currency (the site's
 // cash, BTC, LTC) with interest, lending details, cancellation and repayment records. A
-// borrow order waits until a test lends it (lending/lend); lending it pays the amount into
-// the user's balance, repaying takes it back (interest first), and each change is pushed
-// on "vq_info_account" like the spot trades.
+// borrow order waits for a lender: the exchange lends it in full by itself a few seconds
+// after it was placed (state.options.lendAfterMs, 3000 unless the command line says
+// otherwise; 0: only a test lends it, with lending/lend). Lending it pays the amount into the
+// user's balance, repaying takes it back (interest first), and each change is pushed on
+// "vq_info_account" like the spot trades.
 //
 // rest.js calls extend() with its catalogue and user table; this part replaces the lending
 // entries and registers its test-control routes:
 //   lending/lend {userId, id}   lend a waiting borrow order in full
 //   lending/state {userId}      -> {loans, records, balances} of the user
+// reset() (rest.js "reset") forgets the borrows still waiting for the exchange to lend them.
 // (the site of a user whose cash is USD is set with the REST control "state" {userId, site: "com"})
 //
 // Codes: the lists take "symbol" 1 BTC, 2 LTC, 3 cash; "status" 0 not lent, 1 awaiting
@@ -53,6 +56,33 @@ function loanJson(l) {
            vipLevel: 1, couponAmount: 0, couponDealAmount: 0 };
 }
 
+// The exchange's own lending of waiting borrows: timers by borrow.
+const lendTimers = new Set();
+function lendAfterMs() {
+  const ms = Number(state.options.lendAfterMs);
+  return Number.isFinite(ms) && ms >= 0 ? ms : 3000;
+}
+
+// A waiting borrow lent in full, as a lender's order filling it.
+function lend(u, l) {
+  const t = Date.now();
+  l.status = 2;
+  l.dealAmount = l.amount;
+  l.interest = round8(l.amount * l.rate);
+  l.lendId = 9000 + l.id;
+  l.lentDate = t;
+  l.days = 1;
+  l.modifyDate = t;
+  u.balances.available[l.cur] = round8(u.balances.available[l.cur] + l.amount);
+  u.balances.borrowed[l.cur] = round8(u.balances.borrowed[l.cur] + l.amount);
+  spot.pushAccountChanged(u);
+}
+
+function reset() {
+  for (const timer of lendTimers) clearTimeout(timer);
+  lendTimers.clear();
+}
+
 function extend(rest) {
   const { catalogue, user, takeId } = rest;
 
@@ -67,10 +97,13 @@ function extend(rest) {
     if (!cur) return { result: false, errorCode: 10008 };
     const b = u.balances;
     const borrowed = loansOf(u).some((l) => l.dealAmount > 0 && owed(l) > 0);
+    // The cash keys are named "Cny" on either site. "borrow…Balance" is what is borrowed now
+    // (lent and not yet repaid), "alreadyBorrow…" what is applied for and not yet lent.
     const key = cur === 'usd' ? 'Cny' : cur.charAt(0).toUpperCase() + cur.slice(1);
+    const applied = round8(loansOf(u).filter((l) => l.cur === cur && l.status === 0).reduce((a, l) => a + l.amount, 0));
     return { result: true, symbol: num(p.symbol),
-             userBalance: { ['borrow' + key + 'Balance']: b.available[cur] },
-             borrowsInfo: { canBorrow: canBorrow(u, cur), ['alreadyBorrow' + key]: b.borrowed[cur], rateLevel: 2 },
+             userBalance: { ['borrow' + key + 'Balance']: b.borrowed[cur] },
+             borrowsInfo: { canBorrow: canBorrow(u, cur), ['alreadyBorrow' + key]: applied, rateLevel: 2 },
              lendScale: borrowed ? 250.75 : 0, isopen: 1, minRate: 0.1,
              enabledCoupons: [{ id: 7, amount: 50, createdDate: 1700000000000, deadlineDate: 1893456000000,
                                 discount: 0.8 }] };
@@ -87,6 +120,14 @@ function extend(rest) {
                 couponId: p.couponId || '', status: 0, dealAmount: 0, interest: 0, repayAmount: 0,
                 repayInterest: 0, repayStatus: 0, ispre: 0, days: 0, createdDate: t, modifyDate: t };
     loansOf(u).push(l);
+    const ms = lendAfterMs();
+    if (ms > 0) {
+      const timer = setTimeout(() => {
+        lendTimers.delete(timer);
+        if (l.status === 0) lend(u, l);  // not cancelled meanwhile
+      }, ms);
+      lendTimers.add(timer);
+    }
     return { result: true, resultCode: 0, id: l.id };
   }];
 
@@ -159,17 +200,7 @@ function extend(rest) {
     const u = user(String(body.userId || '100001'));
     const l = loansOf(u).find((x) => String(x.id) === String(body.id) && x.status === 0);
     if (!l) throw new Error(`no waiting borrow ${body.id}`);
-    const t = Date.now();
-    l.status = 2;
-    l.dealAmount = l.amount;
-    l.interest = round8(l.amount * l.rate);
-    l.lendId = 9000 + l.id;
-    l.lentDate = t;
-    l.days = 1;
-    l.modifyDate = t;
-    u.balances.available[l.cur] = round8(u.balances.available[l.cur] + l.amount);
-    u.balances.borrowed[l.cur] = round8(u.balances.borrowed[l.cur] + l.amount);
-    spot.pushAccountChanged(u);
+    lend(u, l);
     return { loan: l };
   });
 
@@ -179,4 +210,4 @@ function extend(rest) {
   });
 }
 
-module.exports = { extend };
+module.exports = { extend, reset };

@@ -12,8 +12,9 @@
 //               the merged channels send the whole depth merged to their price step
 //   trades      trades at fixed moments of the walk; a subscription starts with the last 20
 //   futures     ("com" only) contracts of this week, next week and the quarter, delivered on
-//               Fridays; their prices are the spot walk with a premium per period; the index
-//               is the spot price, the estimated delivery price the this-week price
+//               Fridays; their prices are their own walks (market.js: the spot price with a
+//               premium per period and a noise of their own); the index is the spot price,
+//               the estimated delivery price the this-week price
 // Futures amounts are contracts of 100 USD (BTC) or 10 USD (LTC); CNY prices use the rate
 // the exchange answers on "future/api/allTicker.do".
 //
@@ -40,7 +41,6 @@ const MERGED_LEVELS = 50;
 const RECENT_TRADES = 20;
 const TRADE_SLOT_MS = 500;
 const MIN_INTERVAL_MS = 50;
-const PERIODS = { this_week: 0.002, next_week: 0.005, quarter: 0.012 };
 const FACE_USD = { btc: 100, ltc: 10 };
 const LOCAL_OFFSET = 8 * 3600 * 1000;  // the exchange's clock: UTC+8
 const DAY = 24 * 3600 * 1000;
@@ -109,6 +109,8 @@ const futures = (d) => d.period !== undefined || ['contracts', 'index', 'estimat
 // Prices
 
 function coinKey(site, coin) { return `${site}.${coin.toUpperCase()}`; }
+// The walk of the channel's instrument: a spot coin of the site, or a contract.
+function walkKey(site, d) { return d.period ? market.contractKey(d.coin, d.period) : coinKey(futures(d) ? 'com' : site, d.coin); }
 
 function decimals(site, coin) {
   const c = market.COINS[coinKey(site, coin)];
@@ -117,21 +119,19 @@ function decimals(site, coin) {
 
 // The price of the channel's instrument at time t, in its quote currency (futures: USD).
 function priceOf(site, d, t) {
-  const spot = market.priceAt(coinKey(futures(d) ? 'com' : site, d.coin), t);
-  if (spot === null) return null;
-  return d.period ? spot * (1 + PERIODS[d.period] + 0.0005 * Math.sin(t / 60000 + PERIODS[d.period] * 1000)) : spot;
+  return market.priceAt(walkKey(site, d), t);
 }
 
-// Day high, low and volume from the last 24 hourly bars; kept for a minute per coin.
+// Day high, low and volume (a contract's in contracts) from the last 24 hourly bars; kept for a
+// minute per instrument.
 const dayStats = new Map();
-function stats(site, coin, t) {
-  const key = coinKey(site, coin);
+function stats(key, t) {
   const minute = Math.floor(t / 60000);
   const cached = dayStats.get(key);
   if (cached && cached.minute === minute) return cached;
   const bars = market.bars(key, HOUR, -1, 24, t) || [];
   let high = -Infinity, low = Infinity, vol = 0;
-  for (const b of bars) { high = Math.max(high, b[2]); low = Math.min(low, b[3]); vol += b[5]; }
+  for (const b of bars) { high = Math.max(high, b[2]); low = Math.min(low, b[3]); vol += b.length > 6 ? b[6] : b[5]; }
   const s = { minute, high, low, vol };
   dayStats.set(key, s);
   return s;
@@ -142,17 +142,16 @@ function tickerOf(site, d, t) {
   const last = priceOf(site, d, t);
   if (last === null) return null;
   const tick = Math.pow(10, -dec);
-  const s = stats(futures(d) ? 'com' : site, d.coin, t);
-  const scale = d.period ? last / market.priceAt(coinKey('com', d.coin), t) : 1;
-  const high = Math.max(round(s.high * scale, dec), round(last, dec));
-  const low = Math.min(round(s.low * scale, dec), round(last, dec));
+  const s = stats(walkKey(site, d), t);
+  const high = Math.max(round(s.high, dec), round(last, dec));
+  const low = Math.min(round(s.low, dec), round(last, dec));
   const spread = 1 + Math.floor(hash('spread', site, d.coin, d.period, Math.floor(t / 1000)) * 3);
   const out = { buy: round(last - spread * tick, dec), sell: round(last + spread * tick, dec), high, low,
                 last: last.toFixed(dec) };
   if (d.period) {
     out.limitHigh = round(last * 1.05, dec);
     out.limitLow = round(last * 0.95, dec);
-    out.vol = String(Math.round((s.vol * last) / FACE_USD[d.coin]));
+    out.vol = String(s.vol);
   } else {
     out.vol = s.vol.toFixed(4);
   }
@@ -188,11 +187,13 @@ function contractsAt(coin, t) {
     if (month > 11) { month -= 12; year += 1; }
     quarter = lastFridayOfQuarter(year, month);
   }
-  const code = coin === 'btc' ? '34' : '35';
-  const id = (d, n) => `${d.getUTCFullYear()}${pad2(d.getUTCMonth() + 1)}${pad2(d.getUTCDate())}0${code}0${n}`;
-  return [{ contractId: id(thisWeek, 1), contractType: 'this_week' },
-          { contractId: id(nextWeek, 2), contractType: 'next_week' },
-          { contractId: id(quarter, 3), contractType: 'quarter' }];
+  // The date, the contract's market id (its K-lines), its period's number (1 this week, 2 next
+  // week, 3 the quarter).
+  const id = (d, period, n) => `${d.getUTCFullYear()}${pad2(d.getUTCMonth() + 1)}${pad2(d.getUTCDate())}0` +
+    `${market.contractMarket(coin, period)}0${n}`;
+  return [{ contractId: id(thisWeek, 'this_week', 1), contractType: 'this_week' },
+          { contractId: id(nextWeek, 'next_week', 2), contractType: 'next_week' },
+          { contractId: id(quarter, 'quarter', 3), contractType: 'quarter' }];
 }
 
 // ---------------------------------------------------------------------------------------------

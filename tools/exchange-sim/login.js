@@ -2,17 +2,28 @@
 // Logins of the loopback exchange: the password login, the two-step code and the QQ sign-in
 // pages, with the test accounts below. rest.js calls extend() with its catalogue.
 //
-// The test accounts (both sites; the README names this table):
+// The test accounts (both sites; the README names this table). "settingFlag" is what the
+// user information says of the account: bit 6 strategy orders opened, bit 20 futures trailing
+// orders opened (0 for every other user).
+const TRADING_OPENED = (1 << 6) | (1 << 20);
 const TEST_ACCOUNTS = [
-  // A plain login.
-  { loginName: 'trader@velmor.test', password: 'velmor-demo', userId: '100100' },
-  // Asks for its authenticator code after the password: 246810.
+  // A plain login, with strategy and trailing orders opened.
+  { loginName: 'trader@velmor.test', password: 'velmor-demo', userId: '100100', settingFlag: TRADING_OPENED },
+  // Asks for its authenticator code after the password: 246810. Strategy trading is not
+  // opened: the order window refuses strategy orders.
   { loginName: 'twostep@velmor.test', password: 'velmor-demo', userId: '100101', totpCode: '246810' },
   // A frozen account: the right password, refused with -5.
   { loginName: 'frozen@velmor.test', password: 'velmor-demo', userId: '100102', frozen: true },
 ];
 // The account the simulated QQ sign-in logs in (its name is its nickname).
-const QQ_ACCOUNT = { userId: '100103', nickName: 'qq-trader' };
+const QQ_ACCOUNT = { userId: '100103', nickName: 'qq-trader', settingFlag: TRADING_OPENED };
+
+// The setting flags a user starts with.
+function settingFlagOf(userId) {
+  const account = TEST_ACCOUNTS.find((a) => a.userId === String(userId)) ||
+    (QQ_ACCOUNT.userId === String(userId) ? QQ_ACCOUNT : null);
+  return account && account.settingFlag ? account.settingFlag : 0;
+}
 //
 // Password login ("api/userLogin.do"), answers by "resultCode":
 //   -100 no Referer header;  -1 an empty name or password, or a name without "@";
@@ -170,4 +181,4 @@ function extend(rest) {
     tries: Object.fromEntries(tries), totpTries: Object.fromEntries(totpTries), qq } }));
 }
 
-module.exports = { extend, reset, TEST_ACCOUNTS, QQ_ACCOUNT };
+module.exports = { extend, reset, settingFlagOf, TEST_ACCOUNTS, QQ_ACCOUNT };

@@ -18,7 +18,9 @@
 // The two sites are one market: a coin of the "com" site (USD) follows the same coin of the
 // "cn" site (CNY) over the exchange's rate, minute by minute, with a small noise of its own
 // (independent per minute and site, the same at a day's end and the next day's start), so
-// that the demo's prices of both sites look like one market.
+// that the demo's prices of both sites look like one market. The futures contracts of the
+// "com" site (this week, next week, the quarter) follow their coin there (the index) the same
+// way, at a premium of their period: each contract has prices, trades and bars of its own.
 //
 // Bars of the longer periods are the minutes grouped by calendar period on the exchange's
 // clock: minute and hour bars counted from local midnight, days at local midnight, 3-day bars
@@ -48,16 +50,37 @@ const HISTORY_DAYS = 120;
 // and the decimals prices are quoted with.
 // A follower names its leader and the size (log) of its own noise.
 const CNY_PER_USD = 6.8351;  // what the exchange answers for the rate (future/api/allTicker.do)
+// A contract follows its coin at a premium (a share of the price) and has a face value (USD a
+// contract); its minute volume is in coins, as the coins' is.
 const COINS = {
   'cn.BTC': { base: 1950, daily: 0.03, minute: 0.0009, volume: 6, decimals: 2 },
   'cn.LTC': { base: 17, daily: 0.035, minute: 0.0011, volume: 90, decimals: 2 },
   'com.BTC': { follows: 'cn.BTC', noise: 0.0004, minute: 0.0009, volume: 4, decimals: 2 },
   'com.LTC': { follows: 'cn.LTC', noise: 0.0005, minute: 0.0011, volume: 60, decimals: 3 },
 };
-// The K-line request names the coin by market id only; the site comes from the host asked.
-// The contracts of a coin share one market id (34 BTC, 35 LTC); their bars here follow the
-// coin's own walk on the site, which their prices track closely.
-const MARKET_COINS = { 0: 'BTC', 3: 'LTC', 34: 'BTC', 35: 'LTC' };
+const CONTRACT_PERIODS = { this_week: 0.002, next_week: 0.005, quarter: 0.012 };
+const FACE = { BTC: 100, LTC: 10 };
+for (const coin of ['BTC', 'LTC']) {
+  const spot = COINS[`com.${coin}`];
+  for (const [period, premium] of Object.entries(CONTRACT_PERIODS)) {
+    COINS[`com.${coin}.${period}`] = { follows: `com.${coin}`, premium, noise: 0.0003, minute: spot.minute,
+                                       volume: spot.volume * 0.8, decimals: spot.decimals, face: FACE[coin] };
+  }
+}
+// The K-line request names the instrument by market id only: a spot coin (the site comes from
+// the host asked) or one contract of the "com" site. A contract's id carries its market id
+// (live.js contractsAt), one per coin and period.
+const MARKETS = {
+  0: 'BTC', 3: 'LTC',
+  34: 'BTC.this_week', 36: 'BTC.next_week', 38: 'BTC.quarter',
+  35: 'LTC.this_week', 37: 'LTC.next_week', 39: 'LTC.quarter',
+};
+function contractMarket(coin, period) {
+  const name = `${coin.toUpperCase()}.${period}`;
+  return Object.keys(MARKETS).find((id) => MARKETS[id] === name);
+}
+// The walk of a contract: "com.BTC.this_week".
+function contractKey(coin, period) { return `com.${coin.toUpperCase()}.${period}`; }
 
 // The thirteen periods by the request's type code.
 const PERIODS = {
@@ -130,7 +153,7 @@ function walkOf(coinKey) {
     w = { params, id: hashText(coinKey), minutes: new Map(), halfHours: new Map() };
     if (params.follows) {
       w.leader = walkOf(params.follows);
-      w.offset = -Math.log(CNY_PER_USD);
+      w.offset = params.premium !== undefined ? Math.log(1 + params.premium) : -Math.log(CNY_PER_USD);
     } else {
       w.dayLogs = [Math.log(params.base)];
     }
@@ -184,10 +207,11 @@ function dayMinutes(w, day) {
     }
   }
   const m = { logs, o: new Float64Array(1440), h: new Float64Array(1440), l: new Float64Array(1440),
-              c: new Float64Array(1440), v: new Float64Array(1440) };
+              c: new Float64Array(1440), v: new Float64Array(1440), n: new Float64Array(1440) };
   for (let i = 0; i < 1440; i++) {
     const bar = minuteBar(w, day, i, logs, 1);
     m.o[i] = bar[0]; m.h[i] = bar[1]; m.l[i] = bar[2]; m.c[i] = bar[3]; m.v[i] = bar[4];
+    if (p.face) m.n[i] = bar[5];
   }
   m.logs = logs;
   if (w.minutes.size >= 32) w.minutes.delete(w.minutes.keys().next().value);
@@ -195,7 +219,9 @@ function dayMinutes(w, day) {
   return m;
 }
 
-// Open, high, low, close, volume of minute i of a day, `fraction` of it gone (1: complete).
+// Open, high, low, close, volume of minute i of a day, `fraction` of it gone (1: complete);
+// for a contract also the volume in contracts (each trade's coins at its price over the face
+// value, whole contracts).
 function minuteBar(w, day, i, logs, fraction) {
   const p = w.params;
   const open = Math.exp(logs[i]);
@@ -206,7 +232,9 @@ function minuteBar(w, day, i, logs, fraction) {
   const volume = p.volume * fraction * (0.2 + 1.6 * uniform(seed, w.id, day, 30000 + i));
   const d = p.decimals;
   const ro = round(open, d), rc = round(close, d);
-  return [ro, Math.max(round(high, d), ro, rc), Math.min(round(low, d), ro, rc), rc, round(volume, 4)];
+  const bar = [ro, Math.max(round(high, d), ro, rc), Math.min(round(low, d), ro, rc), rc, round(volume, 4)];
+  if (p.face) bar.push(Math.round((volume * (open + close)) / 2 / p.face));
+  return bar;
 }
 
 function localDay(t) { return Math.floor((t + OFFSET) / DAY); }
@@ -230,7 +258,8 @@ function barStart(length, t) {
   return Math.floor((t + OFFSET - origin) / length) * length + origin - OFFSET;
 }
 
-// Folds [t, o, h, l, c, v] rows into bars of `length` (rows in time order).
+// Folds [t, o, h, l, c, v] rows (contracts: [..., v, contracts]) into bars of `length` (rows
+// in time order).
 function group(rows, length) {
   const out = [];
   let cur = null;
@@ -241,8 +270,10 @@ function group(rows, length) {
       cur[3] = Math.min(cur[3], r[3]);
       cur[4] = r[4];
       cur[5] = round(cur[5] + r[5], 4);
+      if (r.length > 6) cur[6] += r[6];
     } else {
-      cur = [start, r[1], r[2], r[3], r[4], r[5]];
+      cur = r.slice();
+      cur[0] = start;
       out.push(cur);
     }
   }
@@ -257,8 +288,13 @@ function minutesOfDay(w, day, nowMs) {
   for (let i = 0; i < 1440; i++) {
     const t = start + i * MINUTE;
     if (t > nowMs) break;
-    if (t + MINUTE <= nowMs) rows.push([t, m.o[i], m.h[i], m.l[i], m.c[i], m.v[i]]);
-    else rows.push([t, ...minuteBar(w, day, i, m.logs, (nowMs - t) / MINUTE)]);
+    if (t + MINUTE <= nowMs) {
+      const row = [t, m.o[i], m.h[i], m.l[i], m.c[i], m.v[i]];
+      if (w.params.face) row.push(m.n[i]);
+      rows.push(row);
+    } else {
+      rows.push([t, ...minuteBar(w, day, i, m.logs, (nowMs - t) / MINUTE)]);
+    }
   }
   return rows;
 }
@@ -301,15 +337,20 @@ function bars(coinKey, length, since, limit, nowMs) {
 }
 
 // The answer of "api/klineData.do" for the request's parameters and the host it was sent to.
+// A contract's rows have seven columns: time, open, high, low, close, then its volume in
+// contracts and in coins.
 function klineData(params, host) {
-  const coin = MARKET_COINS[params.marketFrom];
+  const market = MARKETS[params.marketFrom];
   const period = PERIODS[params.type];
-  if (coin === undefined || period === undefined) return { result: false, errorCode: 10001 };
-  const site = siteOfHost(host);
+  if (market === undefined || period === undefined) return { result: false, errorCode: 10001 };
+  const contract = market.indexOf('.') > 0;
+  const key = contract ? `com.${market}` : `${siteOfHost(host)}.${market}`;
   const since = Number.isFinite(Number(params.since)) ? Number(params.since) : -1;
   let limit = Number(params.limit);
   if (!Number.isInteger(limit) || limit <= 0 || limit > 1000) limit = 1000;
-  return bars(site + '.' + coin, period.length, since, limit, now()) || { result: false, errorCode: 10001 };
+  const rows = bars(key, period.length, since, limit, now());
+  if (!rows) return { result: false, errorCode: 10001 };
+  return contract ? rows.map((r) => [r[0], r[1], r[2], r[3], r[4], r[6], r[5]]) : rows;
 }
 
 function siteOfHost(host) {
@@ -336,4 +377,5 @@ function registerControls(state) {
   });
 }
 
-module.exports = { klineData, priceAt, bars, barStart, siteOfHost, now, registerControls, COINS, PERIODS, CNY_PER_USD };
+module.exports = { klineData, priceAt, bars, barStart, siteOfHost, now, registerControls, contractKey, contractMarket,
+                   COINS, PERIODS, CNY_PER_USD, CONTRACT_PERIODS };

@@ -64,7 +64,7 @@ function newUser(userId) {
     repayRecords: [],
     strategy: { iceberg: [], oco: [], trail: [], trigger: [], twap: [] },
     tradePasswordRequired: 1,
-    settingFlag: 0,
+    settingFlag: login.settingFlagOf(userId),
   };
 }
 
@@ -92,6 +92,7 @@ function reset() {
   files.reset();
   spot.reset();
   login.reset();
+  lending.reset();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -224,20 +225,12 @@ function releaseHeld(name) {
 // Session kinds: null public; 'spot' answers 10216, 'futures' 20000, 'strategy' "10000" when the
 // session cookie is missing or unknown.
 
-const coinOfSymbol = (s) => (s === '1' || s === 'ltc' ? 'ltc' : 'btc');
 const spotCoin = (symbol) => (String(symbol).startsWith('ltc') ? 'ltc' : 'btc');
 
 function spotOrderJson(o) {
   return { orders_id: o.id, type: o.type, amount: o.amount, avg_rate: o.avgRate,
            deal_amount: o.dealAmount, rate: o.rate, status: o.status, createDate: o.createDate,
            symbol: o.symbol };
-}
-
-function futuresOrderJson(o) {
-  return { amount: o.amount, bond: o.bond, contractId: o.contractId, createdDate: o.createdDate,
-           dealAmount: o.dealAmount, fee: 0, leverRate: o.leverRate, orderId: o.orderId,
-           price: o.price, priceAvg: o.priceAvg, status: o.status, symbol: o.symbol,
-           systemType: 0, type: o.type, unitAmount: o.unitAmount, closeProfit: 0 };
 }
 
 // Strategy orders are working while their status is 1; a cancel makes it -1 (finished).
@@ -311,56 +304,11 @@ const catalogue = {
   // The banner is served by this exchange itself, under the host the client asked.
   'api/getAdvertisementList.do': [null, (p, u, ctx) => ({ result: true, advertisementList: [
     { url: `https://${ctx.host}/activity`, imagePath: `https://${ctx.host}/activity.jpg` }] })],
-  'future/api/autoConvert.do': ['futures', (p, u) => { u.futures.autoConvert = num(p.flag); return { result: true }; }],
   'api/checkVersion.do': [null, () => ({ resultCode: 0, context: '新版本', version: '2.1.0',
                                          path: 'https://localhost/velmor-2.1.0.exe', md5: '0'.repeat(32) })],
   'future/api/allTicker.do': [null, () => ({ usdCnyRate: 6.8351 })],
 
-  // Futures trading and orders
-  'future/api/trade.do': ['futures', (p, u) => {
-    const amount = num(p.amount);
-    if (!(amount > 0) || !['1', '2', '3', '4'].includes(p.type)) return { result: false, errorCode: 20008 };
-    const o = { orderId: nextId++, contractId: p.contractId, type: num(p.type), price: num(p.price), amount,
-                leverRate: num(p.leverRate, 10), symbol: p.symbol === '1' ? 'ltc_usd' : 'btc_usd',
-                status: 0, dealAmount: 0, priceAvg: 0, bond: 0, unitAmount: p.symbol === '1' ? 10 : 100,
-                createdDate: now() };
-    if (p.matchPrice === '1') {
-      o.status = 2; o.dealAmount = amount; o.priceAvg = o.price;
-      if (o.type === 1 || o.type === 2) {
-        u.positions.push({ contractId: p.contractId, symbol: num(p.symbol), side: o.type, amount,
-                           leverRate: o.leverRate, price: o.price, unitAmount: o.unitAmount });
-      }
-    }
-    u.futuresOrders.push(o);
-    return { result: true, order_id: o.orderId };
-  }],
-  'future/api/cancelorder.do': ['futures', (p, u) => {
-    const o = u.futuresOrders.find((x) => String(x.orderId) === p.orderId && x.status === 0);
-    if (!o) return { result: false, errorCode: 20015 };
-    o.status = -1;
-    return { result: true };
-  }],
-  'future/api/batchcancelorder.do': ['futures', (p, u) => {
-    const ids = String(p.orderId || '').split(',');
-    let n = 0;
-    for (const o of u.futuresOrders) {
-      if (ids.includes(String(o.orderId)) && o.status === 0 && o.contractId === p.contractId) { o.status = -1; n++; }
-    }
-    return n > 0 ? { result: true } : { result: false, errorCode: 20015 };
-  }],
-  'future/api/futureDealAll.do': ['futures', (p, u) => {
-    const side = p.type === '3' ? 1 : 2;
-    const before = u.positions.length;
-    u.positions = u.positions.filter((x) => !(x.contractId === p.contractId && x.side === side));
-    return before !== u.positions.length ? { result: true } : { result: false, errorCode: 20011 };
-  }],
-  'future/api/getorder.do': ['futures', (p, u) => {
-    const pending = p.status === '1';
-    const sym = p.symbol === '1' ? 'ltc_usd' : 'btc_usd';
-    return { result: true, orders: u.futuresOrders.filter((o) => o.symbol === sym &&
-      (p.contractId === '-1' || o.contractId === p.contractId) &&
-      (pending ? o.status === 0 || o.status === 1 : o.status !== 0 && o.status !== 1)).map(futuresOrderJson) };
-  }],
+  // Futures orders and accounts: futures-orders.js and futures.js
   'future/api/entrustDetail.do': ['futures', (p, u) => {
     const o = u.futuresOrders.find((x) => String(x.orderId) === p.orderId);
     if (!o || !o.dealAmount) return { result: true, fCOList: [] };
@@ -385,54 +333,6 @@ const catalogue = {
     trackList: u.futuresTrail.filter((o) => o.symbol === num(p.symbol) &&
       (p.status === '0' ? o.status === 0 : o.status !== 0)) })],
 
-  // Futures account and margin
-  'future/api/userinfo.do': ['futures', (p, u) => ({ result: true, info: {
-    availableBtc: u.futures.btc, availableLtc: u.futures.ltc, availableOpenBtc: u.futures.btc,
-    availableOpenLtc: u.futures.ltc, bondType: u.futures.bondType,
-    btc: { balance: u.futures.btc, rights: u.futures.btc, keepDeposit: 0, profitReal: 0, profitUnreal: 0,
-           riskRate: 0, contracts: [] },
-    ltc: { balance: u.futures.ltc, rights: u.futures.ltc, keepDeposit: 0, profitReal: 0, profitUnreal: 0,
-           riskRate: 0, contracts: [] },
-    btc_leverRate: u.futures.btcLever, ltc_leverRate: u.futures.ltcLever, contractSymbol: 0, currencySymbol: 0,
-    isAutoConvert: u.futures.autoConvert, masterAccountId: 0, nickname: u.nickName } })],
-  'future/api/holding.do': ['futures', (p, u) => ({ result: true, holding: u.positions.map((x) => {
-    const buy = x.side === 1, sell = x.side === 2;
-    return { positionid: 1, contractId: Number(x.contractId) || 0, create_date: now(), fixed_balance: 0,
-             lever_rate: x.leverRate, status: 1, symbol: x.symbol, unit_amount: x.unitAmount,
-             buy_amount: buy ? x.amount : 0, buy_available_amount: buy ? x.amount : 0, buy_bond: 0,
-             buy_price_avg: buy ? x.price : 0, buy_price_cost: buy ? x.price : 0, buy_profit: 0,
-             buy_profit_rate: 0, buy_profit_real: 0, buy_unprofit_real: 0,
-             sell_amount: sell ? x.amount : 0, sell_available_amount: sell ? x.amount : 0, sell_bond: 0,
-             sell_price_avg: sell ? x.price : 0, sell_price_cost: sell ? x.price : 0, sell_profit: 0,
-             sell_profit_rate: 0, sell_profit_real: 0, sell_unprofit_real: 0 };
-  }) })],
-  'future/api/switchPosition.do': ['futures', (p, u) => {
-    if (p.direction !== '1' && p.direction !== '2') return { result: false, errorCode: 20008 };
-    if (u.positions.length > 0 || u.futuresOrders.some((o) => o.status === 0)) return { result: false, errorCode: 20049 };
-    u.futures.bondType = num(p.direction);
-    return { result: true };
-  }],
-  'future/api/changeLeverRate.do': ['futures', (p, u) => {
-    const lever = Math.round(num(p.leverRate));
-    if (lever !== 10 && lever !== 20) return { result: false, errorCode: 20024 };
-    if (p.symbol === '1') u.futures.ltcLever = lever; else u.futures.btcLever = lever;
-    return { result: true };
-  }],
-  'future/api/addFixedBond.do': ['futures', (p) => (num(p.amount) > 0 ? { result: true } : { result: false, errorCode: 20008 })],
-  'future/api/subtractFixedBond.do': ['futures', (p) => (num(p.amount) > 0 ? { result: true } : { result: false, errorCode: 20008 })],
-  'future/api/devolveFutureMoney.do': ['futures', (p, u) => {
-    const coin = p.symbol === '1' ? 'ltc' : 'btc';
-    const amount = num(p.amount);
-    if (!(amount > 0)) return { result: false, errorCode: 20008 };
-    if (p.type === '1') {
-      if (u.balances.available[coin] < amount) return { result: false, errorCode: 20010 };
-      u.balances.available[coin] -= amount; u.futures[coin] += amount;
-    } else {
-      if (u.futures[coin] < amount) return { result: false, errorCode: 20010 };
-      u.futures[coin] -= amount; u.balances.available[coin] += amount;
-    }
-    return { result: true };
-  }],
   'future/api/deliveryTimer.do': [null, () => ({ result: true, timer: 3 * 86400000 })],
 
   // Strategy orders
@@ -607,7 +507,7 @@ handler.control = function control(name, body) {
   }
 };
 
-spot.extend({ catalogue, user, control: handler.control, takeId: () => nextId++ });
+spot.extend({ catalogue, user, users: () => users.values(), control: handler.control, takeId: () => nextId++ });
 // Password and two-step logins, the QQ sign-in pages and the test accounts (login.js).
 login.extend({ catalogue, user, openSession, sessionCookies,
                registerControl: (name, fn) => extraControls.set(name, fn) });
@@ -615,12 +515,9 @@ login.extend({ catalogue, user, openSession, sessionCookies,
 require('./futures').extend({ catalogue, user });
 lending.extend({ catalogue, user, takeId: () => nextId++ });
 // Futures orders matched against the simulated prices (futures-orders.js).
-require('./futures-orders').extend({ catalogue, user, takeId: () => nextId++ });
+require('./futures-orders').extend({ catalogue, user, users: () => users.values(), takeId: () => nextId++ });
 
 handler.reset = reset;
 handler.paths = Object.keys(catalogue);
-
-// What users change through REST is pushed to their account connections.
-require('./account-push').extend({ catalogue });
 
 module.exports = handler;

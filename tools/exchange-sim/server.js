@@ -12,7 +12,9 @@
 //     through state.registerControl; other parts may register routes the same way.
 //
 //   node server.js --cert server.pem --key server-key.pem [--port N]
-//                  [--ping-interval MS] [--ping-timeout MS]
+//                  [--ping-interval MS] [--ping-timeout MS] [--lend-after-ms MS]
+//     --lend-after-ms: how long a borrow waits before the exchange lends it (3000; 0: never,
+//                      tests lend it)
 //   node server.js --tls-dir DIR [...]   loads DIR/server.pem and DIR/server-key.pem, making
 //                                        them (and DIR/root.pem, the CA) first if missing
 //
@@ -40,6 +42,7 @@ function parseArgs(argv) {
       case '--port': opts.port = Number(next()); break;
       case '--ping-interval': opts.pingInterval = Number(next()); break;
       case '--ping-timeout': opts.pingTimeout = Number(next()); break;
+      case '--lend-after-ms': opts.lendAfterMs = Number(next()); break;
       default: throw new Error(`unknown argument ${a}`);
     }
   }

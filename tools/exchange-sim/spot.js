@@ -1,9 +1,14 @@
 'use strict';
 // Spot trading side of the loopback exchange: plain spot orders change the user's balances
 // (a limit order freezes what it may spend, a fill moves it, a cancel gives back what is
-// left, a market order fills at once at the market's price now), each change is pushed
-// to the user's account connections on "vq_info_account", and tests can script refusals by
-// their error codes.
+// left), each change is pushed to the user's account connections on "vq_info_account", and
+// tests can script refusals by their error codes.
+//
+// Orders meet the book as an exchange matches them (./book.js: the levels the depth pane
+// shows): a market order, and a limit order whose price crosses the book (a buy at or above
+// the best ask, a sell at or below the best bid), fill at once level by level at the book's
+// prices (a limit order no further than its price); what is left of a limit order rests at
+// its price and fills there as soon as the book comes to it (checked every second).
 //
 // rest.js calls extend() with its catalogue and user table; this part replaces the plain
 // spot-order entries and registers its test-control routes:
@@ -15,26 +20,82 @@
 //   spot/fill {userId, orderId, amount}
 //                              fill a resting limit order (all that is left without amount)
 //   spot/price {site, coin, price}
-//                              fix the price market orders fill at (site "cn" or "com");
-//                              without it they fill at the simulated market's price now
+//                              fix the price market orders fill at (site "cn" or "com"),
+//                              whatever the book; without it they fill at the book
 //   spot/state {userId}        -> {balances, orders} of the user
 // Every change of a plain order (placed, filled in part or whole, cancelled) is pushed on
 // "vq_info_btc_order" or "vq_info_ltc_order".
 
 const state = require('./state');
-const market = require('./market');
+const book = require('./book');
 
 let fixedPrices = {};  // "cn.BTC" -> price, set by tests
-
-// The price a market order of the coin fills at now.
-function fillPrice(cash, coin) {
-  const key = (cash === 'usd' ? 'com.' : 'cn.') + coin.toUpperCase();
-  return key in fixedPrices ? fixedPrices[key] : market.priceAt(key, market.now());
-}
 
 const num = (v, d = 0) => { const n = Number(v); return Number.isFinite(n) ? n : d; };
 const coinOf = (symbol) => (String(symbol).startsWith('ltc') ? 'ltc' : 'btc');
 const cashOf = (symbol) => (String(symbol).endsWith('usd') ? 'usd' : 'cny');
+const siteOf = (symbol) => (cashOf(symbol) === 'usd' ? 'com' : 'cn');
+const round8 = (x) => Math.round(x * 1e8) / 1e8;
+const EPSILON = 1e-9;
+
+// The trades an incoming order makes against the book: [price, amount] level by level, best
+// first. side "buy" takes the asks, "sell" the bids; limit (or null) is the worst price it
+// takes; it stops at `amount` coins, or once `money` is spent when amount is null (a market
+// buy names its money). A price fixed by a test stands for the whole book.
+function sweep(symbol, side, limit, amount, money) {
+  const key = `${siteOf(symbol)}.${coinOf(symbol).toUpperCase()}`;
+  const levels = key in fixedPrices ? [[fixedPrices[key], Infinity]]
+    : (book.levels(siteOf(symbol), coinOf(symbol)) || { bids: [], asks: [] })[side === 'buy' ? 'asks' : 'bids'];
+  const trades = [];
+  let left = amount, cash = money;
+  for (const [price, size] of levels) {
+    if (limit !== null && (side === 'buy' ? price > limit + EPSILON : price < limit - EPSILON)) break;
+    let take = left !== null ? Math.min(size, left) : Math.min(size, cash / price);
+    take = round8(take);
+    if (!(take > 0)) break;
+    trades.push([price, take]);
+    if (left !== null) left = round8(left - take);
+    else cash -= take * price;
+    if (left !== null ? left <= 0 : cash <= EPSILON) break;
+  }
+  return trades;
+}
+
+// A resting or incoming limit order dealt `amount` at `price`: the frozen funds move, the
+// average price follows. A buy froze its own price: what the deal saves comes back.
+function deal(u, o, price, amount) {
+  const b = u.balances;
+  const coin = coinOf(o.symbol), cash = cashOf(o.symbol);
+  if (o.type === 'buy') {
+    b.frozen[cash] = round8(b.frozen[cash] - o.rate * amount);
+    b.available[cash] = round8(b.available[cash] + (o.rate - price) * amount);
+    b.available[coin] = round8(b.available[coin] + amount);
+  } else {
+    b.frozen[coin] = round8(b.frozen[coin] - amount);
+    b.available[cash] = round8(b.available[cash] + price * amount);
+  }
+  o.avgRate = round8((o.avgRate * o.dealAmount + price * amount) / (o.dealAmount + amount));
+  o.dealAmount = round8(o.dealAmount + amount);
+  o.status = o.dealAmount >= o.amount - EPSILON ? 2 : 1;
+}
+
+// Resting limit orders the book has come to fill at their own price, as far as the levels
+// that cross them go (orders the exchange took itself: what a test wrote into a user's state
+// stays as written). Answers whether anything filled.
+function matchResting(u) {
+  let any = false;
+  for (const o of u.spotOrders) {
+    if (!o.booked || (o.status !== 0 && o.status !== 1) || (o.type !== 'buy' && o.type !== 'sell')) continue;
+    const left = round8(o.amount - o.dealAmount);
+    const crossing = sweep(o.symbol, o.type, o.rate, left, null).reduce((a, [, n]) => a + n, 0);
+    if (!(crossing > 0)) continue;
+    deal(u, o, o.rate, round8(Math.min(crossing, left)));
+    pushOrderChanged(u, o);
+    any = true;
+  }
+  if (any) pushAccountChanged(u);
+  return any;
+}
 
 // Tells the user's account connections that the spot balances changed. The client reloads
 // them over REST; the payload is not read.
@@ -43,17 +104,34 @@ function pushAccountChanged(u) {
     state.pushToUser(u.userId, 'vq_info_account', { userId: u.userId, time: Date.now() });
 }
 
+const LOCAL_OFFSET = 8 * 3600 * 1000;  // the exchange's clock: UTC+8
+const pad2 = (n) => (n < 10 ? '0' : '') + n;
+
+function localDateTime(t) {
+  const d = new Date(Number(t) + LOCAL_OFFSET);
+  return `${d.getUTCFullYear()}-${pad2(d.getUTCMonth() + 1)}-${pad2(d.getUTCDate())} ` +
+         `${pad2(d.getUTCHours())}:${pad2(d.getUTCMinutes())}:${pad2(d.getUTCSeconds())}`;
+}
+
+// A plain order as its push carries it ("tradeType" 1 buy / 2 sell; the price of a market buy
+// is its money).
+function spotOrderPush(o) {
+  const type = String(o.type).startsWith('buy') ? 1 : 2;
+  return { id: o.id, status: o.status, tradeType: type, tradeAmount: String(o.amount),
+           averagePrice: String(o.avgRate || 0), dealAmount: String(o.dealAmount || 0),
+           tradeCnyPrice: String(o.rate || 0), createdDate: localDateTime(o.createDate || Date.now()) };
+}
+
 // Tells the user's account connections that one plain order changed, on the order channel
-// of its coin, with the keys of a pushed order ("tradeType" "1" buy / "2" sell, the price of
-// a market buy is its money).
+// of its coin.
 function pushOrderChanged(u, o) {
   if (typeof state.pushToUser !== 'function') return;
   const channel = coinOf(o.symbol) === 'ltc' ? 'vq_info_ltc_order' : 'vq_info_btc_order';
-  state.pushToUser(u.userId, channel, require('./account-push').spotOrderPush(o));
+  state.pushToUser(u.userId, channel, spotOrderPush(o));
 }
 
 function extend(rest) {
-  const { catalogue, user, control, takeId } = rest;
+  const { catalogue, user, users, control, takeId } = rest;
 
   catalogue['api/trade_v2.do'] = ['spot', (p, u) => {
     const type = p.type;
@@ -72,21 +150,33 @@ function extend(rest) {
         if (b.available[coin] < o.amount) return { result: false, errorCode: 10010 };
         b.available[coin] -= o.amount; b.frozen[coin] += o.amount;
       }
+      // What crosses the book fills now at the book's prices; the rest rests.
+      for (const [price, amount] of sweep(p.symbol, type, o.rate, o.amount, null)) deal(u, o, price, amount);
+      o.booked = true;
     } else if (type === 'buy_market' || type === 'sell_market') {
-      const price = fillPrice(cash, coin);
+      // A market buy names the money it spends, a market sell the coins it sells.
       if (type === 'buy_market') {
         const money = num(p.rate);
         if (!(money > 0)) return { result: false, errorCode: 10008 };
         if (b.available[cash] < money) return { result: false, errorCode: 10010 };
-        o.rate = money; o.amount = money / price;
-        b.available[cash] -= money; b.available[coin] += o.amount;
+        const trades = sweep(p.symbol, 'buy', null, null, money);
+        const bought = round8(trades.reduce((a, [, n]) => a + n, 0));
+        const spent = round8(trades.reduce((a, [price, n]) => a + price * n, 0));
+        if (!(bought > 0)) return { result: false, errorCode: 10008 };
+        o.rate = money; o.amount = bought; o.avgRate = round8(spent / bought);
+        b.available[cash] = round8(b.available[cash] - spent); b.available[coin] = round8(b.available[coin] + bought);
       } else {
         o.amount = num(p.amount);
         if (!(o.amount > 0)) return { result: false, errorCode: 10008 };
         if (b.available[coin] < o.amount) return { result: false, errorCode: 10010 };
-        b.available[coin] -= o.amount; b.available[cash] += o.amount * price;
+        const trades = sweep(p.symbol, 'sell', null, o.amount, null);
+        const sold = round8(trades.reduce((a, [, n]) => a + n, 0));
+        const got = round8(trades.reduce((a, [price, n]) => a + price * n, 0));
+        if (!(sold > 0)) return { result: false, errorCode: 10008 };
+        o.amount = sold; o.avgRate = round8(got / sold);
+        b.available[coin] = round8(b.available[coin] - sold); b.available[cash] = round8(b.available[cash] + got);
       }
-      o.avgRate = price; o.dealAmount = o.amount; o.status = 2;
+      o.dealAmount = o.amount; o.status = 2;
     } else {
       return { result: false, errorCode: 10008 };
     }
@@ -128,17 +218,10 @@ function extend(rest) {
     if (!o || (o.type !== 'buy' && o.type !== 'sell')) throw new Error(`no resting limit order ${body.orderId}`);
     const left = o.amount - o.dealAmount;
     const amount = Math.min(body.amount === undefined ? left : num(body.amount), left);
-    const b = u.balances;
-    const coin = coinOf(o.symbol);
-    const cash = cashOf(o.symbol);
-    if (o.type === 'buy') { b.frozen[cash] -= o.rate * amount; b.available[coin] += amount; }
-    else { b.frozen[coin] -= amount; b.available[cash] += o.rate * amount; }
-    o.avgRate = o.rate;
-    o.dealAmount += amount;
-    o.status = o.dealAmount >= o.amount ? 2 : 1;
+    deal(u, o, o.rate, amount);
     pushOrderChanged(u, o);
     pushAccountChanged(u);
-    return { order: o, balances: b };
+    return { order: o, balances: u.balances };
   });
 
   state.registerControl('spot/price', (body) => {
@@ -152,6 +235,9 @@ function extend(rest) {
     const u = user(String(body.userId || '100001'));
     return { balances: u.balances, orders: u.spotOrders };
   });
+
+  // Resting orders meet the moving book.
+  book.matchEverySecond('spot', users, matchResting);
 }
 
 function reset() {

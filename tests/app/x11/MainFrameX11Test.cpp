@@ -94,6 +94,14 @@ TEST_F(MainFrameX11, TheMainFrameFillsTheScreenWithItsTitleBandAndTheMarketBoard
     cairo_surface_t* shot = screenshot(rc.left, rc.top, w, hgt);
     EXPECT_TRUE(PngCodec::save(shot, home_ + "/main-frame-x11.png"));
     cairo_surface_destroy(shot);
+    // Only what changes is sent to the screen, and after every step it shows exactly the
+    // frame's full picture.
+    EXPECT_TRUE(showsFullComposition(h)) << "the first picture";
+    const uint64_t sentBefore = x11PutCounts().putPixels;
+    pushTicker("cn.BTC", L"25440.00");
+    pushTicker("com.LTC", L"24.100");
+    EXPECT_TRUE(showsFullComposition(h)) << "two rows of the board changed";
+    EXPECT_LT(x11PutCounts().putPixels - sentBefore, static_cast<uint64_t>(w) * hgt / 4) << "not the whole frame";
 
     // A real click on the login button opens the login window, modal over the frame; it is
     // closed again from inside its own loop.
@@ -110,10 +118,19 @@ TEST_F(MainFrameX11, TheMainFrameFillsTheScreenWithItsTitleBandAndTheMarketBoard
         ::PostMessageW(w->GetHWND(), WM_CLOSE, 0, 0);
         return true;
     });
-    ASSERT_TRUE(xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"}));
+    ASSERT_TRUE(xdotool({"mousemove", std::to_string(x), std::to_string(y)}));
+    EXPECT_TRUE(showsFullComposition(h)) << "the login button hot under the pointer";
+    ASSERT_TRUE(xdotool({"click", "1"}));
     EXPECT_TRUE(pumpUntil([&] { return opened && !CLoginWnd::isOpen(); })) << "the login window opens";
     TestLoop::setIdleHandler(nullptr);
     EXPECT_TRUE(modal) << "over the disabled frame";
+    EXPECT_TRUE(showsFullComposition(h)) << "the login window closed";
+
+    // Restored to its normal size and maximised again: the picture follows each size.
+    ::ShowWindow(h, SW_RESTORE);
+    EXPECT_TRUE(showsFullComposition(h)) << "restored";
+    ::ShowWindow(h, SW_SHOWMAXIMIZED);
+    EXPECT_TRUE(showsFullComposition(h)) << "maximised again";
 
     ::DestroyWindow(h);
     ASSERT_TRUE(pumpUntil([&] { return !IsWindow(h); }));

@@ -197,3 +197,59 @@ TEST_F(HeadlessTest, LayeredWindowTakesItsPictureFromAMemoryContext) {
     DeleteObject(bmp);
     DeleteDC(mem);
 }
+
+namespace {
+bool sameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+}  // namespace
+
+// What a window presents as changed is what its paint could change: the update area, which
+// the paint cannot draw outside of (the recording windows fill their whole client area on
+// every paint); drawing through GetDC counts as the whole window.
+TEST_F(HeadlessTest, APaintChangesOnlyItsUpdateAreaAndPresentsThatPart) {
+    HWND top = make(WS_POPUP | WS_VISIBLE, 0, 0, 200, 150, nullptr, 0xFFFFFFFF);
+    HWND pane = make(kPane, 20, 10, 100, 80, top, 0xFF0000FF);
+    TestLoop::runUntilIdle();
+    ASSERT_FALSE(Headless::takeChanged(pane).empty());
+    ASSERT_FALSE(Headless::takeChanged(top).empty());
+    g_fill[pane] = 0xFFFF0000;
+    const RECT part{10, 20, 40, 30};
+    InvalidateRect(pane, &part, FALSE);
+    TestLoop::runUntilIdle();
+    std::vector<RECT> changed = Headless::takeChanged(pane);
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_TRUE(sameRect(changed[0], part));
+    EXPECT_TRUE(Headless::takeChanged(top).empty());
+    PixelView v;
+    ASSERT_TRUE(windowPixels(pane, &v));
+    auto at = [&](int x, int y) { return v.data[static_cast<size_t>(y) * v.width + x]; };
+    EXPECT_EQ(at(10, 20), 0xFFFF0000u);
+    EXPECT_EQ(at(39, 29), 0xFFFF0000u);
+    EXPECT_EQ(at(9, 20), 0xFF0000FFu) << "outside the update area nothing changed";
+    EXPECT_EQ(at(40, 29), 0xFF0000FFu);
+    EXPECT_EQ(at(10, 30), 0xFF0000FFu);
+
+    HDC dc = GetDC(pane);
+    ASSERT_NE(dc, nullptr);
+    ReleaseDC(pane, dc);
+    changed = Headless::takeChanged(pane);
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_TRUE(sameRect(changed[0], RECT{0, 0, 100, 80}));
+}
+
+// A child that moves or hides leaves its parent to show again only where it was and is.
+TEST_F(HeadlessTest, AMovedOrHiddenChildInvalidatesOnlyItsPlacesInTheParent) {
+    HWND top = make(WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, 0xFFFFFFFF);
+    HWND pane = make(kPane, 20, 10, 100, 80, top, 0xFF0000FF);
+    TestLoop::runUntilIdle();
+    RECT update;
+    ASSERT_FALSE(GetUpdateRect(top, &update, FALSE));
+    SetWindowPos(pane, nullptr, 50, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_TRUE(GetUpdateRect(top, &update, FALSE));
+    EXPECT_TRUE(sameRect(update, RECT{20, 10, 150, 120})) << "the old and the new place";
+    TestLoop::runUntilIdle();
+    ShowWindow(pane, SW_HIDE);
+    ASSERT_TRUE(GetUpdateRect(top, &update, FALSE));
+    EXPECT_TRUE(sameRect(update, RECT{50, 40, 150, 120}));
+}

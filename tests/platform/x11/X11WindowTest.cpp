@@ -250,7 +250,7 @@ TEST_F(X11Test, TheScreenShowsTheComposedPictureAndAScreenshotKeepsIt) {
     cairo_surface_destroy(png);
 }
 
-TEST_F(X11Test, AnUncoveredWindowIsShownAgainAndRepainted) {
+TEST_F(X11Test, AnUncoveredWindowIsShownAgainFromItsKeptPicture) {
     HWND w = make(WS_POPUP | WS_VISIBLE, 100, 100, 200, 200, 0xFF208040);
     ASSERT_TRUE(waitForPixel(160, 160, 0xFF208040));
     // Another client's window covers part of it, then goes away.
@@ -262,8 +262,8 @@ TEST_F(X11Test, AnUncoveredWindowIsShownAgainAndRepainted) {
     const size_t paints = received(w, WM_PAINT).size();
     XDestroyWindow(inspect_, cover);
     XFlush(inspect_);
-    EXPECT_TRUE(pumpUntil([&] { return received(w, WM_PAINT).size() > paints; })) << "the exposed area is invalid";
     EXPECT_TRUE(waitForPixel(160, 160, 0xFF208040));
+    EXPECT_EQ(received(w, WM_PAINT).size(), paints) << "the picture is current: nothing paints again";
 }
 
 TEST_F(X11Test, MovesAndCloseRequestsFromOutsideReachTheLayer) {

@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+
 #include "futures/FuturesErrorTable.h"
 #include "model/AccountSettingsManager.h"
 #include "spot/SpotAccount.h"
 #include "tasks/FuturesAccountTasks.h"
+#include "tasks/FuturesOrderTasks.h"
 #include "tasks/FuturesSwitchTasks.h"
 #include "tests/tasks/futures/FuturesTaskFixture.h"
 
@@ -28,6 +32,15 @@ protected:
         p.amount = amount;
         p.type = type;
         return p;
+    }
+    // A logged-in account switched to fixed margin, and its futures record.
+    std::shared_ptr<NData::FuturesAccount> fixedAccount(const std::string& name, std::shared_ptr<NData::Account>* account) {
+        *account = login("com", name);
+        auto record = loadFutures(*account);
+        FuturesMarginModeRequestTask::start("2", *account);
+        waitIdle();
+        EXPECT_EQ(record->bondType, NData::BOND_FIXED);
+        return record;
     }
     static API::FuturesFixedBondParam bond(const std::string& amount) {
         API::FuturesFixedBondParam p;
@@ -100,10 +113,8 @@ TEST_F(FuturesAccountTasksTest, AutomaticMarginReloadsTheTasksOwnAccount) {
 }
 
 TEST_F(FuturesAccountTasksTest, FixedMarginAddedTakenAndRefused) {
-    auto account = login("com", "fixed-margin");
-    auto record = loadFutures(account);
-    FuturesMarginModeRequestTask::start("2", account);
-    waitIdle();
+    std::shared_ptr<NData::Account> account;
+    auto record = fixedAccount("fixed-margin", &account);
     ASSERT_EQ(record->bondType, NData::BOND_FIXED);
     // 10 contracts of 100 USD at 400 with lever 10 hold 0.25 BTC.
     openPosition("100001", kBtcWeek, 0, 1, 10, 400);
@@ -115,7 +126,9 @@ TEST_F(FuturesAccountTasksTest, FixedMarginAddedTakenAndRefused) {
     ASSERT_EQ(add->getState(), OS::TASK_SUCCEEDED);
     waitIdle();
     EXPECT_DOUBLE_EQ(record->getContractBond(kBtcWeek, "BTC"), 0.75);
-    EXPECT_DOUBLE_EQ(record->btc.fixed.balance, 4.5);
+    // The free balance: what no position holds.
+    EXPECT_DOUBLE_EQ(record->btc.fixed.balance, 4.25);
+    EXPECT_DOUBLE_EQ(record->getFreeMargin(true, kBtcWeek, false), 4.25);
     const auto sent = received("future/api/addFixedBond.do");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].body, "isClient=5&type=1&contractId=" + std::string(kBtcWeek) + "&amount=0%2E5&leverRate=10");
@@ -143,6 +156,61 @@ TEST_F(FuturesAccountTasksTest, FixedMarginAddedTakenAndRefused) {
     EXPECT_EQ(expired->getErrorText(), NData::futuresErrorMessage(20000));
     EXPECT_FALSE(account->isLoggedIn());
     EXPECT_EQ(loginWindows, 1);
+}
+
+// The exchange's fixed-margin figures, as the account and its positions read them: the coin's
+// free balance is what no position holds, an open order's margin stays inside it as the
+// contract's "freeze", and that free balance less the orders' margin is what can be added to
+// a position (and is added, to the last of it). The position's liquidation price is the one
+// the margin window works out.
+TEST_F(FuturesAccountTasksTest, FixedFiguresAgreeAndTheFreeBalanceCanBeAdded) {
+    std::shared_ptr<NData::Account> account;
+    auto record = fixedAccount("fixed-figures", &account);
+    ASSERT_EQ(record->bondType, NData::BOND_FIXED);
+    const double price = simFutures("100001")["figures"]["btc"]["price"].GetDouble();
+    openPosition("100001", kBtcWeek, 0, 1, 10, price);
+    const double held = 10 * 100 / price / 10;
+    // A buy far under the market rests and holds the margin of 1 contract at 100.
+    API::FuturesTradeParam order;
+    order.type = "1";
+    order.contractId = kBtcWeek;
+    order.price = "100";
+    order.amount = "1";
+    auto placed = std::make_shared<FuturesTradeTask>(order, account);
+    run(placed);
+    ASSERT_EQ(placed->getState(), OS::TASK_SUCCEEDED);
+    waitIdle();
+    loadFutures(account);
+    auto positions = loadPositions("BTC", account);
+
+    EXPECT_NEAR(record->btc.fixed.balance, 5 - held, 1e-9);
+    EXPECT_NEAR(record->getContractBond(kBtcWeek, "BTC"), held, 1e-9);
+    EXPECT_NEAR(record->getContractFreeze(kBtcWeek, "BTC"), 0.1, 1e-9);
+    EXPECT_NEAR(record->getFixedTransferable("BTC"), 5 - held - 0.1, 1e-9);
+    EXPECT_NEAR(record->getFreeMargin(true, kBtcWeek, false), 5 - held - 0.1, 1e-9);
+    EXPECT_NEAR(record->getContractAvailable(kBtcWeek, "BTC"), 5 - held - 0.1, 1e-9);
+    // The equity: the free balance (the order's margin in it), the margin and the open profit.
+    EXPECT_NEAR(record->getRights(false, true), 5 + record->getContractUnprofit(kBtcWeek, "BTC"), 1e-9);
+    ASSERT_EQ(positions->size(), 1);
+    const auto position = positions->get(0);
+    EXPECT_GT(position->flatPrice, price * 0.85);
+    EXPECT_NEAR(position->flatPrice, position->computeLiquidationPrice(position->direction, 0), 0.01);
+
+    // All that is free goes into the position's margin (the form sends 4 decimals, cut).
+    const double most = std::floor(record->getFreeMargin(true, kBtcWeek, false) * 1e4) / 1e4;
+    char amount[32];
+    std::snprintf(amount, sizeof amount, "%.4f", most);
+    auto add = std::make_shared<FuturesAddFixedBondTask>(bond(amount), account);
+    run(add);
+    ASSERT_EQ(add->getState(), OS::TASK_SUCCEEDED);
+    waitIdle();
+    loadFutures(account);
+    EXPECT_NEAR(record->getContractBond(kBtcWeek, "BTC"), held + most, 1e-9);
+    EXPECT_NEAR(record->getFreeMargin(true, kBtcWeek, false), 0, 1e-4);
+    auto more = std::make_shared<FuturesAddFixedBondTask>(bond("0.001"), account);
+    run(more);
+    EXPECT_EQ(more->getState(), OS::TASK_FAILED);
+    EXPECT_EQ(more->getErrorText(), NData::futuresErrorMessage(20029));
 }
 
 TEST_F(FuturesAccountTasksTest, OneChangeOfAKindPerAccountAtATime) {

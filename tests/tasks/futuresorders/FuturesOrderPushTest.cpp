@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "futures/FuturesPositionList.h"
 #include "model/AccountManager.h"
 #include "push/PushTargets.h"
+#include "tasks/FuturesAccountTasks.h"
 #include "tasks/FuturesOrderWiring.h"
 #include "tasks/FuturesOrderTasks.h"
 #include "tasks/PushWiring.h"
@@ -40,6 +43,23 @@ protected:
     }
     static void waitIdle() {
         Testing::pumpUntil([] { return OS::TaskManager::getInstance()->getTasks().size() == 0; });
+    }
+    // An account connection of the suite's user with the channels subscribed, its "m" events
+    // heard by the probe (null, with the test failed, when it did not open).
+    static std::unique_ptr<sio::client> subscribed(SioTest::Probe& probe, std::initializer_list<const char*> channels) {
+        auto client = SioTest::makeClient(probe);
+        probe.listen(*client, "m");
+        client->connect(Testing::SimEnvironment::sim().url());
+        if (!probe.waitFor("open")) {
+            ADD_FAILURE() << client->last_error();
+            return nullptr;
+        }
+        client->socket()->emit("login", sio::string_message::create("{'userid':'100001'}"));
+        for (const char* channel : channels) {
+            client->socket()->emit("addPushType", sio::string_message::create(SioTest::pushType(channel)));
+            SioTest::control("push/wait", std::string(R"({"channel":")") + channel + R"(","subscribers":1})");
+        }
+        return client;
     }
     // Places a futures order of the account and answers the task's final state.
     int trade(const std::shared_ptr<Account>& account, const char* type, const std::string& contract, const char* price,
@@ -68,14 +88,8 @@ TEST_F(FuturesOrderPushTest, PlacedAndFilledOrdersArePushedAndMoveToTheHistory) 
     const size_t doneBefore = done->size();
 
     SioTest::Probe probe;
-    auto client = SioTest::makeClient(probe);
-    probe.listen(*client, "m");
-    client->connect(Testing::SimEnvironment::sim().url());
-    ASSERT_TRUE(probe.waitFor("open")) << client->last_error();
-    client->socket()->emit("login", sio::string_message::create("{'userid':'100001'}"));
-    client->socket()->emit("addPushType",
-                           sio::string_message::create(SioTest::pushType("vq_info_future_btc_order")));
-    SioTest::control("push/wait", R"({"channel":"vq_info_future_btc_order","subscribers":1})");
+    auto client = subscribed(probe, {"vq_info_future_btc_order"});
+    ASSERT_TRUE(client);
 
     ASSERT_EQ(trade(account, "1", kContract, "50", "2"), OS::TASK_SUCCEEDED);
     ASSERT_TRUE(SioTest::eventually([&] { return pushes(probe, "vq_info_future_btc_order").size() == 1; }))
@@ -120,13 +134,8 @@ TEST_F(FuturesOrderPushTest, APositionClosedInFullIsPushedAtZeroAndLeavesTheList
     const char* const channel = "vq_info_future_btc_position";
 
     SioTest::Probe probe;
-    auto client = SioTest::makeClient(probe);
-    probe.listen(*client, "m");
-    client->connect(Testing::SimEnvironment::sim().url());
-    ASSERT_TRUE(probe.waitFor("open")) << client->last_error();
-    client->socket()->emit("login", sio::string_message::create("{'userid':'100001'}"));
-    client->socket()->emit("addPushType", sio::string_message::create(SioTest::pushType(channel)));
-    SioTest::control("push/wait", std::string(R"({"channel":")") + channel + R"(","subscribers":1})");
+    auto client = subscribed(probe, {channel});
+    ASSERT_TRUE(client);
 
     // Every push so far merged as the program merges them.
     auto mergedLong = [&] {
@@ -148,4 +157,60 @@ TEST_F(FuturesOrderPushTest, APositionClosedInFullIsPushedAtZeroAndLeavesTheList
     EXPECT_TRUE(SioTest::eventually([&] { return pushes(probe, channel).size() >= 2 && mergedLong() == 0; }))
         << probe.describe();
     client->sync_close();
+}
+
+// In fixed margin a filled order pushes the position once, with its liquidation price (a second
+// push of the same position at 0 used to follow it), and margin added to it is pushed once (the
+// program adds each change-bond push to the position's margin).
+TEST_F(FuturesOrderPushTest, FixedPositionsArePushedOnceWithTheirLiquidationPrice) {
+    auto account = login("com", "fixed-pusher");
+    SioTest::control("rest/state", R"({"userId":"100001","futures":{"btc":5,"ltc":100,"bondType":2,"btcLever":10,)"
+                                   R"("ltcLever":10,"autoConvert":0}})");
+    const char* const positionChannel = "vq_info_future_btc_position_4fix";
+    const char* const bondChannel = "vq_future_change_bond";
+
+    SioTest::Probe probe;
+    auto client = subscribed(probe, {positionChannel, bondChannel});
+    ASSERT_TRUE(client);
+
+    API::FuturesTradeParam market;
+    market.type = "1";
+    market.contractId = kContract;
+    market.amount = "10";
+    market.matchPrice = "1";
+    auto task = std::make_shared<TASK::FuturesTradeTask>(market, account);
+    run(task);
+    ASSERT_EQ(task->getState(), OS::TASK_SUCCEEDED);
+    ASSERT_TRUE(SioTest::eventually([&] { return pushes(probe, positionChannel).size() == 1; })) << probe.describe();
+
+    API::FuturesFixedBondParam extra;
+    extra.contractId = kContract;
+    extra.amount = "0.5";
+    auto add = std::make_shared<TASK::FuturesAddFixedBondTask>(extra, account);
+    run(add);
+    ASSERT_EQ(add->getState(), OS::TASK_SUCCEEDED);
+    // Every push of the two requests went out before their answers; one more sent now comes
+    // after them all on the same connection.
+    SioTest::control("push/send", std::string(R"({"channel":")") + bondChannel + R"(","data":"last"})");
+    ASSERT_TRUE(SioTest::eventually([&] {
+        const auto bonds = pushes(probe, bondChannel);
+        return !bonds.empty() && bonds.back().find("\"last\"") != std::string::npos;
+    })) << probe.describe();
+    client->sync_close();
+    EXPECT_EQ(pushes(probe, positionChannel).size(), 1u) << probe.describe();
+    EXPECT_EQ(pushes(probe, bondChannel).size(), 2u) << "one change-bond push and the last one: " << probe.describe();
+
+    rapidjson::Document push;
+    push.Parse(pushes(probe, positionChannel)[0].c_str());
+    auto held = FuturesPositionList::decodePush(push[0]["data"], true, 2);
+    FuturesPositionList merged;
+    merged.mergePush(*held);
+    ASSERT_EQ(merged.size(), 1);
+    const auto& position = merged.get(0);
+    EXPECT_EQ(position->amount, 10);
+    // A push carries no face value: the program gives the contract's on the UI thread.
+    position->unitAmount = 100;
+    EXPECT_GT(position->flatPrice, position->priceAvg * 0.85);
+    EXPECT_LT(position->flatPrice, position->priceAvg);
+    EXPECT_NEAR(position->flatPrice, position->computeLiquidationPrice(position->direction, 0), 0.01);
 }

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -199,6 +202,69 @@ TEST_F(FuturesOrderTasksTest, ClosingIsLimitedByThePositionAndCloseAllClosesIt) 
     int closeAll = 0;
     for (int i = 0; i < done->size(); ++i) closeAll += done->get(i)->priceText() == L"市价";
     EXPECT_EQ(closeAll, 1);
+}
+
+// Futures orders meet the contract's own book: a market order and a limit order that crosses
+// it fill at once at the book's prices (the contract trades at a premium over its coin, the
+// index: a fill at the index would be off by it); closing all sells at the bids and realises
+// what the exchange valued the position at just before, and the account carries it.
+TEST_F(FuturesOrderTasksTest, OrdersThatCrossTheBookFillAtTheBooksPrices) {
+    auto book = [](const std::string& body) {
+        rapidjson::Document d;
+        d.Parse(control("market/book", body).c_str());
+        return std::array<double, 3>{d["last"].GetDouble(), d["bid"].GetDouble(), d["ask"].GetDouble()};
+    };
+    auto lastOrder = [] {
+        rapidjson::Document d;
+        d.Parse(control("futures/orders", R"({"userId":"100001"})").c_str());
+        const rapidjson::Value& o = d["orders"][d["orders"].Size() - 1];
+        return std::array<double, 4>{o["status"].GetDouble(), o["dealAmount"].GetDouble(), o["priceAvg"].GetDouble(),
+                                     o["closeProfit"].GetDouble()};
+    };
+    const std::string contract = std::string(R"({"site":"com","coin":"btc","contractId":")") + kBtcWeek + "\"}";
+    const double index = book(R"({"site":"com","coin":"btc"})")[0];
+
+    auto top = book(contract);
+    ASSERT_EQ(place(order("1", kBtcWeek, "0", "10", true))->getState(), OS::TASK_SUCCEEDED);
+    auto bought = lastOrder();
+    EXPECT_EQ(bought[0], 2);
+    EXPECT_EQ(bought[1], 10);
+    EXPECT_NEAR(bought[2], top[2], top[2] * 5e-4) << "bought at the asks";
+    EXPECT_GT(std::fabs(bought[2] - index), index * 1e-3) << "not at the index";
+
+    // A short opened by a limit far under the bids: at the bids, not at its limit.
+    top = book(contract);
+    char limit[32];
+    std::snprintf(limit, sizeof limit, "%.2f", top[1] * 0.97);
+    ASSERT_EQ(place(order("2", kBtcWeek, limit, "3"))->getState(), OS::TASK_SUCCEEDED);
+    auto shorted = lastOrder();
+    EXPECT_EQ(shorted[0], 2);
+    EXPECT_NEAR(shorted[2], top[1], top[1] * 5e-4) << "sold at the bids";
+
+    rapidjson::Document state;
+    state.Parse(control("futures/state", R"({"userId":"100001"})").c_str());
+    double unrealised = 0;
+    for (const auto& x : state["positions"].GetArray())
+        if (x["side"].GetInt() == 1) {
+            const double v = x["amount"].GetDouble() * 100;
+            unrealised = v / x["price"].GetDouble() - v / book(contract)[0];
+        }
+    API::FuturesDealAllParam close;
+    close.type = "3";
+    close.contractId = kBtcWeek;
+    top = book(contract);
+    auto task = std::make_shared<FuturesDealAllTask>(close, account);
+    run(task);
+    ASSERT_EQ(task->getState(), OS::TASK_SUCCEEDED);
+    auto closed = lastOrder();
+    EXPECT_EQ(closed[1], 10);
+    EXPECT_NEAR(closed[2], top[1], top[1] * 5e-4) << "closed at the bids";
+    // A tick under the last price, and whatever the market moved in between (about two
+    // ten-thousandths of a coin a second on 10 contracts); valued at the index instead, the two
+    // were apart by the contract's premium, over three thousandths.
+    EXPECT_NEAR(closed[3], unrealised, 1e-3);
+    state.Parse(control("futures/state", R"({"userId":"100001"})").c_str());
+    EXPECT_DOUBLE_EQ(state["figures"]["btc"]["cross"]["profitReal"].GetDouble(), closed[3]);
 }
 
 TEST_F(FuturesOrderTasksTest, BatchCancelSplitsPerContractAndSize) {

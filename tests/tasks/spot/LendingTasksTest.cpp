@@ -193,9 +193,12 @@ TEST_F(LendingTasksTest, TheFiguresOfEachCurrencyAndTheirReloads) {
     for (const auto& r : received("api/borrows.do")) sent.push_back(r.body);
     std::sort(sent.begin(), sent.end());  // the three go side by side
     EXPECT_EQ(sent, (std::vector<std::string>{"isClient=5&symbol=1", "isClient=5&symbol=2", "isClient=5&symbol=3"}));
-    EXPECT_EQ(record->borrowBalanceText[NData::kLendCash], L"20000.00");  // USD on this site
+    // Nothing borrowed yet, nothing applied for: what can be borrowed is the whole limit.
+    EXPECT_EQ(record->canBorrowText[NData::kLendCash], L"20000.00");  // USD on this site
     EXPECT_EQ(record->canBorrowText[NData::kLendBtc], L"50.0000");
-    EXPECT_EQ(record->borrowBalanceText[NData::kLendLtc], L"200.0000");
+    EXPECT_EQ(record->borrowBalanceText[NData::kLendCash], L"0.00");
+    EXPECT_EQ(record->borrowBalanceText[NData::kLendLtc], L"0.0000");
+    EXPECT_EQ(record->alreadyBorrowText[NData::kLendLtc], L"0.0000");
 
     // Balance pushes while a load runs: one more load of three, not three per push.
     Testing::script("api/borrows.do", R"({"delayMs":300,"times":3})");
@@ -212,7 +215,7 @@ TEST_F(LendingTasksTest, TheFiguresOfEachCurrencyAndTheirReloads) {
     Testing::pumpUntil([&] { return !manager->isLoading(b->getName()); });
     int stored = 0;
     for (int c = 0; c < NData::kLendCurrencyCount; ++c)
-        stored += fresh->borrowBalanceText[c] != (c == NData::kLendCash ? L"0.00" : L"0.0000");
+        stored += fresh->canBorrowText[c] != (c == NData::kLendCash ? L"0.00" : L"0.0000");
     EXPECT_EQ(stored, 2);
 
     // A currency the client does not know changes nothing and says why.
@@ -225,6 +228,44 @@ TEST_F(LendingTasksTest, TheFiguresOfEachCurrencyAndTheirReloads) {
     EXPECT_EQ(odd->getState(), OS::TASK_FAILED);
     EXPECT_FALSE(odd->getErrorText().empty());
     EXPECT_EQ(record->canBorrowText[NData::kLendBtc], L"50.0000");
+}
+
+// What is borrowed and what is applied for, as the borrow window shows them: a borrow waiting
+// for a lender is applied for; once lent it is borrowed, and what it asked for no longer is;
+// repaid, neither.
+TEST_F(LendingTasksTest, BorrowedIsWhatIsLentAppliedIsWhatWaits) {
+    AccountPtr a = account("cn", "applied", "200010");
+    auto* manager = NData::BorrowAccountManager::getInstance();
+    auto record = manager->requestBorrowAccount(a);
+    auto reload = [&] {
+        manager->getBorrowAccount(a);
+        NData::AccountManager::getInstance()->setCurrentAccount(a);
+        manager->refreshCurrentAccount();
+        Testing::pumpUntil([&] { return !manager->isLoading(a->getName()); });
+        settle();
+    };
+    Testing::pumpUntil([&] { return !manager->isLoading(a->getName()); });
+    runToEnd(borrow(a, "3", "1000"));
+    runToEnd(borrow(a, "1", "0.5"));
+    reload();
+    EXPECT_DOUBLE_EQ(record->info[NData::kLendCash].alreadyBorrow, 1000);
+    EXPECT_DOUBLE_EQ(record->info[NData::kLendCash].borrowBalance, 0);
+    EXPECT_DOUBLE_EQ(record->info[NData::kLendBtc].alreadyBorrow, 0.5);
+    EXPECT_DOUBLE_EQ(record->info[NData::kLendCash].canBorrow, 100000 - 1000);
+
+    const rapidjson::Document state = simState("200010");
+    lend("200010", std::to_string(state["loans"][0]["id"].GetInt64()));
+    reload();
+    EXPECT_DOUBLE_EQ(record->info[NData::kLendCash].alreadyBorrow, 0);
+    EXPECT_DOUBLE_EQ(record->info[NData::kLendCash].borrowBalance, 1000);
+    EXPECT_EQ(record->borrowBalanceText[NData::kLendCash], L"1000.00");
+    EXPECT_DOUBLE_EQ(record->info[NData::kLendBtc].alreadyBorrow, 0.5);
+    EXPECT_DOUBLE_EQ(record->info[NData::kLendBtc].borrowBalance, 0);
+
+    runToEnd(repay(a, std::to_string(state["loans"][0]["id"].GetInt64()), "1001"));
+    reload();
+    EXPECT_DOUBLE_EQ(record->info[NData::kLendCash].borrowBalance, 0);
+    EXPECT_DOUBLE_EQ(record->info[NData::kLendCash].alreadyBorrow, 0);
 }
 
 TEST_F(LendingTasksTest, RowsAndPreviewsOfOneLoanNeverShowInAnother) {

@@ -49,13 +49,14 @@ protected:
         return spot;
     }
 
-    // A limit sell of 50 LTC at 40 CNY, run until it ended.
+    // A limit sell of 50 LTC at 4000 CNY, run until it ended: far over any price the market
+    // reaches, it rests at any hour until a test fills it.
     std::shared_ptr<SpotTradeRequestTask> sellLtc(const std::shared_ptr<NData::Account>& account) {
         API::SpotTradeRequestParam p;
         p.account = account;
         p.symbol = "ltc_cny";
         p.type = "sell";
-        p.rate = "40";
+        p.rate = "4000";
         p.amount = "50";
         auto trade = std::make_shared<SpotTradeRequestTask>(p);
         run(trade);
@@ -159,8 +160,8 @@ TEST_F(RequestAssetsTaskTest, ATradeThenARefreshShowsTheNewBalances) {
     p.account = account;
     p.symbol = "btc_cny";
     p.type = "buy";
-    p.rate = "2000";
-    p.amount = "3";
+    p.rate = "200";  // far under the market: it rests
+    p.amount = "30";
     auto trade = std::make_shared<SpotTradeRequestTask>(p);
     run(trade);
     ASSERT_EQ(trade->getState(), OS::TASK_SUCCEEDED);
@@ -223,7 +224,7 @@ TEST_F(RequestAssetsTaskTest, TheAccountPushAfterAFillReloadsTheBalances) {
     Testing::pumpUntil([&] { return changed > before; });
     EXPECT_DOUBLE_EQ(spot->ltc.available, 150);
     EXPECT_DOUBLE_EQ(spot->ltc.frozen, 25);
-    EXPECT_DOUBLE_EQ(spot->cash.available, 100000 + 25 * 40);
+    EXPECT_DOUBLE_EQ(spot->cash.available, 100000 + 25 * 4000);
     client->sync_close();
 }
 
@@ -260,7 +261,7 @@ TEST_F(RequestAssetsTaskTest, TheAccountsOwnPushConnectionReloadsItsBalancesAfte
                                                             R"(,"amount":25})");
     Testing::pumpUntil([&] { return changed > before && spot->ltc.frozen == 25; });
     EXPECT_DOUBLE_EQ(spot->ltc.available, 150);
-    EXPECT_DOUBLE_EQ(spot->cash.available, 100000 + 25 * 40);
+    EXPECT_DOUBLE_EQ(spot->cash.available, 100000 + 25 * 4000);
     settle();
 
     // Logging out closes the connection; the manager's entry goes with the manager.

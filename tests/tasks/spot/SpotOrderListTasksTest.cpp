@@ -411,7 +411,7 @@ TEST_F(PlainOrderListTest, OrderPushesKeepTheOpenListRight) {
     p.account = account;
     p.symbol = "ltc_cny";
     p.type = "sell";
-    p.rate = "40";
+    p.rate = "4000";  // far over the market: it rests until the test fills it
     p.amount = "50";
     auto trade = std::make_shared<TASK::SpotTradeRequestTask>(p);
     run(trade);

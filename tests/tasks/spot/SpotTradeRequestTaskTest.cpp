@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
+#include <rapidjson/document.h>
+
 #include "core/TaskManager.h"
 #include "rest/transport/TransportExceptions.h"
 #include "tasks/SpotTradeRequestTask.h"
@@ -32,7 +37,8 @@ class SpotTradeRequestTaskTest : public TaskFixture {};
 
 TEST_F(SpotTradeRequestTaskTest, ALimitBuyGoesOutOnceAndFreezesTheMoney) {
     auto account = login("cn", "limit-buyer");
-    auto task = std::make_shared<SpotTradeRequestTask>(order(account, "buy", "2500.0000", "2.0000"));
+    // Far under any price the market reaches: the order rests at any hour.
+    auto task = std::make_shared<SpotTradeRequestTask>(order(account, "buy", "25.0000", "2.0000"));
     run(task);
     EXPECT_EQ(task->getState(), OS::TASK_SUCCEEDED);
     EXPECT_TRUE(task->getErrorText().empty());
@@ -45,9 +51,9 @@ TEST_F(SpotTradeRequestTaskTest, ALimitBuyGoesOutOnceAndFreezesTheMoney) {
     EXPECT_EQ(sent[0].method, "POST");
     EXPECT_EQ(sent[0].body,
               "isClient=5&symbol=btc%5Fcny&type=buy&isClient=5&tradePwd=pa%24%24%20word%26%E4%B8%AD"
-              "&rate=2500%2E0000&amount=2%2E0000");
-    EXPECT_DOUBLE_EQ(simBalance("100001", "available", "cny"), 100000 - 5000);
-    EXPECT_DOUBLE_EQ(simBalance("100001", "frozen", "cny"), 5000);
+              "&rate=25%2E0000&amount=2%2E0000");
+    EXPECT_DOUBLE_EQ(simBalance("100001", "available", "cny"), 100000 - 50);
+    EXPECT_DOUBLE_EQ(simBalance("100001", "frozen", "cny"), 50);
     // The task keeps no copy of the password once the form is built.
     EXPECT_TRUE(task->getParam().tradePwd.empty());
 }
@@ -75,6 +81,74 @@ TEST_F(SpotTradeRequestTaskTest, MarketOrdersSendTheirOwnFieldsAndFillAtOnce) {
     // 400 USD bought 1 BTC at the sim's 400; half of it went back for 200 USD.
     EXPECT_DOUBLE_EQ(simBalance("100001", "available", "usd"), 20000 - 400 + 200);
     EXPECT_DOUBLE_EQ(simBalance("100001", "available", "btc"), 10 + 1 - 0.5);
+}
+
+// The exchange's book of cn BTC now (the levels its depth pane streams) and the user's last
+// order there.
+struct SimBook {
+    double bid = 0, ask = 0;
+};
+SimBook simBook() {
+    rapidjson::Document d;
+    d.Parse(Testing::SimEnvironment::sim().control("market/book", R"({"site":"cn","coin":"btc"})").c_str());
+    return SimBook{d["bid"].GetDouble(), d["ask"].GetDouble()};
+}
+struct SimOrder {
+    int status = 0;
+    double amount = 0, dealAmount = 0, avgRate = 0;
+};
+SimOrder lastSimOrder() {
+    rapidjson::Document d;
+    d.Parse(Testing::SimEnvironment::sim().control("spot/state", R"({"userId":"100001"})").c_str());
+    const rapidjson::Value& orders = d["orders"];
+    const rapidjson::Value& o = orders[orders.Size() - 1];
+    return SimOrder{o["status"].GetInt(), o["amount"].GetDouble(), o["dealAmount"].GetDouble(), o["avgRate"].GetDouble()};
+}
+std::string fourPlaces(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4f", value);
+    return text;
+}
+
+// Orders meet the book as an exchange matches them: one that crosses it fills at once, level by
+// level at the book's prices (not at its own limit), a buy gets back what it froze beyond them;
+// one that does not rests with its funds frozen. The book moves a little between the look and
+// the order: within a thousandth.
+TEST_F(SpotTradeRequestTaskTest, OrdersThatCrossTheBookFillAtTheBooksPrices) {
+    auto account = login("cn", "book-trader");
+    SimBook book = simBook();
+    auto sell = std::make_shared<SpotTradeRequestTask>(order(account, "sell", fourPlaces(book.bid * 0.9).c_str(), "0.5000"));
+    run(sell);
+    ASSERT_EQ(sell->getState(), OS::TASK_SUCCEEDED);
+    SimOrder o = lastSimOrder();
+    EXPECT_EQ(o.status, 2);
+    EXPECT_DOUBLE_EQ(o.dealAmount, 0.5);
+    EXPECT_NEAR(o.avgRate, book.bid, book.bid * 1e-3) << "sold at the bids, not at its limit";
+    EXPECT_NEAR(simBalance("100001", "available", "cny"), 100000 + o.avgRate * 0.5, 1e-4);
+    EXPECT_DOUBLE_EQ(simBalance("100001", "available", "btc"), 10 - 0.5);
+    EXPECT_DOUBLE_EQ(simBalance("100001", "frozen", "btc"), 0);
+    settle();
+
+    book = simBook();
+    const double cash = simBalance("100001", "available", "cny");
+    auto buy = std::make_shared<SpotTradeRequestTask>(order(account, "buy", fourPlaces(book.ask * 1.1).c_str(), "0.5000"));
+    run(buy);
+    ASSERT_EQ(buy->getState(), OS::TASK_SUCCEEDED);
+    o = lastSimOrder();
+    EXPECT_EQ(o.status, 2);
+    EXPECT_NEAR(o.avgRate, book.ask, book.ask * 1e-3) << "bought at the asks, not at its limit";
+    EXPECT_NEAR(simBalance("100001", "available", "cny"), cash - o.avgRate * 0.5, 1e-4);
+    EXPECT_NEAR(simBalance("100001", "frozen", "cny"), 0, 1e-6);
+    EXPECT_DOUBLE_EQ(simBalance("100001", "available", "btc"), 10);
+    settle();
+
+    auto resting = std::make_shared<SpotTradeRequestTask>(order(account, "buy", fourPlaces(book.bid * 0.5).c_str(), "0.1000"));
+    run(resting);
+    ASSERT_EQ(resting->getState(), OS::TASK_SUCCEEDED);
+    o = lastSimOrder();
+    EXPECT_EQ(o.status, 0);
+    EXPECT_DOUBLE_EQ(o.dealAmount, 0);
+    EXPECT_NEAR(simBalance("100001", "frozen", "cny"), std::stod(fourPlaces(book.bid * 0.5)) * 0.1, 1e-6);
 }
 
 TEST_F(SpotTradeRequestTaskTest, RefusalsFailWithTheTablesMessage) {

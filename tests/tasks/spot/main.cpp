@@ -5,7 +5,10 @@
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    ::testing::AddGlobalTestEnvironment(new Velmor::Testing::SimEnvironment());
+    // Borrows wait until a case lends them.
+    Velmor::Testing::ExchangeSim::Options sim;
+    sim.lendAfterMs = 0;
+    ::testing::AddGlobalTestEnvironment(new Velmor::Testing::SimEnvironment(sim));
     ::testing::AddGlobalTestEnvironment(new Velmor::Testing::RestEnvironment());
     return RUN_ALL_TESTS();
 }

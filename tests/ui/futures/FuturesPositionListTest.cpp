@@ -94,7 +94,7 @@ TEST_F(FuturesPositionListTest, ClosingSendsOncePerClickWithinTheFreeAmount) {
     // A separator an edit cannot take stays where it was typed and refuses the close: a comma
     // or a second point in the price, a point in whole contracts (never 2.5 read as 25 or 2).
     typeInto(hwnd, price, L"9455.5");
-    typeInto(hwnd, amount, L"2");
+    typeInto(hwnd, amount, L"1");
     struct Refused {
         CEditUI* edit;
         const wchar_t* text;
@@ -111,11 +111,12 @@ TEST_F(FuturesPositionListTest, ClosingSendsOncePerClickWithinTheFreeAmount) {
         EXPECT_EQ(find(hwnd, L"close_alert")->GetText(), r.reason);
         EXPECT_EQ(list->GetPaintManager()->GetFocus(), r.edit);
         EXPECT_TRUE(received("future/api/trade.do").empty());
-        typeInto(hwnd, r.edit, r.edit == price ? L"9455.5" : L"2");
+        typeInto(hwnd, r.edit, r.edit == price ? L"9455.5" : L"1");
         EXPECT_EQ(find(hwnd, L"close_alert")->GetText(), L"") << "mended: the reason goes";
     }
 
-    // Over the market: the closes stay open at the exchange, and the position with them.
+    // Over the market: the closes stay open at the exchange, and the position with them; what
+    // they will close is no longer free to close.
     // Both clicks while the first close is surely on its way.
     Testing::script("future/api/trade.do", R"({"hold":"close"})");
     click(hwnd, cell(0, L"sell"));
@@ -129,7 +130,7 @@ TEST_F(FuturesPositionListTest, ClosingSendsOncePerClickWithinTheFreeAmount) {
     EXPECT_EQ(lastFields("future/api/trade.do"),
               (std::map<std::string, std::string>{{"isClient", "5"}, {"symbol", "0"}, {"current_symbol", "0"}, {"type", "3"},
                                                    {"contractId", kBtcWeek}, {"price", "9455.5"}, {"matchPrice", "0"},
-                                                   {"amount", "2"}, {"leverRate", "10"}}));
+                                                   {"amount", "1"}, {"leverRate", "10"}}));
 
     // In coin: 1 coin at the average price of 380 is 3.8 contracts, sent as 3.
     NData::PropertyManager::getInstance()->setInt64("showContractType", 1);
@@ -139,6 +140,10 @@ TEST_F(FuturesPositionListTest, ClosingSendsOncePerClickWithinTheFreeAmount) {
     waitIdle();
     EXPECT_EQ(lastFields("future/api/trade.do")["amount"], "3");
     NData::PropertyManager::getInstance()->setInt64("showContractType", 0);
+    // Four of the five are held by the resting closes: one is left to close.
+    NData::FuturesPositionManager::getInstance()->requestPositions("BTC", account);
+    waitIdle();
+    EXPECT_EQ(text(0, L"label_availableAmount"), L"1张");
 
     // The whole position at market, once.
     Testing::script("future/api/futureDealAll.do", R"({"hold":"all"})");
@@ -223,12 +228,18 @@ TEST_F(FuturesPositionListTest, MarginOfAFixedPositionIsAddedAndTakenOut) {
     ASSERT_NE(bond, nullptr);
     EXPECT_EQ(find(bond, L"coin")->GetText(), L"BTC");
     EXPECT_EQ(find(bond, L"type")->GetText(), L"多头");
-    typeInto(bond, find<CEditUI>(bond, L"amount"), L"0.123456");
-    EXPECT_EQ(find(bond, L"amount")->GetText(), L"0.1234");
-    // The coin's other contracts have nothing free: nothing can be added.
+    // What can be added is the coin's free balance: the 5 coins less the margin the position
+    // holds (its contracts' and the half coin added).
+    const std::wstring addLimit = find(bond, L"limit")->GetText();
+    ASSERT_EQ(addLimit.rfind(L"\u0E3F", 0), 0u);
+    EXPECT_NEAR(std::stod(addLimit.substr(1)), 5 - 0.5 - 10 * 100 / price / 10, 2e-4);
+    typeInto(bond, find<CEditUI>(bond, L"amount"), L"5");
     EXPECT_EQ(find(bond, L"alert")->GetText(), L"数量大于最多可调整数量");
     click(bond, find(bond, L"confirm_btn"));
     EXPECT_EQ(received("future/api/addFixedBond.do").size(), 1u) << "only the set-up's";
+    typeInto(bond, find<CEditUI>(bond, L"amount"), L"0.123456");
+    EXPECT_EQ(find(bond, L"amount")->GetText(), L"0.1234");
+    EXPECT_EQ(find(bond, L"alert")->GetText(), L"");
 
     // Taking out: the maximum and the liquidation price follow the mode at once.
     const std::wstring addPrice = find(bond, L"force_price")->GetText();

@@ -50,7 +50,10 @@ private:
 int main(int argc, char** argv) {
     if (!Velmor::Testing::ensureTestHome("velmor-ui-spot-lending")) return 2;
     Velmor::Platform::MessageLoopClock::useVirtualTime(1000000);
-    ::testing::AddGlobalTestEnvironment(new Velmor::Testing::SimEnvironment());
+    // Borrows wait until a case lends them.
+    Velmor::Testing::ExchangeSim::Options sim;
+    sim.lendAfterMs = 0;
+    ::testing::AddGlobalTestEnvironment(new Velmor::Testing::SimEnvironment(sim));
     ::testing::AddGlobalTestEnvironment(new Velmor::Testing::RestEnvironment());
     ::testing::AddGlobalTestEnvironment(new LendingEnvironment());
     // Also makes an exception escaping a window procedure or a notification handler fail the test.

@@ -109,8 +109,9 @@ TEST_F(PlainOrderListsTest, OpenOrdersFollowTheAccountsPushesAndCancelOncePerCli
     // The list's own load answered first: a page asked for before the order would not hold it.
     waitIdle();
 
-    // Placed: the push puts the order at the top.
-    const std::string id = place(account, "buy", "6500", "2");
+    // Placed far under the market (it rests until the test fills it): the push puts the order at
+    // the top.
+    const std::string id = place(account, "buy", "650", "2");
     pumpUntil([&] { return rows.shownRows() == 1; });
     EXPECT_EQ(text(rows, 0, L"label_status"), L"未成交");
     // Partly filled: the push updates the order in place; the row says so in every figure the
@@ -126,7 +127,7 @@ TEST_F(PlainOrderListsTest, OpenOrdersFollowTheAccountsPushesAndCancelOncePerCli
     pumpUntil([&] { return rows.shownRows() == 0 && rows.alertText() == L"暂无数据"; });
 
     // Cancelled from its row: one click, one request, whatever else is clicked meanwhile.
-    const std::string second = place(account, "sell", "7000", "0.3");
+    const std::string second = place(account, "sell", "70000", "0.3");
     pumpUntil([&] { return rows.shownRows() == 1; });
     waitIdle();
     CControlUI* cancel = rows.cell(0, L"button_cancel");
@@ -154,7 +155,8 @@ TEST_F(PlainOrderListsTest, AnOrderShowsOneTimeOpenAndFinishedWhateverTheMachine
     OrderListRows& openRows = pending->getRows();
     pumpUntil([&] { return pending->getOrderList() && openRows.alertText() == L"暂无数据"; });
     waitIdle();
-    const std::string id = place(account, "buy", "6500", "1");
+    // Far under the market: it rests until the test fills it.
+    const std::string id = place(account, "buy", "650", "1");
     pumpUntil([&] { return openRows.shownRows() == 1; });
     const std::wstring pushed = text(openRows, 0, L"label_createdate");
     ASSERT_EQ(pushed.size(), 19u) << "a whole date and time";
