@@ -146,6 +146,13 @@ struct XWin {
     unsigned long geometrySerial = 0;
     unsigned long mapSerial = 0;
     bool reparented = false;  // a window manager put a frame around it
+    // WM_STATE as the manager last set it (-1: none, or withdrawn), and whether it still has
+    // to let go of a window withdrawn while it managed it (framed it or gave it a WM_STATE),
+    // which it says by taking the WM_STATE away and (a reparenting one) giving the window
+    // back to the root. The window is not mapped again before, or the manager, finishing
+    // the withdrawal late, would clear the states written for the new map.
+    long wmState = -1;
+    bool withdrawing = false;
     // The picture.
     std::unique_ptr<X11Presenter> presenter;
     // Hints as last written.
@@ -535,7 +542,10 @@ void X11Display::syncMapState(XWin& w) {
 // ICCCM's withdrawal: the unmap, and a synthetic UnmapNotify to the root for the manager,
 // which may not have mapped the window yet (its map request still queued), so that it does
 // not map it later after all. Without a manager nobody listens to the second part.
-void X11Display::withdraw(XWin& w) { XWithdrawWindow(dpy_, w.xid, screen_); }
+void X11Display::withdraw(XWin& w) {
+    XWithdrawWindow(dpy_, w.xid, screen_);
+    w.withdrawing = windowManager_ && (w.reparented || (w.wmState != -1 && w.wmState != WithdrawnState));
+}
 
 // The window has its first picture once every window that had a paint coming when it was
 // shown has painted, or no longer waits for it (validated, hidden, destroyed).
@@ -553,7 +563,8 @@ bool X11Display::pictureReady(XWin& w) {
 void X11Display::mapWindowsWithPictures() {
     std::vector<HWND> ready;
     for (auto& entry : windows_)
-        if (entry.second.mapPending && pictureReady(entry.second)) ready.push_back(entry.first);
+        if (entry.second.mapPending && !entry.second.withdrawing && pictureReady(entry.second))
+            ready.push_back(entry.first);
     if (ready.empty()) return;
     for (HWND h : ready) {
         XWin& w = windows_[h];
@@ -852,7 +863,10 @@ void X11Display::handle(XEvent& ev) {
             handleConfigure(ev.xconfigure);
             return;
         case ReparentNotify:
-            if (XWin* w = findX(ev.xreparent.window)) w->reparented = ev.xreparent.parent != root_;
+            if (XWin* w = findX(ev.xreparent.window)) {
+                w->reparented = ev.xreparent.parent != root_;
+                if (!w->reparented && (w->wmState == -1 || w->wmState == WithdrawnState)) w->withdrawing = false;
+            }
             return;
         case MapNotify:
             if (XWin* w = findX(ev.xmap.window)) handleMapChange(*w, true, ev.xmap.serial);
@@ -961,6 +975,9 @@ void X11Display::handleRootProperty(const XPropertyEvent& ev) {
     if (ev.window != root_) return;
     if (ev.atom == atoms_[A_NET_SUPPORTING_WM_CHECK]) {
         detectWindowManager();
+        // A manager that went lets go of nothing any more.
+        if (!windowManager_)
+            for (auto& entry : windows_) entry.second.withdrawing = false;
         readMonitors();
     } else if (ev.atom == atoms_[A_NET_WORKAREA] || ev.atom == atoms_[A_NET_CURRENT_DESKTOP]) {
         readMonitors();
@@ -1044,6 +1061,11 @@ void X11Display::handleWmState(XWin& w) {
         data && format == 32 && count >= 1)
         state = reinterpret_cast<long*>(data)[0];
     if (data) XFree(data);
+    w.wmState = state;
+    if (state == -1 || state == WithdrawnState) {
+        if (!w.reparented) w.withdrawing = false;  // mapped at the next pump if it waits to be shown
+        return;
+    }
     const HWND h = w.hwnd;
     if (state == IconicState && IsWindowVisible(h) && !IsIconic(h))
         ShowWindow(h, SW_MINIMIZE);

@@ -219,14 +219,24 @@ TEST_F(ShowHideUnderWindowManager, ATopmostWindowStaysAboveAfterAHideAndAShow) {
     HWND top = make(WS_POPUP | WS_VISIBLE, 100, 100, 200, 200, kRed, nullptr, WS_EX_TOPMOST);
     const unsigned long xw = x11WindowOf(top);
     ASSERT_TRUE(waitForPixel(150, 150, kRed));
-    ShowWindow(top, SW_HIDE);
-    ASSERT_TRUE(pumpUntil([&] { return !viewable(xw); }));
-    ShowWindow(top, SW_SHOWNOACTIVATE);
-    ASSERT_TRUE(waitForPixel(150, 150, kRed));
-    // A plain window shown later, overlapping it, goes under it.
-    make(WS_POPUP | WS_VISIBLE, 150, 150, 200, 200, kBlue);
-    ASSERT_TRUE(waitForPixel(320, 320, kBlue));
-    EXPECT_TRUE(waitForPixel(160, 160, kRed)) << "the manager lost the above state with the hide";
+    // Shown again once the hide reached the server, and in the same turn as the hide: either
+    // way the manager may finish the withdrawal after the show was asked for.
+    for (bool sameTurn : {false, true}) {
+        SCOPED_TRACE(sameTurn ? "shown in the hide's turn" : "shown once unmapped");
+        ShowWindow(top, SW_HIDE);
+        if (!sameTurn) ASSERT_TRUE(pumpUntil([&] { return !viewable(xw); }));
+        ShowWindow(top, SW_SHOWNOACTIVATE);
+        // Its old picture may stay on the screen while it is withdrawn: the map is what counts.
+        ASSERT_TRUE(pumpUntil([&] { return viewable(xw); }));
+        ASSERT_TRUE(waitForPixel(150, 150, kRed));
+        // A plain window shown later, overlapping it, goes under it.
+        HWND plain = make(WS_POPUP | WS_VISIBLE, 150, 150, 200, 200, kBlue);
+        ASSERT_TRUE(waitForPixel(320, 320, kBlue));
+        EXPECT_TRUE(waitForPixel(160, 160, kRed)) << "the manager lost the above state with the hide";
+        const unsigned long plainX = x11WindowOf(plain);
+        DestroyWindow(plain);
+        ASSERT_TRUE(pumpUntil([&] { return !viewable(plainX); }));
+    }
 }
 
 TEST_F(ShowHideUnderWindowManager, AModalBoxStaysAboveAndAloneTakesInputWhileATopmostWindowOpens) {
@@ -240,18 +250,29 @@ TEST_F(ShowHideUnderWindowManager, TheManagersIconifyAndRestoreReachTheLayerAndO
     // Its unmap and map of a hide and a show are not the manager's iconify and restore.
     ShowWindow(w, SW_HIDE);
     ShowWindow(w, SW_SHOWNOACTIVATE);
-    // Once a later window is on the screen, the manager has handled the hide and the show.
+    // Once a later window is on the screen and the window is mapped again (the manager maps
+    // it: it manages it again), the manager has handled the hide and the show. (Its old
+    // picture may stay on the screen while it is withdrawn: the pixel alone says nothing.)
     HWND later = make(WS_POPUP | WS_VISIBLE, 600, 400, 50, 50, kBlue);
     ASSERT_TRUE(waitForPixel(610, 410, kBlue));
     DestroyWindow(later);
+    ASSERT_TRUE(pumpUntil([&] { return viewable(xw); }));
     ASSERT_TRUE(waitForPixel(110, 110, kGrey));
     EXPECT_FALSE(IsIconic(w));
+    // The activation passed on from the window that went has reached the manager (an
+    // activation it hears after the iconify would restore the window, as it should).
+    ASSERT_TRUE(pumpUntil([&] {
+        ::Window f;
+        int revert;
+        XGetInputFocus(inspect_, &f, &revert);
+        return GetActiveWindow() == w && f == xw;
+    }));
     EXPECT_TRUE(IsWindowVisible(w));
 
     XIconifyWindow(inspect_, xw, DefaultScreen(inspect_));
     XFlush(inspect_);
     ASSERT_TRUE(pumpUntil([&] { return IsIconic(w) != FALSE; })) << "iconified by the manager";
-    EXPECT_FALSE(viewable(xw));
+    EXPECT_TRUE(pumpUntil([&] { return !viewable(xw); }));  // its WM_STATE may come before its unmap
     // Restored as a taskbar restores it.
     XEvent ev{};
     ev.xclient.type = ClientMessage;
