@@ -1,11 +1,11 @@
 #include "tests/support/WindowManager.h"
 
+#include "tests/support/ChildExit.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -50,21 +50,6 @@ bool managed(Display* dpy) {
     XSync(dpy, False);
     XSetErrorHandler(old);
     return yes;
-}
-
-bool waitExit(pid_t pid, int ms) {
-    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-    if (fd >= 0) {
-        pollfd p{fd, POLLIN, 0};
-        int rc;
-        do {
-            rc = ::poll(&p, 1, ms);
-        } while (rc < 0 && errno == EINTR);
-        ::close(fd);
-        if (rc <= 0) return false;
-    }
-    int status = 0;
-    return ::waitpid(pid, &status, 0) == pid;
 }
 
 }  // namespace
@@ -145,7 +130,7 @@ bool WindowManager::start() {
             const int ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(wake - now).count());
             if (::poll(&p, 1, std::max(ms, 1)) <= 0) {
                 // A manager that ended at once (another one holds the screen, say).
-                if (waitExit(pid_, 0)) {
+                if (waitChildExit(pid_, 0)) {
                     pid_ = -1;
                     break;
                 }
@@ -173,9 +158,9 @@ bool WindowManager::start() {
 void WindowManager::stop() {
     if (pid_ > 0) {
         ::kill(pid_, SIGTERM);
-        if (!waitExit(pid_, 10000)) {
+        if (!waitChildExit(pid_, 10000)) {
             ::kill(pid_, SIGKILL);
-            waitExit(pid_, 10000);
+            waitChildExit(pid_, 10000);
         }
         pid_ = -1;
     }
