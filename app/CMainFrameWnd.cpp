@@ -215,18 +215,18 @@ void CMainFrameWnd::createTradePanel() {
     if (tradePanelWindow) ::ShowWindow(tradePanelWindow, SW_HIDE);
 }
 
+// The order windows are made hidden, not shown and hidden at once: a show starts their
+// subscriptions and tells the window system to map them, only for both to be undone.
 void CMainFrameWnd::createSpotOrderWindow() {
     if (!factories.spotOrderWindow) return;
-    spotOrderWindow = createGiven(factories.spotOrderWindow(frameName), m_hWnd, L"SpotOrderTradeWnd", kDialogStyle,
-                                  WS_EX_TOPMOST, 2, 20, 800, 200);
-    if (spotOrderWindow) ::ShowWindow(spotOrderWindow, SW_HIDE);
+    spotOrderWindow = createGiven(factories.spotOrderWindow(frameName), m_hWnd, L"SpotOrderTradeWnd",
+                                  kDialogStyle & ~WS_VISIBLE, WS_EX_TOPMOST, 2, 20, 800, 200);
 }
 
 void CMainFrameWnd::createFuturesTradeWindow() {
     if (!factories.futuresTradeWindow) return;
     futuresTradeWindow = createGiven(factories.futuresTradeWindow(frameName), m_hWnd, L"FuturesTradeWnd",
-                                     kDialogStyle, WS_EX_TOPMOST, 2, 20, 800, 200);
-    if (futuresTradeWindow) ::ShowWindow(futuresTradeWindow, SW_HIDE);
+                                     kDialogStyle & ~WS_VISIBLE, WS_EX_TOPMOST, 2, 20, 800, 200);
 }
 
 void CMainFrameWnd::createPriceAlertWindow(bool centred) {

@@ -18,7 +18,8 @@ int loggedInCount() {
 
 UILoginedAccountList* UILoginedAccountList::popupAt(HWND owner, int x, int y) {
     UILoginedAccountList* list = new UILoginedAccountList;
-    if (!list->Create(owner, L"UILoginedAccountList", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 0, 600, 200))
+    // Topmost, as every drop list: it opens over the order windows, which are topmost too.
+    if (!list->Create(owner, L"UILoginedAccountList", WS_OVERLAPPEDWINDOW | WS_VISIBLE, WS_EX_TOPMOST, 0, 0, 600, 200))
         return nullptr;
     ::MoveWindow(list->GetHWND(), x, y, kWidth, kRowHeight * loggedInCount() + kHeadHeight, TRUE);
     list->ShowWindow(true, true);
@@ -32,7 +33,27 @@ void UILoginedAccountList::InitWindow() {
 
 LRESULT UILoginedAccountList::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
     if (uMsg == WM_SHOWWINDOW && wParam) rebuild();
+    // Closed without a choice as a desktop's drop list is: Esc, or a click on its head (the
+    // current account, chosen already).
+    if (uMsg == WM_KEYDOWN && wParam == VK_ESCAPE) {
+        Close(IDCANCEL);
+        bHandled = TRUE;
+        return 0;
+    }
+    if (uMsg == WM_LBUTTONUP && current) {
+        const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        const RECT head = current->GetPos();
+        if (p.x >= head.left && p.x < head.right && p.y >= head.top && p.y < head.bottom) Close(IDCANCEL);
+    }
     return OWindowImplBase::HandleCustomMessage(uMsg, wParam, lParam, bHandled);
+}
+
+// A click anywhere else (another window of the program, or of another program) takes the
+// focus away: the list goes.
+LRESULT UILoginedAccountList::OnKillFocus(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+    Close(IDCANCEL);
+    bHandled = TRUE;
+    return 0;
 }
 
 int UILoginedAccountList::rowCount() const { return items ? items->GetCount() : 0; }

@@ -1,7 +1,8 @@
 #pragma once
 // The drop list of the logged-in accounts that the account bar opens: the current account on
 // top, then one row per logged-in account. Choosing a row makes that account current; its
-// log-out button logs it out. Any click closes the list.
+// log-out button logs it out. Any click closes the list; so do Esc, a click on its head and
+// the loss of the focus (a click outside it).
 //
 // Ownership: made with `new` by popupAt(); deletes itself after its final message.
 // Threading: UI thread only.
@@ -28,6 +29,7 @@ protected:
     CDuiString GetSkinFile() override { return L"logined_account_list.xml"; }
     void InitWindow() override;
     LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    LRESULT OnKillFocus(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 
 private:
     CControlUI* current = nullptr;

@@ -9,6 +9,12 @@
 // events that only echo an older request of ours are recognised by their serial and
 // ignored, so a late echo never undoes a newer move.
 //
+// Under a window manager its rules hold (ICCCM, EWMH): a hidden window is withdrawn, not
+// just unmapped, so that a map request still on its way to the manager cannot show it after
+// all; the transient and above states are hints that it applies; iconic and normal come from
+// its WM_STATE; and a map the program did not ask for is not a show. A window is mapped only
+// once it has its first picture, so it never stands on the screen as an empty box.
+//
 // Threads: UI thread only. Xlib is used from this thread alone (no XInitThreads).
 
 #include "platform/display/X11Display.h"
@@ -103,6 +109,7 @@ enum AtomId {
     A_NET_SUPPORTING_WM_CHECK,
     A_NET_ACTIVE_WINDOW,
     A_NET_WM_ICON,
+    A_WM_STATE,
     A_COUNT
 };
 const char* kAtomNames[A_COUNT] = {"WM_PROTOCOLS",
@@ -119,7 +126,8 @@ const char* kAtomNames[A_COUNT] = {"WM_PROTOCOLS",
                                    "_NET_CURRENT_DESKTOP",
                                    "_NET_SUPPORTING_WM_CHECK",
                                    "_NET_ACTIVE_WINDOW",
-                                   "_NET_WM_ICON"};
+                                   "_NET_WM_ICON",
+                                   "WM_STATE"};
 
 // One top-level window's X side.
 struct XWin {
@@ -131,9 +139,20 @@ struct XWin {
     // Geometry and map state as last asked of the server.
     int x = 0, y = 0, w = 1, h = 1;
     bool mapped = false;
+    // Shown by the layer, and mapped as soon as these windows (itself and its visible
+    // children as they were when it was shown) have painted their first picture.
+    bool mapPending = false;
+    std::vector<HWND> awaitingPaint;
     unsigned long geometrySerial = 0;
     unsigned long mapSerial = 0;
     bool reparented = false;  // a window manager put a frame around it
+    // WM_STATE as the manager last set it (-1: none, or withdrawn), and whether it still has
+    // to let go of a window withdrawn while it managed it (framed it or gave it a WM_STATE),
+    // which it says by taking the WM_STATE away and (a reparenting one) giving the window
+    // back to the root. The window is not mapped again before, or the manager, finishing
+    // the withdrawal late, would clear the states written for the new map.
+    long wmState = -1;
+    bool withdrawing = false;
     // The picture.
     std::unique_ptr<X11Presenter> presenter;
     // Hints as last written.
@@ -189,10 +208,16 @@ private:
     void destroyFor(XWin& w);
     void syncGeometry(XWin& w);
     void syncMapState(XWin& w);
+    void withdraw(XWin& w);
+    bool pictureReady(XWin& w);
+    void mapWindowsWithPictures();
+    void handleWmState(XWin& w);
     void writeTitle(XWin& w);
     void writeIcon(XWin& w);
     void writeNetState(XWin& w, Atom changed, bool on);
     void restack(HWND raised);
+    void raiseAbove(const std::vector<HWND>& windows);
+    bool keptAbove(HWND h) const;
 
     void flushPresents();
 
@@ -320,7 +345,8 @@ void X11Display::createFor(HWND h) {
     XSetWindowAttributes a{};
     unsigned long mask = CWEventMask | CWBackPixmap | CWBorderPixel | CWBitGravity;
     a.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                   PointerMotionMask | EnterWindowMask | LeaveWindowMask | FocusChangeMask | StructureNotifyMask;
+                   PointerMotionMask | EnterWindowMask | LeaveWindowMask | FocusChangeMask | StructureNotifyMask |
+                   PropertyChangeMask;  // WM_STATE: what a window manager made of it
     a.background_pixmap = None;  // we paint every pixel: no flash of background on expose
     a.border_pixel = 0;
     a.bit_gravity = NorthWestGravity;
@@ -373,7 +399,7 @@ void X11Display::createFor(HWND h) {
     XWin& stored = windows_[h] = std::move(w);
     writeTitle(stored);
     writeIcon(stored);
-    stored.topmost = (info.exStyle & WS_EX_TOPMOST) != 0;
+    stored.topmost = keptAbove(h);
     stored.toolWindow = (info.exStyle & WS_EX_TOOLWINDOW) != 0;
     stored.urgent = info.urgent;
     writeNetState(stored, 0, false);
@@ -421,6 +447,9 @@ void X11Display::windowPresented(HWND h, const RECT& changed) {
     const HWND top = topOf(h);
     XWin* w = find(top);
     if (!w) return;
+    // A window still waiting for its first picture has it once each of these has painted.
+    if (w->mapPending)
+        w->awaitingPaint.erase(std::remove(w->awaitingPaint.begin(), w->awaitingPaint.end(), h), w->awaitingPaint.end());
     if (h == top) {
         w->presenter->damage(changed);
         return;
@@ -483,18 +512,78 @@ void X11Display::syncMapState(XWin& w) {
     WindowInfo info;
     if (!getWindowInfo(w.hwnd, &info)) return;
     const bool want = info.visible && !info.iconic && info.rect.right > info.rect.left && info.rect.bottom > info.rect.top;
-    if (want == w.mapped) return;
-    w.mapped = want;
-    w.mapSerial = NextRequest(dpy_);
     if (want) {
-        XMapWindow(dpy_, w.xid);
-        restack(nullptr);
-        w.presenter->damageAll();
-    } else if (info.iconic && windowManager_) {
-        XIconifyWindow(dpy_, w.xid, screen_);
-    } else {
-        XUnmapWindow(dpy_, w.xid);
+        if (w.mapped || w.mapPending) return;
+        // Mapped by mapWindowsWithPictures once it has painted: until then there is nothing
+        // to show but a black box (or what lay under it).
+        w.mapPending = true;
+        w.awaitingPaint.clear();
+        std::vector<HWND> pending{w.hwnd};
+        while (!pending.empty()) {
+            const HWND h = pending.back();
+            pending.pop_back();
+            if (h != w.hwnd && !(GetWindowLongW(h, GWL_STYLE) & WS_VISIBLE)) continue;
+            if (GetUpdateRect(h, nullptr, FALSE)) w.awaitingPaint.push_back(h);
+            for (HWND child : childWindows(h)) pending.push_back(child);
+        }
+        return;
     }
+    w.mapPending = false;
+    w.awaitingPaint.clear();
+    if (!w.mapped) return;
+    w.mapped = false;
+    w.mapSerial = NextRequest(dpy_);
+    if (info.iconic && windowManager_)
+        XIconifyWindow(dpy_, w.xid, screen_);
+    else
+        withdraw(w);
+}
+
+// ICCCM's withdrawal: the unmap, and a synthetic UnmapNotify to the root for the manager,
+// which may not have mapped the window yet (its map request still queued), so that it does
+// not map it later after all. Without a manager nobody listens to the second part.
+void X11Display::withdraw(XWin& w) {
+    XWithdrawWindow(dpy_, w.xid, screen_);
+    w.withdrawing = windowManager_ && (w.reparented || (w.wmState != -1 && w.wmState != WithdrawnState));
+}
+
+// The window has its first picture once every window that had a paint coming when it was
+// shown has painted, or no longer waits for it (validated, hidden, destroyed).
+bool X11Display::pictureReady(XWin& w) {
+    auto stillWaiting = [&](HWND h) {
+        if (!IsWindow(h) || !IsWindowVisible(h)) return false;
+        return GetUpdateRect(h, nullptr, FALSE) != FALSE;
+    };
+    w.awaitingPaint.erase(
+        std::remove_if(w.awaitingPaint.begin(), w.awaitingPaint.end(), [&](HWND h) { return !stillWaiting(h); }),
+        w.awaitingPaint.end());
+    return w.awaitingPaint.empty();
+}
+
+void X11Display::mapWindowsWithPictures() {
+    std::vector<HWND> ready;
+    for (auto& entry : windows_)
+        if (entry.second.mapPending && !entry.second.withdrawing && pictureReady(entry.second))
+            ready.push_back(entry.first);
+    if (ready.empty()) return;
+    for (HWND h : ready) {
+        XWin& w = windows_[h];
+        w.mapPending = false;
+        // A manager drops _NET_WM_STATE when it withdraws a window: the states are ours
+        // again to write, before the map.
+        writeNetState(w, 0, false);
+        w.mapped = true;
+        w.mapSerial = NextRequest(dpy_);
+        XMapWindow(dpy_, w.xid);
+        w.presenter->damageAll();  // presented right after, in the same batch of requests
+    }
+    if (windowManager_)
+        raiseAbove(ready);
+    else
+        restack(nullptr);
+    // The layer activated it when it was shown; the server hears of it now that it can.
+    const HWND active = GetActiveWindow();
+    if (std::find(ready.begin(), ready.end(), active) != ready.end()) windowActivated(active);
 }
 
 void X11Display::writeTitle(XWin& w) {
@@ -570,8 +659,7 @@ void X11Display::writeNetState(XWin& w, Atom changed, bool on) {
 
 void X11Display::restack(HWND raised) {
     if (windowManager_) {
-        // Frames are the window manager's: ask it to raise, it keeps the order.
-        if (XWin* w = find(raised); w && w->mapped) XRaiseWindow(dpy_, w->xid);
+        if (raised) raiseAbove({raised});
         return;
     }
     std::vector<::Window> order;  // front first, as XRestackWindows takes them
@@ -580,10 +668,32 @@ void X11Display::restack(HWND raised) {
     if (order.size() > 1) XRestackWindows(dpy_, order.data(), static_cast<int>(order.size()));
 }
 
+// Frames are the window manager's: it is asked to raise, window by window. The lowest of the
+// given windows goes up first, then, bottom to top, every window of ours that the layer keeps
+// in front of it (its owned windows, topmost ones, a running modal window), so that where our
+// windows overlap the manager ends with the layer's order (it puts a window it maps on top).
+void X11Display::raiseAbove(const std::vector<HWND>& windows) {
+    const std::vector<HWND> order = topLevelWindows();  // front first
+    size_t lowest = order.size();
+    for (size_t i = 0; i < order.size(); ++i)
+        if (std::find(windows.begin(), windows.end(), order[i]) != windows.end()) lowest = i;
+    for (size_t i = std::min(lowest + 1, order.size()); i-- > 0;)
+        if (XWin* w = find(order[i]); w && w->mapped) XRaiseWindow(dpy_, w->xid);
+}
+
+// The windows the layer keeps above the plain ones, which the manager keeps in its "above"
+// layer: topmost ones, what a topmost window owns (its drop lists), and a running modal window.
+bool X11Display::keptAbove(HWND h) const {
+    if (isModalWindow(h)) return true;
+    for (HWND w = h; w; w = GetWindow(w, GW_OWNER))
+        if (GetWindowLongW(w, GWL_EXSTYLE) & WS_EX_TOPMOST) return true;
+    return false;
+}
+
 void X11Display::windowRaised(HWND h) {
     if (XWin* w = find(h)) {
-        // Topmost can change with the order (SetWindowPos HWND_TOPMOST).
-        const bool topmost = (GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+        // Topmost can change with the order (SetWindowPos HWND_TOPMOST), and so can modality.
+        const bool topmost = keptAbove(h);
         if (topmost != w->topmost) {
             w->topmost = topmost;
             writeNetState(*w, atoms_[A_NET_WM_STATE_ABOVE], topmost);
@@ -594,8 +704,11 @@ void X11Display::windowRaised(HWND h) {
 
 void X11Display::windowActivated(HWND h) {
     XWin* w = find(h);
-    if (!w || !w->mapped) return;
+    if (!w) return;
+    // Focus events from before this activation echo an older one: they are stale from now,
+    // also while the window waits for its first picture to be mapped (and given the focus).
     focusSerial_ = NextRequest(dpy_);
+    if (!w->mapped) return;
     if (windowManager_) {
         XEvent ev{};
         ev.xclient.type = ClientMessage;
@@ -692,6 +805,7 @@ void X11Display::pump() {
     }
     // A modal loop started from an event's handling pumps from inside this one: it reads on
     // where the outer pump stopped, so the modal window gets its input.
+    mapWindowsWithPictures();
     flushPresents();
     while (XPending(dpy_) > 0) {
         XEvent ev;
@@ -712,8 +826,14 @@ void X11Display::pump() {
     }
     if (focusOutPending_) {
         focusOutPending_ = false;
-        if (GetActiveWindow()) Input::focusLost();
+        // The focus may have gone to another window of ours whose FocusIn is not read yet (the
+        // pair can come in two reads): only a focus outside the program is a loss.
+        ::Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(dpy_, &focus, &revert);
+        if (!findX(focus) && GetActiveWindow()) Input::focusLost();
     }
+    mapWindowsWithPictures();
     flushPresents();
     XFlush(dpy_);
     if (g_xConnectionLost) {
@@ -743,7 +863,10 @@ void X11Display::handle(XEvent& ev) {
             handleConfigure(ev.xconfigure);
             return;
         case ReparentNotify:
-            if (XWin* w = findX(ev.xreparent.window)) w->reparented = ev.xreparent.parent != root_;
+            if (XWin* w = findX(ev.xreparent.window)) {
+                w->reparented = ev.xreparent.parent != root_;
+                if (!w->reparented && (w->wmState == -1 || w->wmState == WithdrawnState)) w->withdrawing = false;
+            }
             return;
         case MapNotify:
             if (XWin* w = findX(ev.xmap.window)) handleMapChange(*w, true, ev.xmap.serial);
@@ -764,7 +887,12 @@ void X11Display::handle(XEvent& ev) {
         case FocusIn: handleFocusIn(ev.xfocus); return;
         case FocusOut: handleFocusOut(ev.xfocus); return;
         case ClientMessage: handleClientMessage(ev.xclient); return;
-        case PropertyNotify: handleRootProperty(ev.xproperty); return;
+        case PropertyNotify:
+            if (ev.xproperty.window == root_)
+                handleRootProperty(ev.xproperty);
+            else if (XWin* w = findX(ev.xproperty.window); w && ev.xproperty.atom == atoms_[A_WM_STATE])
+                handleWmState(*w);
+            return;
         case MappingNotify:
             // A changed key map (xdotool binds spare keycodes this way) must be re-read.
             if (ev.xmapping.request == MappingKeyboard || ev.xmapping.request == MappingModifier)
@@ -820,8 +948,12 @@ void X11Display::handleFocusIn(const XFocusChangeEvent& ev) {
     focusOutPending_ = false;
     // Focus given from outside (a window manager, a click under one): the layer activates
     // the window, unless it already is the active one.
-    if (GetActiveWindow() != w->hwnd && IsWindowVisible(w->hwnd) && IsWindowEnabled(w->hwnd))
+    if (GetActiveWindow() != w->hwnd && IsWindowVisible(w->hwnd) && IsWindowEnabled(w->hwnd)) {
         SetForegroundWindow(w->hwnd);
+        // A window under a modal one passes the activation on: the keyboard follows it.
+        const HWND active = GetActiveWindow();
+        if (active && active != w->hwnd) windowActivated(active);
+    }
 }
 
 void X11Display::handleFocusOut(const XFocusChangeEvent& ev) {
@@ -843,6 +975,9 @@ void X11Display::handleRootProperty(const XPropertyEvent& ev) {
     if (ev.window != root_) return;
     if (ev.atom == atoms_[A_NET_SUPPORTING_WM_CHECK]) {
         detectWindowManager();
+        // A manager that went lets go of nothing any more.
+        if (!windowManager_)
+            for (auto& entry : windows_) entry.second.withdrawing = false;
         readMonitors();
     } else if (ev.atom == atoms_[A_NET_WORKAREA] || ev.atom == atoms_[A_NET_CURRENT_DESKTOP]) {
         readMonitors();
@@ -888,14 +1023,53 @@ void X11Display::handleConfigure(const XConfigureEvent& ev) {
 
 void X11Display::handleMapChange(XWin& w, bool mappedNow, unsigned long serial) {
     if (serial < w.mapSerial || mappedNow == w.mapped) return;
-    w.mapped = mappedNow;
-    if (mappedNow) w.presenter->damageAll();
-    // Only a window manager maps or unmaps our windows behind our back: that is an
-    // iconify or a restore from the taskbar. (The window may be gone after this.)
     const HWND h = w.hwnd;
-    if (!mappedNow && IsWindowVisible(h) && !IsIconic(h))
+    const bool shown = IsWindowVisible(h) && !IsIconic(h);
+    if (mappedNow && !IsWindowVisible(h)) {
+        // A map the program did not ask for (a manager acting on a request that a withdrawal
+        // has overtaken, say) is not a show: the window goes again.
+        w.mapSerial = NextRequest(dpy_);
+        withdraw(w);
+        return;
+    }
+    w.mapped = mappedNow;
+    if (mappedNow) {
+        w.mapPending = false;
+        w.presenter->damageAll();
+    }
+    // Under a manager, iconic and normal are its WM_STATE (handleWmState): its unmaps and
+    // maps also come with reparenting and desktop switches.
+    if (windowManager_) return;
+    // Without one, only another client maps or unmaps our windows behind our back: that is
+    // an iconify or a restore. (The window may be gone after this.)
+    if (!mappedNow && shown)
         ShowWindow(h, SW_MINIMIZE);
     else if (mappedNow && IsIconic(h))
+        ShowWindow(h, SW_RESTORE);
+}
+
+// The manager's word on a window it manages: iconic (minimised from its taskbar or title
+// bar) or normal (restored).
+void X11Display::handleWmState(XWin& w) {
+    Atom type;
+    int format;
+    unsigned long count = 0, after;
+    unsigned char* data = nullptr;
+    long state = -1;
+    if (XGetWindowProperty(dpy_, w.xid, atoms_[A_WM_STATE], 0, 2, False, atoms_[A_WM_STATE], &type, &format, &count,
+                           &after, &data) == Success &&
+        data && format == 32 && count >= 1)
+        state = reinterpret_cast<long*>(data)[0];
+    if (data) XFree(data);
+    w.wmState = state;
+    if (state == -1 || state == WithdrawnState) {
+        if (!w.reparented) w.withdrawing = false;  // mapped at the next pump if it waits to be shown
+        return;
+    }
+    const HWND h = w.hwnd;
+    if (state == IconicState && IsWindowVisible(h) && !IsIconic(h))
+        ShowWindow(h, SW_MINIMIZE);
+    else if (state == NormalState && IsWindowVisible(h) && IsIconic(h))
         ShowWindow(h, SW_RESTORE);
 }
 

@@ -24,6 +24,14 @@ void setFocusInternal(HWND h) {
 void activate(HWND top, bool focusIt) {
     Window* w = win(top);
     if (!w || w->isChild() || !w->visible()) return;
+    // Under a running modal window the activation goes to the modal window, as a click on a
+    // window a prompt blocks brings the prompt forward.
+    if (underModal(w)) {
+        HWND modal = modalWindow();
+        if (!modal || modal == top) return;
+        activate(modal, focusIt);
+        return;
+    }
     raiseTopLevel(top);
     WindowState& st = state();
     if (st.active != top) {

@@ -5,14 +5,25 @@
 #include "platform/win32/WindowHost.h"
 #include "platform/win32/WindowTable.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <utility>
+#include <vector>
 
 namespace Velmor {
 namespace Platform {
 
 namespace {
+// The modal windows whose loops run, innermost last. While one runs it is above every other
+// window of the program, and only it and the windows it owns take input (detail::underModal).
+std::vector<HWND> g_modals;
+
+void endModal(HWND hwnd) {
+    auto it = std::find(g_modals.begin(), g_modals.end(), hwnd);
+    if (it != g_modals.end()) g_modals.erase(it);
+}
+
 std::deque<int> g_answers;
 bool g_interactive = false;
 MessageBoxPainter g_painter = nullptr;
@@ -92,9 +103,34 @@ void registerBoxClass() {
 }
 }  // namespace
 
+namespace detail {
+
+HWND modalWindow() {
+    while (!g_modals.empty() && !win(g_modals.back())) g_modals.pop_back();
+    return g_modals.empty() ? nullptr : g_modals.back();
+}
+
+bool underModal(const Window* top) {
+    if (g_modals.empty()) return false;
+    const HWND modal = modalWindow();
+    if (!modal) return false;
+    // The modal window and whatever it owns (its own drop lists and prompts) stay usable.
+    for (const Window* w = top; w; w = w->owner ? win(w->owner) : nullptr)
+        if (w->handle == modal) return false;
+    return true;
+}
+
+}  // namespace detail
+
+bool isModalWindow(HWND hwnd) {
+    return hwnd && std::find(g_modals.begin(), g_modals.end(), hwnd) != g_modals.end() && detail::win(hwnd);
+}
+
 INT_PTR runModalLoop(HWND hwnd) {
     VELMOR_DCHECK_UI_THREAD();
     HWND owner = GetWindow(hwnd, GW_OWNER);
+    // Modal before it is shown: the show raises it above every window, topmost ones too.
+    g_modals.push_back(hwnd);
     ShowWindow(hwnd, SW_SHOWNORMAL);
     if (owner) EnableWindow(owner, FALSE);
     INT_PTR result = 0;
@@ -109,6 +145,7 @@ INT_PTR runModalLoop(HWND hwnd) {
         }
         if (msg.message == WM_CLOSE && msg.hwnd == hwnd) {
             result = static_cast<INT_PTR>(msg.wParam);
+            endModal(hwnd);
             if (owner) {
                 EnableWindow(owner, TRUE);
                 SetFocus(owner);
@@ -116,6 +153,7 @@ INT_PTR runModalLoop(HWND hwnd) {
         }
         handleRetrievedMessage(&msg);
     }
+    endModal(hwnd);
     if (owner && IsWindow(owner) && !IsWindowEnabled(owner)) {
         EnableWindow(owner, TRUE);
         SetFocus(owner);

@@ -15,7 +15,12 @@ namespace Platform {
 // until hwnd is destroyed. When the WM_CLOSE addressed to hwnd is retrieved, the owner is
 // enabled and focused again and that WM_CLOSE's wParam becomes the result. WM_QUIT ends the
 // loop and is posted again for the outer loop.
+// Until then the window is modal to the whole program, as a prompt is on a desktop: it stays
+// above every other window of the program (topmost ones too), and no other window takes
+// input or the activation, except the windows it owns. Windows shown meanwhile open under it.
 INT_PTR runModalLoop(HWND hwnd);
+// Whether hwnd's modal loop runs (a display back end keeps such a window above the others).
+bool isModalWindow(HWND hwnd);
 
 // Message boxes. Without an interactive display, scripted answers are used in order; a box
 // with no script answers the negative button (IDNO, IDCANCEL or IDOK) and says so on stderr.

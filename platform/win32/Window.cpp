@@ -303,8 +303,10 @@ bool visibleInTree(const Window* w) {
 }
 
 bool enabledInTree(const Window* w) {
-    for (const Window* c = w; c; c = c->isChild() ? win(c->parent) : nullptr)
+    for (const Window* c = w; c; c = c->isChild() ? win(c->parent) : nullptr) {
         if (!c->enabled()) return false;
+        if (!c->isChild() && underModal(c)) return false;
+    }
     return true;
 }
 
@@ -366,6 +368,13 @@ void raiseTopLevel(HWND h) {
     out.insert(out.end(), normalGroup.begin(), normalGroup.end());
     for (HWND x : rest)
         if (!inTopmostBand(x)) out.push_back(x);
+    // A running modal window and what it owns stay above everything else, topmost or not.
+    if (modalWindow()) {
+        std::stable_partition(out.begin(), out.end(), [](HWND x) {
+            Window* xw = win(x);
+            return xw && !underModal(xw);
+        });
+    }
     z = out;
     if (g_host) g_host->windowRaised(h);
 }

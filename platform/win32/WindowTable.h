@@ -114,7 +114,13 @@ Window* win(HWND h);  // the window of a live handle, or nullptr
 HWND topLevelOf(HWND h);
 RECT screenRect(const Window* w);
 bool visibleInTree(const Window* w);  // visible with all its ancestors
+// Enabled with all its ancestors, and not under a modal window (Modal.cpp).
 bool enabledInTree(const Window* w);
+// The innermost modal window whose loop runs, or null.
+HWND modalWindow();
+// Whether a modal window keeps input from this top-level window: it is neither the modal
+// window nor owned by it.
+bool underModal(const Window* top);
 LRESULT sendMessage(HWND h, UINT msg, WPARAM wParam, LPARAM lParam);
 void logMessage(HWND h, LoggedMessage::Kind kind, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT result);
 void invalidate(Window* w, const RECT* r);

@@ -1,5 +1,6 @@
 #include "Journey.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
@@ -14,8 +15,11 @@ namespace {
 // How often a wait looks at the screen again: often enough to time the push-to-pixels path,
 // rarely enough to leave the processors to the program.
 constexpr auto kLookEvery = std::chrono::milliseconds(10);
-// The skin draws nothing pure black; more than this many black pixels is a window unpainted.
+// The skin draws nothing pure black; more than this many black pixels in the program's
+// windows is a window unpainted, and a solid black square of this side is a window on the
+// screen without a picture (a black box), whatever the step looked at.
 constexpr int kMostBlackPixels = 2000;
+constexpr int kBlackBoxSide = 48;
 
 std::string fileName(const std::string& step) {
     std::string s;
@@ -37,13 +41,43 @@ double Journey::msSince(std::chrono::steady_clock::time_point t) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
 }
 
-int Journey::blackPixels() {
-    return screen_->countColour(ScreenRect{0, 0, screen_->width(), screen_->height()}, 0x000000, 0);
+std::vector<ScreenRect> Journey::programWindows() {
+    std::vector<ScreenRect> out;
+    for (const TopWindow& w : screen_->windows())
+        if (w.viewable && w.pid == program_->pid()) out.push_back(w.rect);
+    return out;
 }
 
-bool Journey::screenShowsWindows() {
-    for (const TopWindow& w : screen_->windows())
-        if (w.viewable) return true;
+int Journey::blackPixels() {
+    int n = 0;
+    for (const ScreenRect& r : programWindows()) n += screen_->countColour(r, 0x000000, 0);
+    return n;
+}
+
+bool Journey::blackBox(ScreenRect* where) {
+    const int w = screen_->width(), h = screen_->height();
+    const std::vector<uint32_t> px = screen_->pixels(ScreenRect{0, 0, w, h});
+    if (px.size() != static_cast<size_t>(w) * static_cast<size_t>(h)) return false;
+    std::vector<uint8_t> inside(px.size(), 0);
+    for (const ScreenRect& r : programWindows())
+        for (int y = std::max(0, r.y); y < std::min(h, r.y + r.h); ++y)
+            for (int x = std::max(0, r.x); x < std::min(w, r.x + r.w); ++x) inside[static_cast<size_t>(y) * w + x] = 1;
+    // Black pixels of the program's windows summed over the rectangle above and left of each
+    // point: a square is solid black when its sum is its area.
+    std::vector<int> sum(static_cast<size_t>(w + 1) * static_cast<size_t>(h + 1), 0);
+    auto at = [&](int x, int y) -> int& { return sum[static_cast<size_t>(y) * (w + 1) + x]; };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const size_t i = static_cast<size_t>(y) * w + x;
+            at(x + 1, y + 1) = (inside[i] && px[i] == 0) + at(x, y + 1) + at(x + 1, y) - at(x, y);
+        }
+    const int s = kBlackBoxSide;
+    for (int y = 0; y + s <= h; ++y)
+        for (int x = 0; x + s <= w; ++x)
+            if (at(x + s, y + s) - at(x, y + s) - at(x + s, y) + at(x, y) == s * s) {
+                *where = ScreenRect{x, y, s, s};
+                return true;
+            }
     return false;
 }
 
@@ -80,10 +114,16 @@ int Journey::run(const std::vector<Step>& steps) {
         } catch (const std::exception& e) {
             missing = std::string("error: ") + e.what();
         }
-        // A window just mapped or uncovered is black until the program has painted it: the
-        // picture waits (a little) for that, so that it shows what the step saw.
-        if (program_->running() && screenShowsWindows()) waitFor([&] { return blackPixels() < kMostBlackPixels; }, 3000);
+        // A window is put on the screen with its picture: a black area in the program's
+        // windows is one being repainted (the picture waits a little for it, so that it shows
+        // what the step saw), and a solid black box that stays is a fault.
+        if (program_->running() && !programWindows().empty())
+            waitFor([&] { return blackPixels() < kMostBlackPixels; }, 3000);
         screenshot("");
+        ScreenRect box;
+        if (missing.empty() && program_->running() && blackPixels() >= kBlackBoxSide * kBlackBoxSide && blackBox(&box))
+            missing = "a black box stands in the program's windows at " + std::to_string(box.x) + "," +
+                      std::to_string(box.y) + " (a window on the screen without its picture)";
         std::printf("journey %s: step %d %s: %s (%.0f ms)\n", name_.c_str(), stepNumber_, step.name.c_str(),
                     missing.empty() ? "seen" : ("NOT SEEN: " + missing).c_str(), msSince(t0));
         std::fflush(stdout);

@@ -47,8 +47,11 @@ public:
     static double msSince(std::chrono::steady_clock::time_point t);
 
 private:
+    // The program's viewable windows, and the pure black pixels in them.
+    std::vector<ScreenRect> programWindows();
     int blackPixels();
-    bool screenShowsWindows();
+    // Whether a solid black square stands in them (and where).
+    bool blackBox(ScreenRect* where);
 
     std::string name_, out_;
     std::unique_ptr<ProgramRun> program_;

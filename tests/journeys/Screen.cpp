@@ -133,25 +133,76 @@ std::string Screen::propertyText(unsigned long xid, const char* name) {
     return text;
 }
 
+// Under a reparenting window manager the root's children are its frames: the program's
+// window is the one inside that carries WM_STATE (as ICCCM tools find it). Without one, the
+// program's windows are the root's children themselves.
+unsigned long Screen::clientOf(unsigned long frame, int depth) {
+    Atom type = None;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool isClient = XGetWindowProperty(dpy_, frame, atom("WM_STATE"), 0, 0, False, AnyPropertyType, &type,
+                                             &format, &n, &after, &data) == Success &&
+                          type != None;
+    if (data) XFree(data);
+    if (isClient) return frame;
+    if (depth == 0) return 0;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    unsigned long found = 0;
+    if (XQueryTree(dpy_, frame, &root, &parent, &children, &count))
+        for (unsigned int i = 0; i < count && !found; ++i) found = clientOf(children[i], depth - 1);
+    if (children) XFree(children);
+    return found;
+}
+
+unsigned long Screen::windowManagerCheck() {
+    auto read = [&](Window w, Window* out) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool ok = XGetWindowProperty(dpy_, w, atom("_NET_SUPPORTING_WM_CHECK"), 0, 1, False, XA_WINDOW, &type,
+                                           &format, &count, &after, &data) == Success &&
+                        data && count == 1 && format == 32;
+        if (ok) *out = *reinterpret_cast<Window*>(data);
+        if (data) XFree(data);
+        return ok;
+    };
+    Window check = 0, self = 0;
+    return read(DefaultRootWindow(dpy_), &check) && read(check, &self) && self == check ? check : 0;
+}
+
 std::vector<TopWindow> Screen::windows() {
     std::vector<TopWindow> out;
     Window root = 0, parent = 0, *children = nullptr;
     unsigned int n = 0;
     if (!XQueryTree(dpy_, DefaultRootWindow(dpy_), &root, &parent, &children, &n)) return out;
+    const unsigned long manager = windowManagerCheck();
     for (unsigned int i = 0; i < n; ++i) {
+        const unsigned long client = clientOf(children[i], 3);
+        const Window xid = client ? client : children[i];
         XWindowAttributes a{};
-        if (!XGetWindowAttributes(dpy_, children[i], &a)) continue;
+        if (!XGetWindowAttributes(dpy_, xid, &a)) continue;
+        // A manager's own windows (its check window, a frame being torn down) are no
+        // program's: what it manages has a client, and override-redirect windows pass it by.
+        if (manager && (children[i] == manager || (!client && !a.override_redirect))) continue;
         TopWindow w;
-        w.xid = children[i];
-        w.rect = ScreenRect{a.x, a.y, a.width, a.height};
+        w.xid = xid;
+        // Where it is on the screen now: a manager may put it in a frame between the listing
+        // and this look, and then its own position is the frame's offset.
+        int x = a.x, y = a.y;
+        Window child = 0;
+        XTranslateCoordinates(dpy_, xid, DefaultRootWindow(dpy_), 0, 0, &x, &y, &child);
+        w.rect = ScreenRect{x, y, a.width, a.height};
         w.viewable = a.map_state == IsViewable;
-        w.title = propertyText(children[i], "_NET_WM_NAME");
-        if (w.title.empty()) w.title = propertyText(children[i], "WM_NAME");
+        w.title = propertyText(xid, "_NET_WM_NAME");
+        if (w.title.empty()) w.title = propertyText(xid, "WM_NAME");
         Atom type = None;
         int format = 0;
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
-        if (XGetWindowProperty(dpy_, children[i], atom("_NET_WM_PID"), 0, 1, False, XA_CARDINAL, &type, &format, &count,
+        if (XGetWindowProperty(dpy_, xid, atom("_NET_WM_PID"), 0, 1, False, XA_CARDINAL, &type, &format, &count,
                                &after, &data) == Success &&
             data && count == 1)
             w.pid = static_cast<int>(*reinterpret_cast<long*>(data));

@@ -47,7 +47,9 @@ public:
     // Pixels of a region close to the colour (each channel within tolerance).
     int countColour(const ScreenRect& r, uint32_t rgb, int tolerance = 24);
 
-    // Top-level windows in stacking order (bottom first).
+    // Top-level windows in stacking order (bottom first): the programs' windows, also when a
+    // window manager has put them in frames (then their place is the client's on the screen),
+    // and none of the manager's own.
     std::vector<TopWindow> windows();
     // The viewable top-level window with this title (the topmost when several), or xid 0.
     TopWindow findWindow(const std::string& title);
@@ -62,6 +64,11 @@ public:
     static bool type(const std::string& text);
 
 private:
+    // The program's window in a top-level window of the screen (itself, or the client in a
+    // window manager's frame), 0 when there is none within depth.
+    unsigned long clientOf(unsigned long frame, int depth);
+    // The window manager's check window, 0 when none runs.
+    unsigned long windowManagerCheck();
     std::string propertyText(unsigned long xid, const char* name);
     unsigned long atom(const char* name);
 

@@ -1,10 +1,11 @@
 #include "tests/support/XvfbServer.h"
 
+#include "tests/support/ChildExit.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,20 +29,6 @@ pid_t spawn(const std::vector<std::string>& argv, posix_spawn_file_actions_t* ac
     return pid;
 }
 
-// Waits up to ms for the child to end (a pidfd, so no sleeping); true when it did.
-bool waitExit(pid_t pid, int ms, int* status) {
-    int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-    if (fd >= 0) {
-        pollfd p{fd, POLLIN, 0};
-        int rc;
-        do {
-            rc = ::poll(&p, 1, ms);
-        } while (rc < 0 && errno == EINTR);
-        ::close(fd);
-        if (rc <= 0) return false;
-    }
-    return ::waitpid(pid, status, 0) == pid;
-}
 }  // namespace
 
 bool XvfbServer::startIfNeeded(const std::string& screen) {
@@ -95,7 +82,7 @@ void XvfbServer::stop() {
     if (pid_ <= 0) return;
     int status = 0;
     ::kill(pid_, SIGTERM);
-    if (!waitExit(pid_, 10000, &status)) {
+    if (!waitChildExit(pid_, 10000, &status)) {
         ::kill(pid_, SIGKILL);
         ::waitpid(pid_, &status, 0);
     }

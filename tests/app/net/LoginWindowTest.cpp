@@ -502,6 +502,48 @@ TEST_F(LoginWindowTest, TheLoggedInListSwitchesAndLogsOut) {
     EXPECT_TRUE(windowGone());
 }
 
+TEST_F(LoginWindowTest, TheLoggedInListIsATopmostDropListThatClosesWithoutAChoice) {
+    auto* manager = NData::AccountManager::getInstance();
+    const std::string a = manager->login("cn", "a@velmor.test", false, std::make_shared<API::CookieStore>());
+    const std::string b = manager->login("com", "b@velmor.test", false, std::make_shared<API::CookieStore>());
+    NData::AccountList* accounts = NData::AccountList::getInstance();
+    manager->setCurrentAccount(accounts->find(a));
+    // Another window of the program: a topmost one, as the order windows are.
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = L"VelmorTestOrderWnd";
+    RegisterClassExW(&wc);
+    HWND order = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"", WS_POPUP | WS_VISIBLE, 0, 0, 400, 400, nullptr,
+                                 nullptr, nullptr, nullptr);
+    ASSERT_NE(order, nullptr);
+    idle();
+
+    const std::vector<std::pair<const char*, std::function<void(HWND)>>> ways{
+        {"Esc", [](HWND) { key(VK_ESCAPE); }},
+        {"a click on its head, the current account", [](HWND lh) { click(lh, controlOf(lh, L"current")); }},
+        {"a click on another window", [&](HWND) {
+             In::mouseButton(In::Left, true, POINT{390, 390});
+             In::mouseButton(In::Left, false, POINT{390, 390});
+             idle();
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.first);
+        UILoginedAccountList* list = UILoginedAccountList::popupAt(nullptr, 100, 120);
+        ASSERT_NE(list, nullptr);
+        idle();
+        const HWND lh = list->GetHWND();
+        EXPECT_TRUE(GetWindowLongW(lh, GWL_EXSTYLE) & WS_EX_TOPMOST);
+        EXPECT_EQ(Platform::topLevelWindows().front(), lh) << "above the topmost order window";
+        way.second(lh);
+        EXPECT_FALSE(IsWindow(lh)) << "the list stays open";
+        EXPECT_EQ(accounts->getCurrent()->getName(), a) << "no other account chosen";
+        EXPECT_TRUE(accounts->find(b)->isLoggedIn()) << "nobody logged out";
+    }
+    DestroyWindow(order);
+}
+
 TEST_F(LoginWindowTest, AnExpiredSessionOpensOneLoginWindow) {
     ShellWindowHooks hooks;
     auto* manager = NData::AccountManager::getInstance();

@@ -163,6 +163,8 @@ TEST_F(MainFrameTest, TheFrameBuildsItselfInSixStagesTenMillisecondsApart) {
         {"price-alert window", [&] { return f->getPriceAlertWnd() != nullptr; }},
         {"ready", [&] { return f->isReady(); }},
     };
+    setMessageLogging(true);
+    clearMessageLog();
     for (const Step& s : steps) {
         TestLoop::advance(CMainFrameWnd::kStageDelayMs - 1);
         EXPECT_FALSE(s.made()) << s.what << " before its 10 ms";
@@ -171,6 +173,13 @@ TEST_F(MainFrameTest, TheFrameBuildsItselfInSixStagesTenMillisecondsApart) {
     }
     EXPECT_EQ(f->getStageTimes().size(), 6u);
     EXPECT_EQ(panelFrame, "frame0");
+    // The order windows are made hidden, never shown for a moment (a window system would
+    // map them, and a window manager keep them on the screen).
+    for (const LoggedMessage& m : messageLog())
+        if (m.message == WM_SHOWWINDOW && m.wParam)
+            EXPECT_TRUE(m.className != L"VelmorFakeSpotOrderWnd" && m.className != L"VelmorFakeFuturesTradeWnd")
+                << "shown at start-up: " << std::string(m.className.begin(), m.className.end());
+    setMessageLogging(false);
 
     // Children hidden until ready; popups owned by the frame, hidden, the order windows on top.
     ASSERT_TRUE(getWindowInfo(f->getTradePanel(), &info));

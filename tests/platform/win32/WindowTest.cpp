@@ -273,6 +273,51 @@ TEST_F(WindowTest, ModalLoopDisablesTheOwnerAndReturnsTheCloseCode) {
     EXPECT_EQ(GetFocus(), owner);
 }
 
+TEST_F(WindowTest, AModalWindowIsAboveEveryWindowAndAloneTakesInputWithWhatItOwns) {
+    HWND owner = make(WS_POPUP | WS_VISIBLE, 0, 0, 600, 600);
+    HWND banner = make(WS_POPUP | WS_VISIBLE, 400, 0, 100, 100, owner, WS_EX_TOPMOST);
+    HWND other = make(WS_POPUP | WS_VISIBLE, 700, 0, 100, 100);  // a window of its own (a detached chart)
+    HWND dlg = make(WS_POPUP, 50, 50, 100, 100, owner);          // not topmost
+    auto clickAt = [](int x, int y) {
+        Input::mouseButton(Input::Left, true, POINT{x, y});
+        Input::mouseButton(Input::Left, false, POINT{x, y});
+    };
+    PostMessageW(dlg, WM_USER, 0, 0);
+    react() = [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT*) {
+        if (h != dlg || m != WM_USER) return false;
+        EXPECT_EQ(topLevelWindows().front(), dlg) << "above the topmost banner";
+        // A topmost window shown meanwhile opens under it, and does not take the activation.
+        HWND late = make(WS_POPUP | WS_VISIBLE, 400, 300, 100, 100, owner, WS_EX_TOPMOST);
+        EXPECT_EQ(topLevelWindows().front(), dlg);
+        EXPECT_EQ(GetActiveWindow(), dlg);
+        got().clear();
+        for (POINT p : {POINT{410, 10}, POINT{710, 10}, POINT{410, 310}, POINT{10, 10}}) clickAt(p.x, p.y);
+        Input::key('N', true, false, L'n');
+        Input::key('N', false, false, 0);
+        TestLoop::runUntilIdle();
+        for (HWND blocked : {banner, other, late, owner}) {
+            EXPECT_TRUE(messagesOf(blocked, {WM_LBUTTONDOWN, WM_KEYDOWN}).empty());
+            SetForegroundWindow(blocked);
+            EXPECT_EQ(GetActiveWindow(), dlg) << "a window under the modal one passes the activation on";
+        }
+        EXPECT_FALSE(messagesOf(dlg, {WM_KEYDOWN}).empty()) << "the keys go to the modal window";
+        // What it owns (its drop list) takes clicks, above it.
+        HWND list = make(WS_POPUP | WS_VISIBLE, 60, 200, 50, 50, dlg);
+        EXPECT_EQ(topLevelWindows().front(), list);
+        clickAt(70, 210);
+        TestLoop::runUntilIdle();
+        EXPECT_FALSE(messagesOf(list, {WM_LBUTTONDOWN}).empty());
+        PostMessageW(dlg, WM_CLOSE, 7, 0);
+        return false;
+    };
+    EXPECT_EQ(runModalLoop(dlg), 7);
+    EXPECT_FALSE(isModalWindow(dlg));
+    got().clear();
+    clickAt(410, 10);
+    TestLoop::runUntilIdle();
+    EXPECT_FALSE(messagesOf(banner, {WM_LBUTTONDOWN}).empty()) << "takes clicks again once the modal loop ended";
+}
+
 TEST_F(WindowTest, QuitInsideAModalLoopEndsItAndReachesTheOuterLoop) {
     HWND owner = make(WS_POPUP | WS_VISIBLE, 0, 0, 300, 300);
     HWND dlg = make(WS_POPUP, 50, 50, 100, 100, owner);

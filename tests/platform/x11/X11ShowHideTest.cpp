@@ -1,0 +1,317 @@
+// Showing, hiding and stacking on a real X server, without a window manager (Xvfb alone) and
+// under a real one (openbox, started for these tests): a window appears with its picture, a
+// hidden window never stays on the screen, and a modal box stays above the program's other
+// windows, which take no input while it is open.
+
+#include "platform/display/DisplayBackend.h"
+#include "platform/win32/MessageLoopClock.h"
+#include "platform/win32/Modal.h"
+#include "tests/support/PlatformRecords.h"
+#include "tests/support/WindowManager.h"
+#include "tests/support/X11Fixture.h"
+
+#include <poll.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+using namespace Velmor::Platform;
+using namespace Velmor::Testing;
+
+namespace {
+
+constexpr uint32_t kRed = 0xFFA01010, kBlue = 0xFF1010A0, kGrey = 0xFF505860;
+
+// The other client sees a window's map events once it asked for them.
+void watchMaps(Display* d, unsigned long xid) {
+    XSelectInput(d, xid, StructureNotifyMask);
+    XSync(d, False);
+}
+
+// Waits (bounded) for an event of the type on the window, without running the loop.
+bool waitForEvent(Display* d, unsigned long xid, int type, int ms = 5000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    XEvent ev;
+    while (!XCheckTypedWindowEvent(d, xid, type, &ev)) {
+        const long left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                              .count();
+        if (left <= 0) return false;
+        pollfd p{ConnectionNumber(d), POLLIN, 0};
+        ::poll(&p, 1, static_cast<int>(left));
+        XEventsQueued(d, QueuedAfterReading);
+    }
+    return true;
+}
+
+bool sawMap(Display* d, unsigned long xid) {
+    XSync(d, False);
+    XEvent ev;
+    bool seen = false;
+    while (XCheckTypedWindowEvent(d, xid, MapNotify, &ev)) seen = true;
+    return seen;
+}
+
+// What the box-over-banner tests run inside the box's modal loop (the owner's step message).
+std::function<void()> g_whileBoxShows;
+const UINT kStep = WM_APP + 9;
+
+LRESULT CALLBACK stepProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == kStep && g_whileBoxShows) {
+        auto step = std::move(g_whileBoxShows);
+        g_whileBoxShows = nullptr;
+        step();
+        return 0;
+    }
+    return recordingWindowProc(h, m, wp, lp);
+}
+
+}  // namespace
+
+// ---- without a window manager ---------------------------------------------------------------
+
+TEST_F(X11Test, AWindowShownAndHiddenInOneTurnNeverReachesTheScreen) {
+    HWND w = make(WS_POPUP, 40, 40, 272, 336, kRed, nullptr, WS_EX_TOPMOST);
+    const unsigned long xw = x11WindowOf(w);
+    ASSERT_NE(xw, 0u);
+    // Watched once the server has it.
+    ASSERT_TRUE(pumpUntil([&] {
+        XWindowAttributes a;
+        return XGetWindowAttributes(inspect_, xw, &a) != 0;
+    }));
+    watchMaps(inspect_, xw);
+    // As a window made visible and hidden at once: nothing to see, so nothing is mapped.
+    ShowWindow(w, SW_SHOWNOACTIVATE);
+    ShowWindow(w, SW_HIDE);
+    // A later window on the screen: the server has seen every request made before it.
+    HWND later = make(WS_POPUP | WS_VISIBLE, 600, 400, 50, 50, kBlue);
+    ASSERT_TRUE(waitForPixel(610, 410, kBlue));
+    EXPECT_FALSE(sawMap(inspect_, xw)) << "mapped for a moment: a black box under a window manager";
+    EXPECT_FALSE(viewable(xw));
+    EXPECT_NE(screenPixel(50, 50), kRed);
+    DestroyWindow(later);
+}
+
+TEST_F(X11Test, AWindowIsMappedOnlyOnceItHasItsFirstPicture) {
+    HWND w = make(WS_POPUP, 100, 100, 120, 80, kRed);
+    const unsigned long xw = x11WindowOf(w);
+    HWND marker = make(WS_POPUP | WS_VISIBLE, 600, 400, 50, 50, kBlue);
+    ASSERT_TRUE(waitForPixel(610, 410, kBlue));
+    watchMaps(inspect_, x11WindowOf(marker));
+    ShowWindow(w, SW_SHOWNOACTIVATE);
+    // The display is pumped, but the loop has not painted the window yet; the marker's move
+    // comes after whatever the back end asked for the window.
+    currentDisplay()->pump();
+    MoveWindow(marker, 650, 400, 50, 50, TRUE);
+    currentDisplay()->pump();
+    ASSERT_TRUE(waitForEvent(inspect_, x11WindowOf(marker), ConfigureNotify));
+    EXPECT_FALSE(viewable(xw)) << "on the screen before it had a picture";
+    // The loop paints it: then it comes, with its picture.
+    EXPECT_TRUE(pumpUntil([&] { return viewable(xw); }));
+    EXPECT_TRUE(waitForPixel(110, 110, kRed));
+}
+
+// A modal box is open when a topmost window (the activity banner, say) is shown: the box
+// stays above it, the banner takes no click while the box is open, the box keeps the keys,
+// and afterwards the banner takes clicks again.
+class ShowHide : public X11Test {
+protected:
+    void boxStaysAboveABannerShownMeanwhile() {
+        HWND owner = make(WS_POPUP | WS_VISIBLE, 100, 80, 800, 560, kGrey);
+        SetWindowLongPtrW(owner, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(stepProc));
+        ASSERT_TRUE(waitForPixel(110, 90, kGrey));
+        clearMessageBoxAnswers();
+        HWND banner = nullptr;
+        RECT box{};
+        g_whileBoxShows = [&] {
+            HWND b = FindWindowW(L"VelmorMessageBox", nullptr);
+            ASSERT_NE(b, nullptr);
+            GetWindowRect(b, &box);
+            ASSERT_TRUE(waitForPixel(box.left + 3, box.top + 3, kBoxCaption)) << "the box is drawn";
+            // Under the whole box, reaching out past its left edge.
+            banner = make(WS_POPUP | WS_VISIBLE, box.left - 100, box.top - 40, 600, 260, kRed, owner, WS_EX_TOPMOST);
+            ASSERT_NE(banner, nullptr);
+            RECT br;
+            GetWindowRect(banner, &br);
+            ASSERT_TRUE(waitForPixel(br.left + 5, br.top + 5, kRed)) << "the banner is drawn";
+            EXPECT_TRUE(waitForPixel(box.left + 3, box.top + 3, kBoxCaption)) << "the box stays above the banner";
+            // A click on the banner (where the box does not cover it) is not taken; the pointer
+            // then moves onto the box, and once the layer saw that, it saw the click.
+            ASSERT_TRUE(xdotool({"mousemove", std::to_string(br.left + 5), std::to_string(br.top + 5), "click", "1"}));
+            ASSERT_TRUE(xdotool({"mousemove", std::to_string(box.left + 60), std::to_string(box.top + 60)}));
+            ASSERT_TRUE(pumpUntil([&] {
+                POINT p;
+                return GetCursorPos(&p) && p.x == box.left + 60 && p.y == box.top + 60;
+            }));
+            EXPECT_FALSE(gotMessage(banner, WM_LBUTTONDOWN)) << "the banner took a click under the box";
+            EXPECT_TRUE(waitForPixel(box.left + 3, box.top + 3, kBoxCaption)) << "the box is still above the banner";
+            EXPECT_EQ(GetActiveWindow(), b) << "the box keeps the keyboard";
+            ASSERT_TRUE(xdotool({"key", "n"}));
+        };
+        PostMessageW(owner, kStep, 0, 0);
+        EXPECT_EQ(MessageBoxExW(owner, L"发现新版本，是否升级？", L"升级提示", MB_YESNO, 0), IDNO);
+        ASSERT_NE(banner, nullptr);
+        RECT br;
+        GetWindowRect(banner, &br);
+        ASSERT_TRUE(xdotool({"mousemove", std::to_string(br.left + 5), std::to_string(br.top + 5), "click", "1"}));
+        EXPECT_TRUE(pumpUntil([&] { return gotMessage(banner, WM_LBUTTONDOWN); })) << "the banner takes clicks again";
+    }
+
+    static constexpr uint32_t kBoxCaption = 0xFF2A3240;
+};
+
+TEST_F(ShowHide, AModalBoxStaysAboveAndAloneTakesInputWhileATopmostWindowOpens) {
+    boxStaysAboveABannerShownMeanwhile();
+}
+
+// ---- under a window manager ------------------------------------------------------------------
+
+// openbox runs for the suite: it reparents every window into a frame and maps a window only
+// when its client asked it to.
+class ShowHideUnderWindowManager : public ShowHide {
+protected:
+    static void SetUpTestSuite() {
+        manager() = std::make_unique<WindowManager>();
+        started() = manager()->start();
+    }
+    static void TearDownTestSuite() { manager().reset(); }
+    void SetUp() override {
+        ASSERT_TRUE(started()) << manager()->error();
+        ShowHide::SetUp();
+    }
+    static std::unique_ptr<WindowManager>& manager() {
+        static std::unique_ptr<WindowManager> m;
+        return m;
+    }
+    static bool& started() {
+        static bool s = false;
+        return s;
+    }
+};
+
+TEST_F(ShowHideUnderWindowManager, AWindowHiddenBeforeTheManagerMappedItStaysHidden) {
+    const pid_t wm = manager()->pid();
+    if (wm <= 0) GTEST_SKIP() << "the display's own window manager is not ours to pause";
+    HWND w = make(WS_POPUP, 40, 40, 272, 336, kRed, nullptr, WS_EX_TOPMOST);
+    const unsigned long xw = x11WindowOf(w);
+    // The manager is busy (paused here): the map request waits for it, and the window is
+    // hidden again meanwhile, as the order windows are when an account goes.
+    ::kill(wm, SIGSTOP);
+    ShowWindow(w, SW_SHOWNOACTIVATE);
+    TestLoop::runUntilIdle();
+    ShowWindow(w, SW_HIDE);
+    TestLoop::runUntilIdle();
+    ::kill(wm, SIGCONT);
+    // Once a later window is on the screen, the manager has handled every request before it.
+    HWND later = make(WS_POPUP | WS_VISIBLE, 600, 400, 50, 50, kBlue);
+    ASSERT_TRUE(waitForPixel(610, 410, kBlue));
+    EXPECT_FALSE(viewable(xw)) << "the manager showed a window the program had hidden";
+    EXPECT_NE(screenPixel(50, 50), kRed);
+    DestroyWindow(later);
+}
+
+TEST_F(ShowHideUnderWindowManager, ATopmostWindowStaysAboveAfterAHideAndAShow) {
+    HWND top = make(WS_POPUP | WS_VISIBLE, 100, 100, 200, 200, kRed, nullptr, WS_EX_TOPMOST);
+    const unsigned long xw = x11WindowOf(top);
+    ASSERT_TRUE(waitForPixel(150, 150, kRed));
+    // Shown again once the hide reached the server, and in the same turn as the hide: either
+    // way the manager may finish the withdrawal after the show was asked for.
+    for (bool sameTurn : {false, true}) {
+        SCOPED_TRACE(sameTurn ? "shown in the hide's turn" : "shown once unmapped");
+        ShowWindow(top, SW_HIDE);
+        if (!sameTurn) ASSERT_TRUE(pumpUntil([&] { return !viewable(xw); }));
+        ShowWindow(top, SW_SHOWNOACTIVATE);
+        // Its old picture may stay on the screen while it is withdrawn: the map is what counts.
+        ASSERT_TRUE(pumpUntil([&] { return viewable(xw); }));
+        ASSERT_TRUE(waitForPixel(150, 150, kRed));
+        // A plain window shown later, overlapping it, goes under it.
+        HWND plain = make(WS_POPUP | WS_VISIBLE, 150, 150, 200, 200, kBlue);
+        ASSERT_TRUE(waitForPixel(320, 320, kBlue));
+        EXPECT_TRUE(waitForPixel(160, 160, kRed)) << "the manager lost the above state with the hide";
+        const unsigned long plainX = x11WindowOf(plain);
+        DestroyWindow(plain);
+        ASSERT_TRUE(pumpUntil([&] { return !viewable(plainX); }));
+    }
+}
+
+TEST_F(ShowHideUnderWindowManager, AModalBoxStaysAboveAndAloneTakesInputWhileATopmostWindowOpens) {
+    boxStaysAboveABannerShownMeanwhile();
+}
+
+TEST_F(ShowHideUnderWindowManager, TheManagersIconifyAndRestoreReachTheLayerAndOurHideAndShowDoNot) {
+    HWND w = make(WS_POPUP | WS_VISIBLE, 100, 100, 200, 150, kGrey);
+    const unsigned long xw = x11WindowOf(w);
+    ASSERT_TRUE(waitForPixel(110, 110, kGrey));
+    // Its unmap and map of a hide and a show are not the manager's iconify and restore.
+    ShowWindow(w, SW_HIDE);
+    ShowWindow(w, SW_SHOWNOACTIVATE);
+    // Once a later window is on the screen and the window is mapped again (the manager maps
+    // it: it manages it again), the manager has handled the hide and the show. (Its old
+    // picture may stay on the screen while it is withdrawn: the pixel alone says nothing.)
+    HWND later = make(WS_POPUP | WS_VISIBLE, 600, 400, 50, 50, kBlue);
+    ASSERT_TRUE(waitForPixel(610, 410, kBlue));
+    DestroyWindow(later);
+    ASSERT_TRUE(pumpUntil([&] { return viewable(xw); }));
+    ASSERT_TRUE(waitForPixel(110, 110, kGrey));
+    EXPECT_FALSE(IsIconic(w));
+    // The activation passed on from the window that went has reached the manager (an
+    // activation it hears after the iconify would restore the window, as it should).
+    ASSERT_TRUE(pumpUntil([&] {
+        ::Window f;
+        int revert;
+        XGetInputFocus(inspect_, &f, &revert);
+        return GetActiveWindow() == w && f == xw;
+    }));
+    EXPECT_TRUE(IsWindowVisible(w));
+
+    XIconifyWindow(inspect_, xw, DefaultScreen(inspect_));
+    XFlush(inspect_);
+    ASSERT_TRUE(pumpUntil([&] { return IsIconic(w) != FALSE; })) << "iconified by the manager";
+    EXPECT_TRUE(pumpUntil([&] { return !viewable(xw); }));  // its WM_STATE may come before its unmap
+    // Restored as a taskbar restores it.
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = xw;
+    ev.xclient.message_type = atom("_NET_ACTIVE_WINDOW");
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = 2;  // a pager
+    XSendEvent(inspect_, DefaultRootWindow(inspect_), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    XFlush(inspect_);
+    ASSERT_TRUE(pumpUntil([&] { return !IsIconic(w); })) << "restored by the manager";
+    EXPECT_TRUE(waitForPixel(110, 110, kGrey));
+}
+
+TEST_F(X11Test, AWindowActivatedBeforeItIsMappedKeepsTheActivationFromAnOlderFocusEcho) {
+    HWND a = make(WS_POPUP | WS_VISIBLE, 100, 100, 200, 150, kGrey);
+    HWND c = make(WS_POPUP | WS_VISIBLE, 400, 100, 200, 150, kBlue);
+    ASSERT_TRUE(waitForPixel(410, 110, kBlue));
+    auto xFocus = [&] {
+        ::Window f;
+        int revert;
+        XGetInputFocus(inspect_, &f, &revert);
+        return f;
+    };
+    ASSERT_TRUE(pumpUntil([&] { return xFocus() == x11WindowOf(c); }));
+    // A is activated: the server is asked to focus it; its answer is still on the way when a
+    // list (B) opens and takes the activation, before B has a picture to be mapped with.
+    SetForegroundWindow(a);
+    currentDisplay()->pump();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (xFocus() != x11WindowOf(a) && std::chrono::steady_clock::now() < deadline) {
+        pollfd p{ConnectionNumber(inspect_), POLLIN, 0};
+        ::poll(&p, 1, 5);  // the server's answer to another client: nothing to wait on but time
+    }
+    ASSERT_EQ(xFocus(), x11WindowOf(a));
+    HWND b = make(WS_POPUP | WS_VISIBLE, 150, 260, 120, 80, kRed, a);
+    ASSERT_EQ(GetActiveWindow(), b);
+    clearReceived();
+    currentDisplay()->pump();  // A's focus echo, before B has painted
+    ASSERT_TRUE(pumpUntil([&] { return viewable(x11WindowOf(b)) && xFocus() == x11WindowOf(b); }));
+    EXPECT_EQ(GetActiveWindow(), b) << "the echo of A's focus took the activation back";
+    for (const Got& g : received(b, WM_ACTIVATE)) EXPECT_NE(LOWORD(g.wParam), WA_INACTIVE);
+}
