@@ -672,6 +672,8 @@ bool X11Display::keyboardSnapshot(BYTE down[256]) {
 // ---- pictures ----------------------------------------------------------------------------
 
 void X11Display::flushPresents() {
+    if (!presentServer_.damaged) return;
+    presentServer_.damaged = false;
     for (auto& entry : windows_) {
         XWin& w = entry.second;
         // An unmapped window keeps its damage; it is composed whole when mapped again.

@@ -1,7 +1,8 @@
 #pragma once
 // How a display back end feeds its events into a thread's message loop.
 //
-// The loop asks each registered source to pump() before every retrieval attempt; pump()
+// The loop asks each registered source to pump() before every retrieval attempt (but see
+// eventsOnlyOnDescriptor()); pump()
 // must not block: it reads what the back end has ready (already buffered or readable on its
 // file descriptor), turns it into input for the window layer (which queues input messages
 // for the loop) and flushes the back end's output. When the loop then finds nothing to
@@ -26,6 +27,11 @@ public:
     virtual int waitFd() const = 0;
     // Moves ready events into the loop without blocking.
     virtual void pump() = 0;
+    // True for a source whose events all wait on its descriptor (it reads none ahead into a
+    // buffer of its own): a loop that has just waited then pumps it only when the wait found
+    // the descriptor readable, instead of before every retrieval, where each pump would be a
+    // system call that finds nothing.
+    virtual bool eventsOnlyOnDescriptor() const { return false; }
 };
 
 // Registers a source with the calling thread's loop (creating its queue if needed). The

@@ -245,12 +245,23 @@ bool ThreadQueue::retrieveTimer(MSG* out, HWND hwnd, UINT min, UINT max, bool re
     return true;
 }
 
-void ThreadQueue::pumpSources() {
+void ThreadQueue::pumpSources(bool afterWaits) {
     if (sources_.empty()) return;
+    // The last wait's readiness holds for a moment only: a loop kept busy by posted messages
+    // does not wait, and its sources are then pumped on every turn again, so that their
+    // events are not held back behind the posts.
+    constexpr auto kReadinessHolds = std::chrono::milliseconds(10);
+    const bool readinessKnown = afterWaits && std::chrono::steady_clock::now() - lastLook_ < kReadinessHolds;
     // A source may unregister itself while pumping: iterate over a copy.
     std::vector<LoopEventSource*> copy = sources_;
     for (LoopEventSource* s : copy) {
-        if (std::find(sources_.begin(), sources_.end(), s) != sources_.end()) s->pump();
+        if (std::find(sources_.begin(), sources_.end(), s) == sources_.end()) continue;
+        if (readinessKnown && s->eventsOnlyOnDescriptor()) {
+            const auto at = std::find(readableFds_.begin(), readableFds_.end(), s->waitFd());
+            if (at == readableFds_.end()) continue;
+            readableFds_.erase(at);
+        }
+        s->pump();
     }
 }
 
@@ -286,6 +297,10 @@ void ThreadQueue::waitForWork() {
     do {
         rc = ::poll(fds.data(), fds.size(), timeout);
     } while (rc < 0 && errno == EINTR);
+    lastLook_ = std::chrono::steady_clock::now();
+    readableFds_.clear();
+    for (size_t i = 1; rc > 0 && i < fds.size(); ++i)
+        if (fds[i].revents & (POLLIN | POLLERR | POLLHUP)) readableFds_.push_back(fds[i].fd);
     if (rc > 0 && (fds[0].revents & POLLIN)) {
         uint64_t v;
         ssize_t n = ::read(eventFd_, &v, sizeof v);
