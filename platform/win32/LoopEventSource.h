@@ -27,11 +27,17 @@ public:
     virtual int waitFd() const = 0;
     // Moves ready events into the loop without blocking.
     virtual void pump() = 0;
-    // True for a source whose events all wait on its descriptor (it reads none ahead into a
-    // buffer of its own): a loop that has just waited then pumps it only when the wait found
-    // the descriptor readable, instead of before every retrieval, where each pump would be a
-    // system call that finds nothing.
+    // True for a source whose events wait on its descriptor, or in a buffer of its own that
+    // holdsEvents() tells about: a loop that has just waited then pumps it only when the wait
+    // found the descriptor readable, and calls pumpIdle() on the other turns, instead of
+    // pump() before every retrieval, where each pump would be a system call that finds nothing.
     virtual bool eventsOnlyOnDescriptor() const { return false; }
+    // Right before the loop blocks: whether events were read ahead off the descriptor into the
+    // source's own buffer (they would not wake the wait). The loop then does not block and
+    // pumps the source.
+    virtual bool holdsEvents() { return false; }
+    // A turn with nothing to read: the rest of the source's work (output to flush).
+    virtual void pumpIdle() {}
 };
 
 // Registers a source with the calling thread's loop (creating its queue if needed). The

@@ -258,7 +258,10 @@ void ThreadQueue::pumpSources(bool afterWaits) {
         if (std::find(sources_.begin(), sources_.end(), s) == sources_.end()) continue;
         if (readinessKnown && s->eventsOnlyOnDescriptor()) {
             const auto at = std::find(readableFds_.begin(), readableFds_.end(), s->waitFd());
-            if (at == readableFds_.end()) continue;
+            if (at == readableFds_.end()) {
+                s->pumpIdle();
+                continue;
+            }
             readableFds_.erase(at);
         }
         s->pump();
@@ -289,16 +292,21 @@ void ThreadQueue::waitForWork() {
     std::vector<pollfd> fds;
     fds.reserve(1 + sources_.size());
     fds.push_back(pollfd{eventFd_, POLLIN, 0});
+    // Events a source already read ahead would not wake the wait: it only looks, and the
+    // source counts as readable.
+    std::vector<int> holding;
     for (LoopEventSource* s : sources_) {
         int fd = s->waitFd();
         if (fd >= 0) fds.push_back(pollfd{fd, POLLIN, 0});
+        if (fd >= 0 && s->eventsOnlyOnDescriptor() && s->holdsEvents()) holding.push_back(fd);
     }
+    if (!holding.empty()) timeout = 0;
     int rc;
     do {
         rc = ::poll(fds.data(), fds.size(), timeout);
     } while (rc < 0 && errno == EINTR);
     lastLook_ = std::chrono::steady_clock::now();
-    readableFds_.clear();
+    readableFds_ = std::move(holding);
     for (size_t i = 1; rc > 0 && i < fds.size(); ++i)
         if (fds[i].revents & (POLLIN | POLLERR | POLLHUP)) readableFds_.push_back(fds[i].fd);
     if (rc > 0 && (fds[0].revents & POLLIN)) {
