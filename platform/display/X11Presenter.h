@@ -71,7 +71,7 @@ private:
     void freePicture();
     void waitForServer();
     void compose(HWND top, const RECT& r);
-    void put(const RECT& r, bool last);
+    void put(const RECT& r, bool last, bool viaSegment);
 
     X11PresentServer* server_;
     ::Window window_;
