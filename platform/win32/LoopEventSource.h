@@ -1,11 +1,11 @@
 #pragma once
 // How a display back end feeds its events into a thread's message loop.
 //
-// The loop asks each registered source to pump() before every retrieval attempt (but see
-// eventsOnlyOnDescriptor()); pump()
-// must not block: it reads what the back end has ready (already buffered or readable on its
-// file descriptor), turns it into input for the window layer (which queues input messages
-// for the loop) and flushes the back end's output. When the loop then finds nothing to
+// The loop asks each registered source to pump() before every retrieval attempt (a source
+// may ask for less: eventsOnlyOnDescriptor()); pump() must not block: it reads what the back
+// end has ready (already buffered or readable on its file descriptor), turns it into input
+// for the window layer (which queues input messages for the loop) and flushes the back end's
+// output. When the loop then finds nothing to
 // retrieve, it waits in poll() on the thread's wake-up eventfd, every source's
 // waitFd() and the next timer's due time, and pumps again when any of them fires.
 //
