@@ -474,6 +474,9 @@ void comparePeer() {
         std::printf("peer: %-16s lightweight-charts %.2f ms, ours %.3f ms: ours/peer %.3f (ours %.1fx faster)\n", what,
                     peer, ours, ours / peer, peer / ours);
     };
+    // The peer and we share the machine with whatever else runs: its load beside the ratios.
+    double load[3] = {-1, -1, -1};
+    if (getloadavg(load, 3) == 3) std::printf("peer: load average %.2f, %.2f, %.2f\n", load[0], load[1], load[2]);
     line("full repaint", peerFull, full);
     line("last-bar update", peerUpdate, update);
     if (peerCrosshair > 0)

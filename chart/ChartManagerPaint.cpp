@@ -173,11 +173,14 @@ void CChartManager::drawBasePass(CChartArea* area, Gdiplus::Graphics* g) {
         if (!background || !background->reportsDrawnAreas())
             damage->add(area->rect.left - area->border, area->rect.top - area->border, area->rect.right + area->border,
                         area->rect.bottom + area->border);
-    if (full)
+    if (full) {
         drawRoles(area, g, kBaseRoles, 4);
-    else
+        area->changed = false;
+    } else {
+        // Only the background: the area stays changed, so that its first full pass draws
+        // everything again even when the data comes back with the range it had.
         drawRoles(area, g, kReducedBaseRoles, 1);
-    area->changed = false;
+    }
 }
 
 bool CChartManager::showsAllOverlays(CChartArea* area) {

@@ -1,5 +1,6 @@
 #include "platform/win32/LargePixels.h"
 
+#include <sanitizer/asan_interface.h>
 #include <sys/mman.h>
 
 #include <cstdint>
@@ -30,6 +31,9 @@ void* allocateLargePixels(size_t bytes) {
     if (end > aligned + length) ::munmap(reinterpret_cast<void*>(aligned + length), end - (aligned + length));
     // A system without huge pages (or with them off) refuses: plain pages then.
     ::madvise(reinterpret_cast<void*>(aligned), length, MADV_HUGEPAGE);
+    // Fresh pages may lie where an ended thread's stack was; AddressSanitizer can still hold
+    // that stack's poison for them (nothing without it).
+    ASAN_UNPOISON_MEMORY_REGION(reinterpret_cast<void*>(aligned), length);
     return reinterpret_cast<void*>(aligned);
 }
 

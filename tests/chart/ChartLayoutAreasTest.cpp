@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -302,6 +303,30 @@ TEST_F(LayoutAreasTest, ASwitchedPaneDrawsEveryAreaAfresh) {
                 op.args[3] == r.bottom - r.top)
                 filled = true;
         EXPECT_TRUE(filled) << name;
+    }
+}
+
+// The bars of the new coin arrive after the empty pane was drawn, in exactly the old coin's
+// price range: the axes draw their labels again over the backgrounds the empty pane left.
+TEST_F(LayoutAreasTest, ASwitchToACoinOfTheSameRangeDrawsTheAxisLabelsAgain) {
+    const std::vector<NData::OHLCDataItem> bars = walk(200);
+    load("cn.BTC.15m", bars);
+    build(0, {"cn.BTC.15m"});
+    paint(900, 600, true);
+    const char* const axes[] = {"frame0.k0.mainRange", "frame0.k0.indic0Range", "frame0.k0.indic1Range"};
+    std::vector<std::vector<uint32_t>> before;
+    for (const char* name : axes) before.push_back(pixelsOf(manager->getArea(name)->rect));
+    load("cn.LTC.15m", {});
+    manager->switchSeries("frame0.k0", "cn.LTC.15m");
+    paint(900, 600);
+    load("cn.LTC.15m", bars);
+    paint(900, 600);
+    // The same bars in the same range: each axis, labels and all, as the old coin's was.
+    for (size_t i = 0; i < std::size(axes); ++i) {
+        SCOPED_TRACE(axes[i]);
+        const std::vector<uint32_t>& old = before[i];
+        ASSERT_TRUE(std::find_if(old.begin(), old.end(), [&](uint32_t p) { return p != old.front(); }) != old.end());
+        EXPECT_TRUE(pixelsOf(manager->getArea(axes[i])->rect) == old);
     }
 }
 

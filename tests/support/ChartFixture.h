@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -121,6 +123,17 @@ protected:
                 if (d <= tolerance) ++n;
             }
         return n;
+    }
+    // The shown picture's pixels within a rectangle, row by row.
+    std::vector<uint32_t> pixelsOf(const RECT& r) const {
+        std::vector<uint32_t> out;
+        for (int y = std::max<int>(r.top, 0); y < r.bottom && y < static_cast<int>(shown->GetHeight()); ++y)
+            for (int x = std::max<int>(r.left, 0); x < r.right && x < static_cast<int>(shown->GetWidth()); ++x) {
+                Gdiplus::Color c;
+                shown->GetPixel(x, y, &c);
+                out.push_back(c.GetValue());
+            }
+        return out;
     }
 
     NData::OHLCDataMap* kLines = nullptr;
