@@ -168,6 +168,10 @@ public:
     void close() override;
     int waitFd() const override { return dpy_ ? ConnectionNumber(dpy_) : -1; }
     void pump() override;
+    // Xlib reads events ahead while it waits for replies: the loop asks before it blocks.
+    bool eventsOnlyOnDescriptor() const override { return true; }
+    bool holdsEvents() override;
+    void pumpIdle() override;
 
     void windowCreated(HWND h) override;
     void windowDestroyed(HWND h) override;
@@ -785,6 +789,8 @@ bool X11Display::keyboardSnapshot(BYTE down[256]) {
 // ---- pictures ----------------------------------------------------------------------------
 
 void X11Display::flushPresents() {
+    if (!presentServer_.damaged) return;
+    presentServer_.damaged = false;
     for (auto& entry : windows_) {
         XWin& w = entry.second;
         // An unmapped window keeps its damage; it is composed whole when mapped again.
@@ -840,6 +846,23 @@ void X11Display::pump() {
         close();
         reportDisplayLost();
     }
+}
+
+bool X11Display::holdsEvents() {
+    VELMOR_DCHECK_UI_THREAD();
+    return dpy_ && (g_xConnectionLost || XPending(dpy_) > 0);
+}
+
+// A turn on which the server sent nothing: what was painted goes out all the same.
+void X11Display::pumpIdle() {
+    VELMOR_DCHECK_UI_THREAD();
+    if (!dpy_) return;
+    if (g_xConnectionLost) {
+        pump();
+        return;
+    }
+    flushPresents();
+    XFlush(dpy_);
 }
 
 void X11Display::handle(XEvent& ev) {

@@ -176,11 +176,11 @@ void X11Presenter::compose(HWND top, const RECT& r) {
 
 // `last` asks a shared-memory put for its completion: requests are handled in order, so the
 // last one's completion says the server has read every part.
-void X11Presenter::put(const RECT& r, bool last) {
+void X11Presenter::put(const RECT& r, bool last, bool viaSegment) {
     XImage* img = picture_->image;
     const int x = static_cast<int>(r.left), y = static_cast<int>(r.top);
     const auto w = static_cast<unsigned>(width(r)), h = static_cast<unsigned>(height(r));
-    if (picture_->shmAttached) {
+    if (viaSegment) {
         XShmPutImage(server_->dpy, window_, gc_, img, x, y, x, y, w, h, last ? True : False);
         if (last) shmBusy_ = true;
     } else {
@@ -215,7 +215,14 @@ void X11Presenter::present(HWND top, int w, int h) {
     for (const RECT& r : exposed_.rects()) damage_.add(r);
     exposed_.clear();
     const std::vector<RECT>& parts = damage_.rects();
-    for (size_t i = 0; i < parts.size(); ++i) put(parts[i], i + 1 == parts.size());
+    // A few changed cells go in the requests themselves: nothing then waits for the server
+    // to have read the segment before the next compose, and no completion event wakes the
+    // loop. Larger changes go by the segment, where the server takes them without a copy.
+    constexpr uint64_t kSegmentFromPixels = 32768;
+    uint64_t pixels = 0;
+    for (const RECT& r : parts) pixels += static_cast<uint64_t>(width(r) * height(r));
+    const bool viaSegment = picture_->shmAttached && pixels >= kSegmentFromPixels;
+    for (size_t i = 0; i < parts.size(); ++i) put(parts[i], i + 1 == parts.size(), viaSegment);
     damage_.clear();
 }
 

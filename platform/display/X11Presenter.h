@@ -29,6 +29,9 @@ struct X11PresentServer {
     uint64_t puts = 0;
     uint64_t putPixels = 0;
     uint64_t composedPixels = 0;
+    // Set by any presenter that was given damage since the last round of presents: a loop
+    // turn with nothing to present looks at no window.
+    bool damaged = false;
 };
 
 class X11Presenter {
@@ -39,12 +42,21 @@ public:
     X11Presenter& operator=(const X11Presenter&) = delete;
 
     // Part of the window (its pixels) changed.
-    void damage(const RECT& r) { damage_.add(r); }
+    void damage(const RECT& r) {
+        damage_.add(r);
+        server_->damaged = true;
+    }
     // The whole window changed (a child moved, the window was mapped).
-    void damageAll() { whole_ = true; }
+    void damageAll() {
+        whole_ = true;
+        server_->damaged = true;
+    }
     // The server shows part of the window again (an Expose): it is put back from the kept
     // picture at the next present, composed only when there is no picture yet.
-    void expose(const RECT& r) { exposed_.add(r); }
+    void expose(const RECT& r) {
+        exposed_.add(r);
+        server_->damaged = true;
+    }
     bool hasDamage() const { return whole_ || !damage_.empty() || !exposed_.empty(); }
 
     // Composes the damage from `top` and its children into the kept picture, which follows
@@ -59,7 +71,7 @@ private:
     void freePicture();
     void waitForServer();
     void compose(HWND top, const RECT& r);
-    void put(const RECT& r, bool last);
+    void put(const RECT& r, bool last, bool viaSegment);
 
     X11PresentServer* server_;
     ::Window window_;

@@ -103,6 +103,9 @@ public:
         ::close(fd_);
     }
     int waitFd() const override { return fd_; }
+    // While connections are open it is pumped on every turn: that is where finished ones
+    // are let go (a closed one left registered would keep the loop's wait from blocking).
+    bool eventsOnlyOnDescriptor() const override { return clients_.empty(); }
     void pump() override {
         for (;;) {
             int c = ::accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);

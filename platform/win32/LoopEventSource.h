@@ -1,10 +1,11 @@
 #pragma once
 // How a display back end feeds its events into a thread's message loop.
 //
-// The loop asks each registered source to pump() before every retrieval attempt; pump()
-// must not block: it reads what the back end has ready (already buffered or readable on its
-// file descriptor), turns it into input for the window layer (which queues input messages
-// for the loop) and flushes the back end's output. When the loop then finds nothing to
+// The loop asks each registered source to pump() before every retrieval attempt (a source
+// may ask for less: eventsOnlyOnDescriptor()); pump() must not block: it reads what the back
+// end has ready (already buffered or readable on its file descriptor), turns it into input
+// for the window layer (which queues input messages for the loop) and flushes the back end's
+// output. When the loop then finds nothing to
 // retrieve, it waits in poll() on the thread's wake-up eventfd, every source's
 // waitFd() and the next timer's due time, and pumps again when any of them fires.
 //
@@ -26,6 +27,17 @@ public:
     virtual int waitFd() const = 0;
     // Moves ready events into the loop without blocking.
     virtual void pump() = 0;
+    // True for a source whose events wait on its descriptor, or in a buffer of its own that
+    // holdsEvents() tells about: a loop that has just waited then pumps it only when the wait
+    // found the descriptor readable, and calls pumpIdle() on the other turns, instead of
+    // pump() before every retrieval, where each pump would be a system call that finds nothing.
+    virtual bool eventsOnlyOnDescriptor() const { return false; }
+    // Right before the loop blocks: whether events were read ahead off the descriptor into the
+    // source's own buffer (they would not wake the wait). The loop then does not block and
+    // pumps the source.
+    virtual bool holdsEvents() { return false; }
+    // A turn with nothing to read: the rest of the source's work (output to flush).
+    virtual void pumpIdle() {}
 };
 
 // Registers a source with the calling thread's loop (creating its queue if needed). The

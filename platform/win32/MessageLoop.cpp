@@ -57,7 +57,7 @@ BOOL GetMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax)
     if (!lpMsg) return -1;
     ThreadQueue& q = ThreadQueue::current();
     for (;;) {
-        q.pumpSources();
+        q.pumpSources(true);
         if (q.retrieve(lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, true)) break;
         q.waitForWork();
     }

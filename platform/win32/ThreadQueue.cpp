@@ -245,12 +245,26 @@ bool ThreadQueue::retrieveTimer(MSG* out, HWND hwnd, UINT min, UINT max, bool re
     return true;
 }
 
-void ThreadQueue::pumpSources() {
+void ThreadQueue::pumpSources(bool afterWaits) {
     if (sources_.empty()) return;
+    // The last wait's readiness holds for a moment only: a loop kept busy by posted messages
+    // does not wait, and its sources are then pumped on every turn again, so that their
+    // events are not held back behind the posts.
+    constexpr auto kReadinessHolds = std::chrono::milliseconds(10);
+    const bool readinessKnown = afterWaits && std::chrono::steady_clock::now() - lastLook_ < kReadinessHolds;
     // A source may unregister itself while pumping: iterate over a copy.
     std::vector<LoopEventSource*> copy = sources_;
     for (LoopEventSource* s : copy) {
-        if (std::find(sources_.begin(), sources_.end(), s) != sources_.end()) s->pump();
+        if (std::find(sources_.begin(), sources_.end(), s) == sources_.end()) continue;
+        if (readinessKnown && s->eventsOnlyOnDescriptor()) {
+            const auto at = std::find(readableFds_.begin(), readableFds_.end(), s->waitFd());
+            if (at == readableFds_.end()) {
+                s->pumpIdle();
+                continue;
+            }
+            readableFds_.erase(at);
+        }
+        s->pump();
     }
 }
 
@@ -278,14 +292,23 @@ void ThreadQueue::waitForWork() {
     std::vector<pollfd> fds;
     fds.reserve(1 + sources_.size());
     fds.push_back(pollfd{eventFd_, POLLIN, 0});
+    // Events a source already read ahead would not wake the wait: it only looks, and the
+    // source counts as readable.
+    std::vector<int> holding;
     for (LoopEventSource* s : sources_) {
         int fd = s->waitFd();
         if (fd >= 0) fds.push_back(pollfd{fd, POLLIN, 0});
+        if (fd >= 0 && s->eventsOnlyOnDescriptor() && s->holdsEvents()) holding.push_back(fd);
     }
+    if (!holding.empty()) timeout = 0;
     int rc;
     do {
         rc = ::poll(fds.data(), fds.size(), timeout);
     } while (rc < 0 && errno == EINTR);
+    lastLook_ = std::chrono::steady_clock::now();
+    readableFds_ = std::move(holding);
+    for (size_t i = 1; rc > 0 && i < fds.size(); ++i)
+        if (fds[i].revents & (POLLIN | POLLERR | POLLHUP)) readableFds_.push_back(fds[i].fd);
     if (rc > 0 && (fds[0].revents & POLLIN)) {
         uint64_t v;
         ssize_t n = ::read(eventFd_, &v, sizeof v);

@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -95,7 +96,10 @@ public:
     void close();
     // Blocks until something may be retrievable (a post, a source event, a due timer).
     void waitForWork();
-    void pumpSources();
+    // Pumps the sources. With `afterWaits` (a loop that waits when it finds nothing), a
+    // source whose events only wait on its descriptor is pumped only when the last wait,
+    // if it was a moment ago, found that descriptor readable.
+    void pumpSources(bool afterWaits = false);
 
     // Timers.
     UINT_PTR setTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc);
@@ -144,6 +148,10 @@ private:
     std::vector<HookEntry> hooks_;
     int hookDepth_ = 0;
     std::vector<LoopEventSource*> sources_;
+    // What the last poll() of waitForWork() found: the source descriptors readable (each
+    // pumped once, then dropped from here) and when it returned, on the steady clock.
+    std::vector<int> readableFds_;
+    std::chrono::steady_clock::time_point lastLook_{};
 };
 
 }  // namespace detail

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -187,6 +188,7 @@ public:
         close(writeFd);
     }
     int waitFd() const override { return readFd; }
+    bool eventsOnlyOnDescriptor() const override { return onlyOnDescriptor; }
     void pump() override {
         ++pumps;
         unsigned char c;
@@ -194,6 +196,7 @@ public:
     }
     int readFd, writeFd;
     int pumps = 0;
+    bool onlyOnDescriptor = false;
 };
 }  // namespace
 
@@ -221,5 +224,111 @@ TEST_F(LoopTest, DisplaySourceWakesTheLoopAndFeedsInputAfterPostedMessages) {
     EXPECT_EQ(m.message, static_cast<UINT>(WM_USER));
     ASSERT_TRUE(GetMessageW(&m, nullptr, 0, 0));
     EXPECT_EQ(m.wParam, static_cast<WPARAM>('y'));
+    removeLoopEventSource(&src);
+}
+
+// A source whose events only wait on its descriptor is not pumped on the retrievals that
+// follow a wait which found the descriptor idle (each pump would be a system call that finds
+// nothing); what arrives meanwhile is read at the next wait, behind the posted messages.
+TEST_F(LoopTest, SourceWithEventsOnlyOnItsDescriptorIsPumpedWhenReadable) {
+    MessageLoopClock::useRealTime();
+    PipeSource src;
+    src.onlyOnDescriptor = true;
+    addLoopEventSource(&src);
+    const DWORD ui = GetCurrentThreadId();
+    MSG m;
+    // The retrievals right after a wait count; a machine that stalls the test for the whole
+    // moment the readiness holds gets another try.
+    bool skippedPumps = false;
+    for (int attempt = 0; attempt < 5 && !skippedPumps; ++attempt) {
+        // The wait ends after the post: its readiness is younger than `posted`.
+        std::chrono::steady_clock::time_point posted;
+        std::thread poster([&] {
+            waitUntilBlocked(ui);
+            posted = std::chrono::steady_clock::now();
+            PostThreadMessageW(ui, WM_USER, 0, 0);
+        });
+        ASSERT_TRUE(GetMessageW(&m, nullptr, 0, 0));
+        poster.join();
+        ASSERT_EQ(m.message, static_cast<UINT>(WM_USER));
+        const int before = src.pumps;
+        for (int i = 0; i < 3; ++i) PostThreadMessageW(ui, WM_USER + 1, 0, 0);
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(GetMessageW(&m, nullptr, 0, 0));
+            EXPECT_EQ(m.message, static_cast<UINT>(WM_USER + 1));
+        }
+        if (std::chrono::steady_clock::now() - posted < std::chrono::milliseconds(9)) {
+            EXPECT_EQ(src.pumps, before) << "pumped although its descriptor was idle at the wait";
+            skippedPumps = true;
+        }
+    }
+    EXPECT_TRUE(skippedPumps) << "the machine never let three retrievals follow a wait within 9 ms";
+
+    // A byte that arrives while the loop is busy is not lost: the next wait finds it.
+    char c = 'z';
+    ASSERT_EQ(write(src.writeFd, &c, 1), 1);
+    PostThreadMessageW(ui, WM_USER + 2, 0, 0);
+    ASSERT_TRUE(GetMessageW(&m, nullptr, 0, 0));
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_USER + 2));
+    ASSERT_TRUE(GetMessageW(&m, nullptr, 0, 0));
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_APP + 100));
+    EXPECT_EQ(m.wParam, static_cast<WPARAM>('z'));
+    removeLoopEventSource(&src);
+}
+
+namespace {
+// A source that reads ahead: its events may sit in its own buffer while the descriptor is idle.
+class ReadAheadSource : public PipeSource {
+public:
+    ReadAheadSource() { onlyOnDescriptor = true; }
+    bool holdsEvents() override { return !buffered.empty(); }
+    void pump() override {
+        PipeSource::pump();
+        for (unsigned char c : buffered) postInputMessage(MSG{nullptr, WM_APP + 100, c, 0, 0, {0, 0}});
+        buffered.clear();
+    }
+    std::string buffered;
+};
+}  // namespace
+
+// Events a source read ahead (while the thread handled a message) do not wake the wait: the
+// loop asks before it blocks, and does not block while the source holds some.
+TEST_F(LoopTest, SourceHoldingEventsReadAheadKeepsTheLoopFromBlocking) {
+    MessageLoopClock::useRealTime();
+    ReadAheadSource src;
+    addLoopEventSource(&src);
+    const DWORD ui = GetCurrentThreadId();
+    MSG m;
+    // What counts is a retrieval a moment after a wait that found the descriptor idle; a
+    // machine that stalls the test longer than that moment gets another try.
+    bool tried = false;
+    for (int attempt = 0; attempt < 5 && !tried; ++attempt) {
+        std::thread poster([&] {
+            waitUntilBlocked(ui);
+            PostThreadMessageW(ui, WM_USER, 0, 0);
+        });
+        ASSERT_TRUE(GetMessageW(&m, nullptr, 0, 0));
+        const auto woke = std::chrono::steady_clock::now();
+        ASSERT_EQ(m.message, static_cast<UINT>(WM_USER));
+        src.buffered = "q";  // read ahead while the message was handled
+        if (std::chrono::steady_clock::now() - woke > std::chrono::milliseconds(2)) {
+            src.buffered.clear();
+            poster.join();
+            continue;
+        }
+        tried = true;
+        // Should the loop block anyway, a post two seconds later ends the wait.
+        std::thread fallback([ui] {
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            PostThreadMessageW(ui, WM_USER + 3, 0, 0);
+        });
+        ASSERT_TRUE(GetMessageW(&m, nullptr, 0, 0));
+        EXPECT_EQ(m.message, static_cast<UINT>(WM_APP + 100)) << "the loop blocked on events it held";
+        EXPECT_EQ(m.wParam, static_cast<WPARAM>('q'));
+        poster.join();
+        fallback.join();
+        while (m.message != WM_USER + 3) ASSERT_TRUE(GetMessageW(&m, nullptr, 0, 0));
+    }
+    EXPECT_TRUE(tried) << "the machine never let a retrieval follow a wait within 2 ms";
     removeLoopEventSource(&src);
 }
