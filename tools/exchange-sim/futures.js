@@ -388,7 +388,10 @@ function extend(rest) {
     x.bond += (amount * x.unitAmount) / (price * leverRate);
     if (amount <= 0 || x.amount <= 0) {
       u.positions = u.positions.filter((y) => y !== x);
-      pushEmptied(u, coin, contractId);
+      // A pushed contract replaces what the client holds of it: while its other side is still
+      // held, that side is pushed, not both sides at 0.
+      if (u.positions.some((y) => y.contractId === contractId)) pushPositions(u, coin);
+      else pushEmptied(u, coin, contractId);
     } else {
       pushPositions(u, coin);
     }

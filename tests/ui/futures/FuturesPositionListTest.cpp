@@ -191,6 +191,24 @@ TEST_F(FuturesPositionListTest, APositionThatGoesWhileItsRowIsEditedLeavesNothin
     EXPECT_TRUE(received("future/api/futureDealAll.do").empty());
 }
 
+TEST_F(FuturesPositionListTest, APushAfterOneSideOfAContractClosesKeepsItsOtherSide) {
+    // The position channel's push replaces what the list holds of a contract: a push that
+    // came after the reload and carried both sides at 0 took the side still held away.
+    auto account = trader();
+    openPosition(account, kBtcWeek, 0, 1, 2, 380);
+    openPosition(account, kBtcWeek, 0, 2, 4, 420);
+    openList();
+    ASSERT_EQ(list->getRows().shownRows(), 2);
+    Testing::SimEnvironment::sim().control(
+        "futures/position", std::string("{\"userId\":\"100001\",\"contractId\":\"") + kBtcWeek +
+                                "\",\"symbol\":0,\"side\":1,\"amount\":-2,\"price\":400,\"leverRate\":10}");
+    // No reload: only the push tells the list.
+    waitUntil([&] { return list->getRows().shownRows() != 2; });
+    waitIdle();
+    ASSERT_EQ(list->getRows().shownRows(), 1);
+    EXPECT_EQ(text(0, L"label_future").rfind(L"空-", 0), 0u) << "the short side stays";
+}
+
 TEST_F(FuturesPositionListTest, MarginOfAFixedPositionIsAddedAndTakenOut) {
     auto account = trader();
     fixedMargin(account);
