@@ -1,10 +1,10 @@
 #include "ProgramRun.h"
 
+#include "tests/support/ChildExit.h"
+
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -164,18 +164,8 @@ void ProgramRun::interrupt() {
 
 bool ProgramRun::waitExit(int ms, int* status) {
     if (pid_ <= 0) return true;
-    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
-    if (fd >= 0) {
-        pollfd p{fd, POLLIN, 0};
-        int rc;
-        do {
-            rc = ::poll(&p, 1, ms);
-        } while (rc < 0 && errno == EINTR);
-        ::close(fd);
-        if (rc <= 0) return false;
-    }
     int st = 0;
-    if (::waitpid(pid_, &st, 0) != pid_) return false;
+    if (!Testing::waitChildExit(pid_, ms, &st)) return false;
     pid_ = -1;
     if (status) *status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
     return true;
