@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <iterator>
 #include <vector>
 
 #include "app/controls/NumericInputFilter.h"
 #include "core/StringUtil.h"
+#include "model/Account2Maps.h"
 #include "model/AccountManager.h"
 #include "model/AccountSettingsManager.h"
 #include "model/CoinList.h"
@@ -23,6 +25,7 @@
 #include "platform/win32/Input.h"
 #include "platform/win32/MessageLoopClock.h"
 #include "platform/win32/WindowHost.h"
+#include "spot/SpotAccount.h"
 #include "spot/SpotOrderEditorBase.h"
 #include "rest/requests/RequestKind.h"
 #include "tests/ui/spot/entry/EntryTestSupport.h"
@@ -59,8 +62,22 @@ protected:
     void requirePassword(const std::shared_ptr<NData::Account>& account) {
         NData::AccountSettingsManager::getInstance()->setTradePasswordEnabled(account->getName(), 0);
     }
+    // Waits until the program holds the balances the exchange holds. An order that fills
+    // moves them, and a balance that moves clears the form, so typing before the news of the
+    // last fill has arrived races it.
+    void catchUpWithExchange(const std::shared_ptr<NData::Account>& account) {
+        auto same = [&] {
+            auto spot = NData::Account2SpotAccount::getInstance()->get(account->getName());
+            return spot && std::fabs(spot->btc.available - simBalance("100001", "available", "btc")) < 1e-8 &&
+                   std::fabs(spot->cash.available - simBalance("100001", "available", "cny")) < 1e-8;
+        };
+        Testing::pumpUntil(same);
+        ASSERT_TRUE(same()) << "the program's balances never caught up with the exchange's";
+        idle();
+    }
     // The kind's form on its side, asking for the trade password.
     void showForm(const std::shared_ptr<NData::Account>& account, const KindCase& c) {
+        ASSERT_NO_FATAL_FAILURE(catchUpWithExchange(account));
         requirePassword(account);
         selectTab(c.buy);
         chooseKind(c.item);
@@ -343,7 +360,7 @@ TEST_F(EntryOrderWindowTest, RefusalsShowTheirTextsAndStartNothingWhenTheyMust) 
 }
 
 TEST_F(EntryOrderWindowTest, OneClickSendsOneOrderAndALostAnswerIsNeverSentAgain) {
-    trader("cn", "impatient");
+    auto account = trader("cn", "impatient");
     openWindow();
     type(L"txt_price", L"3999");
     type(L"txt_amount", L"0.1");
@@ -365,9 +382,7 @@ TEST_F(EntryOrderWindowTest, OneClickSendsOneOrderAndALostAnswerIsNeverSentAgain
     EXPECT_EQ(alert(), Util::wideToAnsi(L"下单成功"));
     EXPECT_EQ(received("api/trade_v2.do").size(), 1u);
     settle();
-    // The accepted order reloads the balances, and a balance that moves empties the form: the
-    // next order is typed once that reload (and the user information's) is done.
-    Testing::pumpUntil([] { return OS::TaskManager::getInstance()->getTasks().size() == 0; });
+    ASSERT_NO_FATAL_FAILURE(catchUpWithExchange(account));
 
     // The answer is lost: the exchange carried the order out, the client cannot know.
     type(L"txt_price", L"3998");
