@@ -54,7 +54,7 @@ void UISpotStrategyListBase::onShown() {
         rows.setHeaderDragable(false);
         dropBound();
     }
-    failureShown = false;
+    failedCancels.clear();
     rows.showAlert(OrderListText::kLoading);
     reloadHandler.postDelayed([this] { periodicReload(); }, kFirstLoadDelayMs);
 }
@@ -82,9 +82,9 @@ void UISpotStrategyListBase::periodicReload() {
     }
     loadOrders();
     // A cancel that failed since the last load: its row goes back to the record's status.
-    if (failureShown && hasBound()) {
-        failureShown = false;
-        refreshRows();
+    if (!failedCancels.empty()) {
+        failedCancels.clear();
+        if (hasBound()) refreshRows();
     }
     stopReload();
     reloadHandler.postDelayed([this] { periodicReload(); }, params.reloadPeriodMs);
@@ -185,9 +185,15 @@ void UISpotStrategyListBase::onOrderReplaced(int index) {
     // None: a cancel the model took back before it was sent, or an order a reload showed open.
     OrderListRows::writeCancelState(cell, state, idleStateText(index), nullptr);
     if (state == NData::kCancelFailed) {
-        failureShown = true;
+        if (button && !button->GetUserData().empty()) failedCancels.insert(button->GetUserData());
         loadOrders();
     }
+}
+
+bool UISpotStrategyListBase::failedCancelAt(int row) {
+    if (failedCancels.empty() || !params.button) return false;
+    CControlUI* button = rows.cell(row, params.button);
+    return button && failedCancels.count(button->GetUserData()) > 0;
 }
 
 std::wstring UISpotStrategyListBase::idleStateText(int index) const {
@@ -211,7 +217,7 @@ void UISpotStrategyListBase::Notify(TNotifyUI& msg) {
         return;
     }
     std::wstring idText;
-    if (!rows.takeCancelClick(msg, params.button, L"label_status", idText)) return;
+    if (!rows.takeCancelClick(msg, params.button, params.cancelStateCell, idText)) return;
     if (account) cancelOrder(idText);
     rows.clearSelection();
 }
@@ -226,11 +232,11 @@ void UISpotStrategyListBase::refreshRows() {
     rows.refresh(hasBound() ? boundSize() : 0, [this](int row, int index) {
         fillBoundRow(row, index);
         if (!params.pending) return;
-        // An unknown outcome stands until the exchange tells; the other cancel texts come
-        // with the model's notices only. Rows are reused: no other state keeps its tooltip.
-        const int state = cancelStateAt(index);
-        OrderListRows::writeCancelState(rows.cell(row, params.cancelStateCell),
-                                        state == NData::kCancelUnknown ? state : NData::kCancelNone,
-                                        idleStateText(index), nullptr);
+        // An unknown outcome stands until the exchange tells, a failure until the next periodic
+        // load; the other cancel texts come with the model's notices only. Rows are reused: no
+        // other state keeps its tooltip.
+        int state = cancelStateAt(index);
+        if (state != NData::kCancelUnknown) state = failedCancelAt(row) ? NData::kCancelFailed : NData::kCancelNone;
+        OrderListRows::writeCancelState(rows.cell(row, params.cancelStateCell), state, idleStateText(index), nullptr);
     });
 }

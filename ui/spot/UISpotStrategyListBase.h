@@ -28,6 +28,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,8 @@ protected:
     // What the cancel-state cell of record `index` reads without a cancel: its status, or the
     // action button's caption where the button shows the state.
     std::wstring idleStateText(int index) const;
+    // Whether the order the row shows had its cancel fail since the last periodic load.
+    bool failedCancelAt(int row);
 
     SpotStrategyListParams params;
     OrderListRows rows;
@@ -150,6 +153,8 @@ private:
     // The periodic load only: stopping it must cancel nothing else.
     Velmor::OS::Handler reloadHandler;
     bool shown = false;
-    // A cancel failed since the last periodic load: the next one redraws the rows.
-    bool failureShown = false;
+    // The orders (by id text) whose cancel failed since the last periodic load: they read
+    // "failed" until then, even through the reload the failure asks for at once, whose records
+    // would otherwise redraw the row with its plain status.
+    std::set<std::wstring> failedCancels;
 };

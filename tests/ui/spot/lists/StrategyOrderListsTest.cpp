@@ -160,17 +160,22 @@ TYPED_TEST(StrategyPanesTest, ARefusedCancelAsksForThePageAtOnceAndIsNeverSentAg
     this->firstLoad(pane, 20);
 
     Testing::script(TypeParam::cancelPath, R"({"json":{"errorCode":10106}})");
-    // The page asked for again waits at the exchange until the failure was seen: with some
-    // kinds its records redraw the row at once.
+    // The page asked for again waits at the exchange until the failure was seen.
     this->hold(TypeParam::listPath, "reload");
     const int loadsBefore = this->loads(true);
     this->click(pane, rows.cell(0, TypeParam::button));
     this->pumpUntil([&] { return this->text(rows, 0, TypeParam::stateCell) == L"撤销失败"; });
-    // The page is asked for again at once.
+    // The page is asked for again at once; its answer redraws the rows, and the failure still
+    // reads until the next periodic load, a click on it sending nothing.
     this->waitUntil([&] { return this->loads(true) == loadsBefore + 1; });
     this->release("reload");
     this->waitIdle();
     EXPECT_EQ(this->idOf(rows, 0), L"2025");
+    EXPECT_EQ(this->text(rows, 0, TypeParam::stateCell), L"撤销失败");
+    EXPECT_NE(this->text(rows, 1, TypeParam::stateCell), L"撤销失败") << "only the refused order";
+    this->click(pane, rows.cell(0, TypeParam::button));
+    this->waitIdle();
+    EXPECT_EQ(this->requestsTo(TypeParam::cancelPath), 1);
 
     // The next periodic load shows the row as it is, and it can be cancelled again by a click;
     // nothing was sent meanwhile.
