@@ -115,6 +115,7 @@ TEST_F(ChartViewTest, AViewSizedWhileHiddenShowsWhatAViewMadeAtThatSizeShows) {
     int w = 0, h = 0;
     ASSERT_TRUE(Platform::composeWindow(view->GetHWND(), &made, &w, &h));
     ASSERT_EQ(1200, w);
+    const RECT madeMain = manager->getArea("frame0.k0.main")->rect;
     ::DestroyWindow(view->GetHWND());
     Platform::TestLoop::runUntilIdle();
 
@@ -123,7 +124,9 @@ TEST_F(ChartViewTest, AViewSizedWhileHiddenShowsWhatAViewMadeAtThatSizeShows) {
     ::MoveWindow(view->GetHWND(), 0, 0, 600, 400, TRUE);
     ::MoveWindow(view->GetHWND(), 0, 0, 1200, 700, TRUE);
     Platform::TestLoop::runUntilIdle();
-    EXPECT_GT(manager->getArea("frame0.k0.main")->rect.right, 900) << "laid out at the new size while hidden";
+    const RECT hiddenMain = manager->getArea("frame0.k0.main")->rect;
+    EXPECT_EQ(madeMain.right, hiddenMain.right) << "laid out at the new size while hidden";
+    EXPECT_EQ(madeMain.bottom, hiddenMain.bottom);
     ::ShowWindow(view->GetHWND(), SW_SHOW);
     Platform::TestLoop::runUntilIdle();
     std::vector<uint32_t> shown;
