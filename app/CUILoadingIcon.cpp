@@ -21,8 +21,6 @@ std::unique_ptr<Gdiplus::Image> loadFrameStrip() {
 }  // namespace
 
 struct CUILoadingIcon::FrameStrip {
-    HWND window = nullptr;
-    HDC windowDC = nullptr;
     HDC memoryDC = nullptr;
     HBITMAP bitmap = nullptr;
     HGDIOBJ previousBitmap = nullptr;
@@ -33,29 +31,39 @@ struct CUILoadingIcon::FrameStrip {
             ::DeleteDC(memoryDC);
         }
         if (bitmap) ::DeleteObject(bitmap);
-        if (windowDC) ::ReleaseDC(window, windowDC);
     }
 };
+
+// The strip every icon shows, read from the resource once while any icon holds it: a chart
+// frame makes an icon for each of its areas at once, and decoding the picture for each was
+// a good part of building the frame. The icons only read it (it is the source of their
+// layered pictures).
+std::shared_ptr<const CUILoadingIcon::FrameStrip> CUILoadingIcon::sharedFrameStrip() {
+    static std::weak_ptr<const FrameStrip> held;  // UI thread only, as every icon
+    if (std::shared_ptr<const FrameStrip> strip = held.lock()) return strip;
+    std::unique_ptr<Gdiplus::Image> image = loadFrameStrip();
+    if (!image) return nullptr;
+    auto frames = std::make_shared<FrameStrip>();
+    HDC screen = ::GetDC(nullptr);
+    frames->memoryDC = ::CreateCompatibleDC(screen);
+    frames->bitmap = ::CreateCompatibleBitmap(screen, static_cast<int>(image->GetWidth()),
+                                              static_cast<int>(image->GetHeight()));
+    ::ReleaseDC(nullptr, screen);
+    frames->previousBitmap = ::SelectObject(frames->memoryDC, frames->bitmap);
+    {
+        Gdiplus::Graphics graphics(frames->memoryDC);
+        graphics.DrawImage(image.get(), 0, 0);
+    }
+    held = frames;
+    return frames;
+}
 
 CUILoadingIcon::CUILoadingIcon() = default;
 CUILoadingIcon::~CUILoadingIcon() = default;
 
 void CUILoadingIcon::InitWindow() {
     ::SetWindowLongW(m_hWnd, GWL_EXSTYLE, ::GetWindowLongW(m_hWnd, GWL_EXSTYLE) | WS_EX_LAYERED);
-    std::unique_ptr<Gdiplus::Image> image = loadFrameStrip();
-    if (!image) return;
-    auto frames = std::make_unique<FrameStrip>();
-    frames->window = m_hWnd;
-    frames->windowDC = ::GetDC(m_hWnd);
-    frames->memoryDC = ::CreateCompatibleDC(frames->windowDC);
-    frames->bitmap = ::CreateCompatibleBitmap(frames->windowDC, static_cast<int>(image->GetWidth()),
-                                              static_cast<int>(image->GetHeight()));
-    frames->previousBitmap = ::SelectObject(frames->memoryDC, frames->bitmap);
-    {
-        Gdiplus::Graphics graphics(frames->memoryDC);
-        graphics.DrawImage(image.get(), 0, 0);
-    }
-    strip = std::move(frames);
+    strip = sharedFrameStrip();
 }
 
 void CUILoadingIcon::start() {

@@ -43,9 +43,10 @@ protected:
     LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 
 private:
-    // The window's device context and a memory context holding the frame strip.
+    // A memory context holding the frame strip, shared by the icons.
     struct FrameStrip;
+    static std::shared_ptr<const FrameStrip> sharedFrameStrip();
 
     int frameIndex = -1;
-    std::unique_ptr<FrameStrip> strip;
+    std::shared_ptr<const FrameStrip> strip;
 };

@@ -151,7 +151,12 @@ bool UIChartView::makePicture(int width, int height) {
 LRESULT UIChartView::OnSize(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
     const int width = LOWORD(lParam), height = HIWORD(lParam);
     guarded("sizing", [&] {
-        if (makePicture(width, height))
+        // A view nobody sees (the main window laid out while it is still being built, say)
+        // lays its frame out with the picture it has, which measures text as well as any:
+        // the pictures of its size are made at its first paint. Pictures of sizes that are
+        // never shown cost a stage of the start-up each.
+        const bool hidden = !::IsWindowVisible(m_hWnd) && picture && picture->ready();
+        if (hidden || makePicture(width, height))
             CChartManager::getInstance()->resizeFrame(frameName(), picture->baseGraphics(), width, height, true);
         invalidatePanes();
         repaint();

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <utility>
 
 namespace Velmor {
 namespace Platform {
@@ -33,6 +34,17 @@ struct LargePixelAllocator {
         return static_cast<T*>(p);
     }
     void deallocate(T* p, size_t n) { freeLargePixels(p, n * sizeof(T)); }
+    // An element made without a value keeps the zeroed memory it lies on: filling such
+    // memory with zeros again would touch, and so fault in, every page of a picture before
+    // anything is drawn on it (a hidden window's back buffer may never be drawn at all).
+    template <typename U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
 };
 template <typename T, typename U>
 bool operator==(const LargePixelAllocator<T>&, const LargePixelAllocator<U>&) {

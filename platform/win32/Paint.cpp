@@ -34,6 +34,7 @@ RECT unite(const RECT& a, const RECT& b) {
 }
 
 HDC windowDC(detail::Window* w) {
+    w->pixelsHandedOut = true;
     if (!w->dc && g_bridge.createPixelDC && w->bufWidth > 0 && w->bufHeight > 0)
         w->dc = g_bridge.createPixelDC(w->pixels.data(), w->bufWidth, w->bufHeight, w->bufWidth * 4);
     return w->dc;
@@ -55,6 +56,7 @@ const GdiBridge& gdiBridge() { return g_bridge; }
 bool windowPixels(HWND hwnd, PixelView* view) {
     detail::Window* w = detail::win(hwnd);
     if (!w || !view) return false;
+    w->pixelsHandedOut = true;
     view->data = w->pixels.empty() ? nullptr : w->pixels.data();
     view->width = w->bufWidth;
     view->height = w->bufHeight;
@@ -80,9 +82,12 @@ void resizeBuffer(Window* w) {
     const int nw = std::min(std::max(0, w->width()), kMaxBufferSide);
     const int nh = std::min(std::max(0, w->height()), kMaxBufferSide);
     if (nw == w->bufWidth && nh == w->bufHeight) return;
-    std::vector<uint32_t, LargePixelAllocator<uint32_t>> next(static_cast<size_t>(nw) * static_cast<size_t>(nh), 0u);
-    const int cw = std::min(nw, w->bufWidth), ch = std::min(nh, w->bufHeight);
-    // Nothing to keep when either picture is empty (a window sized to 0 x 24, say).
+    // Black (zero) as allocated; only the part kept from the old picture is written.
+    std::vector<uint32_t, LargePixelAllocator<uint32_t>> next(static_cast<size_t>(nw) * static_cast<size_t>(nh));
+    // Nothing to keep when either picture is empty (a window sized to 0 x 24, say) or nothing
+    // was ever drawn on it (a window sized several times while it is built hidden): copying
+    // a never-touched picture would fault in the pages of both for zeros.
+    const int cw = w->pixelsHandedOut ? std::min(nw, w->bufWidth) : 0, ch = std::min(nh, w->bufHeight);
     for (int y = 0; cw > 0 && y < ch; ++y)
         std::memcpy(&next[static_cast<size_t>(y) * nw], &w->pixels[static_cast<size_t>(y) * w->bufWidth],
                     static_cast<size_t>(cw) * 4);
@@ -221,6 +226,7 @@ BOOL UpdateLayeredWindow(HWND h, HDC, POINT* pptDst, SIZE* psize, HDC hdcSrc, PO
         if (!g_bridge.readPixels(hdcSrc, &src, &sw, &sh, &stride) || !src) return FALSE;
         const int sx = pptSrc ? pptSrc->x : 0, sy = pptSrc ? pptSrc->y : 0;
         const unsigned alpha = blend ? blend->SourceConstantAlpha : 255;
+        w->pixelsHandedOut = true;
         std::fill(w->pixels.begin(), w->pixels.end(), 0u);
         for (int row = 0; row < w->bufHeight; ++row) {
             int srow = sy + row;

@@ -58,6 +58,9 @@ struct Window {
     std::vector<uint32_t, LargePixelAllocator<uint32_t>> pixels;  // back buffer (or the layered picture)
     int bufWidth = 0;
     int bufHeight = 0;
+    // The back buffer was handed out to be drawn on or read (a DC, its pixels): until then it
+    // is all black and a new size has nothing of it to keep.
+    bool pixelsHandedOut = false;
     HDC dc = nullptr;
     bool layeredSet = false;
     HICON iconBig = nullptr;

@@ -1,6 +1,8 @@
 // The shell's small windows on the program's skin: the about window, the activity banner,
 // the message window and the loading indicator; and the process-wide pointers of the windows
 // that exist at most once, whatever order they are destroyed in.
+#include <algorithm>
+
 #include "ShellFixture.h"
 #include "app/ActivityWnd.h"
 #include "app/CUILoadingIcon.h"
@@ -187,6 +189,44 @@ TEST_F(SmallWindowsTest, TheLoadingIconTurnsEveryFiftyMillisecondsAndStartsAgain
     EXPECT_EQ(icon->getFrameIndex(), 1) << "again from frame 0";
     TestLoop::advance(CUILoadingIcon::kFrameMs);
     EXPECT_EQ(icon->getFrameIndex(), 2) << "one animation, not two";
+}
+
+// Icons made one after the other show the same frames, and one icon going does not take the
+// picture from the others.
+TEST_F(SmallWindowsTest, LoadingIconsShowTheSameFramesWhicheverGoesFirst) {
+    ProbeWindow* owner = openOwner();
+    auto* first = new CUILoadingIcon;
+    auto* second = new CUILoadingIcon;
+    ASSERT_NE(first->Create(owner->GetHWND(), L"LoadingIcon", 0x80880000, 0, 100, 100, 40, 40), nullptr);
+    ASSERT_NE(second->Create(owner->GetHWND(), L"LoadingIcon", 0x80880000, 0, 200, 100, 40, 40), nullptr);
+    idle();
+    ASSERT_TRUE(first->hasImage());
+    ASSERT_TRUE(second->hasImage());
+    const auto frameOf = [](CUILoadingIcon* icon) {
+        PixelView view;
+        if (!windowPixels(icon->GetHWND(), &view) || view.width != 40 || view.height != 40) return std::vector<uint32_t>();
+        return std::vector<uint32_t>(view.data, view.data + 40 * 40);
+    };
+    first->start();
+    const std::vector<uint32_t> frame0 = frameOf(first);
+    ASSERT_EQ(frame0.size(), 40u * 40u);
+    EXPECT_NE(std::count(frame0.begin(), frame0.end(), 0u), 40 * 40) << "frame 0 shows something";
+    ::DestroyWindow(first->GetHWND());
+    idle();
+    second->start();
+    EXPECT_EQ(frameOf(second), frame0);
+    TestLoop::advance(CUILoadingIcon::kFrameMs * 3);
+    EXPECT_NE(frameOf(second), frame0) << "the picture moves";
+    // An icon made once the others are gone reads the strip again.
+    ::DestroyWindow(second->GetHWND());
+    idle();
+    auto* third = new CUILoadingIcon;
+    ASSERT_NE(third->Create(owner->GetHWND(), L"LoadingIcon", 0x80880000, 0, 100, 100, 40, 40), nullptr);
+    idle();
+    third->start();
+    EXPECT_EQ(frameOf(third), frame0);
+    ::DestroyWindow(third->GetHWND());
+    idle();
 }
 
 TEST_F(SmallWindowsTest, WindowsThatExistOnceLeaveNoPointerWhateverOrderTheyGoIn) {

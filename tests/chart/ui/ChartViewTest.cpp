@@ -106,4 +106,37 @@ TEST_F(ChartViewTest, AFrameWithoutACoinBuildsNothing) {
     EXPECT_EQ(0, manager->countAreas());
 }
 
+// A view sized while nobody sees it (the main window is built hidden, then maximised) lays its
+// frame out at once and shows, when it is shown, the same picture as a view made at that size.
+TEST_F(ChartViewTest, AViewSizedWhileHiddenShowsWhatAViewMadeAtThatSizeShows) {
+    load("cn.BTC.15m", ChartTest::walk(300));
+    open(1200, 700);
+    std::vector<uint32_t> made;
+    int w = 0, h = 0;
+    ASSERT_TRUE(Platform::composeWindow(view->GetHWND(), &made, &w, &h));
+    ASSERT_EQ(1200, w);
+    const RECT madeMain = manager->getArea("frame0.k0.main")->rect;
+    ::DestroyWindow(view->GetHWND());
+    Platform::TestLoop::runUntilIdle();
+
+    open(900, 600);
+    ::ShowWindow(view->GetHWND(), SW_HIDE);
+    ::MoveWindow(view->GetHWND(), 0, 0, 600, 400, TRUE);
+    ::MoveWindow(view->GetHWND(), 0, 0, 1200, 700, TRUE);
+    Platform::TestLoop::runUntilIdle();
+    const RECT hiddenMain = manager->getArea("frame0.k0.main")->rect;
+    EXPECT_EQ(madeMain.right, hiddenMain.right) << "laid out at the new size while hidden";
+    EXPECT_EQ(madeMain.bottom, hiddenMain.bottom);
+    ::ShowWindow(view->GetHWND(), SW_SHOW);
+    Platform::TestLoop::runUntilIdle();
+    std::vector<uint32_t> shown;
+    ASSERT_TRUE(Platform::composeWindow(view->GetHWND(), &shown, &w, &h));
+    ASSERT_EQ(1200, w);
+    ASSERT_EQ(made.size(), shown.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < made.size(); ++i) differ += made[i] != shown[i];
+    EXPECT_EQ(0u, differ);
+    EXPECT_GT(shownColour(manager->getArea("frame0.k0.main")->rect, 0xFF1BD357), 100);
+}
+
 }  // namespace

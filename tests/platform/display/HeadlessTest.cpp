@@ -253,3 +253,39 @@ TEST_F(HeadlessTest, AMovedOrHiddenChildInvalidatesOnlyItsPlacesInTheParent) {
     ASSERT_TRUE(GetUpdateRect(top, &update, FALSE));
     EXPECT_TRUE(sameRect(update, RECT{50, 40, 150, 120}));
 }
+
+// A grown window shows what its last paint drew until it is painted again, the new part
+// black; a window never drawn on (made hidden and sized while it is built) is black at every
+// size and is painted whole when it is first shown.
+TEST_F(HeadlessTest, AGrownWindowKeepsItsPaintedPictureUntilItsNextPaint) {
+    HWND top = make(WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, 0xFFFFFFFF);
+    HWND pane = make(kPane, 20, 10, 100, 80, top, 0xFF0000FF);
+    HWND hidden = make(WS_POPUP, 0, 0, 100, 80, nullptr, 0xFF00FF00);
+    TestLoop::runUntilIdle();
+    SetWindowPos(pane, nullptr, 0, 0, 300, 200, SWP_NOZORDER | SWP_NOMOVE);
+    SetWindowPos(hidden, nullptr, 0, 0, 800, 600, SWP_NOZORDER | SWP_NOMOVE);
+    SetWindowPos(hidden, nullptr, 0, 0, 1920, 1080, SWP_NOZORDER | SWP_NOMOVE);
+    PixelView v;
+    ASSERT_TRUE(windowPixels(pane, &v));
+    ASSERT_EQ(v.width, 300);
+    auto at = [&](int x, int y) { return v.data[static_cast<size_t>(y) * v.width + x]; };
+    EXPECT_EQ(at(0, 0), 0xFF0000FFu) << "the painted part is kept";
+    EXPECT_EQ(at(99, 79), 0xFF0000FFu);
+    EXPECT_EQ(at(100, 79), 0u) << "the new part is black until the paint";
+    EXPECT_EQ(at(299, 199), 0u);
+    TestLoop::runUntilIdle();
+    ASSERT_TRUE(windowPixels(pane, &v));
+    EXPECT_EQ(at(299, 199), 0xFF0000FFu);
+
+    PixelView never;
+    ASSERT_TRUE(windowPixels(hidden, &never));
+    ASSERT_EQ(never.width, 1920);
+    size_t drawn = 0;
+    for (size_t i = 0; i < size_t(1920) * 1080; ++i) drawn += never.data[i] != 0;
+    EXPECT_EQ(drawn, 0u);
+    ShowWindow(hidden, SW_SHOW);
+    TestLoop::runUntilIdle();
+    ASSERT_TRUE(windowPixels(hidden, &never));
+    EXPECT_EQ(never.data[0], 0xFF00FF00u);
+    EXPECT_EQ(never.data[size_t(1920) * 1080 - 1], 0xFF00FF00u);
+}
