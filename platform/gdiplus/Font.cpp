@@ -83,6 +83,7 @@ Font::ShapedText& Font::ShapedText::operator=(ShapedText&& other) noexcept {
     unknown_ = other.unknown_;
     width_ = other.width_;
     shift_ = other.shift_;
+    baseline_ = other.baseline_;
     other.runs_.clear();
     other.layout_ = nullptr;
     return *this;
@@ -131,15 +132,59 @@ void Font::ShapedText::addGlyphs(PangoFont* font, const PangoGlyphString* glyphs
     runs_.push_back(std::move(run));
 }
 
-void Font::ShapedText::drawInto(Velmor::Platform::PixelWriter& writer, int x, int y) const {
-    for (const Run& run : runs_)
+namespace {
+
+// A glyph's mask where it lands in the picture.
+struct PlacedMask {
+    const Velmor::Platform::GlyphMask* mask;
+    int x, y;
+    // Whether both cover a pixel.
+    bool shares(const PlacedMask& o) const {
+        const int x0 = std::max(x, o.x), x1 = std::min(x + mask->width, o.x + o.mask->width);
+        const int y0 = std::max(y, o.y), y1 = std::min(y + mask->height, o.y + o.mask->height);
+        for (int py = y0; py < y1; ++py)
+            for (int px = x0; px < x1; ++px)
+                if (mask->alpha[size_t(py - y) * size_t(mask->width) + size_t(px - x)] &&
+                    o.mask->alpha[size_t(py - o.y) * size_t(o.mask->width) + size_t(px - o.x)])
+                    return true;
+        return false;
+    }
+};
+
+}  // namespace
+
+bool Font::ShapedText::drawInto(Velmor::Platform::PixelWriter& writer, double x, double y) const {
+    // Where each glyph lands: Cairo puts a glyph's image at its origin rounded to the pixel.
+    size_t total = 0;
+    for (const Run& run : runs_) total += run.glyphs.size();
+    PlacedMask few[64];
+    std::vector<PlacedMask> more;
+    PlacedMask* placed = few;
+    if (total > 64) {
+        more.resize(total);
+        placed = more.data();
+    }
+    size_t count = 0;
+    for (const Run& run : runs_) {
+        const size_t first = count;
         for (const Glyph& g : run.glyphs) {
             const Velmor::Platform::GlyphMask& m = *g.mask;
             if (m.width == 0) continue;
-            // Cairo puts a glyph's image at its origin rounded to the pixel.
-            const int gx = int(std::floor(x + g.x + 0.5)) + m.left, gy = int(std::floor(y + g.y + 0.5)) + m.top;
-            writer.mask(m.alpha.data(), m.width, gx, gy, m.width, m.height);
+            const PlacedMask p{&m, int(std::floor(x + g.x + 0.5)) + m.left, int(std::floor(y + g.y + 0.5)) + m.top};
+            // Glyphs of one run that cover the same pixel (kerned, joined or emboldened
+            // letters) may be put down by Cairo through one mask of their added coverage,
+            // which blends those pixels otherwise than one glyph after the other: left to
+            // Cairo.
+            for (size_t k = first; k < count; ++k)
+                if (placed[k].shares(p)) return false;
+            placed[count++] = p;
         }
+    }
+    for (size_t k = 0; k < count; ++k) {
+        const PlacedMask& p = placed[k];
+        writer.mask(p.mask->alpha.data(), p.mask->width, p.x, p.y, p.mask->width, p.mask->height);
+    }
+    return true;
 }
 
 void Font::ShapedText::show(cairo_t* cr, double x, double y) const {
@@ -195,7 +240,8 @@ Font::ShapedText Font::layOut(const std::string& utf8) const {
     PangoRectangle logical;
     pango_layout_get_extents(shaped.layout_, nullptr, &logical);
     shaped.width_ = REAL(logical.width) / PANGO_SCALE;
-    shaped.shift_ = std::round(baseline_ - REAL(pango_layout_get_baseline(shaped.layout_)) / PANGO_SCALE);
+    shaped.baseline_ = double(pango_layout_get_baseline(shaped.layout_)) / PANGO_SCALE;
+    shaped.shift_ = std::round(baseline_ - REAL(shaped.baseline_));
     shaped.addLayout(shaped.layout_, 0, 0);
     return shaped;
 }
@@ -258,6 +304,7 @@ Font::ShapedText Font::shapeText(const std::string& utf8) const {
     shaped.addGlyphs(ownFace_, number, before, line);
     shaped.number_ = true;
     shaped.width_ = REAL(before + double(pango_glyph_string_get_width(number)) / PANGO_SCALE);
+    shaped.baseline_ = line;
     shaped.shift_ = std::round(baseline_ - REAL(line));
     pango_glyph_string_free(number);
     return shaped;

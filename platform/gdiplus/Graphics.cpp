@@ -964,8 +964,7 @@ Status Graphics::drawText(const char* name, const WCHAR* string, INT length, con
             b = std::min(b, cairoPixelEdge(cairoFixed(box.Y) + cairoFixed(box.Height)));
         }
         Velmor::Platform::PixelWriter writer(crSurface_, l, t, r, b, brush->argb());
-        if (writer.ok()) shaped->drawInto(writer, int(originX), int(originY));
-        return lastStatus_ = Ok;
+        if (!writer.ok() || shaped->drawInto(writer, originX, originY)) return lastStatus_ = Ok;
     }
     cairo_save(cr);
     prepare(cr, true);
