@@ -131,8 +131,7 @@ const Gdiplus::Font::ShapedText* shapedLine(TFontInfo* font, const wchar_t* text
 
 // Puts a shaped line with its left edge at x and its baseline at `baseline` straight into the
 // context's picture, clipped to box and to the context's clip; false, with nothing drawn,
-// when the context draws otherwise than into plain pixels or the masks cannot draw the line
-// as Cairo would (then Cairo draws it).
+// when the context draws otherwise than into plain pixels (then Cairo draws the line).
 bool drawShaped(cairo_t* cr, const Gdiplus::Font::ShapedText& shaped, int x, int baseline, const RECT& box,
                 DWORD color) {
     cairo_surface_t* target = cairo_get_group_target(cr);
@@ -156,13 +155,11 @@ bool drawShaped(cairo_t* cr, const Gdiplus::Font::ShapedText& shaped, int x, int
         whole = r.x == std::floor(r.x) && r.y == std::floor(r.y) && r.width == std::floor(r.width) &&
                 r.height == std::floor(r.height);
     }
-    // (Whether the masks can draw the line does not depend on the clip: the first rectangle
-    // tells for all.)
     for (int i = 0; whole && i < clip->num_rectangles; ++i) {
         const cairo_rectangle_t& r = clip->rectangles[i];
         Velmor::Platform::PixelWriter writer(target, int(r.x), int(r.y), int(r.x + r.width), int(r.y + r.height),
                                              color);
-        whole = shaped.drawInto(writer, x, baseline - shaped.baseline());
+        shaped.drawInto(writer, x, baseline - shaped.baseline());
     }
     cairo_rectangle_list_destroy(clip);
     if (whole) ++g_linesFromGlyphs;

@@ -93,9 +93,8 @@ public:
         // Whether every glyph has a mask (drawInto can draw the text).
         bool hasMasks() const { return masked_; }
         // Draws the line with its top-left corner at (x, y) through the glyphs' masks, as
-        // show() draws it in the writer's colour and clip; false, with nothing drawn, when
-        // glyphs would share pixels there (show() draws those as Cairo does).
-        bool drawInto(Velmor::Platform::PixelWriter& writer, double x, double y) const;
+        // show() draws it in the writer's colour and clip.
+        void drawInto(Velmor::Platform::PixelWriter& writer, double x, double y) const;
 
     private:
         friend class Font;
@@ -108,6 +107,9 @@ public:
         struct Run {
             cairo_scaled_font_t* font = nullptr;
             std::vector<Glyph> glyphs;
+            // A number shaped apart that a layout of the whole text would have in the run
+            // before it: Cairo would draw both in one go.
+            bool continues = false;
         };
         void clear();
         // The glyphs of a laid-out line, its top at dy below the line's.

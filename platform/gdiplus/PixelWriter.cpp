@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -21,6 +22,8 @@ inline uint32_t mul255(uint32_t a, uint32_t b) {
 }
 
 }  // namespace
+
+long long cairoFixed(double v) { return std::llrint(std::max(-1e7, std::min(1e7, v)) * 256.0); }
 
 PixelWriter::PixelWriter(cairo_surface_t* surface, int clipLeft, int clipTop, int clipRight,
                          int clipBottom, uint32_t argb)

@@ -164,11 +164,10 @@ TEST(TextLine, LinesDrawnFromGlyphMasksAreWhatPangoDraws) {
                     ASSERT_EQ(0, engine.differingPixels(pango));
                     drawn += engine.differingPixels(LinePicture()) > 0;
                 }
-    // Nearly every line shows, and the comparison covers the masks: the opaque lines of the
-    // regular faces come from them (the underlined face and, mostly, the emboldened Chinese
-    // one, whose letters touch, are Cairo's).
+    // Nearly every line shows, and the comparison covers the masks: nearly all opaque lines
+    // in faces without underline (two thirds of the lines) come from them.
     EXPECT_GT(drawn, n * 3 / 4);
-    EXPECT_GT(CRenderEngine::LinesDrawnFromGlyphs() - fromGlyphsBefore, uint64_t(n / 3));
+    EXPECT_GT(CRenderEngine::LinesDrawnFromGlyphs() - fromGlyphsBefore, uint64_t(n * 3 / 5));
 }
 
 TEST(TextLine, MarkedUpRunsDrawnFromGlyphMasksAreWhatPangoDraws) {
