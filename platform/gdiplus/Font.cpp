@@ -134,7 +134,8 @@ void Font::ShapedText::addGlyphs(PangoFont* font, const PangoGlyphString* glyphs
 
 void Font::ShapedText::drawInto(Velmor::Platform::PixelWriter& writer, double x, double y) const {
     using Velmor::Platform::cairoFixed;
-    std::vector<uint8_t> sum;
+    // The added coverage of overlapping glyphs (kept between calls: the UI thread's alone).
+    static std::vector<uint8_t> sum;
     for (size_t first = 0; first < runs_.size();) {
         // The glyphs Cairo would draw in one go: a run, and a number that continues it.
         size_t end = first + 1;
