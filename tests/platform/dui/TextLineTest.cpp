@@ -160,7 +160,6 @@ TEST(TextLine, LinesDrawnFromGlyphMasksAreWhatPangoDraws) {
                     LinePicture engine, pango;
                     engineLine(engine, &fonts.pm, font, text, c.box, c.clip, colour, style);
                     pangoLine(pango, fonts.pm.GetFontInfo(font), text, c.box, c.clip, colour, style);
-
                     ASSERT_EQ(0, engine.differingPixels(pango));
                     drawn += engine.differingPixels(LinePicture()) > 0;
                 }
@@ -175,6 +174,7 @@ TEST(TextLine, MarkedUpRunsDrawnFromGlyphMasksAreWhatPangoDraws) {
     // baseline: from the masks, every pixel is still Pango's.
     Fonts fonts;
     const RECT box{6, 3, 164, 31}, clip{0, 0, LinePicture::kWidth, LinePicture::kHeight};
+    const uint64_t fromGlyphsBefore = CRenderEngine::LinesDrawnFromGlyphs();
     struct Run {
         const wchar_t* text;
         int font;
@@ -207,4 +207,5 @@ TEST(TextLine, MarkedUpRunsDrawnFromGlyphMasksAreWhatPangoDraws) {
                 x += pangoRun(pango, fonts.pm.GetFontInfo(r.font), r.text, x, top + ascent, box, clip, r.colour, -1);
             EXPECT_EQ(0, engine.differingPixels(pango));
         }
+    EXPECT_GE(CRenderEngine::LinesDrawnFromGlyphs() - fromGlyphsBefore, uint64_t(3 * 6));
 }
