@@ -4,6 +4,8 @@
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/dui/SkinArchive.h"
 #include "platform/dui/UIAttribute.h"
+#include "platform/gdiplus/Font.h"
+#include "platform/gdiplus/PixelWriter.h"
 #include "platform/gdiplus/TextEngine.h"
 #include "platform/gdiplus/gdi.h"
 
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <unordered_map>
 
 using Velmor::Platform::TextEngine;
@@ -89,6 +92,80 @@ PangoLayout* layoutFor(TFontInfo* font, const std::wstring& text, int ellipsizeW
     return layout;
 }
 
+// Whether Pango lays a text out as the glyph cache of a font does: one line, left to right
+// (no controls or line breaks, which the single-paragraph layout draws as marks, no
+// right-to-left script or direction mark, which a layout of a given width places from its
+// right edge, and nothing beyond the basic plane).
+bool plainLine(const wchar_t* text) {
+    for (const wchar_t* p = text; *p; ++p) {
+        const uint32_t c = uint32_t(*p);
+        if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c >= 0x10000 || (c >= 0x0590 && c < 0x0900) || c == 0x200E ||
+            c == 0x200F || (c >= 0x2028 && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || (c >= 0xD800 && c < 0xE000) ||
+            (c >= 0xFB1D && c < 0xFE00) || (c >= 0xFE70 && c < 0xFF00))
+            return false;
+    }
+    return true;
+}
+
+uint64_t g_linesFromGlyphs = 0;
+
+// The glyphs of a plain line in a font, shaped once and kept by the font (valid until its
+// next use), when their masks may draw it exactly as its Pango layout would: every glyph has
+// a plain mask, and the line is not shortened to ellipsizeWidth (above 0). *width is the
+// width the layout measures.
+const Gdiplus::Font::ShapedText* shapedLine(TFontInfo* font, const wchar_t* text, int ellipsizeWidth, int* width) {
+    if (font->attrs || !plainLine(text)) return nullptr;
+    if (!font->glyphs)
+        font->glyphs = std::make_unique<Gdiplus::Font>(
+            font->sFontName.c_str(), Gdiplus::REAL(font->iSize),
+            (font->bBold ? Gdiplus::FontStyleBold : 0) | (font->bItalic ? Gdiplus::FontStyleItalic : 0),
+            Gdiplus::UnitPixel);
+    Gdiplus::REAL w = 0;
+    const Gdiplus::Font::ShapedText* shaped = font->glyphs->layoutFor(toUtf8(text), &w, nullptr);
+    if (!shaped->hasMasks() || shaped->unknownGlyphs() > 0) return nullptr;
+    if (ellipsizeWidth > 0 && w > Gdiplus::REAL(ellipsizeWidth)) return nullptr;
+    // (As Pango's pixel extents round a logical width: up.)
+    *width = int(std::ceil(w));
+    return shaped;
+}
+
+// Puts a shaped line with its left edge at x and its baseline at `baseline` straight into the
+// context's picture, clipped to box and to the context's clip; false, with nothing drawn,
+// when the context draws otherwise than into plain pixels (then Cairo draws the line).
+bool drawShaped(cairo_t* cr, const Gdiplus::Font::ShapedText& shaped, int x, int baseline, const RECT& box,
+                DWORD color) {
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    if (cairo_get_operator(cr) != CAIRO_OPERATOR_OVER || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
+        return false;
+    double ox = 0, oy = 0;
+    cairo_surface_get_device_offset(target, &ox, &oy);
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (ox != 0 || oy != 0 || m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || m.x0 != 0 || m.y0 != 0) return false;
+    // The pixels Cairo would draw into: the clip's rectangles within the box.
+    cairo_save(cr);
+    cairo_rectangle(cr, box.left, box.top, box.right - box.left, box.bottom - box.top);
+    cairo_clip(cr);
+    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
+    cairo_restore(cr);
+    bool whole = clip->status == CAIRO_STATUS_SUCCESS;
+    for (int i = 0; whole && i < clip->num_rectangles; ++i) {
+        const cairo_rectangle_t& r = clip->rectangles[i];
+        whole = r.x == std::floor(r.x) && r.y == std::floor(r.y) && r.width == std::floor(r.width) &&
+                r.height == std::floor(r.height);
+    }
+    for (int i = 0; whole && i < clip->num_rectangles; ++i) {
+        const cairo_rectangle_t& r = clip->rectangles[i];
+        Velmor::Platform::PixelWriter writer(target, int(r.x), int(r.y), int(r.x + r.width), int(r.y + r.height),
+                                             color);
+        shaped.drawInto(writer, x, baseline - shaped.baseline());
+    }
+    cairo_rectangle_list_destroy(clip);
+    if (whole) ++g_linesFromGlyphs;
+    return whole;
+}
+
 int layoutWidth(PangoLayout* layout) {
     PangoRectangle logical;
     pango_layout_get_pixel_extents(layout, nullptr, &logical);
@@ -119,7 +196,7 @@ struct Run {
     std::wstring text;
     TFontInfo* font;
     DWORD color;
-    PangoLayout* layout = nullptr;
+    PangoLayout* layout = nullptr;  // null for a run drawn from its glyphs
     int width = 0;
 };
 
@@ -335,6 +412,8 @@ void CRenderEngine::ReleaseContext(HDC hDC) {
 
 void CRenderEngine::ClearTextCache() { layoutCache().clear(); }
 
+uint64_t CRenderEngine::LinesDrawnFromGlyphs() { return g_linesFromGlyphs; }
+
 void CRenderEngine::DrawColor(HDC hDC, const RECT& rc, DWORD color) {
     if ((color >> 24) == 0 || rc.right <= rc.left || rc.bottom <= rc.top) return;
     cairo_t* cr = Context(hDC);
@@ -442,6 +521,17 @@ void CRenderEngine::DrawText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, LPCTS
     TFontInfo* font = fontOf(pManager, iFont);
     int width = rc.right - rc.left;
     bool ellipsize = (uStyle & DT_END_ELLIPSIS) && !(uStyle & DT_CALCRECT) && width > 0;
+    // An opaque plain line (a cell's price, on every push) is drawn from its glyphs' masks:
+    // no layout, and no Cairo text machinery.
+    if (!(uStyle & DT_CALCRECT) && *pstrText && (dwTextColor >> 24) == 0xFF) {
+        cairo_t* cr = Context(hDC);
+        if (!cr) return;
+        int textWidth = 0;
+        if (const Gdiplus::Font::ShapedText* shaped = shapedLine(font, pstrText, ellipsize ? width : -1, &textWidth)) {
+            int top = lineTop(rc, font->lineHeight, uStyle);
+            if (drawShaped(cr, *shaped, lineLeft(rc, textWidth, uStyle), top + font->ascent, rc, dwTextColor)) return;
+        }
+    }
     PangoLayout* layout = layoutFor(font, pstrText, ellipsize ? width : -1);
     int textWidth = layoutWidth(layout);
     if (uStyle & DT_CALCRECT) {
@@ -466,10 +556,22 @@ void CRenderEngine::DrawHtmlText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, L
                                  DWORD dwTextColor, int iFont, UINT uStyle) {
     if (!pstrText) return;
     std::vector<Run> runs = splitMarkup(pManager, pstrText, iFont, dwTextColor);
+    // The runs' layouts stay alive while the line draws (a layout made for one run may
+    // empty the cache).
+    struct Held {
+        std::vector<Run>& runs;
+        ~Held() {
+            for (Run& r : runs)
+                if (r.layout) g_object_unref(r.layout);
+        }
+    } held{runs};
     int total = 0, ascent = 0, descent = 0;
+    const bool measureOnly = (uStyle & DT_CALCRECT) != 0;
     for (Run& r : runs) {
-        r.layout = layoutFor(r.font, r.text, -1);
-        r.width = layoutWidth(r.layout);
+        if (measureOnly || (r.color >> 24) != 0xFF || !shapedLine(r.font, r.text.c_str(), -1, &r.width)) {
+            r.layout = static_cast<PangoLayout*>(g_object_ref(layoutFor(r.font, r.text, -1)));
+            r.width = layoutWidth(r.layout);
+        }
         total += r.width;
     }
     for (Run& r : runs) {
@@ -494,9 +596,11 @@ void CRenderEngine::DrawHtmlText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, L
     int x = lineLeft(rc, total, uStyle);
     int baseline = lineTop(rc, ascent + descent, uStyle) + ascent;
     for (const Run& r : runs) {
-        if ((r.color >> 24) != 0) {
+        int width = 0;
+        const Gdiplus::Font::ShapedText* shaped = r.layout ? nullptr : shapedLine(r.font, r.text.c_str(), -1, &width);
+        if ((r.color >> 24) != 0 && !(shaped && drawShaped(cr, *shaped, x, baseline, rc, r.color))) {
             setColor(cr, r.color);
-            showLayout(cr, r.layout, x, baseline);
+            showLayout(cr, r.layout ? r.layout : layoutFor(r.font, r.text, -1), x, baseline);
         }
         x += r.width;
         if (x >= rc.right) break;

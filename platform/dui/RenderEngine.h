@@ -2,13 +2,17 @@
 // Drawing of controls: colours, borders, images by the image attribute syntax, and single
 // lines of text (with the list markup {f n} and {c rrggbb}). Everything draws with Cairo and
 // Pango into the surface behind a device context, through one cached Cairo context per
-// paint, so a repaint of many controls makes no context per call.
+// paint, so a repaint of many controls makes no context per call. A plain opaque line is
+// drawn from the shaped glyphs its font keeps, straight into the picture, with the pixels
+// Pango and Cairo would draw: a cell's new price on every push is neither laid out whole
+// nor drawn through Cairo's text machinery.
 //
 // Threads: UI thread only.
 
 #include "platform/dui/UIDefs.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +20,10 @@ typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
 typedef struct _PangoFontDescription PangoFontDescription;
 typedef struct _PangoAttrList PangoAttrList;
+
+namespace Gdiplus {
+class Font;
+}
 
 #ifndef DT_CALCRECT
 #define DT_CALCRECT 0x00000400
@@ -39,6 +47,9 @@ struct TFontInfo {
     int ascent = 0;
     int lineHeight = 0;
     uint64_t serial = 0;  // unique per font object, keys the layout cache
+    // The same face as the drawing layer's font, whose shaped lines and glyph masks draw the
+    // plain lines (made on first use).
+    std::unique_ptr<Gdiplus::Font> glyphs;
 };
 
 // A decoded picture (premultiplied ARGB32).
@@ -106,6 +117,9 @@ public:
     static void ReleaseContext(HDC hDC);
     // Drops every cached text layout (fonts changed, or shutdown in tests).
     static void ClearTextCache();
+    // How many lines (or runs of a marked-up line) were drawn from glyph masks rather than
+    // by Cairo, for tests and benchmarks.
+    static uint64_t LinesDrawnFromGlyphs();
 };
 
 // Clips drawing on a context to a rectangle for its lifetime (nests).

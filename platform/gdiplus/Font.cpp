@@ -83,6 +83,7 @@ Font::ShapedText& Font::ShapedText::operator=(ShapedText&& other) noexcept {
     unknown_ = other.unknown_;
     width_ = other.width_;
     shift_ = other.shift_;
+    baseline_ = other.baseline_;
     other.runs_.clear();
     other.layout_ = nullptr;
     return *this;
@@ -131,15 +132,75 @@ void Font::ShapedText::addGlyphs(PangoFont* font, const PangoGlyphString* glyphs
     runs_.push_back(std::move(run));
 }
 
-void Font::ShapedText::drawInto(Velmor::Platform::PixelWriter& writer, int x, int y) const {
-    for (const Run& run : runs_)
-        for (const Glyph& g : run.glyphs) {
-            const Velmor::Platform::GlyphMask& m = *g.mask;
-            if (m.width == 0) continue;
-            // Cairo puts a glyph's image at its origin rounded to the pixel.
-            const int gx = int(std::floor(x + g.x + 0.5)) + m.left, gy = int(std::floor(y + g.y + 0.5)) + m.top;
-            writer.mask(m.alpha.data(), m.width, gx, gy, m.width, m.height);
+void Font::ShapedText::drawInto(Velmor::Platform::PixelWriter& writer, double x, double y) const {
+    using Velmor::Platform::cairoFixed;
+    // The added coverage of overlapping glyphs (kept between calls: the UI thread's alone).
+    static std::vector<uint8_t> sum;
+    for (size_t first = 0; first < runs_.size();) {
+        // The glyphs Cairo would draw in one go: a run, and a number that continues it.
+        size_t end = first + 1;
+        while (end < runs_.size() && runs_[end].continues) ++end;
+        // Cairo draws them one after the other, unless the bounds of one overlap those of the
+        // glyphs before it: then through one mask of their coverages added up (to full), the
+        // colour through it once, which blends pixels that glyphs share otherwise.
+        bool overlap = false;
+        long long boxLeft = 0, boxTop = 0, boxRight = 0, boxBottom = 0;
+        bool boxed = false;
+        int left = 0, top = 0, right = 0, bottom = 0;
+        bool inked = false;
+        for (size_t r = first; r < end; ++r)
+            for (const Glyph& g : runs_[r].glyphs) {
+                const Velmor::Platform::GlyphMask& m = *g.mask;
+                const long long gx = cairoFixed(x + g.x), gy = cairoFixed(y + g.y);
+                const long long x1 = gx + m.boxLeft, x2 = gx + m.boxRight, y1 = gy + m.boxTop, y2 = gy + m.boxBottom;
+                if (!overlap && boxed && x1 != x2 && y1 != y2)
+                    overlap = x2 > boxLeft && x1 < boxRight && y2 > boxTop && y1 < boxBottom;
+                boxLeft = boxed ? std::min(boxLeft, x1) : x1;
+                boxTop = boxed ? std::min(boxTop, y1) : y1;
+                boxRight = boxed ? std::max(boxRight, x2) : x2;
+                boxBottom = boxed ? std::max(boxBottom, y2) : y2;
+                boxed = true;
+                if (m.width == 0) continue;
+                // Cairo puts a glyph's image at its origin rounded to the pixel.
+                const int gl = int(std::floor(x + g.x + 0.5)) + m.left, gt = int(std::floor(y + g.y + 0.5)) + m.top;
+                left = inked ? std::min(left, gl) : gl;
+                top = inked ? std::min(top, gt) : gt;
+                right = inked ? std::max(right, gl + m.width) : gl + m.width;
+                bottom = inked ? std::max(bottom, gt + m.height) : gt + m.height;
+                inked = true;
+            }
+        if (overlap && inked) {
+            const int w = right - left, h = bottom - top;
+            sum.assign(size_t(w) * size_t(h), 0);
+            for (size_t r = first; r < end; ++r)
+                for (const Glyph& g : runs_[r].glyphs) {
+                    const Velmor::Platform::GlyphMask& m = *g.mask;
+                    if (m.width == 0) continue;
+                    const int gl = int(std::floor(x + g.x + 0.5)) + m.left, gt = int(std::floor(y + g.y + 0.5)) + m.top;
+                    for (int row = 0; row < m.height; ++row) {
+                        const uint8_t* from = &m.alpha[size_t(row) * size_t(m.width)];
+                        uint8_t* to = &sum[size_t(gt - top + row) * size_t(w) + size_t(gl - left)];
+                        for (int i = 0; i < m.width; ++i) to[i] = uint8_t(std::min(255, to[i] + from[i]));
+                    }
+                }
+            // (Only inside the pixels the glyphs' bounds reach: ink outside them is left out.)
+            const int l = std::max(left, int(std::floor(double(boxLeft) / 256))),
+                      t = std::max(top, int(std::floor(double(boxTop) / 256))),
+                      r = std::min(right, int(std::ceil(double(boxRight) / 256))),
+                      b = std::min(bottom, int(std::ceil(double(boxBottom) / 256)));
+            if (r > l && b > t)
+                writer.mask(&sum[size_t(t - top) * size_t(w) + size_t(l - left)], w, l, t, r - l, b - t);
+        } else {
+            for (size_t r = first; r < end; ++r)
+                for (const Glyph& g : runs_[r].glyphs) {
+                    const Velmor::Platform::GlyphMask& m = *g.mask;
+                    if (m.width == 0) continue;
+                    const int gl = int(std::floor(x + g.x + 0.5)) + m.left, gt = int(std::floor(y + g.y + 0.5)) + m.top;
+                    writer.mask(m.alpha.data(), m.width, gl, gt, m.width, m.height);
+                }
         }
+        first = end;
+    }
 }
 
 void Font::ShapedText::show(cairo_t* cr, double x, double y) const {
@@ -195,7 +256,8 @@ Font::ShapedText Font::layOut(const std::string& utf8) const {
     PangoRectangle logical;
     pango_layout_get_extents(shaped.layout_, nullptr, &logical);
     shaped.width_ = REAL(logical.width) / PANGO_SCALE;
-    shaped.shift_ = std::round(baseline_ - REAL(pango_layout_get_baseline(shaped.layout_)) / PANGO_SCALE);
+    shaped.baseline_ = double(pango_layout_get_baseline(shaped.layout_)) / PANGO_SCALE;
+    shaped.shift_ = std::round(baseline_ - REAL(shaped.baseline_));
     shaped.addLayout(shaped.layout_, 0, 0);
     return shaped;
 }
@@ -256,8 +318,10 @@ Font::ShapedText Font::shapeText(const std::string& utf8) const {
     const double line = std::max(leadBaseline, double(baseline_));
     if (label) shaped.addLayout(label, 0, line - leadBaseline);
     shaped.addGlyphs(ownFace_, number, before, line);
+    shaped.runs_.back().continues = label != nullptr;
     shaped.number_ = true;
     shaped.width_ = REAL(before + double(pango_glyph_string_get_width(number)) / PANGO_SCALE);
+    shaped.baseline_ = line;
     shaped.shift_ = std::round(baseline_ - REAL(line));
     pango_glyph_string_free(number);
     return shaped;

@@ -82,6 +82,8 @@ public:
         // (a fallback face with a taller ascent, such as the CJK one, must not push a line
         // down or make it taller).
         REAL shift() const { return shift_; }
+        // How far below the line's top its baseline lies, in pixels.
+        double baseline() const { return baseline_; }
         // Glyphs that no font of the fallback chain has.
         int unknownGlyphs() const { return unknown_; }
         // Whether the text's number was shaped apart from the rest.
@@ -90,9 +92,9 @@ public:
         void show(cairo_t* cr, double x, double y) const;
         // Whether every glyph has a mask (drawInto can draw the text).
         bool hasMasks() const { return masked_; }
-        // Draws the line with its top-left corner at whole pixel (x, y) through the glyphs'
-        // masks, as show() draws it in the writer's colour and clip.
-        void drawInto(Velmor::Platform::PixelWriter& writer, int x, int y) const;
+        // Draws the line with its top-left corner at (x, y) through the glyphs' masks, as
+        // show() draws it in the writer's colour and clip.
+        void drawInto(Velmor::Platform::PixelWriter& writer, double x, double y) const;
 
     private:
         friend class Font;
@@ -105,6 +107,9 @@ public:
         struct Run {
             cairo_scaled_font_t* font = nullptr;
             std::vector<Glyph> glyphs;
+            // A number shaped apart that a layout of the whole text would have in the run
+            // before it: Cairo would draw both in one go.
+            bool continues = false;
         };
         void clear();
         // The glyphs of a laid-out line, its top at dy below the line's.
@@ -120,6 +125,7 @@ public:
         int unknown_ = 0;
         REAL width_ = 0;
         REAL shift_ = 0;
+        double baseline_ = 0;
     };
 
     // Lays text out as one line; answers the shaped text (owned by the font), its logical

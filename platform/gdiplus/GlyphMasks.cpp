@@ -1,5 +1,7 @@
 #include "platform/gdiplus/GlyphMasks.h"
 
+#include "platform/gdiplus/PixelWriter.h"
+
 #include <cairo.h>
 
 #include <algorithm>
@@ -23,6 +25,10 @@ std::unique_ptr<GlyphMask> drawn(cairo_scaled_font_t* font, unsigned long glyph)
     cairo_scaled_font_glyph_extents(font, &g, 1, &e);
     if (cairo_scaled_font_status(font) != CAIRO_STATUS_SUCCESS) return nullptr;
     auto mask = std::make_unique<GlyphMask>();
+    mask->boxLeft = cairoFixed(e.x_bearing);
+    mask->boxTop = cairoFixed(e.y_bearing);
+    mask->boxRight = cairoFixed(e.x_bearing + e.width);
+    mask->boxBottom = cairoFixed(e.y_bearing + e.height);
     if (e.width <= 0 || e.height <= 0) return mask;  // nothing to draw (a space)
     if (!(e.width < kLargest && e.height < kLargest)) return nullptr;
     const int left = int(std::floor(e.x_bearing)) - kMargin, top = int(std::floor(e.y_bearing)) - kMargin;

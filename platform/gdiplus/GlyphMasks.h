@@ -27,6 +27,10 @@ struct GlyphMask {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> alpha;  // width x height, rows packed
+    // The glyph's bounds as Cairo knows them (from its metrics, which may be narrower than
+    // its pixels), from its origin, in Cairo's fixed point: whether those of the glyphs of one
+    // drawing overlap decides how Cairo puts them down.
+    long long boxLeft = 0, boxTop = 0, boxRight = 0, boxBottom = 0;
 };
 
 class GlyphMasks {

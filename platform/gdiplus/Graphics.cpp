@@ -14,6 +14,7 @@
 using Velmor::Platform::DrawingLog;
 using Velmor::Platform::DrawOp;
 using Velmor::Platform::TextEngine;
+using Velmor::Platform::cairoFixed;
 
 namespace Gdiplus {
 
@@ -359,8 +360,6 @@ void Graphics::addFigure(cairo_t* cr, const GraphicsPath::Figure& f, bool extend
 
 namespace {
 
-// A coordinate in Cairo's fixed point (1/256 pixel).
-long long cairoFixed(double v) { return std::llrint(std::max(-1e7, std::min(1e7, v)) * 256.0); }
 // The pixel edge Cairo puts a fixed-point clip edge on without anti-aliasing (halves down).
 int cairoPixelEdge(long long fixed) { return int(std::floor(double(fixed + 127) / 256.0)); }
 
@@ -964,7 +963,7 @@ Status Graphics::drawText(const char* name, const WCHAR* string, INT length, con
             b = std::min(b, cairoPixelEdge(cairoFixed(box.Y) + cairoFixed(box.Height)));
         }
         Velmor::Platform::PixelWriter writer(crSurface_, l, t, r, b, brush->argb());
-        if (writer.ok()) shaped->drawInto(writer, int(originX), int(originY));
+        if (writer.ok()) shaped->drawInto(writer, originX, originY);
         return lastStatus_ = Ok;
     }
     cairo_save(cr);

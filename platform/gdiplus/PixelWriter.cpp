@@ -3,6 +3,12 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Velmor {
 namespace Platform {
@@ -16,6 +22,8 @@ inline uint32_t mul255(uint32_t a, uint32_t b) {
 }
 
 }  // namespace
+
+long long cairoFixed(double v) { return std::llrint(std::max(-1e7, std::min(1e7, v)) * 256.0); }
 
 PixelWriter::PixelWriter(cairo_surface_t* surface, int clipLeft, int clipTop, int clipRight,
                          int clipBottom, uint32_t argb)
@@ -73,6 +81,19 @@ inline uint32_t addChannels(uint32_t x, uint32_t y) {
     return (rb & 0xFF00FF) | ((ag & 0xFF00FF) << 8);
 }
 
+#if defined(__SSE2__)
+// Each 16-bit lane of x times that of a / 255, rounded, as Pixman's SSE2 code multiplies.
+inline __m128i mulLanes(__m128i x, __m128i a) {
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, a), _mm_set1_epi16(0x80));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+// 255 minus the alpha lane (the fourth) of each of the two pixels in x, in all four lanes.
+inline __m128i inverseAlpha(__m128i x) {
+    return _mm_xor_si128(_mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xFF), 0xFF), _mm_set1_epi16(0xFF));
+}
+#endif
+
 }  // namespace
 
 void PixelWriter::mask(const uint8_t* alpha, int stride, int x, int y, int w, int h) {
@@ -80,10 +101,34 @@ void PixelWriter::mask(const uint8_t* alpha, int stride, int x, int y, int w, in
     const int x0 = std::max(x, left_), x1 = std::min(x + w, right_);
     const int y0 = std::max(y, top_), y1 = std::min(y + h, bottom_);
     if (x1 <= x0 || y1 <= y0) return;
+#if defined(__SSE2__)
+    // Four pixels at a time, with the same arithmetic as one at a time below (full and no
+    // coverage come out of it as the colour and the picture unchanged).
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i colour = _mm_unpacklo_epi8(_mm_set1_epi32(int(premultiplied_)), zero);
+#endif
     for (int row = y0; row < y1; ++row) {
         const uint8_t* m = alpha + size_t(row - y) * size_t(stride) + (x0 - x);
         uint32_t* p = reinterpret_cast<uint32_t*>(data_ + size_t(row) * size_t(stride_)) + x0;
-        for (int i = 0; i < x1 - x0; ++i) {
+        int i = 0;
+#if defined(__SSE2__)
+        for (; i + 4 <= x1 - x0; i += 4) {
+            uint32_t four;
+            std::memcpy(&four, m + i, 4);
+            if (four == 0) continue;
+            __m128i a = _mm_cvtsi32_si128(int(four));
+            a = _mm_unpacklo_epi8(a, a);
+            a = _mm_unpacklo_epi16(a, a);
+            const __m128i sLo = mulLanes(colour, _mm_unpacklo_epi8(a, zero));
+            const __m128i sHi = mulLanes(colour, _mm_unpackhi_epi8(a, zero));
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const __m128i dLo = mulLanes(_mm_unpacklo_epi8(d, zero), inverseAlpha(sLo));
+            const __m128i dHi = mulLanes(_mm_unpackhi_epi8(d, zero), inverseAlpha(sHi));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i),
+                             _mm_adds_epu8(_mm_packus_epi16(sLo, sHi), _mm_packus_epi16(dLo, dHi)));
+        }
+#endif
+        for (; i < x1 - x0; ++i) {
             const uint32_t a = m[i];
             if (a == 0) continue;
             if (a == 0xFF && opaque_) {

@@ -14,6 +14,9 @@ typedef struct _cairo_surface cairo_surface_t;
 namespace Velmor {
 namespace Platform {
 
+// A coordinate in Cairo's fixed point (1/256 pixel, to nearest), far values held in range.
+long long cairoFixed(double v);
+
 class PixelWriter {
 public:
     // Clip in pixel indices, half-open: [clipLeft, clipRight) x [clipTop, clipBottom); it is
