@@ -4,6 +4,8 @@
 //                          (target under 30 µs)
 //   BM_DepthUpdateDecode   a 200-level depth update merged into the channel's depth and copied
 //                          for the UI thread
+//   BM_DrawnRowsOfAFuturesUpdate the UI thread's share of a futures depth update: the 40
+//                          drawn rows of a pooled snapshot made and their texts read
 //   BM_RouteTickerEvent    one "m" text parsed, routed and decoded, as the network thread does
 //   BM_DepthFrameToHandOver a 200-level depth update's socket.io frame through the whole
 //                          network-thread path (frame, parse, route, merge, copy, hand-over)
@@ -48,6 +50,7 @@
 #include "ReferenceClient.h"
 #include "model/CoinList.h"
 #include "model/ExchangeList.h"
+#include "model/DepthLevelCapture.h"
 #include "model/OrderBookItem.h"
 #include "model/OrderBookList.h"
 #include "model/OrderBookManager.h"
@@ -55,6 +58,7 @@
 #include "model/TradeHistoryManager.h"
 #include "platform/win32/MessageLoopClock.h"
 #include "platform/win32/win32.h"
+#include "push/DepthSnapshotPool.h"
 #include "push/ExchangeSioClientMap.h"
 #include "push/PushTargets.h"
 #include "push/SioClient.h"
@@ -217,6 +221,65 @@ void BM_DepthFrameToHandOver(benchmark::State& state) {
 }
 BENCHMARK(BM_DepthFrameToHandOver);
 
+// What the order-book view reads of a drawn row: the price, amount and cumulative amount
+// texts (futures rows in coins); returns their length so that nothing is optimised away.
+size_t drawnTexts(const NData::OrderBookItem& row) {
+    const int unit = row.isInstanceOf(NData::OrderBookFuturesItem::classId) ? 1 : 0;
+    return row.getPriceIntegerText().size() + row.getPriceFractionText().size() + row.getAmountIntegerText(unit).size() +
+           row.getAmountFractionText(unit).size() + row.getAmountPaddingText(unit).size() +
+           row.getCumulativeIntegerText(unit).size() + row.getCumulativeFractionText(unit).size() +
+           row.getCumulativePaddingText(unit).size();
+}
+
+// The rows of the levels a book window draws (20 a side) made of a snapshot, with their
+// running sums, and every text the order-book view draws of them read.
+size_t drawRows(NData::OrderBookItemList& snapshot) {
+    if (snapshot.accumulatedLevels < kDrawnLevels) {
+        snapshot.accumulateBids(kDrawnLevels);
+        snapshot.accumulateAsks(kDrawnLevels);
+        snapshot.accumulatedLevels = kDrawnLevels;
+    }
+    const int asks = snapshot.asks.size();
+    size_t textLength = 0;
+    for (int i = std::max(0, asks - kDrawnLevels); i < asks; ++i) textLength += drawnTexts(*snapshot.asks.get(i));
+    for (int i = 0; i < std::min(kDrawnLevels, snapshot.bids.size()); ++i) textLength += drawnTexts(*snapshot.bids.get(i));
+    return textLength;
+}
+
+// The UI thread's share of a futures depth update (rows [price, contracts, coins], as most of
+// BM_PushToModel's channels carry): a pooled snapshot of the depth, as the network thread
+// hands it over, drawn as above, then let go. Two depths take turns, so that every amount
+// changes from one snapshot to the next as in the stream.
+void BM_DrawnRowsOfAFuturesUpdate(benchmark::State& state) {
+    auto futuresDepth = [](int seq) {
+        std::string bids, asks;
+        for (int i = 0; i < kDepthLevels / 2; ++i) {
+            char row[96];
+            const double bidAmount = i == 0 ? seq : 1 + (seq + i) % 5 + 0.1234;
+            std::snprintf(row, sizeof row, "%s[%.2f,%.4f,%.8f]", i ? "," : "", 1000 - i * 0.01, bidAmount,
+                          bidAmount * 100 / (1000 - i * 0.01));
+            bids += row;
+            const double askPrice = 1000.01 + (kDepthLevels / 2 - 1 - i) * 0.01, askAmount = 1 + (seq + 3 * i) % 5 + 0.5;
+            std::snprintf(row, sizeof row, "%s[%.2f,%.4f,%.8f]", i ? "," : "", askPrice, askAmount, askAmount * 100 / askPrice);
+            asks += row;
+        }
+        rapidjson::Document d;
+        d.Parse(("{\"buyDepthList\":[" + bids + "],\"sellDepthList\":[" + asks + "]}").c_str());
+        NData::OrderBookItemList depth;
+        NData::OrderBookItemList::parseInto(d, 2, NData::DepthForm{3, false}, depth);
+        return depth;
+    };
+    const NData::OrderBookItemList depths[2] = {futuresDepth(1), futuresDepth(2)};
+    auto pool = SIO::DepthSnapshotPool::create();
+    int n = 0;
+    for (auto _ : state) {
+        std::shared_ptr<NData::OrderBookItemList> snapshot = pool->copyOf(depths[n++ & 1]);
+        benchmark::DoNotOptimize(drawRows(*snapshot));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DrawnRowsOfAFuturesUpdate);
+
 // ---------------------------------------------------------------------------------------------
 // From the exchange to the model
 
@@ -252,16 +315,6 @@ std::vector<BookChannel> bookChannels(NData::CoinList& coins) {
                        "1usd"});
     out.push_back({"com", "vq_ltc_future_depth_merge_usd_this_week", coins.getKeyBySymbol("com.LTCThisWeek"), "1usd"});
     return out;
-}
-
-// What the order-book view reads of a drawn row: the price, amount and cumulative amount
-// texts (futures rows in coins); returns their length so that nothing is optimised away.
-size_t drawnTexts(const NData::OrderBookItem& row) {
-    const int unit = row.isInstanceOf(NData::OrderBookFuturesItem::classId) ? 1 : 0;
-    return row.getPriceIntegerText().size() + row.getPriceFractionText().size() + row.getAmountIntegerText(unit).size() +
-           row.getAmountFractionText(unit).size() + row.getAmountPaddingText(unit).size() +
-           row.getCumulativeIntegerText(unit).size() + row.getCumulativeFractionText(unit).size() +
-           row.getCumulativePaddingText(unit).size();
 }
 
 // Runs the UI loop until done (set by another thread, which then posts a wake-up).
@@ -402,17 +455,7 @@ bool runOurRound(SIO::ExchangeSioClientMap& sites, NData::OrderBookManager& mana
             const double amount = bestLevel.amount;
             const int seq = static_cast<int>(amount);
             if (std::fabs(amount - seq) > 1e-9 || seq <= b.lastSeq) continue;
-            if (snapshot->accumulatedLevels < kDrawnLevels) {
-                snapshot->accumulateBids(kDrawnLevels);
-                snapshot->accumulateAsks(kDrawnLevels);
-                snapshot->accumulatedLevels = kDrawnLevels;
-            }
-            const int asks = snapshot->asks.size();
-            size_t textLength = 0;
-            for (int i = std::max(0, asks - kDrawnLevels); i < asks; ++i) textLength += drawnTexts(*snapshot->asks.get(i));
-            for (int i = 0; i < std::min(kDrawnLevels, snapshot->bids.size()); ++i)
-                textLength += drawnTexts(*snapshot->bids.get(i));
-            benchmark::DoNotOptimize(textLength);
+            benchmark::DoNotOptimize(drawRows(*snapshot.get()));
             const uint64_t now = monotonicNs();
             for (int k = b.lastSeq + 1; k <= seq; ++k) b.seen.emplace_back(k, now);
             b.lastSeq = seq;

@@ -15,6 +15,27 @@ inline const char* skipBlanks(const char* p) {
     return p;
 }
 
+// A row of Cells numbers, read straight into the level: the form of nearly every depth
+// channel, read as scanRow reads it, without its per-cell choices.
+template <int Cells>
+const char* scanNumberRow(const char* p, DepthLevel& level) {
+    static_assert(Cells >= 1 && Cells <= 3, "a row holds at most price, amount and coin amount");
+    if (*p != '[') return nullptr;
+    p = skipBlanks(p + 1);
+    level = DepthLevel();
+    double* const cells[3] = {&level.price, &level.amount, &level.coinAmount};
+    for (int c = 0; c < Cells; ++c) {
+        if (c > 0) {
+            if (*p != ',') return nullptr;
+            p = skipBlanks(p + 1);
+        }
+        p = JsonNumberReader::read(p, *cells[c]);
+        if (!p) return nullptr;
+        p = skipBlanks(p);
+    }
+    return *p == ']' ? p + 1 : nullptr;  // rows with more cells go to the parser
+}
+
 inline void setCell(DepthLevel& level, int index, double value) {
     if (index == 0)
         level.price = value;
@@ -44,6 +65,10 @@ void DepthLevelCapture::beginSide(Side& side) {
 }
 
 const char* DepthLevelCapture::scanRow(const char* p, DepthLevel& level) const {
+    if (!form_.stringCells) {
+        if (form_.cells == 2) return scanNumberRow<2>(p, level);
+        if (form_.cells == 3) return scanNumberRow<3>(p, level);
+    }
     if (*p != '[') return nullptr;
     p = skipBlanks(p + 1);
     level = DepthLevel();

@@ -70,6 +70,15 @@ bool roundedParts(double value, int decimals, RoundedParts& out) {
     return true;
 }
 
+// Sets out to n characters of text (or n times `fill` when text is null), in the capacity out
+// has: these texts are remade for the drawn rows of every book snapshot, mostly at the length
+// they had, and the general assign costs more than the few characters it writes.
+void setText(std::wstring& out, const wchar_t* text, size_t n, wchar_t fill = L'0') {
+    if (out.size() != n) out.resize(n);
+    wchar_t* p = &out[0];
+    for (size_t i = 0; i < n; ++i) p[i] = text ? text[i] : fill;
+}
+
 // "." and `decimals` digits of fraction (without trailing zeros when strip) into out.
 void fractionInto(uint64_t fraction, int decimals, bool strip, std::wstring& out) {
     wchar_t text[24];
@@ -81,7 +90,7 @@ void fractionInto(uint64_t fraction, int decimals, bool strip, std::wstring& out
     size_t n = static_cast<size_t>(decimals) + 1;
     if (strip)
         while (n > 1 && text[n - 1] == L'0') --n;
-    out.assign(text, n);
+    setText(out, text, n);
 }
 
 std::wstring stripZeros(std::wstring s) {
@@ -135,7 +144,7 @@ void amountTextsInto(double amount, std::wstring& integer, std::wstring& fractio
     if (roundedParts(amount, AMOUNT_TEXT_WIDTH - 1, parts)) {
         Util::assignInt64ToWString(integer, static_cast<int64_t>(parts.whole));
         fractionInto(parts.fraction, AMOUNT_TEXT_WIDTH - 1, true, fraction);
-        padding.assign(static_cast<size_t>(AMOUNT_TEXT_WIDTH) - fraction.size(), L'0');
+        setText(padding, nullptr, static_cast<size_t>(AMOUNT_TEXT_WIDTH) - fraction.size());
         return;
     }
     const Split s = split(amount);

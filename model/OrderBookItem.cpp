@@ -37,7 +37,7 @@ void OrderBookItem::Texts::wrote(double value, int decimals) {
     madeDecimals = decimals;
 }
 
-const std::wstring& OrderBookItem::numberText(Texts& texts, double value, TextForm form, int part) {
+const std::wstring& OrderBookItem::makeNumberText(Texts& texts, double value, TextForm form, int part) {
     if (texts.state == Texts::Pending) {
         // The form of a row's texts never changes: a spot row's are amounts, a futures row's
         // per unit.

@@ -85,8 +85,14 @@ protected:
     static const std::wstring& zeroInteger();
     static const std::wstring& zeroFraction();
     static const std::wstring& zeroPadding();
-    // The integer, fraction or padding text (part 0, 1, 2) of a number's texts.
-    static const std::wstring& numberText(Texts& texts, double value, TextForm form, int part);
+    // The integer, fraction or padding text (part 0, 1, 2) of a number's texts. Inline for
+    // texts already made: a drawn row's texts are read on every paint.
+    static const std::wstring& numberText(Texts& texts, double value, TextForm form, int part) {
+        if (texts.state == Texts::Made && (part == 0 || form == TextForm::Amount))
+            return part == 0 ? texts.integer : part == 1 ? texts.fraction : texts.padding;
+        return makeNumberText(texts, value, form, part);
+    }
+    static const std::wstring& makeNumberText(Texts& texts, double value, TextForm form, int part);
 
     double price_ = 0;
     double amount_ = 0;

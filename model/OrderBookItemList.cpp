@@ -98,7 +98,7 @@ void OrderBookSide::makeRow(size_t index, std::shared_ptr<OrderBookItem>& row) c
     }
 }
 
-std::shared_ptr<OrderBookItem> OrderBookSide::get(int index) const {
+const std::shared_ptr<OrderBookItem>& OrderBookSide::get(int index) const {
     if (index < 0 || index >= size()) throw OS::Exception();
     if (rows_.size() != levels_.size()) {
         rows_.resize(levels_.size());
@@ -123,10 +123,9 @@ void OrderBookSide::accumulate(int n) {
     const int before = accumulatedLevels_;
     accumulatedLevels_ = n;
     // Rows already made of the newly summed levels take their sums now.
-    for (size_t i = 0; i < rows_.size(); ++i) {
-        if (!made(i) || !accumulated(i)) continue;
-        const size_t fromBest = asks_ ? levels_.size() - 1 - i : i;
-        if (fromBest < static_cast<size_t>(before)) continue;
+    for (int fromBest = before; fromBest < n; ++fromBest) {
+        const size_t i = asks_ ? levels_.size() - 1 - static_cast<size_t>(fromBest) : static_cast<size_t>(fromBest);
+        if (!made(i)) continue;
         rows_[i]->setCumulativeAmount(levels_[i].cumulative);
         rows_[i]->setCumulativeCoinAmount(levels_[i].cumulativeCoin);
         rows_[i]->formatCumulative();

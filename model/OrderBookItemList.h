@@ -59,8 +59,10 @@ public:
     void clear();
 
     // UI thread: the row of level `index` (0 the first of the side), made on its first read
-    // and kept; throws OS::Exception outside 0 to size − 1.
-    std::shared_ptr<OrderBookItem> get(int index) const;
+    // and kept; throws OS::Exception outside 0 to size − 1. The reference stays valid while
+    // the snapshot is held; a reader that keeps the row beyond that copies the pointer (a
+    // reader that only draws it takes no share of it).
+    const std::shared_ptr<OrderBookItem>& get(int index) const;
     // UI thread: the rows of every level, in order (each made once).
     const std::vector<std::shared_ptr<OrderBookItem>>& rows() const;
 

@@ -28,9 +28,19 @@ std::string OrderBookManager::makeBookKey(const std::string& coinKey,
 }
 
 std::string OrderBookManager::makeNotifyKey(const std::string& bookKey) const {
-    NamePath path(bookKey);
-    const std::string coinKey = coins_.getKeyBySymbol(path.getPrefix(1));
-    return coinKey.empty() ? std::string() : coinKey + ".orderBook";
+    // The symbol is the key's first two parts. Book keys are plain ("com.BTC.orderBook_Dot01"),
+    // and this runs for every depth update: their symbol is cut out directly; a key with
+    // empty parts goes through NamePath, which skips them (or throws for too few parts).
+    const size_t first = bookKey.find('.');
+    const size_t second = first == std::string::npos ? first : bookKey.find('.', first + 1);
+    std::string coinKey;
+    if (first != 0 && first != std::string::npos && second != first + 1 && first + 1 < bookKey.size())
+        coinKey = coins_.getKeyBySymbol(bookKey.substr(0, second));
+    else
+        coinKey = coins_.getKeyBySymbol(NamePath(bookKey).getPrefix(1));
+    if (coinKey.empty()) return coinKey;
+    coinKey += ".orderBook";
+    return coinKey;
 }
 
 std::shared_ptr<OrderBook> OrderBookManager::acquire(const std::string& coinKey,

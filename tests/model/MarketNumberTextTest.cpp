@@ -52,6 +52,19 @@ TEST(MarketNumberText, AmountTriples) {
         EXPECT_EQ(t.fraction, c.f) << c.v;
         EXPECT_EQ(t.padding, c.p) << c.v;
     }
+    // A book row remakes its texts in the strings it has: each case after every other, so
+    // that the strings shrink and grow (and a text of the general path is overwritten).
+    NumberTexts kept;
+    amountTextsInto(-123456.78, kept.integer, kept.fraction, kept.padding);
+    for (const auto& before : cases) {
+        for (const auto& c : cases) {
+            amountTextsInto(before.v, kept.integer, kept.fraction, kept.padding);
+            amountTextsInto(c.v, kept.integer, kept.fraction, kept.padding);
+            EXPECT_EQ(kept.integer, c.i) << before.v << " then " << c.v;
+            EXPECT_EQ(kept.fraction, c.f) << before.v << " then " << c.v;
+            EXPECT_EQ(kept.padding, c.p) << before.v << " then " << c.v;
+        }
+    }
 }
 
 TEST(MarketNumberText, PricePairsCarryToo) {

@@ -78,6 +78,20 @@ TEST(OrderBookManager, NotificationsNameTheCoinKey) {
     EXPECT_EQ(told, (Calls{"com.LTC1226.orderBook", "cn.BTC.orderBook"}));
     EXPECT_THROW(m.notifyChanged("cn"), std::exception);
     m.listeners.remove(&cb);
+
+    // Keys with empty parts name the symbol of their first two non-empty parts.
+    struct {
+        const char* bookKey;
+        const char* notifyKey;
+    } keys[] = {
+        {"cn.BTC", "cn.BTC.orderBook"},          {"cn.BTC.", "cn.BTC.orderBook"},
+        {".cn.BTC.orderBook_1", "cn.BTC.orderBook"}, {"cn..BTC.orderBook_1", "cn.BTC.orderBook"},
+        {"cn.BTC..orderBook_1", "cn.BTC.orderBook"}, {"com.LTCQuarter", "com.LTC1226.orderBook"},
+        {"cn.BTCX.orderBook_1", ""},              {"cn.BT.orderBook_1", ""},
+    };
+    for (const auto& k : keys) EXPECT_EQ(m.makeNotifyKey(k.bookKey), k.notifyKey) << k.bookKey;
+    for (const char* tooShort : {"", ".", "cn", "cn.", ".cn", "cn..", "..cn"})
+        EXPECT_THROW(m.makeNotifyKey(tooShort), std::out_of_range) << tooShort;
 }
 
 TEST(OrderBookManager, AnExpiredContractTakesItsBooksAlong) {

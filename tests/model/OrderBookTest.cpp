@@ -141,6 +141,22 @@ TEST(OrderBookAccumulate, OutwardFromTheBestPriceIntoTheSnapshotsOwnRows) {
     EXPECT_EQ(snapshot.bids.get(2), third);
     EXPECT_EQ(third->getCumulativeAmount(), 12);
     EXPECT_EQ(third->getCumulativeIntegerText(), L"12");
+
+    // The same for asks, summed from their last level: rows read before take their sums
+    // only once their levels are summed, and the rows summed before keep theirs.
+    OrderBookItemList asks(depth);
+    asks.accumulateAsks(1);
+    const auto farthest = asks.asks.get(0);
+    const auto middle = asks.asks.get(1);
+    EXPECT_EQ(asks.asks.get(2)->getCumulativeAmount(), 3);
+    EXPECT_EQ(middle->getCumulativeAmount(), 0);
+    asks.accumulateAsks(2);
+    EXPECT_EQ(middle->getCumulativeAmount(), 5);
+    EXPECT_EQ(middle->getCumulativeIntegerText(), L"5");
+    EXPECT_EQ(farthest->getCumulativeAmount(), 0);
+    asks.accumulateAsks(5);
+    EXPECT_EQ(farthest->getCumulativeAmount(), 6);
+    EXPECT_EQ(asks.asks.get(2)->getCumulativeAmount(), 3);
 }
 
 TEST(OrderBookRows, MadeOnFirstReadOnlyForTheLevelsRead) {
