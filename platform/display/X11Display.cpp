@@ -52,6 +52,7 @@
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/Xrandr.h>
 
+#include "platform/display/X11Output.h"
 #include "platform/display/X11Presenter.h"
 
 namespace Velmor {
@@ -841,7 +842,7 @@ void X11Display::pump() {
     }
     mapWindowsWithPictures();
     flushPresents();
-    XFlush(dpy_);
+    if (x11OutputPending(dpy_)) XFlush(dpy_);
     if (g_xConnectionLost) {
         close();
         reportDisplayLost();
@@ -862,7 +863,9 @@ void X11Display::pumpIdle() {
         return;
     }
     flushPresents();
-    XFlush(dpy_);
+    // Only what was drawn or asked goes out: an XFlush with nothing to send still reads the
+    // connection, a system call per loop turn that the look before the loop waits makes anyway.
+    if (x11OutputPending(dpy_)) XFlush(dpy_);
 }
 
 void X11Display::handle(XEvent& ev) {
