@@ -215,6 +215,25 @@ private:
     int straightFrom_ = std::numeric_limits<int>::max();  // the first bar of straight steps
 };
 
+// SUM over a window of 0, a running total from the first valid bar, stepped through its
+// entries slot by slot (bars after the first valid one: each total is the one before plus
+// the input, as the node's own step takes it).
+class RunningTotal : public WindowRun<CSumExpr> {
+public:
+    static bool ready(CSumExpr& node, int from, int count) {
+        return WindowRun<CSumExpr>::ready(node, from, count) && node.windowLength == 0;
+    }
+    VELMOR_FUSED_INLINE RunningTotal(CSumExpr& node, int from, int count) : WindowRun<CSumExpr>(node, from, count) {}
+    // The bar's entry, from which the entries up to the ring's end follow one another.
+    VELMOR_FUSED_INLINE RANGEBUF* at(int bar) const { return data_ + (bar & kMask); }
+    // The total at the bar whose entry is `entry`, for the input x.
+    VELMOR_FUSED_INLINE double step(RANGEBUF* entry, double x) {
+        entry->value = x;
+        prev_ = entry->result = prev_ + x;
+        return prev_;
+    }
+};
+
 // EMA's and EXPMEMA's windows: a settled bar's step, prev + (x - prev) * alpha, taken here
 // straight; the warm-up (and an EMA switched off) through the node's own step.
 template <typename Node>
