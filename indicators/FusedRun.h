@@ -99,6 +99,8 @@ public:
     static bool ready(Node& node, int from, int count) {
         return node.entries.mask == kMask && node.canRunDirect(from, count);
     }
+    // The bar's entry, from which the entries up to the ring's end follow one another.
+    VELMOR_FUSED_INLINE RANGEBUF* at(int bar) const { return data_ + (bar & kMask); }
 
 protected:
     VELMOR_FUSED_INLINE WindowRun(Node& node, int from, int count) : node_(node) {
@@ -144,9 +146,7 @@ public:
         : Window(node, from, count) {
         straightFrom_ = length_ > 1 ? first + length_ : std::numeric_limits<int>::max();
     }
-    // The bar's entry, from which the entries up to the ring's end follow one another; and
-    // how many bars back the input that leaves a bar's window was stored.
-    VELMOR_FUSED_INLINE RANGEBUF* at(int bar) const { return data_ + (bar & kMask); }
+    // How many bars back the input that leaves a bar's window was stored.
     int leavingBack() const { return length_ > 0 ? length_ : 0; }
     // operator() at the bar whose entry is `entry`, given the input stored leavingBack() bars
     // before (for a window told the first valid bar).
@@ -224,8 +224,6 @@ public:
         return WindowRun<CSumExpr>::ready(node, from, count) && node.windowLength == 0;
     }
     VELMOR_FUSED_INLINE RunningTotal(CSumExpr& node, int from, int count) : WindowRun<CSumExpr>(node, from, count) {}
-    // The bar's entry, from which the entries up to the ring's end follow one another.
-    VELMOR_FUSED_INLINE RANGEBUF* at(int bar) const { return data_ + (bar & kMask); }
     // The total at the bar whose entry is `entry`, for the input x.
     VELMOR_FUSED_INLINE double step(RANGEBUF* entry, double x) {
         entry->value = x;
@@ -245,14 +243,15 @@ class SmoothingWindow : public WindowRun<Node> {
 public:
     VELMOR_FUSED_INLINE SmoothingWindow(Node& node, int from, int count)
         : WindowRun<Node>(node, from, count), length_(node.windowLength), alpha_(node.alpha) {}
-    VELMOR_FUSED_INLINE double operator()(int bar, double x, int first) {
-        RANGEBUF& entry = data_[bar & kMask];
-        entry.value = x;
+    VELMOR_FUSED_INLINE double operator()(int bar, double x, int first) { return step(this->at(bar), bar, x, first); }
+    // The same at the bar whose entry is `entry`.
+    VELMOR_FUSED_INLINE double step(RANGEBUF* entry, int bar, double x, int first) {
+        entry->value = x;
         if (settled(bar, first))
             prev_ = prev_ + (x - prev_) * alpha_;
         else
             prev_ = node_.Node::step(bar, x, first, prev_, CRangeExpr::RingInputs{data_, kMask});
-        entry.result = prev_;
+        entry->result = prev_;
         return prev_;
     }
 
