@@ -151,8 +151,23 @@ public:
     // operator() at the bar whose entry is `entry`, given the input stored leavingBack() bars
     // before (for a window told the first valid bar).
     VELMOR_FUSED_INLINE double step(RANGEBUF* entry, double leaving, int bar, double x, int first) {
+        if (bar >= straightFrom_) return stepFull(entry, leaving, bar, x, first);
         entry->value = x;
-        if (x != last_ && bar >= straightFrom_)
+        prev_ = node_.CMaExpr::step(bar, x, first, prev_, CRangeExpr::RingInputs{data_, kMask});
+        last_ = x;
+        entry->result = prev_;
+        return prev_;
+    }
+    // Of the bars [start, start + n), how many come before the first whose window is full and
+    // longer than one bar (from which on stepFull() may be called instead of step()).
+    int beforeFull(int start, int n) const {
+        return straightFrom_ - start >= n ? n : std::max(0, straightFrom_ - start);
+    }
+    // step() at a bar whose window is full and longer than one bar: straight unless the
+    // input repeats the bar before's. A loop over such bars checks nothing else per bar.
+    VELMOR_FUSED_INLINE double stepFull(RANGEBUF* entry, double leaving, int bar, double x, int first) {
+        entry->value = x;
+        if (x != last_)
             prev_ = prev_ + (x - leaving) / length_;
         else
             prev_ = node_.CMaExpr::step(bar, x, first, prev_, CRangeExpr::RingInputs{data_, kMask});
@@ -428,13 +443,20 @@ bool closeChangeRun(const StandardEvaluationContext& context, CAssignExpr& close
         ASSIGNBUF *c = close.at(start), *r = shifted.at(start), *v = changes.at(start), *a = average.at(start);
         RANGEBUF* entry = mean.at(start);
         const RANGEBUF* leaving = mean.at(start - back);
-        for (int i = 0; i < n; ++i) {
-            const double x = bar[i].close, y = reference[i].close;
-            c[i].value = x;
-            r[i].value = y;
-            const double value = v[i].value = change(x, y);
-            a[i].value = mean.step(entry + i, leaving[i].value, start + i, value, first);
-        }
+        // The bars before the mean's window is full, then the rest, whose steps check
+        // nothing but a repeated input.
+        auto steps = [&](int begin, int end, auto average) {
+            for (int i = begin; i < end; ++i) {
+                const double x = bar[i].close, y = reference[i].close;
+                c[i].value = x;
+                r[i].value = y;
+                const double value = v[i].value = change(x, y);
+                a[i].value = average(entry + i, leaving[i].value, start + i, value);
+            }
+        };
+        const int head = mean.beforeFull(start, n);
+        steps(0, head, [&](RANGEBUF* e, double gone, int b, double x) { return mean.step(e, gone, b, x, first); });
+        steps(head, n, [&](RANGEBUF* e, double gone, int b, double x) { return mean.stepFull(e, gone, b, x, first); });
     });
     return true;
 }

@@ -70,15 +70,22 @@ bool COBVIndicator::computeFusedRun(int from, int count) {
         RANGEBUF* t = total.at(start);
         RANGEBUF* entry = mean.at(start);
         const RANGEBUF* leaving = mean.at(start - back);
-        for (int i = 0; i < n; ++i) {
-            const double x = bar[i].close, y = reference[i].close, w = bar[i].volume;
-            c[i].value = x;
-            r[i].value = y;
-            v[i].value = w;
-            const double va = s[i].value = x > y ? w : -w;
-            const double obv = o[i].value = total.step(t + i, x == y ? 0.0 : va);
-            a[i].value = mean.step(entry + i, leaving[i].value, start + i, obv, first);
-        }
+        // The bars before the mean's window is full, then the rest, whose steps check
+        // nothing but a repeated input.
+        auto steps = [&](int begin, int end, auto average) {
+            for (int i = begin; i < end; ++i) {
+                const double x = bar[i].close, y = reference[i].close, w = bar[i].volume;
+                c[i].value = x;
+                r[i].value = y;
+                v[i].value = w;
+                const double va = s[i].value = x > y ? w : -w;
+                const double obv = o[i].value = total.step(t + i, x == y ? 0.0 : va);
+                a[i].value = average(entry + i, leaving[i].value, start + i, obv);
+            }
+        };
+        const int head = mean.beforeFull(start, n);
+        steps(0, head, [&](RANGEBUF* e, double gone, int b, double x) { return mean.step(e, gone, b, x, first); });
+        steps(head, n, [&](RANGEBUF* e, double gone, int b, double x) { return mean.stepFull(e, gone, b, x, first); });
     });
     return true;
 }
