@@ -82,7 +82,9 @@ bool CDMIIndicator::computeFusedRun(int from, int count) {
         mdiSeries(*mdi_, from, count), adxSeries(*adx_, from, count), adxrSeries(*adxr_, from, count);
     Smoothed trueRange(*trueRange_, from, count), plusMove(*plusMove_, from, count),
         minusMove(*minusMove_, from, count), directional(*directional_, from, count), rating(*rating_, from, count);
-    SpanScratch::Frame ranges, plus, minus, pdis, mdis;
+    // Plain arrays, not scratch frames: an update of a bar or two pays nothing to take them.
+    double ranges[SpanScratch::kBars], plus[SpanScratch::kBars], minus[SpanScratch::kBars], pdis[SpanScratch::kBars],
+        mdis[SpanScratch::kBars];
     auto larger = [](double a, double b) { return a > b ? a : b; };
     forEachUnwrapped(from, count, {0, -sc, -sh, -sl}, [&](int k, int n) {
         const int start = from + k;
@@ -105,14 +107,19 @@ bool CDMIIndicator::computeFusedRun(int from, int count) {
     });
     // PDI and MDI, then the directional index's input, |MDI - PDI| / (MDI + PDI) * 100
     // (the moves' frames hold its numerators and denominators).
-    FusedKernels::ratios(plus.data(), ranges.data(), count, pdis.data());
-    FusedKernels::ratios(minus.data(), ranges.data(), count, mdis.data());
+    // A run shorter than the kernel's lanes (an update's bar or two) divides here, inline.
+    auto ratios = [count](const double* a, const double* b, double* out) {
+        if (count >= FusedKernels::kLanes) return FusedKernels::ratios(a, b, count, out);
+        for (int k = 0; k < count; ++k) out[k] = divide(a[k], b[k]);
+    };
+    ratios(plus, ranges, pdis);
+    ratios(minus, ranges, mdis);
     for (int k = 0; k < count; ++k) {
         const double pdi = pdis[k] = pdis[k] * 100, mdi = mdis[k] = mdis[k] * 100;
         plus[k] = std::fabs(mdi - pdi);
         minus[k] = mdi + pdi;
     }
-    FusedKernels::ratios(plus.data(), minus.data(), count, ranges.data());
+    ratios(plus, minus, ranges);
     forEachUnwrapped(from, count, {0}, [&](int k, int n) {
         const int start = from + k;
         ASSIGNBUF *pdiOut = pdiSeries.at(start), *mdiOut = mdiSeries.at(start), *adxOut = adxSeries.at(start),
