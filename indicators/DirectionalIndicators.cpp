@@ -105,9 +105,9 @@ bool CDMIIndicator::computeFusedRun(int from, int count) {
             minus[k + i] = dmms[i].value = minusMove.step(mm + i, bar, ld > 0 && ld > hd ? ld : 0.0, first);
         }
     });
-    // PDI and MDI, then the directional index's input, |MDI - PDI| / (MDI + PDI) * 100
-    // (the moves' frames hold its numerators and denominators).
-    // A run shorter than the kernel's lanes (an update's bar or two) divides here, inline.
+    // PDI and MDI, then the directional index's input, |MDI - PDI| / (MDI + PDI) * 100 (the
+    // moves' arrays take its numerators and denominators, the ranges' its quotients). A run
+    // shorter than the kernel's lanes (an update's bar or two) divides here, inline.
     auto ratios = [count](const double* a, const double* b, double* out) {
         if (count >= FusedKernels::kLanes) return FusedKernels::ratios(a, b, count, out);
         for (int k = 0; k < count; ++k) out[k] = divide(a[k], b[k]);

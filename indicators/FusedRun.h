@@ -445,13 +445,13 @@ bool closeChangeRun(const StandardEvaluationContext& context, CAssignExpr& close
         const RANGEBUF* leaving = mean.at(start - back);
         // The bars before the mean's window is full, then the rest, whose steps check
         // nothing but a repeated input.
-        auto steps = [&](int begin, int end, auto average) {
+        auto steps = [&](int begin, int end, auto meanStep) {
             for (int i = begin; i < end; ++i) {
                 const double x = bar[i].close, y = reference[i].close;
                 c[i].value = x;
                 r[i].value = y;
                 const double value = v[i].value = change(x, y);
-                a[i].value = average(entry + i, leaving[i].value, start + i, value);
+                a[i].value = meanStep(entry + i, leaving[i].value, start + i, value);
             }
         };
         const int head = mean.beforeFull(start, n);

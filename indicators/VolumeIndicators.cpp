@@ -72,7 +72,7 @@ bool COBVIndicator::computeFusedRun(int from, int count) {
         const RANGEBUF* leaving = mean.at(start - back);
         // The bars before the mean's window is full, then the rest, whose steps check
         // nothing but a repeated input.
-        auto steps = [&](int begin, int end, auto average) {
+        auto steps = [&](int begin, int end, auto meanStep) {
             for (int i = begin; i < end; ++i) {
                 const double x = bar[i].close, y = reference[i].close, w = bar[i].volume;
                 c[i].value = x;
@@ -80,7 +80,7 @@ bool COBVIndicator::computeFusedRun(int from, int count) {
                 v[i].value = w;
                 const double va = s[i].value = x > y ? w : -w;
                 const double obv = o[i].value = total.step(t + i, x == y ? 0.0 : va);
-                a[i].value = average(entry + i, leaving[i].value, start + i, obv);
+                a[i].value = meanStep(entry + i, leaving[i].value, start + i, obv);
             }
         };
         const int head = mean.beforeFull(start, n);
