@@ -4,7 +4,9 @@
 // CCI, WR, ROC, TRIX, OBV, SAR, DMI, MTM), ours and TA-Lib's C core over the same bars in the
 // same run, all 13 together and one by one: the full evaluation beside TA-Lib's full
 // computation, and our update of a live bar (rewritten or appended) beside TA-Lib asked for the
-// newest bar only; the ratios per indicator and in total are printed at the end.
+// newest bar only; the ratios per indicator and in total are printed at the end. TA-Lib's
+// full computation is also timed with its input columns copied out of the K-line ring that
+// ours reads, as a program holding its bars there would have to give them to it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -198,7 +200,28 @@ void oneAppend(benchmark::State& state, const char* name) {
 struct TALibInput {
     Bars b = walk(kBars);
     std::vector<double> out1 = std::vector<double>(kBars), out2 = out1, out3 = out1;
+    // The same bars as the K-line ring the engine reads.
+    std::shared_ptr<OHLCDataBuffer> ring = series(b);
 };
+
+// The price columns a TA-Lib call reads.
+enum Columns : unsigned { kClose = 1, kHigh = 2, kLow = 4, kVolume = 8 };
+
+// TA-Lib takes its inputs as arrays of each price; the engine reads the program's K-line
+// ring (bars of 104 bytes, every cache line of which a pass over one price touches). Copies
+// the columns out of the ring, as a program that holds its bars there pays before each call.
+void columnsFromRing(TALibInput& t, unsigned columns) {
+    const OHLCDataBuffer& ring = *t.ring;
+    const OHLCDataItem* data = ring.data.data();
+    const int oldest = ring.oldest(), mask = ring.mask;
+    auto copy = [&](double OHLCDataItem::*field, std::vector<double>& out) {
+        for (int i = 0; i < kBars; ++i) out[static_cast<size_t>(i)] = data[(oldest + i) & mask].*field;
+    };
+    if (columns & kClose) copy(&OHLCDataItem::close, t.b.close);
+    if (columns & kHigh) copy(&OHLCDataItem::high, t.b.high);
+    if (columns & kLow) copy(&OHLCDataItem::low, t.b.low);
+    if (columns & kVolume) copy(&OHLCDataItem::volume, t.b.volume);
+}
 
 using TALibCall = void (*)(TALibInput&, int from);
 
@@ -268,6 +291,9 @@ void taMTM(TALibInput& t, int from) {
 const TALibCall kTALib13[] = {taMA, taEMA, taBOLL, taMACD, taRSI, taCCI, taWR,
                               taROC, taTRIX, taOBV, taSAR, taDMI, taMTM};
 static_assert(std::size(kTALib13) == std::size(kShared13), "one TA-Lib call per shared indicator");
+const unsigned kColumns13[] = {kClose, kClose, kClose, kClose, kClose, kHigh | kLow | kClose, kHigh | kLow | kClose,
+                               kClose, kClose, kClose | kVolume, kHigh | kLow, kHigh | kLow | kClose, kClose};
+static_assert(std::size(kColumns13) == std::size(kShared13), "the columns of each TA-Lib call");
 
 void talibCalls(benchmark::State& state, const TALibCall* calls, size_t n, int from) {
     TA_Initialize();
@@ -279,6 +305,17 @@ void talibCalls(benchmark::State& state, const TALibCall* calls, size_t n, int f
     }
 }
 void talibOne(benchmark::State& state, TALibCall call) { talibCalls(state, &call, 1, 0); }
+// The same full computation with its input columns copied out of the K-line ring first.
+void talibFromRing(benchmark::State& state, size_t indicator) {
+    TA_Initialize();
+    TALibInput input;
+    for (auto _ : state) {
+        columnsFromRing(input, kColumns13[indicator]);
+        kTALib13[indicator](input, 0);
+        benchmark::DoNotOptimize(input.out1.data());
+        benchmark::ClobberMemory();
+    }
+}
 void talibNewest(benchmark::State& state, TALibCall call) { talibCalls(state, &call, 1, kLast); }
 
 // All 13 best calls, as a new bar costs TA-Lib; and asked for the newest bar only.
@@ -289,8 +326,8 @@ BENCHMARK(BM_TALib13Newest)->Unit(benchmark::kMicrosecond);
 #endif
 
 // Ours and TA-Lib's per indicator, registered side by side: the full evaluation "Ours/MACD"
-// beside "TALib/MACD"; the updates "OursRewrite/MACD" and "OursAppend/MACD" beside
-// "TALibNewest/MACD".
+// beside "TALib/MACD" and "TALibRing/MACD"; the updates "OursRewrite/MACD" and
+// "OursAppend/MACD" beside "TALibNewest/MACD".
 void registerPairs() {
     for (size_t i = 0; i < sizeof(kShared13) / sizeof(kShared13[0]); ++i) {
         const char* name = kShared13[i];
@@ -304,6 +341,8 @@ void registerPairs() {
         benchmark::RegisterBenchmark((std::string("TALib/") + name).c_str(), talibOne, kTALib13[i])
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark((std::string("TALibNewest/") + name).c_str(), talibNewest, kTALib13[i])
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((std::string("TALibRing/") + name).c_str(), talibFromRing, i)
             ->Unit(benchmark::kMicrosecond);
 #endif
     }
@@ -347,27 +386,36 @@ public:
         }
         // Full evaluation (a reload, or TA-Lib's only way to a correct new bar), then the update
         // of a live bar beside TA-Lib asked for the newest bar only.
-        std::printf("\n%-10s %9s %9s %6s   %9s %9s %9s %7s %7s\n", "indicator", "ours us", "TA-Lib us", "ratio",
-                    "rewrite", "append", "TA newest", "rw/TA", "ap/TA");
-        double ours = 0, theirs = 0, rewrite = 0, append = 0, newest = 0, worst = 0;
+        // "TA ring": TA-Lib's full computation with its input columns copied out of the K-line
+        // ring the engine reads (TA-Lib's own columns are made once, outside its timing).
+        std::printf("\n%-10s %9s %9s %6s   %9s %6s   %9s %9s %9s %7s %7s\n", "indicator", "ours us", "TA-Lib us",
+                    "ratio", "TA ring", "ratio", "rewrite", "append", "TA newest", "rw/TA", "ap/TA");
+        double ours = 0, theirs = 0, ring = 0, rewrite = 0, append = 0, newest = 0, worst = 0, worstRing = 0;
         for (const char* name : kShared13) {
-            const double a = t(std::string("Ours/") + name), b = t(std::string("TALib/") + name);
+            const double a = t(std::string("Ours/") + name), b = t(std::string("TALib/") + name),
+                         g = t(std::string("TALibRing/") + name);
             const double rw = t(std::string("OursRewrite/") + name), ap = t(std::string("OursAppend/") + name),
                          n = t(std::string("TALibNewest/") + name);
             ours += a;
             theirs += b;
+            ring += g;
             rewrite += rw;
             append += ap;
             newest += n;
             worst = std::max(worst, a / b);
-            std::printf("%-10s %9.2f %9.2f %6.2f%s  %9.3f %9.3f %9.3f %7.2f %7.2f\n", name, a, b, a / b,
-                        a / b > 1.2 ? "!" : " ", rw, ap, n, rw / n, ap / n);
+            worstRing = std::max(worstRing, a / g);
+            std::printf("%-10s %9.2f %9.2f %6.2f%s  %9.2f %6.2f%s  %9.3f %9.3f %9.3f %7.2f %7.2f\n", name, a, b, a / b,
+                        a / b > 1.2 ? "!" : " ", g, a / g, a / g > 1.2 ? "!" : " ", rw, ap, n, rw / n, ap / n);
         }
-        std::printf("%-10s %9.2f %9.2f %6.2f   %9.3f %9.3f %9.3f %7.2f %7.2f  (sums of the rows above)\n", "total",
-                    ours, theirs, ours / theirs, rewrite, append, newest, rewrite / newest, append / newest);
+        std::printf("%-10s %9.2f %9.2f %6.2f   %9.2f %6.2f   %9.3f %9.3f %9.3f %7.2f %7.2f  (sums of the rows above)\n",
+                    "total", ours, theirs, ours / theirs, ring, ours / ring, rewrite, append, newest, rewrite / newest,
+                    append / newest);
         std::printf("\nFull evaluation, the 13 one by one: %.2fx TA-Lib in total (goal <= 0.75), worst %.2fx"
                     " (goal: none above 1.2, marked !)\n",
                     ours / theirs, worst);
+        std::printf("The same against TA-Lib with its columns copied out of the K-line ring: %.2fx in total,"
+                    " worst %.2fx\n",
+                    ours / ring, worstRing);
         std::printf("The 13 together, full evaluation / TA-Lib's full computation: %.2f\n",
                     t("BM_Shared13FromScratch") / talib);
         std::printf("The 13 together, one update / TA-Lib asked for the newest bar: rewrite %.2fx, append %.2fx"

@@ -22,57 +22,23 @@ void CSarExpr::evaluateSpan(int from, int count, double* out) {
     const EvaluationContext& context = evaluationContext();
     context.getPrices(PriceField::High, from, count, highs.data());
     context.getPrices(PriceField::Low, from, count, lows.data());
-    readParameters();
     const int first = context.firstValidBar;
-    if (first == -1 || from <= first || !entries.holds(from - 1)) {
+    if (!canStepRun(from, count, first)) {
         for (int k = 0; k < count; ++k) out[k] = compute(from + k, highs[k], lows[k]);
         return;
     }
-    // The same rules as compute(), with the previous bar's entry carried from bar to bar.
-    holdRun(entries, from, count);
-    SARBUF* ring = entries.data.data();
-    const int mask = entries.mask;
-    SARBUF p = ring[(from - 1) & mask];
     // A reversal looks back over the highs or lows of the last bars, those before the run
     // through the context (which throws for a bar it does not hold).
-    auto highAt = [&](int bar) { return bar >= from ? highs[bar - from] : context.getHigh(bar); };
-    auto lowAt = [&](int bar) { return bar >= from ? lows[bar - from] : context.getLow(bar); };
-    for (int k = 0; k < count; ++k) {
-        const int bar = from + k;
-        const double h = highs[k], l = lows[k];
-        double sar = p.sar + p.factor * (p.extreme - p.sar);
-        const int windowStart = std::max(first, bar - lookback + 1);
-        SARBUF e = p;
-        if (p.rising) {
-            if (h > p.extreme) {
-                e.extreme = h;
-                e.factor = std::min(p.factor + step, maxStep);
-            }
-            if (l < sar) {
-                e.rising = 0;
-                sar = h;
-                for (int j = windowStart; j < bar; ++j) sar = std::max(sar, highAt(j));
-                e.extreme = l;
-                e.factor = initialStep;
-            }
-        } else {
-            if (l < p.extreme) {
-                e.extreme = l;
-                e.factor = std::min(p.factor + step, maxStep);
-            }
-            if (h > sar) {
-                e.rising = 1;
-                sar = l;
-                for (int j = windowStart; j < bar; ++j) sar = std::min(sar, lowAt(j));
-                e.extreme = h;
-                e.factor = initialStep;
-            }
-        }
-        e.sar = sar;
-        ring[bar & mask] = e;
-        p = e;
-        out[k] = sar;
-    }
+    struct SpanPrices {
+        const EvaluationContext& context;
+        const double* highs;
+        const double* lows;
+        int from;
+        double high(int bar) const { return bar >= from ? highs[bar - from] : context.getHigh(bar); }
+        double low(int bar) const { return bar >= from ? lows[bar - from] : context.getLow(bar); }
+    };
+    stepRun(from, count, first, SpanPrices{context, highs.data(), lows.data(), from},
+            [out, from](int bar, double sar) { out[bar - from] = sar; });
 }
 
 void CSarExpr::readParameters() {

@@ -60,6 +60,10 @@ CDMIIndicator::CDMIIndicator(const std::string& key) : Indicator(key) {
     IndicatorManager::applyParameters(this);
 }
 
+// In three passes: the ranges and moves with their three averages, bar after bar; the
+// directional indicators' quotients for the whole run at once (none waits for the bar
+// before); then the two averages of the directional index. The averages keep their own
+// state, so taking them in that order leaves what taking them bar by bar leaves.
 bool CDMIIndicator::computeFusedRun(int from, int count) {
     using namespace FusedRun;
     using Smoothed = Window<CExpmemaExpr>;
@@ -67,10 +71,10 @@ bool CDMIIndicator::computeFusedRun(int from, int count) {
     const int sc = shiftClose_->shift, sh = shiftHigh_->shift, sl = shiftLow_->shift;
     const int reach = std::max({sc, sh, sl});
     Prices bars;
-    if (first < 0 || from <= first || std::min({sc, sh, sl}) < 0 || !bars.hold(context, from - reach, count + reach) ||
-        !Smoothed::ready(*trueRange_, from, count) || !Smoothed::ready(*plusMove_, from, count) ||
-        !Smoothed::ready(*minusMove_, from, count) || !Smoothed::ready(*directional_, from, count) ||
-        !Smoothed::ready(*rating_, from, count))
+    if (first < 0 || from <= first || count > SpanScratch::kBars || std::min({sc, sh, sl}) < 0 ||
+        !bars.hold(context, from - reach, count + reach) || !Smoothed::ready(*trueRange_, from, count) ||
+        !Smoothed::ready(*plusMove_, from, count) || !Smoothed::ready(*minusMove_, from, count) ||
+        !Smoothed::ready(*directional_, from, count) || !Smoothed::ready(*rating_, from, count))
         return false;
     const Cache refClose1(*refClose1_, from, count), refHigh1(*refHigh1_, from, count), refLow1(*refLow1_, from, count),
         mtrSeries(*mtr_, from, count), hdSeries(*hd_, from, count), ldSeries(*ld_, from, count),
@@ -78,29 +82,57 @@ bool CDMIIndicator::computeFusedRun(int from, int count) {
         mdiSeries(*mdi_, from, count), adxSeries(*adx_, from, count), adxrSeries(*adxr_, from, count);
     Smoothed trueRange(*trueRange_, from, count), plusMove(*plusMove_, from, count),
         minusMove(*minusMove_, from, count), directional(*directional_, from, count), rating(*rating_, from, count);
+    // Plain arrays, not scratch frames: an update of a bar or two pays nothing to take them.
+    double ranges[SpanScratch::kBars], plus[SpanScratch::kBars], minus[SpanScratch::kBars], pdis[SpanScratch::kBars],
+        mdis[SpanScratch::kBars];
     auto larger = [](double a, double b) { return a > b ? a : b; };
-    for (int bar = from; bar < from + count; ++bar) {
-        const OHLCDataItem& b = bars[bar];
-        const double rc = bars[bar - sc].close, rh = bars[bar - sh].high, rl = bars[bar - sl].low;
-        refClose1.set(bar, rc);
-        refHigh1.set(bar, rh);
-        refLow1.set(bar, rl);
-        const double mtr = trueRange(bar, larger(larger(b.high - b.low, std::fabs(b.high - rc)), std::fabs(rc - b.low)), first);
-        mtrSeries.set(bar, mtr);
-        const double hd = b.high - rh, ld = rl - b.low;
-        hdSeries.set(bar, hd);
-        ldSeries.set(bar, ld);
-        const double dmp = plusMove(bar, hd > 0 && hd > ld ? hd : 0.0, first);
-        const double dmm = minusMove(bar, ld > 0 && ld > hd ? ld : 0.0, first);
-        dmpSeries.set(bar, dmp);
-        dmmSeries.set(bar, dmm);
-        const double pdi = divide(dmp, mtr) * 100, mdi = divide(dmm, mtr) * 100;
-        pdiSeries.set(bar, pdi);
-        mdiSeries.set(bar, mdi);
-        const double adx = directional(bar, divide(std::fabs(mdi - pdi), mdi + pdi) * 100, first);
-        adxSeries.set(bar, adx);
-        adxrSeries.set(bar, rating(bar, adx, first));
+    forEachUnwrapped(from, count, {0, -sc, -sh, -sl}, [&](int k, int n) {
+        const int start = from + k;
+        const OHLCDataItem *b = bars.at(start), *pc = bars.at(start - sc), *ph = bars.at(start - sh),
+                           *pl = bars.at(start - sl);
+        ASSIGNBUF *rcs = refClose1.at(start), *rhs = refHigh1.at(start), *rls = refLow1.at(start),
+                  *mtrs = mtrSeries.at(start), *hds = hdSeries.at(start), *lds = ldSeries.at(start),
+                  *dmps = dmpSeries.at(start), *dmms = dmmSeries.at(start);
+        RANGEBUF *tr = trueRange.at(start), *pm = plusMove.at(start), *mm = minusMove.at(start);
+        for (int i = 0; i < n; ++i) {
+            const int bar = start + i;
+            const double high = b[i].high, low = b[i].low;
+            const double rc = rcs[i].value = pc[i].close, rh = rhs[i].value = ph[i].high, rl = rls[i].value = pl[i].low;
+            ranges[k + i] = mtrs[i].value =
+                trueRange.step(tr + i, bar, larger(larger(high - low, std::fabs(high - rc)), std::fabs(rc - low)), first);
+            const double hd = hds[i].value = high - rh, ld = lds[i].value = rl - low;
+            plus[k + i] = dmps[i].value = plusMove.step(pm + i, bar, hd > 0 && hd > ld ? hd : 0.0, first);
+            minus[k + i] = dmms[i].value = minusMove.step(mm + i, bar, ld > 0 && ld > hd ? ld : 0.0, first);
+        }
+    });
+    // PDI and MDI, then the directional index's input, |MDI - PDI| / (MDI + PDI) * 100 (the
+    // moves' arrays take its numerators and denominators, the ranges' its quotients). A run
+    // shorter than the kernel's lanes (an update's bar or two) divides here, inline.
+    auto ratios = [count](const double* a, const double* b, double* out) {
+        if (count >= FusedKernels::kLanes) return FusedKernels::ratios(a, b, count, out);
+        for (int k = 0; k < count; ++k) out[k] = divide(a[k], b[k]);
+    };
+    ratios(plus, ranges, pdis);
+    ratios(minus, ranges, mdis);
+    for (int k = 0; k < count; ++k) {
+        const double pdi = pdis[k] = pdis[k] * 100, mdi = mdis[k] = mdis[k] * 100;
+        plus[k] = std::fabs(mdi - pdi);
+        minus[k] = mdi + pdi;
     }
+    ratios(plus, minus, ranges);
+    forEachUnwrapped(from, count, {0}, [&](int k, int n) {
+        const int start = from + k;
+        ASSIGNBUF *pdiOut = pdiSeries.at(start), *mdiOut = mdiSeries.at(start), *adxOut = adxSeries.at(start),
+                  *adxrOut = adxrSeries.at(start);
+        RANGEBUF *d = directional.at(start), *r = rating.at(start);
+        for (int i = 0; i < n; ++i) {
+            const int bar = start + i;
+            pdiOut[i].value = pdis[k + i];
+            mdiOut[i].value = mdis[k + i];
+            const double adx = adxOut[i].value = directional.step(d + i, bar, ranges[k + i] * 100, first);
+            adxrOut[i].value = rating.step(r + i, bar, adx, first);
+        }
+    });
     return true;
 }
 std::wstring CDMIIndicator::getName() const { return L"DMI"; }

@@ -99,6 +99,8 @@ public:
     static bool ready(Node& node, int from, int count) {
         return node.entries.mask == kMask && node.canRunDirect(from, count);
     }
+    // The bar's entry, from which the entries up to the ring's end follow one another.
+    VELMOR_FUSED_INLINE RANGEBUF* at(int bar) const { return data_ + (bar & kMask); }
 
 protected:
     VELMOR_FUSED_INLINE WindowRun(Node& node, int from, int count) : node_(node) {
@@ -144,15 +146,28 @@ public:
         : Window(node, from, count) {
         straightFrom_ = length_ > 1 ? first + length_ : std::numeric_limits<int>::max();
     }
-    // The bar's entry, from which the entries up to the ring's end follow one another; and
-    // how many bars back the input that leaves a bar's window was stored.
-    VELMOR_FUSED_INLINE RANGEBUF* at(int bar) const { return data_ + (bar & kMask); }
+    // How many bars back the input that leaves a bar's window was stored.
     int leavingBack() const { return length_ > 0 ? length_ : 0; }
     // operator() at the bar whose entry is `entry`, given the input stored leavingBack() bars
     // before (for a window told the first valid bar).
     VELMOR_FUSED_INLINE double step(RANGEBUF* entry, double leaving, int bar, double x, int first) {
+        if (bar >= straightFrom_) return stepFull(entry, leaving, bar, x, first);
         entry->value = x;
-        if (x != last_ && bar >= straightFrom_)
+        prev_ = node_.CMaExpr::step(bar, x, first, prev_, CRangeExpr::RingInputs{data_, kMask});
+        last_ = x;
+        entry->result = prev_;
+        return prev_;
+    }
+    // Of the bars [start, start + n), how many come before the first whose window is full and
+    // longer than one bar (from which on stepFull() may be called instead of step()).
+    int beforeFull(int start, int n) const {
+        return straightFrom_ - start >= n ? n : std::max(0, straightFrom_ - start);
+    }
+    // step() at a bar whose window is full and longer than one bar: straight unless the
+    // input repeats the bar before's. A loop over such bars checks nothing else per bar.
+    VELMOR_FUSED_INLINE double stepFull(RANGEBUF* entry, double leaving, int bar, double x, int first) {
+        entry->value = x;
+        if (x != last_)
             prev_ = prev_ + (x - leaving) / length_;
         else
             prev_ = node_.CMaExpr::step(bar, x, first, prev_, CRangeExpr::RingInputs{data_, kMask});
@@ -215,6 +230,23 @@ private:
     int straightFrom_ = std::numeric_limits<int>::max();  // the first bar of straight steps
 };
 
+// SUM over a window of 0, a running total from the first valid bar, stepped through its
+// entries slot by slot (bars after the first valid one: each total is the one before plus
+// the input, as the node's own step takes it).
+class RunningTotal : public WindowRun<CSumExpr> {
+public:
+    static bool ready(CSumExpr& node, int from, int count) {
+        return WindowRun<CSumExpr>::ready(node, from, count) && node.windowLength == 0;
+    }
+    VELMOR_FUSED_INLINE RunningTotal(CSumExpr& node, int from, int count) : WindowRun<CSumExpr>(node, from, count) {}
+    // The total at the bar whose entry is `entry`, for the input x.
+    VELMOR_FUSED_INLINE double step(RANGEBUF* entry, double x) {
+        entry->value = x;
+        prev_ = entry->result = prev_ + x;
+        return prev_;
+    }
+};
+
 // EMA's and EXPMEMA's windows: a settled bar's step, prev + (x - prev) * alpha, taken here
 // straight; the warm-up (and an EMA switched off) through the node's own step.
 template <typename Node>
@@ -226,14 +258,15 @@ class SmoothingWindow : public WindowRun<Node> {
 public:
     VELMOR_FUSED_INLINE SmoothingWindow(Node& node, int from, int count)
         : WindowRun<Node>(node, from, count), length_(node.windowLength), alpha_(node.alpha) {}
-    VELMOR_FUSED_INLINE double operator()(int bar, double x, int first) {
-        RANGEBUF& entry = data_[bar & kMask];
-        entry.value = x;
+    VELMOR_FUSED_INLINE double operator()(int bar, double x, int first) { return step(this->at(bar), bar, x, first); }
+    // The same at the bar whose entry is `entry`.
+    VELMOR_FUSED_INLINE double step(RANGEBUF* entry, int bar, double x, int first) {
+        entry->value = x;
         if (settled(bar, first))
             prev_ = prev_ + (x - prev_) * alpha_;
         else
             prev_ = node_.Node::step(bar, x, first, prev_, CRangeExpr::RingInputs{data_, kMask});
-        entry.result = prev_;
+        entry->result = prev_;
         return prev_;
     }
 
@@ -410,13 +443,20 @@ bool closeChangeRun(const StandardEvaluationContext& context, CAssignExpr& close
         ASSIGNBUF *c = close.at(start), *r = shifted.at(start), *v = changes.at(start), *a = average.at(start);
         RANGEBUF* entry = mean.at(start);
         const RANGEBUF* leaving = mean.at(start - back);
-        for (int i = 0; i < n; ++i) {
-            const double x = bar[i].close, y = reference[i].close;
-            c[i].value = x;
-            r[i].value = y;
-            const double value = v[i].value = change(x, y);
-            a[i].value = mean.step(entry + i, leaving[i].value, start + i, value, first);
-        }
+        // The bars before the mean's window is full, then the rest, whose steps check
+        // nothing but a repeated input.
+        auto steps = [&](int begin, int end, auto meanStep) {
+            for (int i = begin; i < end; ++i) {
+                const double x = bar[i].close, y = reference[i].close;
+                c[i].value = x;
+                r[i].value = y;
+                const double value = v[i].value = change(x, y);
+                a[i].value = meanStep(entry + i, leaving[i].value, start + i, value);
+            }
+        };
+        const int head = mean.beforeFull(start, n);
+        steps(0, head, [&](RANGEBUF* e, double gone, int b, double x) { return mean.step(e, gone, b, x, first); });
+        steps(head, n, [&](RANGEBUF* e, double gone, int b, double x) { return mean.stepFull(e, gone, b, x, first); });
     });
     return true;
 }

@@ -7,7 +7,12 @@
 namespace Velmor {
 namespace NData {
 
-VELMOR_DECLARE_INDICATOR(CSARIndicator);
+class CSarExpr;
+
+VELMOR_DECLARE_FUSED_INDICATOR(CSARIndicator,
+        /* The node of the fused run and its series. */
+        CAssignExpr* line_;
+        CSarExpr* sar_;);
 VELMOR_DECLARE_INDICATOR(CBBIIndicator);
 
 }  // namespace NData

@@ -47,29 +47,46 @@ COBVIndicator::COBVIndicator(const std::string& key) : Indicator(key) {
     IndicatorManager::applyParameters(this);
 }
 
+// The rings are walked in pieces that do not wrap, through pointers that step by one.
 bool COBVIndicator::computeFusedRun(int from, int count) {
     using namespace FusedRun;
     const int first = context.firstValidBar;
     const int shift = shift_->shift;
     Prices bars;
     if (first < 0 || from <= first || shift < 0 || !bars.hold(context, from - shift, count + shift) ||
-        !Window<CSumExpr>::ready(*sum_, from, count) || !Window<CMaExpr>::ready(*mean_, from, count))
+        !RunningTotal::ready(*sum_, from, count) || !Window<CMaExpr>::ready(*mean_, from, count))
         return false;
     const Cache close(*close_, from, count), previous(*previousClose_, from, count), volume(*volume_, from, count),
         signedVolume(*signedVolume_, from, count), level(*level_, from, count), average(*average_, from, count);
-    Window<CSumExpr> total(*sum_, from, count);
-    Window<CMaExpr> mean(*mean_, from, count);
-    for (int bar = from; bar < from + count; ++bar) {
-        const double c = bars[bar].close, r = bars[bar - shift].close, v = bars[bar].volume;
-        close.set(bar, c);
-        previous.set(bar, r);
-        volume.set(bar, v);
-        const double va = c > r ? v : -v;
-        signedVolume.set(bar, va);
-        const double obv = total(bar, c == r ? 0.0 : va, first);
-        level.set(bar, obv);
-        average.set(bar, mean(bar, obv, first));
-    }
+    RunningTotal total(*sum_, from, count);
+    Window<CMaExpr> mean(*mean_, from, count, first);
+    const int back = mean.leavingBack();
+    forEachUnwrapped(from, count, {0, -shift, -back}, [&](int k, int n) {
+        const int start = from + k;
+        const OHLCDataItem* bar = bars.at(start);
+        const OHLCDataItem* reference = bars.at(start - shift);
+        ASSIGNBUF *c = close.at(start), *r = previous.at(start), *v = volume.at(start), *s = signedVolume.at(start),
+                  *o = level.at(start), *a = average.at(start);
+        RANGEBUF* t = total.at(start);
+        RANGEBUF* entry = mean.at(start);
+        const RANGEBUF* leaving = mean.at(start - back);
+        // The bars before the mean's window is full, then the rest, whose steps check
+        // nothing but a repeated input.
+        auto steps = [&](int begin, int end, auto meanStep) {
+            for (int i = begin; i < end; ++i) {
+                const double x = bar[i].close, y = reference[i].close, w = bar[i].volume;
+                c[i].value = x;
+                r[i].value = y;
+                v[i].value = w;
+                const double va = s[i].value = x > y ? w : -w;
+                const double obv = o[i].value = total.step(t + i, x == y ? 0.0 : va);
+                a[i].value = meanStep(entry + i, leaving[i].value, start + i, obv);
+            }
+        };
+        const int head = mean.beforeFull(start, n);
+        steps(0, head, [&](RANGEBUF* e, double gone, int b, double x) { return mean.step(e, gone, b, x, first); });
+        steps(head, n, [&](RANGEBUF* e, double gone, int b, double x) { return mean.stepFull(e, gone, b, x, first); });
+    });
     return true;
 }
 std::wstring COBVIndicator::getName() const { return L"OBV"; }

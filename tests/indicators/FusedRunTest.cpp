@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "indicators/CSarExpr.h"
 #include "indicators/CWindowExprs.h"
 #include "indicators/DirectionalIndicators.h"
 #include "indicators/MomentumIndicators.h"
 #include "indicators/MovingAverageIndicators.h"
 #include "indicators/RateOfChangeIndicators.h"
 #include "indicators/RelativeStrengthIndicators.h"
+#include "indicators/TrendIndicators.h"
 #include "indicators/VolumeIndicators.h"
 #include "tests/indicators/TestSupport.h"
 
@@ -96,7 +98,8 @@ void expectSameRing(const Velmor::Util::SequentialBuffer<T>& fused, const Velmor
 }
 
 // What the two leave for later bars to continue from: every series' cache and every window
-// node's ring (inputs, results, and the deviations' running means), over all they hold.
+// node's ring (inputs, results, and the deviations' running means) and the SAR's trend
+// entries, over all they hold.
 void expectSameState(Indicator& fused, Indicator& general) {
     std::vector<CAssignExpr*> fusedSeries, generalSeries;
     for (int i = 0; i < fused.getAssignmentCount(); ++i) fusedSeries.push_back(fused.getAssignment(i).get());
@@ -108,6 +111,11 @@ void expectSameState(Indicator& fused, Indicator& general) {
     for (size_t i = 0; i < fusedSeries.size(); ++i) {
         const std::string name = "series " + std::to_string(i);
         expectSameRing(fusedSeries[i]->cache, generalSeries[i]->cache, name + " cache", cacheValue);
+        if (auto* sar = dynamic_cast<const CSarExpr*>(&fusedSeries[i]->formula()))
+            expectSameRing(sar->entries, dynamic_cast<const CSarExpr&>(generalSeries[i]->formula()).entries,
+                           name + " trend", [](const SARBUF& e) {
+                               return std::vector<double>{static_cast<double>(e.rising), e.sar, e.extreme, e.factor};
+                           });
         std::vector<const CRangeExpr*> a, b;
         fusedSeries[i]->formula().collectWindows(a);
         generalSeries[i]->formula().collectWindows(b);
@@ -135,7 +143,7 @@ TEST(FusedRuns, EqualTheSeriesOwnEvaluationBitForBit) {
         fusedCase<CWRIndicator>("WR"),   fusedCase<CDMIIndicator>("DMI"), fusedCase<CBOLLIndicator>("BOLL"),
         fusedCase<CMAIndicator>("MA"),   fusedCase<CEMAIndicator>("EMA"), fusedCase<CRSIIndicator>("RSI"),
         fusedCase<CMACDIndicator>("MACD"), fusedCase<CTRIXIndicator>("TRIX"),
-        fusedCase<CCCIIndicator>("CCI"),
+        fusedCase<CCCIIndicator>("CCI"), fusedCase<CSARIndicator>("SAR"),
         // MA's windows step together only once all of them lie within the run: a window of one
         // bar (its input, also right after the NaN gap), one longer than most of a run, and
         // one switched off (no bar steps together).
