@@ -318,11 +318,24 @@ TEST_F(X11Test, AWindowManagersIconifyAndRestoreReachTheLayer) {
     HWND w = make(WS_POPUP | WS_VISIBLE, 100, 100, 200, 150, 0xFF405060);
     const unsigned long xw = x11WindowOf(w);
     ASSERT_TRUE(pumpUntil([&] { return viewable(xw); }));
-    // Our own hide and show are not taken for someone else's.
+    // Our own hide and show are not taken for someone else's. The other client follows them
+    // by their events: a look at the window could still see it mapped from before the hide,
+    // and its unmap below would then meet a window that was not mapped again yet.
+    XSelectInput(inspect_, xw, StructureNotifyMask);
+    XSync(inspect_, False);
     clearReceived();
     ShowWindow(w, SW_HIDE);
     ShowWindow(w, SW_SHOWNOACTIVATE);
-    ASSERT_TRUE(pumpUntil([&] { return viewable(xw); }));
+    bool unmapped = false;
+    ASSERT_TRUE(pumpUntil([&] {
+        XEvent ev;
+        while (XCheckWindowEvent(inspect_, xw, StructureNotifyMask, &ev)) {
+            if (ev.type == UnmapNotify) unmapped = true;
+            if (ev.type == MapNotify && unmapped) return true;
+        }
+        return false;
+    }));
+    ASSERT_TRUE(viewable(xw));
     TestLoop::runUntilIdle();
     EXPECT_FALSE(IsIconic(w));
     EXPECT_TRUE(IsWindowVisible(w));
