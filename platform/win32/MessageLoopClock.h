@@ -40,6 +40,10 @@ public:
     // Moves virtual time forward by ms, firing every timer that falls due on the way in
     // time order (running the loop until idle at each step), then runs until idle.
     static int advance(uint64_t ms, int maxSteps = 100000);
+    // Waits until something is posted to the calling thread or one of its sources has
+    // events, at most `maxWaitMs` of real time even on virtual time, where nothing else
+    // ends a wait. A test waiting for another thread uses it to keep its own deadline.
+    static void waitForWork(int maxWaitMs);
     // True when the calling thread's queue has a posted message waiting.
     static bool hasPending();
     // True when WM_QUIT was retrieved by runUntilIdle/advance on this thread since the last

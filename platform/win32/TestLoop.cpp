@@ -73,6 +73,8 @@ int TestLoop::advance(uint64_t ms, int maxSteps) {
     return handled;
 }
 
+void TestLoop::waitForWork(int maxWaitMs) { detail::ThreadQueue::current().waitForWork(maxWaitMs); }
+
 bool TestLoop::hasPending() {
     detail::ThreadQueue* q = detail::ThreadQueue::currentIfAny();
     return q && q->hasPosted();

@@ -268,7 +268,7 @@ void ThreadQueue::pumpSources(bool afterWaits) {
     }
 }
 
-void ThreadQueue::waitForWork() {
+void ThreadQueue::waitForWork(int maxWaitMs) {
     if (MessageLoopClock::isVirtual() && idleHandler) {
         // A test drives the virtual clock: let it act (advance, inject input) instead of
         // blocking on a time that never comes by itself.
@@ -289,6 +289,7 @@ void ThreadQueue::waitForWork() {
             timeout = d > static_cast<uint64_t>(INT_MAX) ? INT_MAX : static_cast<int>(d);
         }
     }
+    if (maxWaitMs >= 0 && (timeout < 0 || timeout > maxWaitMs)) timeout = maxWaitMs;
     std::vector<pollfd> fds;
     fds.reserve(1 + sources_.size());
     fds.push_back(pollfd{eventFd_, POLLIN, 0});

@@ -94,8 +94,9 @@ public:
     // The thread ends: refuses every later post and drops what was posted and never
     // retrieved.
     void close();
-    // Blocks until something may be retrievable (a post, a source event, a due timer).
-    void waitForWork();
+    // Blocks until something may be retrievable (a post, a source event, a due timer), or
+    // at most `maxWaitMs` of real time when that is not negative (also on virtual time).
+    void waitForWork(int maxWaitMs = -1);
     // Pumps the sources. With `afterWaits` (a loop that waits when it finds nothing), a
     // source whose events only wait on its descriptor is pumped only when the last wait,
     // if it was a moment ago, found that descriptor readable.

@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "platform/win32/MessageLoopClock.h"
 #include "platform/win32/win32.h"
 
 namespace Velmor {
@@ -11,24 +12,21 @@ namespace Testing {
 
 void pumpUntil(const std::function<bool()>& done, int timeoutMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    // Wakes the blocking wait below now and then, so the deadline is seen even when nothing
-    // is ever posted.
-    const UINT_PTR tick = SetTimer(nullptr, 0, 50, nullptr);
-    struct KillTick {
-        UINT_PTR id;
-        ~KillTick() { KillTimer(nullptr, id); }
-    } killTick{tick};
     while (!done()) {
+        // Checked before every message, not only when the queue is empty: a loop that always
+        // has something to do would otherwise never see it.
+        if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "nothing was delivered in time";
+            return;
+        }
         MSG msg;
         if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             DispatchMessageW(&msg);
             continue;
         }
-        if (std::chrono::steady_clock::now() > deadline) {
-            ADD_FAILURE() << "nothing was delivered in time";
-            return;
-        }
-        if (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+        // A bounded wait: on virtual time no timer wakes a loop, so a wait for what never
+        // comes would block for ever.
+        Platform::TestLoop::waitForWork(50);
     }
 }
 

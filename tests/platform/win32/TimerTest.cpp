@@ -2,9 +2,14 @@
 
 #include "tests/support/LoopFixture.h"
 
+#include <gtest/gtest-spi.h>
+
+#include <chrono>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "tests/support/PumpLoop.h"
 
 using namespace Velmor::Platform;
 
@@ -144,4 +149,27 @@ TEST_F(TimerTest, TimersBelongToTheirThread) {
     EXPECT_FALSE(killedElsewhere);
     TestLoop::advance(10);
     EXPECT_EQ(g_ticks.size(), 1u);
+}
+
+// A test waiting on virtual time for another thread has nothing else to end its wait: the
+// clock never moves by itself, so a due timer never wakes it. The bounded wait ends by its
+// bound, or at once when another thread posts, and moves no clock; pumpUntil's deadline
+// rests on it.
+TEST_F(TimerTest, ABoundedWaitOnVirtualTimeEndsByItsBoundOrByAPost) {
+    make(10);
+    const auto before = std::chrono::steady_clock::now();
+    TestLoop::waitForWork(30);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(20));
+    EXPECT_EQ(MessageLoopClock::now(), start);
+    EXPECT_TRUE(g_ticks.empty());
+
+    const DWORD self = GetCurrentThreadId();
+    std::thread([self] { PostThreadMessageW(self, WM_USER + 7, 0, 0); }).join();
+    TestLoop::waitForWork(60 * 60 * 1000);
+    MSG m;
+    ASSERT_TRUE(PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_USER + 7));
+
+    EXPECT_NONFATAL_FAILURE(Velmor::Testing::pumpUntil([] { return false; }, 100), "nothing was delivered in time");
+    EXPECT_TRUE(g_ticks.empty());
 }

@@ -13,6 +13,7 @@
 
 #include "app/controls/NumericInputFilter.h"
 #include "core/StringUtil.h"
+#include "core/TaskManager.h"
 #include "model/Account2Maps.h"
 #include "model/AccountManager.h"
 #include "model/AccountSettingsManager.h"
@@ -26,6 +27,7 @@
 #include "platform/win32/MessageLoopClock.h"
 #include "platform/win32/WindowHost.h"
 #include "spot/SpotAccount.h"
+#include "spot/SpotAccountManager.h"
 #include "spot/SpotOrderEditorBase.h"
 #include "rest/requests/RequestKind.h"
 #include "tests/ui/spot/entry/EntryTestSupport.h"
@@ -64,15 +66,34 @@ protected:
     }
     // Waits until the program holds the balances the exchange holds. An order that fills
     // moves them, and a balance that moves clears the form, so typing before the news of the
-    // last fill has arrived races it.
+    // last fill has arrived races it. The program reloads them after each accepted order; the
+    // exchange's own news of a change comes on the account's push link, which this suite does
+    // not open, so where the program's reload left them behind the test asks again, as that
+    // news would.
     void catchUpWithExchange(const std::shared_ptr<NData::Account>& account) {
+        auto* spots = NData::Account2SpotAccount::getInstance();
         auto same = [&] {
-            auto spot = NData::Account2SpotAccount::getInstance()->get(account->getName());
+            auto spot = spots->get(account->getName());
             return spot && std::fabs(spot->btc.available - simBalance("100001", "available", "btc")) < 1e-8 &&
                    std::fabs(spot->cash.available - simBalance("100001", "available", "cny")) < 1e-8;
         };
-        Testing::pumpUntil(same);
-        ASSERT_TRUE(same()) << "the program's balances never caught up with the exchange's";
+        auto reloadsDone = [] { return OS::TaskManager::getInstance()->getTasks().size() == 0; };
+        Testing::pumpUntil(reloadsDone);
+        for (int asked = 0; !same() && asked < 3; ++asked) {
+            int loads = 0;
+            OS::Subscription counting = spots->replaced.subscribe(
+                [&](Util::Map<std::string, std::shared_ptr<NData::SpotAccount>>*, const std::string& key) {
+                    if (key == account->getName()) ++loads;
+                });
+            NData::SpotAccountManager::getInstance()->requestSpotAccount(account);
+            Testing::pumpUntil([&] { return loads > 0; });
+            Testing::pumpUntil(reloadsDone);
+        }
+        auto spot = spots->get(account->getName());
+        ASSERT_TRUE(same()) << "the program's balances never caught up with the exchange's: btc "
+                            << (spot ? spot->btc.available : -1) << " / " << simBalance("100001", "available", "btc")
+                            << ", cny " << (spot ? spot->cash.available : -1) << " / "
+                            << simBalance("100001", "available", "cny");
         idle();
     }
     // The kind's form on its side, asking for the trade password.

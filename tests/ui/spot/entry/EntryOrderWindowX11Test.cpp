@@ -75,6 +75,7 @@ TEST_F(EntryOrderWindowX11, ASellOrderPlacedWithRealInput) {
     getOrderKindSelection()->storeKind(ORDER_KIND_LIMIT);
     auto frame = NData::FrameManager::getInstance()->getFrame("frame0");
     NData::TickerList::getInstance()->find("cn.BTC")->last = 4000;
+    EntryTest::pinExchangePrice("cn.BTC", 4000);
     frame->setCoinKey("cn.BTC");
     account = EntryTest::logInTrader("cn", "x11-seller");
     NData::AccountSettingsManager::getInstance()->setTradePasswordEnabled(account->getName(), 0);

@@ -1,5 +1,8 @@
 #include "tests/ui/spot/entry/EntryTestSupport.h"
 
+#include <cctype>
+#include <sstream>
+
 #include "core/StringUtil.h"
 #include "core/TaskManager.h"
 #include "model/Account2Maps.h"
@@ -18,6 +21,7 @@
 #include "platform/win32/WindowHost.h"
 #include "spot/SpotAccountManager.h"
 #include "tasks/DataLayerWiring.h"
+#include "tests/support/SimEnvironment.h"
 #include "ui/spot/OrderKindSelection.h"
 #include "ui/spot/SpotOrderTradeWnd.h"
 #include "ui/spot/UISpotOrderTrade.h"
@@ -136,6 +140,16 @@ std::shared_ptr<NData::Account> logInTrader(const std::string& site, const std::
     return account;
 }
 
+void pinExchangePrice(const std::string& coinKey, double price) {
+    const auto dot = coinKey.find('.');
+    ASSERT_NE(dot, std::string::npos) << coinKey;
+    std::string coin = coinKey.substr(dot + 1);
+    for (char& ch : coin) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    std::ostringstream body;
+    body << "{\"site\":\"" << coinKey.substr(0, dot) << "\",\"coin\":\"" << coin << "\",\"price\":" << price << "}";
+    Testing::SimEnvironment::sim().control("spot/price", body.str());
+}
+
 // ---- one panel in a window ----
 
 HWND PanelHost::open() {
@@ -218,6 +232,7 @@ std::shared_ptr<NData::Account> OrderWindowFixture::trader(const std::string& si
 
 void OrderWindowFixture::showCoin(const std::string& coinKey, double last) {
     if (auto ticker = NData::TickerList::getInstance()->find(coinKey)) ticker->last = last;
+    pinExchangePrice(coinKey, last);
     frame->setCoinKey(coinKey);
     idle();
 }

@@ -48,6 +48,12 @@ void pick(CControlUI* combo, const wchar_t* item);
 std::shared_ptr<Velmor::NData::Account> logInTrader(const std::string& site, const std::string& name,
                                                    const std::string& userId = "100001");
 
+// Makes the exchange's book of the coin ("cn.BTC") stand at `price` for every order it matches,
+// now and while resting, so that what rests and what fills does not depend on the hour the
+// suite runs at (the live market wanders through the prices the tests type). A reset of the
+// sim lets it move again.
+void pinExchangePrice(const std::string& coinKey, double price);
+
 // A window holding one entry panel, passing its notifications on as a page does.
 class PanelHost : public OWindowImplBase {
 public:
@@ -102,7 +108,8 @@ protected:
     // and lets its balances arrive.
     std::shared_ptr<Velmor::NData::Account> trader(const std::string& site, const std::string& name,
                                                    const std::string& userId = "100001");
-    // Puts the frame on a coin ("cn.BTC"), with that ticker's last price.
+    // Puts the frame on a coin ("cn.BTC"), with that ticker's last price, and pins the
+    // exchange's book there.
     void showCoin(const std::string& coinKey, double last);
     // Opens the window and shows it; the page of the selected tab is shown one turn later.
     void openWindow();
