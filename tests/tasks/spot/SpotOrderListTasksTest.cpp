@@ -11,6 +11,7 @@
 
 #include <rapidjson/document.h>
 
+#include "core/TaskManager.h"
 #include "model/Account2Maps.h"
 #include "push/AccountChannelKinds.h"
 #include "spot/SpotCancelState.h"
@@ -140,7 +141,9 @@ TYPED_TEST(StrategyListTasksTest, LoadPageAndCancelOnBothSitesAndCoins) {
         EXPECT_EQ(this->simStatus(user, TypeParam::sim, 1025), -1);
         EXPECT_EQ(this->countRequests(TypeParam::cancelPath, "id=1025"), cancelsBefore + 1);
         // The balances reloaded are those of the account the cancel was for.
-        // (the cancel went out with that account's session cookie).
+        // (the cancel went out with that account's session cookie). That reload runs beside
+        // the list's own, which may answer first.
+        Testing::pumpUntil([] { return OS::TaskManager::getInstance()->getTasks().size() == 0; });
         const auto assets = this->received("api/getAssets.do");
         ASSERT_GT(static_cast<int>(assets.size()), assetsBefore);
         EXPECT_EQ(assets.back().cookie, this->received(TypeParam::cancelPath).back().cookie);
