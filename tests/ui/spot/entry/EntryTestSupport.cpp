@@ -1,6 +1,7 @@
 #include "tests/ui/spot/entry/EntryTestSupport.h"
 
 #include <cctype>
+#include <iomanip>
 #include <sstream>
 
 #include "core/StringUtil.h"
@@ -146,7 +147,9 @@ void pinExchangePrice(const std::string& coinKey, double price) {
     std::string coin = coinKey.substr(dot + 1);
     for (char& ch : coin) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     std::ostringstream body;
-    body << "{\"site\":\"" << coinKey.substr(0, dot) << "\",\"coin\":\"" << coin << "\",\"price\":" << price << "}";
+    // Every digit of the price: the book stands exactly where the page shows it.
+    body << std::setprecision(17) << "{\"site\":\"" << coinKey.substr(0, dot) << "\",\"coin\":\"" << coin
+         << "\",\"price\":" << price << "}";
     Testing::SimEnvironment::sim().control("spot/price", body.str());
 }
 
