@@ -4,6 +4,7 @@
 // or Ctrl+C on the terminal, which also gets a report of the live market every few seconds);
 // after the loop, the windows still open go, then the data layer, and the key store is
 // closed.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -56,6 +57,9 @@ void destroyRemainingWindows() {
 int main() {
     // First of all: a fault from here on leaves a report and no core file.
     installCrashFilter();
+    // A reader that went away (the X server, whoever read the output) is a write error its
+    // writer handles, never the end of the process: the quit that commits the stores still runs.
+    ::signal(SIGPIPE, SIG_IGN);
     ::ImmDisableIME(static_cast<DWORD>(-1));
     ::DeleteFileW((Util::getAppDataDirectory() + L"/log.txt").c_str());
     // Lazily created singletons are destroyed by the exit registry once main has returned.

@@ -118,6 +118,10 @@ std::unique_ptr<QQLoginWnd> QQLoginWnd::open(HWND owner, const std::string& url,
         // Only async-signal-safe calls until exec. The helper ends with the client.
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (::getppid() != parent) ::_exit(127);
+        // The client ignores SIGPIPE; the helper gets the default back.
+        struct sigaction byDefault {};
+        byDefault.sa_handler = SIG_DFL;
+        ::sigaction(SIGPIPE, &byDefault, nullptr);
         if (::dup2(report[1], 3) < 0) ::_exit(127);
         ::execv(argv[0], argv.data());
         ::_exit(127);

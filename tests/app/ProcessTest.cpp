@@ -101,58 +101,112 @@ TEST(CrashReport, AMissingDocumentsFolderIsMadeAndOneThatCannotBeLeavesTheReport
 }
 
 #ifdef VELMOR_PROGRAM
+// The program started as a user starts it, on an X server of its own, with sites it cannot
+// reach, its standard output read through a pipe until the splash has said its version.
+class StartedProgram : public ::testing::Test {
+protected:
+    void start(const std::string& name) {
+        home = freshFolder(name);
+        const std::string sites = home + "/sites.conf";
+        std::ofstream(sites) << "cn 127.0.0.1:1 127.0.0.1:1\ncom 127.0.0.1:1 127.0.0.1:1\n";
+        const char* given = std::getenv("DISPLAY");
+        savedDisplay = given ? given : "";
+        unsetenv("DISPLAY");
+        if (!xvfb.startIfNeeded()) GTEST_SKIP() << "no Xvfb: " << xvfb.error();
+        unsetenv("VELMOR_DISPLAY");
+        setenv("VELMOR_SITES_FILE", sites.c_str(), 1);
+        const std::string parentHome = std::getenv("VELMOR_HOME");
+        setenv("VELMOR_HOME", home.c_str(), 1);
+
+        int pipeEnds[2];
+        ASSERT_EQ(::pipe(pipeEnds), 0);
+        out = pipeEnds[0];
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+        posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+        posix_spawn_file_actions_addopen(&actions, 2, (home + "/err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        char* argv[] = {const_cast<char*>(VELMOR_PROGRAM), nullptr};
+        ASSERT_EQ(posix_spawn(&pid, VELMOR_PROGRAM, &actions, nullptr, argv, environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(pipeEnds[1]);
+        setenv("VELMOR_HOME", parentHome.c_str(), 1);
+        unsetenv("VELMOR_SITES_FILE");
+
+        char buf[512];
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (text.find("Splash: Version 2.1.0") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+            const ssize_t n = ::read(out, buf, sizeof buf);
+            if (n <= 0) break;
+            text.append(buf, static_cast<size_t>(n));
+        }
+        ASSERT_NE(text.find("Splash: Version 2.1.0"), std::string::npos) << text << errors();
+    }
+    // Reads what the program still writes until it ends, and waits for it: its wait status.
+    int readToEnd() {
+        char buf[512];
+        for (ssize_t n; out >= 0 && (n = ::read(out, buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+        return waitForEnd();
+    }
+    int waitForEnd() {
+        int status = 0;
+        EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+        pid = 0;
+        return status;
+    }
+    void closeOutput() {
+        if (out >= 0) ::close(out);
+        out = -1;
+    }
+    std::string errors() const { return Velmor::Testing::readWholeFile(home + "/err"); }
+    void TearDown() override {
+        closeOutput();
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        xvfb.stop();
+        if (!savedDisplay.empty()) setenv("DISPLAY", savedDisplay.c_str(), 1);
+    }
+
+    Velmor::Testing::XvfbServer xvfb;
+    std::string home, savedDisplay, text;
+    pid_t pid = 0;
+    int out = -1;
+};
+
 // The X server ends under the running program: it runs its quit sequence (push connections
 // closed, stores committed after the loop) and ends with status 1, instead of being ended on
 // the spot by Xlib.
-TEST(LostDisplay, TheProgramQuitsInOrderWhenTheXServerGoes) {
-    const std::string home = freshFolder("lostx");
-    const std::string sites = home + "/sites.conf";
-    std::ofstream(sites) << "cn 127.0.0.1:1 127.0.0.1:1\ncom 127.0.0.1:1 127.0.0.1:1\n";
-    const char* given = std::getenv("DISPLAY");
-    const std::string savedDisplay = given ? given : "";
-    unsetenv("DISPLAY");
-    Velmor::Testing::XvfbServer xvfb;
-    if (!xvfb.startIfNeeded()) GTEST_SKIP() << "no Xvfb: " << xvfb.error();
-    unsetenv("VELMOR_DISPLAY");
-    setenv("VELMOR_SITES_FILE", sites.c_str(), 1);
-    const std::string parentHome = std::getenv("VELMOR_HOME");
-    setenv("VELMOR_HOME", home.c_str(), 1);
+class LostDisplay : public StartedProgram {};
 
-    int out[2];
-    ASSERT_EQ(::pipe(out), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, (home + "/err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    char* argv[] = {const_cast<char*>(VELMOR_PROGRAM), nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, VELMOR_PROGRAM, &actions, nullptr, argv, environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    setenv("VELMOR_HOME", parentHome.c_str(), 1);
-    unsetenv("VELMOR_SITES_FILE");
-
-    std::string text;
-    char buf[512];
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (text.find("Splash: Version 2.1.0") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-        const ssize_t n = ::read(out[0], buf, sizeof buf);
-        if (n <= 0) break;
-        text.append(buf, static_cast<size_t>(n));
-    }
-    ASSERT_NE(text.find("Splash: Version 2.1.0"), std::string::npos) << text << Velmor::Testing::readWholeFile(home + "/err");
+TEST_F(LostDisplay, TheProgramQuitsInOrderWhenTheXServerGoes) {
+    ASSERT_NO_FATAL_FAILURE(start("lostx"));
+    if (IsSkipped()) return;
     xvfb.stop();
     if (!savedDisplay.empty()) setenv("DISPLAY", savedDisplay.c_str(), 1);
-
-    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
-    ::close(out[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    const std::string err = Velmor::Testing::readWholeFile(home + "/err");
+    const int status = readToEnd();
+    const std::string err = errors();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << err;
     EXPECT_NE(text.find("The X display went away: closing the push connections"), std::string::npos) << text;
     EXPECT_EQ(err.find("XIO:"), std::string::npos) << err;
+}
+
+// Whoever reads the program's output stops reading (the terminal closed, a pipe to a pager
+// ended), and then Ctrl+C comes: the quit still runs to its end. A write to a reader that went
+// away (the output here, the X server's connection above) is an error its writer sees, never
+// a signal that ends the process before the stores are committed.
+class ClosedOutput : public StartedProgram {};
+
+TEST_F(ClosedOutput, CtrlCStillQuitsInOrderWhenNobodyReadsTheOutput) {
+    ASSERT_NO_FATAL_FAILURE(start("closedout"));
+    if (IsSkipped()) return;
+    closeOutput();
+    ASSERT_EQ(::kill(pid, SIGINT), 0);
+    const int status = waitForEnd();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << (WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status)) : std::to_string(status))
+        << errors();
 }
 
 // A deployment table with a line short of its push host: the start is refused, non-zero,
