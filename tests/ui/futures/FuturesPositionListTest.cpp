@@ -199,6 +199,9 @@ TEST_F(FuturesPositionListTest, APushAfterOneSideOfAContractClosesKeepsItsOtherS
     openPosition(account, kBtcWeek, 0, 2, 4, 420);
     openList();
     ASSERT_EQ(list->getRows().shownRows(), 2);
+    // The push reaches only a link that already listens: on a busy machine the account's link
+    // may still be subscribing.
+    waitForChannel("vq_info_future_btc_position");
     Testing::SimEnvironment::sim().control(
         "futures/position", std::string("{\"userId\":\"100001\",\"contractId\":\"") + kBtcWeek +
                                 "\",\"symbol\":0,\"side\":1,\"amount\":-2,\"price\":400,\"leverRate\":10}");
