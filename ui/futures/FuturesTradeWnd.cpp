@@ -29,6 +29,7 @@ namespace {
 const wchar_t* const kFuturesTradeNotEnabled = L"账户未开通合约交易,请登录国际站网页开通!";
 const wchar_t* const kFuturesTrailNotEnabled = L"账户未开通跟踪委托,请登录网站开通";
 const wchar_t* const kFuturesTradePlaced = L"下单成功";
+const wchar_t* const kFuturesTradeSending = L"正在下单...";
 }  // namespace
 
 FuturesTradeWnd::FuturesTradeWnd(const std::string& frameName)
@@ -181,7 +182,6 @@ bool FuturesTradeWnd::frameShowsContract() const {
 }
 
 void FuturesTradeWnd::switchEditPane() {
-    editor->setSubmitting(false);
     editor->reset();
     currentPane->SetVisible(false);
     editor->listeners.remove(&editorCallback);
@@ -195,6 +195,7 @@ void FuturesTradeWnd::switchEditPane() {
     currentPane->SetVisible(true);
     if (editLayout) editLayout->SetFixedHeight(trail ? kTrailEditHeight : kNormalEditHeight);
     updateButtons();
+    updateAlert();
     updateWindowHeight();
 }
 
@@ -296,8 +297,9 @@ void FuturesTradeWnd::updateMarginMode() {
 }
 
 void FuturesTradeWnd::updateButtons() {
-    // Off, and grey, while futures trading is not open to the account or an order is on its way.
-    const bool enabled = tradingEnabled && !(editor && editor->submitting);
+    // Off, and grey, while futures trading is not open to the account or an order of this
+    // window is on its way, whichever form is shown.
+    const bool enabled = tradingEnabled && !orderOnItsWay();
     CControlUI* buttons[4] = {openLong, openShort, closeLong, closeShort};
     const DWORD colours[4] = {FuturesUi::kBuyGreen, FuturesUi::kSellRed, 0, 0};
     for (int i = 0; i < 4; ++i) {
@@ -337,8 +339,13 @@ void FuturesTradeWnd::updateBondLabels() {
 }
 
 void FuturesTradeWnd::updateAlert() {
-    if (alert) alert->SetText(editor->errorText.c_str());
+    if (!alert) return;
+    // With nothing else to say, the form shown says that the window's order is on its way.
+    const bool sending = editor->errorText.empty() && orderOnItsWay();
+    alert->SetText(sending ? kFuturesTradeSending : editor->errorText.c_str());
 }
+
+bool FuturesTradeWnd::orderOnItsWay() const { return lastTask && lastTask->getState() == OS::TASK_RUNNING; }
 
 void FuturesTradeWnd::updateWindowHeight() {
     if (!m_hWnd) return;
@@ -438,7 +445,9 @@ LRESULT FuturesTradeWnd::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam,
 // ---- placing orders ----
 
 void FuturesTradeWnd::placeOrder(const std::string& tradeType) {
-    if (editor->submitting) return;
+    // One order at a time: a press while one is on its way starts nothing and leaves
+    // everything of that order as it is.
+    if (orderOnItsWay()) return;
     leaveLastTask();
     std::shared_ptr<NData::Account> account = FuturesUi::currentAccount();
     if (!account || !frameShowsContract()) return;
@@ -534,17 +543,22 @@ void FuturesTradeWnd::placeTrailOrder(const std::string& tradeType, const std::s
 
 void FuturesTradeWnd::onTaskStateChanged(const OS::Task& t) {
     if (!lastTask || &t != lastTask.get() || !lastTaskEditor) return;
-    // The answer goes to the form the order was sent from, whatever kind is chosen meanwhile.
     NData::FuturesEditorBase& sender = *lastTaskEditor;
-    sender.setSubmitting(t.getState() == OS::TASK_RUNNING);
-    updateButtons();
-    if (t.getState() == OS::TASK_FAILED) {
+    const OS::TaskState state = t.getState();
+    sender.setSubmitting(state == OS::TASK_RUNNING);
+    // Said on the form shown, whichever it is now: the trader reads the outcome there.
+    if (state == OS::TASK_RUNNING) {
+        editor->setErrorMessage(std::wstring());
+    } else if (state == OS::TASK_FAILED) {
         if (t.isInstanceOf(TASK::FuturesTradeTask::classId))
-            sender.setErrorMessage(FuturesUi::failureText(L"", static_cast<const TASK::FuturesTradeTask&>(t)));
+            editor->setErrorMessage(FuturesUi::failureText(L"", static_cast<const TASK::FuturesTradeTask&>(t)));
         else if (t.isInstanceOf(TASK::FuturesTrailTradeTask::classId))
-            sender.setErrorMessage(FuturesUi::failureText(L"", static_cast<const TASK::FuturesTrailTradeTask&>(t)));
-    } else if (t.getState() == OS::TASK_SUCCEEDED) {
+            editor->setErrorMessage(FuturesUi::failureText(L"", static_cast<const TASK::FuturesTrailTradeTask&>(t)));
+    } else if (state == OS::TASK_SUCCEEDED) {
+        // The form the order was sent from is emptied, also when another is shown now.
         sender.reset();
-        sender.setErrorMessage(kFuturesTradePlaced);
+        editor->setErrorMessage(kFuturesTradePlaced);
     }
+    updateButtons();
+    updateAlert();
 }
