@@ -164,10 +164,9 @@ void FuturesTradeWnd::refreshAll() {
         if (kind != ORDER_KIND_FUTURES_NORMAL && kind != ORDER_KIND_FUTURES_TRAIL) kinds->storeKind(ORDER_KIND_FUTURES_NORMAL);
         kinds->selectKind(kinds->getKind());
     }
+    // Also applies the frame's contract and the account's figures to the form shown.
     switchEditPane();
     recolourLeverOptions();
-    applyContract();
-    refreshLabels();
 }
 
 bool FuturesTradeWnd::isTrailSelected() const {
@@ -194,9 +193,10 @@ void FuturesTradeWnd::switchEditPane() {
     editor->listeners.add(&editorCallback);
     currentPane->SetVisible(true);
     if (editLayout) editLayout->SetFixedHeight(trail ? kTrailEditHeight : kNormalEditHeight);
+    // The form shown carries the account's margin mode, lever and margin from the start, and
+    // the window takes the height of that mode at once: an editor's own defaults never show.
+    refreshLabels();
     updateButtons();
-    updateAlert();
-    updateWindowHeight();
 }
 
 void FuturesTradeWnd::recolourLeverOptions() {

@@ -406,6 +406,41 @@ TEST_F(FuturesTradeWndTest, FollowsKindsSettingsAndTheFramesCoin) {
     EXPECT_FALSE(::IsWindowVisible(hwnd));
 }
 
+// The trail form carries the account's margin mode from the moment it shows: in cross margin
+// it reads 全仓 with the account's lever and offers no lever options, and the window keeps its
+// height when the account's figures come again.
+TEST_F(FuturesTradeWndTest, TheTrailFormShowsTheAccountsMarginModeFromTheStart) {
+    auto account = trader();
+    TASK::FuturesCrossLeverRequestTask::start(20, 0, account);
+    waitIdle();
+    FuturesTradeWnd* w = open();
+    ASSERT_EQ(text(L"account_mode"), L"全仓, 20倍杠杆");
+    const int normalHeight = height();
+    ASSERT_EQ(normalHeight, 438 - 88);
+
+    find<CComboUI>(hwnd, L"type")->SelectItem(1, false);
+    ASSERT_EQ(w->getCurrentPane()->GetName(), L"UIFuturesTradeEditTrail");
+    const auto shownAsCross = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_TRUE(w->getEditor()->crossMargin);
+        EXPECT_EQ(text(L"account_mode"), L"全仓, 20倍杠杆");
+        EXPECT_FALSE(find(hwnd, L"lever_layout")->IsVisible());
+        EXPECT_EQ(height(), 490 - 88);
+    };
+    shownAsCross("as the form shows");
+    Platform::TestLoop::runUntilIdle();
+    shownAsCross("one turn later");
+    NData::FuturesAccountManager::getInstance()->requestFuturesAccount(account);
+    waitIdle();
+    shownAsCross("after the account's figures came again");
+
+    typeInto(hwnd, pane<CEditUI>(w, L"edit_percent"), L"1.5");
+    typeInto(hwnd, pane<CEditUI>(w, L"triagge_price"), L"390");
+    typeInto(hwnd, pane<CEditUI>(w, L"amount"), L"1");
+    press(L"open_long");
+    EXPECT_EQ(lastFields("future/api/tradeTrack.do")["leverRate"], "20");
+}
+
 // In fixed margin the margin a new order can use is the contract's own available amount: the
 // coin's fixed balance while no contract is held, not the free value of other contracts.
 TEST_F(FuturesTradeWndTest, FixedMarginOffersTheFixedBalanceBeforeAnyContractIsHeld) {
