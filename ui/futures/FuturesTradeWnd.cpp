@@ -21,6 +21,7 @@
 #include "ui/futures/FuturesWindowSupport.h"
 #include "ui/futures/UIFuturesTradeEdit.h"
 #include "ui/spot/OrderKindSelection.h"
+#include "ui/spot/SiteAccountNotice.h"
 
 using namespace Velmor;
 using NData::FuturesEditorBase;
@@ -251,16 +252,17 @@ void FuturesTradeWnd::updateAccountState() {
         editor->setPriceBounds(ticker->limitLow, ticker->limitHigh);
     std::shared_ptr<NData::AccountSettings> settings =
         NData::AccountSettingsManager::getInstance()->getSettings(account->getName());
-    if (!settings->futuresEnabled) {
-        editor->setErrorMessage(kFuturesTradeNotEnabled);
-        tradingEnabled = false;
-        updateButtons();
+    // An account of the other site (its session is not the contract's site's), or one that
+    // futures trading is not open to, may not trade here: the message line says why for as
+    // long as that holds, whatever is typed, and the buttons are off.
+    accountRefusal = coin ? siteAccountNotice(*account, *coin) : std::wstring();
+    if (accountRefusal.empty() && !settings->futuresEnabled) accountRefusal = kFuturesTradeNotEnabled;
+    updateButtons();
+    updateAlert();
+    if (!accountRefusal.empty()) {
         editor->setAvailable(0);
         return;
     }
-    if (editor->errorText == kFuturesTradeNotEnabled) editor->setErrorMessage(std::wstring());
-    tradingEnabled = true;
-    updateButtons();
     if (!coin) return;
     const std::string coinWord = coin->isBtc() ? "BTC" : "LTC";
     NData::FuturesAccountManager* accounts = NData::FuturesAccountManager::getInstance();
@@ -299,7 +301,7 @@ void FuturesTradeWnd::updateMarginMode() {
 void FuturesTradeWnd::updateButtons() {
     // Off, and grey, while futures trading is not open to the account or an order of this
     // window is on its way, whichever form is shown.
-    const bool enabled = tradingEnabled && !orderOnItsWay();
+    const bool enabled = accountRefusal.empty() && !orderOnItsWay();
     CControlUI* buttons[4] = {openLong, openShort, closeLong, closeShort};
     const DWORD colours[4] = {FuturesUi::kBuyGreen, FuturesUi::kSellRed, 0, 0};
     for (int i = 0; i < 4; ++i) {
@@ -340,9 +342,13 @@ void FuturesTradeWnd::updateBondLabels() {
 
 void FuturesTradeWnd::updateAlert() {
     if (!alert) return;
-    // With nothing else to say, the form shown says that the window's order is on its way.
-    const bool sending = editor->errorText.empty() && orderOnItsWay();
-    alert->SetText(sending ? kFuturesTradeSending : editor->errorText.c_str());
+    const wchar_t* text = editor->errorText.c_str();
+    if (!accountRefusal.empty())
+        text = accountRefusal.c_str();
+    else if (editor->errorText.empty() && orderOnItsWay())
+        // With nothing else to say, the form shown says that the window's order is on its way.
+        text = kFuturesTradeSending;
+    alert->SetText(text);
 }
 
 bool FuturesTradeWnd::orderOnItsWay() const { return lastTask && lastTask->getState() == OS::TASK_RUNNING; }
@@ -451,6 +457,8 @@ void FuturesTradeWnd::placeOrder(const std::string& tradeType) {
     leaveLastTask();
     std::shared_ptr<NData::Account> account = FuturesUi::currentAccount();
     if (!account || !frameShowsContract()) return;
+    // The buttons are off while the account may not trade here; the line says why.
+    if (!accountRefusal.empty()) return;
     // A number typed with a separator its edit cannot take is no number: nothing goes out.
     if (const wchar_t* refused = currentPane ? currentPane->refuseTypedInput() : nullptr) {
         editor->setErrorMessage(refused);

@@ -109,8 +109,9 @@ private:
     std::shared_ptr<Velmor::OS::Task> lastTask;
     std::shared_ptr<Velmor::NData::FuturesEditorBase> lastTaskEditor;
     int baseHeight = kNormalBaseHeight;
-    // Off while the account may not trade futures.
-    bool tradingEnabled = true;
+    // Why the current account may not trade here (another site's account, futures not open
+    // to it); empty while it may.
+    std::wstring accountRefusal;
 
     Velmor::NData::Frame::OrderBookListeners::Callback orderBookCallback;
     Velmor::NData::Frame::FrameCallback coinCallback;

@@ -441,6 +441,35 @@ TEST_F(FuturesTradeWndTest, TheTrailFormShowsTheAccountsMarginModeFromTheStart) 
     EXPECT_EQ(lastFields("future/api/tradeTrack.do")["leverRate"], "20");
 }
 
+// With only a "cn" account current, a contract of the "com" site says which account it needs
+// from the moment the window shows, whatever is typed; the buttons are off and a press that
+// still arrives sends nothing. A "com" account made current may trade it.
+TEST_F(FuturesTradeWndTest, ACnAccountIsToldAContractNeedsAComAccountAndSendsNothing) {
+    auto cn = login("cn", "futures-cn-only", "100001");
+    NData::AccountManager::getInstance()->setCurrentAccount(cn);
+    waitIdle();
+    frame()->setCoinKey(kBtcWeekKey);
+    FuturesTradeWnd* w = open();
+    const std::wstring needed = L"合约交易需使用国际站账户";
+    EXPECT_EQ(text(L"alert"), needed);
+    EXPECT_FALSE(find(hwnd, L"open_long")->IsEnabled());
+    EXPECT_EQ(find(hwnd, L"open_long")->GetBkColor(), 0xFFB4B6BAu);
+    typeInto(hwnd, pane<CEditUI>(w, L"price"), L"400");
+    typeInto(hwnd, pane<CEditUI>(w, L"amount"), L"1");
+    EXPECT_EQ(text(L"alert"), needed) << "what is typed does not hide why nothing can be sent";
+    w->GetPaintManager()->SendNotify(find(hwnd, L"open_long"), DUI_MSGTYPE_CLICK);
+    waitIdle();
+    EXPECT_EQ(text(L"alert"), needed);
+    EXPECT_FALSE(w->getLastTask());
+    EXPECT_TRUE(received("future/api/trade.do").empty());
+
+    trader();
+    frame()->setCoinKey(kBtcWeekKey);
+    waitIdle();
+    EXPECT_EQ(text(L"alert"), L"");
+    EXPECT_TRUE(find(hwnd, L"open_long")->IsEnabled());
+}
+
 // In fixed margin the margin a new order can use is the contract's own available amount: the
 // coin's fixed balance while no contract is held, not the free value of other contracts.
 TEST_F(FuturesTradeWndTest, FixedMarginOffersTheFixedBalanceBeforeAnyContractIsHeld) {
