@@ -299,8 +299,8 @@ void FuturesTradeWnd::updateMarginMode() {
 }
 
 void FuturesTradeWnd::updateButtons() {
-    // Off, and grey, while futures trading is not open to the account or an order of this
-    // window is on its way, whichever form is shown.
+    // Off, and grey, while the account may not trade here or an order of this window is on
+    // its way, whichever form is shown.
     const bool enabled = accountRefusal.empty() && !orderOnItsWay();
     CControlUI* buttons[4] = {openLong, openShort, closeLong, closeShort};
     const DWORD colours[4] = {FuturesUi::kBuyGreen, FuturesUi::kSellRed, 0, 0};

@@ -8,7 +8,9 @@
 // One press sends at most one order: while the window's order is on its way the four buttons
 // are off and the message line says so, whichever form is shown; its outcome is said on the
 // form shown when it ends, and an order whose answer was lost says that its outcome is
-// unknown and is never sent again by itself. A closing order may close no more than the position's free amount.
+// unknown and is never sent again by itself. A closing order may close no more than the
+// position's free amount. An account of another site, or one futures trading is not open
+// to, sends nothing: the buttons are off and the message line says why.
 //
 // One window per main window: the main frame creates it hidden for "frame0" and shows it
 // with showWindowAt while a futures contract is the frame's coin. It hides itself on its

@@ -590,7 +590,7 @@ void UISpotOrderTrade::startOrderTask(const std::shared_ptr<OS::Task>& task) {
     // The form the order was sent from: it is emptied once the order is placed.
     orderEditor_ = editor_;
     if (OS::TaskManager::getInstance()->addTask(task)) return;
-    // An order of the same work still waits for its answer (one sent from the other page):
+    // An order of the same work still waits for its answer elsewhere (the other page's, say):
     // this click starts nothing and says why.
     task->stateChanged.remove(&orderTaskCallback_);
     orderTask_.reset();
