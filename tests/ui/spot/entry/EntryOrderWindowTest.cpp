@@ -434,19 +434,19 @@ TEST_F(EntryOrderWindowTest, AnOrdersOutcomeIsShownWhateverKindOrTabIsChosenWhil
     ASSERT_TRUE(task);
     Testing::pumpUntil([] { return !Testing::receivedRequests().empty(); });
     // Trail and back to limit: each form says so, with its button off, also after typing.
-    chooseKind(L"trail");
-    EXPECT_EQ(alert(), sending);
-    EXPECT_FALSE(tradeEnabled());
-    type(L"amount_edit", L"500");
-    type(L"callback_rate_edit", L"1.5");
-    EXPECT_EQ(alert(), sending);
-    chooseKind(L"limit");
-    EXPECT_EQ(alert(), sending);
-    EXPECT_FALSE(tradeEnabled());
-    type(L"txt_price", L"3998");
-    type(L"txt_amount", L"0.2");
-    EXPECT_EQ(alert(), sending);
-    EXPECT_FALSE(tradeEnabled());
+    struct Form {
+        const wchar_t* kind;
+        std::vector<std::pair<const wchar_t*, const wchar_t*>> inputs;
+    };
+    for (const Form& f : {Form{L"trail", {{L"amount_edit", L"500"}, {L"callback_rate_edit", L"1.5"}}},
+                          Form{L"limit", {{L"txt_price", L"3998"}, {L"txt_amount", L"0.2"}}}}) {
+        SCOPED_TRACE(Util::wideToAnsi(f.kind));
+        chooseKind(f.kind);
+        EXPECT_EQ(alert(), sending);
+        for (const auto& input : f.inputs) type(input.first, input.second);
+        EXPECT_EQ(alert(), sending);
+        EXPECT_FALSE(tradeEnabled());
+    }
     trade();
     window->GetPaintManager()->SendNotify(find(L"btn_trade"), DUI_MSGTYPE_CLICK);
     key(VK_RETURN);
