@@ -21,6 +21,7 @@
 #include "ui/futures/FuturesWindowSupport.h"
 #include "ui/futures/UIFuturesTradeEdit.h"
 #include "ui/spot/OrderKindSelection.h"
+#include "ui/spot/SiteAccountNotice.h"
 
 using namespace Velmor;
 using NData::FuturesEditorBase;
@@ -29,6 +30,7 @@ namespace {
 const wchar_t* const kFuturesTradeNotEnabled = L"账户未开通合约交易,请登录国际站网页开通!";
 const wchar_t* const kFuturesTrailNotEnabled = L"账户未开通跟踪委托,请登录网站开通";
 const wchar_t* const kFuturesTradePlaced = L"下单成功";
+const wchar_t* const kFuturesTradeSending = L"正在下单...";
 }  // namespace
 
 FuturesTradeWnd::FuturesTradeWnd(const std::string& frameName)
@@ -163,10 +165,9 @@ void FuturesTradeWnd::refreshAll() {
         if (kind != ORDER_KIND_FUTURES_NORMAL && kind != ORDER_KIND_FUTURES_TRAIL) kinds->storeKind(ORDER_KIND_FUTURES_NORMAL);
         kinds->selectKind(kinds->getKind());
     }
+    // Also applies the frame's contract and the account's figures to the form shown.
     switchEditPane();
     recolourLeverOptions();
-    applyContract();
-    refreshLabels();
 }
 
 bool FuturesTradeWnd::isTrailSelected() const {
@@ -181,7 +182,6 @@ bool FuturesTradeWnd::frameShowsContract() const {
 }
 
 void FuturesTradeWnd::switchEditPane() {
-    editor->setSubmitting(false);
     editor->reset();
     currentPane->SetVisible(false);
     editor->listeners.remove(&editorCallback);
@@ -194,8 +194,10 @@ void FuturesTradeWnd::switchEditPane() {
     editor->listeners.add(&editorCallback);
     currentPane->SetVisible(true);
     if (editLayout) editLayout->SetFixedHeight(trail ? kTrailEditHeight : kNormalEditHeight);
+    // The form shown carries the account's margin mode, lever and margin from the start, and
+    // the window takes the height of that mode at once: an editor's own defaults never show.
+    refreshLabels();
     updateButtons();
-    updateWindowHeight();
 }
 
 void FuturesTradeWnd::recolourLeverOptions() {
@@ -250,16 +252,17 @@ void FuturesTradeWnd::updateAccountState() {
         editor->setPriceBounds(ticker->limitLow, ticker->limitHigh);
     std::shared_ptr<NData::AccountSettings> settings =
         NData::AccountSettingsManager::getInstance()->getSettings(account->getName());
-    if (!settings->futuresEnabled) {
-        editor->setErrorMessage(kFuturesTradeNotEnabled);
-        tradingEnabled = false;
-        updateButtons();
+    // An account of the other site (its session is not the contract's site's), or one that
+    // futures trading is not open to, may not trade here: the message line says why for as
+    // long as that holds, whatever is typed, and the buttons are off.
+    accountRefusal = coin ? siteAccountNotice(*account, *coin) : std::wstring();
+    if (accountRefusal.empty() && !settings->futuresEnabled) accountRefusal = kFuturesTradeNotEnabled;
+    updateButtons();
+    updateAlert();
+    if (!accountRefusal.empty()) {
         editor->setAvailable(0);
         return;
     }
-    if (editor->errorText == kFuturesTradeNotEnabled) editor->setErrorMessage(std::wstring());
-    tradingEnabled = true;
-    updateButtons();
     if (!coin) return;
     const std::string coinWord = coin->isBtc() ? "BTC" : "LTC";
     NData::FuturesAccountManager* accounts = NData::FuturesAccountManager::getInstance();
@@ -296,8 +299,9 @@ void FuturesTradeWnd::updateMarginMode() {
 }
 
 void FuturesTradeWnd::updateButtons() {
-    // Off, and grey, while futures trading is not open to the account or an order is on its way.
-    const bool enabled = tradingEnabled && !(editor && editor->submitting);
+    // Off, and grey, while the account may not trade here or an order of this window is on
+    // its way, whichever form is shown.
+    const bool enabled = accountRefusal.empty() && !orderOnItsWay();
     CControlUI* buttons[4] = {openLong, openShort, closeLong, closeShort};
     const DWORD colours[4] = {FuturesUi::kBuyGreen, FuturesUi::kSellRed, 0, 0};
     for (int i = 0; i < 4; ++i) {
@@ -337,8 +341,17 @@ void FuturesTradeWnd::updateBondLabels() {
 }
 
 void FuturesTradeWnd::updateAlert() {
-    if (alert) alert->SetText(editor->errorText.c_str());
+    if (!alert) return;
+    const wchar_t* text = editor->errorText.c_str();
+    if (!accountRefusal.empty())
+        text = accountRefusal.c_str();
+    else if (editor->errorText.empty() && orderOnItsWay())
+        // With nothing else to say, the form shown says that the window's order is on its way.
+        text = kFuturesTradeSending;
+    alert->SetText(text);
 }
+
+bool FuturesTradeWnd::orderOnItsWay() const { return lastTask && lastTask->getState() == OS::TASK_RUNNING; }
 
 void FuturesTradeWnd::updateWindowHeight() {
     if (!m_hWnd) return;
@@ -438,10 +451,14 @@ LRESULT FuturesTradeWnd::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam,
 // ---- placing orders ----
 
 void FuturesTradeWnd::placeOrder(const std::string& tradeType) {
-    if (editor->submitting) return;
+    // One order at a time: a press while one is on its way starts nothing and leaves
+    // everything of that order as it is.
+    if (orderOnItsWay()) return;
     leaveLastTask();
     std::shared_ptr<NData::Account> account = FuturesUi::currentAccount();
     if (!account || !frameShowsContract()) return;
+    // The buttons are off while the account may not trade here; the line says why.
+    if (!accountRefusal.empty()) return;
     // A number typed with a separator its edit cannot take is no number: nothing goes out.
     if (const wchar_t* refused = currentPane ? currentPane->refuseTypedInput() : nullptr) {
         editor->setErrorMessage(refused);
@@ -534,17 +551,22 @@ void FuturesTradeWnd::placeTrailOrder(const std::string& tradeType, const std::s
 
 void FuturesTradeWnd::onTaskStateChanged(const OS::Task& t) {
     if (!lastTask || &t != lastTask.get() || !lastTaskEditor) return;
-    // The answer goes to the form the order was sent from, whatever kind is chosen meanwhile.
     NData::FuturesEditorBase& sender = *lastTaskEditor;
-    sender.setSubmitting(t.getState() == OS::TASK_RUNNING);
-    updateButtons();
-    if (t.getState() == OS::TASK_FAILED) {
+    const OS::TaskState state = t.getState();
+    sender.setSubmitting(state == OS::TASK_RUNNING);
+    // Said on the form shown, whichever it is now: the trader reads the outcome there.
+    if (state == OS::TASK_RUNNING) {
+        editor->setErrorMessage(std::wstring());
+    } else if (state == OS::TASK_FAILED) {
         if (t.isInstanceOf(TASK::FuturesTradeTask::classId))
-            sender.setErrorMessage(FuturesUi::failureText(L"", static_cast<const TASK::FuturesTradeTask&>(t)));
+            editor->setErrorMessage(FuturesUi::failureText(L"", static_cast<const TASK::FuturesTradeTask&>(t)));
         else if (t.isInstanceOf(TASK::FuturesTrailTradeTask::classId))
-            sender.setErrorMessage(FuturesUi::failureText(L"", static_cast<const TASK::FuturesTrailTradeTask&>(t)));
-    } else if (t.getState() == OS::TASK_SUCCEEDED) {
+            editor->setErrorMessage(FuturesUi::failureText(L"", static_cast<const TASK::FuturesTrailTradeTask&>(t)));
+    } else if (state == OS::TASK_SUCCEEDED) {
+        // The form the order was sent from is emptied, also when another is shown now.
         sender.reset();
-        sender.setErrorMessage(kFuturesTradePlaced);
+        editor->setErrorMessage(kFuturesTradePlaced);
     }
+    updateButtons();
+    updateAlert();
 }

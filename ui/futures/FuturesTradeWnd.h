@@ -5,9 +5,12 @@
 // opened, the contract's price limits and one message line; it follows the frame's contract,
 // the current account, the account's futures data and positions, and the display settings.
 //
-// One press sends at most one order: the four buttons are off while the order's task runs,
-// and an order whose answer was lost says that its outcome is unknown and is never sent
-// again by itself. A closing order may close no more than the position's free amount.
+// One press sends at most one order: while the window's order is on its way the four buttons
+// are off and the message line says so, whichever form is shown; its outcome is said on the
+// form shown when it ends, and an order whose answer was lost says that its outcome is
+// unknown and is never sent again by itself. A closing order may close no more than the
+// position's free amount. An account of another site, or one futures trading is not open
+// to, sends nothing: the buttons are off and the message line says why.
 //
 // One window per main window: the main frame creates it hidden for "frame0" and shows it
 // with showWindowAt while a futures contract is the frame's coin. It hides itself on its
@@ -66,6 +69,7 @@ private:
     void subscribe();
     void unsubscribe();
     void leaveLastTask();
+    bool orderOnItsWay() const;
 
     void refreshAll();
     void switchEditPane();
@@ -103,12 +107,13 @@ private:
     UIFuturesTradeEdit* trailPane = nullptr;
     UIFuturesTradeEdit* currentPane = nullptr;
     std::shared_ptr<Velmor::NData::FuturesEditorBase> editor;
+    // The last order sent (kept after it ended), and the form it was sent from.
     std::shared_ptr<Velmor::OS::Task> lastTask;
-    // The form lastTask was sent from.
     std::shared_ptr<Velmor::NData::FuturesEditorBase> lastTaskEditor;
     int baseHeight = kNormalBaseHeight;
-    // Off while the account may not trade futures.
-    bool tradingEnabled = true;
+    // Why the current account may not trade here (another site's account, futures not open
+    // to it); empty while it may.
+    std::wstring accountRefusal;
 
     Velmor::NData::Frame::OrderBookListeners::Callback orderBookCallback;
     Velmor::NData::Frame::FrameCallback coinCallback;

@@ -92,6 +92,7 @@ UISpotOrderTrade::UISpotOrderTrade(WindowImplBase* owner, CPaintManagerUI* paint
 
 UISpotOrderTrade::~UISpotOrderTrade() {
     detachListeners();
+    if (orderTask_) orderTask_->stateChanged.remove(&orderTaskCallback_);
     handler_.removeCallbacks();
 }
 
@@ -146,11 +147,11 @@ void UISpotOrderTrade::SetVisible(bool visible) {
         attachListeners();
         handler_.post([this] { applyOrderKind(); });
     } else {
+        // What the page said goes with it. An order on its way is still followed: an outcome
+        // that comes while the page is hidden is said when it is back.
+        if (active) unseenOutcome_.clear();
         active = false;
-        if (editor_) {
-            editor_->submitting = false;
-            editor_->setErrorText(L"");
-        }
+        if (editor_) editor_->setErrorText(L"");
         detachListeners();
         updateTradeButton();
     }
@@ -166,7 +167,6 @@ void UISpotOrderTrade::attachListeners() {
 }
 
 void UISpotOrderTrade::detachListeners() {
-    if (orderTask_) orderTask_->stateChanged.remove(&orderTaskCallback_);
     if (userInfoTask_) {
         userInfoTask_->succeeded.remove(&userInfoLoadedCallback_);
         userInfoTask_->failed.remove(&userInfoFailedCallback_);
@@ -227,7 +227,6 @@ void UISpotOrderTrade::publishOrderKind() {
 
 void UISpotOrderTrade::switchPanel() {
     if (editor_) {
-        editor_->submitting = false;
         editor_->reset();
         editor_->listeners.remove(&editorCallback_);
     }
@@ -257,6 +256,7 @@ void UISpotOrderTrade::switchPanel() {
     onFrameChanged();
     onAccountSelected();
     reloadBalance();
+    sayOrderState();
 }
 
 // ---- what the page follows ----
@@ -320,7 +320,6 @@ void UISpotOrderTrade::onAccountSelected() {
         // The account logged out (or its session ended): nothing typed for it stays, and the
         // trade button stays off until another account is current.
         editor_->reset();
-        editor_->submitting = false;
         editor_->setErrorText(L"");
         clearPassword();
         updateTradeButton();
@@ -415,7 +414,8 @@ void UISpotOrderTrade::checkTradability() {
 
 void UISpotOrderTrade::updateTradeButton() {
     if (!trade_) return;
-    const bool enabled = coinTradable() && !(editor_ && editor_->submitting);
+    // Off on every form while the page's order is on its way.
+    const bool enabled = coinTradable() && !orderTask_;
     trade_->SetEnabled(enabled);
     trade_->SetBkColor(enabled ? (buy_ ? kUISpotOrderTradeBuyColour : kUISpotOrderTradeSellColour)
                                : kUISpotOrderTradeDisabledColour);
@@ -450,10 +450,12 @@ void UISpotOrderTrade::clearPassword() {
 
 void UISpotOrderTrade::setAlert(const std::wstring& text) {
     if (!alert_) return;
+    // With nothing else to say, the form shown says that the page's order is on its way.
+    const std::wstring shown = text.empty() && orderTask_ ? std::wstring(kUISpotOrderTradeSending) : text;
     // Green for a placed order, red for every complaint and failure.
     if (auto* label = dynamic_cast<CLabelUI*>(alert_))
-        label->SetTextColor(text == kUISpotOrderTradePlaced ? kUISpotOrderTradeBuyColour : kUISpotOrderTradeFailureColour);
-    alert_->SetText(text.c_str());
+        label->SetTextColor(shown == kUISpotOrderTradePlaced ? kUISpotOrderTradeBuyColour : kUISpotOrderTradeFailureColour);
+    alert_->SetText(shown.c_str());
 }
 
 // ---- notifications ----
@@ -462,6 +464,7 @@ void UISpotOrderTrade::Notify(TNotifyUI& msg) {
     if (!active) return;
     if (panel_) panel_->Notify(msg);
     if (msg.sType == DUI_MSGTYPE_ITEMSELECT && type_ && msg.pSender == type_) {
+        unseenOutcome_.clear();
         if (editor_) editor_->setErrorText(L"");
         switchPanel();
         publishOrderKind();
@@ -469,7 +472,9 @@ void UISpotOrderTrade::Notify(TNotifyUI& msg) {
         updatePasswordPlaceholder();
         if (password_ && msg.pSender == password_ && editor_) editor_->setErrorText(L"");
     } else if (msg.sType == DUI_MSGTYPE_CLICK && trade_ && msg.pSender == trade_) {
-        if (editor_ && !editor_->submitting) onTradeClicked();
+        // One order at a time: a click while one is on its way starts nothing and leaves
+        // everything of that order as it is.
+        if (!orderTask_) onTradeClicked();
     }
 }
 
@@ -486,7 +491,7 @@ void UISpotOrderTrade::onOrderBookClicked(double price, double amount) {
 // ---- placing an order ----
 
 void UISpotOrderTrade::onTradeClicked() {
-    if (orderTask_) orderTask_->stateChanged.remove(&orderTaskCallback_);
+    unseenOutcome_.clear();
     if (!panel_ || !editor_) return;
     // The button is off for a coin the account may not trade; a click that still arrives
     // sends nothing.
@@ -582,11 +587,11 @@ void UISpotOrderTrade::refuseOrder() {
 void UISpotOrderTrade::startOrderTask(const std::shared_ptr<OS::Task>& task) {
     task->stateChanged.add(&orderTaskCallback_);
     orderTask_ = task;
-    // The answer belongs to the form that sent the order, whatever kind is chosen meanwhile.
+    // The form the order was sent from: it is emptied once the order is placed.
     orderEditor_ = editor_;
     if (OS::TaskManager::getInstance()->addTask(task)) return;
-    // A task of the same work still runs (an order whose answer has not come): this click
-    // starts nothing and says why.
+    // An order of the same work still waits for its answer elsewhere (the other page's, say):
+    // this click starts nothing and says why.
     task->stateChanged.remove(&orderTaskCallback_);
     orderTask_.reset();
     orderEditor_.reset();
@@ -594,50 +599,74 @@ void UISpotOrderTrade::startOrderTask(const std::shared_ptr<OS::Task>& task) {
 }
 
 void UISpotOrderTrade::onOrderTaskChanged(const OS::Task& task) {
-    if (&task != orderTask_.get() || !orderEditor_) return;
-    // Held here: the answer's own steps may let go of the members.
-    const std::shared_ptr<Editor> editor = orderEditor_;
+    if (&task != orderTask_.get()) return;
     const auto* accountTask = dynamic_cast<const TASK::AccountTask*>(&task);
     if (!accountTask) return;
+    // Held here: the answer's own steps may let go of the members.
+    const std::shared_ptr<OS::Task> held = orderTask_;
+    const std::shared_ptr<Editor> sender = orderEditor_;
     const OS::TaskState state = task.getState();
     std::wstring message = accountTask->getErrorText();
     // The account still counts while it is logged in.
     std::shared_ptr<NData::Account> account = accountTask->getAccount();
     if (account && !account->isLoggedIn()) account.reset();
 
-    editor->submitting = state == OS::TASK_RUNNING;
+    if (sender) sender->submitting = state == OS::TASK_RUNNING;
+    if (state == OS::TASK_RUNNING) {
+        updateTradeButton();
+        if (active && editor_) editor_->setErrorText(kUISpotOrderTradeSending);
+        return;
+    }
+    // The order has ended, whatever form or tab is shown now: the page is free for the next
+    // one, and the outcome is said on the form shown.
+    held->stateChanged.remove(&orderTaskCallback_);
+    orderTask_.reset();
+    orderEditor_.reset();
     updateTradeButton();
     switch (state) {
-        case OS::TASK_RUNNING:
-            editor->setErrorText(kUISpotOrderTradeSending);
-            break;
         case OS::TASK_SUCCEEDED:
-            orderTask_.reset();
-            orderEditor_.reset();
-            editor->setErrorText(kUISpotOrderTradePlaced);
             if (account) refreshUserInfo(account);
             clearPassword();
-            editor->reset();
+            if (sender) sender->reset();
+            sayOutcome(kUISpotOrderTradePlaced);
             if (auto* manager = NData::SpotAccountManager::getInstance()) manager->refreshCurrentAccount();
             break;
         case OS::TASK_FAILED:
-            orderTask_.reset();
-            orderEditor_.reset();
             // An answer that never came (or says nothing) leaves the order's fate open: it
             // may have been placed. It is not sent again; the lists tell.
             if (message.empty() || uiSpotOrderTradeAnswerLost(task)) message = API::kOutcomeUnknownText;
             clearPassword();
-            editor->setErrorText(message);
+            sayOutcome(message);
             if (uiSpotOrderTradePasswordRefusal(message) && account) {
                 NData::AccountSettingsManager::getInstance()->setTradePasswordEnabled(account->getName(), 0);
-                editor->setNeedTradePassword(true);
-                if (password_) password_->SetFocus();
+                if (sender) sender->setNeedTradePassword(true);
+                if (editor_) editor_->setNeedTradePassword(true);
+                if (active && password_) password_->SetFocus();
             }
             break;
         default:
-            editor->setErrorText(L"");
+            sayOutcome(L"");
             break;
     }
+}
+
+void UISpotOrderTrade::sayOutcome(const std::wstring& text) {
+    // Kept until the trader acts: a page hidden now says it when it is back, and a page
+    // about to be set up again (shown a moment ago) says it once more afterwards.
+    unseenOutcome_ = text;
+    if (!active || !editor_) return;
+    editor_->setErrorText(text);
+    // Also when the form's text did not change: the line no longer says the order is on its way.
+    setAlert(editor_->getErrorText());
+}
+
+void UISpotOrderTrade::sayOrderState() {
+    if (!editor_) return;
+    if (orderTask_)
+        editor_->setErrorText(kUISpotOrderTradeSending);
+    else if (!unseenOutcome_.empty())
+        editor_->setErrorText(unseenOutcome_);
+    unseenOutcome_.clear();
 }
 
 void UISpotOrderTrade::refreshUserInfo(const std::shared_ptr<NData::Account>& account) {

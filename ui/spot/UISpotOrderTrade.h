@@ -10,13 +10,15 @@
 // It follows, while shown: the coin of the frame "frame0", the current account, that
 // account's balances, the current panel's editor and the order kind chosen anywhere in the
 // program. Each show re-applies the chosen kind one message-loop turn later; each hide
-// unsubscribes everything, also from an order still on its way, whose result is then not
-// shown.
+// unsubscribes all of that. The page's order on its way is followed until it ends, whatever
+// kind or tab is shown meanwhile: its outcome is said on the form shown, or when the page is
+// shown again.
 //
 // Money rules:
-// - one click, one order: the trade button is disabled while the order task runs and a
-//   click meanwhile starts nothing; nothing is ever sent again by itself. An order whose
-//   answer was lost shows the "result unknown" text and stays as it is.
+// - one click, one order: while the page's order is on its way every form of the page says
+//   so, the trade button is off and a click starts nothing and changes nothing of that
+//   order; nothing is ever sent again by itself. An order whose answer was lost shows the
+//   "result unknown" text and stays as it is.
 // - the trade password lives only in its edit and in the order's request: the edit is
 //   emptied after every order, whatever its outcome, and whenever the account changes.
 // - an order always goes for the current account and the frame's current coin, read at the
@@ -134,6 +136,10 @@ private:
     void refuseOrder();
     void startOrderTask(const std::shared_ptr<Velmor::OS::Task>& task);
     void onOrderTaskChanged(const Velmor::OS::Task& task);
+    // The ended order's outcome, on the form shown (or kept for the page's return).
+    void sayOutcome(const std::wstring& text);
+    // After a form was set up: that the order is on its way, or the outcome not yet seen.
+    void sayOrderState();
     void refreshUserInfo(const std::shared_ptr<Velmor::NData::Account>& account);
     void onUserInfoLoaded(const Velmor::OS::Task& task);
     void dropUserInfoTask();
@@ -145,9 +151,11 @@ private:
     std::vector<UISpotOrderTradeEdit*> panels_;
     UISpotOrderTradeEdit* panel_ = nullptr;
     std::shared_ptr<Editor> editor_;
+    // The page's order on its way (empty once it has ended), and the form it was sent from.
     std::shared_ptr<Velmor::OS::Task> orderTask_;
-    // The form the running order was sent from: its answer goes there.
     std::shared_ptr<Editor> orderEditor_;
+    // The last order's outcome until the trader acts or it is said on the page's return.
+    std::wstring unseenOutcome_;
     std::shared_ptr<Velmor::OS::Task> userInfoTask_;
 
     CControlUI* freeName_ = nullptr;

@@ -3,6 +3,7 @@
 #include "model/AccountManager.h"
 #include "model/CoinList.h"
 #include "model/FrameManager.h"
+#include "ui/spot/SiteAccountNotice.h"
 #include "ui/spot/UITradeTreeContainer.h"
 
 using namespace Velmor;
@@ -28,6 +29,7 @@ void UITradePanel::InitWindow() {
     maxButton = m_PaintManager.FindControl(L"maxbtn");
     restoreButton = m_PaintManager.FindControl(L"restorebtn");
     closeButton = m_PaintManager.FindControl(L"closebtn");
+    siteNotice = m_PaintManager.FindControl(L"site_notice");
     maximised = false;
     showButtons();
     normalHeight = kDefaultHeight;
@@ -147,8 +149,13 @@ void UITradePanel::updateVisibility() {
     auto account = accounts->getCurrent();
     auto coin = NData::CoinList::getInstance()->find(frame->getCoinKey());
     if (!coin) return;
-    // Futures contracts belong to the "com" site like its spot coins.
-    const bool sameSite = account->getFirstNamePart() == coin->getSite();
-    if (treeContainer) treeContainer->ShowWindow(sameSite, true);
-    if (viewContainer) viewContainer->ShowWindow(sameSite, true);
+    // Futures contracts belong to the "com" site like its spot coins. Where the account
+    // cannot trade the coin, the panel says which account it needs instead of its views.
+    const std::wstring notice = siteAccountNotice(*account, *coin);
+    if (treeContainer) treeContainer->ShowWindow(notice.empty(), true);
+    if (viewContainer) viewContainer->ShowWindow(notice.empty(), true);
+    if (siteNotice) {
+        siteNotice->SetText(notice.c_str());
+        siteNotice->SetVisible(!notice.empty());
+    }
 }

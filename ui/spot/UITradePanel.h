@@ -3,7 +3,7 @@
 // top, the trade tree down the left side and the trade views in the rest. It carries the
 // pane's maximise, restore and close buttons (Escape closes too), lets the user drag its top
 // edge to change its height, and shows its tree and views only while the current account
-// belongs to the site of the frame's coin. Whenever its size or state changes it asks the
+// belongs to the site of the frame's coin; otherwise it says which account the coin needs. Whenever its size or state changes it asks the
 // owner window for a new layout (the frame's layoutRequested); the owner reads `maximised`
 // and `normalHeight`, and writes the height it chose back into `normalHeight`.
 //
@@ -86,6 +86,7 @@ private:
     CControlUI* maxButton = nullptr;
     CControlUI* restoreButton = nullptr;
     CControlUI* closeButton = nullptr;
+    CControlUI* siteNotice = nullptr;
     UIAccountBar* accountBar = nullptr;
     UITradeTreeContainer* treeContainer = nullptr;
     UITradeViewContainer* viewContainer = nullptr;

@@ -247,29 +247,56 @@ TEST_F(FuturesTradeWndTest, OnePressSendsOneOrderAndALostAnswerIsNeverSentAgain)
     EXPECT_EQ(received("future/api/trade.do").size(), before + 1) << "never sent again by itself";
 }
 
-TEST_F(FuturesTradeWndTest, AnAnswerGoesToTheFormThatSentTheOrderWhateverKindIsChosenMeanwhile) {
+// An order on its way is followed to its outcome whatever kind the trader turns to meanwhile:
+// each form says that it is on its way with the four buttons off, a press that still arrives
+// changes nothing of it, and the answer is said on the form shown.
+TEST_F(FuturesTradeWndTest, AnOrdersOutcomeIsShownWhateverKindIsChosenWhileItIsOnItsWay) {
     trader();
     FuturesTradeWnd* w = open();
+    const std::wstring sending = L"正在下单...";
     typeInto(hwnd, pane<CEditUI>(w, L"price"), L"60");
     typeInto(hwnd, pane<CEditUI>(w, L"amount"), L"1");
-    Testing::script("future/api/trade.do", R"({"hold":"switch"})");
+    const size_t before = received("future/api/trade.do").size();
+    Testing::script("future/api/trade.do", R"({"hold":"switch","json":{"result":false,"errorCode":20029}})");
     click(hwnd, find(hwnd, L"open_long"));
-    ASSERT_TRUE(w->getLastTask());
-    // The trader goes on with a trail order while the limit order's answer is on its way.
+    auto task = w->getLastTask();
+    ASSERT_TRUE(task);
+    EXPECT_EQ(text(L"alert"), sending);
+    const auto buttonsOff = [this] {
+        for (const wchar_t* b : {L"open_long", L"open_short", L"close_long", L"close_short"})
+            if (find(hwnd, b)->IsEnabled()) return false;
+        return true;
+    };
+    // The trail form, then the normal one again: each says so and sends nothing.
     getOrderKindSelection()->selectKind(ORDER_KIND_FUTURES_TRAIL);
     Platform::TestLoop::runUntilIdle();
-    ASSERT_EQ(w->getEditor(), w->getCurrentPane()->getEditor());
+    ASSERT_EQ(w->getCurrentPane()->GetName(), L"UIFuturesTradeEditTrail");
+    EXPECT_EQ(text(L"alert"), sending);
+    EXPECT_TRUE(buttonsOff());
+    typeInto(hwnd, pane<CEditUI>(w, L"edit_percent"), L"1.5");
+    typeInto(hwnd, pane<CEditUI>(w, L"triagge_price"), L"390");
     typeInto(hwnd, pane<CEditUI>(w, L"amount"), L"3");
-    const auto trailEditor = w->getEditor();
+    w->GetPaintManager()->SendNotify(find(hwnd, L"open_long"), DUI_MSGTYPE_CLICK);
+    getOrderKindSelection()->selectKind(ORDER_KIND_FUTURES_NORMAL);
+    Platform::TestLoop::runUntilIdle();
+    EXPECT_EQ(text(L"alert"), sending);
+    EXPECT_TRUE(buttonsOff());
+    typeInto(hwnd, pane<CEditUI>(w, L"price"), L"61");
+    typeInto(hwnd, pane<CEditUI>(w, L"amount"), L"2");
+    w->GetPaintManager()->SendNotify(find(hwnd, L"open_short"), DUI_MSGTYPE_CLICK);
+    EXPECT_EQ(w->getLastTask(), task) << "a press while the order is on its way replaces nothing of it";
+
     waitUntil([] { return Testing::release("switch") == 1; });
-    waitUntil([&] {
-        const OS::TaskState state = w->getLastTask()->getState();
-        return state == OS::TASK_SUCCEEDED || state == OS::TASK_FAILED;
-    });
-    EXPECT_EQ(w->getEditor(), trailEditor);
-    EXPECT_EQ(pane(w, L"amount")->GetText(), L"3") << "the trail form is not emptied by the limit order's answer";
-    EXPECT_EQ(text(L"alert"), L"") << "the trail form says nothing of the limit order";
+    waitUntil([&] { return task->getState() == OS::TASK_FAILED; });
+    Platform::TestLoop::runUntilIdle();
+    const std::wstring refusal = static_cast<const TASK::FuturesTradeTask&>(*task).getErrorText();
+    EXPECT_FALSE(refusal.empty());
+    EXPECT_EQ(text(L"alert"), refusal) << "the refusal is said on the form shown";
+    EXPECT_EQ(pane(w, L"price")->GetText(), L"61") << "what was typed in the form shown stays";
+    EXPECT_FALSE(buttonsOff());
     waitIdle();
+    EXPECT_EQ(received("future/api/trade.do").size(), before + 1);
+    EXPECT_TRUE(received("future/api/tradeTrack.do").empty());
 }
 
 TEST_F(FuturesTradeWndTest, RefusalsSayWhyAndSendNothing) {
@@ -377,6 +404,70 @@ TEST_F(FuturesTradeWndTest, FollowsKindsSettingsAndTheFramesCoin) {
     Platform::Headless::pressKey(VK_ESCAPE);
     Platform::TestLoop::runUntilIdle();
     EXPECT_FALSE(::IsWindowVisible(hwnd));
+}
+
+// The trail form carries the account's margin mode from the moment it shows: in cross margin
+// it reads 全仓 with the account's lever and offers no lever options, and the window keeps its
+// height when the account's figures come again.
+TEST_F(FuturesTradeWndTest, TheTrailFormShowsTheAccountsMarginModeFromTheStart) {
+    auto account = trader();
+    TASK::FuturesCrossLeverRequestTask::start(20, 0, account);
+    waitIdle();
+    FuturesTradeWnd* w = open();
+    ASSERT_EQ(text(L"account_mode"), L"全仓, 20倍杠杆");
+    const int normalHeight = height();
+    ASSERT_EQ(normalHeight, 438 - 88);
+
+    find<CComboUI>(hwnd, L"type")->SelectItem(1, false);
+    ASSERT_EQ(w->getCurrentPane()->GetName(), L"UIFuturesTradeEditTrail");
+    const auto shownAsCross = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_TRUE(w->getEditor()->crossMargin);
+        EXPECT_EQ(text(L"account_mode"), L"全仓, 20倍杠杆");
+        EXPECT_FALSE(find(hwnd, L"lever_layout")->IsVisible());
+        EXPECT_EQ(height(), 490 - 88);
+    };
+    shownAsCross("as the form shows");
+    Platform::TestLoop::runUntilIdle();
+    shownAsCross("one turn later");
+    NData::FuturesAccountManager::getInstance()->requestFuturesAccount(account);
+    waitIdle();
+    shownAsCross("after the account's figures came again");
+
+    typeInto(hwnd, pane<CEditUI>(w, L"edit_percent"), L"1.5");
+    typeInto(hwnd, pane<CEditUI>(w, L"triagge_price"), L"390");
+    typeInto(hwnd, pane<CEditUI>(w, L"amount"), L"1");
+    press(L"open_long");
+    EXPECT_EQ(lastFields("future/api/tradeTrack.do")["leverRate"], "20");
+}
+
+// With only a "cn" account current, a contract of the "com" site says which account it needs
+// from the moment the window shows, whatever is typed; the buttons are off and a press that
+// still arrives sends nothing. A "com" account made current may trade it.
+TEST_F(FuturesTradeWndTest, ACnAccountIsToldAContractNeedsAComAccountAndSendsNothing) {
+    auto cn = login("cn", "futures-cn-only", "100001");
+    NData::AccountManager::getInstance()->setCurrentAccount(cn);
+    waitIdle();
+    frame()->setCoinKey(kBtcWeekKey);
+    FuturesTradeWnd* w = open();
+    const std::wstring needed = L"合约交易需使用国际站账户";
+    EXPECT_EQ(text(L"alert"), needed);
+    EXPECT_FALSE(find(hwnd, L"open_long")->IsEnabled());
+    EXPECT_EQ(find(hwnd, L"open_long")->GetBkColor(), 0xFFB4B6BAu);
+    typeInto(hwnd, pane<CEditUI>(w, L"price"), L"400");
+    typeInto(hwnd, pane<CEditUI>(w, L"amount"), L"1");
+    EXPECT_EQ(text(L"alert"), needed) << "what is typed does not hide why nothing can be sent";
+    w->GetPaintManager()->SendNotify(find(hwnd, L"open_long"), DUI_MSGTYPE_CLICK);
+    waitIdle();
+    EXPECT_EQ(text(L"alert"), needed);
+    EXPECT_FALSE(w->getLastTask());
+    EXPECT_TRUE(received("future/api/trade.do").empty());
+
+    trader();
+    frame()->setCoinKey(kBtcWeekKey);
+    waitIdle();
+    EXPECT_EQ(text(L"alert"), L"");
+    EXPECT_TRUE(find(hwnd, L"open_long")->IsEnabled());
 }
 
 // In fixed margin the margin a new order can use is the contract's own available amount: the

@@ -1,8 +1,11 @@
 // The futures windows in the main window on the x11 back end, against the loopback exchange:
 // with a futures contract in the frame and an account that holds positions, the main window
-// shows the futures order window (its open buttons in their colours) and, under the market
-// board, the position list with the account's long and short rows. Screenshots are kept in the
-// test's home (futures-trade-x11.png, futures-positions-x11.png).
+// shows the futures order window (its open buttons in their colours; the trail form in the
+// account's cross margin at its final height) and, under the market board, the position list
+// with the account's long and short rows; with only a "cn" account current, the trade panel
+// and the order window say that a "com" account is needed. Screenshots are kept in the test's
+// home (futures-trade-x11.png, futures-trade-trail-x11.png, futures-positions-x11.png,
+// futures-cn-account-x11.png, futures-trade-cn-account-x11.png).
 #include <cairo.h>
 
 #include <memory>
@@ -48,6 +51,8 @@
 #include "tests/support/X11Fixture.h"
 #include "ui/futures/FuturesTradeWnd.h"
 #include "ui/futures/FuturesWindows.h"
+#include "ui/spot/OrderKindSelection.h"
+#include "ui/spot/SiteAccountNotice.h"
 #include "ui/spot/TradeTreeSelection.h"
 #include "ui/spot/UITradePanel.h"
 
@@ -171,6 +176,27 @@ TEST_F(FuturesWindowsX11, TheMainWindowShowsTheFuturesOrderWindowAndThePositions
     })) << "the open buttons are drawn in their colours";
     EXPECT_TRUE(save(trade, "futures-trade-x11.png"));
 
+    // The trail form in cross margin: the account's mode from the start, and the window keeps
+    // the height it took when the account's figures come again (the close buttons show, the
+    // lever options do not).
+    const auto tasksDone = [] { return OS::TaskManager::getInstance()->getTasks().isEmpty(); };
+    const auto height = [trade] {
+        RECT rc;
+        ::GetWindowRect(trade, &rc);
+        return rc.bottom - rc.top;
+    };
+    getOrderKindSelection()->selectKind(ORDER_KIND_FUTURES_TRAIL);
+    EXPECT_EQ(Dui::findControl(trade, L"account_mode")->GetText(), L"全仓, 10倍杠杆");
+    EXPECT_EQ(height(), FuturesTradeWnd::kTrailBaseHeight - FuturesTradeWnd::kRowHeight);
+    NData::FuturesAccountManager::getInstance()->requestFuturesAccount(account);
+    ASSERT_TRUE(pumpUntil(tasksDone, 20000));
+    EXPECT_EQ(Dui::findControl(trade, L"account_mode")->GetText(), L"全仓, 10倍杠杆");
+    EXPECT_FALSE(Dui::findControl(trade, L"lever_layout")->IsVisible());
+    EXPECT_EQ(height(), FuturesTradeWnd::kTrailBaseHeight - FuturesTradeWnd::kRowHeight);
+    EXPECT_TRUE(pumpUntil([&] { return pixels(trade, buttons, 0x03A103) > 400; }));
+    EXPECT_TRUE(save(trade, "futures-trade-trail-x11.png"));
+    getOrderKindSelection()->selectKind(ORDER_KIND_FUTURES_NORMAL);
+
     // The positions under the market board: the futures tree's "hold" node.
     getTradeTreeSelection()->announce(kTradeTreeFuturesHold);
     const auto positionsShown = [] {
@@ -195,6 +221,31 @@ TEST_F(FuturesWindowsX11, TheMainWindowShowsTheFuturesOrderWindowAndThePositions
                pixels(h, rows, 0x03A103) > 200;
     })) << "the positions are drawn";
     EXPECT_TRUE(save(h, "futures-positions-x11.png"));
+
+    // Only a "cn" account current, on the contract: the trade panel says which account is
+    // needed where its views stood, and so does the order window, with its buttons off.
+    auto cnCookies = std::make_shared<API::CookieStore>();
+    cnCookies->addCookieLine(Testing::sessionCookieLine("100001"));
+    accounts->login("cn", "x11-cn", false, cnCookies);
+    auto cn = NData::AccountList::getInstance()->get(NData::makeAccountKey("cn", "x11-cn"));
+    accounts->setCurrentAccount(cn);
+    frameModel->setCoinKey("com.BTC0926");
+    frameModel->tradeRequested.notify(*frameModel);
+    ASSERT_TRUE(pumpUntil([&] { return ::IsWindowVisible(trade) && viewable(x11WindowOf(trade)); }, 20000));
+    ASSERT_TRUE(pumpUntil(tasksDone, 20000));
+    EXPECT_EQ(Dui::findControl(trade, L"alert")->GetText(), kContractNeedsComAccountText);
+    EXPECT_FALSE(Dui::findControl(trade, L"open_long")->IsEnabled());
+    CControlUI* notice = Dui::findControl(panel, L"site_notice");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->IsVisible());
+    EXPECT_EQ(notice->GetText(), kContractNeedsComAccountText);
+    ::GetWindowRect(panel, &panelRect);
+    const RECT panelPart{panelRect.left - frameRect.left, panelRect.top - frameRect.top + UITradePanel::kAccountBarHeight,
+                         panelRect.right - frameRect.left, panelRect.bottom - frameRect.top};
+    EXPECT_TRUE(pumpUntil([&] { return pixels(h, panelPart, 0x444444) > 100; })) << "the notice is drawn";
+    EXPECT_TRUE(save(h, "futures-cn-account-x11.png"));
+    EXPECT_TRUE(save(trade, "futures-trade-cn-account-x11.png"));
+    accounts->logout(cn->getName());
 
     accounts->logout(account->getName());
     ::DestroyWindow(h);

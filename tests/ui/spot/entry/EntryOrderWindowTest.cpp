@@ -418,29 +418,67 @@ TEST_F(EntryOrderWindowTest, OneClickSendsOneOrderAndALostAnswerIsNeverSentAgain
     EXPECT_EQ(received("api/trade_v2.do").size(), 2u);
 }
 
-TEST_F(EntryOrderWindowTest, AnAnswerGoesToTheFormThatSentTheOrderWhateverKindIsChosenMeanwhile) {
-    trader("cn", "switching");
+// An order on its way is followed to its outcome whatever kind or tab the trader turns to
+// meanwhile: every form of the page says that it is on its way and sends nothing, a click that
+// still arrives changes nothing of it, and its answer is said on the form shown, or on the
+// page's return when another tab was shown.
+TEST_F(EntryOrderWindowTest, AnOrdersOutcomeIsShownWhateverKindOrTabIsChosenWhileItIsOnItsWay) {
+    auto account = trader("cn", "switching");
     openWindow();
+    const std::string sending = Util::wideToAnsi(L"正在下单...");
     type(L"txt_price", L"3999");
     type(L"txt_amount", L"0.1");
-    Testing::script("api/trade_v2.do", R"({"hold":"switch"})");
+    Testing::script("api/trade_v2.do", R"({"hold":"switch","json":{"result":false,"errorCode":10010}})");
     trade();
     auto task = page()->getOrderTask();
     ASSERT_TRUE(task);
     Testing::pumpUntil([] { return !Testing::receivedRequests().empty(); });
-    // The trader goes on with a trail order while the limit order's answer is on its way.
-    chooseKind(L"trail");
-    type(L"amount_edit", L"500");
-    type(L"callback_rate_edit", L"1.5");
+    // Trail and back to limit: each form says so, with its button off, also after typing.
+    struct Form {
+        const wchar_t* kind;
+        std::vector<std::pair<const wchar_t*, const wchar_t*>> inputs;
+    };
+    for (const Form& f : {Form{L"trail", {{L"amount_edit", L"500"}, {L"callback_rate_edit", L"1.5"}}},
+                          Form{L"limit", {{L"txt_price", L"3998"}, {L"txt_amount", L"0.2"}}}}) {
+        SCOPED_TRACE(Util::wideToAnsi(f.kind));
+        chooseKind(f.kind);
+        EXPECT_EQ(alert(), sending);
+        for (const auto& input : f.inputs) type(input.first, input.second);
+        EXPECT_EQ(alert(), sending);
+        EXPECT_FALSE(tradeEnabled());
+    }
+    trade();
+    window->GetPaintManager()->SendNotify(find(L"btn_trade"), DUI_MSGTYPE_CLICK);
+    key(VK_RETURN);
+    EXPECT_EQ(page()->getOrderTask(), task) << "a click while the order is on its way replaces nothing of it";
+    EXPECT_EQ(alert(), sending);
+
     EXPECT_EQ(Testing::release("switch"), 1);
-    // (Read as the answer lands: the balances it reloads afterwards have rules of their own.)
     Testing::pumpUntil([&] { return ended(*task); });
-    EXPECT_NE(alert(), Util::wideToAnsi(L"下单成功")) << "the trail form says nothing of the limit order";
-    EXPECT_EQ(text(L"amount_edit"), L"500") << "the trail form is not emptied by the limit order's answer";
-    EXPECT_EQ(text(L"callback_rate_edit"), L"1.5");
+    idle();
+    EXPECT_EQ(alert(), Util::wideToAnsi(L"余额不足")) << "the refusal is said on the form shown";
     EXPECT_TRUE(tradeEnabled());
-    settle();
+    EXPECT_EQ(text(L"txt_price"), L"3998") << "what was typed in the form shown stays";
+    EXPECT_EQ(text(L"txt_amount"), L"0.2");
     EXPECT_EQ(received("api/trade_v2.do").size(), 1u);
+    settle();
+    ASSERT_NO_FATAL_FAILURE(catchUpWithExchange(account));
+
+    // The sell tab while a buy is on its way: the buy page tells its outcome when it is back.
+    Testing::script("api/trade_v2.do", R"({"hold":"tab"})");
+    trade();
+    auto second = page()->getOrderTask();
+    ASSERT_TRUE(second) << alert();
+    Testing::pumpUntil([&] { return received("api/trade_v2.do").size() == 2; });
+    selectTab(false);
+    EXPECT_NE(alert(), sending) << "the sell page has no order on its way";
+    EXPECT_EQ(Testing::release("tab"), 1);
+    Testing::pumpUntil([&] { return ended(*second); });
+    idle();
+    selectTab(true);
+    EXPECT_EQ(alert(), Util::wideToAnsi(L"下单成功"));
+    EXPECT_TRUE(tradeEnabled());
+    EXPECT_EQ(received("api/trade_v2.do").size(), 2u);
 }
 
 TEST_F(EntryOrderWindowTest, APageWhoseAccountLogsOutEmptiesItselfAndSendsNothing) {
@@ -542,8 +580,8 @@ TEST_F(EntryOrderWindowTest, TheWindowHidesOnEscAndCloseAndAsksForTheFuturesWind
     trader("cn", "window");
     openWindow();
     selectTab(false);
-    // Hiding in the middle of an order: the message and the running flag go, and the
-    // result is not shown when the page comes back.
+    // Hiding in the middle of an order: the page's message goes with it, and the order's
+    // outcome is said when the page comes back.
     type(L"txt_price", L"4000");
     type(L"txt_amount", L"0.1");
     Testing::script("api/trade_v2.do", R"({"hold":"hidden"})");
@@ -558,7 +596,7 @@ TEST_F(EntryOrderWindowTest, TheWindowHidesOnEscAndCloseAndAsksForTheFuturesWind
     ShowWindow(hwnd, SW_SHOW);
     idle();
     EXPECT_EQ(page()->GetName(), L"UISpotOrderSell") << "the tab survives hiding";
-    EXPECT_EQ(alert(), "");
+    EXPECT_EQ(alert(), Util::wideToAnsi(L"下单成功"));
     EXPECT_TRUE(tradeEnabled());
 
     click(hwnd, window->GetPaintManager()->FindControl(L"closebtn"));

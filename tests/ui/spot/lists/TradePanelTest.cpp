@@ -277,20 +277,33 @@ TEST_F(TradePanelPartsTest, ThePanelMaximisesRestoresAndClosesAndShowsItsViewsFo
     EXPECT_TRUE(handled);
     EXPECT_EQ(panel->normalHeight, -1);
 
-    // A "com" account on a "cn" coin: the account bar shows, the tree and views do not.
+    // A "com" account on a "cn" coin: the account bar shows, the tree and views do not, and
+    // the panel says which account the coin needs.
+    CControlUI* notice = panel->GetPaintManager()->FindControl(L"site_notice");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->IsVisible());
     loginCurrent("com", "panel-com", "100002");
     frame->setCoinKey("cn.BTC");
     EXPECT_TRUE(visible(panel->getAccountBar()));
     EXPECT_FALSE(visible(panel->getTreeContainer()));
     EXPECT_FALSE(visible(panel->getViewContainer()));
+    EXPECT_TRUE(notice->IsVisible());
+    EXPECT_EQ(notice->GetText(), L"中国站币种需使用中国站账户");
     frame->setCoinKey(kBtcContract);
     EXPECT_TRUE(visible(panel->getTreeContainer()));
     EXPECT_TRUE(visible(panel->getViewContainer()));
+    EXPECT_FALSE(notice->IsVisible());
 
     // Closing ends the current account's turn; so does the frame losing its coin.
     click(panel, panel->GetPaintManager()->FindControl(L"closebtn"));
     EXPECT_EQ(NData::AccountList::getInstance()->getCurrentIndex(), -1);
     loginCurrent("cn", "panel-cn");
+    // Only a "cn" account on a contract: the panel says a "com" account is needed.
+    frame->setCoinKey(kBtcContract);
+    EXPECT_FALSE(visible(panel->getTreeContainer()));
+    EXPECT_FALSE(visible(panel->getViewContainer()));
+    EXPECT_TRUE(notice->IsVisible());
+    EXPECT_EQ(notice->GetText(), L"合约交易需使用国际站账户");
     frame->setCoinKey("");
     EXPECT_EQ(NData::AccountList::getInstance()->getCurrentIndex(), -1);
     frame->layoutRequested.remove(&counted);
