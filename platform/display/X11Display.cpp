@@ -225,6 +225,7 @@ private:
     bool keptAbove(HWND h) const;
 
     void flushPresents();
+    void finishTurn();
 
     // Events of the X server, one handler each (handle sorts them out).
     void handle(XEvent& ev);
@@ -840,9 +841,7 @@ void X11Display::pump() {
         XGetInputFocus(dpy_, &focus, &revert);
         if (!findX(focus) && GetActiveWindow()) Input::focusLost();
     }
-    mapWindowsWithPictures();
-    flushPresents();
-    if (x11OutputPending(dpy_)) XFlush(dpy_);
+    finishTurn();
     if (g_xConnectionLost) {
         close();
         reportDisplayLost();
@@ -854,7 +853,8 @@ bool X11Display::holdsEvents() {
     return dpy_ && (g_xConnectionLost || XPending(dpy_) > 0);
 }
 
-// A turn on which the server sent nothing: what was painted goes out all the same.
+// A turn on which the server sent nothing: a window shown by a timer, a posted call or a
+// push is mapped all the same, and what was painted goes out.
 void X11Display::pumpIdle() {
     VELMOR_DCHECK_UI_THREAD();
     if (!dpy_) return;
@@ -862,6 +862,13 @@ void X11Display::pumpIdle() {
         pump();
         return;
     }
+    finishTurn();
+}
+
+// What every turn owes the screen, however it was woken: nothing else would map a window
+// that got its first picture while no event of the server came in.
+void X11Display::finishTurn() {
+    mapWindowsWithPictures();
     flushPresents();
     // Only what was drawn or asked goes out: an XFlush with nothing to send still reads the
     // connection, a system call per loop turn that the look before the loop waits makes anyway.
