@@ -242,6 +242,7 @@ private:
     void handleMapChange(XWin& w, bool mappedNow, unsigned long serial);
     void readMonitors();
     void detectWindowManager();
+    void windowManagerChanged();
     Cursor cursorFor(HCURSOR c);
 
     Display* dpy_ = nullptr;
@@ -254,6 +255,9 @@ private:
     XVisualInfo argb_{};
     bool haveArgb_ = false;
     bool windowManager_ = false;
+    // The manager's check window, watched: a manager that dies changes no property, and its
+    // check window going away is all that says so.
+    ::Window wmCheck_ = 0;
     XErrorHandler previousHandler_ = nullptr;
     XIOErrorHandler previousIOHandler_ = nullptr;
     std::unique_ptr<X11Clipboard> clipboard_;
@@ -330,6 +334,7 @@ void X11Display::close() {
     clipboard_.reset();
     XCloseDisplay(dpy_);  // on a lost connection: frees what the client held, sends nothing
     dpy_ = nullptr;
+    wmCheck_ = 0;
     XSetErrorHandler(previousHandler_);
     XSetIOErrorHandler(previousIOHandler_);
 }
@@ -895,6 +900,9 @@ void X11Display::handle(XEvent& ev) {
             }
             handleConfigure(ev.xconfigure);
             return;
+        case DestroyNotify:
+            if (wmCheck_ && ev.xdestroywindow.window == wmCheck_) windowManagerChanged();
+            return;
         case ReparentNotify:
             if (XWin* w = findX(ev.xreparent.window)) {
                 w->reparented = ev.xreparent.parent != root_;
@@ -1006,15 +1014,19 @@ void X11Display::handleClientMessage(const XClientMessageEvent& ev) {
 
 void X11Display::handleRootProperty(const XPropertyEvent& ev) {
     if (ev.window != root_) return;
-    if (ev.atom == atoms_[A_NET_SUPPORTING_WM_CHECK]) {
-        detectWindowManager();
-        // A manager that went lets go of nothing any more.
-        if (!windowManager_)
-            for (auto& entry : windows_) entry.second.withdrawing = false;
+    if (ev.atom == atoms_[A_NET_SUPPORTING_WM_CHECK])
+        windowManagerChanged();
+    else if (ev.atom == atoms_[A_NET_WORKAREA] || ev.atom == atoms_[A_NET_CURRENT_DESKTOP])
         readMonitors();
-    } else if (ev.atom == atoms_[A_NET_WORKAREA] || ev.atom == atoms_[A_NET_CURRENT_DESKTOP]) {
-        readMonitors();
-    }
+}
+
+// A manager came, went (cleanly or killed) or was replaced.
+void X11Display::windowManagerChanged() {
+    detectWindowManager();
+    // A manager that went lets go of nothing any more.
+    if (!windowManager_)
+        for (auto& entry : windows_) entry.second.withdrawing = false;
+    readMonitors();
 }
 
 void X11Display::handleKey(XKeyEvent& ev, bool down) {
@@ -1108,6 +1120,8 @@ void X11Display::handleWmState(XWin& w) {
 
 void X11Display::detectWindowManager() {
     windowManager_ = false;
+    const ::Window watched = wmCheck_;
+    wmCheck_ = 0;
     Atom type;
     int format;
     unsigned long count = 0, after;
@@ -1115,8 +1129,10 @@ void X11Display::detectWindowManager() {
     if (XGetWindowProperty(dpy_, root_, atoms_[A_NET_SUPPORTING_WM_CHECK], 0, 1, False, XA_WINDOW, &type, &format,
                            &count, &after, &data) == Success &&
         data && count == 1 && format == 32) {
-        // The check window must exist and point to itself, else the property is stale.
+        // The check window must exist and point to itself, else the property is stale. It is
+        // watched before it is looked at, so that it cannot go unseen in between.
         const ::Window check = *reinterpret_cast<::Window*>(data);
+        XSelectInput(dpy_, check, StructureNotifyMask);
         unsigned char* self = nullptr;
         unsigned long n2 = 0;
         g_xError = 0;
@@ -1125,8 +1141,15 @@ void X11Display::detectWindowManager() {
             g_xError == 0 && self && n2 == 1 && *reinterpret_cast<::Window*>(self) == check)
             windowManager_ = true;
         if (self) XFree(self);
+        if (windowManager_)
+            wmCheck_ = check;
+        else if (check != watched)
+            XSelectInput(dpy_, check, NoEventMask);
     }
     if (data) XFree(data);
+    // A window that is not the check window of a running manager (any more) is not ours to
+    // watch; one that is gone answers with an error, which is of no matter here.
+    if (watched && watched != wmCheck_) XSelectInput(dpy_, watched, NoEventMask);
 }
 
 void X11Display::readMonitors() {

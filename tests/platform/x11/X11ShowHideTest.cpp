@@ -64,6 +64,15 @@ bool sawMap(Display* d, unsigned long xid) {
     return seen;
 }
 
+// The window a window is a child of on the server (a manager's frame, or the root).
+unsigned long parentOf(Display* d, unsigned long xid) {
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(d, xid, &root, &parent, &children, &n)) return 0;
+    if (children) XFree(children);
+    return parent;
+}
+
 // What the box-over-banner tests run inside the box's modal loop (the owner's step message).
 std::function<void()> g_whileBoxShows;
 const UINT kStep = WM_APP + 9;
@@ -436,6 +445,28 @@ TEST_F(ShowHideUnderWindowManager, TheManagersIconifyAndRestoreReachTheLayerAndO
     XFlush(inspect_);
     ASSERT_TRUE(pumpUntil([&] { return !IsIconic(w); })) << "restored by the manager";
     EXPECT_TRUE(waitForPixel(110, 110, kGrey));
+}
+
+// A manager that is killed (no clean exit) lets go of no window and changes no property: that
+// its check window went away is what says it is gone. A window hidden afterwards, which no
+// manager will ever let go of, shows again when the program shows it.
+TEST_F(X11Test, AWindowHiddenAfterTheManagerWasKilledShowsAgain) {
+    WindowManager manager;
+    ASSERT_TRUE(manager.start()) << manager.error();
+    if (manager.pid() <= 0) GTEST_SKIP() << "the display's own window manager is not ours to kill";
+    HWND w = make(WS_POPUP | WS_VISIBLE, 100, 100, 200, 150, kGrey);
+    const unsigned long xw = x11WindowOf(w);
+    const unsigned long root = DefaultRootWindow(inspect_);
+    ASSERT_TRUE(pumpUntil([&] { return parentOf(inspect_, xw) != root && viewable(xw); })) << "not in a frame";
+    ::kill(manager.pid(), SIGKILL);
+    // The server gives the window back to the root as the manager's connection ends.
+    ASSERT_TRUE(pumpUntil([&] { return parentOf(inspect_, xw) == root; }));
+    ShowWindow(w, SW_HIDE);
+    ASSERT_TRUE(pumpUntil([&] { return !viewable(xw); }));
+    ShowWindow(w, SW_SHOWNOACTIVATE);
+    EXPECT_TRUE(pumpUntil([&] { return viewable(xw); })) << "the window hidden after the manager died never showed";
+    EXPECT_TRUE(waitForPixel(110, 110, kGrey));
+    manager.stop();
 }
 
 TEST_F(X11Test, AWindowActivatedBeforeItIsMappedKeepsTheActivationFromAnOlderFocusEcho) {
