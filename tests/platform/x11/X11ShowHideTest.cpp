@@ -466,7 +466,6 @@ TEST_F(X11Test, AWindowHiddenAfterTheManagerWasKilledShowsAgain) {
     ShowWindow(w, SW_SHOWNOACTIVATE);
     EXPECT_TRUE(pumpUntil([&] { return viewable(xw); })) << "the window hidden after the manager died never showed";
     EXPECT_TRUE(waitForPixel(110, 110, kGrey));
-    manager.stop();
 }
 
 TEST_F(X11Test, AWindowActivatedBeforeItIsMappedKeepsTheActivationFromAnOlderFocusEcho) {
