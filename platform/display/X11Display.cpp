@@ -225,6 +225,7 @@ private:
     bool keptAbove(HWND h) const;
 
     void flushPresents();
+    void finishTurn();
 
     // Events of the X server, one handler each (handle sorts them out).
     void handle(XEvent& ev);
@@ -241,6 +242,7 @@ private:
     void handleMapChange(XWin& w, bool mappedNow, unsigned long serial);
     void readMonitors();
     void detectWindowManager();
+    void windowManagerChanged();
     Cursor cursorFor(HCURSOR c);
 
     Display* dpy_ = nullptr;
@@ -253,6 +255,9 @@ private:
     XVisualInfo argb_{};
     bool haveArgb_ = false;
     bool windowManager_ = false;
+    // The manager's check window, watched: a manager that dies changes no property, and its
+    // check window going away is all that says so.
+    ::Window wmCheck_ = 0;
     XErrorHandler previousHandler_ = nullptr;
     XIOErrorHandler previousIOHandler_ = nullptr;
     std::unique_ptr<X11Clipboard> clipboard_;
@@ -329,6 +334,7 @@ void X11Display::close() {
     clipboard_.reset();
     XCloseDisplay(dpy_);  // on a lost connection: frees what the client held, sends nothing
     dpy_ = nullptr;
+    wmCheck_ = 0;
     XSetErrorHandler(previousHandler_);
     XSetIOErrorHandler(previousIOHandler_);
 }
@@ -840,9 +846,7 @@ void X11Display::pump() {
         XGetInputFocus(dpy_, &focus, &revert);
         if (!findX(focus) && GetActiveWindow()) Input::focusLost();
     }
-    mapWindowsWithPictures();
-    flushPresents();
-    if (x11OutputPending(dpy_)) XFlush(dpy_);
+    finishTurn();
     if (g_xConnectionLost) {
         close();
         reportDisplayLost();
@@ -854,7 +858,8 @@ bool X11Display::holdsEvents() {
     return dpy_ && (g_xConnectionLost || XPending(dpy_) > 0);
 }
 
-// A turn on which the server sent nothing: what was painted goes out all the same.
+// A turn on which the server sent nothing: a window shown by a timer, a posted call or a
+// push is mapped all the same, and what was painted goes out.
 void X11Display::pumpIdle() {
     VELMOR_DCHECK_UI_THREAD();
     if (!dpy_) return;
@@ -862,6 +867,13 @@ void X11Display::pumpIdle() {
         pump();
         return;
     }
+    finishTurn();
+}
+
+// What every turn owes the screen, however it was woken: nothing else would map a window
+// that got its first picture while no event of the server came in.
+void X11Display::finishTurn() {
+    mapWindowsWithPictures();
     flushPresents();
     // Only what was drawn or asked goes out: an XFlush with nothing to send still reads the
     // connection, a system call per loop turn that the look before the loop waits makes anyway.
@@ -887,6 +899,9 @@ void X11Display::handle(XEvent& ev) {
                 return;
             }
             handleConfigure(ev.xconfigure);
+            return;
+        case DestroyNotify:
+            if (wmCheck_ && ev.xdestroywindow.window == wmCheck_) windowManagerChanged();
             return;
         case ReparentNotify:
             if (XWin* w = findX(ev.xreparent.window)) {
@@ -999,15 +1014,19 @@ void X11Display::handleClientMessage(const XClientMessageEvent& ev) {
 
 void X11Display::handleRootProperty(const XPropertyEvent& ev) {
     if (ev.window != root_) return;
-    if (ev.atom == atoms_[A_NET_SUPPORTING_WM_CHECK]) {
-        detectWindowManager();
-        // A manager that went lets go of nothing any more.
-        if (!windowManager_)
-            for (auto& entry : windows_) entry.second.withdrawing = false;
+    if (ev.atom == atoms_[A_NET_SUPPORTING_WM_CHECK])
+        windowManagerChanged();
+    else if (ev.atom == atoms_[A_NET_WORKAREA] || ev.atom == atoms_[A_NET_CURRENT_DESKTOP])
         readMonitors();
-    } else if (ev.atom == atoms_[A_NET_WORKAREA] || ev.atom == atoms_[A_NET_CURRENT_DESKTOP]) {
-        readMonitors();
-    }
+}
+
+// A manager came, went (cleanly or killed) or was replaced.
+void X11Display::windowManagerChanged() {
+    detectWindowManager();
+    // A manager that went lets go of nothing any more.
+    if (!windowManager_)
+        for (auto& entry : windows_) entry.second.withdrawing = false;
+    readMonitors();
 }
 
 void X11Display::handleKey(XKeyEvent& ev, bool down) {
@@ -1101,6 +1120,8 @@ void X11Display::handleWmState(XWin& w) {
 
 void X11Display::detectWindowManager() {
     windowManager_ = false;
+    const ::Window watched = wmCheck_;
+    wmCheck_ = 0;
     Atom type;
     int format;
     unsigned long count = 0, after;
@@ -1108,8 +1129,10 @@ void X11Display::detectWindowManager() {
     if (XGetWindowProperty(dpy_, root_, atoms_[A_NET_SUPPORTING_WM_CHECK], 0, 1, False, XA_WINDOW, &type, &format,
                            &count, &after, &data) == Success &&
         data && count == 1 && format == 32) {
-        // The check window must exist and point to itself, else the property is stale.
+        // The check window must exist and point to itself, else the property is stale. It is
+        // watched before it is looked at, so that it cannot go unseen in between.
         const ::Window check = *reinterpret_cast<::Window*>(data);
+        XSelectInput(dpy_, check, StructureNotifyMask);
         unsigned char* self = nullptr;
         unsigned long n2 = 0;
         g_xError = 0;
@@ -1118,8 +1141,15 @@ void X11Display::detectWindowManager() {
             g_xError == 0 && self && n2 == 1 && *reinterpret_cast<::Window*>(self) == check)
             windowManager_ = true;
         if (self) XFree(self);
+        if (windowManager_)
+            wmCheck_ = check;
+        else if (check != watched)
+            XSelectInput(dpy_, check, NoEventMask);
     }
     if (data) XFree(data);
+    // A window that is not the check window of a running manager (any more) is not ours to
+    // watch; one that is gone answers with an error, which is of no matter here.
+    if (watched && watched != wmCheck_) XSelectInput(dpy_, watched, NoEventMask);
 }
 
 void X11Display::readMonitors() {

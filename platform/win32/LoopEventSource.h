@@ -36,7 +36,8 @@ public:
     // source's own buffer (they would not wake the wait). The loop then does not block and
     // pumps the source.
     virtual bool holdsEvents() { return false; }
-    // A turn with nothing to read: the rest of the source's work (output to flush).
+    // A turn with nothing to read: the rest of the source's work, which every turn owes however
+    // it was woken (windows shown meanwhile to put on the screen, output to flush).
     virtual void pumpIdle() {}
 };
 

@@ -326,6 +326,9 @@ TopWindow otherWindow(Journey& j, const std::string& title) {
 }
 
 const ScreenRect kAlertRows{503, 80, 598, 260};
+// The first row's status cell, and the orange of the mark of an alert that went off.
+const ScreenRect kFirstAlertStatus{505, 82, 60, 30};
+constexpr uint32_t kAlertGoneOffOrange = 0xFF9800;
 constexpr int kAlertAddX = 916, kAlertAddY = 362;
 // On the editor ("NData::PriceAlertAdd", over the list): the price field and Save.
 constexpr int kAlertPriceX = 781, kAlertPriceY = 129;
@@ -372,9 +375,14 @@ std::vector<Step> priceAlert() {
              return expect(j.waitFor([&] { return j.screen().regionHash(kAlertRows) != *emptyRows; }, kLiveMs),
                            "no alert row in the list");
          }},
-        {"the exchange moves the price above it: the alert sounds and the window flashes",
+        // Nothing touches the display meanwhile: the pointer rests where the Save click left it,
+        // and what the alert changes reaches the screen by the push alone.
+        {"the exchange moves the price above it while the pointer rests: the alert window marks the alert gone "
+         "off, the alert sounds and the main window flashes",
          [line](Journey& j) {
              const long soundBefore = std::max(0L, fileSize(j.program().soundFile()));
+             auto markedGoneOff = [&] { return j.screen().countColour(kFirstAlertStatus, kAlertGoneOffOrange, 16) > 40; };
+             if (markedGoneOff()) return std::string("the alert window marked the alert gone off before the price moved");
              // The live stream paused: a live ticker read in the same hand-over as ours would
              // stand for it (the ticker channel keeps only a coin's latest), and the alert would
              // never see the price above its line.
@@ -391,9 +399,11 @@ std::vector<Step> priceAlert() {
                      if (w.viewable && j.screen().demandsAttention(w.xid)) return true;
                  return false;
              };
-             const bool flashed = j.waitFor(flashing, kLiveMs);
+             const bool marked = j.waitFor(markedGoneOff, kLiveMs);
+             const bool flashed = marked && j.waitFor(flashing, kLiveMs);
              const bool sounded = flashed && j.waitFor([&] { return fileSize(j.program().soundFile()) > soundBefore; }, kLiveMs);
              j.exchange().control("live/pause", R"({"paused":false})");
+             if (!marked) return std::string("the alert window does not show the alert gone off");
              if (!flashed) return std::string("no window asks for attention");
              return expect(sounded, "no alert sound reached the sound sink");
          }},

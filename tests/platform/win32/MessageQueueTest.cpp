@@ -1,6 +1,7 @@
 // Posting, retrieval order, blocking waits and the display source interface.
 
 #include "platform/win32/LoopEventSource.h"
+#include "tests/support/BlockedThread.h"
 #include "tests/support/LoopFixture.h"
 
 #include <fcntl.h>
@@ -10,12 +11,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 using namespace Velmor::Platform;
+using Velmor::Testing::waitUntilBlocked;
 
 namespace {
 
@@ -24,18 +25,6 @@ std::vector<MSG> drainAll() {
     MSG m;
     while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) out.push_back(m);
     return out;
-}
-
-// Waits until thread `tid` sleeps in the kernel, so a post really has to wake it. Reads the
-// scheduler state; no sleeping.
-void waitUntilBlocked(DWORD tid) {
-    for (int i = 0; i < 5000000; ++i) {
-        std::ifstream f("/proc/self/task/" + std::to_string(tid) + "/stat");
-        std::string stat((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-        auto close = stat.rfind(')');
-        if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'S') return;
-        std::this_thread::yield();
-    }
 }
 
 }  // namespace

@@ -1,19 +1,26 @@
 // Showing, hiding and stacking on a real X server, without a window manager (Xvfb alone) and
-// under a real one (openbox, started for these tests): a window appears with its picture, a
+// under a real one (openbox, started for these tests): a window appears with its picture, also
+// when a timer, a posted call or a push shows it and nothing else happens on the display; a
 // hidden window never stays on the screen, and a modal box stays above the program's other
 // windows, which take no input while it is open.
 
 #include "platform/display/DisplayBackend.h"
+#include "platform/display/X11Display.h"
+#include "platform/win32/LoopEventSource.h"
 #include "platform/win32/MessageLoopClock.h"
 #include "platform/win32/Modal.h"
+#include "tests/support/BlockedThread.h"
+#include "tests/support/JoiningThread.h"
 #include "tests/support/PlatformRecords.h"
 #include "tests/support/WindowManager.h"
 #include "tests/support/X11Fixture.h"
 
 #include <poll.h>
 #include <signal.h>
+#include <stdlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -57,6 +64,15 @@ bool sawMap(Display* d, unsigned long xid) {
     return seen;
 }
 
+// The window a window is a child of on the server (a manager's frame, or the root).
+unsigned long parentOf(Display* d, unsigned long xid) {
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(d, xid, &root, &parent, &children, &n)) return 0;
+    if (children) XFree(children);
+    return parent;
+}
+
 // What the box-over-banner tests run inside the box's modal loop (the owner's step message).
 std::function<void()> g_whileBoxShows;
 const UINT kStep = WM_APP + 9;
@@ -69,6 +85,59 @@ LRESULT CALLBACK stepProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
         return 0;
     }
     return recordingWindowProc(h, m, wp, lp);
+}
+
+// ---- a window shown while nothing happens on the display ----
+
+// What shows the hidden window on the program's loop.
+enum class ShownBy { Timer, PostedCall, Push };
+
+const char* describe(ShownBy by) {
+    switch (by) {
+        case ShownBy::Timer: return "shown by a timer";
+        case ShownBy::PostedCall: return "shown by a call posted on the UI thread";
+        case ShownBy::Push: return "shown by a push from another thread";
+    }
+    return "";
+}
+
+const UINT kShowPosted = WM_APP + 21;  // to the window, from the UI thread
+const UINT kShowPushed = WM_APP + 22;  // to the UI thread, from another thread
+
+HWND g_toShow = nullptr;
+std::atomic<int64_t> g_shownAtUs{0};
+
+int64_t steadyUs() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void showNow() {
+    g_shownAtUs = steadyUs();
+    ShowWindow(g_toShow, SW_SHOWNORMAL);
+}
+
+LRESULT CALLBACK showOnPostProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+    if (m != kShowPosted) return recordingWindowProc(h, m, wp, lp);
+    showNow();
+    return 0;
+}
+
+void CALLBACK showOnTimer(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    showNow();
+}
+
+void CALLBACK postShowOnTimer(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    PostMessageW(g_toShow, kShowPosted, 0, 0);
+}
+
+// As the program's calls posted from other threads run: from the hook, on the thread message.
+LRESULT CALLBACK showOnPush(int code, WPARAM wp, LPARAM lp) {
+    const MSG* m = reinterpret_cast<const MSG*>(lp);
+    if (code == HC_ACTION && m && !m->hwnd && m->message == kShowPushed) showNow();
+    return CallNextHookEx(nullptr, code, wp, lp);
 }
 
 }  // namespace
@@ -163,10 +232,98 @@ protected:
     }
 
     static constexpr uint32_t kBoxCaption = 0xFF2A3240;
+
+    // A hidden window is shown by a timer, a posted call and a push while the program's own
+    // loop runs on real time and nothing else happens on the display (no input, no event of
+    // the server), with pictures sent through shared memory and without: each time, another
+    // connection (as the screen) sees it mapped within 100 ms.
+    void windowsShownWithoutInputAreMapped() {
+        struct RealTime {
+            RealTime() { MessageLoopClock::useRealTime(); }
+            ~RealTime() { MessageLoopClock::useVirtualTime(); }
+        } realTime;
+        for (bool shm : {false, true}) {
+            SCOPED_TRACE(shm ? "MIT-SHM" : "no MIT-SHM");
+            setenv("VELMOR_X11_SHM", shm ? "1" : "0", 1);
+            DisplayBackend* d = startDisplay(DisplayKind::X11);
+            unsetenv("VELMOR_X11_SHM");
+            ASSERT_NE(d, nullptr);
+            if (shm && !x11PutCounts().sharedMemory) continue;  // the server offers none
+            ASSERT_EQ(x11PutCounts().sharedMemory, shm);
+            for (ShownBy by : {ShownBy::Timer, ShownBy::PostedCall, ShownBy::Push}) {
+                SCOPED_TRACE(describe(by));
+                const double ms = msToMapWhenShownBy(by);
+                if (HasFatalFailure()) return;
+                EXPECT_GE(ms, 0) << "still unmapped 2 s after it was shown";
+                EXPECT_LT(ms, 100) << "mapped only " << ms << " ms after it was shown";
+            }
+        }
+    }
+
+    // Milliseconds from the show to the map the screen saw, or -1 when it saw none.
+    double msToMapWhenShownBy(ShownBy by) {
+        HWND w = make(WS_POPUP, 140, 120, 180, 110, kRed);
+        SetWindowLongPtrW(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(showOnPostProc));
+        const unsigned long xw = x11WindowOf(w);
+        // The server has made the window with the last of its properties: every event its
+        // making caused has reached the back end, which reads them now. From here on nothing
+        // comes in on its connection by itself.
+        const Atom netState = atom("_NET_WM_STATE");
+        EXPECT_TRUE(pumpUntil([&] {
+            Atom type = 0;
+            int format = 0;
+            unsigned long count = 0, after = 0;
+            unsigned char* data = nullptr;
+            XGetWindowProperty(inspect_, xw, netState, 0, 1, False, AnyPropertyType, &type, &format, &count, &after,
+                               &data);
+            if (data) XFree(data);
+            return type != 0;
+        }));
+        currentDisplay()->pump();
+        TestLoop::runUntilIdle();
+
+        Display* screen = XOpenDisplay(nullptr);
+        EXPECT_NE(screen, nullptr);
+        if (!screen) return -1;
+        watchMaps(screen, xw);
+        g_toShow = w;
+        g_shownAtUs = 0;
+        const DWORD ui = GetCurrentThreadId();
+        std::atomic<int64_t> mappedAtUs{0};
+        HHOOK hook = by == ShownBy::Push ? SetWindowsHookExW(WH_GETMESSAGE, showOnPush, nullptr, 0) : nullptr;
+        if (by == ShownBy::Timer) SetTimer(nullptr, 0, 30, showOnTimer);
+        if (by == ShownBy::PostedCall) SetTimer(nullptr, 0, 30, postShowOnTimer);
+        {
+            // Sees the map (or gives up), then ends the loop.
+            JoiningThread watcher([&] {
+                if (waitForEvent(screen, xw, MapNotify, 2000)) mappedAtUs = steadyUs();
+                PostThreadMessageW(ui, WM_QUIT, 0, 0);
+            });
+            // Posts while the loop sleeps in its wait, as a push thread's delivery comes.
+            JoiningThread pusher([&] {
+                if (by != ShownBy::Push) return;
+                waitUntilBlocked(ui);
+                PostThreadMessageW(ui, kShowPushed, 0, 0);
+            });
+            runMessageLoop();
+        }
+        if (hook) UnhookWindowsHookEx(hook);
+        XCloseDisplay(screen);
+        g_toShow = nullptr;
+        DestroyWindow(w);
+        TestLoop::runUntilIdle();
+        EXPECT_NE(g_shownAtUs.load(), 0) << "the window was never shown";
+        if (!mappedAtUs || !g_shownAtUs) return -1;
+        return static_cast<double>(mappedAtUs - g_shownAtUs) / 1000.0;
+    }
 };
 
 TEST_F(ShowHide, AModalBoxStaysAboveAndAloneTakesInputWhileATopmostWindowOpens) {
     boxStaysAboveABannerShownMeanwhile();
+}
+
+TEST_F(ShowHide, AWindowShownByATimerAPostedCallOrAPushIsMappedWithoutInput) {
+    windowsShownWithoutInputAreMapped();
 }
 
 // ---- under a window manager ------------------------------------------------------------------
@@ -243,6 +400,10 @@ TEST_F(ShowHideUnderWindowManager, AModalBoxStaysAboveAndAloneTakesInputWhileATo
     boxStaysAboveABannerShownMeanwhile();
 }
 
+TEST_F(ShowHideUnderWindowManager, AWindowShownByATimerAPostedCallOrAPushIsMappedWithoutInput) {
+    windowsShownWithoutInputAreMapped();
+}
+
 TEST_F(ShowHideUnderWindowManager, TheManagersIconifyAndRestoreReachTheLayerAndOurHideAndShowDoNot) {
     HWND w = make(WS_POPUP | WS_VISIBLE, 100, 100, 200, 150, kGrey);
     const unsigned long xw = x11WindowOf(w);
@@ -283,6 +444,27 @@ TEST_F(ShowHideUnderWindowManager, TheManagersIconifyAndRestoreReachTheLayerAndO
     XSendEvent(inspect_, DefaultRootWindow(inspect_), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
     XFlush(inspect_);
     ASSERT_TRUE(pumpUntil([&] { return !IsIconic(w); })) << "restored by the manager";
+    EXPECT_TRUE(waitForPixel(110, 110, kGrey));
+}
+
+// A manager that is killed (no clean exit) lets go of no window and changes no property: that
+// its check window went away is what says it is gone. A window hidden afterwards, which no
+// manager will ever let go of, shows again when the program shows it.
+TEST_F(X11Test, AWindowHiddenAfterTheManagerWasKilledShowsAgain) {
+    WindowManager manager;
+    ASSERT_TRUE(manager.start()) << manager.error();
+    if (manager.pid() <= 0) GTEST_SKIP() << "the display's own window manager is not ours to kill";
+    HWND w = make(WS_POPUP | WS_VISIBLE, 100, 100, 200, 150, kGrey);
+    const unsigned long xw = x11WindowOf(w);
+    const unsigned long root = DefaultRootWindow(inspect_);
+    ASSERT_TRUE(pumpUntil([&] { return parentOf(inspect_, xw) != root && viewable(xw); })) << "not in a frame";
+    ::kill(manager.pid(), SIGKILL);
+    // The server gives the window back to the root as the manager's connection ends.
+    ASSERT_TRUE(pumpUntil([&] { return parentOf(inspect_, xw) == root; }));
+    ShowWindow(w, SW_HIDE);
+    ASSERT_TRUE(pumpUntil([&] { return !viewable(xw); }));
+    ShowWindow(w, SW_SHOWNOACTIVATE);
+    EXPECT_TRUE(pumpUntil([&] { return viewable(xw); })) << "the window hidden after the manager died never showed";
     EXPECT_TRUE(waitForPixel(110, 110, kGrey));
 }
 
