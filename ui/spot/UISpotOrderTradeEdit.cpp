@@ -80,7 +80,7 @@ void UISpotOrderTradeEdit::Notify(TNotifyUI& msg) {
         typingInto_ = msg.pSender;
         onTextChanged(msg.pSender);
         typingInto_ = nullptr;
-        // Also after the edit was cleaned: a rewrite from code sends no "textchanged".
+        // After the editor's values came back: a text written from code sends no "textchanged".
         refreshPlaceholders();
         return;
     }
@@ -92,9 +92,11 @@ CControlUI* UISpotOrderTradeEdit::control(const wchar_t* name) const {
     return const_cast<UISpotOrderTradeEdit*>(this)->FindSubControl(name);
 }
 
-CEditUI* UISpotOrderTradeEdit::numericEdit(const wchar_t* name) {
+CEditUI* UISpotOrderTradeEdit::numericEdit(const wchar_t* name, int decimals) {
     auto* edit = dynamic_cast<CEditUI*>(control(name));
-    if (edit) edit->SetMaxChar(kUISpotOrderTradeEditMaxChars);
+    if (!edit) return nullptr;
+    edit->SetMaxChar(kUISpotOrderTradeEditMaxChars);
+    typed_.add(edit, decimals);
     return edit;
 }
 
@@ -102,7 +104,7 @@ CLabelUI* UISpotOrderTradeEdit::label(const wchar_t* name) const { return dynami
 
 void UISpotOrderTradeEdit::showValue(CEditUI* edit, double value, int decimals, int compareDecimals) const {
     if (!edit) return;
-    if (edit == typingInto_ && numericRefusalOf(edit->GetText(), decimals) != NumericRefusal::None) return;
+    if (edit == typingInto_ && typed_.holdsRefusal(edit)) return;
     const std::wstring text = shownText(value, decimals);
     const std::wstring current =
         Velmor::Util::doubleToWString(readNumericText(edit->GetText()), compareDecimals, true);
@@ -116,8 +118,6 @@ void UISpotOrderTradeEdit::showPlaceholder(CControlUI* placeholder, CEditUI* edi
 void UISpotOrderTradeEdit::setLabelText(CControlUI* label, const std::wstring& text) {
     if (label) label->SetText(text.c_str());
 }
-
-double UISpotOrderTradeEdit::takeNumber(CEditUI* edit, int decimals) { return typed_.take(edit, decimals); }
 
 void UISpotOrderTradeEdit::afterSetter() {
     if (!editor_) return;

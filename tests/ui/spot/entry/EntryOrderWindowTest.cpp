@@ -1,7 +1,8 @@
 // The spot order window with its buy and sell pages against the loopback exchange, with a
 // logged-in account: every kind placed from its panel on both sides (the exact bytes the
 // exchange received), refusals and their texts, numbers typed with a separator their edit
-// cannot take, the trade password, one click one order, a lost answer never sent again, the
+// cannot take, pasted texts that are no number and keys that cannot belong to one, the trade
+// password, one click one order, a lost answer never sent again, the
 // account going away, the frame's coin and order book, and the order kind shared with the
 // rest of the program.
 
@@ -30,6 +31,7 @@
 #include "spot/SpotAccountManager.h"
 #include "spot/SpotOrderEditorBase.h"
 #include "rest/requests/RequestKind.h"
+#include "tests/support/NumericInputCases.h"
 #include "tests/ui/spot/entry/EntryTestSupport.h"
 #include "ui/spot/OrderKindSelection.h"
 #include "ui/spot/SpotOrderTradeWnd.h"
@@ -262,6 +264,78 @@ TEST_F(EntryOrderWindowTest, ASeparatorAnEditCannotTakeStaysVisibleAndNothingIsS
         clear(r.field);
         typeText(mended);
         EXPECT_NE(alert(), Util::wideToAnsi(r.reason));
+        tradeAndWait();
+        EXPECT_EQ(alert(), Util::wideToAnsi(L"下单成功"));
+        const auto sent = bodies(c.path);
+        ASSERT_EQ(sent.size(), before + 1);
+        EXPECT_EQ(sent.back(), expectedBody(c, "pw&1"));
+        settle();
+        idle();
+    }
+}
+
+// No text becomes another number, in any form: a pasted text that is no number its edit can
+// take ("1e-1" was once sent as 11) stays as pasted, the order is refused with the reason and
+// nothing reaches the exchange; keys that cannot belong to the number are refused where they
+// are typed; and a number copied with blanks and a line end around it goes out exactly.
+TEST_F(EntryOrderWindowTest, NoPastedOrTypedTextBecomesAnotherNumber) {
+    auto account = trader("cn", "pastes");
+    requirePassword(account);
+    openWindow();
+    struct Field {
+        const wchar_t* name;
+        int decimals;
+        // What is copied for the order everyKind() expects, where it is not what is typed
+        // there (typed, the keys beyond the places are refused).
+        const wchar_t* copied = nullptr;
+    };
+    // By the order of everyKind(): one edit of each form, with the places it takes.
+    const Field fields[] = {
+        {L"txt_amount", 4},         {L"txt_price", 2},        {L"txt_reckon", 2, L"100.55"},
+        {L"txt_reckon", 4, L"0.1234"}, {L"edit_trig_price", 4}, {L"edit_sell_amount", 4},
+        {L"callback_rate_edit", 2}, {L"Trigger_price_edit", 4}, {L"price_ariance", 2},
+        {L"total_amount", 4},       {L"edit_interval", 0},    {L"edit_interval", 0},
+        {L"stop_order", 2},         {L"total_amount", 3},
+    };
+    const std::vector<KindCase> kinds = everyKind();
+    ASSERT_EQ(kinds.size(), std::size(fields));
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        const KindCase& c = kinds[i];
+        const Field& f = fields[i];
+        SCOPED_TRACE(c.name);
+        const size_t before = received(c.path).size();
+        ASSERT_NO_FATAL_FAILURE(showForm(account, c));
+        const wchar_t* number = nullptr;
+        for (const auto& input : c.inputs) {
+            if (input.first == std::wstring(f.name))
+                number = f.copied ? f.copied : input.second;
+            else
+                type(input.first, input.second);
+        }
+        ASSERT_NE(number, nullptr);
+        type(L"txt_password", L"pw&1");
+        for (const Testing::RefusedPaste& r : Testing::refusedPastes(f.decimals)) {
+            SCOPED_TRACE(Util::wideToAnsi(r.text));
+            clear(f.name);
+            paste(r.text);
+            EXPECT_EQ(text(f.name), r.text) << "kept as pasted";
+            EXPECT_EQ(text(L"lab_alert"), r.reason) << "said at once";
+            trade();
+            EXPECT_EQ(text(f.name), r.text);
+            EXPECT_EQ(text(L"lab_alert"), r.reason);
+            EXPECT_EQ(focused(), find(f.name));
+            EXPECT_EQ(page()->getOrderTask(), nullptr);
+        }
+        for (const Testing::TypedKeys& t : Testing::typedKeys(f.decimals)) {
+            clear(f.name);
+            typeText(t.keys);
+            EXPECT_EQ(text(f.name), t.shown) << Util::wideToAnsi(t.keys);
+        }
+        EXPECT_EQ(received(c.path).size(), before) << "nothing reached the exchange";
+
+        clear(f.name);
+        paste(Testing::copiedWithBlanks(number));
+        EXPECT_EQ(text(f.name), number);
         tradeAndWait();
         EXPECT_EQ(alert(), Util::wideToAnsi(L"下单成功"));
         const auto sent = bodies(c.path);
