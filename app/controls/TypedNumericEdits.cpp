@@ -43,3 +43,8 @@ bool TypedNumericEdits::holdsRefusal(CEditUI* edit) const {
     const Typed* t = find(edit);
     return t && numericRefusalOf(edit->GetText(), t->decimals()) != NumericRefusal::None;
 }
+
+void TypedNumericEdits::clearRefusals() const {
+    for (const Typed& t : edits_)
+        if (numericRefusalOf(t.edit->GetText(), t.decimals()) != NumericRefusal::None) t.edit->SetText(L"");
+}

@@ -28,6 +28,8 @@ public:
     const wchar_t* refuse() const;
     // Whether the edit holds a text it refuses.
     bool holdsRefusal(CEditUI* edit) const;
+    // Empties every edit that holds a refused text (when what the form edits starts over).
+    void clearRefusals() const;
 
 private:
     struct Typed {

@@ -24,7 +24,11 @@ const int kUISpotOrderTradeEditMarkValues[5] = {0, 25, 50, 75, 100};
 UISpotOrderTradeEdit::UISpotOrderTradeEdit(WindowImplBase* owner, CPaintManagerUI* paintManager,
                                            std::shared_ptr<Editor> editor, const wchar_t* layoutFile)
     : UIContainerExBase(owner, paintManager), editor_(std::move(editor)), layoutFile_(layoutFile) {
-    changeCallback_ = [this](const ChangeCode& code) { onEditorChanged(code); };
+    changeCallback_ = [this](const ChangeCode& code) {
+        // Starting over takes what was refused with it, as it takes every value.
+        if (code == SpotOrderEditorBase::RESET) typed_.clearRefusals();
+        onEditorChanged(code);
+    };
 }
 
 UISpotOrderTradeEdit::~UISpotOrderTradeEdit() { unsubscribe(); }
@@ -77,9 +81,7 @@ void UISpotOrderTradeEdit::unsubscribe() {
 void UISpotOrderTradeEdit::Notify(TNotifyUI& msg) {
     if (!active) return;
     if (msg.sType == DUI_MSGTYPE_TEXTCHANGED) {
-        typingInto_ = msg.pSender;
         onTextChanged(msg.pSender);
-        typingInto_ = nullptr;
         // After the editor's values came back: a text written from code sends no "textchanged".
         refreshPlaceholders();
         return;
@@ -104,8 +106,8 @@ CLabelUI* UISpotOrderTradeEdit::label(const wchar_t* name) const { return dynami
 
 void UISpotOrderTradeEdit::showValue(CEditUI* edit, double value, int decimals, int compareDecimals) const {
     if (!edit) return;
-    if (edit == typingInto_ && typed_.holdsRefusal(edit)) return;
     const std::wstring text = shownText(value, decimals);
+    if (text.empty() && typed_.holdsRefusal(edit)) return;
     const std::wstring current =
         Velmor::Util::doubleToWString(readNumericText(edit->GetText()), compareDecimals, true);
     if (current != text) edit->SetText(text.c_str());

@@ -11,8 +11,10 @@
 // are refused, and its text is judged on each change before its value reaches the editor. The
 // editor's values come back into the edits truncated to the edit's decimals; an edit whose
 // text already means the editor's value keeps the user's text and caret. A text the edit
-// cannot take ("0,5", a pasted "1e-1") stays as it is, hands the editor 0 and is named in the
-// page's message line; the page sends nothing while one of the panel's edits holds one.
+// cannot take ("0,5", a pasted "1e-1") stays as it is, also while the panel is hidden and
+// shown again, hands the editor 0 and is named in the page's message line; the page sends
+// nothing while one of the panel's edits holds one. It goes when a value comes from
+// elsewhere (a clicked price, the slider) or the editor starts over.
 //
 // What is sent is what is shown: the fill operations write each number as the edit shows
 // it (the editor's value cut, not rounded, to the edit's decimals), so a derived amount or
@@ -104,8 +106,8 @@ protected:
 
     // The edit shows the value with `decimals` places unless its text, read as a number and
     // rounded to `compareDecimals` places, already means the same (so the user keeps what he
-    // is typing, "12." or "0.50"); the edit being typed into keeps a refused text, which the
-    // editor sees as no number, for the user to mend.
+    // is typing, "12." or "0.50"); a refused text, which the editor sees as no number, stays
+    // for the user to mend unless the editor now holds a value for that edit.
     void showValue(CEditUI* edit, double value, int decimals, int compareDecimals) const;
     void showValue(CEditUI* edit, double value, int decimals) const { showValue(edit, value, decimals, decimals); }
     // Visible exactly while the edit is empty.
@@ -136,8 +138,6 @@ private:
     const wchar_t* layoutFile_;
     Editor::Listeners::Callback changeCallback_;
     TypedNumericEdits typed_;
-    // The edit whose "textchanged" is being handled.
-    CControlUI* typingInto_ = nullptr;
 
     CSliderUI* slider_ = nullptr;
     CControlUI* sliderValue_ = nullptr;

@@ -1,7 +1,8 @@
 // The entry panels of every kind on the headless display: typed and pasted text judged
-// before it reaches the editor, the editor's values coming back without disturbing what
-// the user types, the percent slider and its marks, placeholders, the records each panel
-// fills (with exactly the figures shown) and the focus after a refusal.
+// before it reaches the editor (a refused text kept through hiding and showing), the
+// editor's values coming back without disturbing what the user types, the percent slider
+// and its marks, placeholders, the records each panel fills (with exactly the figures shown)
+// and the focus after a refusal.
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,36 @@ TEST_F(EntryPanelsTest, AKeyTypedInsideANumberNeverMovesItsDigits) {
     typeText(L"7");
     EXPECT_EQ(text(L"txt_price"), L"15.7");
     EXPECT_DOUBLE_EQ(editor.getPrice(), 15.7);
+}
+
+// A refused text stays through the panel being hidden and shown again, and the page still
+// hears its own reason, not the editor's "no number"; when the editor starts over it goes
+// with every value.
+TEST_F(EntryPanelsTest, ARefusedTextSurvivesHidingAndShowingThePanel) {
+    auto& editor = open<UISpotOrderBuyLimit, SpotOrderEditorBuy>();
+    editor.setBalance(100000, 4000);
+    typeIn(L"txt_price", L"4000");
+    typeIn(L"txt_amount", L"");
+    paste(L"1e-1");
+    ASSERT_EQ(text(L"txt_amount"), L"1e-1");
+    EXPECT_DOUBLE_EQ(editor.getAmount(), 0);
+
+    host->panel()->SetVisible(false);
+    idle();
+    host->panel()->SetVisible(true);
+    idle();
+    EXPECT_EQ(text(L"txt_amount"), L"1e-1");
+    EXPECT_EQ(text(L"txt_price"), L"4000");
+    const wchar_t* reason = host->panel()->refuseTypedInput();
+    ASSERT_NE(reason, nullptr);
+    EXPECT_EQ(std::wstring(reason), kNumericNotANumberText);
+    EXPECT_EQ(focused(), host->edit(L"txt_amount"));
+
+    editor.reset();
+    idle();
+    EXPECT_EQ(text(L"txt_amount"), L"");
+    EXPECT_EQ(text(L"txt_price"), L"");
+    EXPECT_EQ(host->panel()->refuseTypedInput(), nullptr);
 }
 
 TEST_F(EntryPanelsTest, EditorValuesAreShownCutToTheEditsDecimals) {
