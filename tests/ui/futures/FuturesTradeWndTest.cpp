@@ -1,12 +1,14 @@
 // The futures order window against the loopback exchange: orders of each kind and side sent
-// exactly as typed, numbers typed with a separator their edit cannot take, closing limited
-// by what the position holds, one press one order, the refusals and an answer that was lost, and the window following the order kind, the display
-// settings and the frame's coin.
+// exactly as typed, numbers typed with a separator their edit cannot take, pasted texts that
+// are no number and keys that cannot belong to one, closing limited by what the position
+// holds, one press one order, the refusals and an answer that was lost, and the window
+// following the order kind, the display settings and the frame's coin.
 #include <gtest/gtest.h>
 
 #include "app/controls/NumericInputFilter.h"
 #include "core/StringUtil.h"
 #include "futures/FuturesEditor.h"
+#include "tests/support/NumericInputCases.h"
 #include "model/AccountSettingsManager.h"
 #include "tasks/FuturesOrderTasks.h"
 #include "tasks/FuturesSwitchTasks.h"
@@ -185,6 +187,68 @@ TEST_F(FuturesTradeWndTest, ASeparatorAnEditCannotTakeStaysVisibleAndNothingIsSe
 
         typeInto(hwnd, pane<CEditUI>(w, c.field), mended);
         EXPECT_NE(text(L"alert"), c.reason);
+        press(L"open_long");
+        EXPECT_EQ(text(L"alert"), L"下单成功");
+        ASSERT_EQ(received(path).size(), before + 1);
+        EXPECT_EQ(lastFields(path)[c.sentField], c.sent);
+    }
+}
+
+// No text becomes another number in either pane: a pasted text that is no number its edit
+// can take stays as pasted, the order is refused with the reason and the focus there, and
+// nothing reaches the exchange; keys that cannot belong to the number are refused where they
+// are typed; a number copied with blanks and a line end around it goes out as that number.
+TEST_F(FuturesTradeWndTest, NoPastedOrTypedTextBecomesAnotherNumber) {
+    trader();
+    FuturesTradeWnd* w = open();
+    using Fill = std::vector<std::pair<const wchar_t*, const wchar_t*>>;
+    const Fill normal = {{L"price", L"50.5"}, {L"amount", L"2"}};
+    const Fill trail = {{L"edit_percent", L"1.5"}, {L"triagge_price", L"390"}, {L"amount", L"4"}};
+    struct Case {
+        bool trail;
+        const wchar_t* field;
+        int decimals;
+        const char* sentField;
+        const char* sent;
+    };
+    const Case cases[] = {
+        {false, L"price", 2, "price", "50.50"},      {false, L"amount", 0, "amount", "2"},
+        {true, L"edit_percent", 1, "range", "0.015"}, {true, L"triagge_price", 2, "price", "390.00"},
+        {true, L"amount", 0, "amount", "4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Util::wideToAnsi(c.field));
+        find<CComboUI>(hwnd, L"type")->SelectItem(c.trail ? 1 : 0, false);
+        Platform::TestLoop::runUntilIdle();
+        const std::string path = c.trail ? "future/api/tradeTrack.do" : "future/api/trade.do";
+        const size_t before = received(path).size();
+        const wchar_t* number = nullptr;
+        for (const auto& input : c.trail ? trail : normal) {
+            if (input.first == std::wstring(c.field))
+                number = input.second;
+            else
+                typeInto(hwnd, pane<CEditUI>(w, input.first), input.second);
+        }
+        ASSERT_NE(number, nullptr);
+        auto* edit = pane<CEditUI>(w, c.field);
+        for (const Testing::RefusedPaste& r : Testing::refusedPastes(c.decimals)) {
+            SCOPED_TRACE(Util::wideToAnsi(r.text));
+            pasteInto(hwnd, edit, r.text);
+            EXPECT_EQ(edit->GetText(), r.text) << "kept as pasted";
+            EXPECT_EQ(text(L"alert"), r.reason) << "said at once";
+            press(L"open_long");
+            EXPECT_EQ(edit->GetText(), r.text);
+            EXPECT_EQ(text(L"alert"), r.reason);
+            EXPECT_EQ(w->GetPaintManager()->GetFocus(), edit);
+        }
+        for (const Testing::TypedKeys& t : Testing::typedKeys(c.decimals)) {
+            typeInto(hwnd, edit, t.keys);
+            EXPECT_EQ(edit->GetText(), t.shown) << Util::wideToAnsi(t.keys);
+        }
+        EXPECT_EQ(received(path).size(), before) << "nothing reached the exchange";
+
+        pasteInto(hwnd, edit, Testing::copiedWithBlanks(number));
+        EXPECT_EQ(edit->GetText(), number);
         press(L"open_long");
         EXPECT_EQ(text(L"alert"), L"下单成功");
         ASSERT_EQ(received(path).size(), before + 1);
