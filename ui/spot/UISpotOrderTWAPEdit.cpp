@@ -83,7 +83,7 @@ void UISpotOrderTWAPEdit::refreshEdits() {
     showValue(sweepRatio_, e.getSweepRatio(), kUISpotOrderTWAPShownDecimals, 4);
     showValue(cap_, cap(), kUISpotOrderTWAPShownDecimals, 4);
     showValue(priceLimit_, e.getPriceLimit(), kUISpotOrderTWAPShownDecimals, 4);
-    if (interval_) interval_->SetText(uiSpotOrderTWAPSeconds(e.getOrderInterval()).c_str());
+    showText(interval_, uiSpotOrderTWAPSeconds(e.getOrderInterval()));
 }
 
 void UISpotOrderTWAPEdit::refreshPlaceholders() {

@@ -107,10 +107,14 @@ CLabelUI* UISpotOrderTradeEdit::label(const wchar_t* name) const { return dynami
 void UISpotOrderTradeEdit::showValue(CEditUI* edit, double value, int decimals, int compareDecimals) const {
     if (!edit) return;
     const std::wstring text = shownText(value, decimals);
-    if (text.empty() && typed_.holdsRefusal(edit)) return;
     const std::wstring current =
         Velmor::Util::doubleToWString(readNumericText(edit->GetText()), compareDecimals, true);
-    if (current != text) edit->SetText(text.c_str());
+    if (current != text) showText(edit, text);
+}
+
+void UISpotOrderTradeEdit::showText(CEditUI* edit, const std::wstring& text) const {
+    if (!edit || (text.empty() && typed_.holdsRefusal(edit))) return;
+    edit->SetText(text.c_str());
 }
 
 void UISpotOrderTradeEdit::showPlaceholder(CControlUI* placeholder, CEditUI* edit) {

@@ -110,6 +110,9 @@ protected:
     // for the user to mend unless the editor now holds a value for that edit.
     void showValue(CEditUI* edit, double value, int decimals, int compareDecimals) const;
     void showValue(CEditUI* edit, double value, int decimals) const { showValue(edit, value, decimals, decimals); }
+    // The text into the edit, unless it is empty (the editor holds nothing for the edit) and
+    // the edit holds a refused text, which stays for the user to mend.
+    void showText(CEditUI* edit, const std::wstring& text) const;
     // Visible exactly while the edit is empty.
     static void showPlaceholder(CControlUI* placeholder, CEditUI* edit);
     static void setLabelText(CControlUI* label, const std::wstring& text);

@@ -155,6 +155,24 @@ TEST_F(EntryPanelsTest, ARefusedTextSurvivesHidingAndShowingThePanel) {
     EXPECT_EQ(text(L"txt_amount"), L"");
     EXPECT_EQ(text(L"txt_price"), L"");
     EXPECT_EQ(host->panel()->refuseTypedInput(), nullptr);
+    DestroyWindow(host->GetHWND());
+
+    // The same for an edit the panel writes without comparing (a TWAP's whole seconds).
+    auto& twap = open<UISpotOrderSellTWAP, SpotOrderEditorSellTWAP>();
+    typeIn(L"edit_interval", L"");
+    paste(L"30s");
+    ASSERT_EQ(text(L"edit_interval"), L"30s");
+    host->panel()->SetVisible(false);
+    idle();
+    host->panel()->SetVisible(true);
+    idle();
+    EXPECT_EQ(text(L"edit_interval"), L"30s");
+    reason = host->panel()->refuseTypedInput();
+    ASSERT_NE(reason, nullptr);
+    EXPECT_EQ(std::wstring(reason), kNumericNotANumberText);
+    twap.reset();
+    idle();
+    EXPECT_EQ(text(L"edit_interval"), L"");
 }
 
 TEST_F(EntryPanelsTest, EditorValuesAreShownCutToTheEditsDecimals) {
