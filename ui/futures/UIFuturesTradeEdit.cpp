@@ -64,8 +64,8 @@ void UIFuturesTradeEditLimit::SetVisible(bool visible) {
 void UIFuturesTradeEditLimit::Notify(TNotifyUI& msg) {
     if (!active || !msg.pSender) return;
     if (msg.sType == L"textchanged") {
-        if (msg.pSender == price) editor->setPrice(cleanAndRead(price));
-        else if (msg.pSender == amount) editor->setAmount(cleanAndRead(amount));
+        if (msg.pSender == price) editor->setPrice(readNumber(price));
+        else if (msg.pSender == amount) editor->setAmount(readNumber(amount));
         else return;
         showRefusal(*editor);
     } else if (msg.sType == L"selectchanged" && msg.pSender == rivalPrice) {
@@ -171,17 +171,17 @@ void UIFuturesTradeEditTrail::Notify(TNotifyUI& msg) {
     applyHint();
     NData::PropertyManager* settings = NData::PropertyManager::getInstance();
     if (msg.pSender == triggerPrice) {
-        const double v = cleanAndRead(triggerPrice);
+        const double v = readNumber(triggerPrice);
         const int64_t mode = settings->getInt64("showCurrencyType");
         if (mode == 0) editor->setPrice(v);
         else if (mode == 1) editor->setCnyPrice(v);
     } else if (msg.pSender == amount) {
-        const double v = cleanAndRead(amount);
+        const double v = readNumber(amount);
         const int64_t unit = settings->getInt64("showContractType");
         if (unit == 0) editor->setAmount(v);
         else if (unit == 1) editor->setAmountInUnit(v);
     } else if (msg.pSender == percent) {
-        editor->setCallbackRange(cleanAndRead(percent));
+        editor->setCallbackRange(readNumber(percent));
     }
     if (msg.pSender == triggerPrice || msg.pSender == amount || msg.pSender == percent) showRefusal(*editor);
 }

@@ -44,7 +44,7 @@ protected:
     // Makes the edit one of the pane's numbers, with the places `decimals` answers.
     void addNumber(CEditUI* edit, std::function<int()> decimals) { typed.add(edit, std::move(decimals)); }
     // The edit's text judged and read as a number (0 for a refused text).
-    double cleanAndRead(CEditUI* edit) const { return typed.take(edit); }
+    double readNumber(CEditUI* edit) const { return typed.take(edit); }
     // After an editor setter (which sets or clears its message): the reason of an edit that
     // holds a refused text, or no refusal message once none does.
     void showRefusal(Velmor::NData::FuturesEditorBase& editor) const;
