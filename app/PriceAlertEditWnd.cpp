@@ -45,6 +45,7 @@ void PriceAlertEditWnd::InitWindow() {
     info = dynamic_cast<CLabelUI*>(m_PaintManager.FindControl(L"info"));
     if (title) title->SetText(mode == 0 ? L"新增价格预警" : L"修改价格预警");
     if (price) price->SetMaxChar(kPriceMaxChars);
+    attachNumericInput(price, kPriceDecimals);
     if (symbol) {
         Velmor::NData::CoinList* coins = Velmor::NData::CoinList::getInstance();
         for (int i = 0; coins && i < coins->size(); ++i) {
@@ -156,9 +157,9 @@ void PriceAlertEditWnd::Notify(TNotifyUI& msg) {
         }
         if (name == L"sound" || name == L"flash") setInfo(L"");
     } else if (msg.sType == L"textchanged" && msg.pSender == price) {
-        // The message line says why a separator the edit cannot take is refused, and is
-        // empty otherwise.
-        const wchar_t* reason = numericRefusalText(filterNumericEdit(price, kPriceDecimals).refusal);
+        // The message line says why a text the edit cannot take is refused, and is empty
+        // otherwise.
+        const wchar_t* reason = filterNumericEdit(price, kPriceDecimals).reason;
         setInfo(reason ? reason : L"");
     } else if (msg.sType == L"itemselect" && msg.pSender == symbol) {
         onSymbolSelected();

@@ -1,6 +1,6 @@
 #pragma once
-// The keys the price edit of the price-alert form refuses. Its text is cleaned and read by
-// the numeric filter of the order forms (NumericInputFilter.h).
+// The keys the price edit of the price-alert form refuses, before the numeric rule of the
+// order forms (NumericInputFilter.h), which judges and reads its text, sees them.
 //
 // A separator key is never refused: a comma or a second point swallowed at the key would let
 // the next digits join the number ("8,5" becoming 85). It goes into the text, where the

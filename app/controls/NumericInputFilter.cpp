@@ -1,33 +1,89 @@
 #include "app/controls/NumericInputFilter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 
 const wchar_t* const kNumericCommaRefusedText = L"数字中不能使用逗号，小数请用小数点“.”";
+const wchar_t* const kNumericNotANumberText = L"只能输入数字和小数点“.”，请去掉其他字符";
 const wchar_t* const kNumericWholeNumberText = L"此处只能输入整数，请去掉小数点“.”";
 const wchar_t* const kNumericSecondPointText = L"数字中只能有一个小数点“.”";
 
 namespace {
+
+// By the places the edit takes (1 to 8; the forms take at most 8).
+const wchar_t* const kTooManyDecimalsTexts[] = {
+    L"此处最多只能输入1位小数", L"此处最多只能输入2位小数", L"此处最多只能输入3位小数", L"此处最多只能输入4位小数",
+    L"此处最多只能输入5位小数", L"此处最多只能输入6位小数", L"此处最多只能输入7位小数", L"此处最多只能输入8位小数",
+};
 
 bool isDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
 // A full-width comma comes with a pasted Chinese text; it is as much a comma as ','.
 bool isComma(wchar_t c) { return c == L',' || c == L'\uFF0C'; }
 
+// What a copied number may bring around it: blanks of any script and line ends.
+bool isBlank(wchar_t c) {
+    switch (c) {
+        case L' ': case L'\t': case L'\n': case L'\v': case L'\f': case L'\r':
+        case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
+        case 0xFEFF:
+            return true;
+        default:
+            return c >= 0x2000 && c <= 0x200B;
+    }
+}
+
+// The digits that follow the first point, up to the first character that is no digit.
+std::size_t decimalsOf(const std::wstring& text) {
+    const std::size_t point = text.find(L'.');
+    if (point == std::wstring::npos) return 0;
+    std::size_t i = point + 1;
+    while (i < text.size() && isDigit(text[i])) ++i;
+    return i - point - 1;
+}
+
+class NumericInputRule : public IEditInputRule {
+public:
+    explicit NumericInputRule(std::function<int()> decimals) : decimals_(std::move(decimals)) {}
+
+    bool AcceptTyped(const CDuiString& before, const CDuiString& after, TCHAR ch) override {
+        return acceptsTypedNumberKey(before, after, ch, decimals_ ? decimals_() : 0);
+    }
+    bool AcceptPasted(CDuiString& text) override {
+        text = trimPastedNumber(text);
+        // Blanks alone would only delete the selection.
+        return !text.empty();
+    }
+
+private:
+    std::function<int()> decimals_;
+};
+
 }  // namespace
 
-const wchar_t* numericRefusalText(NumericRefusal refusal) {
+const wchar_t* numericRefusalText(NumericRefusal refusal, int decimals) {
     switch (refusal) {
         case NumericRefusal::Comma: return kNumericCommaRefusedText;
+        case NumericRefusal::NotANumber: return kNumericNotANumberText;
         case NumericRefusal::PointInWholeNumber: return kNumericWholeNumberText;
         case NumericRefusal::SecondPoint: return kNumericSecondPointText;
+        case NumericRefusal::TooManyDecimals: {
+            const int last = static_cast<int>(std::size(kTooManyDecimalsTexts));
+            return kTooManyDecimalsTexts[std::clamp(decimals, 1, last) - 1];
+        }
         case NumericRefusal::None: break;
     }
     return nullptr;
 }
 
 bool isNumericRefusalText(const std::wstring& text) {
-    return text == kNumericCommaRefusedText || text == kNumericWholeNumberText || text == kNumericSecondPointText;
+    if (text == kNumericCommaRefusedText || text == kNumericNotANumberText || text == kNumericWholeNumberText ||
+        text == kNumericSecondPointText)
+        return true;
+    return std::any_of(std::begin(kTooManyDecimalsTexts), std::end(kTooManyDecimalsTexts),
+                       [&](const wchar_t* t) { return text == t; });
 }
 
 const wchar_t* numericMessageAfterChange(const wchar_t* reason, const std::wstring& shown) {
@@ -37,18 +93,27 @@ const wchar_t* numericMessageAfterChange(const wchar_t* reason, const std::wstri
 
 NumericRefusal numericRefusalOf(const std::wstring& text, int decimals, std::size_t* at) {
     // A comma is named first: it is the likeliest slip, and its message says what to type.
+    std::size_t foreign = std::wstring::npos;
     std::size_t firstPoint = std::wstring::npos;
     std::size_t secondPoint = std::wstring::npos;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (isComma(text[i])) {
+        const wchar_t c = text[i];
+        if (isComma(c)) {
             if (at) *at = i;
             return NumericRefusal::Comma;
         }
-        if (text[i] != L'.') continue;
-        if (firstPoint == std::wstring::npos)
-            firstPoint = i;
-        else if (secondPoint == std::wstring::npos)
-            secondPoint = i;
+        if (c == L'.') {
+            if (firstPoint == std::wstring::npos)
+                firstPoint = i;
+            else if (secondPoint == std::wstring::npos)
+                secondPoint = i;
+        } else if (!isDigit(c) && foreign == std::wstring::npos) {
+            foreign = i;
+        }
+    }
+    if (foreign != std::wstring::npos) {
+        if (at) *at = foreign;
+        return NumericRefusal::NotANumber;
     }
     if (firstPoint != std::wstring::npos && decimals <= 0) {
         if (at) *at = firstPoint;
@@ -58,55 +123,50 @@ NumericRefusal numericRefusalOf(const std::wstring& text, int decimals, std::siz
         if (at) *at = secondPoint;
         return NumericRefusal::SecondPoint;
     }
+    const std::size_t places = decimalsOf(text);
+    if (firstPoint != std::wstring::npos && places > static_cast<std::size_t>(decimals)) {
+        if (at) *at = firstPoint + places;
+        return NumericRefusal::TooManyDecimals;
+    }
     return NumericRefusal::None;
 }
 
-NumericFilterResult filterNumericText(std::wstring& text, long& caret, int decimals) {
-    NumericFilterResult result;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const wchar_t c = text[i];
-        if (isDigit(c) || c == L'.' || isComma(c)) {
-            ++i;
-            continue;
-        }
-        text.erase(i, 1);
-        if (caret > 0) --caret;
-    }
-    result.refusal = numericRefusalOf(text, decimals);
-    if (result.refusal == NumericRefusal::None && decimals > 0) {
-        // Only digits follow the one point now: what lies beyond the decimals is cut.
-        const std::size_t point = text.find(L'.');
-        if (point != std::wstring::npos && text.size() - point - 1 > static_cast<std::size_t>(decimals))
-            text.erase(point + 1 + static_cast<std::size_t>(decimals));
-    }
-    const long length = static_cast<long>(text.size());
-    if (caret > length) caret = length;
-    return result;
+bool acceptsTypedNumberKey(const std::wstring& before, const std::wstring& after, wchar_t ch, int decimals) {
+    if (!isDigit(ch) && ch != L'.' && !isComma(ch)) return false;
+    // A point in a whole-number edit gets in and is named; digits have no places to exceed.
+    if (decimals <= 0) return true;
+    // A key may not add a place beyond the edit's; a pasted text that already has too many
+    // stays refused, and keys elsewhere in it still work.
+    const std::size_t allowed = std::max(static_cast<std::size_t>(decimals), decimalsOf(before));
+    return decimalsOf(after) <= allowed;
+}
+
+std::wstring trimPastedNumber(const std::wstring& text) {
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && isBlank(text[begin])) ++begin;
+    while (end > begin && isBlank(text[end - 1])) --end;
+    return text.substr(begin, end - begin);
+}
+
+void attachNumericInput(CEditUI* edit, std::function<int()> decimals) {
+    if (edit) edit->SetInputRule(std::make_unique<NumericInputRule>(std::move(decimals)));
+}
+
+void attachNumericInput(CEditUI* edit, int decimals) {
+    attachNumericInput(edit, [decimals] { return decimals; });
 }
 
 NumericFilterResult filterNumericEdit(CEditUI* edit, int decimals) {
-    if (!edit) return NumericFilterResult();
-    long caret = 0;
-    if (HWND native = edit->GetNativeEditHWND()) {
-        caret = HIWORD(static_cast<DWORD>(::SendMessageW(native, EM_GETSEL, 0, 0)));
-    } else {
-        long start = 0;
-        edit->GetSel(start, caret);
-    }
-    std::wstring text = edit->GetText();
-    const std::size_t before = text.size();
-    NumericFilterResult result = filterNumericText(text, caret, decimals);
-    // Only characters are ever taken out, so an unchanged length is an unchanged text.
-    if (text.size() == before) return result;
-    edit->SetText(text.c_str());
-    edit->SetSel(caret, caret);
-    result.rewritten = true;
+    NumericFilterResult result;
+    if (!edit) return result;
+    result.refusal = numericRefusalOf(edit->GetText(), decimals);
+    result.reason = numericRefusalText(result.refusal, decimals);
     return result;
 }
 
 double readNumericText(const std::wstring& text) {
-    // The filter leaves ASCII only; anything else is not a number here.
+    // Anything but ASCII is not a number here.
     std::string ascii;
     ascii.reserve(text.size());
     for (wchar_t c : text) {
@@ -127,7 +187,8 @@ double readNumericEdit(CEditUI* edit) { return edit ? readNumericText(edit->GetT
 double takeNumericEdit(CEditUI* edit, int decimals, NumericRefusal* refusal) {
     const NumericFilterResult result = filterNumericEdit(edit, decimals);
     if (refusal) *refusal = result.refusal;
-    // "2.5" in a whole-number edit reads as a number, but not as one the edit can take.
+    // "2.5" in a whole-number edit, or "0.123456" in one of 4 places, reads as a number, but
+    // not as one the edit can take.
     return result.refusal == NumericRefusal::None ? readNumericEdit(edit) : 0;
 }
 
@@ -139,5 +200,5 @@ const wchar_t* refuseNumericEdit(CEditUI* edit, int decimals) {
     edit->SetFocus();
     const long caret = static_cast<long>(at) + 1;
     edit->SetSel(caret, caret);
-    return numericRefusalText(refusal);
+    return numericRefusalText(refusal, decimals);
 }

@@ -1,23 +1,28 @@
 #pragma once
-// The one rule of every price, amount, rate and sum edit of the order forms: the text is a
-// plain unsigned decimal number. The edits take any keystroke or paste; the window cleans
-// the edit's text right after each change ("textchanged") and only then reads it, so the
-// value handed to an order model is exactly what the edit shows.
+// The one rule of every price, amount, rate and sum edit of the order forms: the number a form
+// sends is exactly the one the user typed or pasted, or the form sends nothing and says why.
+// Nothing is ever taken out of a number or cut from it: dropping a character or a decimal
+// changes the number ("1e-1" would become 11, "-0.5" 0.5, "0.123456" 0.1234).
 //
-// Cleaning removes what can never be part of a number: letters, blanks, signs, exponents,
-// full-width and other non-ASCII digits. A separator is never removed, because dropping
-// one changes the number: "0,5" would become 5, "2.5" in a whole-number edit 25, "1.2.3"
-// 1.23. A text that holds a separator the edit cannot take (a comma anywhere, a point when
-// the edit takes no decimals, a second point) stays as typed and is refused: it reads as
-// no number, the window says why (numericRefusalText) and sends nothing while any of its
-// edits holds one. A text without such a separator keeps at most `decimals` digits after
-// its point (the rest is cut there). The caret moves one to the left for every character
-// taken out (not for the cut tail) and is kept within the new text. A text the filter
-// produced passes it again unchanged, so the rewrite's own "textchanged" changes nothing.
-// Length limits, leading zeros and ranges are not its business.
+// Two parts, one for each moment:
+// - At the key and the paste (attachNumericInput sets the edit's input rule): a typed
+//   character that can never belong to the number (a letter, a sign, a blank, a slash, a
+//   full-width digit) is refused, and so is a digit, or a point, that would put more digits
+//   after the point than the edit takes; the text and the caret stay as they were. A
+//   separator key (a comma, a second point, a point in a whole-number edit) is let in: were it
+//   swallowed, the next digits would join the number ("8,5" becoming 85). A paste goes in as
+//   it was copied, with only the blanks and line ends around it trimmed.
+// - After each change ("textchanged", filterNumericEdit): the text is judged, never changed.
+//   A text that is not a plain unsigned decimal number with at most `decimals` places stays
+//   as it is and is refused: it reads as no number, the window says why (the result's
+//   `reason`) and sends nothing while any of its edits holds one (refuseNumericEdit).
+//
+// Length limits, leading zeros and ranges are not its business; a lone point or an empty
+// text is no refusal (it reads as 0, and the order model asks for the number).
 //
 // Threading: UI thread only.
 
+#include <functional>
 #include <string>
 
 #include "platform/dui/EditUI.h"
@@ -27,20 +32,25 @@ enum class NumericRefusal {
     None,
     // A comma (ASCII or full-width): the user may have meant it as a decimal separator.
     Comma,
+    // A character that is no digit, point or comma (a letter, a sign, a blank, an exponent).
+    NotANumber,
     // A point in an edit that takes whole numbers only.
     PointInWholeNumber,
     // More than one point.
     SecondPoint,
+    // More digits after the point than the edit takes.
+    TooManyDecimals,
 };
 
 struct NumericFilterResult {
-    // The edit's text was replaced.
-    bool rewritten = false;
     NumericRefusal refusal = NumericRefusal::None;
+    // What the window says about it; nullptr for None.
+    const wchar_t* reason = nullptr;
 };
 
-// What the window says about a refused text; nullptr for None.
-const wchar_t* numericRefusalText(NumericRefusal refusal);
+// What the window says about a refused text in an edit taking `decimals` places; nullptr for
+// None.
+const wchar_t* numericRefusalText(NumericRefusal refusal, int decimals);
 // Whether the text is one of the refusal texts.
 bool isNumericRefusalText(const std::wstring& text);
 // What a form's message line, now showing `shown`, says after one of its numeric edits
@@ -48,28 +58,36 @@ bool isNumericRefusalText(const std::wstring& text);
 // once none is, and otherwise what it said (nullptr: leave the line alone).
 const wchar_t* numericMessageAfterChange(const wchar_t* reason, const std::wstring& shown);
 extern const wchar_t* const kNumericCommaRefusedText;
+extern const wchar_t* const kNumericNotANumberText;
 extern const wchar_t* const kNumericWholeNumberText;
 extern const wchar_t* const kNumericSecondPointText;
 
 // Why the text, in an edit taking `decimals` places, is refused; `at` (when given) receives
-// the index of the separator concerned.
+// the index of the character concerned (for too many decimals, the last digit after the
+// point), so that Backspace after it takes it away.
 NumericRefusal numericRefusalOf(const std::wstring& text, int decimals, std::size_t* at = nullptr);
 
-// The cleaned form of `text` and the caret that follows it from `caret`, without an edit.
-NumericFilterResult filterNumericText(std::wstring& text, long& caret, int decimals);
+// The key rule: whether a typed `ch`, turning `before` into `after`, is let in.
+bool acceptsTypedNumberKey(const std::wstring& before, const std::wstring& after, wchar_t ch, int decimals);
+// A pasted text with the blanks and line ends around it trimmed; nothing inside is touched.
+std::wstring trimPastedNumber(const std::wstring& text);
 
-// Cleans the edit's text in place (see above); an edit whose text is already clean is not
-// touched and its caret does not move.
+// Sets the edit's input rule for a number with `decimals` places (read at every key, for
+// edits whose places follow a setting or a contract).
+void attachNumericInput(CEditUI* edit, std::function<int()> decimals);
+void attachNumericInput(CEditUI* edit, int decimals);
+
+// Judges the edit's text (see above); the text and the caret are left as they are.
 NumericFilterResult filterNumericEdit(CEditUI* edit, int decimals);
 
-// The value of a cleaned text, read without the C locale: 0 when it is empty or not a
-// number ("." alone, or a text holding a comma or a second point).
+// The value of a text, read without the C locale: 0 when it is empty or not a plain decimal
+// number ("." alone, a comma, a second point, a sign, an exponent).
 double readNumericText(const std::wstring& text);
 double readNumericEdit(CEditUI* edit);
 
-// Cleans the edit and reads it: 0 while it holds a refused separator (`refusal` tells).
+// Judges the edit and reads it: 0 while it holds a refused text (`refusal` tells).
 double takeNumericEdit(CEditUI* edit, int decimals, NumericRefusal* refusal = nullptr);
 
-// Before a form sends: when the edit holds a separator it cannot take, puts the focus into
-// it with the caret just after that separator and answers why; nullptr otherwise.
+// Before a form sends: when the edit holds a refused text, puts the focus into it with the
+// caret just after the character concerned and answers why; nullptr otherwise.
 const wchar_t* refuseNumericEdit(CEditUI* edit, int decimals);

@@ -91,6 +91,7 @@ void CEditUI::SetPasswordChar(TCHAR cPasswordChar) {
     Invalidate();
 }
 TCHAR CEditUI::GetPasswordChar() const { return m_cPasswordChar; }
+void CEditUI::SetInputRule(std::unique_ptr<IEditInputRule> rule) { m_pInputRule = std::move(rule); }
 
 void CEditUI::SetSel(long nStartChar, long nEndChar) {
     long len = static_cast<long>(m_sText.size());
@@ -175,13 +176,13 @@ bool CEditUI::DeleteSelection() {
     return true;
 }
 
-bool CEditUI::ReplaceSelection(const CDuiString& text, bool clipToMax) {
+bool CEditUI::ReplaceSelection(const CDuiString& text, Beyond beyond) {
     long start, end;
     GetSel(start, end);
     size_t keep = m_sText.size() - static_cast<size_t>(end - start);
     CDuiString insert = text;
-    if (keep + insert.size() > m_uMaxChar) {
-        if (!clipToMax) return false;
+    if (keep + insert.size() > m_uMaxChar && beyond != Beyond::Allow) {
+        if (beyond == Beyond::Refuse) return false;
         insert.resize(m_uMaxChar > keep ? m_uMaxChar - keep : 0);
     }
     if (insert.empty() && start == end) return false;
@@ -259,7 +260,14 @@ void CEditUI::OnPress(const TEventUI& event) {
 void CEditUI::OnChar(wchar_t ch) {
     if (!m_hNative || m_bReadOnly || ctrlDown()) return;
     if (ch < 0x20 || ch == 0x7F) return;
-    if (ReplaceSelection(CDuiString(1, ch), false)) Changed();
+    if (m_pInputRule) {
+        long start, end;
+        GetSel(start, end);
+        CDuiString after = m_sText;
+        after.replace(static_cast<size_t>(start), static_cast<size_t>(end - start), 1, ch);
+        if (!m_pInputRule->AcceptTyped(m_sText, after, ch)) return;
+    }
+    if (ReplaceSelection(CDuiString(1, ch), Beyond::Refuse)) Changed();
 }
 
 bool CEditUI::OnEditingKey(TCHAR vk) {
@@ -321,11 +329,16 @@ void CEditUI::OnShortcut(TCHAR key) {
             return;
         case 'V': {
             if (m_bReadOnly) return;
+            if (m_pInputRule) {
+                CDuiString pasted = Clipboard::text();
+                if (m_pInputRule->AcceptPasted(pasted) && ReplaceSelection(pasted, Beyond::Allow)) Changed();
+                return;
+            }
             // One line only: a pasted line break or control character is dropped.
             CDuiString pasted;
             for (wchar_t c : Clipboard::text())
                 if (c >= 0x20 && c != 0x7F) pasted.push_back(c);
-            if (ReplaceSelection(pasted, true)) Changed();
+            if (ReplaceSelection(pasted, Beyond::Clip)) Changed();
             return;
         }
         default:

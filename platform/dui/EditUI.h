@@ -5,7 +5,7 @@
 // window focus: the window gets no WM_KILLFOCUS. Typing (characters, Backspace, Delete,
 // paste, cut) sends "textchanged" synchronously after each change; SetText from code never
 // does. Typing beyond the maximum number of characters is refused. The edit applies no key
-// filtering of its own.
+// filtering of its own: the window that owns it may set an input rule (below).
 //
 // While typing, GetNativeEditHWND() answers a hidden child window that answers EM_GETSEL
 // (MAKELONG(start, end)) and EM_SETSEL; it never takes the window focus.
@@ -13,6 +13,23 @@
 // Threads: UI thread only.
 
 #include "platform/dui/LabelUI.h"
+
+#include <memory>
+
+// What a window lets the user type or paste into one of its edits. The edit asks before its
+// text changes; deleting and cutting are not asked.
+class IEditInputRule {
+public:
+    virtual ~IEditInputRule() = default;
+    // A typed character `ch` would turn `before` into `after` (it replaces the selection).
+    // False refuses the key: text, selection and caret stay, and no "textchanged" goes out.
+    virtual bool AcceptTyped(const CDuiString& before, const CDuiString& after, TCHAR ch) = 0;
+    // The clipboard's text as it is, line breaks and all, about to replace the selection.
+    // The rule may change `text`; false refuses the paste and nothing changes. An accepted
+    // paste goes in whole, also past the maximum number of characters: a paste cut short
+    // would say something else than what was copied.
+    virtual bool AcceptPasted(CDuiString& text) = 0;
+};
 
 class CEditUI : public CLabelUI {
 public:
@@ -34,6 +51,9 @@ public:
     bool IsPasswordMode() const;
     void SetPasswordChar(TCHAR cPasswordChar);
     TCHAR GetPasswordChar() const;
+    // The rule asked before typed and pasted text goes in (nullptr: every character).
+    void SetInputRule(std::unique_ptr<IEditInputRule> rule);
+    IEditInputRule* GetInputRule() const { return m_pInputRule.get(); }
     // Selects [nStartChar, nEndChar); SetSel(n, n) puts the caret at n. A negative end means
     // the end of the text; a negative start removes the selection.
     void SetSel(long nStartChar, long nEndChar);
@@ -55,9 +75,10 @@ private:
     RECT TextRect() const;
     int CharAt(int x) const;
     void ScrollToCaret();
-    // Replaces the selection with text (clipped to the maximum); false when nothing changed
-    // or the change was refused.
-    bool ReplaceSelection(const CDuiString& text, bool clipToMax);
+    // What a replacement does with a text that would not fit the maximum.
+    enum class Beyond { Refuse, Clip, Allow };
+    // Replaces the selection with text; false when nothing changed or the change was refused.
+    bool ReplaceSelection(const CDuiString& text, Beyond beyond);
     bool DeleteSelection();
     void MoveCaret(long pos, bool extend);
     void Changed();
@@ -77,4 +98,5 @@ private:
     int m_nScrollX = 0;
     bool m_bDragging = false;
     HWND m_hNative = nullptr;
+    std::unique_ptr<IEditInputRule> m_pInputRule;
 };

@@ -59,6 +59,7 @@ void FuturesChangeBondWnd::InitWindow() {
     alert = m_PaintManager.FindControl(L"alert");
     confirmButton = m_PaintManager.FindControl(L"confirm_btn");
     if (amount) amount->SetMaxChar(15);
+    attachNumericInput(amount, kChangeBondDecimals);
     editor.listeners.add(&editorCallback);
     frame->popupOpened.notify(*frame);
     frame->coinChanged.add(&coinCallback);
@@ -98,15 +99,15 @@ void FuturesChangeBondWnd::Notify(TNotifyUI& msg) {
         NumericRefusal refusal = NumericRefusal::None;
         editor.setAmount(takeNumericEdit(amount, kChangeBondDecimals, &refusal));
         // The setter leaves the message alone when the value stays (0 while refused).
-        if (const wchar_t* m = numericMessageAfterChange(numericRefusalText(refusal), editor.errorMessage))
-            editor.setErrorMessage(m);
+        const wchar_t* reason = numericRefusalText(refusal, kChangeBondDecimals);
+        if (const wchar_t* m = numericMessageAfterChange(reason, editor.errorMessage)) editor.setErrorMessage(m);
     }
 }
 
 void FuturesChangeBondWnd::confirm() {
     if (addTask || subTask) return;
     if (!editor.position) return;
-    // A number typed with a separator the edit cannot take is no number: nothing goes out.
+    // A text the edit cannot take as its number is no number: nothing goes out.
     if (const wchar_t* refused = refuseNumericEdit(amount, kChangeBondDecimals)) {
         editor.setErrorMessage(refused);
         return;

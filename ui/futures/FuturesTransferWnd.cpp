@@ -48,6 +48,7 @@ void FuturesTransferWnd::InitWindow() {
     amountEdit = FuturesUi::findControl<CEditUI>(m_PaintManager, L"amount_edit");
     alert = m_PaintManager.FindControl(L"alert");
     if (amountEdit) amountEdit->SetMaxChar(15);
+    attachNumericInput(amountEdit, kTransferDecimals);
 }
 
 void FuturesTransferWnd::subscribe() {
@@ -171,8 +172,8 @@ void FuturesTransferWnd::Notify(TNotifyUI& msg) {
         else if (name == L"submit_btn") submit(sourceIsFutures() ? "2" : "1");
     } else if (msg.sType == L"textchanged") {
         if (msg.pSender == amountEdit) {
-            const NumericRefusal refusal = filterNumericEdit(amountEdit, kTransferDecimals).refusal;
-            if (const wchar_t* m = numericMessageAfterChange(numericRefusalText(refusal), transfer.getErrorText()))
+            const wchar_t* reason = filterNumericEdit(amountEdit, kTransferDecimals).reason;
+            if (const wchar_t* m = numericMessageAfterChange(reason, transfer.getErrorText()))
                 transfer.setErrorText(m);
         }
         updatePlaceholder();
@@ -196,7 +197,7 @@ void FuturesTransferWnd::submit(const std::string& direction) {
     if (!account) return;
     // One transfer at a time from this window: the button is off while one runs.
     if (task) return;
-    // A number typed with a separator the edit cannot take is no number: nothing goes out.
+    // A text the edit cannot take as its number is no number: nothing goes out.
     if (const wchar_t* refused = refuseNumericEdit(amountEdit, kTransferDecimals)) {
         transfer.setErrorText(refused);
         return;

@@ -238,9 +238,11 @@ void UIFuturesHoldPositionList::fillRow(int index, NData::FuturesPosition& posit
         force->SetVisible(fixed);
     if (auto* price = dynamic_cast<CEditUI*>(rows.write(index, kHoldFlatPrice, position.lastPriceText, DT_RIGHT))) {
         price->SetMaxChar(12);
+        if (!price->GetInputRule()) attachNumericInput(price, kFlatPriceDecimals);
     }
     if (auto* amount = dynamic_cast<CEditUI*>(rows.write(index, kHoldFlatAmount, position.closeAmountText, DT_RIGHT))) {
         amount->SetMaxChar(12);
+        if (!amount->GetInputRule()) attachNumericInput(amount, flatAmountDecimals);
         amount->SetUserData(position.closeAmountText.c_str());
     }
     // Closing a long position sells, closing a short one buys.
@@ -393,7 +395,7 @@ void UIFuturesHoldPositionList::Notify(TNotifyUI& msg) {
         const bool isPrice = name == L"edit_flat_price";
         const NumericFilterResult filtered = filterNumericEdit(edit, isPrice ? kFlatPriceDecimals : flatAmountDecimals());
         const std::wstring shown = closeAlert ? closeAlert->GetText() : std::wstring();
-        if (const wchar_t* m = numericMessageAfterChange(numericRefusalText(filtered.refusal), shown)) showCloseAlert(m);
+        if (const wchar_t* m = numericMessageAfterChange(filtered.reason, shown)) showCloseAlert(m);
         if (!isPrice && filtered.refusal == NumericRefusal::None) {
             // No more than the position holds free: the maximum is the edit's user data.
             const std::wstring maximum = edit->GetUserData();
@@ -433,7 +435,7 @@ void UIFuturesHoldPositionList::closePosition(CControlUI* sender) {
     std::shared_ptr<NData::FuturesPosition> position =
         NData::FuturesPositionManager::getInstance()->findPosition(coinWord(), key, current);
     if (!position) return;
-    // A number typed with a separator the edit cannot take is no number: nothing goes out.
+    // A text the edit cannot take as its number is no number: nothing goes out.
     const wchar_t* refused = refuseNumericEdit(priceEdit, kFlatPriceDecimals);
     if (!refused) refused = refuseNumericEdit(amountEdit, flatAmountDecimals());
     if (refused) {

@@ -37,6 +37,8 @@ void UIFuturesTradeEditLimit::DoInit() {
     equal = find(L"equal");
     if (price) price->SetMaxChar(15);
     if (amount) amount->SetMaxChar(15);
+    addNumber(price, [this] { return editor->priceDecimals; });
+    addNumber(amount, [this] { return editor->amountDecimals; });
     active = true;
     attach();
 }
@@ -62,8 +64,8 @@ void UIFuturesTradeEditLimit::SetVisible(bool visible) {
 void UIFuturesTradeEditLimit::Notify(TNotifyUI& msg) {
     if (!active || !msg.pSender) return;
     if (msg.sType == L"textchanged") {
-        if (msg.pSender == price) editor->setPrice(cleanAndRead(price, editor->priceDecimals));
-        else if (msg.pSender == amount) editor->setAmount(cleanAndRead(amount, editor->amountDecimals));
+        if (msg.pSender == price) editor->setPrice(readNumber(price));
+        else if (msg.pSender == amount) editor->setAmount(readNumber(amount));
         else return;
         showRefusal(*editor);
     } else if (msg.sType == L"selectchanged" && msg.pSender == rivalPrice) {
@@ -149,6 +151,9 @@ void UIFuturesTradeEditTrail::DoInit() {
     if (triggerPrice) triggerPrice->SetMaxChar(15);
     if (amount) amount->SetMaxChar(15);
     if (percent) percent->SetMaxChar(3);
+    addNumber(triggerPrice, [this] { return editor->priceDecimals; });
+    addNumber(amount, [this] { return editor->amountDecimals; });
+    addNumber(percent, [] { return 1; });
     if (amountUnit) amountUnit->SetText(editor->unitLabel.c_str());
     if (currencySymbol) currencySymbol->SetText(editor->currencySign.c_str());
     applyHint();
@@ -166,21 +171,19 @@ void UIFuturesTradeEditTrail::Notify(TNotifyUI& msg) {
     applyHint();
     NData::PropertyManager* settings = NData::PropertyManager::getInstance();
     if (msg.pSender == triggerPrice) {
-        const double v = cleanAndRead(triggerPrice, editor->priceDecimals);
+        const double v = readNumber(triggerPrice);
         const int64_t mode = settings->getInt64("showCurrencyType");
         if (mode == 0) editor->setPrice(v);
         else if (mode == 1) editor->setCnyPrice(v);
     } else if (msg.pSender == amount) {
-        const double v = cleanAndRead(amount, editor->amountDecimals);
+        const double v = readNumber(amount);
         const int64_t unit = settings->getInt64("showContractType");
         if (unit == 0) editor->setAmount(v);
         else if (unit == 1) editor->setAmountInUnit(v);
     } else if (msg.pSender == percent) {
-        editor->setCallbackRange(cleanAndRead(percent, 1));
+        editor->setCallbackRange(readNumber(percent));
     }
     if (msg.pSender == triggerPrice || msg.pSender == amount || msg.pSender == percent) showRefusal(*editor);
-    // The filter's own rewrite may have emptied the rate.
-    applyHint();
 }
 
 void UIFuturesTradeEditTrail::setPriceAndAmount(double p, double a) { editor->setPriceAndAmount(p, a); }

@@ -73,6 +73,7 @@ void SpotBorrowWnd::InitWindow() {
     tabBtc = dynamic_cast<COptionUI*>(m_PaintManager.FindControl(L"tab_btc"));
     tabLtc = dynamic_cast<COptionUI*>(m_PaintManager.FindControl(L"tab_ltc"));
     amountEdit = dynamic_cast<CEditUI*>(m_PaintManager.FindControl(L"amount_edit"));
+    attachNumericInput(amountEdit, kBorrowDecimals);
     alert = dynamic_cast<CLabelUI*>(m_PaintManager.FindControl(L"alert"));
     borrowButton = m_PaintManager.FindControl(L"borrow");
     useCoupons = m_PaintManager.FindControl(L"use_coupons");
@@ -308,7 +309,7 @@ void SpotBorrowWnd::showMessage(const std::wstring& text) {
 
 void SpotBorrowWnd::submit() {
     if (submitTask || outcomeUnknown || !accountUsable() || !amountEdit) return;
-    // A number typed with a separator the edit cannot take is no number: nothing goes out.
+    // A text the edit cannot take as its number is no number: nothing goes out.
     if (const wchar_t* refused = refuseNumericEdit(amountEdit, kBorrowDecimals)) {
         showMessage(refused);
         return;
@@ -428,8 +429,8 @@ void SpotBorrowWnd::Notify(TNotifyUI& msg) {
         else if (name == L"safe_text") showTip(1);
     } else if (msg.sType == DUI_MSGTYPE_TEXTCHANGED) {
         if (msg.pSender == amountEdit) {
-            const NumericRefusal refusal = filterNumericEdit(amountEdit, kBorrowDecimals).refusal;
-            if (const wchar_t* m = numericMessageAfterChange(numericRefusalText(refusal), model->getMessage()))
+            const wchar_t* reason = filterNumericEdit(amountEdit, kBorrowDecimals).reason;
+            if (const wchar_t* m = numericMessageAfterChange(reason, model->getMessage()))
                 showMessage(m);
         }
         updateAmountHint();

@@ -53,6 +53,7 @@ void UIBorrowSubmitRepayWnd::InitWindow() {
     available = dynamic_cast<CLabelUI*>(m_PaintManager.FindControl(L"label_cur_available"));
     debt = dynamic_cast<CLabelUI*>(m_PaintManager.FindControl(L"label_cur_debt"));
     amountEdit = dynamic_cast<CEditUI*>(m_PaintManager.FindControl(L"edit_repay_price"));
+    attachNumericInput(amountEdit, kRepayDecimals);
     unitLabel = dynamic_cast<CLabelUI*>(m_PaintManager.FindControl(L"label_repay_unit"));
     repayButton = m_PaintManager.FindControl(L"button_repay");
     amountRow = m_PaintManager.FindControl(L"horize_repay");
@@ -136,7 +137,7 @@ void UIBorrowSubmitRepayWnd::submit() {
     if (!accountUsable()) return;
     std::wstring text;
     if (kind != "1") {
-        // A number typed with a separator the edit cannot take is no number: nothing goes out.
+        // A text the edit cannot take as its number is no number: nothing goes out.
         if (const wchar_t* refused = refuseNumericEdit(amountEdit, kRepayDecimals)) {
             showError(refused, kSubmitRepayRed);
             return;
@@ -198,9 +199,9 @@ void UIBorrowSubmitRepayWnd::Notify(TNotifyUI& msg) {
         if (name == L"closebtn") Close();
         else if (name == L"button_repay") submit();
     } else if (msg.sType == DUI_MSGTYPE_TEXTCHANGED && msg.pSender == amountEdit) {
-        const NumericRefusal refusal = filterNumericEdit(amountEdit, kRepayDecimals).refusal;
+        const wchar_t* reason = filterNumericEdit(amountEdit, kRepayDecimals).reason;
         const std::wstring shown = errorInfo ? errorInfo->GetText() : std::wstring();
-        if (const wchar_t* m = numericMessageAfterChange(numericRefusalText(refusal), shown)) showError(m, kSubmitRepayRed);
+        if (const wchar_t* m = numericMessageAfterChange(reason, shown)) showError(m, kSubmitRepayRed);
     }
 }
 

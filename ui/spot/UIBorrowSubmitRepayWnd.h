@@ -10,8 +10,8 @@
 // answer is lost may have been made: the window says the outcome is unknown and keeps the
 // button disabled, so nothing is sent again from it; the lists and balances are reloaded.
 // An explicit refusal says why and lets the user try again. The amount is what the edit
-// shows after its filter (digits and one point with at most 8 decimals; a comma is refused
-// with a message, never read as a separator).
+// shows, a plain number with at most 8 decimals: any other text (a comma, a sign, more
+// decimals) is refused with a message and never sent.
 //
 // The window acts only for its account while that account is logged in and current: when
 // it logs out or its session ends, the window closes without sending.

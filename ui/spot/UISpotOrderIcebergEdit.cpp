@@ -39,10 +39,10 @@ double UISpotOrderIcebergEdit::amount() const {
 }
 
 void UISpotOrderIcebergEdit::lookUpControls() {
-    total_ = numericEdit(L"total_amount");
-    average_ = numericEdit(L"avg_amount");
-    depth_ = numericEdit(L"price_ariance");
-    priceLimit_ = numericEdit(buy_ ? L"highest_price" : L"lowest_price");
+    total_ = numericEdit(L"total_amount", kUISpotOrderIcebergDecimals);
+    average_ = numericEdit(L"avg_amount", kUISpotOrderIcebergDecimals);
+    depth_ = numericEdit(L"price_ariance", kUISpotOrderIcebergDepthDecimals);
+    priceLimit_ = numericEdit(buy_ ? L"highest_price" : L"lowest_price", kUISpotOrderIcebergDecimals);
 }
 
 void UISpotOrderIcebergEdit::setCoinUnit(const std::wstring& sign) {
@@ -76,18 +76,18 @@ void UISpotOrderIcebergEdit::refreshPlaceholders() {
 void UISpotOrderIcebergEdit::onTextChanged(CControlUI* sender) {
     if (!sender) return;
     if (sender == total_) {
-        const double v = takeNumber(total_, kUISpotOrderIcebergDecimals);
+        const double v = takeNumber(total_);
         if (buy_)
             static_cast<SpotOrderEditorBuyIceberg&>(*editor_).setTotal(v);
         else
             editor_->setAmount(v);
     } else if (sender == average_) {
-        iceberg().setSingleAverage(takeNumber(average_, kUISpotOrderIcebergDecimals));
+        iceberg().setSingleAverage(takeNumber(average_));
     } else if (sender == depth_) {
-        const double v = takeNumber(depth_, kUISpotOrderIcebergDepthDecimals);
+        const double v = takeNumber(depth_);
         iceberg().setDepthRange(depth_->GetText().empty() ? SpotOrderEditorIceberg::DEPTH_NOT_ENTERED : v);
     } else if (sender == priceLimit_) {
-        iceberg().setPriceLimit(takeNumber(priceLimit_, kUISpotOrderIcebergDecimals));
+        iceberg().setPriceLimit(takeNumber(priceLimit_));
     } else {
         return;
     }

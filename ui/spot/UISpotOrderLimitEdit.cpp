@@ -55,9 +55,9 @@ void UISpotOrderLimitEdit::setPercent(int v) {
 }
 
 void UISpotOrderLimitEdit::lookUpControls() {
-    price_ = numericEdit(L"txt_price");
-    amount_ = numericEdit(L"txt_amount");
-    reckon_ = numericEdit(L"txt_reckon");
+    price_ = numericEdit(L"txt_price", kUISpotOrderLimitPriceDecimals);
+    amount_ = numericEdit(L"txt_amount", kUISpotOrderLimitAmountDecimals);
+    reckon_ = numericEdit(L"txt_reckon", kUISpotOrderLimitTotalDecimals);
     bindSlider([this](int v) { setPercent(v); });
 }
 
@@ -93,11 +93,11 @@ void UISpotOrderLimitEdit::refreshPlaceholders() {
 void UISpotOrderLimitEdit::onTextChanged(CControlUI* sender) {
     if (!sender) return;
     if (sender == price_) {
-        setPrice(takeNumber(price_, kUISpotOrderLimitPriceDecimals));
+        setPrice(takeNumber(price_));
     } else if (sender == amount_) {
-        editor_->setAmount(takeNumber(amount_, kUISpotOrderLimitAmountDecimals));
+        editor_->setAmount(takeNumber(amount_));
     } else if (sender == reckon_) {
-        setTotal(takeNumber(reckon_, kUISpotOrderLimitTotalDecimals));
+        setTotal(takeNumber(reckon_));
     } else {
         return;
     }

@@ -31,7 +31,7 @@ SpotOrderEditorPlain& UISpotOrderMarketEdit::plain() const { return static_cast<
 double UISpotOrderMarketEdit::value() const { return buy_ ? plain().getTotal() : plain().getAmount(); }
 
 void UISpotOrderMarketEdit::lookUpControls() {
-    reckon_ = numericEdit(L"txt_reckon");
+    reckon_ = numericEdit(L"txt_reckon", decimals());
     bindSlider([this](int v) {
         if (buy_)
             static_cast<SpotOrderEditorBuy&>(*editor_).setPercent(v);
@@ -61,7 +61,7 @@ void UISpotOrderMarketEdit::refreshPlaceholders() { showPlaceholder(control(L"la
 
 void UISpotOrderMarketEdit::onTextChanged(CControlUI* sender) {
     if (!sender || sender != reckon_) return;
-    const double v = takeNumber(reckon_, decimals());
+    const double v = takeNumber(reckon_);
     if (buy_)
         static_cast<SpotOrderEditorBuy&>(*editor_).setTotal(v);
     else

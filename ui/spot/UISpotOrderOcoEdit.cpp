@@ -37,11 +37,11 @@ double UISpotOrderOcoEdit::amount() const {
 }
 
 void UISpotOrderOcoEdit::lookUpControls() {
-    total_ = numericEdit(L"total_amount");
-    profitTrigger_ = numericEdit(L"profit_trigger");
-    profitOrder_ = numericEdit(L"profit_order");
-    stopTrigger_ = numericEdit(L"stop_trigger");
-    stopOrder_ = numericEdit(L"stop_order");
+    total_ = numericEdit(L"total_amount", buy_ ? 2 : 3);
+    profitTrigger_ = numericEdit(L"profit_trigger", kUISpotOrderOcoPriceDecimals);
+    profitOrder_ = numericEdit(L"profit_order", kUISpotOrderOcoPriceDecimals);
+    stopTrigger_ = numericEdit(L"stop_trigger", kUISpotOrderOcoPriceDecimals);
+    stopOrder_ = numericEdit(L"stop_order", kUISpotOrderOcoPriceDecimals);
 }
 
 void UISpotOrderOcoEdit::setCoinUnit(const std::wstring& sign) {
@@ -73,19 +73,19 @@ void UISpotOrderOcoEdit::onTextChanged(CControlUI* sender) {
     if (!sender) return;
     SpotOrderEditorOco& e = oco();
     if (sender == total_) {
-        const double v = takeNumber(total_, buy_ ? 2 : 3);
+        const double v = takeNumber(total_);
         if (buy_)
             static_cast<SpotOrderEditorBuyOco&>(e).setTotal(v);
         else
             e.setAmount(v);
     } else if (sender == profitTrigger_) {
-        e.setTakeProfitTriggerPrice(takeNumber(profitTrigger_, kUISpotOrderOcoPriceDecimals));
+        e.setTakeProfitTriggerPrice(takeNumber(profitTrigger_));
     } else if (sender == profitOrder_) {
-        e.setTakeProfitPrice(takeNumber(profitOrder_, kUISpotOrderOcoPriceDecimals));
+        e.setTakeProfitPrice(takeNumber(profitOrder_));
     } else if (sender == stopTrigger_) {
-        e.setStopLossTriggerPrice(takeNumber(stopTrigger_, kUISpotOrderOcoPriceDecimals));
+        e.setStopLossTriggerPrice(takeNumber(stopTrigger_));
     } else if (sender == stopOrder_) {
-        e.setStopLossPrice(takeNumber(stopOrder_, kUISpotOrderOcoPriceDecimals));
+        e.setStopLossPrice(takeNumber(stopOrder_));
     } else {
         return;
     }

@@ -51,12 +51,12 @@ double UISpotOrderTWAPEdit::amount() const {
 double UISpotOrderTWAPEdit::cap() const { return twap().getSingleOrderCap(); }
 
 void UISpotOrderTWAPEdit::lookUpControls() {
-    amount_ = numericEdit(L"edit_price");
-    sweepRange_ = numericEdit(L"edit_sweep_range");
-    sweepRatio_ = numericEdit(L"edit_sweep_ratio");
-    cap_ = numericEdit(L"edit_order_limit");
-    priceLimit_ = numericEdit(buy_ ? L"edit_highest_price" : L"edit_lowest_price");
-    interval_ = numericEdit(L"edit_interval");
+    amount_ = numericEdit(L"edit_price", kUISpotOrderTWAPDecimals);
+    sweepRange_ = numericEdit(L"edit_sweep_range", kUISpotOrderTWAPPercentDecimals);
+    sweepRatio_ = numericEdit(L"edit_sweep_ratio", kUISpotOrderTWAPPercentDecimals);
+    cap_ = numericEdit(L"edit_order_limit", kUISpotOrderTWAPDecimals);
+    priceLimit_ = numericEdit(buy_ ? L"edit_highest_price" : L"edit_lowest_price", kUISpotOrderTWAPDecimals);
+    interval_ = numericEdit(L"edit_interval", 0);
 }
 
 void UISpotOrderTWAPEdit::setCoinUnit(const std::wstring& sign) {
@@ -83,7 +83,7 @@ void UISpotOrderTWAPEdit::refreshEdits() {
     showValue(sweepRatio_, e.getSweepRatio(), kUISpotOrderTWAPShownDecimals, 4);
     showValue(cap_, cap(), kUISpotOrderTWAPShownDecimals, 4);
     showValue(priceLimit_, e.getPriceLimit(), kUISpotOrderTWAPShownDecimals, 4);
-    if (interval_) interval_->SetText(uiSpotOrderTWAPSeconds(e.getOrderInterval()).c_str());
+    showText(interval_, uiSpotOrderTWAPSeconds(e.getOrderInterval()));
 }
 
 void UISpotOrderTWAPEdit::refreshPlaceholders() {
@@ -96,25 +96,25 @@ void UISpotOrderTWAPEdit::refreshPlaceholders() {
 void UISpotOrderTWAPEdit::onTextChanged(CControlUI* sender) {
     if (!sender) return;
     if (sender == amount_) {
-        const double v = takeNumber(amount_, kUISpotOrderTWAPDecimals);
+        const double v = takeNumber(amount_);
         if (buy_)
             static_cast<SpotOrderEditorBuyTWAP&>(*editor_).setTotal(v);
         else
             editor_->setAmount(v);
     } else if (sender == sweepRange_) {
-        twap().setSweepRange(takeNumber(sweepRange_, kUISpotOrderTWAPPercentDecimals));
+        twap().setSweepRange(takeNumber(sweepRange_));
     } else if (sender == sweepRatio_) {
-        twap().setSweepRatio(takeNumber(sweepRatio_, kUISpotOrderTWAPPercentDecimals));
+        twap().setSweepRatio(takeNumber(sweepRatio_));
     } else if (sender == cap_) {
-        const double v = takeNumber(cap_, kUISpotOrderTWAPDecimals);
+        const double v = takeNumber(cap_);
         if (buy_)
             static_cast<SpotOrderEditorBuyTWAP&>(*editor_).setSingleOrderCap(v);
         else
             static_cast<SpotOrderEditorSellTWAP&>(*editor_).setSingleOrderCap(v);
     } else if (sender == priceLimit_) {
-        twap().setPriceLimit(takeNumber(priceLimit_, kUISpotOrderTWAPDecimals));
+        twap().setPriceLimit(takeNumber(priceLimit_));
     } else if (sender == interval_) {
-        twap().setOrderInterval(takeNumber(interval_, 0));
+        twap().setOrderInterval(takeNumber(interval_));
     } else {
         return;
     }

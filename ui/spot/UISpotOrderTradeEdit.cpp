@@ -24,7 +24,11 @@ const int kUISpotOrderTradeEditMarkValues[5] = {0, 25, 50, 75, 100};
 UISpotOrderTradeEdit::UISpotOrderTradeEdit(WindowImplBase* owner, CPaintManagerUI* paintManager,
                                            std::shared_ptr<Editor> editor, const wchar_t* layoutFile)
     : UIContainerExBase(owner, paintManager), editor_(std::move(editor)), layoutFile_(layoutFile) {
-    changeCallback_ = [this](const ChangeCode& code) { onEditorChanged(code); };
+    changeCallback_ = [this](const ChangeCode& code) {
+        // Starting over takes what was refused with it, as it takes every value.
+        if (code == SpotOrderEditorBase::RESET) typed_.clearRefusals();
+        onEditorChanged(code);
+    };
 }
 
 UISpotOrderTradeEdit::~UISpotOrderTradeEdit() { unsubscribe(); }
@@ -77,10 +81,8 @@ void UISpotOrderTradeEdit::unsubscribe() {
 void UISpotOrderTradeEdit::Notify(TNotifyUI& msg) {
     if (!active) return;
     if (msg.sType == DUI_MSGTYPE_TEXTCHANGED) {
-        typingInto_ = msg.pSender;
         onTextChanged(msg.pSender);
-        typingInto_ = nullptr;
-        // Also after the edit was cleaned: a rewrite from code sends no "textchanged".
+        // After the editor's values came back: a text written from code sends no "textchanged".
         refreshPlaceholders();
         return;
     }
@@ -92,9 +94,11 @@ CControlUI* UISpotOrderTradeEdit::control(const wchar_t* name) const {
     return const_cast<UISpotOrderTradeEdit*>(this)->FindSubControl(name);
 }
 
-CEditUI* UISpotOrderTradeEdit::numericEdit(const wchar_t* name) {
+CEditUI* UISpotOrderTradeEdit::numericEdit(const wchar_t* name, int decimals) {
     auto* edit = dynamic_cast<CEditUI*>(control(name));
-    if (edit) edit->SetMaxChar(kUISpotOrderTradeEditMaxChars);
+    if (!edit) return nullptr;
+    edit->SetMaxChar(kUISpotOrderTradeEditMaxChars);
+    typed_.add(edit, decimals);
     return edit;
 }
 
@@ -102,11 +106,15 @@ CLabelUI* UISpotOrderTradeEdit::label(const wchar_t* name) const { return dynami
 
 void UISpotOrderTradeEdit::showValue(CEditUI* edit, double value, int decimals, int compareDecimals) const {
     if (!edit) return;
-    if (edit == typingInto_ && numericRefusalOf(edit->GetText(), decimals) != NumericRefusal::None) return;
     const std::wstring text = shownText(value, decimals);
     const std::wstring current =
         Velmor::Util::doubleToWString(readNumericText(edit->GetText()), compareDecimals, true);
-    if (current != text) edit->SetText(text.c_str());
+    if (current != text) showText(edit, text);
+}
+
+void UISpotOrderTradeEdit::showText(CEditUI* edit, const std::wstring& text) const {
+    if (!edit || (text.empty() && typed_.holdsRefusal(edit))) return;
+    edit->SetText(text.c_str());
 }
 
 void UISpotOrderTradeEdit::showPlaceholder(CControlUI* placeholder, CEditUI* edit) {
@@ -116,8 +124,6 @@ void UISpotOrderTradeEdit::showPlaceholder(CControlUI* placeholder, CEditUI* edi
 void UISpotOrderTradeEdit::setLabelText(CControlUI* label, const std::wstring& text) {
     if (label) label->SetText(text.c_str());
 }
-
-double UISpotOrderTradeEdit::takeNumber(CEditUI* edit, int decimals) { return typed_.take(edit, decimals); }
 
 void UISpotOrderTradeEdit::afterSetter() {
     if (!editor_) return;

@@ -7,11 +7,14 @@
 //
 // While shown (and once its layout is built) a panel is active and subscribed to its
 // editor's changes; hidden, it ignores notifications and is unsubscribed. Every numeric
-// edit is cleaned by the numeric filter on each change before its value reaches the editor,
-// and the editor's values come back into the edits truncated to the edit's decimals; an edit
-// whose text already means the editor's value keeps the user's text and caret. A text with a
-// separator its edit cannot take ("0,5") stays as typed, hands the editor 0 and is named in
-// the page's message line; the page sends nothing while one of the panel's edits holds one.
+// edit follows the numeric rule (NumericInputFilter.h): keys that cannot belong to its number
+// are refused, and its text is judged on each change before its value reaches the editor. The
+// editor's values come back into the edits truncated to the edit's decimals; an edit whose
+// text already means the editor's value keeps the user's text and caret. A text the edit
+// cannot take ("0,5", a pasted "1e-1") stays as it is, also while the panel is hidden and
+// shown again, hands the editor 0 and is named in the page's message line; the page sends
+// nothing while one of the panel's edits holds one. It goes when a value comes from
+// elsewhere (a clicked price, the slider) or the editor starts over.
 //
 // What is sent is what is shown: the fill operations write each number as the edit shows
 // it (the editor's value cut, not rounded, to the edit's decimals), so a derived amount or
@@ -57,8 +60,8 @@ public:
     virtual bool fillTradeParams(Velmor::API::SpotTradeRequestParam& params) { return false; }
     // After a refused order: the focus into the edit the refusal concerns.
     virtual void focusInvalidField() {}
-    // Before an order is made: when one of the edits the user typed into holds a separator it
-    // cannot take, the focus goes there and the reason is answered; nullptr otherwise.
+    // Before an order is made: when one of the edits holds a text it cannot take, the focus
+    // goes there and the reason is answered; nullptr otherwise.
     const wchar_t* refuseTypedInput();
     const std::shared_ptr<Editor>& getEditor() const { return editor_; }
 
@@ -95,22 +98,26 @@ protected:
     void subscribe();
     void unsubscribe();
 
-    // A control of the layout by name; a numeric edit is limited to 15 characters.
+    // A control of the layout by name; a numeric edit takes numbers of `decimals` places and
+    // is limited to 15 characters.
     CControlUI* control(const wchar_t* name) const;
-    CEditUI* numericEdit(const wchar_t* name);
+    CEditUI* numericEdit(const wchar_t* name, int decimals);
     CLabelUI* label(const wchar_t* name) const;
 
     // The edit shows the value with `decimals` places unless its text, read as a number and
     // rounded to `compareDecimals` places, already means the same (so the user keeps what he
-    // is typing, "12." or "0.50"); the edit being typed into keeps a refused text, which the
-    // editor sees as no number, for the user to mend.
+    // is typing, "12." or "0.50"); a refused text, which the editor sees as no number, stays
+    // for the user to mend unless the editor now holds a value for that edit.
     void showValue(CEditUI* edit, double value, int decimals, int compareDecimals) const;
     void showValue(CEditUI* edit, double value, int decimals) const { showValue(edit, value, decimals, decimals); }
+    // The text into the edit, unless it is empty (the editor holds nothing for the edit) and
+    // the edit holds a refused text, which stays for the user to mend.
+    void showText(CEditUI* edit, const std::wstring& text) const;
     // Visible exactly while the edit is empty.
     static void showPlaceholder(CControlUI* placeholder, CEditUI* edit);
     static void setLabelText(CControlUI* label, const std::wstring& text);
-    // Cleans the edit to `decimals` places and reads it (0 for a refused text).
-    double takeNumber(CEditUI* edit, int decimals);
+    // Judges the numeric edit and reads it (0 for a refused text).
+    double takeNumber(CEditUI* edit) const { return typed_.take(edit); }
     // After the setter (which clears the editor's complaint): the reason of the first edit
     // that holds a refused text, or no refusal message once none does.
     void afterSetter();
@@ -134,8 +141,6 @@ private:
     const wchar_t* layoutFile_;
     Editor::Listeners::Callback changeCallback_;
     TypedNumericEdits typed_;
-    // The edit whose "textchanged" is being handled.
-    CControlUI* typingInto_ = nullptr;
 
     CSliderUI* slider_ = nullptr;
     CControlUI* sliderValue_ = nullptr;

@@ -38,9 +38,9 @@ double UISpotOrderTrailEdit::amount() const {
 }
 
 void UISpotOrderTrailEdit::lookUpControls() {
-    amount_ = numericEdit(L"amount_edit");
-    ratio_ = numericEdit(L"callback_rate_edit");
-    triggerPrice_ = numericEdit(L"Trigger_price_edit");
+    amount_ = numericEdit(L"amount_edit", kUISpotOrderTrailAmountDecimals);
+    ratio_ = numericEdit(L"callback_rate_edit", kUISpotOrderTrailRatioDecimals);
+    triggerPrice_ = numericEdit(L"Trigger_price_edit", kUISpotOrderTrailPriceDecimals);
 }
 
 void UISpotOrderTrailEdit::setCoinUnit(const std::wstring& sign) {
@@ -75,15 +75,15 @@ void UISpotOrderTrailEdit::refreshPlaceholders() {
 void UISpotOrderTrailEdit::onTextChanged(CControlUI* sender) {
     if (!sender) return;
     if (sender == amount_) {
-        const double v = takeNumber(amount_, kUISpotOrderTrailAmountDecimals);
+        const double v = takeNumber(amount_);
         if (buy_)
             static_cast<SpotOrderTrailEditorBuy&>(*editor_).setTotal(v);
         else
             editor_->setAmount(v);
     } else if (sender == ratio_) {
-        trail().setCallbackRatio(takeNumber(ratio_, kUISpotOrderTrailRatioDecimals));
+        trail().setCallbackRatio(takeNumber(ratio_));
     } else if (sender == triggerPrice_) {
-        trail().setTriggerPrice(takeNumber(triggerPrice_, kUISpotOrderTrailPriceDecimals));
+        trail().setTriggerPrice(takeNumber(triggerPrice_));
     } else {
         return;
     }

@@ -39,11 +39,11 @@ bool UISpotOrderTriggerEdit::marketMode() const {
 
 void UISpotOrderTriggerEdit::lookUpControls() {
     mode_ = control(L"combo_type");
-    triggerPrice_ = numericEdit(L"edit_trig_price");
-    price_ = numericEdit(L"edit_price");
-    amount_ = numericEdit(L"edit_amount");
-    reckon_ = numericEdit(L"edit_reckon");
-    market_ = numericEdit(buy_ ? L"edit_buy_price" : L"edit_sell_amount");
+    triggerPrice_ = numericEdit(L"edit_trig_price", kUISpotOrderTriggerDecimals);
+    price_ = numericEdit(L"edit_price", kUISpotOrderTriggerDecimals);
+    amount_ = numericEdit(L"edit_amount", kUISpotOrderTriggerDecimals);
+    reckon_ = numericEdit(L"edit_reckon", kUISpotOrderTriggerDecimals);
+    market_ = numericEdit(buy_ ? L"edit_buy_price" : L"edit_sell_amount", kUISpotOrderTriggerDecimals);
 }
 
 void UISpotOrderTriggerEdit::afterBuild() {
@@ -110,19 +110,19 @@ void UISpotOrderTriggerEdit::onTextChanged(CControlUI* sender) {
     auto* buyEditor = dynamic_cast<SpotOrderEditorBuyTrigger*>(editor_.get());
     auto* sellEditor = dynamic_cast<SpotOrderEditorSellTrigger*>(editor_.get());
     if (sender == market_) {
-        const double v = takeNumber(market_, kUISpotOrderTriggerDecimals);
+        const double v = takeNumber(market_);
         if (buyEditor) buyEditor->setMarketTotal(v);
         if (sellEditor) sellEditor->setMarketAmount(v);
     } else if (sender == triggerPrice_) {
-        const double v = takeNumber(triggerPrice_, kUISpotOrderTriggerDecimals);
+        const double v = takeNumber(triggerPrice_);
         if (buyEditor) buyEditor->setTriggerPrice(v);
         if (sellEditor) sellEditor->setTriggerPrice(v);
     } else if (sender == price_) {
-        trigger().setPrice(takeNumber(price_, kUISpotOrderTriggerDecimals));
+        trigger().setPrice(takeNumber(price_));
     } else if (sender == amount_) {
-        editor_->setAmount(takeNumber(amount_, kUISpotOrderTriggerDecimals));
+        editor_->setAmount(takeNumber(amount_));
     } else if (sender == reckon_) {
-        trigger().setTotal(takeNumber(reckon_, kUISpotOrderTriggerDecimals));
+        trigger().setTotal(takeNumber(reckon_));
     } else {
         return;
     }

@@ -1,16 +1,19 @@
-// The price-alert windows on the program's skin: the editor's keys, text cleaning and
-// validation, what a save stores, the list's rows and buttons, and alerts of coins that
-// are gone.
+// The price-alert windows on the program's skin: the editor's keys, what typed and pasted
+// text becomes, validation, what a save stores, the list's rows and buttons, and alerts of
+// coins that are gone.
 #include "ShellFixture.h"
 #include "tests/support/ChildChecks.h"
+#include "tests/support/NumericInputCases.h"
 #include "app/PriceAlertEditWnd.h"
 #include "app/PriceAlertWnd.h"
 #include "app/PriceInput.h"
 #include "app/controls/NumericInputFilter.h"
+#include "core/StringUtil.h"
 #include "platform/display/HeadlessDisplay.h"
 #include "model/CoinList.h"
 #include "model/FrameManager.h"
 #include "model/RawPriceAlertList.h"
+#include "platform/dui/Clipboard.h"
 #include "platform/dui/UITestSupport.h"
 #include "platform/win32/Input.h"
 #include "platform/win32/MessageLoopClock.h"
@@ -123,8 +126,10 @@ TEST_F(PriceAlertTest, SavingRefusesEveryPriceThatIsNotAPlainPositiveNumberAndKe
         {L"0.0000", true, true, L"请预警条件中输入正确的价格"},
         {L"1,5", true, true, kNumericCommaRefusedText},
         {L"1.2.3", true, true, kNumericSecondPointText},
-        {L" 12", true, true, L"请预警条件中输入正确的价格"},
-        {L"12 000", true, true, L"请预警条件中输入正确的价格"},
+        {L" 12", true, true, kNumericNotANumberText},
+        {L"12 000", true, true, kNumericNotANumberText},
+        {L"-12", true, true, kNumericNotANumberText},
+        {L"12.34567", true, true, numericRefusalText(NumericRefusal::TooManyDecimals, 4)},
         {L"12.5", false, false, L"请至少选择一种预警方式"},
     };
     for (const auto& c : cases) {
@@ -214,6 +219,44 @@ TEST_F(PriceAlertTest, TypedPricesKeepEverySeparatorAndAreSavedOnlyAsPlainNumber
     Input::key(VK_SHIFT, false);
     idle();
     EXPECT_EQ(price->GetText(), L"");
+}
+
+// The table every order form passes, through the price edit's keys: keys that cannot belong
+// to a price stay out where they are typed, and a paste never changes the price (Ctrl and V
+// are among the keys the price edit refuses), so no pasted text is saved as another price.
+TEST_F(PriceAlertTest, NoPastedOrTypedTextBecomesAnotherPrice) {
+    auto saveAndTake = [&](PriceAlertEditWnd* editor) {
+        const HWND form = editor->GetHWND();
+        clickControl(form, in(editor, L"pa_save"));
+        EXPECT_FALSE(::IsWindow(form)) << "saved";
+        EXPECT_EQ(alerts().size(), 1);
+        const double price = alerts().size() == 1 ? alerts().get(0)->price : -1;
+        if (alerts().size() > 0) alerts().removeAt(0);
+        return price;
+    };
+    for (const Testing::TypedKeys& t : Testing::typedKeys(PriceAlertEditWnd::kPriceDecimals)) {
+        SCOPED_TRACE(Util::wideToAnsi(t.keys));
+        PriceAlertEditWnd* editor = openEditor(PriceAlertWnd::kAdd);
+        ASSERT_NE(editor, nullptr);
+        auto* price = static_cast<CEditUI*>(in(editor, L"price"));
+        Headless::typeText(t.keys);
+        idle();
+        EXPECT_EQ(price->GetText(), t.shown);
+        EXPECT_EQ(editor->getInfoText(), L"");
+        EXPECT_DOUBLE_EQ(saveAndTake(editor), readNumericText(t.shown));
+    }
+    for (const Testing::RefusedPaste& r : Testing::refusedPastes(PriceAlertEditWnd::kPriceDecimals)) {
+        SCOPED_TRACE(Util::wideToAnsi(r.text));
+        PriceAlertEditWnd* editor = openEditor(PriceAlertWnd::kAdd);
+        ASSERT_NE(editor, nullptr);
+        auto* price = static_cast<CEditUI*>(in(editor, L"price"));
+        Headless::typeText(L"8");
+        Dui::Clipboard::setText(r.text.c_str());
+        Headless::pressKey('V', Headless::Control);
+        idle();
+        EXPECT_EQ(price->GetText(), L"8");
+        EXPECT_DOUBLE_EQ(saveAndTake(editor), 8);
+    }
 }
 
 TEST_F(PriceAlertTest, TheListOpensTheFormModalOverItselfAndEscClosesIt) {

@@ -230,6 +230,62 @@ TEST_F(DuiTest, EditTypingSendsTextChangedAfterEachChangeAndSetTextNever) {
     EXPECT_EQ(edit->GetNativeEditHWND(), nullptr);
 }
 
+// The window's input rule is asked before typed or pasted text goes in: a refused key changes
+// nothing and sends nothing; a paste reaches the rule as it was copied, and what the rule keeps
+// goes in whole, also past the maximum, while a refused paste changes nothing.
+TEST_F(DuiTest, AnEditsInputRuleDecidesBeforeTypedOrPastedTextGoesIn) {
+    struct Rule : IEditInputRule {
+        Strings asked;
+        bool AcceptTyped(const CDuiString& before, const CDuiString& after, TCHAR ch) override {
+            asked.push_back(before + L">" + after);
+            return ch != L'x';
+        }
+        bool AcceptPasted(CDuiString& text) override {
+            asked.push_back(L"paste " + text);
+            if (text == L"no") return false;
+            text = L"[" + text + L"]";
+            return true;
+        }
+    };
+    auto* w = new TestWindow(L"gallery.xml");
+    HWND h = w->open();
+    idle();
+    auto* edit = w->get<CEditUI>(L"edit");
+    edit->SetText(L"");
+    edit->SetMaxChar(4);
+    auto owned = std::make_unique<Rule>();
+    Rule* rule = owned.get();
+    edit->SetInputRule(std::move(owned));
+    click(h, edit);
+    typeText(L"12");
+    SendMessageW(edit->GetNativeEditHWND(), EM_SETSEL, 1, 1);
+    w->notes.clear();
+    typeText(L"x");
+    EXPECT_EQ(edit->GetText(), L"12");
+    EXPECT_EQ(SendMessageW(edit->GetNativeEditHWND(), EM_GETSEL, 0, 0), MAKELONG(1, 1)) << "the caret stays";
+    EXPECT_TRUE(only(w->notes, {L"textchanged"}).empty());
+    EXPECT_EQ(rule->asked.back(), L"12>1x2");
+    typeText(L"3");
+    EXPECT_EQ(edit->GetText(), L"132");
+    EXPECT_EQ(only(w->notes, {L"textchanged"}), Strings{L"textchanged:edit"});
+
+    w->notes.clear();
+    Velmor::Dui::Clipboard::setText(L" 45\n6");
+    Input::key(VK_CONTROL, true);
+    key('V');
+    Velmor::Dui::Clipboard::setText(L"no");
+    key('V');
+    Input::key(VK_CONTROL, false);
+    idle();
+    EXPECT_EQ(rule->asked, (Strings{L">1", L"1>12", L"12>1x2", L"12>132", L"paste  45\n6", L"paste no"}));
+    EXPECT_EQ(edit->GetText(), L"13[ 45\n6]2") << "past the maximum of 4, and nothing of the refused paste";
+    EXPECT_EQ(only(w->notes, {L"textchanged"}), Strings{L"textchanged:edit"});
+    // Deleting is not asked.
+    key(VK_BACK);
+    EXPECT_EQ(edit->GetText(), L"13[ 45\n62");
+    EXPECT_EQ(rule->asked.size(), 6u);
+}
+
 TEST_F(DuiTest, SliderSendsValueChangedOnlyFromTheMouseAndOnlyForANewValue) {
     auto* w = new TestWindow(L"gallery.xml");
     HWND h = w->open();

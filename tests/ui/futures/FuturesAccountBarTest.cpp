@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/controls/NumericInputFilter.h"
+#include "tests/support/NumericInputCases.h"
 #include "core/StringUtil.h"
 #include "futures/FuturesOrderPendingManager.h"
 #include "platform/win32/WindowHost.h"
@@ -244,8 +245,10 @@ TEST_F(FuturesAccountBarTest, TransfersGoBothWaysCheckedAgainstTheSourceAndReloa
 }
 
 // A comma or a second point in the transferred sum, typed key by key or pasted, stays where
-// it stands and refuses the transfer; mended, the sum goes out as it reads.
-TEST_F(FuturesAccountBarTest, TransferRefusesASeparatorItsAmountCannotTake) {
+// it stands and refuses the transfer, and so does a pasted text that is no number the sum
+// can take; keys that cannot belong to it are refused where they are typed; a sum copied
+// with blanks and a line end around it goes out as that sum.
+TEST_F(FuturesAccountBarTest, TransferRefusesEveryTextItsAmountCannotTake) {
     trader();
     auto* w = new FuturesTransferWnd("frame0");
     HWND t = w->Create(nullptr, L"FuturesTransferWnd", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
@@ -254,12 +257,14 @@ TEST_F(FuturesAccountBarTest, TransferRefusesASeparatorItsAmountCannotTake) {
     ASSERT_NE(t, nullptr);
     auto* amount = find<CEditUI>(t, L"amount_edit");
     struct Refused {
-        const wchar_t* text;
+        std::wstring text;
         bool pasted;
-        const wchar_t* reason;
+        std::wstring reason;
     };
-    for (const Refused& r : {Refused{L"1,5", false, kNumericCommaRefusedText},
-                             Refused{L"1.2.3", true, kNumericSecondPointText}}) {
+    std::vector<Refused> refusals = {{L"1,5", false, kNumericCommaRefusedText},
+                                     {L"1.2.3", true, kNumericSecondPointText}};
+    for (const Testing::RefusedPaste& r : Testing::refusedPastes(4)) refusals.push_back({r.text, true, r.reason});
+    for (const Refused& r : refusals) {
         SCOPED_TRACE(Util::wideToAnsi(r.text));
         if (r.pasted)
             pasteInto(t, amount, r.text);
@@ -274,7 +279,13 @@ TEST_F(FuturesAccountBarTest, TransferRefusesASeparatorItsAmountCannotTake) {
         EXPECT_EQ(w->GetPaintManager()->GetFocus(), amount);
         EXPECT_TRUE(received("future/api/devolveFutureMoney.do").empty());
     }
-    typeInto(t, amount, L"1.5");
+    for (const Testing::TypedKeys& k : Testing::typedKeys(4)) {
+        typeInto(t, amount, k.keys);
+        EXPECT_EQ(amount->GetText(), k.shown) << Util::wideToAnsi(k.keys);
+    }
+    EXPECT_TRUE(received("future/api/devolveFutureMoney.do").empty());
+    pasteInto(t, amount, Testing::copiedWithBlanks(L"1.5"));
+    EXPECT_EQ(amount->GetText(), L"1.5");
     EXPECT_EQ(find(t, L"alert")->GetText(), L"");
     click(t, find(t, L"submit_btn"));
     waitIdle();

@@ -6,6 +6,7 @@
 #include "app/controls/NumericInputFilter.h"
 #include "core/StringUtil.h"
 #include "futures/FuturesPositionManager.h"
+#include "tests/support/NumericInputCases.h"
 #include "tasks/FuturesAccountTasks.h"
 #include "tasks/FuturesSwitchTasks.h"
 #include "ui/futures/FuturesChangeBondWnd.h"
@@ -93,18 +94,26 @@ TEST_F(FuturesPositionListTest, ClosingSendsOncePerClickWithinTheFreeAmount) {
 
     // A separator an edit cannot take stays where it was typed and refuses the close: a comma
     // or a second point in the price, a point in whole contracts (never 2.5 read as 25 or 2).
+    // So does a pasted text that is no number the edit can take.
     typeInto(hwnd, price, L"9455.5");
     typeInto(hwnd, amount, L"1");
     struct Refused {
         CEditUI* edit;
-        const wchar_t* text;
-        const wchar_t* reason;
+        std::wstring text;
+        std::wstring reason;
+        bool pasted;
     };
-    for (const Refused& r : {Refused{price, L"9455,5", kNumericCommaRefusedText},
-                             Refused{price, L"9455.5.5", kNumericSecondPointText},
-                             Refused{amount, L"2.5", kNumericWholeNumberText}}) {
+    std::vector<Refused> refusals = {{price, L"9455,5", kNumericCommaRefusedText, false},
+                                     {price, L"9455.5.5", kNumericSecondPointText, false},
+                                     {amount, L"2.5", kNumericWholeNumberText, false}};
+    for (const Testing::RefusedPaste& r : Testing::refusedPastes(3)) refusals.push_back({price, r.text, r.reason, true});
+    for (const Testing::RefusedPaste& r : Testing::refusedPastes(0)) refusals.push_back({amount, r.text, r.reason, true});
+    for (const Refused& r : refusals) {
         SCOPED_TRACE(Util::wideToAnsi(r.text));
-        typeInto(hwnd, r.edit, r.text);
+        if (r.pasted)
+            pasteInto(hwnd, r.edit, r.text);
+        else
+            typeInto(hwnd, r.edit, r.text);
         EXPECT_EQ(r.edit->GetText(), r.text);
         EXPECT_EQ(find(hwnd, L"close_alert")->GetText(), r.reason) << "said while typing";
         click(hwnd, cell(0, L"sell"));
@@ -114,6 +123,13 @@ TEST_F(FuturesPositionListTest, ClosingSendsOncePerClickWithinTheFreeAmount) {
         typeInto(hwnd, r.edit, r.edit == price ? L"9455.5" : L"1");
         EXPECT_EQ(find(hwnd, L"close_alert")->GetText(), L"") << "mended: the reason goes";
     }
+    for (const Testing::TypedKeys& t : Testing::typedKeys(3)) {
+        typeInto(hwnd, price, t.keys);
+        EXPECT_EQ(price->GetText(), t.shown) << Util::wideToAnsi(t.keys);
+    }
+    // A price copied with blanks and a line end around it goes out as the price alone.
+    pasteInto(hwnd, price, Testing::copiedWithBlanks(L"9455.5"));
+    EXPECT_EQ(price->GetText(), L"9455.5");
 
     // Over the market: the closes stay open at the exchange, and the position with them; what
     // they will close is no longer free to close.
@@ -275,15 +291,27 @@ TEST_F(FuturesPositionListTest, MarginOfAFixedPositionIsAddedAndTakenOut) {
     EXPECT_NE(find(bond, L"force_price")->GetText(), addPrice) << "the same amount means the opposite change";
     EXPECT_EQ(find(bond, L"alert")->GetText(), L"");
     // A comma or a second point in the amount stays where it was typed and refuses the
-    // change; mended, the amount goes out as it reads.
+    // change, and so does a pasted text that is no number the amount can take; mended, the
+    // amount goes out as it reads.
     auto* amount = find<CEditUI>(bond, L"amount");
-    for (const auto& refused : {std::make_pair(L"0,1234", kNumericCommaRefusedText),
-                                std::make_pair(L"0.12.34", kNumericSecondPointText)}) {
-        typeInto(bond, amount, refused.first);
-        EXPECT_EQ(amount->GetText(), refused.first);
-        EXPECT_EQ(find(bond, L"alert")->GetText(), refused.second) << "said while typing";
+    struct Refused {
+        std::wstring text;
+        std::wstring reason;
+        bool pasted;
+    };
+    std::vector<Refused> refusals = {{L"0,1234", kNumericCommaRefusedText, false},
+                                     {L"0.12.34", kNumericSecondPointText, false}};
+    for (const Testing::RefusedPaste& r : Testing::refusedPastes(4)) refusals.push_back({r.text, r.reason, true});
+    for (const Refused& refused : refusals) {
+        SCOPED_TRACE(Util::wideToAnsi(refused.text));
+        if (refused.pasted)
+            pasteInto(bond, amount, refused.text);
+        else
+            typeInto(bond, amount, refused.text);
+        EXPECT_EQ(amount->GetText(), refused.text);
+        EXPECT_EQ(find(bond, L"alert")->GetText(), refused.reason) << "said while typing";
         click(bond, find(bond, L"confirm_btn"));
-        EXPECT_EQ(find(bond, L"alert")->GetText(), refused.second);
+        EXPECT_EQ(find(bond, L"alert")->GetText(), refused.reason);
         EXPECT_TRUE(find(bond, L"confirm_btn")->IsEnabled());
         EXPECT_TRUE(received("future/api/subtractFixedBond.do").empty());
     }

@@ -1,12 +1,14 @@
 // The futures order window against the loopback exchange: orders of each kind and side sent
-// exactly as typed, numbers typed with a separator their edit cannot take, closing limited
-// by what the position holds, one press one order, the refusals and an answer that was lost, and the window following the order kind, the display
-// settings and the frame's coin.
+// exactly as typed, numbers typed with a separator their edit cannot take, pasted texts that
+// are no number and keys that cannot belong to one, closing limited by what the position
+// holds, one press one order, the refusals and an answer that was lost, and the window
+// following the order kind, the display settings and the frame's coin.
 #include <gtest/gtest.h>
 
 #include "app/controls/NumericInputFilter.h"
 #include "core/StringUtil.h"
 #include "futures/FuturesEditor.h"
+#include "tests/support/NumericInputCases.h"
 #include "model/AccountSettingsManager.h"
 #include "tasks/FuturesOrderTasks.h"
 #include "tasks/FuturesSwitchTasks.h"
@@ -129,62 +131,79 @@ TEST_F(FuturesTradeWndTest, AnEarlierOrdersPlacedGoesWithASwitchOfMarginMode) {
     EXPECT_EQ(text(L"alert"), refusal);
 }
 
-// A number typed with a separator its edit cannot take (a comma, a second point, a point in
-// whole contracts) stays as typed, key by key or pasted, in both panes: the order is refused
-// with the reason and the focus in that edit, nothing reaches the exchange, and the mended
-// form sends exactly what it shows.
-TEST_F(FuturesTradeWndTest, ASeparatorAnEditCannotTakeStaysVisibleAndNothingIsSent) {
+// No text becomes another number in either pane. A number typed with a separator its edit
+// cannot take (a comma, a second point, a point in whole contracts), key by key or pasted,
+// and a pasted text that is no number the edit can take stay as they are: the order is
+// refused with the reason and the focus in that edit, and nothing reaches the exchange. Keys
+// that cannot belong to the number are refused where they are typed. A number copied with
+// blanks and a line end around it goes out as that number.
+TEST_F(FuturesTradeWndTest, NoTextAnEditCannotTakeIsSentAndNoneBecomesAnotherNumber) {
     trader();
     FuturesTradeWnd* w = open();
     using Fill = std::vector<std::pair<const wchar_t*, const wchar_t*>>;
     const Fill normal = {{L"price", L"50.5"}, {L"amount", L"2"}};
     const Fill trail = {{L"edit_percent", L"1.5"}, {L"triagge_price", L"390"}, {L"amount", L"4"}};
-    struct Case {
-        bool trail;
-        const wchar_t* field;
+    struct Separated {
         const wchar_t* text;
         bool pasted;
         const wchar_t* reason;
+    };
+    struct Case {
+        bool trail;
+        const wchar_t* field;
+        int decimals;
+        std::vector<Separated> separated;
         const char* sentField;
         const char* sent;
     };
     const Case cases[] = {
-        {false, L"price", L"50,5", false, kNumericCommaRefusedText, "price", "50.50"},
-        {false, L"amount", L"2.5", false, kNumericWholeNumberText, "amount", "2"},
-        {false, L"price", L"50.5.5", true, kNumericSecondPointText, "price", "50.50"},
-        {true, L"edit_percent", L"1,5", false, kNumericCommaRefusedText, "range", "0.015"},
-        {true, L"triagge_price", L"390.0.5", false, kNumericSecondPointText, "price", "390.00"},
-        {true, L"amount", L"4.5", true, kNumericWholeNumberText, "amount", "4"},
+        {false, L"price", 2, {{L"50,5", false, kNumericCommaRefusedText}, {L"50.5.5", true, kNumericSecondPointText}},
+         "price", "50.50"},
+        {false, L"amount", 0, {{L"2.5", false, kNumericWholeNumberText}}, "amount", "2"},
+        {true, L"edit_percent", 1, {{L"1,5", false, kNumericCommaRefusedText}}, "range", "0.015"},
+        {true, L"triagge_price", 2, {{L"390.0.5", false, kNumericSecondPointText}}, "price", "390.00"},
+        {true, L"amount", 0, {{L"4.5", true, kNumericWholeNumberText}}, "amount", "4"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(Util::wideToAnsi(c.field) + " " + Util::wideToAnsi(c.text));
+        SCOPED_TRACE(Util::wideToAnsi(c.field));
         find<CComboUI>(hwnd, L"type")->SelectItem(c.trail ? 1 : 0, false);
         Platform::TestLoop::runUntilIdle();
         const std::string path = c.trail ? "future/api/tradeTrack.do" : "future/api/trade.do";
         const size_t before = received(path).size();
-        const wchar_t* mended = nullptr;
+        const wchar_t* number = nullptr;
         for (const auto& input : c.trail ? trail : normal) {
-            auto* edit = pane<CEditUI>(w, input.first);
-            if (input.first != std::wstring(c.field)) {
-                typeInto(hwnd, edit, input.second);
-                continue;
-            }
-            mended = input.second;
-            if (c.pasted)
-                pasteInto(hwnd, edit, c.text);
+            if (input.first == std::wstring(c.field))
+                number = input.second;
             else
-                typeInto(hwnd, edit, c.text);
-            EXPECT_EQ(text(L"alert"), c.reason) << "said while typing";
+                typeInto(hwnd, pane<CEditUI>(w, input.first), input.second);
         }
-        ASSERT_NE(mended, nullptr);
-        press(L"open_long");
-        EXPECT_EQ(pane(w, c.field)->GetText(), c.text);
-        EXPECT_EQ(text(L"alert"), c.reason);
-        EXPECT_EQ(w->GetPaintManager()->GetFocus(), pane(w, c.field));
+        ASSERT_NE(number, nullptr);
+        auto* edit = pane<CEditUI>(w, c.field);
+        std::vector<Separated> refused = c.separated;
+        const std::vector<Testing::RefusedPaste> pastes = Testing::refusedPastes(c.decimals);
+        for (const Testing::RefusedPaste& r : pastes) refused.push_back({r.text.c_str(), true, r.reason.c_str()});
+        for (const Separated& r : refused) {
+            SCOPED_TRACE(Util::wideToAnsi(r.text));
+            if (r.pasted)
+                pasteInto(hwnd, edit, r.text);
+            else
+                typeInto(hwnd, edit, r.text);
+            EXPECT_EQ(edit->GetText(), r.text) << "kept as it was typed or pasted";
+            EXPECT_EQ(text(L"alert"), r.reason) << "said at once";
+            press(L"open_long");
+            EXPECT_EQ(edit->GetText(), r.text);
+            EXPECT_EQ(text(L"alert"), r.reason);
+            EXPECT_EQ(w->GetPaintManager()->GetFocus(), edit);
+        }
+        for (const Testing::TypedKeys& t : Testing::typedKeys(c.decimals)) {
+            typeInto(hwnd, edit, t.keys);
+            EXPECT_EQ(edit->GetText(), t.shown) << Util::wideToAnsi(t.keys);
+        }
         EXPECT_EQ(received(path).size(), before) << "nothing reached the exchange";
 
-        typeInto(hwnd, pane<CEditUI>(w, c.field), mended);
-        EXPECT_NE(text(L"alert"), c.reason);
+        pasteInto(hwnd, edit, Testing::copiedWithBlanks(number));
+        EXPECT_EQ(edit->GetText(), number);
+        EXPECT_FALSE(isNumericRefusalText(text(L"alert")));
         press(L"open_long");
         EXPECT_EQ(text(L"alert"), L"下单成功");
         ASSERT_EQ(received(path).size(), before + 1);

@@ -1,7 +1,8 @@
 // The spot order window with its buy and sell pages against the loopback exchange, with a
 // logged-in account: every kind placed from its panel on both sides (the exact bytes the
 // exchange received), refusals and their texts, numbers typed with a separator their edit
-// cannot take, the trade password, one click one order, a lost answer never sent again, the
+// cannot take, pasted texts that are no number and keys that cannot belong to one, the trade
+// password, one click one order, a lost answer never sent again, the
 // account going away, the frame's coin and order book, and the order kind shared with the
 // rest of the program.
 
@@ -30,6 +31,7 @@
 #include "spot/SpotAccountManager.h"
 #include "spot/SpotOrderEditorBase.h"
 #include "rest/requests/RequestKind.h"
+#include "tests/support/NumericInputCases.h"
 #include "tests/ui/spot/entry/EntryTestSupport.h"
 #include "ui/spot/OrderKindSelection.h"
 #include "ui/spot/SpotOrderTradeWnd.h"
@@ -199,69 +201,96 @@ TEST_F(EntryOrderWindowTest, EveryKindIsPlacedFromItsPanelOnBothSides) {
     }
 }
 
-// A number typed with a separator its edit cannot take (a comma, a second point, a point in
-// the whole seconds of a TWAP interval) stays as typed, typed key by key or pasted, in every
-// form: the order is refused with the reason and the focus in that edit, nothing reaches the
-// exchange, and once the user mends the edit the order goes out with exactly the mended text.
-TEST_F(EntryOrderWindowTest, ASeparatorAnEditCannotTakeStaysVisibleAndNothingIsSent) {
+// No text becomes another number, in any form. A number typed with a separator its edit
+// cannot take (a comma, a second point, a point in the whole seconds of a TWAP interval), typed
+// key by key or pasted, and a pasted text that is no number the edit can take ("1e-1" was once
+// sent as 11) stay as they are: the order is refused with the reason and the focus in that
+// edit, and nothing reaches the exchange. Keys that cannot belong to the number are refused
+// where they are typed. A number copied with blanks and a line end around it goes in as the
+// number alone, and the order carries exactly that.
+TEST_F(EntryOrderWindowTest, NoTextAnEditCannotTakeIsSentAndNoneBecomesAnotherNumber) {
     auto account = trader("cn", "separators");
     requirePassword(account);
     openWindow();
-    struct Refused {
-        const wchar_t* field;
-        const wchar_t* text;
+    struct Field {
+        const wchar_t* name;
+        int decimals;
+        // A separator refused in it, typed or pasted.
+        const wchar_t* separated;
         bool pasted;
         const wchar_t* reason;
+        // What is copied for the order everyKind() expects, where it is not what is typed
+        // there (typed, the keys beyond the places are refused).
+        const wchar_t* copied = nullptr;
     };
     const wchar_t* const comma = kNumericCommaRefusedText;
     const wchar_t* const second = kNumericSecondPointText;
     const wchar_t* const whole = kNumericWholeNumberText;
-    // By the order of everyKind().
-    const Refused refusals[] = {
-        {L"txt_amount", L"0,5", false, comma},           {L"txt_price", L"4100,5", false, comma},
-        {L"txt_reckon", L"100.5.5", false, second},      {L"txt_reckon", L"0,5", true, comma},
-        {L"edit_trig_price", L"4100,5", true, comma},    {L"edit_sell_amount", L"1.2.3", false, second},
-        {L"callback_rate_edit", L"1,5", false, comma},   {L"Trigger_price_edit", L"4200.0.1", true, second},
-        {L"price_ariance", L"0,3", false, comma},        {L"total_amount", L"1.5.1", false, second},
-        {L"edit_interval", L"2.5", false, whole},        {L"edit_interval", L"2.5", true, whole},
-        {L"stop_order", L"4100,05", false, comma},       {L"total_amount", L"0,5", true, comma},
+    // By the order of everyKind(): one edit of each form, with the places it takes.
+    const Field fields[] = {
+        {L"txt_amount", 4, L"0,5", false, comma},
+        {L"txt_price", 2, L"4100,5", false, comma},
+        {L"txt_reckon", 2, L"100.5.5", false, second, L"100.55"},
+        {L"txt_reckon", 4, L"0,5", true, comma, L"0.1234"},
+        {L"edit_trig_price", 4, L"4100,5", true, comma},
+        {L"edit_sell_amount", 4, L"1.2.3", false, second},
+        {L"callback_rate_edit", 2, L"1,5", false, comma},
+        {L"Trigger_price_edit", 4, L"4200.0.1", true, second},
+        {L"price_ariance", 2, L"0,3", false, comma},
+        {L"total_amount", 4, L"1.5.1", false, second},
+        {L"edit_interval", 0, L"2.5", false, whole},
+        {L"edit_interval", 0, L"2.5", true, whole},
+        {L"stop_order", 2, L"4100,05", false, comma},
+        {L"total_amount", 3, L"0,5", true, comma},
     };
     const std::vector<KindCase> kinds = everyKind();
-    ASSERT_EQ(kinds.size(), std::size(refusals));
+    ASSERT_EQ(kinds.size(), std::size(fields));
     for (size_t i = 0; i < kinds.size(); ++i) {
         const KindCase& c = kinds[i];
-        const Refused& r = refusals[i];
+        const Field& f = fields[i];
         SCOPED_TRACE(c.name);
         const size_t before = received(c.path).size();
         ASSERT_NO_FATAL_FAILURE(showForm(account, c));
-        const wchar_t* mended = nullptr;
+        const wchar_t* number = nullptr;
         for (const auto& input : c.inputs) {
-            if (input.first != std::wstring(r.field)) {
+            if (input.first == std::wstring(f.name))
+                number = f.copied ? f.copied : input.second;
+            else
                 type(input.first, input.second);
-                continue;
-            }
-            mended = input.second;
-            if (r.pasted) {
-                type(r.field, L"");
-                paste(r.text);
-            } else {
-                type(r.field, r.text);
-            }
-            EXPECT_EQ(alert(), Util::wideToAnsi(r.reason)) << "said while typing";
         }
-        ASSERT_NE(mended, nullptr);
+        ASSERT_NE(number, nullptr);
         type(L"txt_password", L"pw&1");
-        trade();
-        EXPECT_EQ(text(r.field), r.text);
-        EXPECT_EQ(alert(), Util::wideToAnsi(r.reason));
-        EXPECT_EQ(focused(), find(r.field));
-        EXPECT_EQ(page()->getOrderTask(), nullptr);
+        std::vector<Testing::RefusedPaste> refused = Testing::refusedPastes(f.decimals);
+        refused.insert(refused.begin(), {f.separated, f.reason});
+        for (size_t k = 0; k < refused.size(); ++k) {
+            const Testing::RefusedPaste& r = refused[k];
+            const bool typed = k == 0 && !f.pasted;
+            SCOPED_TRACE(Util::wideToAnsi(r.text) + (typed ? " typed" : " pasted"));
+            clear(f.name);
+            if (typed)
+                typeText(r.text);
+            else
+                paste(r.text);
+            EXPECT_EQ(text(f.name), r.text) << "kept as it was typed or pasted";
+            EXPECT_EQ(text(L"lab_alert"), r.reason) << "said at once";
+            trade();
+            EXPECT_EQ(text(f.name), r.text);
+            EXPECT_EQ(text(L"lab_alert"), r.reason);
+            EXPECT_EQ(focused(), find(f.name));
+            EXPECT_EQ(page()->getOrderTask(), nullptr);
+        }
+        for (const Testing::TypedKeys& t : Testing::typedKeys(f.decimals)) {
+            clear(f.name);
+            typeText(t.keys);
+            EXPECT_EQ(text(f.name), t.shown) << Util::wideToAnsi(t.keys);
+        }
         EXPECT_EQ(received(c.path).size(), before) << "nothing reached the exchange";
 
-        // Mended by the user: the reason goes, and the order carries what the form shows.
-        clear(r.field);
-        typeText(mended);
-        EXPECT_NE(alert(), Util::wideToAnsi(r.reason));
+        // Mended: the reason goes, and the order carries exactly the number.
+        clear(f.name);
+        paste(Testing::copiedWithBlanks(number));
+        EXPECT_EQ(text(f.name), number);
+        EXPECT_FALSE(isNumericRefusalText(text(L"lab_alert")));
         tradeAndWait();
         EXPECT_EQ(alert(), Util::wideToAnsi(L"下单成功"));
         const auto sent = bodies(c.path);

@@ -1,7 +1,9 @@
 // The spot order window on a real X display, driven by XTEST input as a user drives it: the
-// sell tab, a typed price, the slider's quarter mark, the trade password, the sell button;
-// the exchange receives exactly that order. Screenshots of the filled form and of the placed
-// order are kept in the test's home (spot-order-x11-form.png, spot-order-x11-placed.png).
+// sell tab, a typed price, a pasted amount that is no number (refused, nothing sent), the
+// slider's quarter mark, the trade password, the sell button; the exchange receives exactly
+// that order. Screenshots of the refused paste, the filled form and the placed order are kept
+// in the test's home (spot-order-x11-refused-paste.png, spot-order-x11-form.png,
+// spot-order-x11-placed.png).
 
 #include <cairo.h>
 
@@ -13,6 +15,8 @@
 #include "model/AccountSettingsManager.h"
 #include "model/FrameManager.h"
 #include "model/TickerList.h"
+#include "app/controls/NumericInputFilter.h"
+#include "platform/dui/Clipboard.h"
 #include "platform/dui/EditUI.h"
 #include "core/TaskManager.h"
 #include "platform/gdiplus/PngCodec.h"
@@ -91,6 +95,19 @@ TEST_F(EntryOrderWindowX11, ASellOrderPlacedWithRealInput) {
     click(L"txt_price");
     ASSERT_TRUE(xdotool({"type", "4000.5x"}));
     ASSERT_TRUE(textIs(L"txt_price", L"4000.5")) << "the letter never reaches the edit";
+    // A pasted text that is no amount stays as pasted, the form says why, and the sell button
+    // sends nothing ("1e-1" was once sent as 11).
+    click(L"txt_amount");
+    Dui::Clipboard::setText(L"1e-1\n");
+    ASSERT_TRUE(xdotool({"key", "ctrl+v"}));
+    ASSERT_TRUE(textIs(L"txt_amount", L"1e-1")) << Util::wideToAnsi(find(L"txt_amount")->GetText());
+    EXPECT_TRUE(textIs(L"lab_alert", kNumericNotANumberText));
+    keep("spot-order-x11-refused-paste.png");
+    click(L"btn_trade");
+    EXPECT_TRUE(textIs(L"lab_alert", kNumericNotANumberText));
+    EXPECT_TRUE(textIs(L"txt_amount", L"1e-1"));
+    for (const auto& r : Testing::receivedRequests()) EXPECT_NE(r.path, "api/trade_v2.do") << r.body;
+    // The slider's amount replaces it, and the reason goes with it.
     click(L"quarter");
     ASSERT_TRUE(textIs(L"txt_amount", L"2.5"))
         << "a quarter of the 10 coins, not " << Util::wideToAnsi(find(L"txt_amount")->GetText()) << " at "

@@ -1,7 +1,8 @@
-// The entry panels of every kind on the headless display: typed and pasted text cleaned
-// before it reaches the editor, the editor's values coming back without disturbing what
-// the user types, the percent slider and its marks, placeholders, the records each panel
-// fills (with exactly the figures shown) and the focus after a refusal.
+// The entry panels of every kind on the headless display: typed and pasted text judged
+// before it reaches the editor (a refused text kept through hiding and showing), the
+// editor's values coming back without disturbing what the user types, the percent slider
+// and its marks, placeholders, the records each panel fills (with exactly the figures shown)
+// and the focus after a refusal.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "platform/dui/EditUI.h"
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/dui/SliderUI.h"
+#include "platform/win32/Input.h"
 #include "spot/SpotOrderEditorBuy.h"
 #include "spot/SpotOrderEditorIceberg.h"
 #include "spot/SpotOrderEditorOco.h"
@@ -29,6 +31,7 @@
 using namespace Velmor;
 using namespace Velmor::NData;
 using namespace EntryTest;
+namespace Input = Velmor::Platform::Input;
 
 namespace {
 
@@ -51,7 +54,7 @@ protected:
     PanelHost* host = nullptr;
 };
 
-TEST_F(EntryPanelsTest, LimitPanelCleansWhatIsTypedAndPastedAndLeavesTheEditBeingTyped) {
+TEST_F(EntryPanelsTest, LimitPanelTakesWhatIsTypedAndPastedAndLeavesTheEditBeingTyped) {
     auto& editor = open<UISpotOrderSellLimit, SpotOrderEditorSell>();
     editor.setBalance(10, 4000);
     idle();
@@ -94,6 +97,82 @@ TEST_F(EntryPanelsTest, LimitPanelCleansWhatIsTypedAndPastedAndLeavesTheEditBein
     typeIn(L"txt_amount", L"-1e2３");
     EXPECT_EQ(text(L"txt_amount"), L"12");
     EXPECT_DOUBLE_EQ(editor.getAmount(), 12);
+}
+
+// A key typed inside a number never moves its digits: one that would put a place too many
+// after the point is refused where the caret stands, and the caret stays there.
+TEST_F(EntryPanelsTest, AKeyTypedInsideANumberNeverMovesItsDigits) {
+    auto& editor = open<UISpotOrderBuyLimit, SpotOrderEditorBuy>();
+    typeIn(L"txt_price", L"1.23");
+    key(VK_LEFT);
+    key(VK_LEFT);
+    typeText(L"5");
+    EXPECT_EQ(text(L"txt_price"), L"1.23") << "never 1.52";
+    EXPECT_EQ(caretOf(L"txt_price"), 2);
+    EXPECT_DOUBLE_EQ(editor.getPrice(), 1.23);
+    // Before the point the digit has its place.
+    key(VK_LEFT);
+    typeText(L"5");
+    EXPECT_EQ(text(L"txt_price"), L"15.23");
+    EXPECT_EQ(caretOf(L"txt_price"), 2);
+    EXPECT_DOUBLE_EQ(editor.getPrice(), 15.23);
+    // Over a selection the digit replaces what is selected.
+    key(VK_END);
+    Input::key(VK_SHIFT, true);
+    key(VK_LEFT);
+    key(VK_LEFT);
+    Input::key(VK_SHIFT, false);
+    typeText(L"7");
+    EXPECT_EQ(text(L"txt_price"), L"15.7");
+    EXPECT_DOUBLE_EQ(editor.getPrice(), 15.7);
+}
+
+// A refused text stays through the panel being hidden and shown again, and the page still
+// hears its own reason, not the editor's "no number"; when the editor starts over it goes
+// with every value.
+TEST_F(EntryPanelsTest, ARefusedTextSurvivesHidingAndShowingThePanel) {
+    auto& editor = open<UISpotOrderBuyLimit, SpotOrderEditorBuy>();
+    editor.setBalance(100000, 4000);
+    typeIn(L"txt_price", L"4000");
+    typeIn(L"txt_amount", L"");
+    paste(L"1e-1");
+    ASSERT_EQ(text(L"txt_amount"), L"1e-1");
+    EXPECT_DOUBLE_EQ(editor.getAmount(), 0);
+
+    host->panel()->SetVisible(false);
+    idle();
+    host->panel()->SetVisible(true);
+    idle();
+    EXPECT_EQ(text(L"txt_amount"), L"1e-1");
+    EXPECT_EQ(text(L"txt_price"), L"4000");
+    const wchar_t* reason = host->panel()->refuseTypedInput();
+    ASSERT_NE(reason, nullptr);
+    EXPECT_EQ(std::wstring(reason), kNumericNotANumberText);
+    EXPECT_EQ(focused(), host->edit(L"txt_amount"));
+
+    editor.reset();
+    idle();
+    EXPECT_EQ(text(L"txt_amount"), L"");
+    EXPECT_EQ(text(L"txt_price"), L"");
+    EXPECT_EQ(host->panel()->refuseTypedInput(), nullptr);
+    DestroyWindow(host->GetHWND());
+
+    // The same for an edit the panel writes without comparing (a TWAP's whole seconds).
+    auto& twap = open<UISpotOrderSellTWAP, SpotOrderEditorSellTWAP>();
+    typeIn(L"edit_interval", L"");
+    paste(L"30s");
+    ASSERT_EQ(text(L"edit_interval"), L"30s");
+    host->panel()->SetVisible(false);
+    idle();
+    host->panel()->SetVisible(true);
+    idle();
+    EXPECT_EQ(text(L"edit_interval"), L"30s");
+    reason = host->panel()->refuseTypedInput();
+    ASSERT_NE(reason, nullptr);
+    EXPECT_EQ(std::wstring(reason), kNumericNotANumberText);
+    twap.reset();
+    idle();
+    EXPECT_EQ(text(L"edit_interval"), L"");
 }
 
 TEST_F(EntryPanelsTest, EditorValuesAreShownCutToTheEditsDecimals) {

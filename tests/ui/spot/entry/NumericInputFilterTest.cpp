@@ -1,6 +1,5 @@
-// The numeric filter of the order forms: what each kind of text becomes, where the caret
-// goes, that a cleaned text passes again untouched, which separators are kept and refused,
-// and what a refused text reads as.
+// The numeric rule of the order forms: which texts are refused and why (and where the caret
+// goes for it), which typed keys get in, what a paste keeps, and what a text reads as.
 
 #include <gtest/gtest.h>
 
@@ -13,114 +12,138 @@ namespace {
 
 using R = NumericRefusal;
 
-struct FilterCase {
-    const char* what;
-    const wchar_t* text;
-    int decimals;
-    long caret;
-    const wchar_t* cleaned;
-    long caretAfter;
-    NumericRefusal refusal;
-};
-
-TEST(NumericInputFilterTest, CleansEveryKindOfTextAndMovesTheCaretByWhatWentOut) {
-    const FilterCase cases[] = {
-        {"a third decimal is cut", L"1.234", 2, 5, L"1.23", 4, R::None},
-        {"letters go, then the decimals rule cuts", L"12.3x45", 2, 7, L"12.34", 5, R::None},
-        {"signs and blanks go", L"-1 2", 4, 4, L"12", 2, R::None},
-        {"a plus sign and an exponent go", L"+1e5", 4, 4, L"15", 2, R::None},
-        {"a lone point stays", L".", 2, 1, L".", 1, R::None},
-        {"a leading point stays", L".5", 2, 2, L".5", 2, R::None},
-        {"leading zeros are not the filter's business", L"007", 2, 3, L"007", 3, R::None},
-        {"a letter between 12 and 34", L"12a34", 2, 3, L"1234", 2, R::None},
-        {"a paste cut by the decimals rule keeps the caret in the text", L"1.23456", 4, 7, L"1.2345", 6, R::None},
-        {"full-width and other non-ASCII digits go", L"１2٣4", 4, 4, L"24", 2, R::None},
-        {"a whole number", L"25", 0, 2, L"25", 2, R::None},
-        // A separator the edit cannot take stays where it was typed, and nothing is cut.
-        {"a comma stays and is refused", L"1,5", 4, 3, L"1,5", 3, R::Comma},
-        {"a thousands separator too", L"1,000.5", 2, 7, L"1,000.5", 7, R::Comma},
-        {"a full-width comma too", L"0\uFF0C5", 4, 3, L"0\uFF0C5", 3, R::Comma},
-        {"a comma after the last decimal", L"1.23,4", 2, 6, L"1.23,4", 6, R::Comma},
-        {"a comma in a whole-number edit", L"1,5", 0, 3, L"1,5", 3, R::Comma},
-        {"a second point stays and is refused", L"1.2.3", 2, 5, L"1.2.3", 5, R::SecondPoint},
-        {"two points in a row", L"1..5", 2, 4, L"1..5", 4, R::SecondPoint},
-        {"letters still go around a second point", L"1.2a.3", 2, 6, L"1.2.3", 5, R::SecondPoint},
-        {"a point in a whole-number edit stays and is refused", L"2.5", 0, 3, L"2.5", 3, R::PointInWholeNumber},
-        {"a point typed at the end of a whole number", L"12.", 0, 3, L"12.", 3, R::PointInWholeNumber},
-        {"characters removed before the caret move it even at the start", L"ab", 2, 0, L"", 0, R::None},
-    };
-    for (const FilterCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::wstring text = c.text;
-        long caret = c.caret;
-        const NumericFilterResult result = filterNumericText(text, caret, c.decimals);
-        EXPECT_EQ(text, c.cleaned);
-        EXPECT_EQ(caret, c.caretAfter);
-        EXPECT_EQ(result.refusal, c.refusal);
-        EXPECT_EQ(numericRefusalOf(text, c.decimals), c.refusal);
-
-        // What the filter produced passes it again unchanged.
-        std::wstring again = text;
-        long againCaret = caret;
-        filterNumericText(again, againCaret, c.decimals);
-        EXPECT_EQ(again, text);
-        EXPECT_EQ(againCaret, caret);
-    }
+std::string narrow(const std::wstring& w) {
+    std::string s;
+    for (wchar_t c : w) s += c < 0x80 ? static_cast<char>(c) : '?';
+    return s;
 }
 
-// Typed one key at a time, each key followed by the filter, as the edits run it: a separator
-// the edit cannot take must not vanish and let the next digits join the number.
-TEST(NumericInputFilterTest, TypedKeyByKeyNoSeparatorIsDroppedBeforeTheNextDigit) {
-    struct Case {
-        const wchar_t* keys;
-        int decimals;
-        const wchar_t* shown;
-        NumericRefusal refusal;
-    };
-    const Case cases[] = {
-        {L"0,5", 4, L"0,5", R::Comma},           {L"4100,5", 2, L"4100,5", R::Comma},
-        {L"2.5", 0, L"2.5", R::PointInWholeNumber}, {L"1.2.3", 2, L"1.2.3", R::SecondPoint},
-        {L"1.234", 2, L"1.23", R::None},         {L"4100.5", 2, L"4100.5", R::None},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.keys, c.keys + std::wcslen(c.keys)));
-        std::wstring text;
-        long caret = 0;
-        NumericFilterResult last;
-        for (const wchar_t* k = c.keys; *k; ++k) {
-            text.insert(static_cast<std::size_t>(caret), 1, *k);
-            ++caret;
-            last = filterNumericText(text, caret, c.decimals);
-        }
-        EXPECT_EQ(text, c.shown);
-        EXPECT_EQ(last.refusal, c.refusal);
-    }
-}
-
-TEST(NumericInputFilterTest, EachRefusalNamesItsSeparatorAndHasItsOwnMessage) {
+// Nothing is taken out of a text or cut from it: what is not a plain number with the edit's
+// places is refused as a whole, with the character concerned.
+TEST(NumericInputFilterTest, JudgesEveryKindOfTextAndNamesTheCharacterConcerned) {
     struct Case {
         const wchar_t* text;
         int decimals;
         NumericRefusal refusal;
         std::size_t at;
     };
+    const std::size_t none = 99;
     const Case cases[] = {
-        {L"12,5.3", 2, R::Comma, 2},         {L"1.5,5", 2, R::Comma, 3},
-        {L"12.5", 0, R::PointInWholeNumber, 2}, {L"1.2.3.4", 2, R::SecondPoint, 3},
+        {L"", 2, R::None, none},
+        {L"1.23", 2, R::None, none},
+        {L".", 2, R::None, none},
+        {L".5", 2, R::None, none},
+        {L"5.", 2, R::None, none},
+        {L"007", 2, R::None, none},
+        {L"25", 0, R::None, none},
+        {L"0.12345678", 8, R::None, none},
+        // What a paste brings that is no part of a plain number.
+        {L"1e-1", 4, R::NotANumber, 1},
+        {L"5E-4", 4, R::NotANumber, 1},
+        {L"-0.5", 4, R::NotANumber, 0},
+        {L"+1", 4, R::NotANumber, 0},
+        {L"1/2", 4, R::NotANumber, 1},
+        {L"12 000", 2, R::NotANumber, 2},
+        {L"\uFF11" L"2", 4, R::NotANumber, 0},
+        {L"1.2a", 2, R::NotANumber, 3},
+        // More places than the edit takes: the last of them is named.
+        {L"0.123456", 4, R::TooManyDecimals, 7},
+        {L"1.234", 2, R::TooManyDecimals, 4},
+        {L"0.00000000000001", 8, R::TooManyDecimals, 15},
+        // Separators, a comma first: it is the likeliest slip.
+        {L"1,5", 4, R::Comma, 1},
+        {L"1,000.5", 2, R::Comma, 1},
+        {L"0\uFF0C5", 4, R::Comma, 1},
+        {L"-0,5", 4, R::Comma, 2},
+        {L"1.5,5", 2, R::Comma, 3},
+        {L"2.5", 0, R::PointInWholeNumber, 1},
+        {L"12.", 0, R::PointInWholeNumber, 2},
+        {L"1.2.3", 2, R::SecondPoint, 3},
+        {L"1..5", 2, R::SecondPoint, 2},
+        {L"1.2.345", 2, R::SecondPoint, 3},
     };
     for (const Case& c : cases) {
-        std::size_t at = 99;
+        SCOPED_TRACE(narrow(c.text) + " with " + std::to_string(c.decimals));
+        std::size_t at = none;
         EXPECT_EQ(numericRefusalOf(c.text, c.decimals, &at), c.refusal);
         EXPECT_EQ(at, c.at);
+        // Judging an edit leaves its text and caret as they are.
+        CEditUI edit;
+        edit.SetText(c.text);
+        edit.SetSel(1, 1);
+        const NumericFilterResult judged = filterNumericEdit(&edit, c.decimals);
+        EXPECT_EQ(judged.refusal, c.refusal);
+        EXPECT_EQ(edit.GetText(), c.text);
+        EXPECT_EQ(edit.GetCaret(), std::min<long>(1, static_cast<long>(edit.GetText().size())));
+        if (c.refusal == R::None) {
+            EXPECT_EQ(judged.reason, nullptr);
+        } else {
+            ASSERT_NE(judged.reason, nullptr);
+            EXPECT_TRUE(isNumericRefusalText(judged.reason));
+            EXPECT_EQ(takeNumericEdit(&edit, c.decimals), 0) << "a refused text reads as no number";
+        }
     }
-    EXPECT_EQ(numericRefusalText(R::None), nullptr);
-    const std::wstring texts[] = {numericRefusalText(R::Comma), numericRefusalText(R::PointInWholeNumber),
-                                  numericRefusalText(R::SecondPoint)};
+}
+
+TEST(NumericInputFilterTest, EachRefusalHasItsOwnMessageAndTooManyDecimalsNamesThePlaces) {
+    EXPECT_EQ(numericRefusalText(R::None, 2), nullptr);
+    const std::wstring texts[] = {numericRefusalText(R::Comma, 2), numericRefusalText(R::NotANumber, 2),
+                                  numericRefusalText(R::PointInWholeNumber, 0), numericRefusalText(R::SecondPoint, 2),
+                                  numericRefusalText(R::TooManyDecimals, 2), numericRefusalText(R::TooManyDecimals, 4)};
     EXPECT_EQ(texts[0], kNumericCommaRefusedText);
-    for (const std::wstring& t : texts) EXPECT_TRUE(isNumericRefusalText(t));
-    EXPECT_NE(texts[0], texts[1]);
-    EXPECT_NE(texts[1], texts[2]);
+    EXPECT_EQ(texts[1], kNumericNotANumberText);
+    for (std::size_t i = 0; i < std::size(texts); ++i) {
+        EXPECT_TRUE(isNumericRefusalText(texts[i]));
+        for (std::size_t j = 0; j < i; ++j) EXPECT_NE(texts[i], texts[j]);
+    }
+    EXPECT_NE(texts[4].find(L'2'), std::wstring::npos);
+    EXPECT_NE(texts[5].find(L'4'), std::wstring::npos);
+    EXPECT_NE(std::wstring(numericRefusalText(R::TooManyDecimals, 8)).find(L'8'), std::wstring::npos);
     EXPECT_FALSE(isNumericRefusalText(L"请输入价格"));
+}
+
+// A key is judged by the text it would make: what can never belong to a number stays out, and
+// so does a digit or a point that would put more places after the point than the edit takes,
+// wherever the caret is ("1.23" never becomes "1.52"). Separators get in and are named.
+TEST(NumericInputFilterTest, TypedKeysThatCannotBelongToTheNumberAreRefused) {
+    struct Case {
+        const wchar_t* before;
+        long start, end;  // the selection the key replaces
+        wchar_t key;
+        int decimals;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {L"1.23", 2, 2, L'5', 2, false},   {L"1.23", 4, 4, L'4', 2, false},  {L"1.23", 1, 1, L'5', 2, true},
+        {L"1.23", 2, 4, L'5', 2, true},    {L"1.2", 3, 3, L'3', 2, true},    {L"1234", 1, 1, L'.', 2, false},
+        {L"12", 1, 1, L'.', 2, true},      {L"", 0, 0, L'.', 4, true},       {L"", 0, 0, L'e', 4, false},
+        {L"1", 1, 1, L'E', 4, false},      {L"", 0, 0, L'-', 4, false},      {L"", 0, 0, L'+', 4, false},
+        {L"1", 1, 1, L'/', 4, false},      {L"1", 1, 1, L' ', 4, false},     {L"", 0, 0, L'\uFF11', 4, false},
+        {L"12", 2, 2, L',', 2, true},      {L"12", 2, 2, L'\uFF0C', 2, true}, {L"1.2", 3, 3, L'.', 2, true},
+        {L"12", 2, 2, L'.', 0, true},      {L"12", 2, 2, L'3', 0, true},
+        // A pasted text with too many places stays refused; keys before its point still work,
+        // keys that add a place do not.
+        {L"0.123456", 0, 0, L'1', 4, true}, {L"0.123456", 8, 8, L'7', 4, false},
+    };
+    for (const Case& c : cases) {
+        std::wstring after = c.before;
+        after.replace(static_cast<std::size_t>(c.start), static_cast<std::size_t>(c.end - c.start), 1, c.key);
+        SCOPED_TRACE(narrow(c.before) + " -> " + narrow(after));
+        EXPECT_EQ(acceptsTypedNumberKey(c.before, after, c.key, c.decimals), c.accepted);
+    }
+}
+
+TEST(NumericInputFilterTest, APasteLosesOnlyTheBlanksAndLineEndsAroundIt) {
+    struct Case {
+        const wchar_t* pasted;
+        const wchar_t* kept;
+    };
+    const Case cases[] = {
+        {L" 12.5\r\n", L"12.5"}, {L"\t1e-1 ", L"1e-1"}, {L"\u00A0" L"0.5\u3000", L"0.5"},
+        {L"1 000", L"1 000"},     {L"1\n5", L"1\n5"},    {L"-0.5", L"-0.5"},
+        {L" \r\n", L""},          {L"", L""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(trimPastedNumber(c.pasted), c.kept) << narrow(c.pasted);
 }
 
 TEST(NumericInputFilterTest, ReadsCleanTextsWithoutTheLocale) {

@@ -1,5 +1,5 @@
 // The borrow window against the loopback exchange: the figures of each currency, the amount
-// rules with their texts, a borrow sent once with exactly what the window shows, a lost
+// rules with their texts (typed and pasted), a borrow sent once with exactly what the window shows, a lost
 // answer shown as unknown and never sent again, the coupon strip's pages and choice, the
 // safety display, and the window modal over its owner.
 #include <gtest/gtest.h>
@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "app/controls/NumericInputFilter.h"
+#include "core/StringUtil.h"
 #include "platform/dui/EditUI.h"
 #include "platform/dui/LabelUI.h"
 #include "platform/win32/MessageLoopClock.h"
 #include "rest/requests/RequestKind.h"
 #include "spot/CBorrowData.h"
+#include "tests/support/NumericInputCases.h"
 #include "tests/support/RestTestSupport.h"
 #include "tests/support/SimEnvironment.h"
 #include "tests/ui/spot/lending/LendingFixture.h"
@@ -81,24 +83,51 @@ TEST_F(BorrowWindowTest, ShowsEachCurrencysFiguresAndRefusesAmountsWithTheirText
     EXPECT_EQ(textOf(w, L"coin_type"), L"Ł");
     EXPECT_TRUE(received("api/borrowSubmit.do").empty()) << "a refused amount is never sent";
 
-    // The edit keeps a plain number of at most two decimals; a comma or a second point stays
-    // where it was typed (never "1,5" read as 15) and refuses the borrow with its reason.
+    // The edit keeps a plain number of at most two decimals: keys that cannot belong to it
+    // are refused where they are typed; a comma or a second point stays where it was typed
+    // (never "1,5" read as 15), and a pasted text that is no such number stays as pasted
+    // (never "1e-1" read as 11); each refuses the borrow with its reason.
     auto* edit = dynamic_cast<CEditUI*>(find(w, L"amount_edit"));
     typeInto(w, edit, L"12.345a");
     EXPECT_EQ(std::wstring(edit->GetText()), L"12.34");
-    for (const auto& refused : {std::make_pair(L"1,5", kNumericCommaRefusedText),
-                                std::make_pair(L"150.5.5", kNumericSecondPointText)}) {
-        typeInto(w, edit, refused.first);
-        EXPECT_EQ(std::wstring(edit->GetText()), refused.first);
-        EXPECT_EQ(textOf(w, L"alert"), refused.second) << "said while typing";
+    for (const Testing::TypedKeys& t : Testing::typedKeys(2)) {
+        typeInto(w, edit, t.keys);
+        EXPECT_EQ(std::wstring(edit->GetText()), t.shown) << Util::wideToAnsi(t.keys);
+    }
+    struct Refused {
+        std::wstring text;
+        std::wstring reason;
+        bool pasted;
+    };
+    std::vector<Refused> refusals = {{L"1,5", kNumericCommaRefusedText, false},
+                                     {L"150.5.5", kNumericSecondPointText, false}};
+    for (const Testing::RefusedPaste& r : Testing::refusedPastes(2)) refusals.push_back({r.text, r.reason, true});
+    for (const Refused& refused : refusals) {
+        SCOPED_TRACE(Util::wideToAnsi(refused.text));
+        if (refused.pasted)
+            pasteInto(w, edit, refused.text);
+        else
+            typeInto(w, edit, refused.text);
+        EXPECT_EQ(std::wstring(edit->GetText()), refused.text);
+        EXPECT_EQ(textOf(w, L"alert"), refused.reason) << "said while typing";
         click(w, find(w, L"borrow"));
         waitForTasks();
         idle();
-        EXPECT_EQ(std::wstring(edit->GetText()), refused.first);
-        EXPECT_EQ(textOf(w, L"alert"), refused.second);
+        EXPECT_EQ(std::wstring(edit->GetText()), refused.text);
+        EXPECT_EQ(textOf(w, L"alert"), refused.reason);
     }
     EXPECT_TRUE(received("api/borrowSubmit.do").empty());
     EXPECT_FALSE(find(w, L"amount_label")->IsVisible()) << "the hint shows only over an empty edit";
+
+    // An amount copied with blanks and a line end around it goes out as the amount alone.
+    pasteInto(w, edit, Testing::copiedWithBlanks(L"1.5"));
+    EXPECT_EQ(std::wstring(edit->GetText()), L"1.5");
+    click(w, find(w, L"borrow"));
+    waitForTasks();
+    idle();
+    const std::vector<std::string> sent = bodies("api/borrowSubmit.do");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NE(sent[0].find("&amount=1%2E5&"), std::string::npos) << sent[0];
 }
 
 TEST_F(BorrowWindowTest, ABorrowSendsOnceExactlyWhatIsShownAndItsSuccessStays) {

@@ -6,6 +6,7 @@
 #include "model/AccountManager.h"
 #include "model/FrameManager.h"
 #include "platform/display/HeadlessDisplay.h"
+#include "platform/dui/Clipboard.h"
 #include "platform/dui/EditUI.h"
 #include "platform/dui/ListUI.h"
 #include "platform/win32/Input.h"
@@ -113,6 +114,19 @@ void LendingFixture::typeInto(OWindowImplBase* window, CControlUI* edit, const s
     edit->SetText(L"");
     click(window, edit);
     Platform::Headless::typeText(text);
+    idle();
+}
+
+void LendingFixture::pasteKeys(OWindowImplBase* window, CControlUI* edit, const std::wstring& text) {
+    ASSERT_NE(edit, nullptr);
+    edit->SetText(L"");
+    press(window, edit);
+    Dui::Clipboard::setText(text.c_str());
+    Platform::Headless::pressKey('V', Platform::Headless::Control);
+}
+
+void LendingFixture::pasteInto(OWindowImplBase* window, CControlUI* edit, const std::wstring& text) {
+    pasteKeys(window, edit, text);
     idle();
 }
 

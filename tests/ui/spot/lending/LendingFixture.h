@@ -61,6 +61,10 @@ protected:
     static void hover(OWindowImplBase* window, CControlUI* control);
     // Puts the caret into the edit, empties it and types the text.
     static void typeInto(OWindowImplBase* window, CControlUI* edit, const std::wstring& text);
+    // Puts the caret into the edit, empties it and pastes the text (Ctrl+V); pastes only, the
+    // loop is not run (for a modal window's step).
+    static void pasteInto(OWindowImplBase* window, CControlUI* edit, const std::wstring& text);
+    static void pasteKeys(OWindowImplBase* window, CControlUI* edit, const std::wstring& text);
     static void pressKey(UINT vk);
 
     // Runs the loop, nested modal loops included, through the steps: each waits until its

@@ -2,7 +2,8 @@
 // borrows not lent yet with their cancel (sent once; a refusal shown, then loaded again; a lost
 // answer shown as unknown until the borrows loaded again tell), the borrows awaiting repayment
 // expanded into their lend orders and repaid in part or whole through the repay window (sent
-// once; a lost answer shown as unknown and never sent again), and the history with its lend
+// once; an amount it cannot take, typed or pasted, never sent; a lost answer shown as unknown
+// and never sent again), and the history with its lend
 // orders and the repay record window.
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "app/controls/NumericInputFilter.h"
+#include "core/StringUtil.h"
 #include "core/TaskManager.h"
 #include "platform/display/HeadlessDisplay.h"
 #include "platform/dui/EditUI.h"
@@ -23,6 +25,7 @@
 #include "tasks/BorrowTasks.h"
 #include "tasks/RepayTasks.h"
 #include "tests/support/LostAnswers.h"
+#include "tests/support/NumericInputCases.h"
 #include "tests/support/RestTestSupport.h"
 #include "tests/support/SimEnvironment.h"
 #include "tests/ui/spot/lending/LendingFixture.h"
@@ -234,7 +237,15 @@ TEST_F(LoanWindowTest, ABorrowAwaitingRepaymentExpandsAndALendOrderIsRepaidOnceI
     int height = 0;
     std::wstring typed, saidWhileTyping, saidOnPress;
     size_t sentWhileRefused = 99;
-    runSteps({
+    // Pasted texts that are no amount it can take: each stays as pasted and refuses the
+    // repayment with its reason (never "1e-1" read as 11).
+    struct Seen {
+        std::wstring shown, saidWhilePasting, saidOnPress;
+        size_t sent = 99;
+    };
+    const std::vector<Testing::RefusedPaste> pastes = Testing::refusedPastes(8);
+    std::vector<Seen> seen(pastes.size());
+    std::vector<Step> steps = {
         {[] { return true; }, [&] { press(p, p->cell(2, L"button_status")); }},
         {[&] {
              repay = dynamic_cast<UIBorrowSubmitRepayWnd*>(window(L"VelmorUILoanSubmitRepayWnd"));
@@ -257,11 +268,25 @@ TEST_F(LoanWindowTest, ABorrowAwaitingRepaymentExpandsAndALendOrderIsRepaidOnceI
              press(repay, find(repay, L"button_repay"));
              saidOnPress = textOf(repay, L"label_Error_Info");
              sentWhileRefused = received("api/repaySubmit.do").size();
-             auto* edit = find(repay, L"edit_repay_price");
-             edit->SetText(L"");
-             press(repay, edit);
-             Velmor::Platform::Headless::typeText(L"0.5");
+             pasteKeys(repay, find(repay, L"edit_repay_price"), pastes[0].text);
          }},
+    };
+    for (size_t i = 0; i < pastes.size(); ++i) {
+        // Waits for the paste to land, whatever it became: a step that waited for one text
+        // would wait for ever inside the window's modal loop.
+        steps.push_back({[&] { return !textOf(repay, L"edit_repay_price").empty(); },
+                         [&, i] {
+                             seen[i].shown = textOf(repay, L"edit_repay_price");
+                             seen[i].saidWhilePasting = textOf(repay, L"label_Error_Info");
+                             press(repay, find(repay, L"button_repay"));
+                             seen[i].saidOnPress = textOf(repay, L"label_Error_Info");
+                             seen[i].sent = received("api/repaySubmit.do").size();
+                             // The last one mended with an amount copied with blanks around it.
+                             pasteKeys(repay, find(repay, L"edit_repay_price"),
+                                       i + 1 < pastes.size() ? pastes[i + 1].text : Testing::copiedWithBlanks(L"0.5"));
+                         }});
+    }
+    steps.insert(steps.end(), {
         {[&] { return textOf(repay, L"edit_repay_price") == L"0.5"; },
          [&] {
              Testing::script("api/repaySubmit.do", R"({"hold":"repay"})");
@@ -277,11 +302,19 @@ TEST_F(LoanWindowTest, ABorrowAwaitingRepaymentExpandsAndALendOrderIsRepaidOnceI
          }},
         {[] { return findWindow(L"VelmorUILoanSubmitRepayWnd") == nullptr; }, [] {}},
     });
+    runSteps(steps);
     EXPECT_EQ(height, 200) << "a lend order's window has the amount row";
     EXPECT_EQ(typed, L"0,5");
     EXPECT_EQ(saidWhileTyping, kNumericCommaRefusedText);
     EXPECT_EQ(saidOnPress, kNumericCommaRefusedText);
     EXPECT_EQ(sentWhileRefused, 0u) << "a refused amount is never sent";
+    for (size_t i = 0; i < pastes.size(); ++i) {
+        SCOPED_TRACE(Velmor::Util::wideToAnsi(pastes[i].text));
+        EXPECT_EQ(seen[i].shown, pastes[i].text);
+        EXPECT_EQ(seen[i].saidWhilePasting, pastes[i].reason);
+        EXPECT_EQ(seen[i].saidOnPress, pastes[i].reason);
+        EXPECT_EQ(seen[i].sent, 0u);
+    }
     EXPECT_EQ(bodies("api/repayInfo.do"), std::vector<std::string>{"isClient=5&id=" + lendId + "&symbol=1&type=0"});
     EXPECT_EQ(bodies("api/repaySubmit.do"), std::vector<std::string>{"isClient=5&id=" + lendId + "&type=0&money=0%2E5"});
     // The rows follow at once: what is left of the lend order and of the borrow.
