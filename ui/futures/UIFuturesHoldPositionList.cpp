@@ -27,6 +27,18 @@ namespace {
 const int kFlatPriceDecimals = 3;
 int flatAmountDecimals() { return NData::PropertyManager::getInstance()->getInt64("showContractType") == 1 ? 4 : 0; }
 
+const wchar_t* const kFlatPriceMissingText = L"请输入有效价格";
+const wchar_t* const kFlatAmountMissingText = L"请输入有效数量";
+const wchar_t* const kFlatAmountOverText = L"输入的数量超过了可平数量";
+
+// An amount above what the position holds free is refused, never cut down to it: the trader
+// decides what to close. The edit's user data is that free amount, in the edit's unit.
+std::wstring overFreeAmountText(CEditUI* amount) {
+    const std::wstring free = amount->GetUserData();
+    if (!(readNumericText(amount->GetText()) > readNumericText(free))) return std::wstring();
+    return kFlatAmountOverText + free;
+}
+
 enum HoldColumn {
     kHoldFuture, kHoldLever, kHoldAmount, kHoldAvailable, kHoldBond, kHoldAvgPrice, kHoldProfit, kHoldProfitRate,
     kHoldForcePrice, kHoldFlatPrice, kHoldFlatAmount, kHoldSell, kHoldSellAll,
@@ -397,16 +409,12 @@ void UIFuturesHoldPositionList::Notify(TNotifyUI& msg) {
         const std::wstring shown = closeAlert ? closeAlert->GetText() : std::wstring();
         if (const wchar_t* m = numericMessageAfterChange(filtered.reason, shown)) showCloseAlert(m);
         if (!isPrice && filtered.refusal == NumericRefusal::None) {
-            // No more than the position holds free: the maximum is the edit's user data.
-            const std::wstring maximum = edit->GetUserData();
-            if (readNumericText(edit->GetText()) > readNumericText(maximum)) {
-                long start = 0, end = 0;
-                edit->GetSel(start, end);
-                edit->SetText(maximum.c_str());
-                const long length = static_cast<long>(maximum.size());
-                const long caret = end < length ? end : length;
-                edit->SetSel(caret, caret);
-            }
+            // Said while typing, as the refused separators are; mended, the line clears.
+            const std::wstring over = overFreeAmountText(edit);
+            if (!over.empty())
+                showCloseAlert(over);
+            else if (shown.rfind(kFlatAmountOverText, 0) == 0)
+                showCloseAlert(std::wstring());
         }
     } else if (msg.sType == L"click") {
         if (name == L"btn_bond") {
@@ -442,6 +450,12 @@ void UIFuturesHoldPositionList::closePosition(CControlUI* sender) {
         showCloseAlert(refused);
         return;
     }
+    const std::wstring over = overFreeAmountText(amountEdit);
+    if (!over.empty()) {
+        showCloseAlert(over);
+        amountEdit->SetFocus();
+        return;
+    }
     NData::PropertyManager* settings = NData::PropertyManager::getInstance();
     const double price = readNumericText(priceEdit->GetText());
     double amount = readNumericText(amountEdit->GetText());
@@ -450,7 +464,17 @@ void UIFuturesHoldPositionList::closePosition(CControlUI* sender) {
         const double face = position->unitAmount > 0 ? position->unitAmount : (position->isBtc() ? 100 : 10);
         amount = amount * position->priceAvg / face;
     }
-    if (!(price >= 1e-10) || !(amount >= 1) || !std::isfinite(amount)) return;
+    // A click that sends nothing says why.
+    if (!(price >= 1e-10)) {
+        showCloseAlert(kFlatPriceMissingText);
+        priceEdit->SetFocus();
+        return;
+    }
+    if (!(amount >= 1) || !std::isfinite(amount)) {
+        showCloseAlert(kFlatAmountMissingText);
+        amountEdit->SetFocus();
+        return;
+    }
     API::FuturesTradeParam params;
     params.site = "com";
     params.symbol = coinWord() == "BTC" ? "0" : "1";

@@ -86,11 +86,28 @@ TEST_F(FuturesPositionListTest, ClosingSendsOncePerClickWithinTheFreeAmount) {
     auto* price = static_cast<CEditUI*>(cell(0, L"edit_flat_price"));
     EXPECT_EQ(amount->GetText(), L"5");
 
-    typeInto(hwnd, amount, L"12");
-    EXPECT_EQ(amount->GetText(), L"5") << "never more than the position holds free";
+    // More than the position holds free stays as typed and is refused, never cut to 5.
+    for (const wchar_t* typed : {L"12", L"6"}) {
+        typeInto(hwnd, amount, typed);
+        EXPECT_EQ(amount->GetText(), typed);
+        EXPECT_EQ(find(hwnd, L"close_alert")->GetText(), L"输入的数量超过了可平数量5") << "said while typing";
+        click(hwnd, cell(0, L"sell"));
+        EXPECT_EQ(find(hwnd, L"close_alert")->GetText(), L"输入的数量超过了可平数量5");
+        EXPECT_EQ(list->GetPaintManager()->GetFocus(), amount);
+        EXPECT_TRUE(received("future/api/trade.do").empty());
+    }
+    typeInto(hwnd, amount, L"5");
+    EXPECT_EQ(find(hwnd, L"close_alert")->GetText(), L"") << "mended: the reason goes";
+    // A click that sends nothing says why.
     typeInto(hwnd, amount, L"0");
     click(hwnd, cell(0, L"sell"));
-    EXPECT_TRUE(received("future/api/trade.do").empty()) << "less than a contract sends nothing";
+    EXPECT_EQ(find(hwnd, L"close_alert")->GetText(), L"请输入有效数量");
+    typeInto(hwnd, amount, L"1");
+    typeInto(hwnd, price, L"");
+    click(hwnd, cell(0, L"sell"));
+    EXPECT_EQ(find(hwnd, L"close_alert")->GetText(), L"请输入有效价格");
+    EXPECT_EQ(list->GetPaintManager()->GetFocus(), price);
+    EXPECT_TRUE(received("future/api/trade.do").empty()) << "less than a contract or no price sends nothing";
 
     // A separator an edit cannot take stays where it was typed and refuses the close: a comma
     // or a second point in the price, a point in whole contracts (never 2.5 read as 25 or 2).
