@@ -165,7 +165,8 @@ void SplashScreenWnd::onInitialTaskEnded(const std::shared_ptr<InitialTask>& tas
 void SplashScreenWnd::setAside(const std::vector<std::string>& damaged) {
     // The damaged files' bytes are kept beside them under a name with the time before a new
     // file is made under the old name: a trader's remembered logins, alerts or templates can
-    // still be got back from the copy.
+    // still be got back from the copy. The same goes for a file that cannot be opened at all
+    // (a folder in its place, a file the user may not read).
     auto task = std::make_shared<SetAsideDataFilesTask>(damaged, MessageLoopClock::wallTime());
     TaskManager::getInstance()->addTask(task);
     const std::string folder = Velmor::TASK::CreateDataPathTask::dataFolder();
@@ -179,18 +180,23 @@ void SplashScreenWnd::setAside(const std::vector<std::string>& damaged) {
     }
     const std::vector<std::string>& kept = task->getNotMoved();
     if (!kept.empty()) {
-        // Left where it is: the program goes on without its rows and writes nothing over it.
-        copies += (copies.empty() ? L"" : L"；") + std::wstring(L"无法另存，原样保留：") + joined(kept);
+        // Left where it is, untouched: nothing of it is read, and nothing the trader changes in
+        // this run can be kept in it. Said here, once, rather than at every write it refuses.
+        copies += (copies.empty() ? L"" : L"；") + std::wstring(L"无法另存，本次运行的更改不会保存：") + joined(kept);
     }
-    setInfo(moved.empty() ? L"本地数据文件已损坏，已原样保留，程序将不使用其中的数据"
-                          : L"本地数据文件已损坏，已在数据文件夹中另存副本，正在重新建立……");
+    setInfo(moved.empty() ? L"本地数据文件已损坏或无法打开，且无法另存，已原样保留"
+                          : L"本地数据文件已损坏或无法打开，已在数据文件夹中另存副本，正在重新建立……");
     setDetail(copies);
+    // The user reads what was done before the start goes on.
     if (moved.empty()) {
-        dataLoaded = true;
-        tryFinish();
+        handler.postDelayed(
+            [this] {
+                dataLoaded = true;
+                tryFinish();
+            },
+            kNoticeMs);
         return;
     }
-    // The user reads what was done before the start goes on.
     handler.postDelayed([this, moved] { runInitialTask(moved); }, kNoticeMs);
 }
 

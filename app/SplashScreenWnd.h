@@ -6,9 +6,11 @@
 //
 // Timeline on the loop's clock: loading starts 500 ms after the window initialised and the
 // splash finishes no earlier than 2000 ms after that. A load that runs past 10 s is
-// reported and tried once more, with nothing deleted. Database files that are damaged
-// (unreadable whatever happens) are named in the splash, then removed with their journals,
-// and only their tables are read again; the other files (remembered logins, templates) stay.
+// reported and tried once more, with nothing deleted. Database files that are damaged or
+// cannot be opened at all (unreadable whatever happens) are moved aside with their journals
+// and named in the splash, and only their tables are read again; the other files
+// (remembered logins, templates) stay. One that cannot be moved is named as one in which
+// nothing of the run can be kept.
 // A second failure says so and ends the program. Waiting for the main frame stops after
 // 30 s with a message; closing the splash before the main frame was shown quits.
 //
@@ -36,7 +38,7 @@ public:
     static constexpr unsigned kMinimumMs = 2000;
     static constexpr unsigned kShowPollMs = 10;
     static constexpr unsigned kMainFramePatienceMs = 30000;
-    // How long the notice of damaged files set aside stands before the start goes on.
+    // How long the notice of damaged files set aside (or left) stands before the start goes on.
     static constexpr unsigned kNoticeMs = 2000;
     static constexpr unsigned kGiveUpMs = 3000;
 

@@ -5,6 +5,7 @@
 #include "core/Exception.h"
 #include "model/Coin.h"
 #include "model/CoinList.h"
+#include "model/MarketFeeds.h"
 #include "model/OHLCDataMap.h"
 #include "model/OrderBook.h"
 #include "store/PropertyManager.h"
@@ -36,6 +37,10 @@ CMainDataSource::CMainDataSource(const std::string& key) : CDataSource(key) {
 
 CMainDataSource::~CMainDataSource() {
     if (NData::OHLCDataMap* map = NData::OHLCDataMap::peekInstance()) map->release(getFullName());
+}
+
+bool CMainDataSource::isFeedFailing() const {
+    return levels() >= 2 && NData::MarketFeeds::instance().areKLinesFailing(getPrefix(1));
 }
 
 int CMainDataSource::getSize() const { return std::min(buffer().end, buffer().capacity); }

@@ -30,6 +30,9 @@ public:
     virtual int getCount() const { return 0; }
     // Re-reads the model (update: after its notification; otherwise forced). True.
     virtual bool refresh(bool update) { return true; }
+    // Whether the model's feed of this source keeps failing (NData::MarketFeeds): a pane
+    // without items then says that its data cannot be loaded instead of waiting for it.
+    virtual bool isFeedFailing() const { return false; }
 
     int status = 0;
 };
@@ -47,6 +50,8 @@ public:
     int getSize() const override;
     int getCount() const override { return getSize(); }
     bool refresh(bool update) override;
+    // The K-line loads of the series' coin.
+    bool isFeedFailing() const override;
 
     // One past the newest bar position.
     int getBarCount() const { return buffer().end; }

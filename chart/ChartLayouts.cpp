@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwchar>
 #include <limits>
 
 #include "chart/CChartManager.h"
@@ -523,14 +524,17 @@ CDataViewArea::CDataViewArea(const std::string& n) : CChartArea(n) {
 CDataViewArea::~CDataViewArea() = default;
 
 bool CDataViewArea::layout(int left, int top, int right, int bottom, bool force) {
+    // The animation says the pane waits for its data: it runs while the pane holds none,
+    // whichever way the data came, unless none can come for now (its loads keep failing, its
+    // site's link does not open): then the pane says so, and waits again once the feed is back.
+    CDataSource* source = levels() >= 2 ? CChartManager::getInstance()->getDataSource(getPrefix(1)) : nullptr;
+    const bool empty = source && source->getSize() < 1;
+    cannotLoad_ = empty && source->isFeedFailing();
+    const bool waiting = empty && !cannotLoad_;
     if (loadingIcon) {
         const int w = right - left, h = bottom - top;
         const HWND host = hostWindow ? hostWindow->GetHWND() : nullptr;
         const int size = LoadingIndicator::kSize;
-        // The animation says the pane waits for its data: it runs while the pane holds none,
-        // whichever way the data came.
-        CDataSource* source = levels() >= 2 ? CChartManager::getInstance()->getDataSource(getPrefix(1)) : nullptr;
-        const bool waiting = source && source->getSize() < 1;
         if (loadingEnabled && waiting && host && ::IsWindowVisible(host) && w >= size && h >= size) {
             POINT corner{left + w / 2 - size / 2, top + h / 2 - size / 2};
             ::ClientToScreen(host, &corner);
@@ -548,6 +552,20 @@ bool CDataViewArea::layout(int left, int top, int right, int bottom, bool force)
         }
     }
     return CChartArea::layout(left, top, right, bottom, force);
+}
+
+void CDataViewArea::drawNotice(Gdiplus::Graphics* g) {
+    if (!cannotLoad_ || !g || width() <= 0 || height() <= 0) return;
+    Gdiplus::Font* font = getChartFont();
+    CTheme* theme = CChartManager::getInstance()->getTheme(getPrefix(0));
+    if (!font) return;
+    if (PaintDamage* damage = currentPaintDamage()) damage->add(rect.left, rect.top, rect.right, rect.bottom);
+    Gdiplus::SolidBrush& brush = pooledBrush(0);
+    brush.SetColor(Gdiplus::Color(theme ? theme->getColor(36) : 0xFFC0C0C0));
+    const Gdiplus::RectF box(static_cast<Gdiplus::REAL>(rect.left), static_cast<Gdiplus::REAL>(rect.top),
+                             static_cast<Gdiplus::REAL>(width()), static_cast<Gdiplus::REAL>(height()));
+    g->DrawString(kCannotLoadText, static_cast<Gdiplus::INT>(std::wcslen(kCannotLoadText)), font, box,
+                  chartFormat(1, 1), &brush);
 }
 
 void CDataViewArea::setLoading(bool enabled) {

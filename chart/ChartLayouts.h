@@ -156,11 +156,19 @@ public:
 class CDataViewArea : public CChartArea {
     VELMOR_CLASS_ID(CDataViewArea, CChartArea)
 public:
+    static constexpr wchar_t kCannotLoadText[] = L"无法加载数据，正在重试…";
+
     explicit CDataViewArea(const std::string& name);
     ~CDataViewArea() override;
     // Runs the animation while the area is at least 40 x 40, its host shows and its pane has
-    // no data, centred on the area; stops it in every other case.
+    // no data that is still on its way, centred on the area; stops it in every other case. A
+    // pane without data whose feed keeps failing says so instead (drawNotice).
     bool layout(int left, int top, int right, int bottom, bool force) override;
+    // As of the last layout: the pane holds no data and none can come for now.
+    bool cannotLoad() const { return cannotLoad_; }
+    // Writes kCannotLoadText across the area when cannotLoad(), over the background the
+    // chart manager has just drawn (nothing else is drawn in an area without data).
+    void drawNotice(Gdiplus::Graphics* graphics);
 
     // Off stops a running animation at once; on lets the next layout start one.
     void setLoading(bool enabled);
@@ -176,6 +184,9 @@ public:
     std::unique_ptr<LoadingIndicator> loadingIcon;
     bool loadingEnabled = true;
     POINT placedAt{0, 0};  // screen place of the running animation
+
+private:
+    bool cannotLoad_ = false;
 };
 
 // The strip above a pane's charts that holds its period bar; the mouse over it belongs to the

@@ -11,6 +11,7 @@
 #include "chart/CRange.h"
 #include "chart/CTimeline.h"
 #include "chart/ChartDrawing.h"
+#include "chart/ChartLayouts.h"
 #include "chart/PaintDamage.h"
 #include "core/Exception.h"
 #include "platform/gdiplus/gdiplus.h"
@@ -178,8 +179,10 @@ void CChartManager::drawBasePass(CChartArea* area, Gdiplus::Graphics* g) {
         area->changed = false;
     } else {
         // Only the background: the area stays changed, so that its first full pass draws
-        // everything again even when the data comes back with the range it had.
+        // everything again even when the data comes back with the range it had. An area whose
+        // data cannot come says so on it.
         drawRoles(area, g, kReducedBaseRoles, 1);
+        if (area->isInstanceOf(CDataViewArea::classId)) static_cast<CDataViewArea*>(area)->drawNotice(g);
     }
 }
 

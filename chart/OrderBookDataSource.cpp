@@ -3,6 +3,7 @@
 #include "core/Exception.h"
 #include "model/Coin.h"
 #include "model/CoinList.h"
+#include "model/MarketFeeds.h"
 #include "model/OrderBook.h"
 #include "model/OrderBookManager.h"
 #include "model/TickerList.h"
@@ -87,6 +88,10 @@ std::string OrderBookDataSource::getCurrencyCode() {
 }
 
 bool OrderBookDataSource::bookHasSnapshot() const { return book && book->getRing().getWriteCount() > 0; }
+
+bool OrderBookDataSource::isFeedFailing() const {
+    return levels() >= 1 && NData::MarketFeeds::instance().isSiteFailing(getPart(0));
+}
 
 int OrderBookDataSource::getSize() const { return bookHasSnapshot() ? 1 : 0; }
 

@@ -51,6 +51,8 @@ public:
     int getCount() const override { return getSize(); }
     // Re-reads whether the held book has a snapshot: status 1 and true, or 0 and false.
     bool refresh(bool update) override;
+    // The push connection of the coin's site, the only way books come.
+    bool isFeedFailing() const override;
 
     // Switches to another step (an index outside the steps selects step 0); the current
     // index changes nothing.

@@ -1,6 +1,7 @@
 #include "chart/TradeHistoryDataSource.h"
 
 #include "core/Exception.h"
+#include "model/MarketFeeds.h"
 #include "model/TradeHistory.h"
 #include "model/TradeHistoryManager.h"
 
@@ -24,6 +25,10 @@ TradeHistoryDataSource::~TradeHistoryDataSource() {
 }
 
 bool TradeHistoryDataSource::hasSnapshot() const { return history && history->getRing().getWriteCount() > 0; }
+
+bool TradeHistoryDataSource::isFeedFailing() const {
+    return levels() >= 1 && NData::MarketFeeds::instance().isSiteFailing(getPart(0));
+}
 
 int TradeHistoryDataSource::getSize() const { return hasSnapshot() ? 1 : 0; }
 

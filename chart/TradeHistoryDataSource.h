@@ -31,6 +31,8 @@ public:
     int getSize() const override;
     int getCount() const override { return getSize(); }
     bool refresh(bool update) override;
+    // The push connection of the coin's site, the only way trades come.
+    bool isFeedFailing() const override;
 
     std::shared_ptr<NData::TradeHistory> getTradeHistory() const { return history; }
     const std::string& getCoinKey() const { return coinKey; }

@@ -10,11 +10,13 @@
 // A host may carry ":port" (for the push host it replaces the standard port 10442).
 //
 // A table that names other hosts is never half read: a file that is there but cannot be
-// read (or is a folder), a file named by VELMOR_SITES_FILE that is not there, a file that
-// does not name both sites (an empty one, say), or a line that is not "site web-host
-// push-host" for a known site with host names (a line without its push host, say), is an
-// error naming the file (and the line) and why. The program refuses to start on it rather
-// than fall back to the production hosts: only a file that is absent does.
+// read (or is a folder, or a symbolic link to nothing), a file named by VELMOR_SITES_FILE
+// that is not there, a file that does not name both sites (an empty one, say), or a line
+// that is not "site web-host push-host" for a known site with host names and ports from 1 to
+// 65535 (a line without its push host, a second line for a site, say), is an error naming
+// the file (and the line) and why; a control byte of the file (a NUL) shows as \xNN, so the
+// message is whole. The program refuses to start on it rather than fall back to the
+// production hosts: only a file that is absent does.
 //
 // Threading: read on the UI thread when the site list is made (and checked before that).
 

@@ -2,6 +2,7 @@
 
 #include "core/NamePath.h"
 #include "model/CoinList.h"
+#include "model/MarketFeeds.h"
 #include "model/OrderBookList.h"
 #include "model/TradeHistoryList.h"
 #include "platform/win32/ThreadCheck.h"
@@ -9,7 +10,23 @@
 namespace Velmor {
 namespace SIO {
 
-ExchangeSioClientMap::~ExchangeSioClientMap() = default;
+ExchangeSioClientMap::~ExchangeSioClientMap() {
+    linkFollowers_.clear();
+    const auto sites = getKeys();
+    for (int i = 0; i < sites->size(); ++i) NData::MarketFeeds::instance().setSiteFailing(sites->get(i), false);
+}
+
+bool ExchangeSioClientMap::keepsFailing(const SioClient& site) {
+    switch (site.getState()) {
+        case SIO_NEW:
+        case SIO_OPEN:
+            return false;
+        case SIO_FAILED:
+            return true;
+        default:
+            return site.getRetryCount() >= kRetriesBeforeCannotLoad;
+    }
+}
 
 std::shared_ptr<SioEventHandler> ExchangeSioClientMap::makeHandler(const MarketChannelRow& row,
                                                                    const SharedTargets& targets) {
@@ -26,6 +43,9 @@ void ExchangeSioClientMap::build(const SharedTargets& targets) {
     for (const char* site : {"cn", "com"}) {
         auto client = std::make_shared<SioClient>(site, std::string());
         client->setKeepConnected(true);
+        linkFollowers_.push_back(client->linkListeners.subscribe([code = std::string(site)](SioClient& c) {
+            NData::MarketFeeds::instance().setSiteFailing(code, keepsFailing(c));
+        }));
         client->connect();
         put(site, client);
     }

@@ -6,15 +6,20 @@
 // managers subscribe and unsubscribe them by the key of the object they feed (the program's
 // push wiring gives them this map as their MarketChannels).
 //
-// Both connections are kept connected for the whole run (see SioClient).
+// Both connections are kept connected for the whole run (see SioClient). A connection that is
+// not open and has been retried kRetriesBeforeCannotLoad times since it was last open (or was
+// given up) marks its site as failing in NData::MarketFeeds, so that the depth and trades
+// panes of its coins say they cannot load; its next open clears the mark.
 //
 // Threading: UI thread only. The network thread only routes events through each
 // connection's own routing table.
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/HashMap.h"
+#include "core/ListenerList.h"
 #include "core/Singleton.h"
 #include "model/MarketChannels.h"
 #include "push/ChannelTables.h"
@@ -27,10 +32,12 @@ class ExchangeSioClientMap : public Util::HashMap<std::string, std::shared_ptr<S
                              public OS::Singleton<ExchangeSioClientMap>,
                              public NData::MarketChannels {
 public:
+    static constexpr unsigned kRetriesBeforeCannotLoad = 3;
+
     // An empty map (the program's too, until its push wiring builds it); build() makes the
     // connections.
     ExchangeSioClientMap() = default;
-    // Ends the connections.
+    // Ends the connections; their sites' marks in the market feeds go with them.
     ~ExchangeSioClientMap() override;
 
     // Creates and connects the "cn" and "com" connections, then registers the market channel
@@ -48,8 +55,14 @@ public:
     // The handler object of a table row.
     static std::shared_ptr<SioEventHandler> makeHandler(const MarketChannelRow& row, const SharedTargets& targets);
 
+    // Whether a site connection keeps failing to deliver (see above).
+    static bool keepsFailing(const SioClient& site);
+
 private:
     std::shared_ptr<SioEventHandler> handlerOf(const std::string& key) const;
+
+    // Each connection's link, followed into the market feeds.
+    std::vector<OS::Subscription> linkFollowers_;
 };
 
 }  // namespace SIO

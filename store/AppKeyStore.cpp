@@ -80,7 +80,7 @@ int AppKeyStore::ensureOpen() {
     if (dataPath_.empty()) return kNoDataPath;
     if (db_.isOpen()) return 0;
     if (db_.open(dataPath_) != 0) {
-        openFailure_ = RecordTable::readFailureOf(db_.lastError());
+        openFailure_ = RecordTable::openFailureOf(dataPath_, db_.lastError());
         return CppSQLite3DB::kCannotOpen;
     }
     for (const auto& table : tables_) {

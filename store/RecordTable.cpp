@@ -2,7 +2,10 @@
 
 #include "core/NumberText.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -23,6 +26,17 @@ ReadFailure readFailureOf(int sqliteCode) {
         default:
             return ReadFailure::Unavailable;
     }
+}
+
+ReadFailure openFailureOf(const std::string& path, int sqliteCode) {
+    if ((sqliteCode & 0xFF) != SQLITE_CANTOPEN) return readFailureOf(sqliteCode);
+    // Opened only to look at it: without blocking on a pipe, and never as a terminal.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return errno == EACCES || errno == EPERM ? ReadFailure::Damaged : ReadFailure::Unavailable;
+    struct stat st;
+    const bool regularFile = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    ::close(fd);
+    return regularFile ? ReadFailure::Unavailable : ReadFailure::Damaged;
 }
 
 bool tableExists(CppSQLite3DB& db, const std::string& table, bool& exists) {

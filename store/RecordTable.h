@@ -16,12 +16,17 @@ namespace RecordTable {
 enum class Write { Insert, Update, Delete };
 
 // Why a table could not be read. Damaged: the file itself is unusable (not a database, a
-// corrupt page, a table without the columns of its schema) and will fail the same way at
-// every start. Unavailable: it could not be got at this time (busy past the time-out,
-// locked, an I/O or permission error, no room), so the file may be fine.
+// corrupt page, a table without the columns of its schema, a folder in its place, a file the
+// user may not read) and will fail the same way at every start. Unavailable: it could not be
+// got at this time (busy past the time-out, locked, an I/O error, no room, too many files
+// open), so the file may be fine.
 enum class ReadFailure { None, Unavailable, Damaged };
 // The kind of a failed statement's SQLite result code.
 ReadFailure readFailureOf(int sqliteCode);
+// The kind of a refused open of the file at `path`: SQLite says only that it cannot open
+// it, so the entry is looked at. Something other than a file in its place, or a file the
+// user may not read, is damaged; anything else is taken as readFailureOf(sqliteCode).
+ReadFailure openFailureOf(const std::string& path, int sqliteCode);
 
 // Whether the file has a table of that name; false when the check itself failed.
 bool tableExists(CppSQLite3DB& db, const std::string& table, bool& exists);

@@ -28,7 +28,7 @@ public:
     std::shared_ptr<RecordArray> query() override {
         failure_ = RecordTable::ReadFailure::None;
         if (db_.open(path_) != 0) {
-            failure_ = RecordTable::readFailureOf(db_.lastError());
+            failure_ = RecordTable::openFailureOf(path_, db_.lastError());
             return nullptr;
         }
         std::shared_ptr<RecordArray> rows;

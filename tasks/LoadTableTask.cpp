@@ -36,8 +36,8 @@ void LoadTableTask::endLoad(bool accepted, DB::RecordTable::ReadFailure readFail
     // A damaged file is set aside and made anew by the start-up, which says so; one that could
     // not be got at now is left alone.
     if (damaged_)
-        std::fprintf(stderr, "velmor: the table %s of %s could not be read: the file is damaged\n", table.c_str(),
-                     file.c_str());
+        std::fprintf(stderr, "velmor: the table %s of %s could not be read: the file is damaged or cannot be opened\n",
+                     table.c_str(), file.c_str());
     else
         std::fprintf(stderr,
                      "velmor: the table %s of %s could not be read now; the file is kept as it is and the "

@@ -32,7 +32,8 @@ public:
     const std::string file;   // "default.db"
 
     // After a failed load: the file cannot be read whatever happens (not a database, a
-    // corrupt page, a table without its columns, rows the model refuses).
+    // corrupt page, a table without its columns, rows the model refuses, a folder in its
+    // place, a file the user may not read).
     bool isDamaged() const { return damaged_; }
 
 protected:

@@ -10,6 +10,7 @@
 #include "model/CoinList.h"
 #include "model/Frame.h"
 #include "model/FrameManager.h"
+#include "model/MarketFeeds.h"
 #include "model/OHLCDataMap.h"
 #include "model/OrderBookManager.h"
 #include "model/TradeHistoryManager.h"
@@ -80,6 +81,14 @@ void UIChartView::InitWindow() {
                     repaint();
                 });
             });
+        // A feed that failed, or came back, changes what a pane without data says.
+        feedsChanged_ = Velmor::NData::MarketFeeds::instance().changed.subscribe([this] {
+            guarded("following its feeds", [this] {
+                CChartManager* m = CChartManager::getInstance();
+                for (const char* p : {".k0", ".k1", ".k2", ".k3", ".order", ".trade"}) m->invalidate(frameName() + p);
+                repaint();
+            });
+        });
         settingsChanged_ = Velmor::NData::PropertyManager::getInstance()->changeListeners.subscribe([this](int code) {
             guarded("following the display settings", [this, code] {
                 if (code != 0 && code != 1) return;
@@ -300,6 +309,7 @@ LRESULT UIChartView::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bH
     tradesUpdated_.reset();
     booksUpdated_.reset();
     settingsChanged_.reset();
+    feedsChanged_.reset();
     m_PaintManager.RemoveTranslateAccelerator(this);
     return WindowImplBase::OnDestroy(uMsg, wParam, lParam, bHandled);
 }

@@ -4,7 +4,8 @@
 // copy of them with the overlays (legends, cross-hair, buttons) drawn again on each paint,
 // which goes to the window. It builds or re-keys the frame's charts for the frame's layout and
 // coin, turns mouse and key messages into the chart manager's operations, and repaints when
-// the K-line series, the frame, the order books, trade histories or display settings change.
+// the K-line series, the frame, the order books, trade histories, display settings or the
+// market feeds (a pane without data that cannot come says so) change.
 //
 // Faults in the chart never reach the message loop: a handler that meets one draws or does
 // nothing more for that message and stderr says so once.
@@ -73,4 +74,5 @@ private:
     Velmor::OS::Subscription tradesUpdated_;
     Velmor::OS::Subscription booksUpdated_;
     Velmor::OS::Subscription settingsChanged_;
+    Velmor::OS::Subscription feedsChanged_;
 };

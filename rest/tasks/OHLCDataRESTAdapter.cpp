@@ -5,9 +5,11 @@
 
 #include "core/Exception.h"
 #include "core/TaskManager.h"
+#include "model/MarketFeeds.h"
 #include "model/OHLCDataManager.h"
 #include "model/OHLCDataMap.h"
 #include "platform/win32/ThreadCheck.h"
+#include "rest/transport/RestLinkNotice.h"
 
 namespace Velmor {
 namespace API {
@@ -96,10 +98,12 @@ void OHLCDataRESTAdapter::onLoadSucceeded() {
     }
     // A load that brought no minutes is no better than a failed one.
     if (map_.get(minuteKey())->getBuffer()->isEmpty()) {
-        scheduleRetry();
+        loadCameToNothing();
         return;
     }
     retryDelayMs_ = kFirstRetryMs;
+    failedLoads_ = 0;
+    NData::MarketFeeds::instance().setKLinesFailing(getName(), false);
     schedulePoll(kPollDelayMs);
 }
 
@@ -107,6 +111,15 @@ void OHLCDataRESTAdapter::onLoadFailed() {
     loadTask.reset();
     loadSucceeded_.reset();
     loadFailed_.reset();
+    loadCameToNothing();
+}
+
+void OHLCDataRESTAdapter::loadCameToNothing() {
+    ++failedLoads_;
+    // A reason that does not pass by itself (no usable CA bundle, a server that is not
+    // trusted, replies that cannot be read) is said at once; anything else once it persists.
+    if (failedLoads_ >= kFailuresBeforeCannotLoad || RestLinkNotice::instance().trouble() != RestLinkNotice::Trouble::None)
+        NData::MarketFeeds::instance().setKLinesFailing(getName(), true);
     scheduleRetry();
 }
 

@@ -6,7 +6,10 @@
 //
 // States while running (exactly one holds): loading; waiting to retry a failed load (2 s,
 // doubling up to 60 s; back to 2 s after a load that brought bars); poll scheduled; poll in
-// flight. Stopping only clears `running` (the manager does it): what is in flight still
+// flight. Loads that keep failing (kFailuresBeforeCannotLoad in a row, or one while no request
+// can go through at all: RestLinkNotice) mark the coin's K-lines as failing in
+// NData::MarketFeeds, so that its panes say they cannot load; a load that brings bars clears
+// the mark. The retries go on all the same. Stopping only clears `running` (the manager does it): what is in flight still
 // lands and notifies, but nothing new is sent.
 //
 // Threading: UI thread only. Delays run on the adapter's own Handler, so destroying the
@@ -35,6 +38,7 @@ public:
     static constexpr unsigned kPollDelayMs = 2000;
     static constexpr unsigned kFirstRetryMs = 2000;
     static constexpr unsigned kMaxRetryMs = 60000;
+    static constexpr unsigned kFailuresBeforeCannotLoad = 3;
 
     // The adapter of a coin ("cn.BTC") of the registry.
     OHLCDataRESTAdapter(const std::string& coinKey, NData::OHLCDataMap& map);
@@ -52,12 +56,16 @@ public:
     bool isPollInFlight() const { return poll_.inFlight(); }
     // The delay of the next retry of a failed load.
     unsigned getRetryDelay() const { return retryDelayMs_; }
+    // Loads that failed (or brought no bars) since the last one that brought bars.
+    unsigned getFailedLoads() const { return failedLoads_; }
 
 private:
     void schedulePoll(unsigned delayMs);
     void poll();
     void startLoad();
     void scheduleRetry();
+    // A load that brought nothing: counted, said when it keeps happening, and retried.
+    void loadCameToNothing();
     void onLoadSucceeded();
     void onLoadFailed();
     void onPollSucceeded(const std::shared_ptr<OHLCDataResponse>& response);
@@ -72,6 +80,7 @@ private:
     PendingRequest<OHLCDataRequest> poll_;
     bool retryWaiting_ = false;
     unsigned retryDelayMs_ = kFirstRetryMs;
+    unsigned failedLoads_ = 0;
 };
 
 }  // namespace API

@@ -28,6 +28,7 @@
 #include "platform/win32/win32.h"
 #include "store/AppKeyStore.h"
 #include "tests/support/ChildChecks.h"
+#include "tests/support/FileAccess.h"
 #include "tests/support/TestHome.h"
 #include "store/PropertyManager.h"
 #include "tasks/InitialTask.h"
@@ -179,6 +180,64 @@ void startWithADamagedDatabase(const std::string& file) {
     c.doneAbruptly();
 }
 
+bool isFolder(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool isFile(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// A file that cannot be opened at all (a folder in its place, a file the user may not read)
+// would fail every write at every start: it is set aside as a damaged one is, and a new file
+// takes its place. Modes bind this process as they bind a user (see FileAccess.h).
+void startWithAnUnopenableDatabase(const std::string& file) {
+    ChildChecks c;
+    Testing::dropFileAccessOverride();
+    startProgram(0);
+    TestLoop::advance(Application::kSplashDelayMs + SplashScreenWnd::kStartDelayMs + 10);
+    const std::wstring said = info();
+    c.expect(said.find(L"无法打开") != std::wstring::npos && said.find(L"另存副本") != std::wstring::npos,
+             "the splash says the file could not be opened and a copy was kept");
+    const std::vector<std::string> copies = copiesOf(file);
+    c.expect(copies.size() == 1, "it is set aside beside itself");
+    if (copies.size() != 1) c.doneAbruptly();
+    const std::wstring detail = SplashScreenWnd::current() ? SplashScreenWnd::current()->getDetailText() : L"";
+    c.expect(detail == Util::utf8ToWide(file + " → " + copies[0]), "and the splash names the copy");
+    TestLoop::advance(SplashScreenWnd::kNoticeMs + 10);
+    c.expect(isFile(dataFile(file)), "then a new file is made under the name");
+    if (file == "config.db")
+        c.expect(DB::AppKeyStore::getInstance()->setValue("TEMPLATE_CONFIG_5", "", "saved"), "templates can be saved");
+    else
+        c.expect(DB::AppKeyStore::getInstance()->getValue("TEMPLATE_CONFIG", "").rfind("TEMPLATE_CONFIG;4;5;", 0) == 0,
+                 "the templates are kept");
+    TestLoop::advance(SplashScreenWnd::kMinimumMs);
+    c.expect(g_frame && ::IsWindowVisible(g_frame->GetHWND()), "and the start goes on");
+    c.doneAbruptly();
+}
+
+// The data folder takes no new name (no right on it): the file that cannot be opened stays as
+// it is, and the splash says once that nothing of this run can be kept in it, then goes on.
+void startWithAnUnopenableDatabaseThatCannotBeMoved() {
+    ChildChecks c;
+    Testing::dropFileAccessOverride();
+    startProgram(0);
+    TestLoop::advance(Application::kSplashDelayMs + SplashScreenWnd::kStartDelayMs + 10);
+    c.expect(info() == L"本地数据文件已损坏或无法打开，且无法另存，已原样保留", "the splash says it cannot be set aside");
+    const std::wstring detail = SplashScreenWnd::current() ? SplashScreenWnd::current()->getDetailText() : L"";
+    c.expect(detail == L"无法另存，本次运行的更改不会保存：config.db", "and which file keeps nothing of this run");
+    c.expect(copiesOf("config.db").empty() && isFolder(dataFile("config.db") + "/inside"), "the folder is left as it is");
+    TestLoop::advance(SplashScreenWnd::kNoticeMs - 20);
+    c.expect(SplashScreenWnd::current() && SplashScreenWnd::current()->getDetailText() == detail,
+             "the notice stands for the user to read");
+    TestLoop::advance(SplashScreenWnd::kMinimumMs);
+    c.expect(g_frame && ::IsWindowVisible(g_frame->GetHWND()), "then the start goes on");
+    c.expect(isFolder(dataFile("config.db") + "/inside"), "and the folder is still there");
+    c.doneAbruptly();
+}
+
 void startWithoutAMainFrame() {
     ChildChecks c;
     MessageLoopClock::useVirtualTime(1000000);
@@ -263,6 +322,55 @@ TEST(Startup, ADamagedStoreFileIsKeptAsACopyBeforeANewOneIsMadeAndTheOtherFilesS
                     std::string("the damaged data file .*") + file + " is kept as " + file +
                         "\\.damaged-(.|\n)*checks: all passed");
     }
+}
+
+TEST(Startup, AFolderInPlaceOfAStoreFileIsSetAsideWithWhatItHolds) {
+    for (const char* file : {"config.db", "property.db"}) {
+        SCOPED_TRACE(file);
+        ScenarioHome scenario;
+        EXPECT_EXIT(firstStartInAnEmptyFolder(), ::testing::ExitedWithCode(0), "checks: all passed");
+        ASSERT_EQ(std::remove(dataFile(file).c_str()), 0);
+        ASSERT_EQ(mkdir(dataFile(file).c_str(), 0700), 0);
+        std::ofstream(dataFile(file) + "/keep.txt") << "the trader's";
+        EXPECT_EXIT(startWithAnUnopenableDatabase(file), ::testing::ExitedWithCode(0), "checks: all passed");
+        const std::vector<std::string> copies = copiesOf(file);
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(readFile(dataFile(copies[0]) + "/keep.txt"), "the trader's");
+    }
+}
+
+TEST(Startup, AStoreFileTheUserMayNotReadIsSetAside) {
+    if (!Testing::fileModesCanBindAChild())
+        GTEST_SKIP() << "this process may read every file whatever its mode (root), and cannot give that up: "
+                        "a file's mode cannot make it unreadable here";
+    for (const char* file : {"config.db", "myPA.db"}) {
+        SCOPED_TRACE(file);
+        ScenarioHome scenario;
+        EXPECT_EXIT(firstStartInAnEmptyFolder(), ::testing::ExitedWithCode(0), "checks: all passed");
+        const std::string bytes = readFile(dataFile(file));
+        ASSERT_FALSE(bytes.empty());
+        ASSERT_EQ(::chmod(dataFile(file).c_str(), 0), 0);
+        EXPECT_EXIT(startWithAnUnopenableDatabase(file), ::testing::ExitedWithCode(0), "checks: all passed");
+        const std::vector<std::string> copies = copiesOf(file);
+        ASSERT_EQ(copies.size(), 1u);
+        ::chmod(dataFile(copies[0]).c_str(), 0600);
+        EXPECT_EQ(readFile(dataFile(copies[0])), bytes) << "the copy holds the trader's bytes";
+    }
+}
+
+TEST(Startup, AStoreFileThatCanNeitherBeOpenedNorMovedIsNamedOnceAndTheStartGoesOn) {
+    if (!Testing::fileModesCanBindAChild())
+        GTEST_SKIP() << "this process may write in every folder whatever its mode (root), and cannot give that up: "
+                        "a folder's mode cannot keep a file from being moved here";
+    ScenarioHome scenario;
+    EXPECT_EXIT(firstStartInAnEmptyFolder(), ::testing::ExitedWithCode(0), "checks: all passed");
+    ASSERT_EQ(std::remove(dataFile("config.db").c_str()), 0);
+    ASSERT_EQ(mkdir((dataFile("config.db")).c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((dataFile("config.db") + "/inside").c_str(), 0700), 0);
+    ASSERT_EQ(::chmod((home() + "/data").c_str(), 0500), 0);
+    EXPECT_EXIT(startWithAnUnopenableDatabaseThatCannotBeMoved(), ::testing::ExitedWithCode(0),
+                "config.db could not be moved aside(.|\n)*checks: all passed");
+    ::chmod((home() + "/data").c_str(), 0700);
 }
 
 TEST(Startup, WithoutAMainFrameTheSplashSaysSoAndTheProgramEndsWhenItCloses) {

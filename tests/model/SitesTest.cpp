@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -11,6 +12,14 @@
 
 using namespace Velmor::NData;
 using Velmor::OS::Exception;
+
+namespace {
+// The whole literal, NUL bytes included.
+template <size_t N>
+std::string withNul(const char (&text)[N]) {
+    return std::string(text, N - 1);
+}
+}  // namespace
 
 TEST(ExchangeList, TwoSitesWithTheirFixedValues) {
     ExchangeList* sites = ExchangeList::getInstance();
@@ -58,28 +67,48 @@ TEST(SiteHostTable, ReadsItsLinesOverTheBuiltInHosts) {
 TEST(SiteHostTable, AnythingButAWholeLineIsAnErrorNamingTheLine) {
     const std::string path = std::string(std::getenv("VELMOR_HOME")) + "/sites-bad.conf";
     struct Case {
-        const char* line;
+        std::string line;
         const char* says;
     };
     const Case cases[] = {
         {"cn localhost:8443", "site cn has no push host"},
         {"cn", "site cn has no web host"},
         {"cn https://evil.example/x push.cn", "\"https://evil.example/x\" is not a host name"},
-        {"com a.test b@c", "\"b@c\" is not a host name"},
+        {"cn a.test b@c", "\"b@c\" is not a host name"},
         {"xx a b", "\"xx\" is not a site"},
         {"cn a b c", "\"c\" follows the push host"},
+        // Which of two lines for a site would hold is a guess: neither does.
+        {"com c.test d.test", "a second line for the site com (the first is line 2)"},
+        {"cn a.test:0 b.test", "\"a.test:0\" has a port out of range (1 to 65535)"},
+        {"cn a.test b.test:65536", "\"b.test:65536\" has a port out of range"},
+        {"cn a.test:99999999999999999999 b.test", "has a port out of range"},
+        {"cn a.test:https b.test", "\"a.test:https\" has a port that is not a number"},
+        {"cn a.test:-1 b.test", "\"a.test:-1\" has a port that is not a number"},
+        {"cn a.test: b.test", "\"a.test:\" has a port that is not a number"},
+        // A NUL byte shows as such, and the message goes on past it.
+        {withNul("cn we\0b.test push.test"), "\"we\\x00b.test\" is not a host name"},
+        {withNul("c\0n a b"), "\"c\\x00n\" is not a site"},
     };
     for (const Case& c : cases) {
-        std::ofstream(path) << "# deployment\ncom a.test b.test\n" << c.line << "\n";
+        SCOPED_TRACE(c.says);
+        std::ofstream(path, std::ios::binary) << "# deployment\ncom a.test b.test\n" << c.line << "\n";
         try {
             SiteHostTable::loadFile(path);
-            ADD_FAILURE() << "accepted: " << c.line;
+            ADD_FAILURE() << "accepted";
         } catch (const SiteTableError& e) {
+            // Read as the program prints it: up to the first NUL.
             const std::string what = e.what();
             EXPECT_NE(what.find(path + " line 3: "), std::string::npos) << what;
             EXPECT_NE(what.find(c.says), std::string::npos) << what;
+            EXPECT_NE(what.find("(a line is \"site web-host push-host\", the site cn or com)"), std::string::npos)
+                << "the message is cut: " << what;
         }
     }
+    // The ports at either end of the range are ports.
+    std::ofstream(path) << "cn a.test:1 b.test:65535\ncom a.test:00443 b.test\n";
+    const SiteHostTable ends = SiteHostTable::loadFile(path);
+    EXPECT_EQ(ends.cn.webHost, "a.test:1");
+    EXPECT_EQ(ends.cn.pushHost, "b.test:65535");
 
     // A file that is not there: an error when named, the built-in hosts when only looked for.
     // Only that: a file that is there names hosts, and half of them would be the production
@@ -103,8 +132,13 @@ TEST(SiteHostTable, AFileThatIsThereButIsNoWholeTableIsAnErrorEvenWhereAbsentWou
         const char* content;  // written when not null
         const char* says;
     };
+    // A link is there, whether or not what it points to is: never the production hosts.
+    const std::string dangling = home + "/sites-link.conf";
+    ::unlink(dangling.c_str());
+    ASSERT_EQ(::symlink((home + "/sites-moved-away.conf").c_str(), dangling.c_str()), 0);
     const Case cases[] = {
         {folder, nullptr, "is a folder"},
+        {dangling, nullptr, "is a symbolic link to a file that is not there"},
         {notUnder, nullptr, "cannot be read (Not a directory)"},
         {home + "/sites-empty.conf", "", "names no site"},
         {home + "/sites-comments.conf", "# nothing but this\n\n", "names no site"},

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/TaskManager.h"
+#include "model/MarketFeeds.h"
 #include "model/OrderBookManager.h"
 #include "model/TickerList.h"
 #include "model/TradeHistoryManager.h"
@@ -238,6 +239,49 @@ TEST_F(SiteConnectionTest, ALinkTheExchangeEndsAndThenRefusesIsReconnectingAndSa
     control("push/refuse", "{\"ms\":0}");
     ASSERT_TRUE(pumpUntil([this] { return bothOpen(); }));
     EXPECT_EQ(states, (std::vector<int>{SIO_RECONNECTING, SIO_OPEN}));
+}
+
+// A site whose connection keeps failing to open tells the market feeds, so that the depth and
+// trades panes of its coins stop waiting for data that cannot come; the link that opens takes
+// it back, and so does the end of the connections.
+TEST_F(SiteConnectionTest, ASiteWhoseLinkKeepsFailingToOpenIsMarkedUntilItOpens) {
+    detachMap();
+    map.reset();
+    NData::MarketFeeds& feeds = NData::MarketFeeds::instance();
+    control("push/refuse", "{\"ms\":600000}");
+    map = std::make_unique<ExchangeSioClientMap>();
+    buildMap();
+    EXPECT_FALSE(feeds.isSiteFailing("cn")) << "a first connect is not a failure";
+    // Every change of the link is followed: the mark stands from the retry that makes three.
+    std::vector<std::pair<unsigned, bool>> seen;
+    OS::Subscription s = cn().linkListeners.subscribe(
+        [&](SioClient& c) { seen.emplace_back(c.getRetryCount(), feeds.isSiteFailing("cn")); });
+    ASSERT_TRUE(pumpUntil([this] {
+        return cn().getRetryCount() >= ExchangeSioClientMap::kRetriesBeforeCannotLoad + 1 &&
+               com().getRetryCount() >= ExchangeSioClientMap::kRetriesBeforeCannotLoad;
+    }));
+    ASSERT_FALSE(seen.empty());
+    for (const auto& retry : seen)
+        EXPECT_EQ(retry.second, retry.first >= ExchangeSioClientMap::kRetriesBeforeCannotLoad) << retry.first << " retries";
+    EXPECT_TRUE(feeds.isSiteFailing("cn"));
+    EXPECT_TRUE(feeds.isSiteFailing("com"));
+
+    control("push/refuse", "{\"ms\":0}");
+    ASSERT_TRUE(pumpUntil([this] { return bothOpen(); }));
+    EXPECT_FALSE(feeds.isSiteFailing("cn"));
+    EXPECT_FALSE(feeds.isSiteFailing("com"));
+
+    // Failing again, then the connections end: nothing is left marked.
+    control("push/refuse", "{\"ms\":600000}");
+    control("push/drop");
+    ASSERT_TRUE(pumpUntil([&] { return feeds.isSiteFailing("cn"); }));
+    EXPECT_EQ(cn().getState(), SIO_RECONNECTING);
+    s.reset();
+    detachMap();
+    map.reset();
+    EXPECT_FALSE(feeds.isSiteFailing("cn"));
+    EXPECT_FALSE(feeds.isSiteFailing("com"));
+    control("push/refuse", "{\"ms\":0}");
 }
 
 TEST_F(SiteConnectionTest, AFloodWaitsAsOneValuePerChannelWhileTheUiThreadIsBusy) {

@@ -14,13 +14,17 @@
 
 #include "core/TaskManager.h"
 #include "model/CoinList.h"
+#include "model/MarketFeeds.h"
 #include "model/OHLCDataManager.h"
 #include "model/OHLCDataMap.h"
 #include "platform/win32/MessageLoopClock.h"
+#include "rest/requests/LoginRequests.h"
 #include "rest/tasks/OHLCDataRESTAdapter.h"
+#include "rest/transport/RestLinkNotice.h"
 #include "store/PropertyManager.h"
 #include "tests/support/RestTestSupport.h"
 #include "tests/support/SimEnvironment.h"
+#include "tests/support/TestCertificates.h"
 
 using namespace Velmor;
 using namespace Velmor::NData;
@@ -72,6 +76,7 @@ struct Polling : ::testing::Test {
             map, *PropertyManager::getInstance(), *CoinList::getInstance(),
             [](const std::string& key, OHLCDataMap& m) { return std::make_shared<OHLCDataRESTAdapter>(key, m); });
         updated = map.groupUpdated.subscribe([this](OHLCDataMap&, const std::string&) { ++updates; });
+        MarketFeeds::instance().setKLinesFailing("cn.BTC", false);
     }
     void TearDown() override {
         // Whatever is still in flight lands in the task manager and reaches nobody.
@@ -81,6 +86,8 @@ struct Polling : ::testing::Test {
         // Thirteen loads at once leave thirteen kept connections; later suites count on the
         // few they make themselves.
         dropConnections();
+        MarketFeeds::instance().setKLinesFailing("cn.BTC", false);
+        API::HttpsExchange::setSettings(simSettings());
         MessageLoopClock::useRealTime();
     }
 
@@ -247,6 +254,59 @@ TEST_F(Polling, AFailedLoadIsRetriedWithAGrowingDelay) {
     EXPECT_EQ(adapter().getRetryDelay(), OHLCDataRESTAdapter::kFirstRetryMs);
     EXPECT_FALSE(map.get("cn.BTC.01m")->getBuffer()->isEmpty());
     EXPECT_TRUE(adapter().hasPoll());
+}
+
+// Loads that keep failing tell the market feeds, so that the coin's panes say they cannot load
+// instead of waiting for good; the retries go on, and the load that brings bars takes the mark
+// back.
+TEST_F(Polling, LoadsThatKeepFailingMarkTheCoinsKLinesUntilOneBringsBars) {
+    // Whatever other tests left on the link: one readable reply clears it.
+    ASSERT_EQ(run(new API::UserInfoRequest(), API::UserInfoRequest::Url::create("cn")).successCount, 1);
+    ASSERT_EQ(API::RestLinkNotice::instance().trouble(), API::RestLinkNotice::Trouble::None);
+    MarketFeeds& feeds = MarketFeeds::instance();
+    int changes = 0;
+    OS::Subscription changed = feeds.changed.subscribe([&] { ++changes; });
+    unsigned retryAfter = OHLCDataRESTAdapter::kFirstRetryMs;
+    for (unsigned failed = 1; failed <= OHLCDataRESTAdapter::kFailuresBeforeCannotLoad; ++failed) {
+        script("api/klineData.do", "{\"status\":500}");
+        if (failed == 1) {
+            map.acquire("cn.BTC.01m");
+        } else {
+            TestLoop::advance(retryAfter);
+            retryAfter *= 2;
+        }
+        pumpUntil([&] { return !adapter().isLoading() && adapter().getFailedLoads() == failed; });
+        ASSERT_EQ(adapter().getFailedLoads(), failed);
+        EXPECT_EQ(feeds.areKLinesFailing("cn.BTC"), failed == OHLCDataRESTAdapter::kFailuresBeforeCannotLoad)
+            << failed << " failed loads";
+        EXPECT_TRUE(adapter().isWaitingToRetry());
+    }
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(feeds.areKLinesFailing("cn.LTC")) << "only the coin whose loads failed";
+    TestLoop::advance(retryAfter);
+    pumpUntil([&] { return updates == 1; });
+    EXPECT_FALSE(feeds.areKLinesFailing("cn.BTC"));
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(adapter().getFailedLoads(), 0u);
+}
+
+// A load that fails for a reason that does not pass by itself (the server's certificate is not
+// trusted by the CA bundle) is said at the first failure.
+TEST_F(Polling, ALoadRefusedForAnUntrustedServerMarksTheKLinesAtOnce) {
+    TempDir dir;
+    API::HttpsExchange::Settings untrusted = simSettings();
+    untrusted.caPath = TestCertificates::makeCa(dir.path(), "other", "Some Other CA").cert;
+    API::HttpsExchange::setSettings(untrusted);
+    map.acquire("cn.BTC.01m");
+    pumpUntil([&] { return !adapter().isLoading() && adapter().getFailedLoads() == 1; });
+    EXPECT_EQ(API::RestLinkNotice::instance().trouble(), API::RestLinkNotice::Trouble::Untrusted);
+    EXPECT_TRUE(MarketFeeds::instance().areKLinesFailing("cn.BTC"));
+    // The network comes back: the next retry loads the bars.
+    API::HttpsExchange::setSettings(simSettings());
+    TestLoop::advance(OHLCDataRESTAdapter::kFirstRetryMs);
+    pumpUntil([&] { return updates == 1; });
+    EXPECT_FALSE(MarketFeeds::instance().areKLinesFailing("cn.BTC"));
+    EXPECT_EQ(API::RestLinkNotice::instance().trouble(), API::RestLinkNotice::Trouble::None);
 }
 
 TEST_F(Polling, ReleasingWhileAPollIsScheduledSendsNothingAndComingBackPollsAtOnce) {

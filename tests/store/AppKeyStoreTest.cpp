@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <thread>
 
 #include "tests/store/StoreTestSupport.h"
@@ -158,6 +159,21 @@ TEST_F(AppKeyStoreTest, ATableWithoutAColumnOfItsSchemaIsReportedAndNotUsed) {
     RawDb raw(path);
     EXPECT_EQ((std::vector<std::vector<std::string>>{{"TEMPLATE_CONFIG", "zero"}}),
               raw.rows("select key, value from appkey"));
+}
+
+// Every template save would fail in it, at every start: the start-up takes it for damaged and
+// sets it aside. One that was merely not there to be made is not.
+TEST_F(AppKeyStoreTest, AFolderInPlaceOfTheFileIsADamagedStore) {
+    ASSERT_TRUE(std::filesystem::create_directory(path));
+    AppKeyStore store;
+    store.setDataPath(path);
+    EXPECT_EQ(RecordTable::ReadFailure::Damaged, store.loadFailure());
+    EXPECT_FALSE(store.setValue("TEMPLATE_CONFIG", "", "lost"));
+    EXPECT_EQ(RecordTable::ReadFailure::Damaged, store.reload());
+
+    AppKeyStore elsewhere;
+    elsewhere.setDataPath(dataFile("no-such-folder/config.db"));
+    EXPECT_EQ(RecordTable::ReadFailure::Unavailable, elsewhere.loadFailure());
 }
 
 TEST_F(AppKeyStoreTest, ALostTableIsCreatedAgainWhenTheConnectionReopens) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <climits>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +14,8 @@
 #include "store/RecordTable.h"
 #include "store/StorePaths.h"
 #include "tests/store/StoreTestSupport.h"
+#include "tests/support/ChildChecks.h"
+#include "tests/support/FileAccess.h"
 
 using namespace Velmor;
 using namespace Velmor::NData;
@@ -209,6 +213,44 @@ TEST_F(RecordTableTest, AFileThatCannotBeReadGivesNoListInsteadOfAnEmptyOne) {
     std::filesystem::remove_all(dataFolder());  // no data folder at all
     EXPECT_FALSE(RawAccount::Query().query());
     resetDataFolder();
+}
+
+// A file that cannot be opened at all fails the same way at every start, as a damaged one
+// does, so the start-up sets it aside: a folder (here with something inside, which must not
+// be lost) stands in its place. One that is merely not there and cannot be made (no data
+// folder) is not damaged.
+TEST_F(RecordTableTest, AFolderInPlaceOfTheFileIsDamagedAndAFileThatCannotBeMadeIsNot) {
+    std::filesystem::create_directories(dataFile("default.db") + "/inside");
+    RawAccount::Query folder;
+    EXPECT_FALSE(folder.query());
+    EXPECT_EQ(DB::RecordTable::ReadFailure::Damaged, folder.lastFailure());
+    EXPECT_EQ(-1, RawAccount::Update().insertList(DB::makeRecordList(account("cn.a", "a", 1))));
+    EXPECT_TRUE(std::filesystem::is_directory(dataFile("default.db") + "/inside"));
+
+    std::filesystem::remove_all(dataFolder());
+    RawAccount::Query nowhere;
+    EXPECT_FALSE(nowhere.query());
+    EXPECT_EQ(DB::RecordTable::ReadFailure::Unavailable, nowhere.lastFailure());
+    resetDataFolder();
+}
+
+void readAFileOfModeZero() {
+    Testing::ChildChecks c;
+    c.expect(Testing::dropFileAccessOverride() || Testing::fileModesBind(), "the file's mode binds");
+    RawAccount::Query query;
+    c.expect(!query.query(), "no list");
+    c.expect(query.lastFailure() == DB::RecordTable::ReadFailure::Damaged, "a file that may not be read is damaged");
+    c.done();
+}
+
+TEST_F(RecordTableTest, AFileTheUserMayNotReadIsDamaged) {
+    if (!Testing::fileModesCanBindAChild())
+        GTEST_SKIP() << "this process may read every file whatever its mode (root), and cannot give that up: "
+                        "a file's mode cannot make it unreadable here";
+    ASSERT_EQ(1, RawAccount::Update().insertList(DB::makeRecordList(account("cn.a", "a", 1))));
+    ASSERT_EQ(0, ::chmod(dataFile("default.db").c_str(), 0));
+    EXPECT_EXIT(readAFileOfModeZero(), ::testing::ExitedWithCode(0), "checks: all passed");
+    ::chmod(dataFile("default.db").c_str(), 0600);
 }
 
 TEST_F(RecordTableTest, ATableWithoutAColumnOfItsSchemaIsReportedInsteadOfReadAsEmptyValues) {

@@ -233,17 +233,18 @@ void startWithDamagedTable() {
     c.done();
 }
 
-// A file that cannot be got at (here a folder stands where property.db should be) is not
-// damaged: nothing would be gained by deleting it. Rows the model refuses are.
-void startWithUnavailableAndRefusedTables() {
+// A file that cannot be opened at all (here a folder stands where property.db should be)
+// fails at every start, as one with rows the model refuses does: both are damaged, to be set
+// aside. Every write to them would fail, run after run.
+void startWithUnopenableAndRefusedTables() {
     ChildChecks c;
     startDataLayer();
     const auto load = loadLocalData();
     c.expect(load->getUnreadTables() ==
                  std::vector<std::string>{"t_rawKeyValue (property.db)", "t_priceAlert (myPA.db)"},
              "both tables are named as unread");
-    c.expect(load->getDamagedFiles() == std::vector<std::string>{"myPA.db"},
-             "only the file with refused rows is damaged");
+    c.expect(load->getDamagedFiles() == (std::vector<std::string>{"property.db", "myPA.db"}),
+             "both files are damaged");
     releaseDataLayer();
     c.done();
 }
@@ -344,7 +345,7 @@ TEST(DataLayerStartup, ADamagedTableIsReportedAndKeptAndTheOthersAreRead) {
     for (const char* db : kDatabases) EXPECT_TRUE(exists(dataFile(db))) << db;
 }
 
-TEST(DataLayerStartup, AFileThatCannotBeOpenedIsNotDamagedButRefusedRowsAre) {
+TEST(DataLayerStartup, AFileThatCannotBeOpenedIsDamagedAsRefusedRowsAre) {
     ScenarioHome home;
     EXPECT_EXIT(firstStart(), ::testing::ExitedWithCode(0), "checks: all passed");
     ASSERT_EQ(std::remove(dataFile("property.db").c_str()), 0);
@@ -355,7 +356,9 @@ TEST(DataLayerStartup, AFileThatCannotBeOpenedIsNotDamagedButRefusedRowsAre) {
         db.exec("INSERT INTO t_priceAlert (id, symbol, compare, sound, flash, price, status) "
                 "VALUES (7, 'cn.LTC', 0, 1, 1, 30, 0);");
     }
-    EXPECT_EXIT(startWithUnavailableAndRefusedTables(), ::testing::ExitedWithCode(0), "checks: all passed");
+    EXPECT_EXIT(startWithUnopenableAndRefusedTables(), ::testing::ExitedWithCode(0),
+                "t_rawKeyValue of property.db could not be read: the file is damaged or cannot be opened(.|\n)*checks: all "
+                "passed");
 }
 
 // A damaged file's bytes stay beside it under a name with the time, its journal with them;
