@@ -395,7 +395,7 @@ void client_impl::syncClose() {
         stop([&stopped] { stopped.set_value(); });
     });
     done.wait();
-    loop_->finish_released(Ms(kThreadEndMs));
+    loop_->finish_released(std::chrono::steady_clock::now() + Ms(kThreadEndMs));
 }
 
 void client_impl::detachListeners() {
@@ -417,7 +417,7 @@ void client_impl::shutdown() {
     }
     syncClose();
     // Stopped before (sync_close, or a failed start): the thread it held may still be ending.
-    loop_->finish_released(Ms(kThreadEndMs));
+    loop_->finish_released(std::chrono::steady_clock::now() + Ms(kThreadEndMs));
 }
 
 void client_impl::postSend(std::string&& frame) {

@@ -7,9 +7,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include <boost/asio/post.hpp>
 
 #include "platform/sio/sio_client.h"
 #include "platform/sio/sio_network_loop.h"
@@ -94,6 +98,44 @@ TEST_F(SioClientLifecycle, TheLastClientToGoJoinsTheNetworkThreadWithinItsBound)
     ASSERT_TRUE(q.waitFor("open")) << d->last_error();
     d->sync_close();
     EXPECT_FALSE(network_loop::shared()->running());
+}
+
+TEST(SioNetworkLoop, TheWaitForAThreadIsBoundedBothTimesAndWhatItLeftRunsWhenTheLoopIsHeldAgain) {
+    using sio::detail::network_loop;
+    const std::shared_ptr<network_loop> loop = network_loop::create();
+    std::promise<void> unblock;
+    const std::shared_future<void> unblocked = unblock.get_future().share();
+    std::atomic<bool> entered{false};
+    std::atomic<bool> nextRan{false};
+    loop->acquire();
+    // A handler that does not return (a listener waiting for another thread), and work
+    // queued behind it.
+    boost::asio::post(loop->io(), [&] {
+        entered = true;
+        unblocked.wait();
+    });
+    boost::asio::post(loop->io(), [&] { nextRan = true; });
+    ASSERT_TRUE(eventually([&] { return entered.load(); }));
+    loop->release();
+
+    const auto start = std::chrono::steady_clock::now();
+    auto finishing = std::async(std::launch::async, [&] {
+        return loop->finish_released(std::chrono::steady_clock::now() + std::chrono::milliseconds(100));
+    });
+    const bool returned = finishing.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    unblock.set_value();
+    ASSERT_TRUE(returned) << "the wait for the thread to leave its handler has no bound";
+    EXPECT_FALSE(finishing.get()) << "pending work was cut short";
+    EXPECT_LT(elapsedMs(start), 1000);
+    // Once its handler returns the thread leaves, without running what was queued behind it.
+    ASSERT_TRUE(eventually([&] { return !loop->running(); }));
+    EXPECT_FALSE(nextRan.load());
+    // The next client to hold the loop runs it first.
+    loop->acquire();
+    EXPECT_TRUE(eventually([&] { return nextRan.load(); }));
+    loop->release();
+    EXPECT_TRUE(loop->finish_released(std::chrono::steady_clock::now() + std::chrono::seconds(2)));
+    EXPECT_FALSE(loop->running());
 }
 
 TEST_F(SioClientLifecycle, ADroppedLinksLastHandlersEndBeforeTheLastClientsDestructionReturns) {
