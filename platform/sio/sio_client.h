@@ -13,9 +13,11 @@
 // its clients, one at a time, so a listener must not wait for another thread. Destroying the
 // client stops the connection, waits for a listener that is running on another thread to
 // return, and guarantees that none runs afterwards; so do not destroy a client from a thread
-// that a listener waits for. The client that lets go of a thread last (by sync_close or its
-// destruction, from another thread) also waits, for a second at most, for the thread to
-// finish its connections' last handlers and end, so that none runs while the process exits.
+// that a listener waits for. A client that stops (by sync_close or its destruction) cuts the
+// links it gave up that are still being made or closed, so that no silent peer keeps its
+// thread busy. The client that lets go of a thread last (from another thread) also waits, for
+// half a second at most, for the thread to finish its connections' last handlers and end, so
+// that none runs while the process exits.
 
 #include <cstdint>
 #include <functional>

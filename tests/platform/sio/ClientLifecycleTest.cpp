@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -25,7 +26,7 @@ namespace {
 
 class SioClientLifecycle : public SimTest {};
 
-// A TCP listener that never accepts: the kernel completes the connection, and the TLS
+// A TCP listener that never answers: the kernel completes the connection, and the TLS
 // handshake then waits for an answer that never comes.
 class SilentListener {
 public:
@@ -40,11 +41,25 @@ public:
         ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
         port_ = ntohs(a.sin_port);
     }
-    ~SilentListener() { ::close(fd_); }
+    ~SilentListener() {
+        if (peer_ >= 0) ::close(peer_);
+        ::close(fd_);
+    }
     std::string url() const { return "https://127.0.0.1:" + std::to_string(port_); }
+    // Whether a client's first bytes (its TLS hello) have come: it then waits for an answer.
+    bool heard() {
+        if (peer_ < 0) {
+            pollfd queued{fd_, POLLIN, 0};
+            if (::poll(&queued, 1, 0) <= 0) return false;
+            peer_ = ::accept(fd_, nullptr, nullptr);
+        }
+        pollfd hello{peer_, POLLIN, 0};
+        return ::poll(&hello, 1, 0) > 0;
+    }
 
 private:
     int fd_ = -1;
+    int peer_ = -1;
     int port_ = 0;
 };
 
@@ -75,21 +90,22 @@ TEST_F(SioClientLifecycle, DestroyWhileConnectingReturnsPromptly) {
     p.reset();
 }
 
-TEST_F(SioClientLifecycle, TheLastClientToGoJoinsTheNetworkThreadWithinItsBound) {
+TEST_F(SioClientLifecycle, TheLastClientToGoJoinsTheNetworkThreadAtOnceWhenItsPeerIsSilent) {
     using sio::detail::network_loop;
     ASSERT_TRUE(eventually([] { return !network_loop::shared()->running(); }));
-    // A connection given up while its TLS handshake waits on a silent peer keeps the thread
-    // busy for the library's handshake timeout (5 s): a thread left to end by itself would
-    // still run its handlers while the process exits.
+    // A connection given up while its TLS handshake waits on a silent peer would keep the
+    // thread busy for the library's handshake timeout (5 s): a thread left to end by itself
+    // would still run its handlers while the process exits, and a wait for it would hold the
+    // exit up for its whole bound. The stop cuts the handshake instead.
     SilentListener silent;
     auto p = std::make_unique<Probe>();
     auto c = makeClient(*p);
     c->connect(silent.url());
-    ASSERT_TRUE(network_loop::shared()->running());
+    ASSERT_TRUE(eventually([&] { return silent.heard(); })) << "the handshake waits on the peer";
     const auto start = std::chrono::steady_clock::now();
     c.reset();
     EXPECT_FALSE(network_loop::shared()->running()) << "the thread outlived its last client";
-    EXPECT_LT(elapsedMs(start), 2500) << "the wait is bounded";
+    EXPECT_LT(elapsedMs(start), 300) << "the wait took its bound: the handshake was left to time out";
     p.reset();
     // The loop is whole again: a new client connects on a new thread.
     Probe q;
