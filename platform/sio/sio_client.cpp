@@ -196,7 +196,9 @@ public:
     void setCaFile(const std::string& path) { std::lock_guard<std::mutex> g(mutex_); settings_.caFile = path; }
     void connect(const std::string& url);
     void close();
-    void syncClose();
+    void syncClose() { syncCloseAll({this}); }
+    // Closes the clients, then waits for their stops and for the threads they let go.
+    static void syncCloseAll(std::vector<client_impl*> clients);
     void detachListeners();
     void shutdown();
     bool opened() const { return opened_.load(); }
@@ -399,24 +401,35 @@ void client_impl::close() {
     post([this] { userClose(); });
 }
 
-void client_impl::syncClose() {
-    if (isNetworkThread()) {
-        close();
-        return;
+void client_impl::syncCloseAll(std::vector<client_impl*> clients) {
+    // Their locks are taken in one order, so that two such calls never wait for each other.
+    std::sort(clients.begin(), clients.end());
+    clients.erase(std::unique(clients.begin(), clients.end()), clients.end());
+    std::vector<std::unique_lock<std::mutex>> joins;
+    std::vector<std::future<void>> stops;
+    std::vector<std::shared_ptr<network_loop>> loops;
+    for (client_impl* c : clients) {
+        if (c->isNetworkThread()) {
+            c->close();
+            continue;
+        }
+        joins.emplace_back(c->joinMutex_);
+        loops.push_back(c->loop_);
+        {
+            std::lock_guard<std::mutex> life(c->lifeMutex_);
+            if (!c->holdingLoop_) continue;
+        }
+        auto stopped = std::make_shared<std::promise<void>>();
+        stops.push_back(stopped->get_future());
+        c->post([c, stopped] {
+            c->userClose();
+            c->stop([stopped] { stopped->set_value(); });
+        });
     }
-    std::lock_guard<std::mutex> join(joinMutex_);
-    {
-        std::lock_guard<std::mutex> life(lifeMutex_);
-        if (!holdingLoop_) return;
-    }
-    std::promise<void> stopped;
-    std::future<void> done = stopped.get_future();
-    post([this, &stopped] {
-        userClose();
-        stop([&stopped] { stopped.set_value(); });
-    });
-    done.wait();
-    loop_->finish_released(std::chrono::steady_clock::now() + Ms(kThreadEndMs));
+    for (std::future<void>& stop : stops) stop.wait();
+    // One bound for every thread let go here (also one a client let go before, still ending).
+    const auto deadline = std::chrono::steady_clock::now() + Ms(kThreadEndMs);
+    for (const std::shared_ptr<network_loop>& loop : loops) loop->finish_released(deadline);
 }
 
 void client_impl::detachListeners() {
@@ -436,9 +449,9 @@ void client_impl::shutdown() {
         });
         return;
     }
+    // Also when stopped before (sync_close, or a failed start): the thread it held may still
+    // be ending.
     syncClose();
-    // Stopped before (sync_close, or a failed start): the thread it held may still be ending.
-    loop_->finish_released(std::chrono::steady_clock::now() + Ms(kThreadEndMs));
 }
 
 void client_impl::postSend(std::string&& frame) {
@@ -1111,6 +1124,13 @@ void client::connect(const std::string& url) { impl_->connect(url); }
 const sio::socket::ptr& client::socket() const { return impl_->defaultSocket(); }
 void client::close() { impl_->close(); }
 void client::sync_close() { impl_->syncClose(); }
+
+void client::sync_close_all(const std::vector<client*>& clients) {
+    std::vector<detail::client_impl*> impls;
+    for (client* c : clients)
+        if (c) impls.push_back(c->impl_.get());
+    detail::client_impl::syncCloseAll(std::move(impls));
+}
 bool client::opened() const { return impl_->opened(); }
 std::string client::get_sessionid() const { return impl_->sessionId(); }
 std::string client::last_error() const { return impl_->lastError(); }

@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/sio/sio_message.h"
 #include "platform/sio/sio_socket.h"
@@ -99,6 +100,10 @@ public:
     // network thread, and, when no other client holds that thread, until it has ended (see
     // above). Just close() when called from the network thread.
     void sync_close();
+    // sync_close of several clients together: every close is asked for before any is waited
+    // for, and the wait for their threads to end has one bound for all of them, so clients
+    // whose peers answer nothing take one such wait between them, not one each.
+    static void sync_close_all(const std::vector<client*>& clients);
 
     // True while the namespace is connected.
     bool opened() const;

@@ -63,6 +63,36 @@ private:
     int port_ = 0;
 };
 
+// A listener whose queue of connections is full: the kernel drops every further SYN, so a
+// connect waits as it does on a network that has gone away (seconds per retry).
+class FullListener {
+public:
+    FullListener() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        EXPECT_EQ(::listen(listener_, 0), 0);
+        socklen_t len = sizeof a;
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+        // A queue of no length still takes one connection: this one fills it.
+        filler_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        EXPECT_EQ(::connect(filler_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    }
+    ~FullListener() {
+        ::close(filler_);
+        ::close(listener_);
+    }
+    std::string url() const { return "https://127.0.0.1:" + std::to_string(port_); }
+
+private:
+    int listener_ = -1;
+    int filler_ = -1;
+    int port_ = 0;
+};
+
 }  // namespace
 
 TEST_F(SioClientLifecycle, CloseWhileConnectingEndsAtOnce) {
@@ -114,6 +144,31 @@ TEST_F(SioClientLifecycle, TheLastClientToGoJoinsTheNetworkThreadAtOnceWhenItsPe
     ASSERT_TRUE(q.waitFor("open")) << d->last_error();
     d->sync_close();
     EXPECT_FALSE(network_loop::shared()->running());
+}
+
+TEST_F(SioClientLifecycle, ClientsClosedTogetherTakeOneBoundBetweenThem) {
+    // A connect whose name lookup is still under way when its client stops cannot be cut:
+    // once the name is looked up the library connects, and waits on its own timer (5 s) for a
+    // network that does not answer, so each thread is stopped at the bound with that still
+    // queued. Closed together, such clients take one bound between them (half a second), not
+    // one each.
+    FullListener full;
+    std::vector<std::unique_ptr<Probe>> probes;
+    std::vector<std::unique_ptr<sio::client>> clients;
+    for (int i = 0; i < 3; ++i) {
+        probes.push_back(std::make_unique<Probe>());
+        clients.push_back(std::make_unique<sio::client>(sio::client::own_thread));
+        clients.back()->set_ca_file(sim().caFile());
+        probes.back()->attach(*clients.back());
+        clients.back()->connect(full.url());
+    }
+    const auto start = std::chrono::steady_clock::now();
+    sio::client::sync_close_all({clients[0].get(), clients[1].get(), clients[2].get()});
+    const int64_t took = elapsedMs(start);
+    EXPECT_LT(took, 1000) << "each thread waited out a bound of its own";
+    for (const auto& p : probes) EXPECT_EQ(p->events(), std::vector<std::string>{"close:normal"});
+    clients.clear();
+    probes.clear();
 }
 
 TEST(SioNetworkLoop, TheWaitForAThreadIsBoundedBothTimesAndWhatItLeftRunsWhenTheLoopIsHeldAgain) {
