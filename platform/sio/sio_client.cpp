@@ -1131,6 +1131,7 @@ void client::sync_close_all(const std::vector<client*>& clients) {
         if (c) impls.push_back(c->impl_.get());
     detail::client_impl::syncCloseAll(std::move(impls));
 }
+
 bool client::opened() const { return impl_->opened(); }
 std::string client::get_sessionid() const { return impl_->sessionId(); }
 std::string client::last_error() const { return impl_->lastError(); }
