@@ -41,16 +41,26 @@ bool sameTrade(const rapidjson::Value& row, const NData::TradeHistoryItem& held)
 }
 
 // Where a batch of a new stream takes up the held trades: the place in the batch of the
-// newest held trade, the batch's rows before it equal to the held ones before that as far as
-// both go; the latest such place wins. -1 when the batch does not reach back to it.
+// newest held trade, with the batch's rows before it equal to the held ones before that as
+// far as both go, and a trade of an earlier second somewhere before it. Trades come oldest
+// first, so only a batch that repeats what was sent before holds an earlier trade than the
+// newest held one: without one, rows equal to the newest held trade may as well be new
+// trades of the same price, amount, side and second, and are not taken for it. The latest
+// such place wins; -1 when there is none.
 int takeUpAt(const NData::TradeHistoryItemList& trades, const Payload& batch) {
     const auto& held = trades.rows.rowVector();
     if (held.empty()) return -1;
     const auto rows = batch.GetArray();
-    for (int at = static_cast<int>(rows.Size()) - 1; at >= 0; --at) {
+    const auto row = [&rows](int i) -> const rapidjson::Value& { return rows[static_cast<rapidjson::SizeType>(i)]; };
+    const int size = static_cast<int>(rows.Size());
+    // The first row of another second than the newest held trade: only places after it count.
+    const std::wstring newestTime = held.back()->getTimeText();
+    int earlier = 0;
+    while (earlier < size && Util::ansiToWide(marketText(row(earlier)[2])) == newestTime) ++earlier;
+    for (int at = size - 1; at > earlier; --at) {
         bool joins = true;
         for (int back = 0; joins && back <= at && back < static_cast<int>(held.size()); ++back)
-            joins = sameTrade(rows[static_cast<rapidjson::SizeType>(at - back)], *held[held.size() - 1 - back]);
+            joins = sameTrade(row(at - back), *held[held.size() - 1 - back]);
         if (joins) return at;
     }
     return -1;

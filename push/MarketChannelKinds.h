@@ -30,9 +30,11 @@
 // update is dropped until the new stream's "unity" snapshot. A new stream starts with the
 // exchange's recent trades, so a tape is either continuous or starts afresh: for a short
 // while (kTradeResendWindowMs on the loop clock, and at least the first batch) a batch that
-// reaches back to the newest held trade (rows equal in price, amount, time and side) adds
-// only what follows it; a first batch that does not replaces the held trades, since the
-// trades between were missed.
+// reaches back to the newest held trade (rows equal in price, amount, time and side) from a
+// trade of an earlier second adds only what follows it; a first batch that does not
+// replaces the held trades, since the trades between may have been missed. Rows equal to
+// the newest held trade with nothing earlier before them are new trades (several fills of
+// one price in one second), and stay.
 //
 // Threading: decode on the connection's network thread, deliver on the UI thread.
 

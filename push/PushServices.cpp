@@ -1,5 +1,7 @@
 #include "push/PushServices.h"
 
+#include <vector>
+
 #include "model/AccountManager.h"
 #include "push/AccountSioClientMap.h"
 #include "push/ExchangeSioClientMap.h"
@@ -26,16 +28,19 @@ void detachAccountPushServices(NData::AccountManager& accounts) {
 }
 
 void stopPushConnections() {
-    auto stopAll = [](const Util::Map<std::string, std::shared_ptr<SioClient>>* map) {
+    // All at once: links whose server answers nothing take one bounded wait between them.
+    std::vector<SioClient*> links;
+    auto addAll = [&links](const Util::Map<std::string, std::shared_ptr<SioClient>>* map) {
         if (!map) return;
         const auto clients = map->values();
-        for (int i = 0; i < clients->size(); ++i) clients->get(i)->shutdown();
+        for (int i = 0; i < clients->size(); ++i) links.push_back(clients->get(i).get());
     };
-    stopAll(ExchangeSioClientMap::peekInstance());
+    addAll(ExchangeSioClientMap::peekInstance());
     if (AccountSioClientMap* accounts = AccountSioClientMap::peekInstance()) {
-        stopAll(accounts);
-        for (int i = 0; i < accounts->retiredClients.size(); ++i) accounts->retiredClients.get(i)->shutdown();
+        addAll(accounts);
+        for (int i = 0; i < accounts->retiredClients.size(); ++i) links.push_back(accounts->retiredClients.get(i).get());
     }
+    SioClient::shutdownAll(links);
 }
 
 }  // namespace SIO

@@ -6,7 +6,7 @@
 // runs after the message loop, first thing of the data layer's teardown (the start-up puts it
 // there): no network thread decodes into the model while it goes, and none is left when the
 // process exits (a thread still running then would outlive the TLS library's clean-up and the
-// static objects it uses).
+// static objects it uses). It stops every connection together (SioClient::shutdownAll).
 //
 // Threading: UI thread.
 

@@ -173,14 +173,18 @@ void SioClient::setKeepConnected(bool keep) {
     if (!keepConnected_) reconnectHandler_.removeCallbacks();
 }
 
-void SioClient::shutdown() {
+void SioClient::shutdownAll(const std::vector<SioClient*>& clients) {
     VELMOR_DCHECK_UI_THREAD();
-    keepConnected_ = false;
-    reconnectHandler_.removeCallbacks();
-    if (!client_) return;
-    client_->clear_con_listeners();
-    client_->socket()->off_all();
-    client_->sync_close();
+    std::vector<sio::client*> links;
+    for (SioClient* c : clients) {
+        c->keepConnected_ = false;
+        c->reconnectHandler_.removeCallbacks();
+        if (!c->client_) continue;
+        c->client_->clear_con_listeners();
+        c->client_->socket()->off_all();
+        links.push_back(c->client_.get());
+    }
+    sio::client::sync_close_all(links);
 }
 
 std::string SioClient::lastError() const { return client_ ? client_->last_error() : std::string(); }

@@ -114,7 +114,10 @@ public:
     void setKeepConnected(bool keep);
     bool isKeepConnected() const { return keepConnected_; }
     // Teardown: ends the connection now; nothing is routed or reported afterwards.
-    void shutdown();
+    void shutdown() { shutdownAll({this}); }
+    // shutdown() of several connections together: connections whose server answers nothing
+    // take one bounded wait between them, not one each.
+    static void shutdownAll(const std::vector<SioClient*>& clients);
 
     // Pushed "m" events routed so far (any thread).
     uint64_t getEventCount() const { return events_.load(std::memory_order_acquire); }

@@ -3,6 +3,7 @@
 
 #include "platform/sio/sio_client.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <climits>
@@ -10,6 +11,7 @@
 #include <future>
 #include <mutex>
 #include <random>
+#include <vector>
 
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
@@ -147,8 +149,21 @@ constexpr long kCloseTimeoutMs = 4000;
 // How long sync_close and destruction let a graceful close run before cutting the link.
 constexpr long kStopTimeoutMs = 1000;
 // How long the last client to let go of a network thread waits for it to finish the last
-// handlers of its connections (those given up are still closing) before cutting them short.
-constexpr long kThreadEndMs = 1000;
+// handlers of its connections before cutting them short. The links it gave up are cut as it
+// stops, so their handlers take moments; what outlasts this is a connect whose name lookup
+// was still under way then, waiting on the library's timer for a network that does not
+// answer: no one needs it once the client has stopped. Short enough that a quit with every
+// link hung ends within a second.
+constexpr long kThreadEndMs = 500;
+
+// Ends whatever waits on a link's socket (a connect, a handshake, a close) with an error. A
+// shutdown rather than a close: what a close cancels, the library takes for cancelled on
+// purpose and leaves its own timer for the step running (seconds); an error it cleans up at
+// once.
+void cut(const ConnectionPtr& con) {
+    boost::system::error_code ec;
+    con->get_raw_socket().shutdown(asio::ip::tcp::socket::shutdown_both, ec);
+}
 
 }  // namespace
 
@@ -181,7 +196,9 @@ public:
     void setCaFile(const std::string& path) { std::lock_guard<std::mutex> g(mutex_); settings_.caFile = path; }
     void connect(const std::string& url);
     void close();
-    void syncClose();
+    void syncClose() { syncCloseAll({this}); }
+    // Closes the clients, then waits for their stops and for the threads they let go.
+    static void syncCloseAll(std::vector<client_impl*> clients);
     void detachListeners();
     void shutdown();
     bool opened() const { return opened_.load(); }
@@ -216,6 +233,8 @@ private:
     void startSession(const std::string& url);
     void startAttempt();
     std::shared_ptr<asio::ssl::context> makeTlsContext();
+    // The socket is connected; the TLS handshake comes next.
+    void onWsConnected(uint64_t gen, websocketpp::connection_hdl hdl);
     void onWsOpen(uint64_t gen, websocketpp::connection_hdl hdl);
     void onWsFail(uint64_t gen, websocketpp::connection_hdl hdl);
     void onWsClose(uint64_t gen, websocketpp::connection_hdl hdl);
@@ -242,6 +261,8 @@ private:
     void stop(std::function<void()> done);
     void forceStop();
     void finishStop();
+    // Cuts the links given up that are still being made or closed.
+    void cutGivenUp();
     enum class End { closed, dropped, failed };
     void endSession(End how);
     void sendText(const std::string& text);
@@ -297,6 +318,8 @@ private:
     std::shared_ptr<client_impl> selfWhileStopping_;
     uint64_t generation_ = 0;  // the current attempt; callbacks of older ones are ignored
     ConnectionPtr con_;
+    // Links given up that may still be finishing (a handshake, a close): theirs until they end.
+    std::vector<std::weak_ptr<WsClient::connection_type>> givenUp_;
     bool engineOpen_ = false;
     bool nsOpen_ = false;
     handshake_info handshake_;
@@ -378,24 +401,35 @@ void client_impl::close() {
     post([this] { userClose(); });
 }
 
-void client_impl::syncClose() {
-    if (isNetworkThread()) {
-        close();
-        return;
+void client_impl::syncCloseAll(std::vector<client_impl*> clients) {
+    // Their locks are taken in one order, so that two such calls never wait for each other.
+    std::sort(clients.begin(), clients.end());
+    clients.erase(std::unique(clients.begin(), clients.end()), clients.end());
+    std::vector<std::unique_lock<std::mutex>> joins;
+    std::vector<std::future<void>> stops;
+    std::vector<std::shared_ptr<network_loop>> loops;
+    for (client_impl* c : clients) {
+        if (c->isNetworkThread()) {
+            c->close();
+            continue;
+        }
+        joins.emplace_back(c->joinMutex_);
+        loops.push_back(c->loop_);
+        {
+            std::lock_guard<std::mutex> life(c->lifeMutex_);
+            if (!c->holdingLoop_) continue;
+        }
+        auto stopped = std::make_shared<std::promise<void>>();
+        stops.push_back(stopped->get_future());
+        c->post([c, stopped] {
+            c->userClose();
+            c->stop([stopped] { stopped->set_value(); });
+        });
     }
-    std::lock_guard<std::mutex> join(joinMutex_);
-    {
-        std::lock_guard<std::mutex> life(lifeMutex_);
-        if (!holdingLoop_) return;
-    }
-    std::promise<void> stopped;
-    std::future<void> done = stopped.get_future();
-    post([this, &stopped] {
-        userClose();
-        stop([&stopped] { stopped.set_value(); });
-    });
-    done.wait();
-    loop_->finish_released(Ms(kThreadEndMs));
+    for (std::future<void>& stop : stops) stop.wait();
+    // One bound for every thread let go here (also one a client let go before, still ending).
+    const auto deadline = std::chrono::steady_clock::now() + Ms(kThreadEndMs);
+    for (const std::shared_ptr<network_loop>& loop : loops) loop->finish_released(deadline);
 }
 
 void client_impl::detachListeners() {
@@ -415,9 +449,9 @@ void client_impl::shutdown() {
         });
         return;
     }
+    // Also when stopped before (sync_close, or a failed start): the thread it held may still
+    // be ending.
     syncClose();
-    // Stopped before (sync_close, or a failed start): the thread it held may still be ending.
-    loop_->finish_released(Ms(kThreadEndMs));
 }
 
 void client_impl::postSend(std::string&& frame) {
@@ -466,6 +500,7 @@ void client_impl::startAttempt() {
     // first steps (name lookup, connect) as calls on itself, so it must outlive every
     // connection it made, also one given up and still closing when the client is let go.
     std::shared_ptr<client_impl> self = shared_from_this();
+    con->set_tcp_pre_init_handler([self, gen](websocketpp::connection_hdl h) { self->onWsConnected(gen, h); });
     con->set_open_handler([self, gen](websocketpp::connection_hdl h) { self->onWsOpen(gen, h); });
     con->set_fail_handler([self, gen](websocketpp::connection_hdl h) { self->onWsFail(gen, h); });
     con->set_close_handler([self, gen](websocketpp::connection_hdl h) { self->onWsClose(gen, h); });
@@ -779,6 +814,11 @@ void client_impl::abandonConnection(websocketpp::close::status::value code, cons
         websocketpp::lib::error_code ec;
         con_->close(code, reason, ec);
     }
+    if (con_) {
+        givenUp_.erase(std::remove_if(givenUp_.begin(), givenUp_.end(), [](const auto& w) { return w.expired(); }),
+                       givenUp_.end());
+        givenUp_.emplace_back(con_);
+    }
     con_.reset();
     engineOpen_ = false;
     if (nsOpen_) {
@@ -874,18 +914,14 @@ void client_impl::stop(std::function<void()> done) {
 }
 
 void client_impl::forceStop() {
-    ConnectionPtr con = con_;
+    // The link given up is cut as the stop finishes.
     abandonConnection(websocketpp::close::status::normal, "End by user");
-    if (con) {
-        // Cancels the close handshake or the TLS shutdown that is waiting for the peer.
-        boost::system::error_code ec;
-        con->get_raw_socket().close(ec);
-    }
     endSession(End::closed);
 }
 
 void client_impl::finishStop() {
     stopTimer_.cancel();
+    cutGivenUp();
     {
         std::lock_guard<std::mutex> life(lifeMutex_);
         if (holdingLoop_) loop_->release();
@@ -896,6 +932,22 @@ void client_impl::finishStop() {
     // Every call into the client holds it too, so it is not destroyed under this one.
     selfWhileStopping_.reset();
     if (done) done();
+}
+
+void client_impl::cutGivenUp() {
+    // A connect, handshake or close waiting on a peer that answers nothing would keep the
+    // network thread busy for the library's timeouts (seconds) after the client let it go. A
+    // link still looking its host up has no socket yet: it is cut once connected
+    // (onWsConnected).
+    for (const auto& weak : givenUp_)
+        if (const ConnectionPtr con = weak.lock()) cut(con);
+    givenUp_.clear();
+}
+
+void client_impl::onWsConnected(uint64_t gen, websocketpp::connection_hdl hdl) {
+    if (gen == generation_ || !stopping_) return;
+    websocketpp::lib::error_code ec;
+    if (const ConnectionPtr con = ws_.get_con_from_hdl(hdl, ec)) cut(con);
 }
 
 void client_impl::endSession(End how) {
@@ -1072,6 +1124,14 @@ void client::connect(const std::string& url) { impl_->connect(url); }
 const sio::socket::ptr& client::socket() const { return impl_->defaultSocket(); }
 void client::close() { impl_->close(); }
 void client::sync_close() { impl_->syncClose(); }
+
+void client::sync_close_all(const std::vector<client*>& clients) {
+    std::vector<detail::client_impl*> impls;
+    for (client* c : clients)
+        if (c) impls.push_back(c->impl_.get());
+    detail::client_impl::syncCloseAll(std::move(impls));
+}
+
 bool client::opened() const { return impl_->opened(); }
 std::string client::get_sessionid() const { return impl_->sessionId(); }
 std::string client::last_error() const { return impl_->lastError(); }

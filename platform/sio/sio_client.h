@@ -13,14 +13,17 @@
 // its clients, one at a time, so a listener must not wait for another thread. Destroying the
 // client stops the connection, waits for a listener that is running on another thread to
 // return, and guarantees that none runs afterwards; so do not destroy a client from a thread
-// that a listener waits for. The client that lets go of a thread last (by sync_close or its
-// destruction, from another thread) also waits, for a second at most, for the thread to
-// finish its connections' last handlers and end, so that none runs while the process exits.
+// that a listener waits for. A client that stops (by sync_close or its destruction) cuts the
+// links it gave up that are still being made or closed, so that no silent peer keeps its
+// thread busy. The client that lets go of a thread last (from another thread) also waits, for
+// half a second at most, for the thread to finish its connections' last handlers and end, so
+// that none runs while the process exits.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/sio/sio_message.h"
 #include "platform/sio/sio_socket.h"
@@ -97,6 +100,10 @@ public:
     // network thread, and, when no other client holds that thread, until it has ended (see
     // above). Just close() when called from the network thread.
     void sync_close();
+    // sync_close of several clients together: every close is asked for before any is waited
+    // for, and the wait for their threads to end has one bound for all of them, so clients
+    // whose peers answer nothing take one such wait between them, not one each.
+    static void sync_close_all(const std::vector<client*>& clients);
 
     // True while the namespace is connected.
     bool opened() const;

@@ -1,5 +1,6 @@
 #include "platform/sio/sio_network_loop.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace sio {
@@ -12,7 +13,7 @@ void keepUntilExit(std::shared_ptr<network_loop> loop) {
     static std::mutex* const lock = new std::mutex;
     static std::vector<std::shared_ptr<network_loop>>* const kept = new std::vector<std::shared_ptr<network_loop>>;
     std::lock_guard<std::mutex> g(*lock);
-    kept->push_back(std::move(loop));
+    if (std::find(kept->begin(), kept->end(), loop) == kept->end()) kept->push_back(std::move(loop));
 }
 
 }  // namespace
@@ -62,19 +63,26 @@ bool network_loop::running() const {
     return running_;
 }
 
-bool network_loop::finish_released(std::chrono::milliseconds bound) {
+bool network_loop::finish_released(std::chrono::steady_clock::time_point deadline) {
     std::unique_lock<std::mutex> lock(mutex_);
     const auto leftOrHeld = [this] { return !running_ || holds_ > 0; };
     if (holds_ > 0 || !thread_.joinable()) return true;
-    bool finished = left_.wait_for(lock, bound, leftOrHeld);
+    const bool finished = left_.wait_until(lock, deadline, leftOrHeld);
     if (holds_ > 0) return true;  // needed again meanwhile: the thread goes on for the new holder
     if (!finished) {
         // What is left (a connection attempt or a close waiting on a silent peer) would hold
         // the thread for seconds more: the thread leaves after the handler it is running.
         io_.stop();
-        left_.wait(lock, leftOrHeld);
+        const bool left = left_.wait_for(lock, kLeaveBound, leftOrHeld);
         if (holds_ > 0) return true;
+        if (!left) {
+            lock.unlock();
+            keepUntilExit(shared_from_this());
+            return false;
+        }
     }
+    // Another caller that waited for the same thread may have joined it already.
+    if (!thread_.joinable()) return finished;
     std::thread thread = std::move(thread_);
     lock.unlock();
     thread.join();

@@ -10,7 +10,9 @@
 // finishing its close) is done. Every handler of the loop's clients runs on it, one at a time.
 // The client that lets go last joins the thread (finish_released), so that no handler runs
 // once the process goes on to its exit: a detached thread would still be finishing the last
-// handlers of dropped connections while the libraries' statics are destroyed under it.
+// handlers of dropped connections while the libraries' statics are destroyed under it. That
+// wait is bounded, so that a peer answering nothing never holds the exit up: past the bound
+// the thread leaves what is pending queued (see finish_released).
 // Threading: acquire, release and on_thread from any thread, also from the network thread;
 // finish_released from any other thread.
 
@@ -47,12 +49,18 @@ public:
     // Whether the thread is running (or about to end).
     bool running() const;
     // Called by a client after it let go of the loop, not on the network thread. While others
-    // still hold the loop, nothing. Otherwise waits up to `bound` for the thread to finish
-    // what is pending, then stops what is left and joins the thread. Answers false when the
-    // bound cut pending work short: that work stays queued, never run, and the loop is kept
-    // until the process ends (destroying it would run the connections' clean-up during the
-    // exit).
-    bool finish_released(std::chrono::milliseconds bound);
+    // still hold the loop, nothing. Otherwise waits until `deadline` for the thread to finish
+    // what is pending, then stops what is left, waits up to kLeaveBound more for the thread to
+    // leave the handler it is running, and joins it. Several loops let go together share one
+    // deadline. Answers false when the deadline cut pending work short: that work stays
+    // queued and the loop is kept until the process ends (destroying it would run the
+    // connections' clean-up during the exit); a client that holds the loop again later runs
+    // it first (connections given up finishing their close; their handlers ignore what is no
+    // longer theirs). A handler that does not return within kLeaveBound (a listener that
+    // waits for another thread) is left to finish on its thread, which is not joined then.
+    bool finish_released(std::chrono::steady_clock::time_point deadline);
+
+    static constexpr std::chrono::milliseconds kLeaveBound{200};
 
 private:
     network_loop() = default;

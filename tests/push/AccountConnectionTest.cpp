@@ -1,8 +1,10 @@
 // Account connections through the account manager, against the loopback exchange: only the
-// current account's channels are subscribed, a logout closes and retires the connection, and
-// a session without a usable user id gets none.
+// current account's channels are subscribed, a logout closes and retires the connection, a
+// session without a usable user id gets none, and the quit closes them with the sites' links.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,6 +17,8 @@
 #include "platform/win32/MessageLoopClock.h"
 #include "push/PushTargets.h"
 #include "push/AccountSioClientMap.h"
+#include "push/CloseAllSioClientsTask.h"
+#include "push/ExchangeSioClientMap.h"
 #include "push/PushServices.h"
 #include "tests/push/PushTestSupport.h"
 
@@ -196,4 +200,43 @@ TEST_F(AccountConnectionTest, AnAccountConnectionIsConnectedAgainWhileItsAccount
     waitSim("\"event\":\"addPushType\",\"events\":18");
     EXPECT_EQ(client->getState(), SIO_OPEN);
     EXPECT_EQ(sentEvents().front().event, "login");
+}
+
+// The quit with the exchange hung: it holds every connection open and answers nothing, so
+// each link has dropped and waits on an attempt, or on the close of the link it gave up.
+// Closing them (the quit's close step, then the stop of every connection once the loop has
+// ended) takes them together: the whole of it stays within a second, however many links hang.
+TEST_F(AccountConnectionTest, QuitWithTheExchangeHungEndsWithinASecond) {
+    ExchangeSioClientMap* sites = ExchangeSioClientMap::getInstance();
+    sites->build(std::make_shared<const PushTargets>());
+    auto a = login("cn", "ivan", "100007");
+    manager->setCurrentAccount(a);
+    auto b = login("com", "judy", "100008");
+    manager->setCurrentAccount(b);
+    const std::vector<std::shared_ptr<SioClient>> links{sites->get("cn"), sites->get("com"), clientOf(a), clientOf(b)};
+    const auto allIn = [&links](SioClientState state) {
+        for (const auto& link : links)
+            if (!link || link->getState() != state) return false;
+        return true;
+    };
+    ASSERT_TRUE(pumpUntil([&] { return allIn(SIO_OPEN); }));
+    sim().suspend();
+    // The server's pings stop: each link notices within the heartbeat (1 s + 1 s) and retries.
+    const bool dropped = pumpUntil([&] { return allIn(SIO_RECONNECTING); });
+
+    const auto start = std::chrono::steady_clock::now();
+    auto closeAll = std::make_shared<CloseAllSioClientsTask>();
+    OS::TaskManager::getInstance()->addTask(closeAll);
+    const bool closed = pumpUntil([&] { return closeAll->getState() == OS::TASK_SUCCEEDED; });
+    stopPushConnections();
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    sim().resume();
+
+    ASSERT_TRUE(dropped);
+    ASSERT_TRUE(closed);
+    EXPECT_TRUE(allIn(SIO_CLOSED));
+    EXPECT_LT(took, 1000) << "the quit's close of " << links.size() << " hung links";
+    std::printf("Quit with the exchange hung, %zu links: %lld ms\n", links.size(), static_cast<long long>(took));
+    ExchangeSioClientMap::destroyInstance();
 }

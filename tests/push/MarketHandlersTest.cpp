@@ -284,6 +284,21 @@ TEST_F(MarketHandlersTest, AfterAResubscriptionTheTapeIsContinuousOrStartsAfresh
           R"([["3.1","1","10:00:01","buy"],["3.3","1","10:00:05","buy"],["3.4","1","10:00:06","buy"]])",
           R"([["3.5","1","10:00:07","sell"]])"},
          "3.3@10:00:05 3.4@10:00:06 3.5@10:00:07"},
+        {"new trades equal to the newest, soon after the recent trades, are trades of their own",
+         R"([["3.1","1","10:00:01","buy"],["3.2","2","10:00:02","sell"]])",
+         {R"([["3.0","1","10:00:00","sell"],["3.1","1","10:00:01","buy"],["3.2","2","10:00:02","sell"],
+              ["3.3","1","10:00:05","buy"]])",
+          R"([["3.3","1","10:00:05","buy"]])", R"([["3.3","1","10:00:05","buy"],["3.3","1","10:00:05","buy"]])"},
+         "3.1@10:00:01 3.2@10:00:02 3.3@10:00:05 3.3@10:00:05 3.3@10:00:05 3.3@10:00:05"},
+        {"so are they after a tape that started afresh",
+         R"([["3.1","1","14:10:20","buy"]])",
+         {R"([["3.5","1","14:13:58","buy"],["3.6","2","14:14:04","sell"]])", R"([["3.6","2","14:14:04","sell"]])"},
+         "3.5@14:13:58 3.6@14:14:04 3.6@14:14:04"},
+        {"a first batch that begins with the newest held trade shows no earlier one: it may be new trades, and "
+         "the tape starts afresh rather than drop one",
+         R"([["3.1","1","10:00:01","buy"],["3.2","2","10:00:02","sell"]])",
+         {R"([["3.2","2","10:00:02","sell"],["3.3","1","10:00:05","buy"]])"},
+         "3.2@10:00:02 3.3@10:00:05"},
     };
     auto* manager = NData::TradeHistoryManager::getInstance();
     manager->acquire("com.LTC");
@@ -317,7 +332,8 @@ TEST_F(MarketHandlersTest, OnceTheResentTradesAreThroughBatchesAreTakenWhole) {
     EXPECT_EQ(tape(*h), "3.1@10:00:01 3.2@10:00:02 3.2@10:00:02");
     // Soon after a resubscription, a batch of new trades only is not a new stream either.
     h->onChannelSubscribed();
-    feed(*h, R"([["3.2","2","10:00:02","sell"],["3.3","1","10:00:05","buy"]])");
+    feed(*h, R"([["3.1","1","10:00:01","buy"],["3.2","2","10:00:02","sell"],["3.2","2","10:00:02","sell"]])");
+    feed(*h, R"([["3.3","1","10:00:05","buy"]])");
     feed(*h, R"([["3.4","1","10:00:06","buy"]])");
     EXPECT_EQ(tape(*h), "3.1@10:00:01 3.2@10:00:02 3.2@10:00:02 3.3@10:00:05 3.4@10:00:06");
     Platform::TestLoop::advance(kTradeResendWindowMs);

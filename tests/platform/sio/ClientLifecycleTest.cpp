@@ -4,12 +4,17 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include <boost/asio/post.hpp>
 
 #include "platform/sio/sio_client.h"
 #include "platform/sio/sio_network_loop.h"
@@ -21,7 +26,7 @@ namespace {
 
 class SioClientLifecycle : public SimTest {};
 
-// A TCP listener that never accepts: the kernel completes the connection, and the TLS
+// A TCP listener that never answers: the kernel completes the connection, and the TLS
 // handshake then waits for an answer that never comes.
 class SilentListener {
 public:
@@ -36,11 +41,55 @@ public:
         ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
         port_ = ntohs(a.sin_port);
     }
-    ~SilentListener() { ::close(fd_); }
+    ~SilentListener() {
+        if (peer_ >= 0) ::close(peer_);
+        ::close(fd_);
+    }
     std::string url() const { return "https://127.0.0.1:" + std::to_string(port_); }
+    // Whether a client's first bytes (its TLS hello) have come: it then waits for an answer.
+    bool heard() {
+        if (peer_ < 0) {
+            pollfd queued{fd_, POLLIN, 0};
+            if (::poll(&queued, 1, 0) <= 0) return false;
+            peer_ = ::accept(fd_, nullptr, nullptr);
+        }
+        pollfd hello{peer_, POLLIN, 0};
+        return ::poll(&hello, 1, 0) > 0;
+    }
 
 private:
     int fd_ = -1;
+    int peer_ = -1;
+    int port_ = 0;
+};
+
+// A listener whose queue of connections is full: the kernel drops every further SYN, so a
+// connect waits as it does on a network that has gone away (seconds per retry).
+class FullListener {
+public:
+    FullListener() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        EXPECT_EQ(::listen(listener_, 0), 0);
+        socklen_t len = sizeof a;
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+        // A queue of no length still takes one connection: this one fills it.
+        filler_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        EXPECT_EQ(::connect(filler_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    }
+    ~FullListener() {
+        ::close(filler_);
+        ::close(listener_);
+    }
+    std::string url() const { return "https://127.0.0.1:" + std::to_string(port_); }
+
+private:
+    int listener_ = -1;
+    int filler_ = -1;
     int port_ = 0;
 };
 
@@ -71,21 +120,22 @@ TEST_F(SioClientLifecycle, DestroyWhileConnectingReturnsPromptly) {
     p.reset();
 }
 
-TEST_F(SioClientLifecycle, TheLastClientToGoJoinsTheNetworkThreadWithinItsBound) {
+TEST_F(SioClientLifecycle, TheLastClientToGoJoinsTheNetworkThreadAtOnceWhenItsPeerIsSilent) {
     using sio::detail::network_loop;
     ASSERT_TRUE(eventually([] { return !network_loop::shared()->running(); }));
-    // A connection given up while its TLS handshake waits on a silent peer keeps the thread
-    // busy for the library's handshake timeout (5 s): a thread left to end by itself would
-    // still run its handlers while the process exits.
+    // A connection given up while its TLS handshake waits on a silent peer would keep the
+    // thread busy for the library's handshake timeout (5 s): a thread left to end by itself
+    // would still run its handlers while the process exits, and a wait for it would hold the
+    // exit up for its whole bound. The stop cuts the handshake instead.
     SilentListener silent;
     auto p = std::make_unique<Probe>();
     auto c = makeClient(*p);
     c->connect(silent.url());
-    ASSERT_TRUE(network_loop::shared()->running());
+    ASSERT_TRUE(eventually([&] { return silent.heard(); })) << "the handshake waits on the peer";
     const auto start = std::chrono::steady_clock::now();
     c.reset();
     EXPECT_FALSE(network_loop::shared()->running()) << "the thread outlived its last client";
-    EXPECT_LT(elapsedMs(start), 2500) << "the wait is bounded";
+    EXPECT_LT(elapsedMs(start), 300) << "the wait took its bound: the handshake was left to time out";
     p.reset();
     // The loop is whole again: a new client connects on a new thread.
     Probe q;
@@ -94,6 +144,69 @@ TEST_F(SioClientLifecycle, TheLastClientToGoJoinsTheNetworkThreadWithinItsBound)
     ASSERT_TRUE(q.waitFor("open")) << d->last_error();
     d->sync_close();
     EXPECT_FALSE(network_loop::shared()->running());
+}
+
+TEST_F(SioClientLifecycle, ClientsClosedTogetherTakeOneBoundBetweenThem) {
+    // A connect whose name lookup is still under way when its client stops cannot be cut:
+    // once the name is looked up the library connects, and waits on its own timer (5 s) for a
+    // network that does not answer, so each thread is stopped at the bound with that still
+    // queued. Closed together, such clients take one bound between them (half a second), not
+    // one each.
+    FullListener full;
+    std::vector<std::unique_ptr<Probe>> probes;
+    std::vector<std::unique_ptr<sio::client>> clients;
+    for (int i = 0; i < 3; ++i) {
+        probes.push_back(std::make_unique<Probe>());
+        clients.push_back(std::make_unique<sio::client>(sio::client::own_thread));
+        clients.back()->set_ca_file(sim().caFile());
+        probes.back()->attach(*clients.back());
+        clients.back()->connect(full.url());
+    }
+    const auto start = std::chrono::steady_clock::now();
+    sio::client::sync_close_all({clients[0].get(), clients[1].get(), clients[2].get()});
+    const int64_t took = elapsedMs(start);
+    EXPECT_LT(took, 1000) << "each thread waited out a bound of its own";
+    for (const auto& p : probes) EXPECT_EQ(p->events(), std::vector<std::string>{"close:normal"});
+    clients.clear();
+    probes.clear();
+}
+
+TEST(SioNetworkLoop, TheWaitForAThreadIsBoundedBothTimesAndWhatItLeftRunsWhenTheLoopIsHeldAgain) {
+    using sio::detail::network_loop;
+    const std::shared_ptr<network_loop> loop = network_loop::create();
+    std::promise<void> unblock;
+    const std::shared_future<void> unblocked = unblock.get_future().share();
+    std::atomic<bool> entered{false};
+    std::atomic<bool> nextRan{false};
+    loop->acquire();
+    // A handler that does not return (a listener waiting for another thread), and work
+    // queued behind it.
+    boost::asio::post(loop->io(), [&] {
+        entered = true;
+        unblocked.wait();
+    });
+    boost::asio::post(loop->io(), [&] { nextRan = true; });
+    ASSERT_TRUE(eventually([&] { return entered.load(); }));
+    loop->release();
+
+    const auto start = std::chrono::steady_clock::now();
+    auto finishing = std::async(std::launch::async, [&] {
+        return loop->finish_released(std::chrono::steady_clock::now() + std::chrono::milliseconds(100));
+    });
+    const bool returned = finishing.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    unblock.set_value();
+    ASSERT_TRUE(returned) << "the wait for the thread to leave its handler has no bound";
+    EXPECT_FALSE(finishing.get()) << "pending work was cut short";
+    EXPECT_LT(elapsedMs(start), 1000);
+    // Once its handler returns the thread leaves, without running what was queued behind it.
+    ASSERT_TRUE(eventually([&] { return !loop->running(); }));
+    EXPECT_FALSE(nextRan.load());
+    // The next client to hold the loop runs it first.
+    loop->acquire();
+    EXPECT_TRUE(eventually([&] { return nextRan.load(); }));
+    loop->release();
+    EXPECT_TRUE(loop->finish_released(std::chrono::steady_clock::now() + std::chrono::seconds(2)));
+    EXPECT_FALSE(loop->running());
 }
 
 TEST_F(SioClientLifecycle, ADroppedLinksLastHandlersEndBeforeTheLastClientsDestructionReturns) {
