@@ -192,7 +192,8 @@ void CUIKlinePeriodWnd::openPeriodPopup() {
     const int left = periodControl ? static_cast<int>(periodControl->GetPos().left) : 0;
     ::MoveWindow(popup->GetHWND(), static_cast<int>(bar.left) + left, static_cast<int>(bar.top), kPopupWidth, kPopupHeight,
                  TRUE);
-    popup->ShowWindow(true, false);
+    // With the focus, so that Esc and a click elsewhere close it.
+    popup->ShowWindow(true, true);
 }
 
 void CUIKlinePeriodWnd::openIndicatorPicker() {
@@ -216,7 +217,8 @@ void CUIKlinePeriodWnd::openIndicatorPicker() {
         shield->SetVisible(x0 - x > 0);
     }
     ::MoveWindow(picker->GetHWND(), x, y, kPickerWidth, kPickerHeight, TRUE);
-    picker->ShowWindow(true, false);
+    // With the focus, so that Esc and a click elsewhere close it.
+    picker->ShowWindow(true, true);
 }
 
 void CUIKlinePeriodWnd::Notify(TNotifyUI& msg) {
@@ -295,8 +297,19 @@ void CUIKlinePeriodExWnd::Notify(TNotifyUI& msg) {
 }
 
 LRESULT CUIKlinePeriodExWnd::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) {
+    if (uMsg == WM_KEYDOWN && wParam == VK_ESCAPE) {
+        Close(1);
+        bHandled = true;
+        return 1;
+    }
     if (uMsg == WM_MOUSELEAVE) Close(1);
     return WindowImplBase::MessageHandler(uMsg, wParam, lParam, bHandled);
+}
+
+LRESULT CUIKlinePeriodExWnd::OnKillFocus(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+    Close(1);
+    bHandled = TRUE;
+    return 0;
 }
 
 LRESULT CUIKlinePeriodExWnd::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {

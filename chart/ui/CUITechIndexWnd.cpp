@@ -211,6 +211,11 @@ void CUITechIndexWnd::Notify(TNotifyUI& msg) {
 }
 
 LRESULT CUITechIndexWnd::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) {
+    if (uMsg == WM_KEYDOWN && wParam == VK_ESCAPE) {
+        Close(1);
+        bHandled = true;
+        return 1;
+    }
     if (uMsg == WM_MOUSEMOVE) {
         mouseInside = true;
     } else if (uMsg == WM_MOUSELEAVE) {
@@ -218,6 +223,12 @@ LRESULT CUITechIndexWnd::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam,
         Close(1);
     }
     return WindowImplBase::MessageHandler(uMsg, wParam, lParam, bHandled);
+}
+
+LRESULT CUITechIndexWnd::OnKillFocus(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+    Close(1);
+    bHandled = TRUE;
+    return 0;
 }
 
 LRESULT CUITechIndexWnd::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {

@@ -78,6 +78,12 @@ void UICoinSelector::Notify(TNotifyUI& msg) {
 }
 
 LRESULT UICoinSelector::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) {
+    // Esc closes the list, before the chart under it sees the key.
+    if (uMsg == WM_KEYDOWN && wParam == VK_ESCAPE) {
+        Close(1);
+        bHandled = true;
+        return 1;
+    }
     if (uMsg == WM_MOUSELEAVE) Close(1);
     return ChartWindowBase::MessageHandler(uMsg, wParam, lParam, bHandled);
 }

@@ -45,5 +45,5 @@ void UIFuturesAccountFixedBar::showInfoWindow() {
     int y = ownerRect.bottom - 159;
     if (y <= 30) y = 30;
     openAccountBarPopup<FixedFuturesAccountInfoWnd>(ownerWindow, POINT{ownerRect.left + button.left, y},
-                                                    L"ContractAccountAssetsInfoWnd", true);
+                                                    L"ContractAccountAssetsInfoWnd");
 }

@@ -452,6 +452,14 @@ TEST_F(FuturesAccountBarTest, DisplaySettingPopupWritesOnlyRealChanges) {
     Platform::Headless::focusLost();
     Platform::TestLoop::runUntilIdle();
     EXPECT_FALSE(::IsWindow(h));
+    // Esc closes it too (it has the focus while open).
+    auto* again = new FuturesDisplaySettingWnd("frame0");
+    h = again->popupAt(nullptr, 300, 200);
+    Platform::TestLoop::runUntilIdle();
+    EXPECT_EQ(::GetFocus(), h);
+    Platform::Headless::pressKey(VK_ESCAPE);
+    Platform::TestLoop::runUntilIdle();
+    EXPECT_FALSE(::IsWindow(h));
 }
 
 }  // namespace
