@@ -1,8 +1,10 @@
 #include "app/controls/HoverPopupWnd.h"
 
+#include "chart/ui/PointerArrival.h"
+
 LRESULT HoverPopupWnd::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) {
     if (uMsg == WM_KEYDOWN && wParam == VK_ESCAPE) {
-        Close();
+        closeUnderStillPointer();
         bHandled = true;
         return 1;
     }
@@ -11,7 +13,13 @@ LRESULT HoverPopupWnd::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, b
 }
 
 LRESULT HoverPopupWnd::OnKillFocus(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-    Close();
+    closeUnderStillPointer();
     bHandled = TRUE;
     return 0;
+}
+
+void HoverPopupWnd::closeUnderStillPointer() {
+    // The button it opened from may lie under the pointer: no reopening by itself.
+    PointerArrival::popupGoing(m_hWnd);
+    Close();
 }

@@ -15,4 +15,8 @@ public:
 
 protected:
     LRESULT OnKillFocus(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+
+private:
+    // Closes without the pointer moving: the control under it is told of no arrival.
+    void closeUnderStillPointer();
 };

@@ -7,6 +7,7 @@
 #include "chart/CTemplateConfig.h"
 #include "chart/TemplateConfigRegistry.h"
 #include "chart/ui/CUITechIndexWnd.h"
+#include "chart/ui/PointerArrival.h"
 #include "chart/ui/PointerControls.h"
 #include "core/NamePath.h"
 #include "core/StringUtil.h"
@@ -298,6 +299,8 @@ void CUIKlinePeriodExWnd::Notify(TNotifyUI& msg) {
 
 LRESULT CUIKlinePeriodExWnd::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) {
     if (uMsg == WM_KEYDOWN && wParam == VK_ESCAPE) {
+        // The bar's "period" control may lie under the still pointer: no reopening by itself.
+        PointerArrival::popupGoing(m_hWnd);
         Close(1);
         bHandled = true;
         return 1;
@@ -307,6 +310,7 @@ LRESULT CUIKlinePeriodExWnd::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lPa
 }
 
 LRESULT CUIKlinePeriodExWnd::OnKillFocus(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+    PointerArrival::popupGoing(m_hWnd);
     Close(1);
     bHandled = TRUE;
     return 0;
