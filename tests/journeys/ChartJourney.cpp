@@ -1,5 +1,6 @@
 // The chart journey: a trader shapes the main frame's chart (layout, period, a sub-chart
-// indicator with a parameter of their own, a drawn trend line), quits with the close button
+// indicator with a parameter of their own, a drawn trend line; the indicator picker closed
+// with Esc, which leaves the chart as it is), quits with the close button
 // and starts again in the same application folder. What the chart's template keeps (layout,
 // period, indicators with their parameters) comes back; drawn lines live only in memory and
 // do not.

@@ -1,4 +1,5 @@
-// Journey 6: margin lending. The trader borrows 1000 CNY from the account bar, finds the
+// Journey 6: margin lending. The trader opens the balance popup and closes it with Esc (nothing
+// under it goes) and with a click elsewhere, borrows 1000 CNY from the account bar, finds the
 // borrow in the loan management window, the exchange lends it by itself within seconds, the
 // trader repays it in full from the borrows awaiting repayment, and the borrow history shows
 // it repaid with its repayment record. The exchange's own record of the loan is checked at
@@ -163,10 +164,7 @@ std::vector<Step> lendingJourney() {
              if (!opened()) return std::string("no balance popup under the pointer");
              j.screenshot("open");
              // The pointer stays on the button: the popup goes and does not come back by itself.
-             const unsigned long before = j.screen().findWindow("SpotBalanceInfoWnd").xid;
              Screen::key("Escape");
-             j.waitFor([&] { return false; }, 1000);
-             std::fprintf(stderr, "DBG before %lu after %lu\n", before, j.screen().findWindow("SpotBalanceInfoWnd").xid);
              if (!gone()) return std::string("Esc left the balance popup open");
              const auto since = std::chrono::steady_clock::now();
              j.waitFor([&] { return j.screen().findWindow("SpotBalanceInfoWnd").xid != 0; }, 600);
