@@ -13,8 +13,9 @@
 // It lays its panes out on every size change, when the trade panel asks and when the
 // current account changes; it shows the order window that fits the frame's coin when asked
 // (its login button, a new current account, a popup that went), the first time where it
-// covers none of its controls (OrderWindowPlacement), later where the trader left it; it plays and stops the
-// price-alert sound and flashes the window as the alarm says; closing it quits.
+// covers none of its controls (OrderWindowPlacement), later where the trader left it; it
+// plays and stops the price-alert sound and flashes the window as the alarm says; closing it
+// quits.
 //
 // Ownership: one instance, made by getInstance(); it deletes itself after its final
 // message, which clears the instance (and the application's main frame pointer if quitting

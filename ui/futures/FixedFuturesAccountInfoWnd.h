@@ -13,9 +13,9 @@
 #include <memory>
 #include <string>
 
+#include "app/controls/HoverPopupWnd.h"
 #include "model/FuturesAccountList.h"
 #include "model/FrameNamedObject.h"
-#include "app/controls/HoverPopupWnd.h"
 
 namespace Velmor {
 namespace NData {

@@ -6,8 +6,9 @@
 // one change: the confirm button is off while it runs, and after a success until the window
 // closes itself two seconds later; a success also clears the amount. The maximum and the
 // liquidation price follow the position's and the account's figures as the exchange reports
-// them (a change that went through shows its new maximum). A position that is gone when the window shows or when the
-// change would be sent closes the window: nothing is computed with or sent for it.
+// them (a change that went through shows its new maximum). A position that is gone when the
+// window shows or when the change would be sent closes the window: nothing is computed with
+// or sent for it.
 //
 // Ownership: made with `new` by openChangeBondWindow; deletes itself after its final message.
 // Threading: UI thread only.
@@ -20,8 +21,8 @@
 #include "futures/FuturesChangeBondEditor.h"
 #include "model/Account2Maps.h"
 #include "model/Frame.h"
-#include "model/FuturesAccountList.h"
 #include "model/FrameNamedObject.h"
+#include "model/FuturesAccountList.h"
 
 namespace Velmor {
 namespace TASK {

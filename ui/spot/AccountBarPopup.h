@@ -23,7 +23,7 @@ inline POINT accountBarPopupOrigin(POINT at, SIZE size) {
                  std::max<LONG>(work.top, std::min<LONG>(at.y, work.bottom - size.cy))};
 }
 
-// Opens the popup at `at` (or as near as keeps it whole), shown and with the focus (an
+// Opens the popup at `at` (or as near as keeps it whole), shown and with the focus (a
 // HoverPopupWnd closes when it loses it). Null when the window could not be made.
 template <class Popup>
 Popup* openAccountBarPopup(HWND owner, POINT at, const wchar_t* name) {

@@ -11,11 +11,11 @@
 #include <memory>
 #include <string>
 
+#include "app/controls/HoverPopupWnd.h"
 #include "model/AccountList.h"
 #include "model/Frame.h"
 #include "model/FrameNamedObject.h"
 #include "spot/BorrowAccount.h"
-#include "app/controls/HoverPopupWnd.h"
 
 class BorrowInfoWnd : public HoverPopupWnd, public Velmor::NData::FrameNamedObject {
 public:

@@ -12,11 +12,11 @@
 #include <memory>
 #include <string>
 
+#include "app/controls/HoverPopupWnd.h"
 #include "model/Account2Maps.h"
 #include "model/AccountList.h"
 #include "model/Frame.h"
 #include "model/FrameNamedObject.h"
-#include "app/controls/HoverPopupWnd.h"
 
 class SpotBalanceInfoWnd : public HoverPopupWnd, public Velmor::NData::FrameNamedObject {
 public:

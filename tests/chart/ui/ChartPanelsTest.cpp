@@ -148,6 +148,15 @@ protected:
         TestLoop::runUntilIdle();
         return panel;
     }
+    // A market panel for frame0 as a child of a host window, as the main frame holds it.
+    UIMarketPanel* openMarketPanel() {
+        host = new PanelHostWnd;
+        host->open(1100, 600);
+        auto* market = new UIMarketPanel("frame0");
+        market->Create(host->GetHWND(), L"UIMarketPanel", 0x56000000, 0, 0, 0, 1100, 600);
+        TestLoop::runUntilIdle();
+        return market;
+    }
     static RECT clientOf(HWND h) {
         RECT r{0, 0, 0, 0};
         ::GetWindowRect(h, &r);
@@ -240,11 +249,7 @@ TEST_F(ChartPanelsTest, ThePalettesSlotMovesTheViewWithoutRebuilding) {
 
 TEST_F(ChartPanelsTest, TheMarketPanelShowsTheBoardUntilACoinIsChosenAndEscGoesBack) {
     std::shared_ptr<NData::Frame> frame = frame0("");
-    host = new PanelHostWnd;
-    host->open(1100, 600);
-    auto* market = new UIMarketPanel("frame0");
-    market->Create(host->GetHWND(), L"UIMarketPanel", 0x56000000, 0, 0, 0, 1100, 600);
-    TestLoop::runUntilIdle();
+    UIMarketPanel* market = openMarketPanel();
     HWND board = market->getMarketBoard()->GetHWND();
     HWND panel = market->getChartPanel()->GetHWND();
     EXPECT_TRUE(shown(board));
@@ -300,11 +305,7 @@ TEST_F(ChartPanelsTest, TheMarketPanelShowsTheBoardUntilACoinIsChosenAndEscGoesB
 TEST_F(ChartPanelsTest, EscClosesTheChartsPopupBeforeItLeavesTheChart) {
     putChartToolWindows(windows);
     std::shared_ptr<NData::Frame> frame = frame0("cn.BTC");
-    host = new PanelHostWnd;
-    host->open(1100, 600);
-    auto* market = new UIMarketPanel("frame0");
-    market->Create(host->GetHWND(), L"UIMarketPanel", 0x56000000, 0, 0, 0, 1100, 600);
-    TestLoop::runUntilIdle();
+    UIMarketPanel* market = openMarketPanel();
     NData::AccountList* accounts = NData::AccountList::getInstance();
     accounts->add(std::make_shared<NData::Account>("trader", "cn"));
     accounts->setCurrentIndex(0);

@@ -39,6 +39,14 @@ protected:
         waitForTasks();
         idle();
     }
+    // The account bar along the host's top, as the trade panel hosts it.
+    UIAccountBar* openAccountBar() {
+        auto* bar = new UIAccountBar("frame0");
+        bar->Create(host->GetHWND(), L"UIAccountBar", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
+                    0, 1100, 26);
+        idle();
+        return bar;
+    }
     template <typename W>
     static W* windowOf(const wchar_t* cls) {
         HWND h = findWindow(cls);
@@ -134,10 +142,7 @@ TEST_F(PopupsTest, TheBorrowingWindowShowsTheRiskOfTheCurrentAccountOnly) {
 }
 
 TEST_F(PopupsTest, TheSpotAccountBarOpensEveryLendingWindow) {
-    auto* bar = new UIAccountBar("frame0");
-    bar->Create(host->GetHWND(), L"UIAccountBar", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0,
-                1100, 26);
-    idle();
+    UIAccountBar* bar = openAccountBar();
     loginCurrent("cn", "barowner", "100001");
     ASSERT_NE(dynamic_cast<UISpotAccountBar*>(bar->getHostedBar()), nullptr);
 
@@ -178,10 +183,7 @@ TEST_F(PopupsTest, TheSpotAccountBarOpensEveryLendingWindow) {
 // stays current, and with it the trade panel), and a click elsewhere or the pointer leaving
 // closes it too.
 TEST_F(PopupsTest, TheBarsPopupsGoOnEscOnAClickElsewhereAndWhenThePointerLeaves) {
-    auto* bar = new UIAccountBar("frame0");
-    bar->Create(host->GetHWND(), L"UIAccountBar", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0,
-                1100, 26);
-    idle();
+    UIAccountBar* bar = openAccountBar();
     loginCurrent("cn", "dismisser", "100001");
     ASSERT_NE(dynamic_cast<UISpotAccountBar*>(bar->getHostedBar()), nullptr);
     struct Popup {
