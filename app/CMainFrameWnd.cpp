@@ -7,6 +7,7 @@
 
 #include "app/ActivityWnd.h"
 #include "app/Application.h"
+#include "app/OrderWindowPlacement.h"
 #include "app/PriceAlertWnd.h"
 #include "app/VersionInfoWnd.h"
 #include "app/login/CLoginWnd.h"
@@ -355,15 +356,22 @@ void CMainFrameWnd::placeOrderWindow(HWND window) {
     const RECT work = workAreaOf(anchor);
     const RECT rc = windowRect(window);
     if (::IsWindowVisible(window) && liesWithin(rc, work, 0)) return;
-    if (liesWithin(rc, work, 1)) {
+    bool& placed = window == spotOrderWindow ? spotOrderPlaced : futuresTradePlaced;
+    // Back where the trader had it, while that is still on the screen.
+    if (placed && liesWithin(rc, work, 1)) {
         moveAndShowAt(window, rc.left, rc.top);
         return;
     }
+    placed = true;
+    // Its first showing, or one off the screen now: where it hides none of this window's
+    // controls. The title band moves the window; the trade panel is lists and buttons
+    // throughout.
+    std::vector<RECT> taken = OrderWindowPlacement::controlsOf(m_hWnd);
     const RECT self = windowRect(m_hWnd);
-    const RECT panel = windowRect(anchor);
-    const int x = isLive(tradePanelWindow) ? panel.left : self.left + 4;
-    const int underCaption = self.top + kCaptionHeight;
-    moveAndShowAt(window, x, underCaption > work.top ? underCaption : panel.top);
+    taken.push_back(RECT{self.left, self.top, self.right, self.top + kCaptionHeight});
+    if (isLive(tradePanelWindow) && ::IsWindowVisible(tradePanelWindow)) taken.push_back(windowRect(tradePanelWindow));
+    const POINT at = OrderWindowPlacement::placeFor(SIZE{rc.right - rc.left, rc.bottom - rc.top}, work, taken);
+    moveAndShowAt(window, at.x, at.y);
 }
 
 void CMainFrameWnd::onTradeWindowRequested() {

@@ -12,8 +12,10 @@
 // splash keeps drawing meanwhile; the last stage sets the ready flag the splash waits for.
 // It lays its panes out on every size change, when the trade panel asks and when the
 // current account changes; it shows the order window that fits the frame's coin when asked
-// (its login button, a new current account, a popup that went); it plays and stops the
-// price-alert sound and flashes the window as the alarm says; closing it quits.
+// (its login button, a new current account, a popup that went), the first time where it
+// covers none of its controls (OrderWindowPlacement), later where the trader left it; it
+// plays and stops the price-alert sound and flashes the window as the alarm says; closing it
+// quits.
 //
 // Ownership: one instance, made by getInstance(); it deletes itself after its final
 // message, which clears the instance (and the application's main frame pointer if quitting
@@ -157,6 +159,10 @@ private:
     HWND priceAlertWindow = nullptr;
     bool spotOrderWasVisible = false;
     bool futuresTradeWasVisible = false;
+    // Whether the frame has placed each order window once: until then "where it is" is only
+    // where it was made.
+    bool spotOrderPlaced = false;
+    bool futuresTradePlaced = false;
 
     std::vector<Velmor::OS::Subscription> modelSubscriptions;
     Velmor::OS::Subscription currentAccountSubscription;

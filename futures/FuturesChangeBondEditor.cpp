@@ -49,6 +49,16 @@ void FuturesChangeBondEditor::setPosition(const std::shared_ptr<FuturesPosition>
     listeners.notify(POSITION);
 }
 
+void FuturesChangeBondEditor::refreshPosition(const std::shared_ptr<FuturesPosition>& p) {
+    VELMOR_DCHECK_UI_THREAD();
+    if (!position || !p) return;
+    position = p;
+    computeMaxima();
+    recomputeLiquidation();
+    listeners.notify(AMOUNT);
+    if (amount > 1e-8) checkAmount();
+}
+
 void FuturesChangeBondEditor::setMode(int newMode) {
     VELMOR_DCHECK_UI_THREAD();
     if (newMode == mode) return;

@@ -36,6 +36,11 @@ public:
     // Binds a position of `account` (the account whose free margin limits the adding):
     // add mode, amount 0, no message, maxima and liquidation price computed; tells POSITION.
     void setPosition(const std::shared_ptr<FuturesPosition>& position, const std::shared_ptr<Account>& account);
+    // The bound position's latest record (a load or a push changed its margin, or the
+    // account's figures moved): maxima and liquidation price recomputed for the mode and
+    // amount as they stand; tells AMOUNT, and checks a typed amount against the new maximum.
+    // Nothing while no position is bound.
+    void refreshPosition(const std::shared_ptr<FuturesPosition>& position);
     // A new mode: tells MODE, then the liquidation price for the amount in that mode
     // (AMOUNT) and the amount checked against that mode's maximum.
     void setMode(int mode);

@@ -28,6 +28,22 @@ void SpotOrderHistoryManager::onOrdersLoaded(const std::shared_ptr<Account>& acc
     if (loaded)
         for (int i = 0; i < loaded->size(); ++i) stored->add(loaded->get(i));
     if (wasStale) announce(key);
+    if (reloadWhenAnswered_.erase(key) > 0) {
+        const std::weak_ptr<Account> weak = account;
+        const std::string coin = coinOfSymbol(symbol);
+        handler_.post([this, weak, coin] {
+            if (auto a = weak.lock()) startLoad(a, coin, 2);
+        });
+    }
+}
+
+void SpotOrderHistoryManager::onOrderFinished(const std::shared_ptr<Account>& account, const std::string& coin) {
+    VELMOR_DCHECK_UI_THREAD();
+    if (!account) return;
+    const std::string key = futuresAccountKey(account, coin);
+    // A list nobody asked for is loaded when it is first shown.
+    if (!storedList(key)) return;
+    if (!startLoad(account, coin, 2)) reloadWhenAnswered_.insert(key);
 }
 
 std::shared_ptr<SpotOrderList> SpotOrderHistoryManager::storedList(const std::string& key) const {

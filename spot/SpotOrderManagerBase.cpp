@@ -18,15 +18,15 @@ void SpotOrderManagerBase::onOrdersUnavailable(const std::shared_ptr<Account>& a
     announce(key);
 }
 
-void SpotOrderManagerBase::startLoad(const std::shared_ptr<Account>& account, const std::string& coin, int status) {
+bool SpotOrderManagerBase::startLoad(const std::shared_ptr<Account>& account, const std::string& coin, int status) {
     RequestSpotOrdersParam param;
     param.account = account;
     param.symbol = coin == "BTC" ? 1 : 2;
     param.currentPage = 1;
     param.pageLength = 50;
     param.status = status;
-    if (auto* tasks = OS::TaskManager::getInstance())
-        tasks->addTask(std::make_shared<TASK::RequestSpotOrdersTask>(param, hooks_));
+    auto* tasks = OS::TaskManager::getInstance();
+    return tasks && tasks->addTask(std::make_shared<TASK::RequestSpotOrdersTask>(param, hooks_));
 }
 
 }  // namespace NData

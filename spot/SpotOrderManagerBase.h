@@ -47,8 +47,9 @@ protected:
     virtual void announce(const std::string& key) = 0;
     // Gets or makes the list of the key in the map.
     virtual std::shared_ptr<SpotOrderList> listOf(const std::string& key) = 0;
-    // Starts the plain list task with status 0 or 2.
-    void startLoad(const std::shared_ptr<Account>& account, const std::string& coin, int status);
+    // Starts the plain list task with status 0 or 2. False when it was not started (a load
+    // of the same page is on its way, or there is no task manager).
+    bool startLoad(const std::shared_ptr<Account>& account, const std::string& coin, int status);
 
     // requestOrders on a manager's map: the list, then a load with that status unless the
     // account must be logged in and is not.

@@ -7,6 +7,7 @@
 #include "push/PushTargets.h"
 #include "rest/tasks/SpotOrderTasks.h"
 #include "spot/SpotCancelState.h"
+#include "spot/SpotOrderHistoryManager.h"
 
 namespace Velmor {
 namespace NData {
@@ -62,6 +63,8 @@ void SpotOrderPendingManager::putPushDeliveries(SIO::PushTargets& targets) {
     targets.removeSpotOrder = [](const std::shared_ptr<Account>& account, const std::string& coin,
                                  const std::shared_ptr<SpotOrder>& order) {
         if (auto* m = peekInstance()) m->removeOrder(account, coin, order);
+        // A filled or cancelled order belongs to the finished ones now.
+        if (auto* history = SpotOrderHistoryManager::peekInstance()) history->onOrderFinished(account, coin);
     };
 }
 

@@ -41,7 +41,8 @@ public:
     void putOrder(const std::shared_ptr<Account>& account, const std::string& coin,
                   const std::shared_ptr<SpotOrder>& order);
     // Points the account push's open-order deliveries of targets at the manager while it
-    // lives (putOrder, removeOrder); a delivery after it is gone is dropped.
+    // lives (putOrder, removeOrder); a delivery after it is gone is dropped. An order pushed
+    // as no longer open also reaches the finished orders (SpotOrderHistoryManager).
     static void putPushDeliveries(SIO::PushTargets& targets);
     // Removes the stored order of that id (removed). Nothing when it is not there.
     void removeOrder(const std::shared_ptr<Account>& account, const std::string& coin,

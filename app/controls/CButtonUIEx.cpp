@@ -1,5 +1,6 @@
 #include "app/controls/CButtonUIEx.h"
 
+#include "chart/ui/PointerArrival.h"
 #include "platform/dui/PaintManagerUI.h"
 
 bool notifyPointerEvent(CControlUI& control, TEventUI& event) {
@@ -11,6 +12,7 @@ bool notifyPointerEvent(CControlUI& control, TEventUI& event) {
         case UIEVENT_MOUSELEAVE: type = DUI_MSGTYPE_MOUSELEAVE; break;
         default: return false;
     }
+    if (!PointerArrival::isArrival(event)) return false;
     if (manager) manager->SendNotify(&control, type, event.wParam, event.lParam);
     return event.Type == UIEVENT_SETCURSOR;
 }

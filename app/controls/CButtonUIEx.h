@@ -10,7 +10,8 @@
 #include "platform/dui/OptionUI.h"
 
 // Sends the pointer notifications for `control`; true when the event was set-cursor, which
-// the library must not see.
+// the library must not see. An entering that is no arrival of the pointer (PointerArrival)
+// is not told.
 bool notifyPointerEvent(CControlUI& control, TEventUI& event);
 
 class CButtonUIEx : public CButtonUI {

@@ -7,6 +7,7 @@
 #include "chart/CTemplateConfig.h"
 #include "chart/TemplateConfigRegistry.h"
 #include "chart/ui/CUITechIndexWnd.h"
+#include "chart/ui/PointerArrival.h"
 #include "chart/ui/PointerControls.h"
 #include "core/NamePath.h"
 #include "core/StringUtil.h"
@@ -192,7 +193,8 @@ void CUIKlinePeriodWnd::openPeriodPopup() {
     const int left = periodControl ? static_cast<int>(periodControl->GetPos().left) : 0;
     ::MoveWindow(popup->GetHWND(), static_cast<int>(bar.left) + left, static_cast<int>(bar.top), kPopupWidth, kPopupHeight,
                  TRUE);
-    popup->ShowWindow(true, false);
+    // With the focus, so that Esc and a click elsewhere close it.
+    popup->ShowWindow(true, true);
 }
 
 void CUIKlinePeriodWnd::openIndicatorPicker() {
@@ -216,7 +218,8 @@ void CUIKlinePeriodWnd::openIndicatorPicker() {
         shield->SetVisible(x0 - x > 0);
     }
     ::MoveWindow(picker->GetHWND(), x, y, kPickerWidth, kPickerHeight, TRUE);
-    picker->ShowWindow(true, false);
+    // With the focus, so that Esc and a click elsewhere close it.
+    picker->ShowWindow(true, true);
 }
 
 void CUIKlinePeriodWnd::Notify(TNotifyUI& msg) {
@@ -295,8 +298,22 @@ void CUIKlinePeriodExWnd::Notify(TNotifyUI& msg) {
 }
 
 LRESULT CUIKlinePeriodExWnd::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) {
+    if (uMsg == WM_KEYDOWN && wParam == VK_ESCAPE) {
+        // The bar's "period" control may lie under the still pointer: no reopening by itself.
+        PointerArrival::popupGoing(m_hWnd);
+        Close(1);
+        bHandled = true;
+        return 1;
+    }
     if (uMsg == WM_MOUSELEAVE) Close(1);
     return WindowImplBase::MessageHandler(uMsg, wParam, lParam, bHandled);
+}
+
+LRESULT CUIKlinePeriodExWnd::OnKillFocus(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+    PointerArrival::popupGoing(m_hWnd);
+    Close(1);
+    bHandled = TRUE;
+    return 0;
 }
 
 LRESULT CUIKlinePeriodExWnd::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {

@@ -9,8 +9,9 @@
 //
 //   CUIKlinePeriodBase   what the bar and the popup share: the options' controls and widths
 //   CUIKlinePeriodWnd    the bar ("klinePeriod.xml"), a child window of the frame's chart view
-//   CUIKlinePeriodExWnd  the popup ("klinePeriodEx.xml"), owned by the bar; it closes when the
-//                        pointer leaves it or enters its "shield"
+//   CUIKlinePeriodExWnd  the popup ("klinePeriodEx.xml"), owned by the bar; it takes the focus
+//                        and closes when the pointer leaves it or enters its "shield", on Esc,
+//                        and when it loses the focus
 //
 // Option names carry a letter prefix ("a_line" ... "m_1week") so that their name order is
 // the display order. The bar ignores the first two selection changes it sees (those of its
@@ -57,7 +58,7 @@ protected:
     LPCTSTR GetWindowClassName() const override { return L"UIKlinePeriodExWnd"; }
     CDuiString GetSkinFolder() override { return L"skin"; }
     CControlUI* CreateControl(LPCTSTR pstrClass) override;
-    // Neither window closes on Esc.
+    // The library's default Esc would close the bar itself; the popup handles Esc on its own.
     LRESULT ResponseDefaultKeyEvent(WPARAM) override { return 0; }
     void OnFinalMessage(HWND hWnd) override;
     static void setHandCursor();
@@ -126,7 +127,10 @@ protected:
     CDuiString GetSkinFile() override { return L"klinePeriodEx.xml"; }
     void InitWindow() override;
     void Notify(TNotifyUI& msg) override;
+    // Esc closes the popup, before anything under it sees the key.
     LRESULT MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
+    // The popup has the focus while it is open: a click anywhere else closes it.
+    LRESULT OnKillFocus(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 
 private:

@@ -4,6 +4,7 @@
 
 #include "chart/CChartManager.h"
 #include "chart/TemplateLayoutBuilder.h"
+#include "chart/ui/PointerArrival.h"
 #include "chart/ui/PointerControls.h"
 #include "core/NamePath.h"
 #include "core/StringUtil.h"
@@ -211,6 +212,13 @@ void CUITechIndexWnd::Notify(TNotifyUI& msg) {
 }
 
 LRESULT CUITechIndexWnd::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) {
+    if (uMsg == WM_KEYDOWN && wParam == VK_ESCAPE) {
+        // The "指标" control may lie under the still pointer: it must not open the picker again.
+        PointerArrival::popupGoing(m_hWnd);
+        Close(1);
+        bHandled = true;
+        return 1;
+    }
     if (uMsg == WM_MOUSEMOVE) {
         mouseInside = true;
     } else if (uMsg == WM_MOUSELEAVE) {
@@ -218,6 +226,13 @@ LRESULT CUITechIndexWnd::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam,
         Close(1);
     }
     return WindowImplBase::MessageHandler(uMsg, wParam, lParam, bHandled);
+}
+
+LRESULT CUITechIndexWnd::OnKillFocus(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+    PointerArrival::popupGoing(m_hWnd);
+    Close(1);
+    bHandled = TRUE;
+    return 0;
 }
 
 LRESULT CUITechIndexWnd::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {

@@ -2,12 +2,14 @@
 
 #include <cwctype>
 
+#include "chart/ui/PointerArrival.h"
 #include "platform/dui/PaintManagerUI.h"
 
 namespace {
 
 // Sends the pointer notifications for the control; true for set-cursor, which the library
-// must not see (the window sets the cursor).
+// must not see (the window sets the cursor). An entering that is no arrival is not told (the
+// library's own hot tracking still sees it).
 bool pointerControlNotify(CControlUI& control, TEventUI& event) {
     LPCTSTR type = nullptr;
     switch (event.Type) {
@@ -16,6 +18,7 @@ bool pointerControlNotify(CControlUI& control, TEventUI& event) {
         case UIEVENT_MOUSELEAVE: type = DUI_MSGTYPE_MOUSELEAVE; break;
         default: return false;
     }
+    if (!PointerArrival::isArrival(event)) return false;
     if (CPaintManagerUI* manager = control.GetManager()) manager->SendNotify(&control, type, event.wParam, event.lParam);
     return event.Type == UIEVENT_SETCURSOR;
 }

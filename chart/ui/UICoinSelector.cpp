@@ -3,6 +3,7 @@
 #include <iterator>
 #include <map>
 
+#include "chart/ui/PointerArrival.h"
 #include "core/StringUtil.h"
 #include "model/Coin.h"
 #include "model/CoinList.h"
@@ -78,6 +79,14 @@ void UICoinSelector::Notify(TNotifyUI& msg) {
 }
 
 LRESULT UICoinSelector::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) {
+    // Esc closes the list, before the chart under it sees the key.
+    if (uMsg == WM_KEYDOWN && wParam == VK_ESCAPE) {
+        // The coin button may lie under the still pointer: no reopening by itself.
+        PointerArrival::popupGoing(m_hWnd);
+        Close(1);
+        bHandled = true;
+        return 1;
+    }
     if (uMsg == WM_MOUSELEAVE) Close(1);
     return ChartWindowBase::MessageHandler(uMsg, wParam, lParam, bHandled);
 }
@@ -89,6 +98,7 @@ void UICoinSelector::OnFinalMessage(HWND hWnd) {
 }
 
 LRESULT UICoinSelector::OnKillFocus(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+    PointerArrival::popupGoing(m_hWnd);
     Close(1);
     bHandled = TRUE;
     return 0;

@@ -1,7 +1,7 @@
 #pragma once
 // The coin selector: a small topmost popup listing every coin of the coin list, the frame's
-// own coin selected. Choosing one shows it in the frame; the popup closes on any click, when
-// the mouse leaves it or when it loses the focus.
+// own coin selected. Choosing one shows it in the frame; the popup closes on any click, on
+// Esc, when the mouse leaves it or when it loses the focus.
 //
 // Ownership: made with `new` and handed to popup(); deletes itself after its final message.
 // It subscribes to nothing.

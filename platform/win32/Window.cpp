@@ -877,6 +877,14 @@ HWND GetWindow(HWND h, UINT cmd) {
     if (!w) return nullptr;
     if (cmd == GW_OWNER) return w->isChild() ? nullptr : w->owner;
     if (cmd == GW_CHILD) return w->children.empty() ? nullptr : w->children.back();
+    // The next child of the same parent down the z-order (top-level windows have no list of
+    // siblings here).
+    if (cmd == GW_HWNDNEXT && w->isChild()) {
+        Window* p = win(w->parent);
+        if (!p) return nullptr;
+        const auto it = std::find(p->children.begin(), p->children.end(), h);
+        return it == p->children.end() || it == p->children.begin() ? nullptr : *(it - 1);
+    }
     return nullptr;
 }
 

@@ -24,6 +24,10 @@ RequestSpotOrdersTask::RequestSpotOrdersTask(const NData::RequestSpotOrdersParam
 
 bool RequestSpotOrdersTask::isDuplicateOf(const std::shared_ptr<OS::Task>& other) const {
     if (other.get() == this) return true;
+    // An answered load no longer runs (the task manager still holds it until the next turn):
+    // a load asked for after its answer gets a page of its own.
+    const OS::TaskState state = getState();
+    if (state == OS::TASK_SUCCEEDED || state == OS::TASK_FAILED || state == OS::TASK_CANCELLED) return false;
     auto o = std::dynamic_pointer_cast<RequestSpotOrdersTask>(other);
     if (!o) return false;
     return o->param.account == param.account && o->param.symbol == param.symbol &&

@@ -12,6 +12,7 @@
 #include "app/controls/CSliderUIEx.h"
 #include "app/controls/CButtonUIEx.h"
 #include "app/controls/UIContainerExBase.h"
+#include "chart/ui/PointerArrival.h"
 #include "platform/win32/MessageLoopClock.h"
 
 using namespace Velmor::Platform;
@@ -102,6 +103,38 @@ TEST_F(CustomControlsTest, ButtonsOptionsAndRowsTellThePointerComingAndGoing) {
     // The window decides the cursor: each of them asks it.
     EXPECT_GE(count(L"setcursor:vqbtn"), 1);
     EXPECT_GE(count(L"setcursor:hori"), 1);
+}
+
+// A popup that goes by Esc with the pointer resting on it gives the button under it the
+// pointer back without the pointer moving: that is no entering, so a popup that opens on
+// "mouseenter" does not come back by itself. Moving off and back is one again, and so is coming
+// back to the same place after a popup that went without noting it (the pointer left it).
+TEST_F(CustomControlsTest, ThePointerGivenBackByAGoingPopupIsNoEntering) {
+    const POINT at = centerOf(h, w->get<CControlUI>(L"vqbtn"));
+    moveTo(at);
+    ASSERT_EQ(count(L"mouseenter:vqbtn"), 1);
+    const auto cover = [&] {
+        auto* popup = new ProbeWindow(L"controls.xml", L"VelmorControlsCover");
+        HWND p = popup->open();
+        ::MoveWindow(p, at.x - 20, at.y - 10, 60, 40, TRUE);
+        moveTo(at);  // the same place, over the popup now
+        return p;
+    };
+    HWND popup = cover();
+    EXPECT_EQ(count(L"mouseleave:vqbtn"), 1);
+    PointerArrival::popupGoing(popup);
+    ::DestroyWindow(popup);
+    idle();
+    moveTo(at);  // the same place, over the button again
+    EXPECT_EQ(count(L"mouseenter:vqbtn"), 1) << "the pointer did not move";
+    moveTo(centerOf(h, w->get<CControlUI>(L"vqopt")));
+    moveTo(at);
+    EXPECT_EQ(count(L"mouseenter:vqbtn"), 2);
+    popup = cover();
+    ::DestroyWindow(popup);
+    idle();
+    moveTo(at);
+    EXPECT_EQ(count(L"mouseenter:vqbtn"), 3);
 }
 
 TEST_F(CustomControlsTest, DraggingTheSliderReportsEachDistinctValueOnceAndTheRelease) {

@@ -1,10 +1,12 @@
 // The chart journey: a trader shapes the main frame's chart (layout, period, a sub-chart
-// indicator with a parameter of their own, a drawn trend line), quits with the close button
+// indicator with a parameter of their own, a drawn trend line; the indicator picker closed
+// with Esc, which leaves the chart as it is), quits with the close button
 // and starts again in the same application folder. What the chart's template keeps (layout,
 // period, indicators with their parameters) comes back; drawn lines live only in memory and
 // do not.
 #include "ChartJourney.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -151,6 +153,27 @@ Step addSubChart(std::shared_ptr<ChartState> state) {
             }};
 }
 
+Step escClosesThePicker() {
+    return {"Esc closes the indicator picker and nothing else: the chart stays", [](Journey& j) {
+                rest();
+                Screen::move(kIndicatorsX, kPeriodBarY);
+                if (!j.waitFor([&] { return j.screen().findWindow("techIndexWnd").xid != 0; }, kSeenMs))
+                    return std::string("no indicator picker under the pointer");
+                j.screenshot("picker");
+                // The pointer stays where it is: the picker goes and does not come back by itself.
+                Screen::key("Escape");
+                if (!j.waitFor([&] { return j.screen().findWindow("techIndexWnd").xid == 0; }, kSeenMs))
+                    return std::string("Esc left the picker open");
+                const auto since = std::chrono::steady_clock::now();
+                j.waitFor([&] { return j.screen().findWindow("techIndexWnd").xid != 0; }, 600);
+                if (Journey::msSince(since) < 600) return std::string("the picker came back with the pointer still");
+                j.screenshot("closed-by-esc");
+                const bool chart = upperChartSeparators(j) == 4;
+                rest();
+                return expect(chart, "Esc went on to the chart: it left for the market board");
+            }};
+}
+
 Step editParameter(std::shared_ptr<ChartState> state) {
     return {"parameter editor: KDJ's first period becomes 14", [state](Journey& j) {
                 // The value axis shows its buttons while the pointer is over it.
@@ -256,6 +279,7 @@ std::vector<Step> chartJourney() {
         chooseLayout(),
         choosePeriod(),
         addSubChart(state),
+        escClosesThePicker(),
         editParameter(state),
         drawTrendLine(state),
         quitWithCloseButton(),

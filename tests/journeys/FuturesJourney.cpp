@@ -30,12 +30,14 @@ constexpr int kComTabDx = -226, kComTabDy = 88;
 // left corner, this week's BTC contract.
 constexpr int kCoinTitleX = 143, kCoinTitleY = 12;
 constexpr int kThisWeekBtcDx = 61, kThisWeekBtcDy = 142;
-// The futures order window (top left of the frame): price, amount, open long, and the line of
+// The futures order window, where the spot one opens (at the frame's left under the chart's
+// period bar), and on it, from its top left corner: price, amount, open long, and the line of
 // the available margin.
-constexpr int kPriceX = 133, kPriceY = 129;
-constexpr int kAmountX = 131, kAmountY = 161;
-constexpr int kOpenLongX = 73, kOpenLongY = 322;
-const ScreenRect kAvailableMargin{84, 207, 150, 18};
+const ScreenRect kFuturesOrderWindow{kSpotOrderWindow.x, kSpotOrderWindow.y, 272, 438};
+const int kPriceX = kFuturesOrderWindow.x + 131, kPriceY = kFuturesOrderWindow.y + 109;
+const int kAmountX = kFuturesOrderWindow.x + 129, kAmountY = kFuturesOrderWindow.y + 141;
+const int kOpenLongX = kFuturesOrderWindow.x + 71, kOpenLongY = kFuturesOrderWindow.y + 302;
+const ScreenRect kAvailableMargin{kFuturesOrderWindow.x + 82, kFuturesOrderWindow.y + 187, 150, 18};
 // The futures account bar over the positions: margin mode, lever rate and transfer buttons.
 constexpr int kMarginModeX = 338, kLeverX = 398, kTransferX = 1201, kAccountBarY = 614;
 const ScreenRect kMarginModeButton{318, 604, 42, 20};

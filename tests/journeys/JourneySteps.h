@@ -10,9 +10,9 @@
 namespace Velmor {
 namespace Journeys {
 
-// The spot order window, shown at the frame's top left for the current account, and the green
-// of its buy side.
-const ScreenRect kSpotOrderWindow{2, 20, 272, 335};
+// The spot order window, shown for the current account at the frame's left under the chart's
+// period bar (over none of the frame's controls), and the green of its buy side.
+const ScreenRect kSpotOrderWindow{0, 50, 272, 335};
 constexpr uint32_t kBuyGreen = 0x0CA01E;
 
 // "" when seen, else what was missing.

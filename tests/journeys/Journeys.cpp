@@ -412,15 +412,15 @@ std::vector<Step> priceAlert() {
 
 // --- Journey 4: spot trading ------------------------------------------------------------------
 
-// On the spot order window (top left of the main frame): the buy side's fields and button,
-// the sell tab, and the line of the balance each side shows first.
-constexpr int kBuyPriceX = 155, kBuyPriceY = 149;
-constexpr int kBuyAmountX = 155, kBuyAmountY = 179;
-constexpr int kTradePasswordX = 155, kTradePasswordY = 276;
-constexpr int kBuyButtonX = 138, kBuyButtonY = 332;
-constexpr int kSellTabX = 111, kSellTabY = 37;
-constexpr int kBuyTabX = 39, kBuyTabY = 37;
-const ScreenRect kFirstBalance{12, 58, 200, 20};
+// On the spot order window, from its top left corner: the buy side's fields and button, the
+// sell tab, and the line of the balance each side shows first.
+const int kBuyPriceX = kSpotOrderWindow.x + 153, kBuyPriceY = kSpotOrderWindow.y + 129;
+const int kBuyAmountX = kSpotOrderWindow.x + 153, kBuyAmountY = kSpotOrderWindow.y + 159;
+const int kTradePasswordX = kSpotOrderWindow.x + 153, kTradePasswordY = kSpotOrderWindow.y + 256;
+const int kBuyButtonX = kSpotOrderWindow.x + 136, kBuyButtonY = kSpotOrderWindow.y + 312;
+const int kSellTabX = kSpotOrderWindow.x + 109, kSellTabY = kSpotOrderWindow.y + 17;
+const int kBuyTabX = kSpotOrderWindow.x + 37, kBuyTabY = kSpotOrderWindow.y + 17;
+const ScreenRect kFirstBalance{kSpotOrderWindow.x + 10, kSpotOrderWindow.y + 38, 200, 20};
 const char* const kTraderId = "100100";
 // The trade panel under the board: the first row of the open orders, its cancel link and the
 // green of a buy row's type.

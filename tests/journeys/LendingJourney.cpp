@@ -1,4 +1,5 @@
-// Journey 6: margin lending. The trader borrows 1000 CNY from the account bar, finds the
+// Journey 6: margin lending. The trader opens the balance popup and closes it with Esc (nothing
+// under it goes) and with a click elsewhere, borrows 1000 CNY from the account bar, finds the
 // borrow in the loan management window, the exchange lends it by itself within seconds, the
 // trader repays it in full from the borrows awaiting repayment, and the borrow history shows
 // it repaid with its repayment record. The exchange's own record of the loan is checked at
@@ -29,6 +30,10 @@ constexpr int kLoanManageX = 897, kLoanManageY = 612;
 // Where the pointer rests between clicks: the balance popup beside "资产明细" follows the
 // pointer and would stand over what the next click aims at.
 constexpr int kRestX = 640, kRestY = 790;
+// "资产明细" on the account bar, which opens the balance popup as the pointer comes over it;
+// a place on the chart away from the popup and the order window.
+constexpr int kBalanceButtonX = 720, kBalanceButtonY = 612;
+constexpr int kOnTheChartX = 560, kOnTheChartY = 200;
 
 // Places inside a window, from its top left corner.
 struct Offset {
@@ -146,6 +151,34 @@ std::vector<Step> lendingJourney() {
         mainFrameLive(false),
         loginWindowOpens(),
         passwordLogin("trader@velmor.test", "velmor-demo", false),
+        {"the balance popup: Esc closes it and nothing else, a click on the chart closes it too",
+         [](Journey& j) {
+             const auto opened = [&j] {
+                 Screen::move(kRestX, kRestY);
+                 Screen::move(kBalanceButtonX, kBalanceButtonY);
+                 return j.waitFor([&] { return shownWindow(j, "SpotBalanceInfoWnd").xid != 0; }, kBoundMs);
+             };
+             const auto gone = [&j] {
+                 return j.waitFor([&] { return j.screen().findWindow("SpotBalanceInfoWnd").xid == 0; }, kBoundMs);
+             };
+             if (!opened()) return std::string("no balance popup under the pointer");
+             j.screenshot("open");
+             // The pointer stays on the button: the popup goes and does not come back by itself.
+             Screen::key("Escape");
+             if (!gone()) return std::string("Esc left the balance popup open");
+             const auto since = std::chrono::steady_clock::now();
+             j.waitFor([&] { return j.screen().findWindow("SpotBalanceInfoWnd").xid != 0; }, 600);
+             if (Journey::msSince(since) < 600) return std::string("the balance popup came back with the pointer still");
+             // The chart, the order window and the trade panel are where they were.
+             if (j.screen().countColour(kSpotOrderWindow, kBuyGreen, 40) < 1000)
+                 return std::string("Esc went on to the window under the popup: the order window is gone");
+             j.screenshot("closed-by-esc");
+             if (!opened()) return std::string("the balance popup did not open again");
+             Screen::click(kOnTheChartX, kOnTheChartY);
+             if (!gone()) return std::string("a click on the chart left the balance popup open");
+             Screen::move(kRestX, kRestY);
+             return expect(j.screen().countColour(kSpotOrderWindow, kBuyGreen, 40) > 1000, "the order window is gone");
+         }},
         {"borrow 1000 CNY: the borrow window says it succeeded",
          [](Journey& j) {
              const int asked = requestsTo(j, "api/borrows.do");

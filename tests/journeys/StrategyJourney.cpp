@@ -23,16 +23,18 @@ constexpr int kListMs = 8000;
 
 const char* const kTraderId = "100100";
 
-// On the spot order window at the frame's top left (its page's layout: a 12 px inset, rows 26
-// px high): the kinds box, the first row of the kind's panel and the rows' pitch, the edits'
-// middle.
-constexpr int kKindBoxX = 155, kKindBoxY = 119;
+// On the spot order window, from its top left corner (its page's layout: a 12 px inset, rows
+// 26 px high): the kinds box, the first row of the kind's panel and the rows' pitch, the
+// edits' middle.
+const int kKindBoxX = kSpotOrderWindow.x + 153, kKindBoxY = kSpotOrderWindow.y + 99;
 // The kinds box's list drops below it in a window of its own, one 24 px item per kind under a
 // 1 px border.
-constexpr int kKindBoxBottom = 131, kKindItemHeight = 24;
-constexpr int kPanelRowY0 = 150, kPanelRowPitch = 30;
-constexpr int kEditX = 155;
-constexpr int kOrderWindowTop = 20;
+const int kKindBoxBottom = kSpotOrderWindow.y + 111;
+constexpr int kKindItemHeight = 24;
+const int kPanelRowY0 = kSpotOrderWindow.y + 130;
+constexpr int kPanelRowPitch = 30;
+const int kEditX = kSpotOrderWindow.x + 153;
+const int kOrderWindowTop = kSpotOrderWindow.y;
 // From the window's bottom edge: the trade password's edit, the message line (its text) and
 // the buy button.
 constexpr int kPasswordFromBottom = 80, kMessageFromBottom = 39, kBuyButtonFromBottom = 24;

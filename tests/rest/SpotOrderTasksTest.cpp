@@ -162,6 +162,11 @@ TEST_F(SpotOrderTasksTest, DuplicateRules) {
     EXPECT_TRUE(t1->isDuplicateOf(t2));
     EXPECT_FALSE(t1->isDuplicateOf(t3));
     EXPECT_FALSE(t1->isDuplicateOf(t4));
+    // A load that has ended (here cancelled before it ran) no longer holds back the next one,
+    // though the task manager holds it one more turn.
+    t2->cancel();
+    ASSERT_EQ(t2->getState(), OS::TASK_CANCELLED);
+    EXPECT_FALSE(t2->isDuplicateOf(t1));
 
     NData::RequestCancelSpotOrderParam c{};
     c.account = a;

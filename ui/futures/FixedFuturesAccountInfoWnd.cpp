@@ -83,13 +83,3 @@ void FixedFuturesAccountInfoWnd::Notify(TNotifyUI& msg) {
     if (msg.sType == L"mouseenter" && msg.pSender && msg.pSender->GetName() == L"shield") Close();
 }
 
-LRESULT FixedFuturesAccountInfoWnd::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) {
-    if (uMsg == WM_MOUSELEAVE) Close();
-    return OWindowImplBase::MessageHandler(uMsg, wParam, lParam, bHandled);
-}
-
-LRESULT FixedFuturesAccountInfoWnd::OnKillFocus(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-    Close();
-    bHandled = TRUE;
-    return 0;
-}

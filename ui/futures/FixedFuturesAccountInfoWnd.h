@@ -3,7 +3,8 @@
 // be transferred out and one row per contract period (this week, next week, quarter) with
 // the contract's available amount, balance, realised profit, fixed margin, frozen amount and
 // unrealised profit. It follows the futures account while open and closes as soon as the
-// pointer leaves it, enters its "shield" strip, or it loses the focus.
+// pointer leaves it or enters its "shield" strip, on Esc, or when it loses the focus
+// (HoverPopupWnd).
 //
 // Ownership: made with `new` by the fixed-margin summary bar; deletes itself after its final
 // message.
@@ -12,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "app/controls/OWindowImplBase.h"
+#include "app/controls/HoverPopupWnd.h"
 #include "model/FuturesAccountList.h"
 #include "model/FrameNamedObject.h"
 
@@ -23,12 +24,11 @@ class FuturesAccount;
 }  // namespace NData
 }  // namespace Velmor
 
-class FixedFuturesAccountInfoWnd : public OWindowImplBase, public Velmor::NData::FrameNamedObject {
+class FixedFuturesAccountInfoWnd : public HoverPopupWnd, public Velmor::NData::FrameNamedObject {
 public:
     explicit FixedFuturesAccountInfoWnd(const std::string& frameName);
 
     void Notify(TNotifyUI& msg) override;
-    LRESULT MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
     // Rewrites every figure from the current account's futures record.
     void refresh();
 
@@ -39,7 +39,6 @@ protected:
     CDuiString GetSkinFile() override { return L"fixed_futures_info_wnd.xml"; }
     void InitWindow() override;
     LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
-    LRESULT OnKillFocus(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 
 private:
     struct Row {

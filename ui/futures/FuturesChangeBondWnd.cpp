@@ -34,6 +34,9 @@ FuturesChangeBondWnd::FuturesChangeBondWnd(const std::string& frameName, const s
     addCallback = [this](const OS::Task& t) { onTaskStateChanged(t, true); };
     subCallback = [this](const OS::Task& t) { onTaskStateChanged(t, false); };
     coinCallback = [this](NData::Frame&) { Close(); };
+    positionsCallback = [this](Util::Map<std::string, std::shared_ptr<NData::FuturesPositionList>>*,
+                               const std::string&) { followFigures(); };
+    accountsCallback = [this](Util::List<std::shared_ptr<NData::FuturesAccount>>*, const int&) { followFigures(); };
 }
 
 FuturesChangeBondWnd::~FuturesChangeBondWnd() {
@@ -42,6 +45,8 @@ FuturesChangeBondWnd::~FuturesChangeBondWnd() {
     if (subTask) subTask->stateChanged.remove(&subCallback);
     editor.listeners.remove(&editorCallback);
     frame->coinChanged.remove(&coinCallback);
+    if (auto* positions = NData::Account2FuturesPositionList::peekInstance()) positions->replaced.remove(&positionsCallback);
+    if (auto* accounts = NData::FuturesAccountList::peekInstance()) accounts->replaced.remove(&accountsCallback);
     // The main frame shows again the order windows the opening hid.
     frame->popupClosed.notify(*frame);
 }
@@ -63,6 +68,8 @@ void FuturesChangeBondWnd::InitWindow() {
     editor.listeners.add(&editorCallback);
     frame->popupOpened.notify(*frame);
     frame->coinChanged.add(&coinCallback);
+    NData::Account2FuturesPositionList::getInstance()->replaced.add(&positionsCallback);
+    NData::FuturesAccountList::getInstance()->replaced.add(&accountsCallback);
 }
 
 LRESULT FuturesChangeBondWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL& bHandled) {
@@ -85,6 +92,12 @@ void FuturesChangeBondWnd::bindPosition() {
         return;
     }
     editor.setPosition(position, FuturesUi::currentAccount());
+}
+
+void FuturesChangeBondWnd::followFigures() {
+    // Before the window is bound, or once its position is gone, there is nothing to follow.
+    if (!editor.position) return;
+    if (std::shared_ptr<NData::FuturesPosition> position = findPosition()) editor.refreshPosition(position);
 }
 
 void FuturesChangeBondWnd::Notify(TNotifyUI& msg) {
@@ -168,8 +181,13 @@ void FuturesChangeBondWnd::onTaskStateChanged(const OS::Task& t, bool isAdd) {
         return;
     }
     editor.setAmount(0);
+    // The amount went out: the edit no longer holds it (cleared before the message, which an
+    // edit's change would replace).
+    if (amount) amount->SetText(L"");
     editor.setErrorMessage(isAdd ? L"装入保证金成功" : L"装出保证金成功");
     if (confirmButton) confirmButton->SetEnabled(false);
+    // What the exchange has already reported of the change; later reports follow.
+    followFigures();
     handler.postDelayed([this] { Close(); }, kCloseAfterSuccessMs);
 }
 

@@ -4,8 +4,11 @@
 // position's key; it shows the coin and side, the chosen action, the most that can be moved
 // and the liquidation price the new margin would give, and sends the change. One press sends
 // one change: the confirm button is off while it runs, and after a success until the window
-// closes itself two seconds later. A position that is gone when the window shows or when the
-// change would be sent closes the window: nothing is computed with or sent for it.
+// closes itself two seconds later; a success also clears the amount. The maximum and the
+// liquidation price follow the position's and the account's figures as the exchange reports
+// them (a change that went through shows its new maximum). A position that is gone when the
+// window shows or when the change would be sent closes the window: nothing is computed with
+// or sent for it.
 //
 // Ownership: made with `new` by openChangeBondWindow; deletes itself after its final message.
 // Threading: UI thread only.
@@ -16,8 +19,10 @@
 #include "app/controls/OWindowImplBase.h"
 #include "core/Task.h"
 #include "futures/FuturesChangeBondEditor.h"
+#include "model/Account2Maps.h"
 #include "model/Frame.h"
 #include "model/FrameNamedObject.h"
+#include "model/FuturesAccountList.h"
 
 namespace Velmor {
 namespace TASK {
@@ -51,6 +56,8 @@ private:
     void onEditorChanged(Velmor::NData::FuturesChangeBondEditor::EEditorType code);
     void onTaskStateChanged(const Velmor::OS::Task& t, bool add);
     void showMode();
+    // The bound position's latest record and the account's figures into the editor.
+    void followFigures();
 
     std::shared_ptr<Velmor::NData::Frame> frame;
     const std::string positionKey;
@@ -62,6 +69,8 @@ private:
     Velmor::OS::Task::Callback addCallback;
     Velmor::OS::Task::Callback subCallback;
     Velmor::NData::Frame::FrameCallback coinCallback;
+    Velmor::NData::Account2FuturesPositionList::KeyCallback positionsCallback;
+    Velmor::NData::FuturesAccountList::IndexListeners::Callback accountsCallback;
 
     COptionUI* add = nullptr;
     COptionUI* reduce = nullptr;

@@ -58,14 +58,3 @@ void FuturesDisplaySettingWnd::Notify(TNotifyUI& msg) {
         Close();
     }
 }
-
-LRESULT FuturesDisplaySettingWnd::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) {
-    if (uMsg == WM_MOUSELEAVE) Close();
-    return OWindowImplBase::MessageHandler(uMsg, wParam, lParam, bHandled);
-}
-
-LRESULT FuturesDisplaySettingWnd::OnKillFocus(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-    Close();
-    bHandled = TRUE;
-    return 0;
-}

@@ -3,7 +3,8 @@
 // prices in US dollars or in yuan ("showCurrencyType" 0 or 1) and amounts in contracts or in
 // coin ("showContractType" 0 or 1). It only writes the two settings; every window that shows
 // futures figures follows the settings' change list itself. It closes as soon as the pointer
-// leaves it (or enters its "shield" strip) or it loses the focus.
+// leaves it (or enters its "shield" strip), on Esc, or when it loses the focus
+// (HoverPopupWnd).
 //
 // Ownership: made with `new` by the opener, which calls popupAt; deletes itself after its
 // final message.
@@ -12,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "app/controls/OWindowImplBase.h"
+#include "app/controls/HoverPopupWnd.h"
 #include "model/FrameNamedObject.h"
 
 namespace Velmor {
@@ -21,7 +22,7 @@ class Frame;
 }
 }  // namespace Velmor
 
-class FuturesDisplaySettingWnd : public OWindowImplBase, public Velmor::NData::FrameNamedObject {
+class FuturesDisplaySettingWnd : public HoverPopupWnd, public Velmor::NData::FrameNamedObject {
 public:
     // A name without parts throws; its first part names the frame.
     explicit FuturesDisplaySettingWnd(const std::string& frameName);
@@ -30,7 +31,6 @@ public:
     HWND popupAt(HWND owner, int x, int y);
 
     void Notify(TNotifyUI& msg) override;
-    LRESULT MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
 
 protected:
     ~FuturesDisplaySettingWnd() override;
@@ -39,7 +39,6 @@ protected:
     CDuiString GetSkinFile() override { return L"futrues_display_setting.xml"; }
     void InitWindow() override;
     LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
-    LRESULT OnKillFocus(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 
 private:
     void showSettings();

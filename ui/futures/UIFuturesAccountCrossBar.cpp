@@ -29,8 +29,10 @@ void UIFuturesAccountCrossBar::refresh() {
     if (!prepare(futuresName, f)) return;
     const NData::CrossMarginFunds& cross = f.funds->funds(f.btc).cross;
     putFigure(accountEquity, NData::figureText(f.funds->getRights(true, f.btc), 4, Rounding::Down) + f.sign);
-    putFigure(allRealized, NData::figureText(cross.profitReal, 4) + f.sign);
-    putFigure(allUnrealized, NData::figureText(cross.profitUnreal, 4) + f.sign);
+    // Profits are cut at the fourth decimal, as the position rows and the order history show
+    // them: the same money never reads one digit apart between the bar and a row.
+    putFigure(allRealized, NData::figureText(cross.profitReal, 4, Rounding::Down) + f.sign);
+    putFigure(allUnrealized, NData::figureText(cross.profitUnreal, 4, Rounding::Down) + f.sign);
     putFigure(margin, NData::figureText(cross.keepDeposit, 4) + f.sign);
     if (std::fabs(cross.keepDeposit) < 1e-9) {
         // Nothing held: there is no ratio to show.

@@ -27,8 +27,9 @@ void UIFuturesAccountFixedBar::refresh() {
     Figures f;
     if (!prepare(futuresName, f)) return;
     putFigure(accountEquity, NData::figureText(f.funds->getRights(false, f.btc), 4, Rounding::Down) + f.sign);
-    putFigure(allRealized, NData::figureText(f.funds->getProfitReal(false, f.btc), 4) + f.sign);
-    putFigure(allUnrealized, NData::figureText(f.funds->getProfitUnreal(false, f.btc), 4) + f.sign);
+    // Cut at the fourth decimal, as the position rows and the order history show profits.
+    putFigure(allRealized, NData::figureText(f.funds->getProfitReal(false, f.btc), 4, Rounding::Down) + f.sign);
+    putFigure(allUnrealized, NData::figureText(f.funds->getProfitUnreal(false, f.btc), 4, Rounding::Down) + f.sign);
 }
 
 void UIFuturesAccountFixedBar::Notify(TNotifyUI& msg) {
@@ -44,5 +45,5 @@ void UIFuturesAccountFixedBar::showInfoWindow() {
     int y = ownerRect.bottom - 159;
     if (y <= 30) y = 30;
     openAccountBarPopup<FixedFuturesAccountInfoWnd>(ownerWindow, POINT{ownerRect.left + button.left, y},
-                                                    L"ContractAccountAssetsInfoWnd", true);
+                                                    L"ContractAccountAssetsInfoWnd");
 }

@@ -23,10 +23,10 @@ inline POINT accountBarPopupOrigin(POINT at, SIZE size) {
                  std::max<LONG>(work.top, std::min<LONG>(at.y, work.bottom - size.cy))};
 }
 
-// Opens the popup at `at` (or as near as keeps it whole), shown, with the focus when asked.
-// Null when the window could not be made.
+// Opens the popup at `at` (or as near as keeps it whole), shown and with the focus (a
+// HoverPopupWnd closes when it loses it). Null when the window could not be made.
 template <class Popup>
-Popup* openAccountBarPopup(HWND owner, POINT at, const wchar_t* name, bool takeFocus = false) {
+Popup* openAccountBarPopup(HWND owner, POINT at, const wchar_t* name) {
     auto* window = new Popup("frame0");
     HWND h = window->Create(owner, name,
                             WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU,
@@ -37,6 +37,6 @@ Popup* openAccountBarPopup(HWND owner, POINT at, const wchar_t* name, bool takeF
     const SIZE size{rc.right - rc.left, rc.bottom - rc.top};
     const POINT origin = accountBarPopupOrigin(at, size);
     ::MoveWindow(h, origin.x, origin.y, size.cx, size.cy, TRUE);
-    window->ShowWindow(true, takeFocus);
+    window->ShowWindow(true, true);
     return window;
 }

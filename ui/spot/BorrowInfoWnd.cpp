@@ -33,7 +33,7 @@ LRESULT BorrowInfoWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lPar
         NData::BorrowAccountList::getInstance()->replaced.add(&borrowCallback);
         refresh();
     }
-    return OWindowImplBase::HandleCustomMessage(uMsg, wParam, lParam, bHandled);
+    return HoverPopupWnd::HandleCustomMessage(uMsg, wParam, lParam, bHandled);
 }
 
 std::wstring BorrowInfoWnd::riskText(double r, DWORD& colour) {

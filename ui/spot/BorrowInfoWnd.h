@@ -3,20 +3,21 @@
 // account's safety ratio as a coloured risk text and, for the site's money, BTC and LTC,
 // what can still be borrowed, what is borrowed and what is applied for. It follows the
 // account's borrowing figures while open and closes as soon as the pointer reaches one of
-// its two side "shield" bands, and when the current account changes.
+// its two side "shield" bands or leaves it, on Esc, on a click elsewhere (HoverPopupWnd),
+// and when the current account changes.
 //
 // Threading: UI thread only.
 
 #include <memory>
 #include <string>
 
-#include "app/controls/OWindowImplBase.h"
+#include "app/controls/HoverPopupWnd.h"
 #include "model/AccountList.h"
 #include "model/Frame.h"
 #include "model/FrameNamedObject.h"
 #include "spot/BorrowAccount.h"
 
-class BorrowInfoWnd : public OWindowImplBase, public Velmor::NData::FrameNamedObject {
+class BorrowInfoWnd : public HoverPopupWnd, public Velmor::NData::FrameNamedObject {
 public:
     static BorrowInfoWnd* popup(HWND owner, POINT at);
 

@@ -40,7 +40,7 @@ LRESULT SpotBalanceInfoWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM
         follow(true);
         refresh();
     }
-    return OWindowImplBase::HandleCustomMessage(uMsg, wParam, lParam, bHandled);
+    return HoverPopupWnd::HandleCustomMessage(uMsg, wParam, lParam, bHandled);
 }
 
 void SpotBalanceInfoWnd::setLabel(const wchar_t* name, const std::wstring& text) {

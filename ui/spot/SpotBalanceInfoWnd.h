@@ -4,20 +4,21 @@
 // available, frozen, total and borrowed, with the account's net and total assets. It
 // follows the account's balances until the first real figures (total assets above 0) are
 // there, then keeps them; reopening shows the latest. It closes as soon as the pointer
-// reaches the "shield" band around its content, and when the current account changes.
+// reaches the "shield" band around its content or leaves it, on Esc, on a click elsewhere
+// (HoverPopupWnd), and when the current account changes.
 //
 // Threading: UI thread only.
 
 #include <memory>
 #include <string>
 
-#include "app/controls/OWindowImplBase.h"
+#include "app/controls/HoverPopupWnd.h"
 #include "model/Account2Maps.h"
 #include "model/AccountList.h"
 #include "model/Frame.h"
 #include "model/FrameNamedObject.h"
 
-class SpotBalanceInfoWnd : public OWindowImplBase, public Velmor::NData::FrameNamedObject {
+class SpotBalanceInfoWnd : public HoverPopupWnd, public Velmor::NData::FrameNamedObject {
 public:
     // Opens a new balance window owned by `owner` with its top-left corner at `at` (screen),
     // keeping its own size.

@@ -9,6 +9,7 @@
 #include "app/ActivityWnd.h"
 #include "app/Application.h"
 #include "app/CMainFrameWnd.h"
+#include "app/OrderWindowPlacement.h"
 #include "app/PriceAlertWnd.h"
 #include "app/VersionInfoWnd.h"
 #include "app/login/CLoginWnd.h"
@@ -38,7 +39,9 @@ namespace {
 // recorded.
 class FakePane : public OWindowImplBase, public MainFrameTradePanel {
 public:
-    explicit FakePane(std::wstring className) : className(std::move(className)) {}
+    explicit FakePane(std::wstring className,
+                      std::wstring skin = L"<Window><Container bkcolor=\"#FF336699\"/></Window>")
+        : className(std::move(className)), skin(std::move(skin)) {}
     CWindowWnd* tradePanelWindow() override { return this; }
     int getRememberedHeight() const override { return remembered; }
     void setRememberedHeight(int height) override { remembered = height; }
@@ -46,10 +49,11 @@ public:
 
 protected:
     LPCTSTR GetWindowClassName() const override { return className.c_str(); }
-    CDuiString GetSkinFile() override { return L"<Window><Container bkcolor=\"#FF336699\"/></Window>"; }
+    CDuiString GetSkinFile() override { return skin.c_str(); }
 
 private:
     std::wstring className;
+    std::wstring skin;
 };
 
 struct Opened {
@@ -77,6 +81,51 @@ protected:
             ++selector.count;
         };
         CMainFrameWnd::setFactories(f);
+        factories = f;
+    }
+    // The market stage as the chart shows it: a strip of period buttons along its top, the
+    // drawing below, a strip of layout buttons along its bottom.
+    void useChartStage() {
+        factories.marketPanel = [](const std::string&) { return new FakePane(L"VelmorFakeChartStage", kChartStage); };
+        CMainFrameWnd::setFactories(factories);
+    }
+    static constexpr const wchar_t* kChartStage =
+        L"<Window><VerticalLayout>"
+        L"<HorizontalLayout height=\"20\"><Button name=\"period_1\" width=\"60\"/><Button name=\"period_2\" width=\"60\"/>"
+        L"<Option name=\"period_3\" width=\"60\"/><Button name=\"indicators\" width=\"60\"/></HorizontalLayout>"
+        L"<Container bkcolor=\"#FF000000\"/>"
+        L"<HorizontalLayout height=\"25\"><Button name=\"layout_1\" width=\"40\"/><Button name=\"layout_2\" width=\"40\"/>"
+        L"</HorizontalLayout></VerticalLayout></Window>";
+    // Whether the window lies whole in the work area of its monitor and over none of the
+    // frame's controls: its title band, the stage's buttons, the trade panel.
+    static std::string coversNothing(CMainFrameWnd* f, HWND window) {
+        const RECT w = rectOf(window);
+        MONITORINFO info{};
+        info.cbSize = sizeof info;
+        ::GetMonitorInfoW(::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &info);
+        const RECT& work = info.rcWork;
+        if (w.left < work.left || w.top < work.top || w.right > work.right || w.bottom > work.bottom)
+            return "not whole in the work area";
+        const RECT frame = rectOf(f->GetHWND());
+        std::vector<std::pair<std::string, RECT>> controls{
+            {"the title band", RECT{frame.left, frame.top, frame.right, frame.top + 26}},
+            {"the trade panel", rectOf(f->getTradePanel())}};
+        for (const wchar_t* name : {L"period_1", L"period_2", L"period_3", L"indicators", L"layout_1", L"layout_2"}) {
+            CControlUI* c = Dui::findControl(f->getMarketStage(), name);
+            if (!c) return "no stage control";
+            const RECT& pos = c->GetPos();
+            POINT corners[2] = {{pos.left, pos.top}, {pos.right, pos.bottom}};
+            ::ClientToScreen(f->getMarketStage(), &corners[0]);
+            ::ClientToScreen(f->getMarketStage(), &corners[1]);
+            controls.push_back({std::string(name, name + std::wcslen(name)),
+                                RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y}});
+        }
+        for (const auto& c : controls) {
+            const RECT& r = c.second;
+            if (std::max(w.left, r.left) < std::min(w.right, r.right) && std::max(w.top, r.top) < std::min(w.bottom, r.bottom))
+                return "over " + c.first;
+        }
+        return "";
     }
     void TearDown() override {
         CMainFrameWnd::setFactories(MainFrameFactories());
@@ -134,6 +183,7 @@ protected:
     FakePane* tradePanel = nullptr;
     std::string panelFrame;
     Opened selector;
+    MainFrameFactories factories;
 };
 
 TEST_F(MainFrameTest, TheFrameBuildsItselfInSixStagesTenMillisecondsApart) {
@@ -249,11 +299,9 @@ TEST_F(MainFrameTest, ACurrentAccountBringsTheTradePanelBelowTheMarketAndTheFitt
     EXPECT_EQ(market.bottom, panel.top) << "the market ends where the trade panel begins";
     EXPECT_EQ(tradePanel->remembered, 200);
     EXPECT_EQ(control(f, L"loginbtn")->GetText(), L"交易");
-    // A spot coin: the spot order window, where it was made (inside the work area).
+    // A spot coin: the spot order window (where it opens: the tests below).
     EXPECT_TRUE(visible(f->getSpotOrderWindow()));
     EXPECT_FALSE(visible(f->getFuturesTradeWindow()));
-    EXPECT_EQ(rectOf(f->getSpotOrderWindow()).left, 2);
-    EXPECT_EQ(rectOf(f->getSpotOrderWindow()).top, 20);
 
     // No account current while one is still logged in: the market fills the window, the
     // order windows hide, the button still says trade.
@@ -351,7 +399,59 @@ TEST_F(MainFrameTest, TheOrderWindowFollowsTheFramesCoinAndHidesUnderAPopup) {
     EXPECT_FALSE(visible(f->getSpotOrderWindow()));
 }
 
+// An order window opens over none of the frame's controls, whole in the work area: at the
+// left of the chart, under its period buttons, not where it was made (over the title band
+// and the period buttons, where no window manager would let the trader move it away).
+TEST_F(MainFrameTest, AnOrderWindowOpensOverNoneOfTheFramesControls) {
+    useChartStage();
+    CMainFrameWnd* f = readyFrame();
+    makeCurrent(logIn("cn", "alice"));
+    HWND spot = f->getSpotOrderWindow();
+    ASSERT_TRUE(visible(spot));
+    EXPECT_EQ(coversNothing(f, spot), "");
+    const RECT stage = rectOf(f->getMarketStage());
+    EXPECT_EQ(rectOf(spot).left, stage.left);
+    EXPECT_EQ(rectOf(spot).top, stage.top + 20);
+    // The futures window, opened first for a contract, the same way.
+    auto contract = std::make_shared<NData::Coin>(NData::COIN_FUTURES, "cn.BTC0999");
+    NData::CoinList::getInstance()->add(contract);
+    auto frame0 = NData::FrameManager::getInstance()->getFrame("frame0");
+    frame0->setCoinKey("cn.BTC0999");
+    frame0->tradeRequested.notify(*frame0);
+    idle();
+    ASSERT_TRUE(visible(f->getFuturesTradeWindow()));
+    EXPECT_EQ(coversNothing(f, f->getFuturesTradeWindow()), "");
+    frame0->setCoinKey("cn.BTC");
+    NData::CoinList::getInstance()->remove(contract);
+    idle();
+}
+
+// Where it cannot avoid every control, it covers as little of them as it can.
+TEST_F(MainFrameTest, OrderWindowPlacesCoverNoControlWhereTheyCanAndTheLeastWhereTheyCannot) {
+    const RECT work{0, 0, 1000, 600};
+    struct Case {
+        const char* what;
+        SIZE size;
+        std::vector<RECT> taken;
+        POINT expected;
+    };
+    const Case cases[] = {
+        {"nothing taken: the work area's corner", SIZE{300, 200}, {}, POINT{0, 0}},
+        {"a band and a strip: under both, at the left", SIZE{300, 200},
+         {RECT{0, 0, 1000, 26}, RECT{0, 26, 450, 46}}, POINT{0, 46}},
+        {"the left column taken: right of it", SIZE{300, 200}, {RECT{0, 0, 200, 600}}, POINT{200, 0}},
+        {"larger than the work area: its corner", SIZE{1200, 200}, {RECT{0, 0, 1000, 26}}, POINT{0, 0}},
+        {"no free place: the least covered (a corner of a button, not the band)", SIZE{950, 500},
+         {RECT{0, 0, 1000, 26}, RECT{0, 500, 100, 600}}, POINT{0, 26}},
+    };
+    for (const Case& c : cases) {
+        const POINT at = OrderWindowPlacement::placeFor(c.size, work, c.taken);
+        EXPECT_EQ((std::vector<long>{at.x, at.y}), (std::vector<long>{c.expected.x, c.expected.y})) << c.what;
+    }
+}
+
 TEST_F(MainFrameTest, AnOrderWindowTheUserPlacedStaysWhereItIsAndOneOffTheScreenComesBack) {
+    useChartStage();
     CMainFrameWnd* f = readyFrame();
     makeCurrent(logIn("cn", "alice"));
     HWND spot = f->getSpotOrderWindow();
@@ -363,14 +463,15 @@ TEST_F(MainFrameTest, AnOrderWindowTheUserPlacedStaysWhereItIsAndOneOffTheScreen
     idle();
     EXPECT_EQ(rectOf(spot).left, 300);
     EXPECT_EQ(rectOf(spot).top, 400);
-    // Hidden and partly off the screen: shown again at the trade panel's left under the band.
+    // Hidden and partly off the screen: shown again where it first opened.
     ::ShowWindow(spot, SW_HIDE);
     ::MoveWindow(spot, 1800, 400, placed.right - placed.left, placed.bottom - placed.top, TRUE);
     frame0->tradeRequested.notify(*frame0);
     idle();
     EXPECT_TRUE(visible(spot));
-    EXPECT_EQ(rectOf(spot).left, rectOf(f->getTradePanel()).left);
-    EXPECT_EQ(rectOf(spot).top, rectOf(f->GetHWND()).top + 26);
+    EXPECT_EQ(rectOf(spot).left, placed.left);
+    EXPECT_EQ(rectOf(spot).top, placed.top);
+    EXPECT_EQ(coversNothing(f, spot), "");
 }
 
 TEST_F(MainFrameTest, TheLoginButtonWithoutACurrentAccountPicksALoggedInOneOrOpensTheLogin) {

@@ -148,6 +148,15 @@ protected:
         TestLoop::runUntilIdle();
         return panel;
     }
+    // A market panel for frame0 as a child of a host window, as the main frame holds it.
+    UIMarketPanel* openMarketPanel() {
+        host = new PanelHostWnd;
+        host->open(1100, 600);
+        auto* market = new UIMarketPanel("frame0");
+        market->Create(host->GetHWND(), L"UIMarketPanel", 0x56000000, 0, 0, 0, 1100, 600);
+        TestLoop::runUntilIdle();
+        return market;
+    }
     static RECT clientOf(HWND h) {
         RECT r{0, 0, 0, 0};
         ::GetWindowRect(h, &r);
@@ -240,11 +249,7 @@ TEST_F(ChartPanelsTest, ThePalettesSlotMovesTheViewWithoutRebuilding) {
 
 TEST_F(ChartPanelsTest, TheMarketPanelShowsTheBoardUntilACoinIsChosenAndEscGoesBack) {
     std::shared_ptr<NData::Frame> frame = frame0("");
-    host = new PanelHostWnd;
-    host->open(1100, 600);
-    auto* market = new UIMarketPanel("frame0");
-    market->Create(host->GetHWND(), L"UIMarketPanel", 0x56000000, 0, 0, 0, 1100, 600);
-    TestLoop::runUntilIdle();
+    UIMarketPanel* market = openMarketPanel();
     HWND board = market->getMarketBoard()->GetHWND();
     HWND panel = market->getChartPanel()->GetHWND();
     EXPECT_TRUE(shown(board));
@@ -292,6 +297,59 @@ TEST_F(ChartPanelsTest, TheMarketPanelShowsTheBoardUntilACoinIsChosenAndEscGoesB
     TestLoop::runUntilIdle();
     EXPECT_EQ("cn.BTC", frame->getCoinKey());
     EXPECT_TRUE(shown(panel));
+}
+
+// The chart's popups (the indicator picker, the period popup) take the focus: Esc closes the
+// popup first and leaves the chart, its coin and the current account as they were; a click
+// elsewhere closes it too. The next Esc goes back to the board.
+TEST_F(ChartPanelsTest, EscClosesTheChartsPopupBeforeItLeavesTheChart) {
+    putChartToolWindows(windows);
+    std::shared_ptr<NData::Frame> frame = frame0("cn.BTC");
+    UIMarketPanel* market = openMarketPanel();
+    NData::AccountList* accounts = NData::AccountList::getInstance();
+    accounts->add(std::make_shared<NData::Account>("trader", "cn"));
+    accounts->setCurrentIndex(0);
+    TestLoop::runUntilIdle();
+    CUIKlinePeriodWnd* bar = findPeriodBar("frame0.k0");
+    ASSERT_NE(nullptr, bar);
+    auto hover = [&](const wchar_t* name) -> HWND {
+        TestLoop::runUntilIdle();
+        CControlUI* c = Dui::findControl(bar->GetHWND(), name);
+        if (!c) return nullptr;
+        const RECT& r = c->GetPos();
+        POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ::ClientToScreen(bar->GetHWND(), &p);
+        Input::mouseMove(p);
+        TestLoop::runUntilIdle();
+        CWindowWnd* popup = charts()->getChartWindow("frame0");
+        return popup ? popup->GetHWND() : nullptr;
+    };
+    auto escape = [] {
+        Input::key(VK_ESCAPE, true);
+        Input::key(VK_ESCAPE, false);
+        TestLoop::runUntilIdle();
+    };
+    for (const wchar_t* opener : {L"techIndex", L"period"}) {
+        const HWND popup = hover(opener);
+        ASSERT_NE(nullptr, popup) << "no popup under the pointer";
+        EXPECT_EQ(popup, ::GetFocus());
+        escape();
+        EXPECT_FALSE(::IsWindow(popup));
+        EXPECT_EQ("cn.BTC", frame->getCoinKey()) << "the chart stays";
+        EXPECT_EQ(0, accounts->getCurrentIndex()) << "the account stays current";
+        EXPECT_TRUE(shown(market->getChartPanel()->GetHWND()));
+    }
+    // A click elsewhere (the focus goes) closes the picker as well.
+    const HWND picker = hover(L"techIndex");
+    ASSERT_NE(nullptr, picker);
+    ::SetFocus(market->getChartPanel()->getChartView()->GetHWND());
+    TestLoop::runUntilIdle();
+    EXPECT_FALSE(::IsWindow(picker));
+    // With no popup left, Esc leaves the chart for the board.
+    ::SetFocus(market->getChartPanel()->getChartView()->GetHWND());
+    escape();
+    EXPECT_EQ("", frame->getCoinKey());
+    EXPECT_TRUE(shown(market->getMarketBoard()->GetHWND()));
 }
 
 TEST_F(ChartPanelsTest, AtMostFiveDetachedWindowsAndTheirNamesAreReused) {
@@ -416,6 +474,18 @@ TEST_F(ChartPanelsTest, TheDetachedWindowsCoinSelectorAndFuturesButton) {
     Input::mouseMove(POINT{s.right + 200, s.bottom + 200});
     TestLoop::runUntilIdle();
     EXPECT_EQ(nullptr, findTopLevel(L"VQUICoinSelector"));
+    // Esc closes it alone: the window and its coin stay.
+    Input::mouseMove(POINT{self.left + button.left + 5, self.top + button.top + 5});
+    TestLoop::runUntilIdle();
+    selector = findTopLevel(L"VQUICoinSelector");
+    ASSERT_NE(nullptr, selector);
+    EXPECT_EQ(selector, ::GetFocus());
+    Input::key(VK_ESCAPE, true);
+    Input::key(VK_ESCAPE, false);
+    TestLoop::runUntilIdle();
+    EXPECT_EQ(nullptr, findTopLevel(L"VQUICoinSelector"));
+    EXPECT_TRUE(::IsWindow(w->GetHWND()));
+    EXPECT_EQ("com.BTC0926", frame->getCoinKey());
     // The contract is delivered: the frame moves to the site's BTC and the window follows.
     load("com.BTC.15m", walk(100));
     NData::CoinList::getInstance()->updateBtcFuturesContracts(NData::FuturesCoinSymbol());

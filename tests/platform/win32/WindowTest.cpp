@@ -93,6 +93,12 @@ TEST_F(WindowTest, DestroyGoesOwnedFirstThenParentsBeforeChildrenAndFinalMessage
     HWND b = make(kPane, 60, 0, 50, 50, top);
     HWND owned = make(kPopup, 0, 0, 30, 30, top);
     EXPECT_EQ(GetWindow(owned, GW_OWNER), top);
+    // The children from the top of the z-order down: the one made last first.
+    EXPECT_EQ(GetWindow(top, GW_CHILD), b);
+    EXPECT_EQ(GetWindow(b, GW_HWNDNEXT), a);
+    EXPECT_EQ(GetWindow(a, GW_HWNDNEXT), nullptr);
+    EXPECT_EQ(GetWindow(a, GW_CHILD), a1);
+    EXPECT_EQ(GetWindow(a1, GW_HWNDNEXT), nullptr);
     PostMessageW(a1, WM_USER, 0, 0);
     got().clear();
     ASSERT_TRUE(DestroyWindow(top));

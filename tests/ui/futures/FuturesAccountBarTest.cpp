@@ -90,6 +90,48 @@ TEST_F(FuturesAccountBarTest, CrossSummaryShowsTheAccountsFigures) {
     EXPECT_EQ(find(hwnd, L"margin_ratio")->GetFixedWidth(), 12);
 }
 
+TEST_F(FuturesAccountBarTest, ProfitsReadAsThePositionRowAndTheHistoryShowThem) {
+    auto account = trader();
+    // Ten long contracts bought at 589.71 and valued at 700 have made 1000/589.71 - 1000/700
+    // = 0.267177...: the position row shows 0.2671, and so does the bar.
+    openPosition(account, kBtcWeek, 0, 1, 10, 589.71);
+    openBar();
+    setTicker(kBtcWeekKey, 700, 735, 665);
+    Platform::TestLoop::runUntilIdle();
+    auto positions = NData::FuturesPositionManager::getInstance()->getPositions("BTC", account);
+    ASSERT_EQ(positions->size(), 1);
+    EXPECT_EQ(positions->get(0)->getUnrealisedProfitText(), L"0.2671");
+    EXPECT_EQ(text(L"all_unrealized"), L"0.2671\u0E3F");
+
+    // Realised profits as the history's rows show a closing order's (cut after 4 decimals).
+    auto record = NData::FuturesAccountManager::getInstance()->getFuturesAccount(account);
+    ASSERT_NE(record, nullptr);
+    const struct {
+        double realised;
+        const wchar_t* shown;
+    } cases[] = {{0.019699, L"0.0196"}, {0.00027, L"0.0002"}, {-0.00027, L"-0.0003"}};
+    for (const auto& c : cases) {
+        record->funds(true).cross.profitReal = c.realised;
+        host->bar->refresh();
+        EXPECT_EQ(Util::floorToWString4(c.realised), c.shown);
+        EXPECT_EQ(text(L"all_realized"), std::wstring(c.shown) + L"\u0E3F") << c.realised;
+    }
+
+    // The fixed-margin summary reads its rows the same way.
+    openPosition(account, kBtcWeek, 0, 1, -10, 589.71);
+    TASK::FuturesMarginModeRequestTask::start("2", account);
+    waitIdle();
+    ASSERT_NE(find(hwnd, L"info_btn"), nullptr);
+    NData::FixedContractRow row;
+    row.contractId = kBtcWeek;
+    row.profit = 0.00027;
+    row.unprofit = 0.019699;
+    record->funds(true).fixed.contracts = {row};
+    host->bar->refresh();
+    EXPECT_EQ(text(L"all_realized"), L"0.0002\u0E3F");
+    EXPECT_EQ(text(L"all_unrealized"), L"0.0196\u0E3F");
+}
+
 TEST_F(FuturesAccountBarTest, SwitchesAreRefusedWhileOrdersOrPositionsExist) {
     auto account = trader();
     openBar();
@@ -419,6 +461,14 @@ TEST_F(FuturesAccountBarTest, DisplaySettingPopupWritesOnlyRealChanges) {
     EXPECT_EQ(NData::PropertyManager::getInstance()->getInt64("showContractType"), 1);
     EXPECT_TRUE(::IsWindow(h)) << "the popup stays open while used";
     Platform::Headless::focusLost();
+    Platform::TestLoop::runUntilIdle();
+    EXPECT_FALSE(::IsWindow(h));
+    // Esc closes it too (it has the focus while open).
+    auto* again = new FuturesDisplaySettingWnd("frame0");
+    h = again->popupAt(nullptr, 300, 200);
+    Platform::TestLoop::runUntilIdle();
+    EXPECT_EQ(::GetFocus(), h);
+    Platform::Headless::pressKey(VK_ESCAPE);
     Platform::TestLoop::runUntilIdle();
     EXPECT_FALSE(::IsWindow(h));
 }

@@ -342,6 +342,14 @@ TEST_F(FuturesPositionListTest, MarginOfAFixedPositionIsAddedAndTakenOut) {
                                                    {"amount", "0.1234"}, {"leverRate", "10"}}));
     EXPECT_EQ(find(bond, L"alert")->GetText(), L"装出保证金成功");
     EXPECT_FALSE(find(bond, L"confirm_btn")->IsEnabled());
+    // The amount went out: the edit is empty, and the most that can still come out is what
+    // the exchange now holds above the contracts' need.
+    EXPECT_EQ(find(bond, L"amount")->GetText(), L"");
+    // (The exchange's push of the change may come after its answer.)
+    auto limitNow = [&] { return std::stod(find(bond, L"limit")->GetText().substr(1)); };
+    waitUntil([&] { return limitNow() < most - 0.1; });
+    EXPECT_NEAR(limitNow(), most - 0.1234, 2e-4) << "before: " << most;
+    EXPECT_EQ(find(bond, L"alert")->GetText(), L"装出保证金成功");
     Platform::TestLoop::advance(FuturesChangeBondWnd::kCloseAfterSuccessMs - 1);
     EXPECT_TRUE(::IsWindow(bond));
     Platform::TestLoop::advance(1);

@@ -39,6 +39,14 @@ protected:
         waitForTasks();
         idle();
     }
+    // The account bar along the host's top, as the trade panel hosts it.
+    UIAccountBar* openAccountBar() {
+        auto* bar = new UIAccountBar("frame0");
+        bar->Create(host->GetHWND(), L"UIAccountBar", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
+                    0, 1100, 26);
+        idle();
+        return bar;
+    }
     template <typename W>
     static W* windowOf(const wchar_t* cls) {
         HWND h = findWindow(cls);
@@ -134,10 +142,7 @@ TEST_F(PopupsTest, TheBorrowingWindowShowsTheRiskOfTheCurrentAccountOnly) {
 }
 
 TEST_F(PopupsTest, TheSpotAccountBarOpensEveryLendingWindow) {
-    auto* bar = new UIAccountBar("frame0");
-    bar->Create(host->GetHWND(), L"UIAccountBar", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0,
-                1100, 26);
-    idle();
+    UIAccountBar* bar = openAccountBar();
     loginCurrent("cn", "barowner", "100001");
     ASSERT_NE(dynamic_cast<UISpotAccountBar*>(bar->getHostedBar()), nullptr);
 
@@ -174,19 +179,69 @@ TEST_F(PopupsTest, TheSpotAccountBarOpensEveryLendingWindow) {
     }
 }
 
+// The popups beside the bar's buttons take the focus: Esc closes the popup alone (the account
+// stays current, and with it the trade panel), and a click elsewhere or the pointer leaving
+// closes it too.
+TEST_F(PopupsTest, TheBarsPopupsGoOnEscOnAClickElsewhereAndWhenThePointerLeaves) {
+    UIAccountBar* bar = openAccountBar();
+    loginCurrent("cn", "dismisser", "100001");
+    ASSERT_NE(dynamic_cast<UISpotAccountBar*>(bar->getHostedBar()), nullptr);
+    struct Popup {
+        const wchar_t* button;
+        const wchar_t* cls;
+    };
+    for (const Popup& p : {Popup{L"info_btn", L"VelmorSpotBalanceInfoWnd"}, Popup{L"borrow_info_btn", L"VelmorBorrowInfoWnd"}}) {
+        const auto open = [&] {
+            hover(bar, find(bar, L"total_assets"));
+            hover(bar, find(bar, p.button));
+            return findWindow(p.cls);
+        };
+        HWND popup = open();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(::GetFocus(), popup);
+        pressKey(VK_ESCAPE);
+        EXPECT_FALSE(::IsWindow(popup)) << "Esc";
+        EXPECT_GE(NData::AccountList::getInstance()->getCurrentIndex(), 0) << "Esc reached no window under the popup";
+
+        popup = open();
+        ASSERT_NE(popup, nullptr);
+        Platform::Headless::click(host->GetHWND(), 600, 300);
+        idle();
+        EXPECT_FALSE(::IsWindow(popup)) << "a click elsewhere";
+
+        popup = open();
+        ASSERT_NE(popup, nullptr);
+        RECT rc;
+        ::GetWindowRect(popup, &rc);
+        // Into its card, then out across its edge faster than the band around it can notice.
+        Platform::Headless::mouseMove(popup, (rc.right - rc.left) / 2, (rc.bottom - rc.top) / 2);
+        idle();
+        ASSERT_TRUE(::IsWindow(popup));
+        Platform::Headless::mouseMove(host->GetHWND(), rc.right + 200, rc.bottom + 100);
+        idle();
+        EXPECT_FALSE(::IsWindow(popup)) << "the pointer left it";
+        EXPECT_GE(NData::AccountList::getInstance()->getCurrentIndex(), 0);
+    }
+}
+
 TEST_F(PopupsTest, LendingWindowsCloseWhenTheirAccountGoes) {
     AccountPtr first = loginCurrent("cn", "leaving", "100001");
     AccountPtr second = login("com", "staying", "100002");
-    const auto openAll = [&] {
+    // With one of the bar's popups each time: a popup closes when another window takes the
+    // focus, so the two are never open together.
+    const auto openAll = [&](bool balance) {
         SpotBorrowWnd::create(host->GetHWND());
         BorrowManageWnd::create(host->GetHWND());
-        SpotBalanceInfoWnd::popup(host->GetHWND(), POINT{10, 40});
-        BorrowInfoWnd::popup(host->GetHWND(), POINT{10, 40});
+        if (balance)
+            SpotBalanceInfoWnd::popup(host->GetHWND(), POINT{10, 40});
+        else
+            BorrowInfoWnd::popup(host->GetHWND(), POINT{10, 40});
         idle();
         advance(10);
         waitForTasks();
         idle();
-        for (const wchar_t* cls : {L"SpotBorrowWnd", L"VelmorLoanManageWnd", L"VelmorSpotBalanceInfoWnd", L"VelmorBorrowInfoWnd"})
+        for (const wchar_t* cls : {L"SpotBorrowWnd", L"VelmorLoanManageWnd",
+                                   balance ? L"VelmorSpotBalanceInfoWnd" : L"VelmorBorrowInfoWnd"})
             EXPECT_NE(findWindow(cls), nullptr) << cls;
     };
     const auto allGone = [] {
@@ -195,13 +250,13 @@ TEST_F(PopupsTest, LendingWindowsCloseWhenTheirAccountGoes) {
             if (findWindow(cls) != nullptr) return false;
         return true;
     };
-    openAll();
+    openAll(true);
     // Another account becomes current: nothing of the first one stays on screen.
     NData::AccountManager::getInstance()->setCurrentAccount(second);
     idle();
     EXPECT_TRUE(allGone());
     waitForTasks();
-    openAll();
+    openAll(false);
     // The current account logs out (as an expired session does).
     NData::AccountManager::getInstance()->logout(second->getName());
     idle();

@@ -6,10 +6,12 @@
 // leaves nothing behind; the history list shows one loaded page; every time is the exchange's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/StringUtil.h"
 #include "model/Account2Maps.h"
 #include "model/AccountList.h"
 #include "rest/requests/RequestKind.h"
@@ -171,6 +173,45 @@ TEST_F(PlainOrderListsTest, AnOrderShowsOneTimeOpenAndFinishedWhateverTheMachine
     EXPECT_EQ(text(finished, 0, L"label_createdate"), pushed);
     // The zone goes back only once no request is on its way (their threads read the
     // environment).
+    waitIdle();
+}
+
+TEST_F(PlainOrderListsTest, TheHistoryTakesInAnOrderThatFinishesWhileItIsShown) {
+    auto account = loginCurrent("cn", "plain-history-live");
+    waitForChannel("vq_info_btc_order");
+    auto* pending = openPending();
+    auto* history = open(new UISpotOrderHistoryList("frame0"), L"UISpotOrderHistoryList");
+    OrderListRows& open = pending->getRows();
+    OrderListRows& finished = history->getRows();
+    pumpUntil([&] { return history->getOrderList() && finished.alertText() == L"暂无数据"; });
+    waitIdle();
+
+    // Filled while the history is on screen: it shows the order, with no tab switched.
+    const std::string first = place(account, "buy", "650", "1");
+    pumpUntil([&] { return open.shownRows() == 1; });
+    fill(first);
+    pumpUntil([&] { return finished.shownRows() == 1; });
+    EXPECT_EQ(history->getOrderList()->get(0)->orderId, Util::utf8ToWide(first.c_str()));
+    EXPECT_EQ(text(finished, 0, L"label_status"), L"完全成交");
+    waitIdle();
+
+    // A load of the history is on its way when the next order fills, and its page was made
+    // before the fill: one more load follows it, and the list ends with both orders.
+    const std::string second = place(account, "buy", "650", "2");
+    pumpUntil([&] { return open.shownRows() == 1; });
+    Testing::script("api/getOrderHistory.do", R"({"hold":"before-fill","json":{"result":true,"orders":[]}})");
+    const int asked = requestsTo("api/getOrderHistory.do", "status=2");
+    NData::SpotOrderHistoryManager::getInstance()->requestOrders(account, "BTC");
+    pumpUntil([&] { return requestsTo("api/getOrderHistory.do", "status=2") > asked; });
+    fill(second);
+    pumpUntil([&] { return open.shownRows() == 0; });
+    release("before-fill");
+    pumpUntil([&] { return finished.shownRows() == 2; });
+    std::vector<std::wstring> ids{history->getOrderList()->get(0)->orderId, history->getOrderList()->get(1)->orderId};
+    std::sort(ids.begin(), ids.end());
+    std::vector<std::wstring> both{Util::utf8ToWide(first.c_str()), Util::utf8ToWide(second.c_str())};
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(ids, both);
     waitIdle();
 }
 
