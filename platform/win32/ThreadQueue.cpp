@@ -273,6 +273,11 @@ void ThreadQueue::waitForWork(int maxWaitMs) {
         // A test drives the virtual clock: let it act (advance, inject input) instead of
         // blocking on a time that never comes by itself.
         if (idleHandler()) return;
+        // What the handler waits for may come from another process that posts nothing here
+        // (an exchange holding a reply until the test releases it): it is asked again soon
+        // instead of the loop blocking for ever.
+        constexpr int kIdleHandlerAgainMs = 20;
+        if (maxWaitMs < 0 || maxWaitMs > kIdleHandlerAgainMs) maxWaitMs = kIdleHandlerAgainMs;
     }
     {
         std::lock_guard<std::mutex> g(lock_);

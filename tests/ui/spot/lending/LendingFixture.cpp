@@ -2,6 +2,10 @@
 
 #include <rapidjson/document.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
 #include "core/TaskManager.h"
 #include "model/AccountManager.h"
 #include "model/FrameManager.h"
@@ -137,15 +141,27 @@ void LendingFixture::pressKey(UINT vk) {
 
 void LendingFixture::runSteps(std::vector<Step> steps) {
     size_t next = 0;
+    // A step that never becomes ready would hold the test inside a modal loop, where no wait
+    // of the test's own can end it: it ends the run at once, naming the step.
+    constexpr auto kStepPatience = std::chrono::seconds(30);
+    auto stepSince = std::chrono::steady_clock::now();
     Platform::TestLoop::setIdleHandler([&] {
-        if (next < steps.size() && steps[next].ready()) {
+        if (next >= steps.size()) return false;
+        if (steps[next].ready()) {
             steps[next++].act();
+            stepSince = std::chrono::steady_clock::now();
             // Something for the loop to retrieve, so that a loop waiting in GetMessage (the
             // outer one included) looks at its own condition again.
             ::PostThreadMessageW(::GetCurrentThreadId(), WM_NULL, 0, 0);
             return true;
         }
-        // Nothing to do yet: the loop waits for what the pool posts.
+        if (std::chrono::steady_clock::now() - stepSince > kStepPatience) {
+            std::fprintf(stderr, "step %zu of %zu was not ready within %lld s\n", next + 1, steps.size(),
+                         static_cast<long long>(kStepPatience.count()));
+            std::fflush(stderr);
+            std::abort();
+        }
+        // Not yet: the loop waits for what the pool posts, and asks again shortly.
         return false;
     });
     waitUntil([&] { return next == steps.size(); });
