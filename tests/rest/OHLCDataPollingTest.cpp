@@ -108,7 +108,11 @@ struct Polling : ::testing::Test {
         ASSERT_FALSE(adapter().isPollInFlight());
         const size_t sent = klineRequests().size();
         TestLoop::advance(OHLCDataRESTAdapter::kPollDelayMs);
-        pumpUntil([&] { return !adapter().isPollInFlight() && klineRequests().size() > sent; });
+        // Stops at the answer (a quick one is handled within the advance already): what it
+        // starts, a reload, is still on its way, whatever the exchange's record of the
+        // requests says meanwhile.
+        pumpUntil([&] { return !adapter().isPollInFlight(); });
+        EXPECT_GT(klineRequests().size(), sent) << "the poll went out";
     }
 };
 
@@ -189,10 +193,13 @@ TEST_F(Polling, AnAnswerThatMissedAMinuteReloadsEverything) {
     loadFirst();
     setMarketClock(T0 + 3 * kMin + 5000);
     script("api/klineData.do", "{\"json\":[[" + std::to_string(T0 + 2 * kMin) + ",1,2,0.5,1.5,3]]}");
+    // One answer of the reload is held, so that the reload is surely on its way when looked at.
+    script("api/klineData.do", R"({"hold":"reload"})");
     pollOnce();
     EXPECT_TRUE(adapter().isLoading());
     EXPECT_EQ(updates, 1);  // nothing until the reload succeeded
     EXPECT_EQ(lastBar("01m").time, T0);
+    pumpUntil([] { return release("reload") > 0; });
     pumpUntil([&] { return updates == 2; });
     EXPECT_EQ(klineRequests().size(), 14u + 13u);
     EXPECT_EQ(lastBar("01m").time, T0 + 3 * kMin);
