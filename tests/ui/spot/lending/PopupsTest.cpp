@@ -186,6 +186,15 @@ TEST_F(PopupsTest, TheBarsPopupsGoOnEscOnAClickElsewhereAndWhenThePointerLeaves)
     UIAccountBar* bar = openAccountBar();
     loginCurrent("cn", "dismisser", "100001");
     ASSERT_NE(dynamic_cast<UISpotAccountBar*>(bar->getHostedBar()), nullptr);
+    // Another window of the program being typed in: a topmost one, as the order windows are.
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = L"VelmorTestOrderWnd";
+    RegisterClassExW(&wc);
+    HWND order = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"", WS_POPUP | WS_VISIBLE, 900, 0, 200, 200, nullptr,
+                                 nullptr, nullptr, nullptr);
+    ASSERT_NE(order, nullptr);
     struct Popup {
         const wchar_t* button;
         const wchar_t* cls;
@@ -196,12 +205,14 @@ TEST_F(PopupsTest, TheBarsPopupsGoOnEscOnAClickElsewhereAndWhenThePointerLeaves)
             hover(bar, find(bar, p.button));
             return findWindow(p.cls);
         };
+        ::SetFocus(order);
         HWND popup = open();
         ASSERT_NE(popup, nullptr);
         EXPECT_EQ(::GetFocus(), popup);
         pressKey(VK_ESCAPE);
         EXPECT_FALSE(::IsWindow(popup)) << "Esc";
         EXPECT_GE(NData::AccountList::getInstance()->getCurrentIndex(), 0) << "Esc reached no window under the popup";
+        EXPECT_EQ(::GetFocus(), order) << "the focus goes back where the trader was typing";
 
         popup = open();
         ASSERT_NE(popup, nullptr);
@@ -209,6 +220,7 @@ TEST_F(PopupsTest, TheBarsPopupsGoOnEscOnAClickElsewhereAndWhenThePointerLeaves)
         idle();
         EXPECT_FALSE(::IsWindow(popup)) << "a click elsewhere";
 
+        ::SetFocus(order);
         popup = open();
         ASSERT_NE(popup, nullptr);
         RECT rc;
@@ -221,7 +233,9 @@ TEST_F(PopupsTest, TheBarsPopupsGoOnEscOnAClickElsewhereAndWhenThePointerLeaves)
         idle();
         EXPECT_FALSE(::IsWindow(popup)) << "the pointer left it";
         EXPECT_GE(NData::AccountList::getInstance()->getCurrentIndex(), 0);
+        EXPECT_EQ(::GetFocus(), order) << "and the focus went back";
     }
+    ::DestroyWindow(order);
 }
 
 TEST_F(PopupsTest, LendingWindowsCloseWhenTheirAccountGoes) {
