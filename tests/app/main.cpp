@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
 
 #include "core/StaticExecutors.h"
@@ -12,19 +14,20 @@ namespace {
 // them left). A child forked while a worker of the process-wide pools was still starting could
 // wait for ever on a lock that thread held (the sanitizer's allocator's): every core worker
 // first takes a job and goes back to wait, after which none holds one.
-void settleStaticExecutors() {
+bool settleStaticExecutors() {
     struct Gate {
         std::mutex lock;
         std::condition_variable changed;
         int arrived = 0;
         int left = 0;
         int workers = 0;
-    } gate;
+    };
+    // Never freed: a worker that is late past the bound below may still reach it.
+    Gate* g = new Gate;
     Velmor::OS::ThreadPoolExecutor& pool = Velmor::OS::getSharedPool();
-    gate.workers = pool.getCoreSize();
-    Gate* g = &gate;
+    g->workers = pool.getCoreSize();
     // Each job holds its worker until all of them have one, so every core worker has started.
-    for (int i = 0; i < gate.workers; ++i)
+    for (int i = 0; i < g->workers; ++i)
         pool.execute([g] {
             std::unique_lock<std::mutex> l(g->lock);
             ++g->arrived;
@@ -38,8 +41,8 @@ void settleStaticExecutors() {
         ++g->left;
         g->changed.notify_all();
     });
-    std::unique_lock<std::mutex> l(gate.lock);
-    gate.changed.wait(l, [&] { return gate.left == gate.workers + 1; });
+    std::unique_lock<std::mutex> l(g->lock);
+    return g->changed.wait_for(l, std::chrono::seconds(60), [g] { return g->left == g->workers + 1; });
 }
 
 }  // namespace
@@ -48,6 +51,9 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     // An exception escaping a window procedure or a notification handler fails the test.
     Velmor::Platform::setStrictDispatchExceptions(true);
-    settleStaticExecutors();
+    if (!settleStaticExecutors()) {
+        std::fprintf(stderr, "the process-wide pools' workers did not all start within 60 s\n");
+        return 1;
+    }
     return RUN_ALL_TESTS();
 }
