@@ -125,8 +125,19 @@ protected:
         return false;
     }
 
-    void pressEscIn(const HelperWindow& w) {
-        xdotool({"mousemove", std::to_string(w.x + w.width / 2), std::to_string(w.y + 300), "key", "Escape"});
+    // Esc in the sign-in window until the login panel is idle again. The window takes the
+    // keyboard a moment after it shows, and a key that comes before its toolkit can act on it
+    // does nothing: the key goes to it only while it has the focus (never to the login window,
+    // which Esc would close), and again while it stays.
+    bool pressEscIn(const HelperWindow& w) {
+        for (int i = 0; i < 20; ++i) {
+            if (panel->isIdle()) return true;
+            const std::string focus = output("xdotool getwindowfocus 2>/dev/null");
+            if (focus.substr(0, focus.find('\n')) == w.id)
+                xdotool({"mousemove", std::to_string(w.x + w.width / 2), std::to_string(w.y + 300), "key", "Escape"});
+            if (pumpUntil([this] { return panel->isIdle(); }, 1000)) return true;
+        }
+        return false;
     }
 
     CLoginWnd* login = nullptr;
@@ -210,8 +221,7 @@ TEST_F(LoginX11, EscInTheSignInWindowCancels) {
     clickPanel(L"qq_login_button");
     const HelperWindow w = waitForHelperWindow();
     const pid_t helper = QQLoginWnd::current()->processId();
-    pressEscIn(w);
-    ASSERT_TRUE(pumpUntil([this] { return panel->isIdle(); }, 20000));
+    ASSERT_TRUE(pressEscIn(w));
     EXPECT_EQ(panel->getInfoText(), L"登录取消");
     EXPECT_TRUE(IsWindowEnabled(hwnd));
     EXPECT_TRUE(IsWindow(hwnd));
@@ -234,8 +244,7 @@ TEST_F(LoginX11, AFinalPageFromAnotherHostLogsNobodyIn) {
     EXPECT_FALSE(panel->isIdle());
 
     // Closing the window closes it: the login is cancelled and nobody is logged in.
-    pressEscIn(w);
-    ASSERT_TRUE(pumpUntil([this] { return panel->isIdle(); }, 20000));
+    ASSERT_TRUE(pressEscIn(w));
     EXPECT_EQ(panel->getInfoText(), L"登录取消");
     EXPECT_FALSE(NData::AccountList::getInstance()->find(NData::makeAccountKey("cn", "qq-trader")) &&
                  NData::AccountList::getInstance()->find(NData::makeAccountKey("cn", "qq-trader"))->isLoggedIn());
