@@ -25,7 +25,7 @@ public:
     HoverPopup(const HoverPopup&) = delete;
     HoverPopup& operator=(const HoverPopup&) = delete;
 
-    // The window is made (its InitWindow): from now on it is open.
+    // The window is made (from its InitWindow or OnCreate): from now on it is open.
     void opened();
     // Closes the window (on the loop's next turn).
     void close();
