@@ -7,7 +7,7 @@
 #include "chart/CTemplateConfig.h"
 #include "chart/TemplateConfigRegistry.h"
 #include "chart/ui/CUITechIndexWnd.h"
-#include "chart/ui/PointerArrival.h"
+#include "chart/ui/HoverPopup.h"
 #include "chart/ui/PointerControls.h"
 #include "core/NamePath.h"
 #include "core/StringUtil.h"
@@ -187,21 +187,22 @@ void CUIKlinePeriodWnd::openPeriodPopup() {
     CChartManager* m = CChartManager::getInstance();
     m->registerChartWindow(nullptr, frameName());
     auto* popup = new CUIKlinePeriodExWnd(this);
-    if (!popup->Create(m_hWnd, L"klinePeriodEx", WS_VISIBLE | WS_OVERLAPPEDWINDOW, WS_EX_TOPMOST, 0, 0, 300, 120)) return;
+    if (!popup->Create(m_hWnd, L"klinePeriodEx", WS_VISIBLE | WS_OVERLAPPEDWINDOW, HoverPopup::kExStyle, 0, 0, 300, 120))
+        return;
     RECT bar;
     ::GetWindowRect(m_hWnd, &bar);
     const int left = periodControl ? static_cast<int>(periodControl->GetPos().left) : 0;
     ::MoveWindow(popup->GetHWND(), static_cast<int>(bar.left) + left, static_cast<int>(bar.top), kPopupWidth, kPopupHeight,
                  TRUE);
-    // With the focus, so that Esc and a click elsewhere close it.
-    popup->ShowWindow(true, true);
+    popup->ShowWindow(true, false);
 }
 
 void CUIKlinePeriodWnd::openIndicatorPicker() {
     CChartManager* m = CChartManager::getInstance();
     m->registerChartWindow(nullptr, frameName());
     auto* picker = new CUITechIndexWnd(paneName, hostView);
-    if (!picker->Create(m_hWnd, L"techIndexWnd", WS_VISIBLE | WS_OVERLAPPEDWINDOW, WS_EX_TOPMOST, 0, 0, 300, 120)) return;
+    if (!picker->Create(m_hWnd, L"techIndexWnd", WS_VISIBLE | WS_OVERLAPPEDWINDOW, HoverPopup::kExStyle, 0, 0, 300, 120))
+        return;
     RECT bar;
     ::GetWindowRect(m_hWnd, &bar);
     const int x0 = static_cast<int>(bar.left) + (techIndexControl ? static_cast<int>(techIndexControl->GetPos().left) : 0);
@@ -218,8 +219,7 @@ void CUIKlinePeriodWnd::openIndicatorPicker() {
         shield->SetVisible(x0 - x > 0);
     }
     ::MoveWindow(picker->GetHWND(), x, y, kPickerWidth, kPickerHeight, TRUE);
-    // With the focus, so that Esc and a click elsewhere close it.
-    picker->ShowWindow(true, true);
+    picker->ShowWindow(true, false);
 }
 
 void CUIKlinePeriodWnd::Notify(TNotifyUI& msg) {
@@ -257,7 +257,7 @@ LRESULT CUIKlinePeriodWnd::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lPara
 // ---- the popup ----
 
 CUIKlinePeriodExWnd::CUIKlinePeriodExWnd(CUIKlinePeriodWnd* owner)
-    : bar(owner), barWindow(owner->GetHWND()), frame(owner->frameName()) {}
+    : bar(owner), barWindow(owner->GetHWND()), frame(owner->frameName()), hoverPopup(*this) {}
 
 CUIKlinePeriodExWnd::~CUIKlinePeriodExWnd() = default;
 
@@ -267,6 +267,7 @@ void CUIKlinePeriodExWnd::InitWindow() {
     currentOption = bar->currentOption;
     selectCurrent();
     CChartManager::getInstance()->registerChartWindow(this, frame);
+    hoverPopup.opened();
 }
 
 void CUIKlinePeriodExWnd::selectCurrent() {
@@ -298,22 +299,8 @@ void CUIKlinePeriodExWnd::Notify(TNotifyUI& msg) {
 }
 
 LRESULT CUIKlinePeriodExWnd::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) {
-    if (uMsg == WM_KEYDOWN && wParam == VK_ESCAPE) {
-        // The bar's "period" control may lie under the still pointer: no reopening by itself.
-        PointerArrival::popupGoing(m_hWnd);
-        Close(1);
-        bHandled = true;
-        return 1;
-    }
-    if (uMsg == WM_MOUSELEAVE) Close(1);
+    hoverPopup.filter(uMsg);
     return WindowImplBase::MessageHandler(uMsg, wParam, lParam, bHandled);
-}
-
-LRESULT CUIKlinePeriodExWnd::OnKillFocus(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-    PointerArrival::popupGoing(m_hWnd);
-    Close(1);
-    bHandled = TRUE;
-    return 0;
 }
 
 LRESULT CUIKlinePeriodExWnd::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {

@@ -9,9 +9,9 @@
 //
 //   CUIKlinePeriodBase   what the bar and the popup share: the options' controls and widths
 //   CUIKlinePeriodWnd    the bar ("klinePeriod.xml"), a child window of the frame's chart view
-//   CUIKlinePeriodExWnd  the popup ("klinePeriodEx.xml"), owned by the bar; it takes the focus
-//                        and closes when the pointer leaves it or enters its "shield", on Esc,
-//                        and when it loses the focus
+//   CUIKlinePeriodExWnd  the popup ("klinePeriodEx.xml"), owned by the bar, a HoverPopup: it
+//                        never takes the keyboard, and closes when the pointer leaves it or
+//                        enters its "shield", on Esc and on a click elsewhere
 //
 // Option names carry a letter prefix ("a_line" ... "m_1week") so that their name order is
 // the display order. The bar ignores the first two selection changes it sees (those of its
@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/ui/HoverPopup.h"
 #include "platform/dui/UIlib.h"
 
 class CUIKlinePeriodBase : public WindowImplBase {
@@ -58,7 +59,8 @@ protected:
     LPCTSTR GetWindowClassName() const override { return L"UIKlinePeriodExWnd"; }
     CDuiString GetSkinFolder() override { return L"skin"; }
     CControlUI* CreateControl(LPCTSTR pstrClass) override;
-    // The library's default Esc would close the bar itself; the popup handles Esc on its own.
+    // The library's default Esc would close the bar itself (Esc closes the popup as one of the
+    // open popups).
     LRESULT ResponseDefaultKeyEvent(WPARAM) override { return 0; }
     void OnFinalMessage(HWND hWnd) override;
     static void setHandCursor();
@@ -127,14 +129,12 @@ protected:
     CDuiString GetSkinFile() override { return L"klinePeriodEx.xml"; }
     void InitWindow() override;
     void Notify(TNotifyUI& msg) override;
-    // Esc closes the popup, before anything under it sees the key.
     LRESULT MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
-    // The popup has the focus while it is open: a click anywhere else closes it.
-    LRESULT OnKillFocus(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 
 private:
     CUIKlinePeriodWnd* bar;  // valid while barWindow is a window
     HWND barWindow;
     std::string frame;
+    HoverPopup hoverPopup;
 };

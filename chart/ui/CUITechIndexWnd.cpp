@@ -4,7 +4,6 @@
 
 #include "chart/CChartManager.h"
 #include "chart/TemplateLayoutBuilder.h"
-#include "chart/ui/PointerArrival.h"
 #include "chart/ui/PointerControls.h"
 #include "core/NamePath.h"
 #include "core/StringUtil.h"
@@ -52,7 +51,7 @@ constexpr UINT kTechIndexTextStyle = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
 const wchar_t* const CUITechIndexWnd::kCountText = L"可同时显示 9 个技术指标";
 
 CUITechIndexWnd::CUITechIndexWnd(const std::string& pane, CWindowWnd* ownerWindow)
-    : paneName(pane), owner(ownerWindow ? ownerWindow->GetHWND() : nullptr) {}
+    : paneName(pane), owner(ownerWindow ? ownerWindow->GetHWND() : nullptr), hoverPopup(*this) {}
 
 CUITechIndexWnd::~CUITechIndexWnd() = default;
 
@@ -115,6 +114,7 @@ void CUITechIndexWnd::InitWindow() {
         setCheck(selectedMain, L"vq_radio_true.png");
     }
     m->registerChartWindow(this, frameName());
+    hoverPopup.opened();
 }
 
 void CUITechIndexWnd::repaintOwner() {
@@ -212,27 +212,10 @@ void CUITechIndexWnd::Notify(TNotifyUI& msg) {
 }
 
 LRESULT CUITechIndexWnd::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) {
-    if (uMsg == WM_KEYDOWN && wParam == VK_ESCAPE) {
-        // The "指标" control may lie under the still pointer: it must not open the picker again.
-        PointerArrival::popupGoing(m_hWnd);
-        Close(1);
-        bHandled = true;
-        return 1;
-    }
-    if (uMsg == WM_MOUSEMOVE) {
-        mouseInside = true;
-    } else if (uMsg == WM_MOUSELEAVE) {
-        mouseInside = false;
-        Close(1);
-    }
+    if (uMsg == WM_MOUSEMOVE) mouseInside = true;
+    if (uMsg == WM_MOUSELEAVE) mouseInside = false;
+    hoverPopup.filter(uMsg);
     return WindowImplBase::MessageHandler(uMsg, wParam, lParam, bHandled);
-}
-
-LRESULT CUITechIndexWnd::OnKillFocus(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-    PointerArrival::popupGoing(m_hWnd);
-    Close(1);
-    bHandled = TRUE;
-    return 0;
 }
 
 LRESULT CUITechIndexWnd::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {

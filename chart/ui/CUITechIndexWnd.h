@@ -3,9 +3,9 @@
 // user chooses the indicator drawn over the pane's prices (one of five, or none) and the
 // sub-charts under them (any of nineteen, at most nine at a time). Each click takes effect
 // at once in the pane and in the frame's template; a tenth sub-chart is refused and the
-// count label states the limit. It takes the focus when it opens, and closes when the pointer
-// leaves it or enters one of its shields, on Esc, when it loses the focus (a click elsewhere),
-// or when another popup of the frame replaces it.
+// count label states the limit. A HoverPopup, it never takes the keyboard; it closes when the
+// pointer leaves it or enters one of its shields, on Esc, on a click elsewhere, or when another
+// popup of the frame replaces it.
 //
 // Its marks mirror the pane as read when it opened and change only by its own clicks.
 //
@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/ui/HoverPopup.h"
 #include "platform/dui/UIlib.h"
 
 class CUITechIndexWnd : public WindowImplBase {
@@ -47,9 +48,7 @@ protected:
     CControlUI* CreateControl(LPCTSTR pstrClass) override;
     void InitWindow() override;
     void Notify(TNotifyUI& msg) override;
-    // Esc closes the picker, before the chart under it sees the key.
     LRESULT MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
-    LRESULT OnKillFocus(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     void OnFinalMessage(HWND hWnd) override;
 
@@ -79,4 +78,5 @@ private:
     HWND owner;
     CControlUI* shieldLeft = nullptr;
     bool mouseInside = false;
+    HoverPopup hoverPopup;
 };

@@ -3,12 +3,12 @@
 #include <iterator>
 #include <map>
 
-#include "chart/ui/PointerArrival.h"
 #include "core/StringUtil.h"
 #include "model/Coin.h"
 #include "model/CoinList.h"
 #include "model/Frame.h"
 #include "model/FrameManager.h"
+#include "platform/dui/OpenPopups.h"
 
 namespace {
 // The selector each owner has up, until its final message. UI thread only.
@@ -18,17 +18,18 @@ std::map<HWND, HWND>& openSelectors() {
 }
 }  // namespace
 
-UICoinSelector::UICoinSelector(const std::string& frameName) : FrameNamedObject(frameName) {}
+UICoinSelector::UICoinSelector(const std::string& frameName) : FrameNamedObject(frameName), hoverPopup(*this) {}
 UICoinSelector::~UICoinSelector() = default;
 
 void UICoinSelector::popup(HWND owner, UICoinSelector* selector, int x, int y) {
     if (!selector) return;
     auto up = openSelectors().find(owner);
-    if (up != openSelectors().end() && ::IsWindow(up->second)) {
+    if (up != openSelectors().end() && Velmor::Dui::OpenPopups::isOpen(up->second)) {
         delete selector;
         return;
     }
-    if (!selector->Create(owner, L"KlineDataSelector", WS_VISIBLE | WS_OVERLAPPEDWINDOW, WS_EX_TOPMOST, 0, 0, 0, 0)) {
+    if (!selector->Create(owner, L"KlineDataSelector", WS_VISIBLE | WS_OVERLAPPEDWINDOW, HoverPopup::kExStyle, 0, 0, 0,
+                          0)) {
         delete selector;
         return;
     }
@@ -36,10 +37,11 @@ void UICoinSelector::popup(HWND owner, UICoinSelector* selector, int x, int y) {
     Velmor::NData::CoinList* coins = Velmor::NData::CoinList::getInstance();
     const int count = coins ? coins->size() : 0;
     ::MoveWindow(selector->GetHWND(), x, y, kWidth, kRowHeight * count + kHeaderHeight, TRUE);
-    selector->ShowWindow(true, true);
+    selector->ShowWindow(true, false);
 }
 
 void UICoinSelector::InitWindow() {
+    hoverPopup.opened();
     std::shared_ptr<Velmor::NData::Frame> frame = Velmor::NData::FrameManager::getInstance()->getFrame(getFirstNamePart());
     Velmor::NData::CoinList* coins = Velmor::NData::CoinList::getInstance();
     const std::string& shown = frame->getCoinKey();
@@ -74,20 +76,12 @@ void UICoinSelector::Notify(TNotifyUI& msg) {
         const std::string key = Velmor::Util::wideToAnsi(option->GetUserData());
         Velmor::NData::FrameManager::getInstance()->getFrame(getFirstNamePart())->setCoinKey(key);
     } else if (msg.sType == DUI_MSGTYPE_CLICK) {
-        Close(1);
+        hoverPopup.close();
     }
 }
 
 LRESULT UICoinSelector::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) {
-    // Esc closes the list, before the chart under it sees the key.
-    if (uMsg == WM_KEYDOWN && wParam == VK_ESCAPE) {
-        // The coin button may lie under the still pointer: no reopening by itself.
-        PointerArrival::popupGoing(m_hWnd);
-        Close(1);
-        bHandled = true;
-        return 1;
-    }
-    if (uMsg == WM_MOUSELEAVE) Close(1);
+    hoverPopup.filter(uMsg);
     return ChartWindowBase::MessageHandler(uMsg, wParam, lParam, bHandled);
 }
 
@@ -95,11 +89,4 @@ void UICoinSelector::OnFinalMessage(HWND hWnd) {
     for (auto it = openSelectors().begin(); it != openSelectors().end();)
         it = it->second == hWnd ? openSelectors().erase(it) : std::next(it);
     ChartWindowBase::OnFinalMessage(hWnd);
-}
-
-LRESULT UICoinSelector::OnKillFocus(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-    PointerArrival::popupGoing(m_hWnd);
-    Close(1);
-    bHandled = TRUE;
-    return 0;
 }

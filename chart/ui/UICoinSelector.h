@@ -1,7 +1,8 @@
 #pragma once
 // The coin selector: a small topmost popup listing every coin of the coin list, the frame's
-// own coin selected. Choosing one shows it in the frame; the popup closes on any click, on
-// Esc, when the mouse leaves it or when it loses the focus.
+// own coin selected. Choosing one shows it in the frame. A HoverPopup, it never takes the
+// keyboard; it closes on any click in it or elsewhere in the program, on Esc, and when the
+// mouse leaves it.
 //
 // Ownership: made with `new` and handed to popup(); deletes itself after its final message.
 // It subscribes to nothing.
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "chart/ui/ChartWindowBase.h"
+#include "chart/ui/HoverPopup.h"
 #include "model/FrameNamedObject.h"
 
 class UICoinSelector : public ChartWindowBase, public Velmor::NData::FrameNamedObject {
@@ -19,9 +21,9 @@ public:
     static constexpr int kHeaderHeight = 30;
 
     // Creates the selector owned by `owner`, moves it to (x, y) at its size (160 x 25 per
-    // coin + 30) and shows it with the focus. While `owner` already has one up, the new one is
-    // dropped: the pointer's hover and a click on the same button both ask for it, and a second
-    // list taking the focus would close the first before it was ever drawn.
+    // coin + 30) and shows it, the keyboard staying where it is. While `owner` already has one
+    // open, the new one is dropped: the pointer's hover and a click on the same button both ask
+    // for it, and the list that is up stays the one.
     static void popup(HWND owner, UICoinSelector* selector, int x, int y);
 
     explicit UICoinSelector(const std::string& frameName);
@@ -34,5 +36,7 @@ protected:
     void InitWindow() override;
     void Notify(TNotifyUI& msg) override;
     LRESULT MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
-    LRESULT OnKillFocus(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+
+private:
+    HoverPopup hoverPopup;
 };

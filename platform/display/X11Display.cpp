@@ -400,7 +400,9 @@ void X11Display::createFor(HWND h) {
     XSetWMNormalHints(dpy_, w.xid, &size);
     XWMHints hints{};
     hints.flags = InputHint | StateHint;
-    hints.input = True;
+    // A window the layer never activates asks for no keyboard: a window manager then neither
+    // focuses it as it maps nor when it is clicked.
+    hints.input = (info.exStyle & WS_EX_NOACTIVATE) ? False : True;
     hints.initial_state = NormalState;
     XSetWMHints(dpy_, w.xid, &hints);
     if (info.owner)

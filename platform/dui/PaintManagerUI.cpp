@@ -1,6 +1,7 @@
 #include "platform/dui/PaintManagerUI.h"
 
 #include "platform/dui/ControlUI.h"
+#include "platform/dui/OpenPopups.h"
 #include "platform/dui/SkinArchive.h"
 #include "platform/dui/UIAttribute.h"
 #include "platform/dui/UITestSupport.h"
@@ -96,6 +97,8 @@ bool CPaintManagerUI::TranslateMessage(const LPMSG pMsg) {
         }
         return true;
     }
+    // The open popups have no keyboard: they hear Esc and a press elsewhere before any window.
+    if (OpenPopups::translate(*pMsg)) return true;
     auto runFilters = [pMsg](CPaintManagerUI* pm) {
         std::vector<IMessageFilterUI*> filters = pm->m_aMessageFilters;
         for (IMessageFilterUI* f : filters) {

@@ -7,8 +7,9 @@
 // the order it was added, and a sender that leaves the tree meanwhile is not reported to
 // the rest.
 //
-// Before a retrieved message is dispatched, TranslateMessage offers it to the message
-// filters and then the accelerators: keyboard messages to the focused window's filters and
+// Before a retrieved message is dispatched, TranslateMessage offers it to the open popups
+// (OpenPopups: Esc and a press elsewhere close them), then to the message filters and then
+// the accelerators: keyboard messages to the focused window's filters and
 // each of its ancestors' (nearest first) and then to the focused window's accelerators;
 // other messages to the target window's filters and accelerators only. Sent messages
 // never pass through here.

@@ -24,6 +24,12 @@ void setFocusInternal(HWND h) {
 void activate(HWND top, bool focusIt) {
     Window* w = win(top);
     if (!w || w->isChild() || !w->visible()) return;
+    // A window that is never activated (a popup opened as the pointer passes) comes to the
+    // front when asked or clicked; the keyboard stays where it is.
+    if (neverActivated(w)) {
+        raiseTopLevel(top);
+        return;
+    }
     // Under a running modal window the activation goes to the modal window, as a click on a
     // window a prompt blocks brings the prompt forward.
     if (underModal(w)) {
@@ -78,6 +84,7 @@ HWND SetFocus(HWND h) {
     Window* w = win(h);
     if (!w || !visibleInTree(w) || !enabledInTree(w)) return nullptr;
     HWND top = topLevelOf(h);
+    if (neverActivated(win(top))) return nullptr;
     if (st.active != top) activate(top, false);
     if (!win(h)) return nullptr;
     setFocusInternal(h);

@@ -302,6 +302,8 @@ bool visibleInTree(const Window* w) {
     return true;
 }
 
+bool neverActivated(const Window* top) { return top && !top->isChild() && (top->exStyle & WS_EX_NOACTIVATE) != 0; }
+
 bool enabledInTree(const Window* w) {
     for (const Window* c = w; c; c = c->isChild() ? win(c->parent) : nullptr) {
         if (!c->enabled()) return false;
@@ -805,7 +807,7 @@ BOOL ShowWindow(HWND h, int cmd) {
         restore(w);
     }
     if (!(w = win(h))) return wasVisible;
-    const bool activateIt = cmd != SW_SHOWNOACTIVATE && cmd != SW_SHOWNA && !w->isChild();
+    const bool activateIt = cmd != SW_SHOWNOACTIVATE && cmd != SW_SHOWNA && !w->isChild() && !neverActivated(w);
     if (activateIt) {
         activate(h, true);
     } else if (!w->isChild() && !wasVisible) {

@@ -117,6 +117,9 @@ Window* win(HWND h);  // the window of a live handle, or nullptr
 HWND topLevelOf(HWND h);
 RECT screenRect(const Window* w);
 bool visibleInTree(const Window* w);  // visible with all its ancestors
+// A top-level window made with WS_EX_NOACTIVATE: shown, clicked or asked, it never becomes the
+// active window and neither it nor its children take the focus.
+bool neverActivated(const Window* top);
 // Enabled with all its ancestors, and not under a modal window (Modal.cpp).
 bool enabledInTree(const Window* w);
 // The innermost modal window whose loop runs, or null.

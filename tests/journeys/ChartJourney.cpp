@@ -154,12 +154,16 @@ Step addSubChart(std::shared_ptr<ChartState> state) {
 }
 
 Step escClosesThePicker() {
-    return {"Esc closes the indicator picker and nothing else: the chart stays", [](Journey& j) {
+    return {"the indicator picker takes no keyboard; Esc closes it and nothing else: the chart stays", [](Journey& j) {
                 rest();
+                const unsigned long typingInto = j.screen().keyboardWindow();
                 Screen::move(kIndicatorsX, kPeriodBarY);
                 if (!j.waitFor([&] { return j.screen().findWindow("techIndexWnd").xid != 0; }, kSeenMs))
                     return std::string("no indicator picker under the pointer");
                 j.screenshot("picker");
+                // (A window manager gives a window that asks for the keyboard the focus as it maps it.)
+                if (j.waitFor([&] { return j.screen().keyboardWindow() != typingInto; }, 300))
+                    return std::string("the indicator picker took the keyboard");
                 // The pointer stays where it is: the picker goes and does not come back by itself.
                 Screen::key("Escape");
                 if (!j.waitFor([&] { return j.screen().findWindow("techIndexWnd").xid == 0; }, kSeenMs))

@@ -151,7 +151,7 @@ std::vector<Step> lendingJourney() {
         mainFrameLive(false),
         loginWindowOpens(),
         passwordLogin("trader@velmor.test", "velmor-demo", false),
-        {"the balance popup: Esc closes it and nothing else, a click on the chart closes it too",
+        {"the balance popup: it takes no keyboard, Esc closes it and nothing else, a click on the chart closes it too",
          [](Journey& j) {
              const auto opened = [&j] {
                  Screen::move(kRestX, kRestY);
@@ -161,8 +161,12 @@ std::vector<Step> lendingJourney() {
              const auto gone = [&j] {
                  return j.waitFor([&] { return j.screen().findWindow("SpotBalanceInfoWnd").xid == 0; }, kBoundMs);
              };
+             const unsigned long typingInto = j.screen().keyboardWindow();
              if (!opened()) return std::string("no balance popup under the pointer");
              j.screenshot("open");
+             // (A window manager gives a window that asks for the keyboard the focus as it maps it.)
+             if (j.waitFor([&] { return j.screen().keyboardWindow() != typingInto; }, 300))
+                 return std::string("the balance popup took the keyboard");
              // The pointer stays on the button: the popup goes and does not come back by itself.
              Screen::key("Escape");
              if (!gone()) return std::string("Esc left the balance popup open");

@@ -213,6 +213,13 @@ std::vector<TopWindow> Screen::windows() {
     return out;
 }
 
+unsigned long Screen::keyboardWindow() {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(dpy_, &focus, &revert);
+    return focus == PointerRoot ? 0 : focus;
+}
+
 TopWindow Screen::findWindow(const std::string& title) {
     const std::vector<TopWindow> all = windows();
     for (auto it = all.rbegin(); it != all.rend(); ++it)

@@ -55,6 +55,8 @@ public:
     TopWindow findWindow(const std::string& title);
     // Whether the window asks for attention (the urgency hint or the demands-attention state).
     bool demandsAttention(unsigned long xid);
+    // The window the keys typed now go to (the server's input focus), 0 for none.
+    unsigned long keyboardWindow();
 
     // Input through XTEST (xdotool): true when xdotool succeeded.
     static bool click(int x, int y);

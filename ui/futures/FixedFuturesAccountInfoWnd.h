@@ -3,8 +3,8 @@
 // be transferred out and one row per contract period (this week, next week, quarter) with
 // the contract's available amount, balance, realised profit, fixed margin, frozen amount and
 // unrealised profit. It follows the futures account while open and closes as soon as the
-// pointer leaves it or enters its "shield" strip, on Esc, or when it loses the focus
-// (HoverPopupWnd).
+// pointer leaves it or enters its "shield" strip, on Esc and on a click elsewhere in the
+// program; it never takes the keyboard (HoverPopupWnd).
 //
 // Ownership: made with `new` by the fixed-margin summary bar; deletes itself after its final
 // message.

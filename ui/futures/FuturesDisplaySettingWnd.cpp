@@ -12,10 +12,11 @@ FuturesDisplaySettingWnd::FuturesDisplaySettingWnd(const std::string& frameName)
 FuturesDisplaySettingWnd::~FuturesDisplaySettingWnd() = default;
 
 HWND FuturesDisplaySettingWnd::popupAt(HWND owner, int x, int y) {
-    HWND h = Create(owner, L"FuturesDisplaySettingWnd", WS_VISIBLE | WS_OVERLAPPEDWINDOW, WS_EX_TOPMOST, 0, 0, 200, 200);
+    HWND h = Create(owner, L"FuturesDisplaySettingWnd", WS_VISIBLE | WS_OVERLAPPEDWINDOW, HoverPopup::kExStyle, 0, 0,
+                    200, 200);
     if (!h) return nullptr;
     ::MoveWindow(h, x - 4, y, 200, 86, TRUE);
-    ShowWindow(true, true);
+    ShowWindow(true, false);
     return h;
 }
 

@@ -3,8 +3,8 @@
 // prices in US dollars or in yuan ("showCurrencyType" 0 or 1) and amounts in contracts or in
 // coin ("showContractType" 0 or 1). It only writes the two settings; every window that shows
 // futures figures follows the settings' change list itself. It closes as soon as the pointer
-// leaves it (or enters its "shield" strip), on Esc, or when it loses the focus
-// (HoverPopupWnd).
+// leaves it (or enters its "shield" strip), on Esc and on a click elsewhere in the program;
+// it never takes the keyboard (HoverPopupWnd).
 //
 // Ownership: made with `new` by the opener, which calls popupAt; deletes itself after its
 // final message.
@@ -27,7 +27,8 @@ public:
     // A name without parts throws; its first part names the frame.
     explicit FuturesDisplaySettingWnd(const std::string& frameName);
 
-    // Creates the window owned by `owner` and shows it with the focus at (x - 4, y).
+    // Creates the window owned by `owner` and shows it at (x - 4, y), the keyboard staying
+    // where it is.
     HWND popupAt(HWND owner, int x, int y);
 
     void Notify(TNotifyUI& msg) override;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "chart/ui/HoverPopup.h"
 #include "platform/win32/win32.h"
 
 // Where a popup of `size` that would open at `at` stands whole inside the work area of the
@@ -23,20 +24,20 @@ inline POINT accountBarPopupOrigin(POINT at, SIZE size) {
                  std::max<LONG>(work.top, std::min<LONG>(at.y, work.bottom - size.cy))};
 }
 
-// Opens the popup at `at` (or as near as keeps it whole), shown and with the focus (a
-// HoverPopupWnd closes when it loses it). Null when the window could not be made.
+// Opens the popup at `at` (or as near as keeps it whole), shown without taking the keyboard
+// (a HoverPopupWnd). Null when the window could not be made.
 template <class Popup>
 Popup* openAccountBarPopup(HWND owner, POINT at, const wchar_t* name) {
     auto* window = new Popup("frame0");
     HWND h = window->Create(owner, name,
                             WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU,
-                            WS_EX_TOPMOST, 2, 20, 800, 200);
+                            HoverPopup::kExStyle, 2, 20, 800, 200);
     if (!h) return nullptr;
     RECT rc;
     ::GetWindowRect(h, &rc);
     const SIZE size{rc.right - rc.left, rc.bottom - rc.top};
     const POINT origin = accountBarPopupOrigin(at, size);
     ::MoveWindow(h, origin.x, origin.y, size.cx, size.cy, TRUE);
-    window->ShowWindow(true, true);
+    window->ShowWindow(true, false);
     return window;
 }

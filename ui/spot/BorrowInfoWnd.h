@@ -3,8 +3,8 @@
 // account's safety ratio as a coloured risk text and, for the site's money, BTC and LTC,
 // what can still be borrowed, what is borrowed and what is applied for. It follows the
 // account's borrowing figures while open and closes as soon as the pointer reaches one of
-// its two side "shield" bands or leaves it, on Esc, on a click elsewhere (HoverPopupWnd),
-// and when the current account changes.
+// its two side "shield" bands or leaves it, on Esc, on a click elsewhere (HoverPopupWnd: it
+// never takes the keyboard), and when the current account changes.
 //
 // Threading: UI thread only.
 

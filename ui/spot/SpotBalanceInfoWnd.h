@@ -5,7 +5,7 @@
 // follows the account's balances until the first real figures (total assets above 0) are
 // there, then keeps them; reopening shows the latest. It closes as soon as the pointer
 // reaches the "shield" band around its content or leaves it, on Esc, on a click elsewhere
-// (HoverPopupWnd), and when the current account changes.
+// (HoverPopupWnd: it never takes the keyboard), and when the current account changes.
 //
 // Threading: UI thread only.
 

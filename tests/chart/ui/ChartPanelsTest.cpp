@@ -92,6 +92,39 @@ protected:
     }
 };
 
+// A window being typed in, as the order window is: topmost, with one edit. Esc reaching it
+// closes it (the library's default).
+class TypingWnd : public WindowImplBase {
+public:
+    HWND open() {
+        HWND hwnd = Create(nullptr, L"Typing", WS_POPUP | WS_VISIBLE, WS_EX_TOPMOST, 900, 650, 200, 40);
+        TestLoop::runUntilIdle();
+        return hwnd;
+    }
+    CControlUI* edit() { return m_PaintManager.FindControl(L"typed"); }
+
+protected:
+    LPCTSTR GetWindowClassName() const override { return L"VelmorTestTyping"; }
+    CDuiString GetSkinFolder() override { return L""; }
+    CDuiString GetSkinFile() override {
+        return L"<Window><VerticalLayout><Edit name=\"typed\" height=\"30\"/></VerticalLayout></Window>";
+    }
+    void OnFinalMessage(HWND h) override {
+        WindowImplBase::OnFinalMessage(h);
+        delete this;
+    }
+};
+
+// Keys as a keyboard gives them, each carrying its character.
+void typeKeys(const std::wstring& text) {
+    for (wchar_t c : text) {
+        const UINT vk = c == L'.' ? VK_OEM_PERIOD : static_cast<UINT>(c);
+        Input::key(vk, true, false, c);
+        Input::key(vk, false);
+    }
+    TestLoop::runUntilIdle();
+}
+
 NData::FuturesCoinSymbol thisWeekContract() {
     NData::FuturesCoinSymbol list;
     NData::FuturesCoinSymbolItem item;
@@ -299,9 +332,11 @@ TEST_F(ChartPanelsTest, TheMarketPanelShowsTheBoardUntilACoinIsChosenAndEscGoesB
     EXPECT_TRUE(shown(panel));
 }
 
-// The chart's popups (the indicator picker, the period popup) take the focus: Esc closes the
-// popup first and leaves the chart, its coin and the current account as they were; a click
-// elsewhere closes it too. The next Esc goes back to the board.
+// The chart's popups (the indicator picker, the period popup) open as the pointer crosses the
+// period bar and never take the keyboard: what the trader is typing into another window goes
+// on there. Esc closes the popup first and goes no further (the window being typed in, the
+// chart, its coin and the current account stay as they were); a click elsewhere and the
+// pointer leaving close it too. With no popup left, Esc on the chart goes back to the board.
 TEST_F(ChartPanelsTest, EscClosesTheChartsPopupBeforeItLeavesTheChart) {
     putChartToolWindows(windows);
     std::shared_ptr<NData::Frame> frame = frame0("cn.BTC");
@@ -312,14 +347,27 @@ TEST_F(ChartPanelsTest, EscClosesTheChartsPopupBeforeItLeavesTheChart) {
     TestLoop::runUntilIdle();
     CUIKlinePeriodWnd* bar = findPeriodBar("frame0.k0");
     ASSERT_NE(nullptr, bar);
+    auto* typing = new TypingWnd;
+    const HWND typingWindow = typing->open();
+    CControlUI* edit = typing->edit();
+    ASSERT_NE(nullptr, edit);
+    auto pointAt = [](HWND window, CControlUI* c) {
+        const RECT& r = c->GetPos();
+        POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ::ClientToScreen(window, &p);
+        return p;
+    };
+    const POINT inEdit = pointAt(typingWindow, edit);
+    Input::mouseMove(inEdit);
+    Input::mouseButton(Input::Left, true, inEdit);
+    Input::mouseButton(Input::Left, false, inEdit);
+    typeKeys(L"0.1");
+    ASSERT_EQ(std::wstring(L"0.1"), std::wstring(edit->GetText()));
     auto hover = [&](const wchar_t* name) -> HWND {
         TestLoop::runUntilIdle();
         CControlUI* c = Dui::findControl(bar->GetHWND(), name);
         if (!c) return nullptr;
-        const RECT& r = c->GetPos();
-        POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-        ::ClientToScreen(bar->GetHWND(), &p);
-        Input::mouseMove(p);
+        Input::mouseMove(pointAt(bar->GetHWND(), c));
         TestLoop::runUntilIdle();
         CWindowWnd* popup = charts()->getChartWindow("frame0");
         return popup ? popup->GetHWND() : nullptr;
@@ -329,22 +377,45 @@ TEST_F(ChartPanelsTest, EscClosesTheChartsPopupBeforeItLeavesTheChart) {
         Input::key(VK_ESCAPE, false);
         TestLoop::runUntilIdle();
     };
-    for (const wchar_t* opener : {L"techIndex", L"period"}) {
-        const HWND popup = hover(opener);
+    struct Case {
+        const wchar_t* opener;
+        const wchar_t* digit;
+        const wchar_t* typed;
+    };
+    for (const Case& c : {Case{L"techIndex", L"5", L"0.15"}, Case{L"period", L"2", L"0.152"}}) {
+        const HWND popup = hover(c.opener);
         ASSERT_NE(nullptr, popup) << "no popup under the pointer";
-        EXPECT_EQ(popup, ::GetFocus());
+        EXPECT_EQ(typingWindow, ::GetFocus()) << "the keyboard stays where the trader was typing";
+        typeKeys(c.digit);
+        EXPECT_EQ(std::wstring(c.typed), std::wstring(edit->GetText())) << "a key typed while the popup shows";
         escape();
         EXPECT_FALSE(::IsWindow(popup));
+        EXPECT_TRUE(::IsWindow(typingWindow)) << "Esc went on to the window being typed in";
+        EXPECT_EQ(typingWindow, ::GetFocus());
         EXPECT_EQ("cn.BTC", frame->getCoinKey()) << "the chart stays";
         EXPECT_EQ(0, accounts->getCurrentIndex()) << "the account stays current";
         EXPECT_TRUE(shown(market->getChartPanel()->GetHWND()));
     }
-    // A click elsewhere (the focus goes) closes the picker as well.
-    const HWND picker = hover(L"techIndex");
+    // A click elsewhere (into the edit again) closes the picker.
+    HWND picker = hover(L"techIndex");
     ASSERT_NE(nullptr, picker);
-    ::SetFocus(market->getChartPanel()->getChartView()->GetHWND());
+    Input::mouseMove(inEdit);
+    Input::mouseButton(Input::Left, true, inEdit);
+    Input::mouseButton(Input::Left, false, inEdit);
     TestLoop::runUntilIdle();
-    EXPECT_FALSE(::IsWindow(picker));
+    EXPECT_FALSE(::IsWindow(picker)) << "a click elsewhere";
+    // The pointer leaving it closes it.
+    picker = hover(L"techIndex");
+    ASSERT_NE(nullptr, picker);
+    RECT rc{};
+    ::GetWindowRect(picker, &rc);
+    Input::mouseMove(POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2});
+    TestLoop::runUntilIdle();
+    ASSERT_TRUE(::IsWindow(picker));
+    Input::mouseMove(POINT{rc.right + 300, rc.bottom + 100});
+    TestLoop::runUntilIdle();
+    EXPECT_FALSE(::IsWindow(picker)) << "the pointer left it";
+    EXPECT_EQ(typingWindow, ::GetFocus());
     // With no popup left, Esc leaves the chart for the board.
     ::SetFocus(market->getChartPanel()->getChartView()->GetHWND());
     escape();
@@ -475,11 +546,12 @@ TEST_F(ChartPanelsTest, TheDetachedWindowsCoinSelectorAndFuturesButton) {
     TestLoop::runUntilIdle();
     EXPECT_EQ(nullptr, findTopLevel(L"VQUICoinSelector"));
     // Esc closes it alone: the window and its coin stay.
+    ::SetFocus(w->GetHWND());
     Input::mouseMove(POINT{self.left + button.left + 5, self.top + button.top + 5});
     TestLoop::runUntilIdle();
     selector = findTopLevel(L"VQUICoinSelector");
     ASSERT_NE(nullptr, selector);
-    EXPECT_EQ(selector, ::GetFocus());
+    EXPECT_EQ(w->GetHWND(), ::GetFocus()) << "the list takes no keyboard";
     Input::key(VK_ESCAPE, true);
     Input::key(VK_ESCAPE, false);
     TestLoop::runUntilIdle();

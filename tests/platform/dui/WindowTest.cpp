@@ -3,6 +3,10 @@
 
 #include "DuiFixture.h"
 
+#include <algorithm>
+
+#include "platform/dui/OpenPopups.h"
+
 using namespace Velmor::Platform;
 using Strings = std::vector<std::wstring>;
 
@@ -70,6 +74,68 @@ TEST_F(DuiTest, MouseMessagesGoOnlyToTheTargetWindowsFilters) {
     bool clicked = false;
     for (const std::wstring& n : pane->notes) clicked = clicked || n == L"click:button";
     EXPECT_FALSE(clicked) << "the consumed press made no click";
+}
+
+// The open popups have no keyboard, so the loop asks them first. Esc closes the newest shown
+// one, and neither that key-down, nor its repeat, nor its key-up reaches a window; with none
+// shown, Esc is the windows' again. A press in a window outside a popup closes it and goes on;
+// a press in the popup leaves it open. A popup that opens closes the others unless they own
+// it, and one whose window went is forgotten.
+TEST_F(DuiTest, TheOpenPopupsHearEscAndAPressElsewhereBeforeAnyWindow) {
+    using Velmor::Dui::OpenPopups;
+    auto* frame = new TestWindow(L"gallery.xml", L"VelmorDuiFrame");
+    HWND top = frame->open(0, 0);
+    frame->escCloses = false;
+    std::vector<UINT> frameSaw;
+    frame->filter = [&](UINT m, WPARAM w, LPARAM) {
+        if ((m == WM_KEYDOWN || m == WM_KEYUP) && w == VK_ESCAPE) frameSaw.push_back(m);
+        return false;
+    };
+    std::vector<HWND> closed;
+    auto popupAt = [&](int x, HWND owner) {
+        HWND h = (new TestWindow(L"gallery.xml", L"VelmorDuiPopup"))->open(x, 300, owner);
+        OpenPopups::enter(h, [h, &closed] {
+            closed.push_back(h);
+            ::DestroyWindow(h);
+        });
+        return h;
+    };
+    const HWND first = popupAt(400, top);
+    const HWND nested = popupAt(600, first);
+    EXPECT_TRUE(OpenPopups::isOpen(first) && OpenPopups::isOpen(nested)) << "a popup's own popup leaves it open";
+    SetFocus(top);
+    Input::key(VK_ESCAPE, true);
+    Input::key(VK_ESCAPE, true, true);
+    Input::key(VK_ESCAPE, false);
+    idle();
+    EXPECT_EQ(closed, std::vector<HWND>{nested});
+    EXPECT_TRUE(frameSaw.empty()) << "Esc went on to the focused window";
+
+    ShowWindow(first, SW_HIDE);
+    key(VK_ESCAPE);
+    EXPECT_EQ(closed, std::vector<HWND>{nested}) << "a hidden popup is not seen";
+    EXPECT_EQ(frameSaw, (std::vector<UINT>{WM_KEYDOWN, WM_KEYUP}));
+    ShowWindow(first, SW_SHOWNOACTIVATE);
+
+    auto* popupWindow = static_cast<TestWindow*>(reinterpret_cast<CWindowWnd*>(::GetWindowLongPtrW(first, GWLP_USERDATA)));
+    click(first, popupWindow->find(L"button"));
+    EXPECT_TRUE(OpenPopups::isOpen(first)) << "a press inside it";
+    frame->notes.clear();
+    click(top, frame->find(L"button"));
+    EXPECT_EQ(closed, (std::vector<HWND>{nested, first})) << "a press elsewhere";
+    EXPECT_NE(std::find(frame->notes.begin(), frame->notes.end(), L"click:button"), frame->notes.end())
+        << "the press went on";
+
+    const HWND a = popupAt(400, top);
+    const HWND b = popupAt(600, top);
+    EXPECT_EQ(closed.back(), a) << "one at a time";
+    ::DestroyWindow(b);
+    EXPECT_FALSE(OpenPopups::isOpen(b));
+    frameSaw.clear();
+    SetFocus(top);
+    key(VK_ESCAPE);
+    EXPECT_EQ(frameSaw, (std::vector<UINT>{WM_KEYDOWN, WM_KEYUP}));
+    EXPECT_EQ(closed.size(), 3u) << "what closed a gone popup is not called";
 }
 
 TEST_F(DuiTest, StandardButtonsEscapeAndTheCaptionBand) {

@@ -386,6 +386,45 @@ TEST_F(WindowTest, FocusMovesWithKillThenSetAndRefusesHiddenOrDisabledWindows) {
     EXPECT_EQ(SetFocus(b), nullptr);
 }
 
+// A popup that opens beside a control as the pointer passes must leave the keyboard where the
+// user is typing: made with WS_EX_NOACTIVATE, a window comes to the front when shown or clicked
+// and gets its clicks, but never becomes the active window, and neither it nor its children
+// take the focus, whoever asks.
+TEST_F(WindowTest, AWindowMadeNeverToBeActivatedLeavesTheKeyboardWhereItIs) {
+    HWND typing = make(WS_POPUP | WS_VISIBLE, 0, 0, 200, 200);
+    ASSERT_EQ(GetFocus(), typing);
+    HWND popup = make(WS_POPUP | WS_VISIBLE, 300, 0, 100, 100, typing, WS_EX_TOPMOST | WS_EX_NOACTIVATE);
+    HWND inside = make(kPane, 10, 10, 50, 50, popup);
+    auto keyboardStayed = [&](const char* how) {
+        EXPECT_EQ(GetFocus(), typing) << how;
+        EXPECT_EQ(GetActiveWindow(), typing) << how;
+    };
+    keyboardStayed("made shown");
+    EXPECT_EQ(topLevelWindows().front(), popup) << "it is in front";
+    ShowWindow(popup, SW_HIDE);
+    ShowWindow(popup, SW_SHOWNORMAL);
+    keyboardStayed("shown again");
+    got().clear();
+    Input::mouseMove(POINT{330, 30});
+    Input::mouseButton(Input::Left, true, POINT{330, 30});
+    Input::mouseButton(Input::Left, false, POINT{330, 30});
+    TestLoop::runUntilIdle();
+    EXPECT_EQ(messagesOf(inside, {WM_LBUTTONDOWN, WM_LBUTTONUP}).size(), 2u) << "the click reaches it";
+    keyboardStayed("clicked");
+    EXPECT_EQ(SetFocus(inside), nullptr);
+    EXPECT_EQ(SetFocus(popup), nullptr);
+    SetForegroundWindow(popup);
+    SetActiveWindow(popup);
+    BringWindowToTop(popup);
+    keyboardStayed("asked");
+    got().clear();
+    Input::key('5', true, false, L'5');
+    Input::key('5', false);
+    TestLoop::runUntilIdle();
+    EXPECT_EQ(messagesOf(typing, {WM_KEYDOWN, WM_CHAR, WM_KEYUP}).size(), 3u) << "keys go on where they went";
+    EXPECT_TRUE(messagesOf(popup).empty() && messagesOf(inside).empty());
+}
+
 TEST_F(WindowTest, LosingTheKeyboardToAnotherProgramSendsKillFocusNull) {
     HWND top = make(WS_POPUP | WS_VISIBLE, 0, 0, 200, 200);
     got().clear();

@@ -233,6 +233,35 @@ protected:
 
     static constexpr uint32_t kBoxCaption = 0xFF2A3240;
 
+    // A popup that opens as the pointer passes (a window made never to be activated) appears
+    // and takes its clicks, while the keyboard stays with the window being typed in: neither
+    // its map nor a click on it moves the server's focus, and a key typed goes on there.
+    void aNeverActivatedWindowLeavesTheKeyboard() {
+        auto xFocus = [&] {
+            ::Window f = 0;
+            int revert = 0;
+            XGetInputFocus(inspect_, &f, &revert);
+            return f;
+        };
+        HWND typing = make(WS_POPUP | WS_VISIBLE, 100, 100, 200, 150, kGrey);
+        const unsigned long typingX = x11WindowOf(typing);
+        ASSERT_TRUE(pumpUntil([&] { return viewable(typingX) && xFocus() == typingX; }));
+        HWND popup = make(WS_POPUP | WS_VISIBLE, 400, 100, 120, 80, kRed, typing, WS_EX_TOPMOST | WS_EX_NOACTIVATE);
+        ASSERT_TRUE(waitForPixel(410, 110, kRed));
+        clearReceived();
+        ASSERT_TRUE(xdotool({"mousemove", "450", "140", "click", "1"}));
+        ASSERT_TRUE(pumpUntil([&] { return gotMessage(popup, WM_LBUTTONUP); })) << "the click reaches the popup";
+        ASSERT_TRUE(xdotool({"key", "5"}));
+        ASSERT_TRUE(pumpUntil([&] { return gotMessage(typing, WM_KEYUP); })) << "the key goes where it went";
+        EXPECT_FALSE(gotMessage(popup, WM_KEYDOWN));
+        EXPECT_EQ(xFocus(), typingX) << "the server's focus moved";
+        EXPECT_EQ(GetFocus(), typing);
+        EXPECT_EQ(GetActiveWindow(), typing);
+        DestroyWindow(popup);
+        DestroyWindow(typing);
+        TestLoop::runUntilIdle();
+    }
+
     // A hidden window is shown by a timer, a posted call and a push while the program's own
     // loop runs on real time and nothing else happens on the display (no input, no event of
     // the server), with pictures sent through shared memory and without: each time, another
@@ -333,6 +362,8 @@ TEST_F(ShowHide, AWindowShownByATimerAPostedCallOrAPushIsMappedWithoutInput) {
     windowsShownWithoutInputAreMapped();
 }
 
+TEST_F(ShowHide, ANeverActivatedWindowLeavesTheKeyboardWhereItIs) { aNeverActivatedWindowLeavesTheKeyboard(); }
+
 // ---- under a window manager ------------------------------------------------------------------
 
 // openbox runs for the suite: it reparents every window into a frame and maps a window only
@@ -409,6 +440,10 @@ TEST_F(ShowHideUnderWindowManager, AModalBoxStaysAboveAndAloneTakesInputWhileATo
 
 TEST_F(ShowHideUnderWindowManager, AWindowShownByATimerAPostedCallOrAPushIsMappedWithoutInput) {
     windowsShownWithoutInputAreMapped();
+}
+
+TEST_F(ShowHideUnderWindowManager, ANeverActivatedWindowLeavesTheKeyboardWhereItIs) {
+    aNeverActivatedWindowLeavesTheKeyboard();
 }
 
 TEST_F(ShowHideUnderWindowManager, TheManagersIconifyAndRestoreReachTheLayerAndOurHideAndShowDoNot) {

@@ -437,15 +437,20 @@ TEST_F(FuturesAccountBarTest, FixedInfoWindowStaysWholeOnASmallScreen) {
     EXPECT_LE(rc.bottom, work.bottom);
 }
 
+// The popup opens as the pointer comes over its button and never takes the keyboard, not even
+// when clicked: the window that had it keeps it.
 TEST_F(FuturesAccountBarTest, DisplaySettingPopupWritesOnlyRealChanges) {
     trader();
     frame()->setCoinKey(kLtcWeekKey);
+    openBar();
+    ASSERT_EQ(::GetFocus(), hwnd);
     std::vector<int> codes;
     OS::Subscription s = NData::PropertyManager::getInstance()->changeListeners.subscribe([&](int c) { codes.push_back(c); });
     auto* popup = new FuturesDisplaySettingWnd("frame0");
-    HWND h = popup->popupAt(nullptr, 300, 200);
+    HWND h = popup->popupAt(hwnd, 300, 200);
     ASSERT_NE(h, nullptr);
     Platform::TestLoop::runUntilIdle();
+    EXPECT_EQ(::GetFocus(), hwnd);
     RECT rc{};
     ::GetWindowRect(h, &rc);
     EXPECT_EQ(rc.left, 296);
@@ -460,17 +465,23 @@ TEST_F(FuturesAccountBarTest, DisplaySettingPopupWritesOnlyRealChanges) {
     EXPECT_EQ(NData::PropertyManager::getInstance()->getInt64("showCurrencyType"), 1);
     EXPECT_EQ(NData::PropertyManager::getInstance()->getInt64("showContractType"), 1);
     EXPECT_TRUE(::IsWindow(h)) << "the popup stays open while used";
-    Platform::Headless::focusLost();
+    EXPECT_EQ(::GetFocus(), hwnd) << "its clicks took no keyboard";
+    // A click on another window (the bar's empty right end) closes it; the chosen settings stay.
+    Platform::Headless::click(hwnd, 1095, 35);
     Platform::TestLoop::runUntilIdle();
     EXPECT_FALSE(::IsWindow(h));
-    // Esc closes it too (it has the focus while open).
+    EXPECT_EQ(NData::PropertyManager::getInstance()->getInt64("showCurrencyType"), 1);
+    // Esc closes it too, whichever window has the keyboard, and goes no further.
+    ASSERT_EQ(::GetFocus(), hwnd);
     auto* again = new FuturesDisplaySettingWnd("frame0");
-    h = again->popupAt(nullptr, 300, 200);
+    h = again->popupAt(hwnd, 300, 200);
     Platform::TestLoop::runUntilIdle();
-    EXPECT_EQ(::GetFocus(), h);
+    ASSERT_TRUE(::IsWindow(h));
     Platform::Headless::pressKey(VK_ESCAPE);
     Platform::TestLoop::runUntilIdle();
     EXPECT_FALSE(::IsWindow(h));
+    EXPECT_TRUE(::IsWindow(hwnd));
+    EXPECT_EQ(::GetFocus(), hwnd);
 }
 
 }  // namespace

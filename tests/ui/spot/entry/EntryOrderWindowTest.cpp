@@ -35,6 +35,7 @@
 #include "tests/ui/spot/entry/EntryTestSupport.h"
 #include "ui/spot/OrderKindSelection.h"
 #include "ui/spot/SpotOrderTradeWnd.h"
+#include "ui/spot/UIAccountBar.h"
 #include "ui/spot/UISpotOrderTrade.h"
 
 using namespace Velmor;
@@ -647,6 +648,60 @@ TEST_F(EntryOrderWindowTest, TheWindowHidesOnEscAndCloseAndAsksForTheFuturesWind
     showCoin(NData::CoinList::getInstance()->btcContractKeys.get(0), 400);
     EXPECT_EQ(asked, 1);
     NData::CoinList::getInstance()->updateBtcFuturesContracts(NData::FuturesCoinSymbol());
+}
+
+// The trade panel's place under the chart: a plain window the account bar is a child of.
+class BarHost : public OWindowImplBase {
+protected:
+    LPCTSTR GetWindowClassName() const override { return L"VelmorEntryBarHost"; }
+    CDuiString GetSkinFile() override { return L"empty.xml"; }
+};
+
+// The account bar's balance and borrowing popups open as the pointer crosses their buttons,
+// which a trader's pointer does on its way while typing into the order window: every key goes
+// on into the edit, Esc closes the popup and nothing else, and with no popup open Esc hides
+// the order window as it did.
+TEST_F(EntryOrderWindowTest, APopupThePointerOpensTakesNoKeyFromTheOrderWindow) {
+    trader("cn", "typist");
+    auto* host = new BarHost;
+    host->Create(nullptr, L"BarHost", WS_POPUP, 0, 0, 500, 1100, 26);
+    ShowWindow(host->GetHWND(), SW_SHOWNOACTIVATE);
+    auto* bar = new UIAccountBar("frame0");
+    bar->Create(host->GetHWND(), L"UIAccountBar", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0,
+                1100, 26);
+    idle();
+    openWindow();
+    type(L"txt_amount", L"0.1");
+    ASSERT_EQ(text(L"txt_amount"), L"0.1");
+    ASSERT_EQ(GetFocus(), hwnd);
+
+    struct Popup {
+        const wchar_t* button;
+        const wchar_t* cls;
+        const wchar_t* digit;
+        const wchar_t* typed;
+    };
+    for (const Popup& p : {Popup{L"info_btn", L"VelmorSpotBalanceInfoWnd", L"5", L"0.15"},
+                           Popup{L"borrow_info_btn", L"VelmorBorrowInfoWnd", L"2", L"0.152"}}) {
+        CControlUI* away = bar->GetPaintManager()->FindControl(L"total_assets");
+        CControlUI* button = bar->GetPaintManager()->FindControl(p.button);
+        ASSERT_TRUE(away && button);
+        Input::mouseMove(centerOf(bar->GetHWND(), away));
+        Input::mouseMove(centerOf(bar->GetHWND(), button));
+        idle();
+        const HWND popup = FindWindowW(p.cls, nullptr);
+        ASSERT_NE(popup, nullptr) << "no popup as the pointer crossed " << Util::wideToAnsi(p.button);
+        EXPECT_EQ(GetFocus(), hwnd) << "the order window keeps the keyboard";
+        typeText(p.digit);
+        EXPECT_EQ(text(L"txt_amount"), p.typed) << "a key typed while the popup shows";
+        key(VK_ESCAPE);
+        EXPECT_FALSE(IsWindow(popup)) << "Esc closes the popup";
+        EXPECT_TRUE(IsWindowVisible(hwnd)) << "and goes no further";
+        EXPECT_EQ(GetFocus(), hwnd);
+        EXPECT_EQ(text(L"txt_amount"), p.typed);
+    }
+    key(VK_ESCAPE);
+    EXPECT_FALSE(IsWindowVisible(hwnd)) << "with no popup open, Esc hides the order window";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/StringUtil.h"
 #include "model/Account2Maps.h"
 #include "model/AccountManager.h"
 #include "platform/display/HeadlessDisplay.h"
@@ -179,9 +180,18 @@ TEST_F(PopupsTest, TheSpotAccountBarOpensEveryLendingWindow) {
     }
 }
 
-// The popups beside the bar's buttons take the focus: Esc closes the popup alone (the account
-// stays current, and with it the trade panel), and a click elsewhere or the pointer leaving
-// closes it too.
+// What another window of the program being typed in receives of Esc.
+int escapesSeen = 0;
+LRESULT CALLBACK countEscapes(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if ((m == WM_KEYDOWN || m == WM_KEYUP) && w == VK_ESCAPE) ++escapesSeen;
+    return DefWindowProcW(h, m, w, l);
+}
+
+// The popups beside the bar's buttons open as the pointer comes over them and never take the
+// keyboard from the window that has it (an order window being typed in). Esc closes the popup
+// alone: that window sees no Esc, and the account stays current, with it the trade panel. A
+// click elsewhere in the program, the pointer leaving, and the other popup opening close it
+// too; a click inside it leaves it open and the keyboard where it was.
 TEST_F(PopupsTest, TheBarsPopupsGoOnEscOnAClickElsewhereAndWhenThePointerLeaves) {
     UIAccountBar* bar = openAccountBar();
     loginCurrent("cn", "dismisser", "100001");
@@ -189,7 +199,7 @@ TEST_F(PopupsTest, TheBarsPopupsGoOnEscOnAClickElsewhereAndWhenThePointerLeaves)
     // Another window of the program being typed in: a topmost one, as the order windows are.
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpfnWndProc = countEscapes;
     wc.lpszClassName = L"VelmorTestOrderWnd";
     RegisterClassExW(&wc);
     HWND order = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"", WS_POPUP | WS_VISIBLE, 900, 0, 200, 200, nullptr,
@@ -199,32 +209,44 @@ TEST_F(PopupsTest, TheBarsPopupsGoOnEscOnAClickElsewhereAndWhenThePointerLeaves)
         const wchar_t* button;
         const wchar_t* cls;
     };
-    for (const Popup& p : {Popup{L"info_btn", L"VelmorSpotBalanceInfoWnd"}, Popup{L"borrow_info_btn", L"VelmorBorrowInfoWnd"}}) {
-        const auto open = [&] {
-            hover(bar, find(bar, L"total_assets"));
-            hover(bar, find(bar, p.button));
-            return findWindow(p.cls);
-        };
+    const Popup balance{L"info_btn", L"VelmorSpotBalanceInfoWnd"}, borrowing{L"borrow_info_btn", L"VelmorBorrowInfoWnd"};
+    const auto open = [&](const Popup& p) {
+        hover(bar, find(bar, L"total_assets"));
+        hover(bar, find(bar, p.button));
+        return findWindow(p.cls);
+    };
+    for (const Popup& p : {balance, borrowing}) {
+        SCOPED_TRACE(Velmor::Util::wideToAnsi(p.cls));
         ::SetFocus(order);
-        HWND popup = open();
+        escapesSeen = 0;
+        HWND popup = open(p);
         ASSERT_NE(popup, nullptr);
-        EXPECT_EQ(::GetFocus(), popup);
+        EXPECT_EQ(::GetFocus(), order) << "the keyboard stays where the trader was typing";
+        EXPECT_EQ(::GetActiveWindow(), order);
         pressKey(VK_ESCAPE);
         EXPECT_FALSE(::IsWindow(popup)) << "Esc";
+        EXPECT_EQ(escapesSeen, 0) << "Esc reached the window being typed in";
         EXPECT_GE(NData::AccountList::getInstance()->getCurrentIndex(), 0) << "Esc reached no window under the popup";
-        EXPECT_EQ(::GetFocus(), order) << "the focus goes back where the trader was typing";
+        EXPECT_EQ(::GetFocus(), order);
+        // With no popup open, Esc is the focused window's again.
+        pressKey(VK_ESCAPE);
+        EXPECT_EQ(escapesSeen, 2);
 
-        popup = open();
+        popup = open(p);
         ASSERT_NE(popup, nullptr);
+        RECT rc;
+        ::GetWindowRect(popup, &rc);
+        Platform::Headless::click(popup, (rc.right - rc.left) / 2, (rc.bottom - rc.top) / 2);
+        idle();
+        EXPECT_TRUE(::IsWindow(popup)) << "a click inside it";
+        EXPECT_EQ(::GetFocus(), order) << "a click inside it takes no keyboard";
         Platform::Headless::click(host->GetHWND(), 600, 300);
         idle();
         EXPECT_FALSE(::IsWindow(popup)) << "a click elsewhere";
 
         ::SetFocus(order);
-        popup = open();
+        popup = open(p);
         ASSERT_NE(popup, nullptr);
-        RECT rc;
-        ::GetWindowRect(popup, &rc);
         // Into its card, then out across its edge faster than the band around it can notice.
         Platform::Headless::mouseMove(popup, (rc.right - rc.left) / 2, (rc.bottom - rc.top) / 2);
         idle();
@@ -233,16 +255,21 @@ TEST_F(PopupsTest, TheBarsPopupsGoOnEscOnAClickElsewhereAndWhenThePointerLeaves)
         idle();
         EXPECT_FALSE(::IsWindow(popup)) << "the pointer left it";
         EXPECT_GE(NData::AccountList::getInstance()->getCurrentIndex(), 0);
-        EXPECT_EQ(::GetFocus(), order) << "and the focus went back";
+        EXPECT_EQ(::GetFocus(), order);
     }
+    // One popup at a time: the other one opening closes the first.
+    const HWND first = open(balance);
+    ASSERT_NE(first, nullptr);
+    const HWND second = open(borrowing);
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(::IsWindow(first));
     ::DestroyWindow(order);
 }
 
 TEST_F(PopupsTest, LendingWindowsCloseWhenTheirAccountGoes) {
     AccountPtr first = loginCurrent("cn", "leaving", "100001");
     AccountPtr second = login("com", "staying", "100002");
-    // With one of the bar's popups each time: a popup closes when another window takes the
-    // focus, so the two are never open together.
+    // With one of the bar's popups each time: the one that opens closes the other.
     const auto openAll = [&](bool balance) {
         SpotBorrowWnd::create(host->GetHWND());
         BorrowManageWnd::create(host->GetHWND());
