@@ -153,10 +153,17 @@ std::vector<Step> lendingJourney() {
         passwordLogin("trader@velmor.test", "velmor-demo", false),
         {"the balance popup: it takes no keyboard, Esc closes it and nothing else, a click on the chart closes it too",
          [](Journey& j) {
+             // The pointer goes away and comes back onto the button. A program busy at that
+             // moment reads the two moves as one (the X server's motion events are folded) and
+             // sees no arrival: the pointer goes again then.
              const auto opened = [&j] {
-                 Screen::move(kRestX, kRestY);
-                 Screen::move(kBalanceButtonX, kBalanceButtonY);
-                 return j.waitFor([&] { return shownWindow(j, "SpotBalanceInfoWnd").xid != 0; }, kBoundMs);
+                 for (int attempt = 0; attempt < 5; ++attempt) {
+                     Screen::move(kRestX, kRestY);
+                     Screen::move(kBalanceButtonX, kBalanceButtonY);
+                     if (j.waitFor([&] { return shownWindow(j, "SpotBalanceInfoWnd").xid != 0; }, kBoundMs / 5))
+                         return true;
+                 }
+                 return false;
              };
              const auto gone = [&j] {
                  return j.waitFor([&] { return j.screen().findWindow("SpotBalanceInfoWnd").xid == 0; }, kBoundMs);
