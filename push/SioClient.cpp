@@ -1,5 +1,6 @@
 #include "push/SioClient.h"
 
+#include <chrono>
 #include <cstdio>
 #include <mutex>
 
@@ -184,7 +185,7 @@ void SioClient::shutdownAll(const std::vector<SioClient*>& clients) {
         c->client_->socket()->off_all();
         links.push_back(c->client_.get());
     }
-    sio::client::sync_close_all(links);
+    sio::client::sync_close_all(links, std::chrono::milliseconds(1000));
 }
 
 std::string SioClient::lastError() const { return client_ ? client_->last_error() : std::string(); }
