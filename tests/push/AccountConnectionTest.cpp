@@ -81,6 +81,13 @@ protected:
 
     static std::vector<std::string> repeated(const std::string& event, int n) { return std::vector<std::string>(n, event); }
 
+    // Whether every link is there and in that state.
+    static bool allInState(const std::vector<std::shared_ptr<SioClient>>& links, SioClientState state) {
+        for (const auto& link : links)
+            if (!link || link->getState() != state) return false;
+        return true;
+    }
+
     NData::AccountManager* manager = nullptr;
     AccountSioClientMap* accounts = nullptr;
     std::vector<std::string> loggedIn;
@@ -216,11 +223,7 @@ TEST_F(AccountConnectionTest, QuitWithTheExchangeHungEndsWithinASecond) {
     auto b = login("com", "judy", "100008");
     manager->setCurrentAccount(b);
     const std::vector<std::shared_ptr<SioClient>> links{sites->get("cn"), sites->get("com"), clientOf(a), clientOf(b)};
-    const auto allIn = [&links](SioClientState state) {
-        for (const auto& link : links)
-            if (!link || link->getState() != state) return false;
-        return true;
-    };
+    const auto allIn = [&links](SioClientState state) { return allInState(links, state); };
     ASSERT_TRUE(pumpUntil([&] { return allIn(SIO_OPEN); }));
     sim().suspend();
     // The server's pings stop: each link notices within the heartbeat (1 s + 1 s) and retries.
@@ -279,11 +282,7 @@ TEST_F(AccountConnectionTest, QuitRightAsTheExchangeHangsEndsWithinASecond) {
         manager->setCurrentAccount(account);
         links.push_back(clientOf(account));
     }
-    const auto allIn = [&links](SioClientState state) {
-        for (const auto& link : links)
-            if (!link || link->getState() != state) return false;
-        return true;
-    };
+    const auto allIn = [&links](SioClientState state) { return allInState(links, state); };
     ASSERT_TRUE(pumpUntil([&] { return allIn(SIO_OPEN); }));
     sim().suspend();
 
