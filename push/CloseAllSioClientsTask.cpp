@@ -14,7 +14,7 @@ void CloseAllSioClientsTask::onPrepare() {
         if (!map) return;
         const auto clients = map->values();
         for (int i = 0; i < clients->size(); ++i)
-            addTask(std::make_shared<CloseSioClientTask>(std::string(), clients->get(i)));
+            addTask(std::make_shared<CloseSioClientTask>(std::string(), clients->get(i), kQuitCloseWaitMs));
     };
     // Only connections that exist: a quit before the start-up made them must not open any.
     addAll(ExchangeSioClientMap::peekInstance());

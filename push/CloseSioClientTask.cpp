@@ -5,7 +5,8 @@ namespace SIO {
 
 VELMOR_DEFINE_CLASS_ID(CloseSioClientTask);
 
-CloseSioClientTask::CloseSioClientTask(const std::shared_ptr<SioClient>& client) : client_(client) {}
+CloseSioClientTask::CloseSioClientTask(const std::shared_ptr<SioClient>& client, unsigned waitMs)
+    : client_(client), waitMs_(waitMs) {}
 
 void CloseSioClientTask::run() {
     const SioClientState state = client_ ? client_->getState() : SIO_CLOSED;
@@ -13,7 +14,7 @@ void CloseSioClientTask::run() {
         finish();
         return;
     }
-    handler_.postDelayed([this] { onTimeout(); }, kCloseTimeoutMs);
+    handler_.postDelayed([this] { onTimeout(); }, waitMs_);
     if (!stateListener_.active())
         stateListener_ = client_->stateListeners.subscribe([this](SioClient& c) { onClientStateChanged(c); });
     client_->close();

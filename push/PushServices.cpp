@@ -27,7 +27,7 @@ void detachAccountPushServices(NData::AccountManager& accounts) {
     accounts.services.setPushSubscribed = nullptr;
 }
 
-void stopPushConnections() {
+bool stopPushConnections() {
     // All at once: links whose server answers nothing take one bounded wait between them.
     std::vector<SioClient*> links;
     auto addAll = [&links](const Util::Map<std::string, std::shared_ptr<SioClient>>* map) {
@@ -40,7 +40,7 @@ void stopPushConnections() {
         addAll(accounts);
         for (int i = 0; i < accounts->retiredClients.size(); ++i) links.push_back(accounts->retiredClients.get(i).get());
     }
-    SioClient::shutdownAll(links);
+    return SioClient::shutdownAll(links);
 }
 
 }  // namespace SIO

@@ -6,7 +6,9 @@
 // runs after the message loop, first thing of the data layer's teardown (the start-up puts it
 // there): no network thread decodes into the model while it goes, and none is left when the
 // process exits (a thread still running then would outlive the TLS library's clean-up and the
-// static objects it uses). It stops every connection together (SioClient::shutdownAll).
+// static objects it uses). It stops every connection together (SioClient::shutdownAll): a
+// link whose close the exchange has not confirmed by then is cut, not waited for. It answers
+// false when a network thread had to be stopped at its bound.
 //
 // Threading: UI thread.
 
@@ -21,7 +23,7 @@ namespace SIO {
 // the accounts' map.
 void attachAccountPushServices(NData::AccountManager& accounts);
 void detachAccountPushServices(NData::AccountManager& accounts);
-void stopPushConnections();
+bool stopPushConnections();
 
 }  // namespace SIO
 }  // namespace Velmor

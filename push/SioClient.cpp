@@ -1,5 +1,6 @@
 #include "push/SioClient.h"
 
+#include <chrono>
 #include <cstdio>
 #include <mutex>
 
@@ -173,7 +174,7 @@ void SioClient::setKeepConnected(bool keep) {
     if (!keepConnected_) reconnectHandler_.removeCallbacks();
 }
 
-void SioClient::shutdownAll(const std::vector<SioClient*>& clients) {
+bool SioClient::shutdownAll(const std::vector<SioClient*>& clients) {
     VELMOR_DCHECK_UI_THREAD();
     std::vector<sio::client*> links;
     for (SioClient* c : clients) {
@@ -184,7 +185,9 @@ void SioClient::shutdownAll(const std::vector<SioClient*>& clients) {
         c->client_->socket()->off_all();
         links.push_back(c->client_.get());
     }
-    sio::client::sync_close_all(links);
+    // A teardown: a close the server has not confirmed yet has had its time (the quit closes
+    // every connection first), so the links are cut at once.
+    return sio::client::sync_close_all(links, std::chrono::milliseconds(0));
 }
 
 std::string SioClient::lastError() const { return client_ ? client_->last_error() : std::string(); }

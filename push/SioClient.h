@@ -113,11 +113,13 @@ public:
 
     void setKeepConnected(bool keep);
     bool isKeepConnected() const { return keepConnected_; }
-    // Teardown: ends the connection now; nothing is routed or reported afterwards.
+    // Teardown: ends the connection now (a close still waiting for the server's confirmation
+    // is cut); nothing is routed or reported afterwards.
     void shutdown() { shutdownAll({this}); }
     // shutdown() of several connections together: connections whose server answers nothing
-    // take one bounded wait between them, not one each.
-    static void shutdownAll(const std::vector<SioClient*>& clients);
+    // take one bounded wait for their network threads between them, not one each. False when
+    // a network thread had to be stopped at that bound (see sio::client::sync_close_all).
+    static bool shutdownAll(const std::vector<SioClient*>& clients);
 
     // Pushed "m" events routed so far (any thread).
     uint64_t getEventCount() const { return events_.load(std::memory_order_acquire); }

@@ -153,7 +153,7 @@ constexpr long kStopTimeoutMs = 1000;
 // stops, so their handlers take moments; what outlasts this is a connect whose name lookup
 // was still under way then, waiting on the library's timer for a network that does not
 // answer: no one needs it once the client has stopped. Short enough that a quit with every
-// link hung ends within a second.
+// link hung ends within a second, with the wait the quit gives the graceful closes before.
 constexpr long kThreadEndMs = 500;
 
 // Ends whatever waits on a link's socket (a connect, a handshake, a close) with an error. A
@@ -196,9 +196,10 @@ public:
     void setCaFile(const std::string& path) { std::lock_guard<std::mutex> g(mutex_); settings_.caFile = path; }
     void connect(const std::string& url);
     void close();
-    void syncClose() { syncCloseAll({this}); }
-    // Closes the clients, then waits for their stops and for the threads they let go.
-    static void syncCloseAll(std::vector<client_impl*> clients);
+    bool syncClose() { return syncCloseAll({this}, Ms(kStopTimeoutMs)); }
+    // Closes the clients (a graceful close may run for `grace`), then waits for their stops
+    // and for the threads they let go. False when a thread had to be stopped at its bound.
+    static bool syncCloseAll(std::vector<client_impl*> clients, Ms grace);
     void detachListeners();
     void shutdown();
     bool opened() const { return opened_.load(); }
@@ -256,9 +257,9 @@ private:
     void dropped(const std::string& reason);
     void scheduleReconnect();
     void userClose();
-    // Ends the session (gracefully for a while, then by cutting the link), gives up the
+    // Ends the session (gracefully for up to `grace`, then by cutting the link), gives up the
     // network loop and then calls done.
-    void stop(std::function<void()> done);
+    void stop(Ms grace, std::function<void()> done);
     void forceStop();
     void finishStop();
     // Cuts the links given up that are still being made or closed.
@@ -401,7 +402,7 @@ void client_impl::close() {
     post([this] { userClose(); });
 }
 
-void client_impl::syncCloseAll(std::vector<client_impl*> clients) {
+bool client_impl::syncCloseAll(std::vector<client_impl*> clients, Ms grace) {
     // Their locks are taken in one order, so that two such calls never wait for each other.
     std::sort(clients.begin(), clients.end());
     clients.erase(std::unique(clients.begin(), clients.end()), clients.end());
@@ -421,15 +422,17 @@ void client_impl::syncCloseAll(std::vector<client_impl*> clients) {
         }
         auto stopped = std::make_shared<std::promise<void>>();
         stops.push_back(stopped->get_future());
-        c->post([c, stopped] {
+        c->post([c, stopped, grace] {
             c->userClose();
-            c->stop([stopped] { stopped->set_value(); });
+            c->stop(grace, [stopped] { stopped->set_value(); });
         });
     }
     for (std::future<void>& stop : stops) stop.wait();
     // One bound for every thread let go here (also one a client let go before, still ending).
     const auto deadline = std::chrono::steady_clock::now() + Ms(kThreadEndMs);
-    for (const std::shared_ptr<network_loop>& loop : loops) loop->finish_released(deadline);
+    bool ended = true;
+    for (const std::shared_ptr<network_loop>& loop : loops) ended = loop->finish_released(deadline) && ended;
+    return ended;
 }
 
 void client_impl::detachListeners() {
@@ -445,7 +448,7 @@ void client_impl::shutdown() {
         post([this] {
             selfWhileStopping_ = shared_from_this();
             userClose();
-            stop(nullptr);
+            stop(Ms(kStopTimeoutMs), nullptr);
         });
         return;
     }
@@ -898,15 +901,19 @@ void client_impl::userClose() {
     }
 }
 
-void client_impl::stop(std::function<void()> done) {
+void client_impl::stop(Ms grace, std::function<void()> done) {
     stopping_ = true;
     onStopped_ = std::move(done);
     if (phase_ == Phase::idle) {
         finishStop();
         return;
     }
+    if (grace <= Ms(0)) {
+        forceStop();
+        return;
+    }
     // A graceful close is under way; give it a moment, then cut the link.
-    stopTimer_.expires_after(Ms(kStopTimeoutMs));
+    stopTimer_.expires_after(grace);
     stopTimer_.async_wait([weak = weak_from_this()](const boost::system::error_code& ec) {
         const std::shared_ptr<client_impl> self = weak.lock();
         if (!ec && self && self->stopping_ && self->phase_ != Phase::idle) self->forceStop();
@@ -1123,13 +1130,13 @@ void client::set_ca_file(const std::string& path) { impl_->setCaFile(path); }
 void client::connect(const std::string& url) { impl_->connect(url); }
 const sio::socket::ptr& client::socket() const { return impl_->defaultSocket(); }
 void client::close() { impl_->close(); }
-void client::sync_close() { impl_->syncClose(); }
+bool client::sync_close() { return impl_->syncClose(); }
 
-void client::sync_close_all(const std::vector<client*>& clients) {
+bool client::sync_close_all(const std::vector<client*>& clients, std::chrono::milliseconds grace) {
     std::vector<detail::client_impl*> impls;
     for (client* c : clients)
         if (c) impls.push_back(c->impl_.get());
-    detail::client_impl::syncCloseAll(std::move(impls));
+    return detail::client_impl::syncCloseAll(std::move(impls), grace);
 }
 
 bool client::opened() const { return impl_->opened(); }

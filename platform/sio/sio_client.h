@@ -17,8 +17,10 @@
 // links it gave up that are still being made or closed, so that no silent peer keeps its
 // thread busy. The client that lets go of a thread last (from another thread) also waits, for
 // half a second at most, for the thread to finish its connections' last handlers and end, so
-// that none runs while the process exits.
+// that none runs while the process exits (see network_loop::finish_released for a thread that
+// does not end within it).
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -98,12 +100,15 @@ public:
     // close(), then waits until the client has closed (its close listener has run; a close
     // the server does not confirm within a second is cut short) and has let go of the
     // network thread, and, when no other client holds that thread, until it has ended (see
-    // above). Just close() when called from the network thread.
-    void sync_close();
+    // above). Just close() when called from the network thread. False when the thread had to
+    // be stopped at the bound of that wait, with work of its connections left undone.
+    bool sync_close();
     // sync_close of several clients together: every close is asked for before any is waited
-    // for, and the wait for their threads to end has one bound for all of them, so clients
-    // whose peers answer nothing take one such wait between them, not one each.
-    static void sync_close_all(const std::vector<client*>& clients);
+    // for, a graceful close (one under way, or the one asked for now) runs for `grace` at most
+    // before its link is cut (none: cut at once), and the wait for their threads to end has
+    // one bound for all of them, so clients whose peers answer nothing take one such wait
+    // between them, not one each. False when a thread had to be stopped at that bound.
+    static bool sync_close_all(const std::vector<client*>& clients, std::chrono::milliseconds grace);
 
     // True while the namespace is connected.
     bool opened() const;

@@ -56,8 +56,13 @@ public:
     // queued and the loop is kept until the process ends (destroying it would run the
     // connections' clean-up during the exit); a client that holds the loop again later runs
     // it first (connections given up finishing their close; their handlers ignore what is no
-    // longer theirs). A handler that does not return within kLeaveBound (a listener that
-    // waits for another thread) is left to finish on its thread, which is not joined then.
+    // longer theirs). A handler that does not return within kLeaveBound is left to finish on
+    // its thread, which this call does not join: the loop's next finish_released (every
+    // client's destruction makes one, after waiting for its own listener still running)
+    // joins it once it has left. The library's handlers never wait, so such a handler is a
+    // listener waiting for another thread, which clients must not do (sio_client.h), or a
+    // thread the machine has not run for that long: a wait without a bound would never end
+    // in the first case when the thread waited for is the one waiting here.
     bool finish_released(std::chrono::steady_clock::time_point deadline);
 
     static constexpr std::chrono::milliseconds kLeaveBound{200};

@@ -3,8 +3,10 @@
 // session without a usable user id gets none, and the quit closes them with the sites' links.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -78,6 +80,13 @@ protected:
     }
 
     static std::vector<std::string> repeated(const std::string& event, int n) { return std::vector<std::string>(n, event); }
+
+    // Whether every link is there and in that state.
+    static bool allInState(const std::vector<std::shared_ptr<SioClient>>& links, SioClientState state) {
+        for (const auto& link : links)
+            if (!link || link->getState() != state) return false;
+        return true;
+    }
 
     NData::AccountManager* manager = nullptr;
     AccountSioClientMap* accounts = nullptr;
@@ -214,11 +223,7 @@ TEST_F(AccountConnectionTest, QuitWithTheExchangeHungEndsWithinASecond) {
     auto b = login("com", "judy", "100008");
     manager->setCurrentAccount(b);
     const std::vector<std::shared_ptr<SioClient>> links{sites->get("cn"), sites->get("com"), clientOf(a), clientOf(b)};
-    const auto allIn = [&links](SioClientState state) {
-        for (const auto& link : links)
-            if (!link || link->getState() != state) return false;
-        return true;
-    };
+    const auto allIn = [&links](SioClientState state) { return allInState(links, state); };
     ASSERT_TRUE(pumpUntil([&] { return allIn(SIO_OPEN); }));
     sim().suspend();
     // The server's pings stop: each link notices within the heartbeat (1 s + 1 s) and retries.
@@ -228,7 +233,7 @@ TEST_F(AccountConnectionTest, QuitWithTheExchangeHungEndsWithinASecond) {
     auto closeAll = std::make_shared<CloseAllSioClientsTask>();
     OS::TaskManager::getInstance()->addTask(closeAll);
     const bool closed = pumpUntil([&] { return closeAll->getState() == OS::TASK_SUCCEEDED; });
-    stopPushConnections();
+    const bool threadsEnded = stopPushConnections();
     const auto took =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     sim().resume();
@@ -236,7 +241,64 @@ TEST_F(AccountConnectionTest, QuitWithTheExchangeHungEndsWithinASecond) {
     ASSERT_TRUE(dropped);
     ASSERT_TRUE(closed);
     EXPECT_TRUE(allIn(SIO_CLOSED));
+    EXPECT_TRUE(threadsEnded) << "a network thread was stopped at its bound: a link was left waiting on the exchange";
     EXPECT_LT(took, 1000) << "the quit's close of " << links.size() << " hung links";
     std::printf("Quit with the exchange hung, %zu links: %lld ms\n", links.size(), static_cast<long long>(took));
     ExchangeSioClientMap::destroyInstance();
+}
+
+namespace {
+
+// Runs the UI loop with its clock moving on as the wall clock does in the program (the quit's
+// own waits are on that clock) until done() holds; false after limitMs of real time.
+bool runOnWallTime(const std::function<bool()>& done, int64_t limitMs) {
+    const auto start = std::chrono::steady_clock::now();
+    int64_t onClock = 0;
+    for (;;) {
+        Platform::TestLoop::runUntilIdle();
+        if (done()) return true;
+        if (onClock >= limitMs) return false;
+        Platform::TestLoop::waitForWork(5);
+        const int64_t now =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        if (now > onClock) Platform::TestLoop::advance(static_cast<uint64_t>(now - onClock));
+        onClock = std::max(onClock, now);
+    }
+}
+
+}  // namespace
+
+// The quit as the exchange stops answering, before any link has noticed: every link still
+// looks open, and the exchange keeps its connections but confirms no close. The quit's close
+// step gives the closes a short while together and ends with the links unconfirmed; the stop
+// of every connection after the loop then cuts them instead of waiting for the exchange, and
+// each network thread ends on its own. The whole of it stays within a second, however many
+// links hang (each account's link has a thread of its own).
+TEST_F(AccountConnectionTest, QuitRightAsTheExchangeHangsEndsWithinASecond) {
+    std::vector<std::shared_ptr<SioClient>> links;
+    const char* const sites[] = {"cn", "com", "cn", "com"};
+    for (int i = 0; i < 4; ++i) {
+        auto account = login(sites[i], "hung" + std::to_string(i), "10010" + std::to_string(i));
+        manager->setCurrentAccount(account);
+        links.push_back(clientOf(account));
+    }
+    const auto allIn = [&links](SioClientState state) { return allInState(links, state); };
+    ASSERT_TRUE(pumpUntil([&] { return allIn(SIO_OPEN); }));
+    sim().suspend();
+
+    const auto start = std::chrono::steady_clock::now();
+    auto closeAll = std::make_shared<CloseAllSioClientsTask>();
+    OS::TaskManager::getInstance()->addTask(closeAll);
+    const bool closed = runOnWallTime([&] { return closeAll->getState() == OS::TASK_SUCCEEDED; }, 10000);
+    const bool unconfirmed = allIn(SIO_OPEN);
+    const bool threadsEnded = stopPushConnections();
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    sim().resume();
+
+    ASSERT_TRUE(closed);
+    EXPECT_TRUE(unconfirmed) << "the exchange was meant to confirm no close";
+    EXPECT_TRUE(threadsEnded) << "a network thread was stopped at its bound: a link was left waiting on the exchange";
+    EXPECT_LT(took, 1000) << "the quit's close of " << links.size() << " links to a hung exchange";
+    std::printf("Quit as the exchange hangs, %zu open links: %lld ms\n", links.size(), static_cast<long long>(took));
 }

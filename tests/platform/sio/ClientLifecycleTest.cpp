@@ -132,10 +132,9 @@ TEST_F(SioClientLifecycle, TheLastClientToGoJoinsTheNetworkThreadAtOnceWhenItsPe
     auto c = makeClient(*p);
     c->connect(silent.url());
     ASSERT_TRUE(eventually([&] { return silent.heard(); })) << "the handshake waits on the peer";
-    const auto start = std::chrono::steady_clock::now();
-    c.reset();
+    EXPECT_TRUE(c->sync_close()) << "the thread was stopped at its bound: the handshake was left to time out";
     EXPECT_FALSE(network_loop::shared()->running()) << "the thread outlived its last client";
-    EXPECT_LT(elapsedMs(start), 300) << "the wait took its bound: the handshake was left to time out";
+    c.reset();
     p.reset();
     // The loop is whole again: a new client connects on a new thread.
     Probe q;
@@ -151,11 +150,11 @@ TEST_F(SioClientLifecycle, ClientsClosedTogetherTakeOneBoundBetweenThem) {
     // once the name is looked up the library connects, and waits on its own timer (5 s) for a
     // network that does not answer, so each thread is stopped at the bound with that still
     // queued. Closed together, such clients take one bound between them (half a second), not
-    // one each.
+    // one each (two seconds for these four).
     FullListener full;
     std::vector<std::unique_ptr<Probe>> probes;
     std::vector<std::unique_ptr<sio::client>> clients;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         probes.push_back(std::make_unique<Probe>());
         clients.push_back(std::make_unique<sio::client>(sio::client::own_thread));
         clients.back()->set_ca_file(sim().caFile());
@@ -163,10 +162,44 @@ TEST_F(SioClientLifecycle, ClientsClosedTogetherTakeOneBoundBetweenThem) {
         clients.back()->connect(full.url());
     }
     const auto start = std::chrono::steady_clock::now();
-    sio::client::sync_close_all({clients[0].get(), clients[1].get(), clients[2].get()});
+    const bool ended = sio::client::sync_close_all({clients[0].get(), clients[1].get(), clients[2].get(), clients[3].get()},
+                                                   std::chrono::milliseconds(0));
     const int64_t took = elapsedMs(start);
-    EXPECT_LT(took, 1000) << "each thread waited out a bound of its own";
+    EXPECT_FALSE(ended) << "the connects were meant to be still waiting at the bound";
+    EXPECT_LT(took, 1500) << "each thread waited out a bound of its own";
     for (const auto& p : probes) EXPECT_EQ(p->events(), std::vector<std::string>{"close:normal"});
+    clients.clear();
+    probes.clear();
+}
+
+TEST_F(SioClientLifecycle, ClosesLeftUnconfirmedByAPeerThatStoppedAnsweringAreCutWhenTheStopAllowsNoGrace) {
+    // The peer keeps the links open but answers nothing, not even a close: a graceful close
+    // would wait for the library's close handshake (seconds), a stop allowing it a second
+    // would take that second. Allowed none, the links are cut at once and the threads end
+    // on their own, well within their bound.
+    std::vector<std::unique_ptr<Probe>> probes;
+    std::vector<std::unique_ptr<sio::client>> clients;
+    for (auto thread : {sio::client::shared_thread, sio::client::shared_thread, sio::client::own_thread}) {
+        probes.push_back(std::make_unique<Probe>());
+        clients.push_back(std::make_unique<sio::client>(thread));
+        clients.back()->set_ca_file(sim().caFile());
+        probes.back()->attach(*clients.back());
+        clients.back()->connect(sim().url());
+    }
+    for (const auto& p : probes) ASSERT_TRUE(p->waitFor("open")) << p->describe();
+    sim().suspend();
+    // A close asked for first, as the quit's close step asks, is left unconfirmed.
+    for (const auto& c : clients) c->close();
+    const auto start = std::chrono::steady_clock::now();
+    const bool ended = sio::client::sync_close_all({clients[0].get(), clients[1].get(), clients[2].get()},
+                                                   std::chrono::milliseconds(0));
+    const int64_t took = elapsedMs(start);
+    sim().resume();
+    EXPECT_TRUE(ended) << "a thread was stopped at its bound: a link was left waiting on the peer";
+    // Waiting out the grace a plain sync_close allows (a second) could not end sooner.
+    EXPECT_LT(took, 900) << "the stop waited for the unconfirmed closes";
+    EXPECT_FALSE(sio::detail::network_loop::shared()->running());
+    for (const auto& p : probes) EXPECT_EQ(p->events(), (std::vector<std::string>{"open", "close:normal"}));
     clients.clear();
     probes.clear();
 }
