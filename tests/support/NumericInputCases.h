@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/controls/NumericInputFilter.h"
+#include "chart/ui/NumericInputFilter.h"
 
 namespace Velmor {
 namespace Testing {

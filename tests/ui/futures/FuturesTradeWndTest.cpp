@@ -5,7 +5,7 @@
 // following the order kind, the display settings and the frame's coin.
 #include <gtest/gtest.h>
 
-#include "app/controls/NumericInputFilter.h"
+#include "chart/ui/NumericInputFilter.h"
 #include "core/StringUtil.h"
 #include "futures/FuturesEditor.h"
 #include "tests/support/NumericInputCases.h"

@@ -12,7 +12,7 @@
 #include <iterator>
 #include <vector>
 
-#include "app/controls/NumericInputFilter.h"
+#include "chart/ui/NumericInputFilter.h"
 #include "core/StringUtil.h"
 #include "core/TaskManager.h"
 #include "model/Account2Maps.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/controls/NumericInputFilter.h"
+#include "chart/ui/NumericInputFilter.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/controls/NumericInputFilter.h"
+#include "chart/ui/NumericInputFilter.h"
 
 #include <algorithm>
 #include <charconv>
