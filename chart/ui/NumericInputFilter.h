@@ -1,9 +1,10 @@
 #pragma once
-// The one rule of every price, amount, rate and sum edit of the order forms: the number a form
-// sends is exactly the one the user typed or pasted, or the form sends nothing and says why.
-// Nothing is ever taken out of a number or cut from it: dropping a character or a decimal
-// changes the number ("1e-1" would become 11, "-0.5" 0.5, "0.123456" 0.1234). It lives with
-// the chart's windows, the first of the layering, so that every window may use it.
+// The one rule of every numeric edit (the prices, amounts, rates and sums of the order forms,
+// the indicators' parameters): the number a form sends or applies is exactly the one the user
+// typed or pasted, or the form sends nothing and says why. Nothing is ever taken out of a
+// number or cut from it: dropping a character or a decimal changes the number ("1e-1" would
+// become 11, "-0.5" 0.5, "0.123456" 0.1234). It lives with the first windows of the layering,
+// the chart's, so that every window may use it.
 //
 // Two parts, one for each moment:
 // - At the key and the paste (attachNumericInput sets the edit's input rule): a typed
