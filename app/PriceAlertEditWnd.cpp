@@ -1,7 +1,7 @@
 #include "app/PriceAlertEditWnd.h"
 
 #include "app/PriceInput.h"
-#include "app/controls/NumericInputFilter.h"
+#include "chart/ui/NumericInputFilter.h"
 #include "core/StringUtil.h"
 #include "model/CoinList.h"
 #include "model/FrameManager.h"

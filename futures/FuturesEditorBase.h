@@ -89,6 +89,9 @@ public:
     int amountDecimals = 0;
     int orderKind = 0;
     int leverRate = 10;
+    // Set and read by the order window: an order sent from this form is on its way (its task
+    // runs, or was asked to cancel, which takes no request back); the window sends no other
+    // meanwhile.
     bool submitting = false;
     std::wstring errorText;
 

@@ -85,10 +85,13 @@ public:
     bool getNeedTradePassword() const { return needTradePassword_; }
 
     Listeners listeners;
-    // Written by the panel: the coin code ("BTC" or "LTC", read for coin minimums), the site
-    // code of the traded coin, and whether the panel's trade request is running.
+    // Written by the panel: the coin code ("BTC" or "LTC", read for coin minimums) and the
+    // site code of the traded coin.
     std::string coin;
     std::string site;
+    // Written and read by the order page: an order sent from this form is on its way (its
+    // task runs, or was asked to cancel, which takes no request back). The page starts no
+    // other order meanwhile.
     bool submitting = false;
 
 protected:

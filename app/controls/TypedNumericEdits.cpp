@@ -41,10 +41,10 @@ const wchar_t* TypedNumericEdits::refuse() const {
 
 bool TypedNumericEdits::holdsRefusal(CEditUI* edit) const {
     const Typed* t = find(edit);
-    return t && numericRefusalOf(edit->GetText(), t->decimals()) != NumericRefusal::None;
+    return t && numericRefusalOf(edit, t->decimals()) != NumericRefusal::None;
 }
 
 void TypedNumericEdits::clearRefusals() const {
     for (const Typed& t : edits_)
-        if (numericRefusalOf(t.edit->GetText(), t.decimals()) != NumericRefusal::None) t.edit->SetText(L"");
+        if (numericRefusalOf(t.edit, t.decimals()) != NumericRefusal::None) t.edit->SetText(L"");
 }

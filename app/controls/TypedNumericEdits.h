@@ -12,7 +12,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/controls/NumericInputFilter.h"
+#include "chart/ui/NumericInputFilter.h"
 
 class TypedNumericEdits {
 public:

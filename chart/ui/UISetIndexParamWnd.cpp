@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "chart/CChartManager.h"
 #include "chart/CDataProvider.h"
 #include "chart/ValueAxisAreas.h"
+#include "chart/ui/NumericInputFilter.h"
 #include "core/NamePath.h"
 #include "indicators/CParameterExpr.h"
 #include "indicators/Indicator.h"
@@ -32,8 +34,6 @@ void setIndexParamPlace(CControlUI* c, int left, int top, int right, int bottom)
     c->SetFixedWidth(std::max(0, right - left));
     c->SetFixedHeight(std::max(0, bottom - top));
 }
-
-bool setIndexParamDigit(WPARAM key) { return (key >= '0' && key <= '9') || (key >= VK_NUMPAD0 && key <= VK_NUMPAD9); }
 
 }  // namespace
 
@@ -108,8 +108,11 @@ void UISetIndexParamWnd::InitWindow() {
         if (labels.size() >= 2) labels[1]->SetText(rowLabels[static_cast<size_t>(i)].second.c_str());
     }
     for (int i = 0; i < parameterCount; ++i)
-        if (CControlUI* edit = m_PaintManager.FindControl((L"editParam" + std::to_wstring(i)).c_str()))
+        if (CEditUI* edit = rowEdit(i)) {
             edit->SetText(rowValueTexts[static_cast<size_t>(i)].c_str());
+            // Parameters are whole numbers.
+            attachNumericInput(edit, 0);
+        }
     RECT client;
     ::GetClientRect(m_hWnd, &client);
     arrange(static_cast<int>(client.right - client.left), static_cast<int>(client.bottom - client.top));
@@ -143,26 +146,52 @@ LRESULT UISetIndexParamWnd::OnSize(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL
     return WindowImplBase::OnSize(uMsg, wParam, lParam, bHandled);
 }
 
-int UISetIndexParamWnd::valueFor(int i, const std::wstring& text) const {
-    const std::shared_ptr<Velmor::NData::Indicator> indicator = setIndexParamIndicator(areaName);
-    if (!indicator || i < 0 || i >= indicator->getParameterCount()) return 0;
-    const std::shared_ptr<Velmor::NData::CParameterExpr> p = indicator->getParameter(i);
-    int value = 0;
-    if (text.size() > 4)
-        value = 10000;
-    else
-        for (wchar_t c : text) value = value * 10 + (c - L'0');
-    const int low = static_cast<int>(std::trunc(p->minValue)), high = static_cast<int>(std::trunc(p->maxValue));
-    return std::max(low, std::min(high, value));
+CEditUI* UISetIndexParamWnd::rowEdit(int i) {
+    return dynamic_cast<CEditUI*>(m_PaintManager.FindControl((L"editParam" + std::to_wstring(i)).c_str()));
 }
 
-void UISetIndexParamWnd::applyValue(int i, const std::wstring& text) {
+std::wstring UISetIndexParamWnd::refusalOf(int i, int& value) {
+    const std::shared_ptr<Velmor::NData::Indicator> indicator = setIndexParamIndicator(areaName);
+    CEditUI* edit = rowEdit(i);
+    if (!indicator || !edit || i < 0 || i >= indicator->getParameterCount()) return L"";
+    if (const wchar_t* reason = filterNumericEdit(edit, 0).reason) return reason;
+    const std::shared_ptr<Velmor::NData::CParameterExpr> p = indicator->getParameter(i);
+    const int low = static_cast<int>(std::trunc(p->minValue)), high = static_cast<int>(std::trunc(p->maxValue));
+    // Digits only now; read no further than the maximum.
+    const std::wstring text = edit->GetText();
+    int64_t read = 0;
+    for (wchar_t c : text) {
+        read = read * 10 + (c - L'0');
+        if (read > high) break;
+    }
+    if (text.empty() || read < low || read > high)
+        return L"请输入" + std::to_wstring(low) + L"到" + std::to_wstring(high) + L"之间的整数";
+    value = static_cast<int>(read);
+    return L"";
+}
+
+int UISetIndexParamWnd::firstRefusedRow(std::wstring& reason) {
+    int value = 0;
+    for (int i = 0; i < parameterCount; ++i) {
+        reason = refusalOf(i, value);
+        if (!reason.empty()) return i;
+    }
+    return -1;
+}
+
+void UISetIndexParamWnd::showRefusal() {
+    std::wstring reason;
+    firstRefusedRow(reason);
+    if (CControlUI* alert = m_PaintManager.FindControl(L"alert")) alert->SetText(reason.c_str());
+}
+
+void UISetIndexParamWnd::applyValue(int i, int value) {
     const std::shared_ptr<Velmor::NData::Indicator> indicator = setIndexParamIndicator(areaName);
     if (!indicator || i < 0 || i >= indicator->getParameterCount()) return;
     std::vector<int> values;
     for (int k = 0; k < indicator->getParameterCount(); ++k)
         values.push_back(static_cast<int>(indicator->getParameter(k)->value));
-    values[static_cast<size_t>(i)] = valueFor(i, text);
+    values[static_cast<size_t>(i)] = value;
     CChartManager::getInstance()->setIndicatorParameters(values.data(), areaName, static_cast<int>(values.size()));
     repaintOwner();
 }
@@ -173,10 +202,10 @@ void UISetIndexParamWnd::restoreDefaults() {
     std::vector<int> defaults;
     for (int i = 0; i < parameterCount && i < indicator->getParameterCount(); ++i) {
         defaults.push_back(static_cast<int>(indicator->getParameter(i)->defaultValue));
-        if (CControlUI* edit = m_PaintManager.FindControl((L"editParam" + std::to_wstring(i)).c_str()))
-            edit->SetText(std::to_wstring(defaults.back()).c_str());
+        if (CEditUI* edit = rowEdit(i)) edit->SetText(std::to_wstring(defaults.back()).c_str());
     }
     CChartManager::getInstance()->setIndicatorParameters(defaults.data(), areaName, static_cast<int>(defaults.size()));
+    showRefusal();
     repaintOwner();
 }
 
@@ -188,37 +217,34 @@ void UISetIndexParamWnd::Notify(TNotifyUI& msg) {
     if (!msg.pSender) return;
     const std::wstring name = msg.pSender->GetName();
     if (msg.sType == DUI_MSGTYPE_CLICK) {
-        // The values are applied already: closing keeps them.
-        if (name == L"closebtn" || name == L"okSetParam") Close(1);
+        if (name == L"closebtn") Close(1);
+        if (name == L"okSetParam") confirm();
         if (name == L"toDefault") restoreDefaults();
     } else if (msg.sType == DUI_MSGTYPE_TEXTCHANGED) {
         if (name.size() != 10 || name.compare(0, 9, L"editParam") != 0) return;
         const int i = name[9] - L'0';
-        // Only digits stay, whatever reached the edit (a paste, a shifted digit key).
-        const std::wstring typed = msg.pSender->GetText();
-        std::wstring digits;
-        for (wchar_t c : typed)
-            if (c >= L'0' && c <= L'9') digits += c;
-        if (digits != typed) {
-            msg.pSender->SetText(digits.c_str());
-            static_cast<CEditUI*>(msg.pSender)->SetSel(static_cast<long>(digits.size()), static_cast<long>(digits.size()));
-        }
-        applyValue(i, digits);
+        // Applied as typed, or not at all: the text stays either way.
+        int value = 0;
+        if (refusalOf(i, value).empty()) applyValue(i, value);
+        showRefusal();
     }
 }
 
-LRESULT UISetIndexParamWnd::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) {
-    if (uMsg == WM_KEYDOWN || uMsg == WM_KEYUP) {
-        const bool passes = setIndexParamDigit(wParam) || wParam == VK_BACK || wParam == VK_TAB || wParam == VK_MENU ||
-                            wParam == VK_LEFT || wParam == VK_RIGHT || wParam == VK_DELETE || wParam == VK_DECIMAL ||
-                            (uMsg == WM_KEYDOWN && (wParam == VK_RETURN || wParam == VK_ESCAPE));
-        CControlUI* focused = m_PaintManager.GetFocus();
-        if (!passes && focused && focused->GetClass() == CDuiString(L"EditUI")) {
-            bHandled = true;
-            return 0;
-        }
+void UISetIndexParamWnd::confirm() {
+    // The values applied are kept; a row whose text applies none is shown to be set right
+    // rather than left behind unapplied.
+    std::wstring reason;
+    const int row = firstRefusedRow(reason);
+    if (row < 0) {
+        Close(1);
+        return;
     }
-    return WindowImplBase::MessageHandler(uMsg, wParam, lParam, bHandled);
+    if (CControlUI* alert = m_PaintManager.FindControl(L"alert")) alert->SetText(reason.c_str());
+    if (CEditUI* edit = rowEdit(row)) {
+        edit->SetFocus();
+        const long end = static_cast<long>(edit->GetText().size());
+        edit->SetSel(end, end);
+    }
 }
 
 LRESULT UISetIndexParamWnd::OnNcHitTest(UINT, WPARAM, LPARAM lParam, BOOL&) {

@@ -5,9 +5,12 @@
 // that changes a value is applied at once: the area switches to the indicator of the new
 // values (kept in the frame's template) and repaints.
 //
-// Input: only digits reach the edits (other keys are swallowed; pasted text is stripped to
-// its digits). A value is clamped to the parameter's range before it is applied: an empty
-// edit applies the minimum, more than four digits the maximum. The edit keeps what was typed.
+// Input follows the numeric rule (NumericInputFilter.h) for whole numbers: keys that cannot
+// belong to one are refused where they are typed, and a text is never changed. A text that is
+// no whole number the edit can take, an empty one and a number outside the parameter's range
+// apply nothing: the edit keeps the text, the line under the buttons says why (for the first
+// such row), the chart keeps the values it has, and "确定" puts the focus into that row
+// instead of closing.
 //
 // Opened by the settings button of a value axis (putChartToolWindows gives the axes open()) at
 // the axis's top-left corner, kept inside the monitor's work area; at most one chart popup
@@ -30,9 +33,8 @@ public:
 
     UISetIndexParamWnd(CWindowWnd* owner, const std::string& areaName);
 
-    // The value a text applies to parameter i: clamped, "" the minimum, past four digits the
-    // maximum.
-    int valueFor(int i, const std::wstring& text) const;
+    // Why the text of row i applies no value, or empty when it applies `value`.
+    std::wstring refusalOf(int i, int& value);
     int getParameterCount() const { return parameterCount; }
     int getRowWidth() const { return rowWidth; }
     const std::string& getAreaName() const { return areaName; }
@@ -49,7 +51,6 @@ protected:
     CDuiString GetSkinFile() override { return L"SetIndexParam.xml"; }
     void InitWindow() override;
     void Notify(TNotifyUI& msg) override;
-    LRESULT MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
     LRESULT OnNcHitTest(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     LRESULT OnSize(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
@@ -57,7 +58,13 @@ protected:
 
 private:
     void arrange(int width, int height);
-    void applyValue(int i, const std::wstring& text);
+    CEditUI* rowEdit(int i);
+    // The first row whose text applies no value, or -1; `reason` receives why.
+    int firstRefusedRow(std::wstring& reason);
+    void showRefusal();
+    // "确定": closes, unless a row's text applies no value.
+    void confirm();
+    void applyValue(int i, int value);
     void restoreDefaults();
     void repaintOwner();
     std::string frameName() const;

@@ -14,6 +14,11 @@ namespace {
 
 const wchar_t kTypingClass[] = L"VelmorEditTyping";
 
+// The most characters laid out at once: a text far longer than any edit shows (a document
+// pasted by mistake) is measured and painted only around the caret, so that each change costs
+// the same whatever the length.
+constexpr long kShownSpan = 512;
+
 LRESULT CALLBACK typingProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     auto* edit = reinterpret_cast<CEditUI*>(::GetWindowLongPtrW(h, GWLP_USERDATA));
     switch (msg) {
@@ -143,9 +148,15 @@ void CEditUI::EndTyping() {
     }
 }
 
-CDuiString CEditUI::DisplayText() const {
-    if (m_bPasswordMode) return CDuiString(m_sText.size(), m_cPasswordChar);
-    return m_sText;
+CDuiString CEditUI::ShownText() const {
+    const size_t from = std::min(static_cast<size_t>(m_nShownFrom), m_sText.size());
+    const size_t count = std::min(m_sText.size() - from, static_cast<size_t>(kShownSpan));
+    if (m_bPasswordMode) return CDuiString(count, m_cPasswordChar);
+    return m_sText.substr(from, count);
+}
+
+int CEditUI::OffsetOf(const CDuiString& shown, long index) const {
+    return CRenderEngine::TextOffset(m_pManager, shown.c_str(), m_iFont, index - m_nShownFrom);
 }
 
 RECT CEditUI::TextRect() const {
@@ -155,13 +166,25 @@ RECT CEditUI::TextRect() const {
 
 int CEditUI::CharAt(int x) const {
     RECT rc = TextRect();
-    return CRenderEngine::HitTestText(m_pManager, DisplayText().c_str(), m_iFont, x - rc.left + m_nScrollX);
+    return m_nShownFrom + CRenderEngine::HitTestText(m_pManager, ShownText().c_str(), m_iFont, x - rc.left + m_nScrollX);
 }
 
 void CEditUI::ScrollToCaret() {
     RECT rc = TextRect();
     int width = std::max<int>(1, rc.right - rc.left);
-    int x = CRenderEngine::TextOffset(m_pManager, DisplayText().c_str(), m_iFont, m_nCaret);
+    const long lastFrom = std::max(0L, static_cast<long>(m_sText.size()) - kShownSpan);
+    m_nShownFrom = std::min(m_nShownFrom, lastFrom);
+    int x = OffsetOf(ShownText(), m_nCaret);
+    // The caret nears an end of the laid-out part that is not the text's: the part moves to
+    // centre on it, the caret staying where it is on the screen.
+    const long margin = kShownSpan / 4;
+    if ((m_nShownFrom > 0 && m_nCaret < m_nShownFrom + margin) ||
+        (m_nShownFrom < lastFrom && m_nCaret > m_nShownFrom + kShownSpan - margin)) {
+        const int onScreen = x - m_nScrollX;
+        m_nShownFrom = std::clamp(m_nCaret - kShownSpan / 2, 0L, lastFrom);
+        x = OffsetOf(ShownText(), m_nCaret);
+        m_nScrollX = x - onScreen;
+    }
     if (x - m_nScrollX > width - 1) m_nScrollX = x - width + 1;
     if (x < m_nScrollX) m_nScrollX = x;
     if (m_nScrollX < 0) m_nScrollX = 0;
@@ -366,7 +389,7 @@ void CEditUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
 void CEditUI::PaintText(HDC hDC) {
     RECT rc = TextRect();
     if (rc.right <= rc.left || rc.bottom <= rc.top) return;
-    CDuiString shown = DisplayText();
+    CDuiString shown = ShownText();
     DWORD color = m_dwTextColor ? m_dwTextColor : (m_pManager ? m_pManager->GetDefaultFontColor() : 0xFF000000);
     if (!IsEnabled())
         color = m_dwDisabledTextColor ? m_dwDisabledTextColor
@@ -377,15 +400,16 @@ void CEditUI::PaintText(HDC hDC) {
     long start, end;
     GetSel(start, end);
     if (active && start != end) {
-        int x0 = CRenderEngine::TextOffset(m_pManager, shown.c_str(), m_iFont, start) - m_nScrollX;
-        int x1 = CRenderEngine::TextOffset(m_pManager, shown.c_str(), m_iFont, end) - m_nScrollX;
+        // The part of the selection that is laid out (the offsets of the others are its ends).
+        int x0 = OffsetOf(shown, start) - m_nScrollX;
+        int x1 = OffsetOf(shown, end) - m_nScrollX;
         CRenderEngine::DrawColor(hDC, RECT{rc.left + x0, rc.top + 2, rc.left + x1, rc.bottom - 2}, 0xFFA8D1FF);
     }
     RECT textRc{rc.left - m_nScrollX, rc.top, std::max<LONG>(rc.right, rc.left - m_nScrollX + 32767), rc.bottom};
     CRenderEngine::DrawText(hDC, m_pManager, textRc, shown.c_str(), color, m_iFont,
                             (m_uTextStyle & ~(DT_CENTER | DT_RIGHT | DT_END_ELLIPSIS)) | DT_LEFT);
     if (active) {
-        int x = rc.left + CRenderEngine::TextOffset(m_pManager, shown.c_str(), m_iFont, m_nCaret) - m_nScrollX;
+        int x = rc.left + OffsetOf(shown, m_nCaret) - m_nScrollX;
         SIZE sz = CRenderEngine::GetTextSize(m_pManager, L"|", m_iFont);
         int h = std::min<int>(sz.cy, rc.bottom - rc.top);
         int top = rc.top + (rc.bottom - rc.top - h) / 2;

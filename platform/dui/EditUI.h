@@ -5,7 +5,8 @@
 // window focus: the window gets no WM_KILLFOCUS. Typing (characters, Backspace, Delete,
 // paste, cut) sends "textchanged" synchronously after each change; SetText from code never
 // does. Typing beyond the maximum number of characters is refused. The edit applies no key
-// filtering of its own: the window that owns it may set an input rule (below).
+// filtering of its own: the window that owns it may set an input rule (below). However long
+// its text, only a few hundred characters around the caret are measured and painted.
 //
 // While typing, GetNativeEditHWND() answers a hidden child window that answers EM_GETSEL
 // (MAKELONG(start, end)) and EM_SETSEL; it never takes the window focus.
@@ -26,8 +27,8 @@ public:
     virtual bool AcceptTyped(const CDuiString& before, const CDuiString& after, TCHAR ch) = 0;
     // The clipboard's text as it is, line breaks and all, about to replace the selection.
     // The rule may change `text`; false refuses the paste and nothing changes. An accepted
-    // paste goes in whole, also past the maximum number of characters: a paste cut short
-    // would say something else than what was copied.
+    // paste goes in whole, also past the maximum number of characters, however long: a paste
+    // cut short would say something else than what was copied. The window judges its length.
     virtual bool AcceptPasted(CDuiString& text) = 0;
 };
 
@@ -71,7 +72,11 @@ public:
 private:
     void StartTyping();
     void EndTyping();
-    CDuiString DisplayText() const;
+    // What is laid out: the text as shown (stars in password mode), at most a few hundred
+    // characters of it from m_nShownFrom on, around the caret.
+    CDuiString ShownText() const;
+    // The x offset of a character index of the text within ShownText() (clamped to its ends).
+    int OffsetOf(const CDuiString& shown, long index) const;
     RECT TextRect() const;
     int CharAt(int x) const;
     void ScrollToCaret();
@@ -95,7 +100,8 @@ private:
     TCHAR m_cPasswordChar = L'*';
     long m_nAnchor = 0;  // the fixed end of the selection
     long m_nCaret = 0;   // the moving end
-    int m_nScrollX = 0;
+    int m_nScrollX = 0;  // pixels of ShownText() scrolled out on the left
+    long m_nShownFrom = 0;  // the first character of ShownText()
     bool m_bDragging = false;
     HWND m_hNative = nullptr;
     std::unique_ptr<IEditInputRule> m_pInputRule;

@@ -25,7 +25,13 @@ OHLCDataRESTAdapter::~OHLCDataRESTAdapter() = default;
 
 void OHLCDataRESTAdapter::start() {
     VELMOR_DCHECK_UI_THREAD();
-    if (loadTask || retryWaiting_) return;
+    // Loads failed a moment ago and the next one waits for its time: the mark stays.
+    if (retryWaiting_) return;
+    // The coin is shown again and asked for now: its panes wait with their loading animation,
+    // not with what failed while nobody looked. Should this load fail too, the failures
+    // counted before mark the coin again at once.
+    NData::MarketFeeds::instance().setKLinesFailing(getName(), false);
+    if (loadTask) return;
     schedulePoll(0);
 }
 

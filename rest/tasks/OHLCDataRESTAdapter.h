@@ -9,7 +9,9 @@
 // flight. Loads that keep failing (kFailuresBeforeCannotLoad in a row, or one while no request
 // can go through at all: RestLinkNotice) mark the coin's K-lines as failing in
 // NData::MarketFeeds, so that its panes say they cannot load; a load that brings bars clears
-// the mark. The retries go on all the same. Stopping only clears `running` (the manager does it): what is in flight still
+// the mark, and so does starting again with a load or poll on its way (the coin shown again
+// after nobody looked: a failure of that load marks it again at once). The retries go on all
+// the same. Stopping only clears `running` (the manager does it): what is in flight still
 // lands and notifies, but nothing new is sent.
 //
 // Threading: UI thread only. Delays run on the adapter's own Handler, so destroying the
@@ -45,7 +47,8 @@ public:
     ~OHLCDataRESTAdapter() override;
 
     // A poll now, or a load when the 1-minute series is empty; nothing while a load runs or
-    // waits for its retry, or a poll is scheduled or in flight.
+    // waits for its retry, or a poll is scheduled or in flight. Takes back the mark of loads
+    // that failed, unless the next retry still waits.
     void start() override;
     void stop() override {}
 

@@ -49,9 +49,12 @@ constexpr int kUpperChartTop = 52, kUpperChartBottom = 398;
 const ScreenRect kKdjLegendName{0, 329, 62, 14};
 constexpr int kKdjAxisX = 830, kKdjAxisY = 356;
 constexpr int kKdjSettingsX = 810, kKdjSettingsY = 337;
-// On the parameter editor, from its top left corner: the first period field and OK.
+// On the parameter editor, from its top left corner: the first period field and OK, and the
+// line under the buttons that says why a value is not applied, in its red.
 constexpr int kFirstParamDx = 220, kFirstParamDy = 30;
 constexpr int kParamOkDx = 245, kParamOkDy = 145;
+constexpr int kParamReasonDx = 20, kParamReasonDy = 160, kParamReasonWidth = 360, kParamReasonHeight = 20;
+constexpr uint32_t kReasonRed = 0xFF6B5B;
 // The palette (shown left of the chart, which moves 35 pixels right): the straight-line tool.
 const ScreenRect kPalette{0, 40, 34, 400};
 constexpr int kStraightLineX = 17, kStraightLineY = 134;
@@ -179,7 +182,8 @@ Step escClosesThePicker() {
 }
 
 Step editParameter(std::shared_ptr<ChartState> state) {
-    return {"parameter editor: KDJ's first period becomes 14", [state](Journey& j) {
+    return {"parameter editor: a period of 0.4 is kept and refused with its reason, then KDJ's first period becomes 14",
+            [state](Journey& j) {
                 // The value axis shows its buttons while the pointer is over it.
                 Screen::move(kKdjAxisX, kKdjAxisY);
                 Screen::click(kKdjSettingsX, kKdjSettingsY);
@@ -192,11 +196,24 @@ Step editParameter(std::shared_ptr<ChartState> state) {
                         kSeenMs))
                     return std::string("no parameter editor");
                 const int fx = editor.rect.x + kFirstParamDx, fy = editor.rect.y + kFirstParamDy;
+                const ScreenRect field{fx - 40, fy - 10, 80, 20};
+                const ScreenRect reason{editor.rect.x + kParamReasonDx, editor.rect.y + kParamReasonDy,
+                                        kParamReasonWidth, kParamReasonHeight};
+                const auto reasonShown = [&] { return j.screen().countColour(reason, kReasonRed, 40) > 20; };
                 Screen::click(fx, fy);
                 Screen::key("End");
                 Screen::key("BackSpace");
                 Screen::key("BackSpace");
-                typeAndSee(j, ScreenRect{fx - 40, fy - 10, 80, 20}, "14");
+                // No period: the text stays, nothing is applied, and the editor says why.
+                typeAndSee(j, field, "0.4");
+                if (!j.waitFor(reasonShown, kSeenMs)) return std::string("no reason said for the period 0.4");
+                j.screenshot("editor-refused");
+                if (j.screen().regionHash(kKdjLegendName) != state->defaultLegend)
+                    return std::string("the period 0.4 changed the KDJ legend");
+                for (int i = 0; i < 3; ++i) Screen::key("BackSpace");
+                typeAndSee(j, field, "14");
+                if (!j.waitFor([&] { return !reasonShown(); }, kSeenMs))
+                    return std::string("the reason stayed with the period 14");
                 j.screenshot("editor-filled");
                 Screen::click(editor.rect.x + kParamOkDx, editor.rect.y + kParamOkDy);
                 if (!j.waitFor([&] { return j.screen().findWindow("Velmor客户端").xid == 0; }, kSeenMs))

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,6 +102,25 @@ struct Polling : ::testing::Test {
         map.acquire("cn.BTC.15m");
         pumpUntil([this] { return updates == 1; });
         ASSERT_EQ(updates, 1);
+    }
+    // Makes the coin's next `count` loads fail: the first, started by acquiring its 1-minute
+    // series, then each retry in its time. `afterEach` looks at the adapter after each failure.
+    // Answers the delay of the retry that then waits.
+    unsigned failLoads(unsigned count, const std::function<void(unsigned failed)>& afterEach = nullptr) {
+        unsigned retryAfter = OHLCDataRESTAdapter::kFirstRetryMs;
+        for (unsigned failed = 1; failed <= count; ++failed) {
+            script("api/klineData.do", "{\"status\":500}");
+            if (failed == 1) {
+                map.acquire("cn.BTC.01m");
+            } else {
+                TestLoop::advance(retryAfter);
+                retryAfter *= 2;
+            }
+            pumpUntil([&] { return !adapter().isLoading() && adapter().getFailedLoads() == failed; });
+            EXPECT_EQ(adapter().getFailedLoads(), failed);
+            if (afterEach) afterEach(failed);
+        }
+        return retryAfter;
     }
     // Lets the scheduled poll go and waits for its answer to be handled.
     void pollOnce() {
@@ -273,21 +293,11 @@ TEST_F(Polling, LoadsThatKeepFailingMarkTheCoinsKLinesUntilOneBringsBars) {
     MarketFeeds& feeds = MarketFeeds::instance();
     int changes = 0;
     OS::Subscription changed = feeds.changed.subscribe([&] { ++changes; });
-    unsigned retryAfter = OHLCDataRESTAdapter::kFirstRetryMs;
-    for (unsigned failed = 1; failed <= OHLCDataRESTAdapter::kFailuresBeforeCannotLoad; ++failed) {
-        script("api/klineData.do", "{\"status\":500}");
-        if (failed == 1) {
-            map.acquire("cn.BTC.01m");
-        } else {
-            TestLoop::advance(retryAfter);
-            retryAfter *= 2;
-        }
-        pumpUntil([&] { return !adapter().isLoading() && adapter().getFailedLoads() == failed; });
-        ASSERT_EQ(adapter().getFailedLoads(), failed);
+    const unsigned retryAfter = failLoads(OHLCDataRESTAdapter::kFailuresBeforeCannotLoad, [&](unsigned failed) {
         EXPECT_EQ(feeds.areKLinesFailing("cn.BTC"), failed == OHLCDataRESTAdapter::kFailuresBeforeCannotLoad)
             << failed << " failed loads";
         EXPECT_TRUE(adapter().isWaitingToRetry());
-    }
+    });
     EXPECT_EQ(changes, 1);
     EXPECT_FALSE(feeds.areKLinesFailing("cn.LTC")) << "only the coin whose loads failed";
     TestLoop::advance(retryAfter);
@@ -295,6 +305,38 @@ TEST_F(Polling, LoadsThatKeepFailingMarkTheCoinsKLinesUntilOneBringsBars) {
     EXPECT_FALSE(feeds.areKLinesFailing("cn.BTC"));
     EXPECT_EQ(changes, 2);
     EXPECT_EQ(adapter().getFailedLoads(), 0u);
+}
+
+// A coin whose loads kept failing is shown again: while its next retry still waits the mark
+// stays, but once a new load is on its way its panes wait with their animation, not with what
+// failed while nobody looked; should that load fail too, the mark is back at once.
+TEST_F(Polling, ACoinShownAgainWaitsForItsNewLoadUnmarkedAndIsMarkedAgainWhenItFails) {
+    ASSERT_EQ(run(new API::UserInfoRequest(), API::UserInfoRequest::Url::create("cn")).successCount, 1);
+    ASSERT_EQ(API::RestLinkNotice::instance().trouble(), API::RestLinkNotice::Trouble::None);
+    MarketFeeds& feeds = MarketFeeds::instance();
+    const unsigned retryAfter = failLoads(OHLCDataRESTAdapter::kFailuresBeforeCannotLoad);
+    ASSERT_TRUE(feeds.areKLinesFailing("cn.BTC"));
+
+    // Away and back before the next retry: nothing is asked yet, and the mark says why.
+    map.release("cn.BTC.01m");
+    map.acquire("cn.BTC.15m");
+    EXPECT_TRUE(adapter().isWaitingToRetry());
+    EXPECT_TRUE(feeds.areKLinesFailing("cn.BTC"));
+    // Away while the retry's time passes: it sends nothing.
+    map.release("cn.BTC.15m");
+    const size_t asked = klineRequests().size();
+    TestLoop::advance(retryAfter);
+    EXPECT_FALSE(adapter().isWaitingToRetry());
+    EXPECT_EQ(klineRequests().size(), asked);
+
+    // Back: a load goes out, and the panes wait for it.
+    script("api/klineData.do", "{\"status\":500}");
+    map.acquire("cn.BTC.01h");
+    EXPECT_TRUE(adapter().isLoading());
+    EXPECT_FALSE(feeds.areKLinesFailing("cn.BTC")) << "said before the new load answered";
+    pumpUntil([&] { return !adapter().isLoading(); });
+    EXPECT_TRUE(feeds.areKLinesFailing("cn.BTC")) << "the first failure after those before";
+    EXPECT_TRUE(adapter().isWaitingToRetry());
 }
 
 // A load that fails for a reason that does not pass by itself (the server's certificate is not

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/controls/NumericInputFilter.h"
+#include "chart/ui/NumericInputFilter.h"
 
 namespace Velmor {
 namespace Testing {
@@ -32,6 +32,10 @@ inline std::vector<RefusedPaste> refusedPastes(int decimals) {
         {L"5E-4", kNumericNotANumberText},
         {L"-0.5", kNumericNotANumberText},
         {L"1/2", kNumericNotANumberText},
+        // More digits than a number the forms send can carry, and more characters than any
+        // edit takes (a paste goes in whole).
+        {L"12345678901234567", kNumericTooManyDigitsText},
+        {std::wstring(299, L'0') + L"1", kNumericTooLongText},
     };
     if (decimals > 0)
         cases.push_back({L"0." + std::wstring(static_cast<std::size_t>(decimals) + 1, L'1'),

@@ -16,6 +16,7 @@
 #include "model/OrderBookItem.h"
 #include "model/Ticker.h"
 #include "model/TickerList.h"
+#include "rest/requests/RequestKind.h"
 #include "store/PropertyManager.h"
 #include "tasks/FuturesOrderTasks.h"
 #include "ui/futures/FuturesWindowSupport.h"
@@ -351,7 +352,7 @@ void FuturesTradeWnd::updateAlert() {
     alert->SetText(text);
 }
 
-bool FuturesTradeWnd::orderOnItsWay() const { return lastTask && lastTask->getState() == OS::TASK_RUNNING; }
+bool FuturesTradeWnd::orderOnItsWay() const { return lastTaskEditor && lastTaskEditor->submitting; }
 
 void FuturesTradeWnd::updateWindowHeight() {
     if (!m_hWnd) return;
@@ -553,10 +554,15 @@ void FuturesTradeWnd::onTaskStateChanged(const OS::Task& t) {
     if (!lastTask || &t != lastTask.get() || !lastTaskEditor) return;
     NData::FuturesEditorBase& sender = *lastTaskEditor;
     const OS::TaskState state = t.getState();
-    sender.setSubmitting(state == OS::TASK_RUNNING);
+    // A cancel asked for meanwhile takes nothing back: the request has gone out and is never
+    // withdrawn, so the order is still on its way until the task has ended.
+    sender.setSubmitting(state == OS::TASK_RUNNING || state == OS::TASK_CANCELLING);
     // Said on the form shown, whichever it is now: the trader reads the outcome there.
     if (state == OS::TASK_RUNNING) {
         editor->setErrorMessage(std::wstring());
+    } else if (state == OS::TASK_CANCELLED) {
+        // Its answer is no longer awaited, and the order may have been placed all the same.
+        editor->setErrorMessage(API::kOutcomeUnknownText);
     } else if (state == OS::TASK_FAILED) {
         if (t.isInstanceOf(TASK::FuturesTradeTask::classId))
             editor->setErrorMessage(FuturesUi::failureText(L"", static_cast<const TASK::FuturesTradeTask&>(t)));

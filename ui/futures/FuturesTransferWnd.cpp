@@ -1,6 +1,6 @@
 #include "ui/futures/FuturesTransferWnd.h"
 
-#include "app/controls/NumericInputFilter.h"
+#include "chart/ui/NumericInputFilter.h"
 #include "core/StringUtil.h"
 #include "core/TaskManager.h"
 #include "futures/FuturesAccountManager.h"

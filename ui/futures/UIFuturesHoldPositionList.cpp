@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/controls/NumericInputFilter.h"
+#include "chart/ui/NumericInputFilter.h"
 #include "core/NamePath.h"
 #include "core/StringUtil.h"
 #include "core/TaskManager.h"

@@ -1,6 +1,6 @@
 #include "ui/spot/SpotBorrowWnd.h"
 
-#include "app/controls/NumericInputFilter.h"
+#include "chart/ui/NumericInputFilter.h"
 #include "core/StringUtil.h"
 #include "core/TaskManager.h"
 #include "model/ExchangeList.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/controls/NumericInputFilter.h"
+#include "chart/ui/NumericInputFilter.h"
 #include "core/StringUtil.h"
 #include "platform/dui/ButtonUI.h"
 #include "platform/dui/LabelUI.h"

@@ -415,7 +415,7 @@ void UISpotOrderTrade::checkTradability() {
 void UISpotOrderTrade::updateTradeButton() {
     if (!trade_) return;
     // Off on every form while the page's order is on its way.
-    const bool enabled = coinTradable() && !orderTask_;
+    const bool enabled = coinTradable() && !orderOnItsWay();
     trade_->SetEnabled(enabled);
     trade_->SetBkColor(enabled ? (buy_ ? kUISpotOrderTradeBuyColour : kUISpotOrderTradeSellColour)
                                : kUISpotOrderTradeDisabledColour);
@@ -451,7 +451,7 @@ void UISpotOrderTrade::clearPassword() {
 void UISpotOrderTrade::setAlert(const std::wstring& text) {
     if (!alert_) return;
     // With nothing else to say, the form shown says that the page's order is on its way.
-    const std::wstring shown = text.empty() && orderTask_ ? std::wstring(kUISpotOrderTradeSending) : text;
+    const std::wstring shown = text.empty() && orderOnItsWay() ? std::wstring(kUISpotOrderTradeSending) : text;
     // Green for a placed order, red for every complaint and failure.
     if (auto* label = dynamic_cast<CLabelUI*>(alert_))
         label->SetTextColor(shown == kUISpotOrderTradePlaced ? kUISpotOrderTradeBuyColour : kUISpotOrderTradeFailureColour);
@@ -474,7 +474,7 @@ void UISpotOrderTrade::Notify(TNotifyUI& msg) {
     } else if (msg.sType == DUI_MSGTYPE_CLICK && trade_ && msg.pSender == trade_) {
         // One order at a time: a click while one is on its way starts nothing and leaves
         // everything of that order as it is.
-        if (!orderTask_) onTradeClicked();
+        if (!orderOnItsWay()) onTradeClicked();
     }
 }
 
@@ -611,8 +611,11 @@ void UISpotOrderTrade::onOrderTaskChanged(const OS::Task& task) {
     std::shared_ptr<NData::Account> account = accountTask->getAccount();
     if (account && !account->isLoggedIn()) account.reset();
 
-    if (sender) sender->submitting = state == OS::TASK_RUNNING;
-    if (state == OS::TASK_RUNNING) {
+    // A cancel asked for meanwhile takes nothing back: the request has gone out and is
+    // never withdrawn, so the order is still on its way until the task has ended.
+    const bool onItsWay = state == OS::TASK_RUNNING || state == OS::TASK_CANCELLING;
+    if (sender) sender->submitting = onItsWay;
+    if (onItsWay) {
         updateTradeButton();
         if (active && editor_) editor_->setErrorText(kUISpotOrderTradeSending);
         return;
@@ -645,10 +648,15 @@ void UISpotOrderTrade::onOrderTaskChanged(const OS::Task& task) {
             }
             break;
         default:
-            sayOutcome(L"");
+            // Ended as cancelled: its answer is no longer awaited, and the order may have
+            // been placed all the same. It is not sent again; the lists tell.
+            clearPassword();
+            sayOutcome(API::kOutcomeUnknownText);
             break;
     }
 }
+
+bool UISpotOrderTrade::orderOnItsWay() const { return orderEditor_ && orderEditor_->submitting; }
 
 void UISpotOrderTrade::sayOutcome(const std::wstring& text) {
     // Kept until the trader acts: a page hidden now says it when it is back, and a page
@@ -662,7 +670,7 @@ void UISpotOrderTrade::sayOutcome(const std::wstring& text) {
 
 void UISpotOrderTrade::sayOrderState() {
     if (!editor_) return;
-    if (orderTask_)
+    if (orderOnItsWay())
         editor_->setErrorText(kUISpotOrderTradeSending);
     else if (!unseenOutcome_.empty())
         editor_->setErrorText(unseenOutcome_);

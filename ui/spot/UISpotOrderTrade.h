@@ -135,6 +135,8 @@ private:
     // The refusal of a form: the editor's complaint, the focus into its field.
     void refuseOrder();
     void startOrderTask(const std::shared_ptr<Velmor::OS::Task>& task);
+    // Whether the page's order is on its way: the form it was sent from is submitting.
+    bool orderOnItsWay() const;
     void onOrderTaskChanged(const Velmor::OS::Task& task);
     // The ended order's outcome, on the form shown (or kept for the page's return).
     void sayOutcome(const std::wstring& text);

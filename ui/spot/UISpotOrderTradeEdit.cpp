@@ -1,6 +1,6 @@
 #include "ui/spot/UISpotOrderTradeEdit.h"
 
-#include "app/controls/NumericInputFilter.h"
+#include "chart/ui/NumericInputFilter.h"
 #include "core/StringUtil.h"
 #include "platform/dui/EditUI.h"
 #include "platform/dui/LabelUI.h"

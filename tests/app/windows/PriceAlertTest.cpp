@@ -7,7 +7,7 @@
 #include "app/PriceAlertEditWnd.h"
 #include "app/PriceAlertWnd.h"
 #include "app/PriceInput.h"
-#include "app/controls/NumericInputFilter.h"
+#include "chart/ui/NumericInputFilter.h"
 #include "core/StringUtil.h"
 #include "platform/display/HeadlessDisplay.h"
 #include "model/CoinList.h"

@@ -26,7 +26,9 @@
 #include "chart/ui/UISetIndexParamWnd.h"
 #include "indicators/Indicator.h"
 #include "model/FrameManager.h"
+#include "chart/ui/NumericInputFilter.h"
 #include "platform/display/DisplayBackend.h"
+#include "platform/dui/Clipboard.h"
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/dui/UITestSupport.h"
 #include "platform/win32/Input.h"
@@ -424,14 +426,37 @@ protected:
         auto* ip = p && p->isInstanceOf(CIndicatorDataProvider::classId) ? static_cast<CIndicatorDataProvider*>(p) : nullptr;
         return ip && ip->getIndicator() ? ip->getIndicator()->getKey() : std::string();
     }
-    static std::wstring text(HWND w, const wchar_t* name) { return control(w, name)->GetText(); }
+    static std::wstring text(HWND w, const wchar_t* name) {
+        CControlUI* c = control(w, name);
+        return c ? std::wstring(c->GetText()) : L"(no control)";
+    }
+    // Keys of the main keyboard as a US layout gives them.
     static void type(const wchar_t* keys) {
         for (const wchar_t* k = keys; *k; ++k) {
-            const UINT vk = *k == L'\b' ? VK_BACK : (*k >= L'a' && *k <= L'z' ? *k - 32 : *k);
-            Platform::Input::key(vk, true);
-            Platform::Input::key(vk, false);
+            UINT vk = *k >= L'a' && *k <= L'z' ? *k - 32 : *k;
+            if (*k == L'\b') vk = VK_BACK;
+            if (*k == L'.') vk = VK_OEM_PERIOD;
+            if (*k == L',') vk = VK_OEM_COMMA;
+            if (*k == L'-') vk = VK_OEM_MINUS;
+            press(vk);
         }
         TestLoop::runUntilIdle();
+    }
+    static void press(UINT vk) {
+        Platform::Input::key(vk, true);
+        Platform::Input::key(vk, false);
+    }
+    static void withCtrl(UINT vk) {
+        Platform::Input::key(VK_CONTROL, true);
+        press(vk);
+        Platform::Input::key(VK_CONTROL, false);
+        TestLoop::runUntilIdle();
+    }
+    // Replaces the focused edit's text with the clipboard's, as Ctrl+A and Ctrl+V do.
+    static void pasteOver(const std::wstring& copied) {
+        Dui::Clipboard::setText(copied);
+        withCtrl('A');
+        withCtrl('V');
     }
     static SIZE sizeOf(HWND w) {
         RECT r;
@@ -440,7 +465,11 @@ protected:
     }
 };
 
-TEST_F(EditorTest, TheAxisButtonOpensTheEditorAndEveryKeystrokeAppliesAClampedValue) {
+// Every keystroke that makes a whole number within the parameter's range applies it at once.
+// Any other text (outside the range, empty, or no whole number, typed on either keyboard or
+// pasted) stays as it is, applies nothing, and the editor says why; "确定" then puts the focus
+// into that row instead of closing.
+TEST_F(EditorTest, TheAxisButtonOpensTheEditorAndEveryKeystrokeAppliesTheNumberTypedOrNothing) {
     // The MACD sub-chart's settings button.
     paintAndHover();
     CIndicatorRangeArea* axis = static_cast<CIndicatorRangeArea*>(manager->getArea("frame0.k0.indic1Range"));
@@ -464,32 +493,96 @@ TEST_F(EditorTest, TheAxisButtonOpensTheEditorAndEveryKeystrokeAppliesAClampedVa
     EXPECT_EQ(L"12", text(e, L"editParam0"));
     EXPECT_EQ(L"26", text(e, L"editParam1"));
     EXPECT_EQ(L"9", text(e, L"editParam2"));
+    EXPECT_EQ(L"", text(e, L"alert"));
     const RECT row1 = control(e, L"edit1")->GetPos();
     EXPECT_EQ(52, row1.top);
     EXPECT_EQ(220, row1.right - row1.left);
-    // SHORT (2 to 200): 0 applies 2, a fifth digit the maximum; the edit keeps what was typed.
+
+    // SHORT (2 to 200): outside the range, or empty, nothing is applied and the range is said.
+    const std::wstring range = L"请输入2到200之间的整数";
     clickControl(e, L"editParam0");
     type(L"\b\b\b0");
     EXPECT_EQ(L"0", text(e, L"editParam0"));
-    EXPECT_EQ("cn.BTC.15m.MACD(2:26:9)", keyOf("frame0.k0.indic1"));
+    EXPECT_EQ(range, text(e, L"alert"));
+    EXPECT_EQ("cn.BTC.15m.MACD(12:26:9)", keyOf("frame0.k0.indic1"));
+    // Each keystroke on the way that makes a number within it applies that number: "099" the
+    // last, not the maximum.
     type(L"9999");
     EXPECT_EQ(L"09999", text(e, L"editParam0"));
-    EXPECT_EQ("cn.BTC.15m.MACD(200:26:9)", keyOf("frame0.k0.indic1"));
-    // Empty: the minimum. Letters never reach the edit; a paste keeps its digits only.
+    EXPECT_EQ(range, text(e, L"alert"));
+    EXPECT_EQ("cn.BTC.15m.MACD(99:26:9)", keyOf("frame0.k0.indic1"));
     type(L"\b\b\b\b\b");
-    EXPECT_EQ("cn.BTC.15m.MACD(2:26:9)", keyOf("frame0.k0.indic1"));
+    EXPECT_EQ(L"", text(e, L"editParam0"));
+    EXPECT_EQ(range, text(e, L"alert"));
+    EXPECT_EQ("cn.BTC.15m.MACD(9:26:9)", keyOf("frame0.k0.indic1")) << "from \"09\", not the minimum";
+    // Within it, applied as typed; letters and signs never get in.
     type(L"1a5");
     EXPECT_EQ(L"15", text(e, L"editParam0"));
-    CControlUI* edit = control(e, L"editParam0");
-    edit->SetText(L"3x4");
-    editor->GetPaintManager()->SendNotify(edit, DUI_MSGTYPE_TEXTCHANGED);
-    EXPECT_EQ(L"34", text(e, L"editParam0"));
-    EXPECT_EQ("cn.BTC.15m.MACD(34:26:9)", keyOf("frame0.k0.indic1"));
+    EXPECT_EQ(L"", text(e, L"alert"));
+    EXPECT_EQ("cn.BTC.15m.MACD(15:26:9)", keyOf("frame0.k0.indic1"));
+
+    // No whole number: kept as typed or pasted, said, and nothing applied (once "1.7" became 17
+    // and "1e-1" 11).
+    struct Case {
+        const char* how;
+        std::vector<UINT> keys;  // typed into the emptied edit, or else
+        std::wstring pasted;     // pasted over its text
+        std::wstring shown;
+        std::wstring reason;
+    };
+    const Case inputs[] = {
+        {"1.7 on the number pad", {VK_NUMPAD0 + 1, VK_DECIMAL, VK_NUMPAD0 + 7}, L"", L"1.7", kNumericWholeNumberText},
+        {"1.8 on the main keys", {'1', VK_OEM_PERIOD, '8'}, L"", L"1.8", kNumericWholeNumberText},
+        {"1,9 on the main keys", {'1', VK_OEM_COMMA, '9'}, L"", L"1,9", kNumericCommaRefusedText},
+        {"a minus sign", {VK_OEM_MINUS, '5', VK_SUBTRACT}, L"", L"5", L""},
+        {"1e-1 pasted", {}, L"1e-1", L"1e-1", kNumericNotANumberText},
+        {"-5 pasted", {}, L"-5", L"-5", kNumericNotANumberText},
+        {"2.5 pasted", {}, L"2.5", L"2.5", kNumericWholeNumberText},
+        {"seven digits pasted", {}, L"0000034", L"0000034", kNumericTooLongText},
+    };
+    for (const Case& in : inputs) {
+        SCOPED_TRACE(in.how);
+        if (in.keys.empty()) {
+            pasteOver(in.pasted);
+        } else {
+            withCtrl('A');
+            type(L"\b");
+            for (UINT vk : in.keys) press(vk);
+            TestLoop::runUntilIdle();
+        }
+        EXPECT_EQ(in.shown, text(e, L"editParam0"));
+        EXPECT_EQ(in.reason, text(e, L"alert"));
+        const std::string applied = in.reason.empty() ? "cn.BTC.15m.MACD(5:26:9)" : "cn.BTC.15m.MACD(15:26:9)";
+        EXPECT_EQ(applied, keyOf("frame0.k0.indic1"));
+        if (in.reason.empty()) type(L"\b15");
+    }
+    pasteOver(L"15");
+    EXPECT_EQ(L"", text(e, L"alert"));
+
+    // "确定" with a text that applies nothing: the window stays, the focus in that row.
+    clickControl(e, L"editParam2");
+    pasteOver(L"-1");
+    clickControl(e, L"okSetParam");
+    ASSERT_TRUE(::IsWindow(e));
+    EXPECT_EQ(control(e, L"editParam2"), editor->GetPaintManager()->GetFocus());
+    EXPECT_EQ(L"-1", text(e, L"editParam2"));
+    EXPECT_EQ(kNumericNotANumberText, text(e, L"alert"));
+    EXPECT_EQ("cn.BTC.15m.MACD(15:26:9)", keyOf("frame0.k0.indic1"));
+    // A number copied with blanks and a line end around it goes in as the number alone.
+    pasteOver(L" 34\r\n");
+    EXPECT_EQ(L"34", text(e, L"editParam2"));
+    EXPECT_EQ(L"", text(e, L"alert"));
+    EXPECT_EQ("cn.BTC.15m.MACD(15:26:34)", keyOf("frame0.k0.indic1"));
     // The template keeps the new parameters.
-    EXPECT_EQ("MACD(34:26:9)", TemplateConfigRegistry::getInstance()->getActiveConfig(0)->getIndicatorAt("k0", 1));
-    // Defaults restored into the edits and applied.
+    EXPECT_EQ("MACD(15:26:34)", TemplateConfigRegistry::getInstance()->getActiveConfig(0)->getIndicatorAt("k0", 1));
+    // Defaults restored into the edits and applied, whatever a row held.
+    clickControl(e, L"editParam1");
+    type(L"\b\b");
+    EXPECT_EQ(L"请输入2到200之间的整数", text(e, L"alert"));
     clickControl(e, L"toDefault");
     EXPECT_EQ(L"12", text(e, L"editParam0"));
+    EXPECT_EQ(L"26", text(e, L"editParam1"));
+    EXPECT_EQ(L"", text(e, L"alert"));
     EXPECT_EQ("cn.BTC.15m.MACD(12:26:9)", keyOf("frame0.k0.indic1"));
     clickControl(e, L"okSetParam");
     EXPECT_FALSE(::IsWindow(e));

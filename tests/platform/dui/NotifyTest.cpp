@@ -286,6 +286,60 @@ TEST_F(DuiTest, AnEditsInputRuleDecidesBeforeTypedOrPastedTextGoesIn) {
     EXPECT_EQ(rule->asked.size(), 6u);
 }
 
+// A paste the rule keeps goes in whole however long it is (a document copied by mistake), and
+// the edit still shows, places the caret and edits where the caret is: at the end after the
+// paste, at the start after Home.
+TEST_F(DuiTest, APasteOfAnyLengthGoesInWholeAndTheEditStillWorksAroundItsCaret) {
+    struct KeepAll : IEditInputRule {
+        bool AcceptTyped(const CDuiString&, const CDuiString&, TCHAR) override { return true; }
+        bool AcceptPasted(CDuiString&) override { return true; }
+    };
+    auto* w = new TestWindow(L"gallery.xml");
+    HWND h = w->open();
+    idle();
+    auto* edit = w->get<CEditUI>(L"edit");
+    edit->SetText(L"");
+    edit->SetMaxChar(15);
+    edit->SetInputRule(std::make_unique<KeepAll>());
+    click(h, edit);
+    CDuiString pasted;
+    const size_t length = 1000000;
+    pasted.reserve(length);
+    for (size_t i = 0; i < length; ++i) pasted.push_back(static_cast<wchar_t>(L'0' + i % 10));
+    Velmor::Dui::Clipboard::setText(pasted);
+    Input::key(VK_CONTROL, true);
+    key('V');
+    Input::key(VK_CONTROL, false);
+    idle();
+    ASSERT_EQ(edit->GetText().size(), length) << "kept whole, past the maximum of 15";
+    EXPECT_EQ(edit->GetCaret(), static_cast<long>(length));
+    // A click in the middle of the edit lands among the last characters, which it shows. (The
+    // clock moves on before each click, so that none makes a double click.)
+    TestLoop::advance(1000);
+    click(h, edit);
+    EXPECT_GT(edit->GetCaret(), static_cast<long>(length) - 40);
+    EXPECT_LT(edit->GetCaret(), static_cast<long>(length));
+    key(VK_END);
+    key(VK_BACK);
+    EXPECT_EQ(edit->GetText().size(), length - 1);
+    EXPECT_EQ(edit->GetText().back(), L'8');
+    // At the start, the first characters are shown and edited.
+    key(VK_HOME);
+    TestLoop::advance(1000);
+    click(h, edit);
+    EXPECT_GT(edit->GetCaret(), 0);
+    EXPECT_LT(edit->GetCaret(), 40);
+    key(VK_HOME);
+    key(VK_DELETE);
+    EXPECT_EQ(edit->GetText().substr(0, 3), L"123");
+    // The middle, reached from code.
+    edit->SetSel(500000, 500000);
+    TestLoop::advance(1000);
+    click(h, edit);
+    EXPECT_GT(edit->GetCaret(), 500000 - 40);
+    EXPECT_LT(edit->GetCaret(), 500000 + 40);
+}
+
 TEST_F(DuiTest, SliderSendsValueChangedOnlyFromTheMouseAndOnlyForANewValue) {
     auto* w = new TestWindow(L"gallery.xml");
     HWND h = w->open();

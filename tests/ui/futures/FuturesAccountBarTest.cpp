@@ -3,7 +3,7 @@
 // display-setting popup, against the loopback exchange.
 #include <gtest/gtest.h>
 
-#include "app/controls/NumericInputFilter.h"
+#include "chart/ui/NumericInputFilter.h"
 #include "tests/support/NumericInputCases.h"
 #include "core/StringUtil.h"
 #include "futures/FuturesOrderPendingManager.h"

@@ -3,7 +3,7 @@
 // that go while their row is being edited, and the margin window of a fixed-margin position.
 #include <gtest/gtest.h>
 
-#include "app/controls/NumericInputFilter.h"
+#include "chart/ui/NumericInputFilter.h"
 #include "core/StringUtil.h"
 #include "futures/FuturesPositionManager.h"
 #include "tests/support/NumericInputCases.h"

@@ -5,11 +5,12 @@
 // following the order kind, the display settings and the frame's coin.
 #include <gtest/gtest.h>
 
-#include "app/controls/NumericInputFilter.h"
+#include "chart/ui/NumericInputFilter.h"
 #include "core/StringUtil.h"
 #include "futures/FuturesEditor.h"
 #include "tests/support/NumericInputCases.h"
 #include "model/AccountSettingsManager.h"
+#include "rest/requests/RequestKind.h"
 #include "tasks/FuturesOrderTasks.h"
 #include "tasks/FuturesSwitchTasks.h"
 #include "ui/futures/FuturesTradeWnd.h"
@@ -264,6 +265,43 @@ TEST_F(FuturesTradeWndTest, OnePressSendsOneOrderAndALostAnswerIsNeverSentAgain)
     EXPECT_TRUE(find(hwnd, L"open_long")->IsEnabled());
     waitIdle();
     EXPECT_EQ(received("future/api/trade.do").size(), before + 1) << "never sent again by itself";
+}
+
+// A cancel of the order's task takes no request back: while the task is cancelling the order is
+// still on its way (the buttons off, a press starting nothing), and a task ended as cancelled
+// leaves the order's fate open, said as such and never sent again.
+TEST_F(FuturesTradeWndTest, AnOrderWhoseTaskIsCancelledIsStillOnItsWayAndItsOutcomeUnknown) {
+    trader();
+    FuturesTradeWnd* w = open();
+    typeInto(hwnd, pane<CEditUI>(w, L"price"), L"60");
+    typeInto(hwnd, pane<CEditUI>(w, L"amount"), L"1");
+    const size_t before = received("future/api/trade.do").size();
+    Testing::script("future/api/trade.do", R"({"hold":"cancelled"})");
+    click(hwnd, find(hwnd, L"open_long"));
+    auto task = w->getLastTask();
+    ASSERT_TRUE(task);
+    waitUntil([&] { return received("future/api/trade.do").size() == before + 1; });
+    int cancelling = 0;
+    OS::Subscription watching = task->stateChanged.subscribe([&](const OS::Task& t) {
+        if (t.getState() != OS::TASK_CANCELLING) return;
+        ++cancelling;
+        EXPECT_FALSE(find(hwnd, L"open_long")->IsEnabled()) << "off while the order may still be placed";
+        EXPECT_EQ(text(L"alert"), L"正在下单...");
+        w->GetPaintManager()->SendNotify(find(hwnd, L"open_short"), DUI_MSGTYPE_CLICK);
+        EXPECT_EQ(w->getLastTask(), task) << "a press starts nothing and replaces nothing";
+    });
+    task->cancel();
+    Platform::TestLoop::runUntilIdle();
+    EXPECT_EQ(cancelling, 1);
+    EXPECT_EQ(task->getState(), OS::TASK_CANCELLED);
+    EXPECT_EQ(text(L"alert"), API::kOutcomeUnknownText);
+    EXPECT_TRUE(find(hwnd, L"open_long")->IsEnabled());
+    EXPECT_EQ(pane(w, L"price")->GetText(), L"60") << "the input stays for the user to check";
+    // The exchange places it after all; nothing goes out again by itself.
+    waitUntil([] { return Testing::release("cancelled") == 1; });
+    waitIdle();
+    EXPECT_EQ(received("future/api/trade.do").size(), before + 1);
+    EXPECT_EQ(text(L"alert"), API::kOutcomeUnknownText);
 }
 
 // An order on its way is followed to its outcome whatever kind the trader turns to meanwhile:

@@ -12,7 +12,7 @@
 #include <iterator>
 #include <vector>
 
-#include "app/controls/NumericInputFilter.h"
+#include "chart/ui/NumericInputFilter.h"
 #include "core/StringUtil.h"
 #include "core/TaskManager.h"
 #include "model/Account2Maps.h"
@@ -446,6 +446,44 @@ TEST_F(EntryOrderWindowTest, OneClickSendsOneOrderAndALostAnswerIsNeverSentAgain
     TestLoop::advance(120000);
     settle();
     EXPECT_EQ(received("api/trade_v2.do").size(), 2u);
+}
+
+// A cancel of the order's task takes no request back: while the task is cancelling the order is
+// still on its way (the button off, a click starting nothing), and a task ended as cancelled
+// leaves the order's fate open, said as such and never sent again.
+TEST_F(EntryOrderWindowTest, AnOrderWhoseTaskIsCancelledIsStillOnItsWayAndItsOutcomeUnknown) {
+    auto account = trader("cn", "cancelled");
+    openWindow();
+    type(L"txt_price", L"3999");
+    type(L"txt_amount", L"0.1");
+    Testing::script("api/trade_v2.do", R"({"hold":"cancelled"})");
+    trade();
+    auto task = page()->getOrderTask();
+    ASSERT_TRUE(task);
+    Testing::pumpUntil([] { return !Testing::receivedRequests().empty(); });
+    int cancelling = 0;
+    OS::Subscription watching = task->stateChanged.subscribe([&](const OS::Task& t) {
+        if (t.getState() != OS::TASK_CANCELLING) return;
+        ++cancelling;
+        EXPECT_FALSE(tradeEnabled()) << "off while the order may still be placed";
+        EXPECT_EQ(alert(), Util::wideToAnsi(L"正在下单..."));
+        window->GetPaintManager()->SendNotify(find(L"btn_trade"), DUI_MSGTYPE_CLICK);
+        EXPECT_EQ(page()->getOrderTask(), task) << "a click starts nothing and replaces nothing";
+    });
+    task->cancel();
+    idle();
+    EXPECT_EQ(cancelling, 1);
+    EXPECT_EQ(task->getState(), OS::TASK_CANCELLED);
+    EXPECT_EQ(alert(), Util::wideToAnsi(API::kOutcomeUnknownText));
+    EXPECT_EQ(page()->getOrderTask(), nullptr);
+    EXPECT_TRUE(tradeEnabled());
+    // The exchange places it after all; nothing goes out again by itself.
+    EXPECT_EQ(Testing::release("cancelled"), 1);
+    TestLoop::advance(120000);
+    settle();
+    EXPECT_EQ(received("api/trade_v2.do").size(), 1u);
+    EXPECT_EQ(alert(), Util::wideToAnsi(API::kOutcomeUnknownText));
+    ASSERT_NO_FATAL_FAILURE(catchUpWithExchange(account));
 }
 
 // An order on its way is followed to its outcome whatever kind or tab the trader turns to

@@ -15,7 +15,7 @@
 #include "model/AccountSettingsManager.h"
 #include "model/FrameManager.h"
 #include "model/TickerList.h"
-#include "app/controls/NumericInputFilter.h"
+#include "chart/ui/NumericInputFilter.h"
 #include "platform/dui/Clipboard.h"
 #include "platform/dui/EditUI.h"
 #include "core/TaskManager.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/controls/NumericInputFilter.h"
+#include "chart/ui/NumericInputFilter.h"
 #include "core/StringUtil.h"
 #include "platform/dui/EditUI.h"
 #include "platform/dui/PaintManagerUI.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/controls/NumericInputFilter.h"
+#include "chart/ui/NumericInputFilter.h"
 #include "core/StringUtil.h"
 #include "platform/dui/EditUI.h"
 #include "platform/dui/LabelUI.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/controls/NumericInputFilter.h"
+#include "chart/ui/NumericInputFilter.h"
 #include "core/StringUtil.h"
 #include "core/TaskManager.h"
 #include "platform/display/HeadlessDisplay.h"

@@ -1,4 +1,4 @@
-// The numeric rule of the order forms: which texts are refused and why (and where the caret
+// The numeric rule of every numeric edit: which texts are refused and why (and where the caret
 // goes for it), which typed keys get in, what a paste keeps, and what a text reads as.
 
 #include <gtest/gtest.h>
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/controls/NumericInputFilter.h"
+#include "chart/ui/NumericInputFilter.h"
 
 namespace {
 
@@ -61,6 +61,20 @@ TEST(NumericInputFilterTest, JudgesEveryKindOfTextAndNamesTheCharacterConcerned)
         {L"1.2.3", 2, R::SecondPoint, 3},
         {L"1..5", 2, R::SecondPoint, 2},
         {L"1.2.345", 2, R::SecondPoint, 3},
+        // Fifteen significant digits at most: more do not survive being read into a double,
+        // and no value above 999999999999999 is valid. Leading zeros and zeros ending the
+        // decimals do not count; the first digit beyond is named.
+        {L"123456789012345", 0, R::None, none},
+        {L"999999999999999", 2, R::None, none},
+        {L"000000000000000000001", 0, R::None, none},
+        {L"123456789012345.000", 4, R::None, none},
+        {L"0.00000001", 8, R::None, none},
+        {L"1234567890123456", 0, R::TooManyDigits, 15},
+        {L"1000000000000000", 2, R::TooManyDigits, 15},
+        {L"12345678901234567", 4, R::TooManyDigits, 15},
+        {L"123456789012345.01", 2, R::TooManyDigits, 16},
+        {L"99999999.99999999", 8, R::TooManyDigits, 16},
+        {L"0012345678.12345678", 8, R::TooManyDigits, 18},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(narrow(c.text) + " with " + std::to_string(c.decimals));
@@ -85,13 +99,47 @@ TEST(NumericInputFilterTest, JudgesEveryKindOfTextAndNamesTheCharacterConcerned)
     }
 }
 
+// Past the edit's maximum a text is refused as too long (a paste goes in whole), after what
+// its characters say: a comma in a long pasted number is the reason to name.
+TEST(NumericInputFilterTest, ATextLongerThanItsEditTakesIsRefusedAfterWhatItSays) {
+    struct Case {
+        const wchar_t* text;
+        int decimals;
+        NumericRefusal refusal;
+        std::size_t at;
+    };
+    const Case cases[] = {
+        {L"123456", 0, R::None, 0},
+        {L"1234567", 0, R::TooLong, 6},
+        {L"0000034", 0, R::TooLong, 6},
+        {L"0.00001", 8, R::TooLong, 6},
+        {L"12,345,678", 2, R::Comma, 2},
+        {L"1e-1000", 4, R::NotANumber, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(narrow(c.text));
+        CEditUI edit;
+        edit.SetMaxChar(6);
+        edit.SetText(c.text);
+        std::size_t at = 0;
+        EXPECT_EQ(numericRefusalOf(&edit, c.decimals, &at), c.refusal);
+        if (c.refusal != R::None) EXPECT_EQ(at, c.at);
+        EXPECT_EQ(filterNumericEdit(&edit, c.decimals).refusal, c.refusal);
+        EXPECT_EQ(edit.GetText(), c.text) << "judged, never cut";
+        if (c.refusal != R::None) EXPECT_EQ(takeNumericEdit(&edit, c.decimals), 0);
+    }
+}
+
 TEST(NumericInputFilterTest, EachRefusalHasItsOwnMessageAndTooManyDecimalsNamesThePlaces) {
     EXPECT_EQ(numericRefusalText(R::None, 2), nullptr);
-    const std::wstring texts[] = {numericRefusalText(R::Comma, 2), numericRefusalText(R::NotANumber, 2),
+    const std::wstring texts[] = {numericRefusalText(R::Comma, 2),          numericRefusalText(R::NotANumber, 2),
                                   numericRefusalText(R::PointInWholeNumber, 0), numericRefusalText(R::SecondPoint, 2),
-                                  numericRefusalText(R::TooManyDecimals, 2), numericRefusalText(R::TooManyDecimals, 4)};
+                                  numericRefusalText(R::TooManyDecimals, 2), numericRefusalText(R::TooManyDecimals, 4),
+                                  numericRefusalText(R::TooManyDigits, 2),   numericRefusalText(R::TooLong, 2)};
     EXPECT_EQ(texts[0], kNumericCommaRefusedText);
     EXPECT_EQ(texts[1], kNumericNotANumberText);
+    EXPECT_EQ(texts[6], kNumericTooManyDigitsText);
+    EXPECT_EQ(texts[7], kNumericTooLongText);
     for (std::size_t i = 0; i < std::size(texts); ++i) {
         EXPECT_TRUE(isNumericRefusalText(texts[i]));
         for (std::size_t j = 0; j < i; ++j) EXPECT_NE(texts[i], texts[j]);

@@ -1,8 +1,10 @@
 #pragma once
-// The one rule of every price, amount, rate and sum edit of the order forms: the number a form
-// sends is exactly the one the user typed or pasted, or the form sends nothing and says why.
-// Nothing is ever taken out of a number or cut from it: dropping a character or a decimal
-// changes the number ("1e-1" would become 11, "-0.5" 0.5, "0.123456" 0.1234).
+// The one rule of every numeric edit (the prices, amounts, rates and sums of the order forms,
+// the indicators' parameters): the number a form sends or applies is exactly the one the user
+// typed or pasted, or the form sends nothing and says why. Nothing is ever taken out of a
+// number or cut from it: dropping a character or a decimal changes the number ("1e-1" would
+// become 11, "-0.5" 0.5, "0.123456" 0.1234). It lives with the first windows of the layering,
+// the chart's, so that every window may use it.
 //
 // Two parts, one for each moment:
 // - At the key and the paste (attachNumericInput sets the edit's input rule): a typed
@@ -13,12 +15,15 @@
 //   swallowed, the next digits would join the number ("8,5" becoming 85). A paste goes in as
 //   it was copied, with only the blanks and line ends around it trimmed.
 // - After each change ("textchanged", filterNumericEdit): the text is judged, never changed.
-//   A text that is not a plain unsigned decimal number with at most `decimals` places stays
-//   as it is and is refused: it reads as no number, the window says why (the result's
-//   `reason`) and sends nothing while any of its edits holds one (refuseNumericEdit).
+//   A text that is not a plain unsigned decimal number with at most `decimals` places, at
+//   most 15 significant digits (more do not survive the double it is read into, and no value
+//   above 999999999999999 is valid) and at most the edit's maximum number of characters (a
+//   paste may go past it) stays as it is and is refused: it reads as no number, the window
+//   says why (the result's `reason`) and sends nothing while any of its edits holds one
+//   (refuseNumericEdit).
 //
-// Length limits, leading zeros and ranges are not its business; a lone point or an empty
-// text is no refusal (it reads as 0, and the order model asks for the number).
+// Leading zeros and ranges are not its business; a lone point or an empty text is no refusal
+// (it reads as 0, and the order model asks for the number).
 //
 // Threading: UI thread only.
 
@@ -40,6 +45,10 @@ enum class NumericRefusal {
     SecondPoint,
     // More digits after the point than the edit takes.
     TooManyDecimals,
+    // More than 15 significant digits (leading zeros and zeros ending the decimals aside).
+    TooManyDigits,
+    // More characters than the edit takes (a paste goes in whole).
+    TooLong,
 };
 
 struct NumericFilterResult {
@@ -61,11 +70,19 @@ extern const wchar_t* const kNumericCommaRefusedText;
 extern const wchar_t* const kNumericNotANumberText;
 extern const wchar_t* const kNumericWholeNumberText;
 extern const wchar_t* const kNumericSecondPointText;
+extern const wchar_t* const kNumericTooManyDigitsText;
+extern const wchar_t* const kNumericTooLongText;
+// The most significant digits a number may have.
+constexpr std::size_t kNumericMaxDigits = 15;
 
 // Why the text, in an edit taking `decimals` places, is refused; `at` (when given) receives
 // the index of the character concerned (for too many decimals, the last digit after the
-// point), so that Backspace after it takes it away.
+// point; for too many digits, the first beyond them), so that Backspace after it takes it
+// away. The edit's length is not judged here.
 NumericRefusal numericRefusalOf(const std::wstring& text, int decimals, std::size_t* at = nullptr);
+// The same for the edit's text, and then its length: past the edit's maximum, the first
+// character beyond it is the one concerned.
+NumericRefusal numericRefusalOf(CEditUI* edit, int decimals, std::size_t* at = nullptr);
 
 // The key rule: whether a typed `ch`, turning `before` into `after`, is let in.
 bool acceptsTypedNumberKey(const std::wstring& before, const std::wstring& after, wchar_t ch, int decimals);

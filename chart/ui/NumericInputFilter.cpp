@@ -1,4 +1,4 @@
-#include "app/controls/NumericInputFilter.h"
+#include "chart/ui/NumericInputFilter.h"
 
 #include <algorithm>
 #include <charconv>
@@ -9,6 +9,8 @@ const wchar_t* const kNumericCommaRefusedText = L"数字中不能使用逗号，
 const wchar_t* const kNumericNotANumberText = L"只能输入数字和小数点“.”，请去掉其他字符";
 const wchar_t* const kNumericWholeNumberText = L"此处只能输入整数，请去掉小数点“.”";
 const wchar_t* const kNumericSecondPointText = L"数字中只能有一个小数点“.”";
+const wchar_t* const kNumericTooManyDigitsText = L"数字太长，最多只能有15位数字";
+const wchar_t* const kNumericTooLongText = L"输入的内容太长，超出了此处可输入的长度";
 
 namespace {
 
@@ -33,6 +35,33 @@ bool isBlank(wchar_t c) {
         default:
             return c >= 0x2000 && c <= 0x200B;
     }
+}
+
+// The index of the first significant digit beyond kNumericMaxDigits of a text of digits and
+// at most one point, or npos: the digits from the first that is not 0 count, but for the zeros
+// ending the decimals.
+std::size_t digitBeyondMost(const std::wstring& text) {
+    std::size_t counted = 0;
+    bool started = false;
+    bool decimals = false;
+    std::size_t zeros = 0;  // zeros after the point since the last other digit: counted if one follows
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const wchar_t c = text[i];
+        if (c == L'.') {
+            decimals = true;
+        } else if (!started && c == L'0') {
+            // A leading zero.
+        } else if (decimals && c == L'0') {
+            ++zeros;
+        } else {
+            started = true;
+            // The zeros just before this digit lie at i - zeros on (they follow the point).
+            if (counted + zeros + 1 > kNumericMaxDigits) return i - zeros + (kNumericMaxDigits - counted);
+            counted += zeros + 1;
+            zeros = 0;
+        }
+    }
+    return std::wstring::npos;
 }
 
 // The digits that follow the first point, up to the first character that is no digit.
@@ -73,15 +102,17 @@ const wchar_t* numericRefusalText(NumericRefusal refusal, int decimals) {
             const int last = static_cast<int>(std::size(kTooManyDecimalsTexts));
             return kTooManyDecimalsTexts[std::clamp(decimals, 1, last) - 1];
         }
+        case NumericRefusal::TooManyDigits: return kNumericTooManyDigitsText;
+        case NumericRefusal::TooLong: return kNumericTooLongText;
         case NumericRefusal::None: break;
     }
     return nullptr;
 }
 
 bool isNumericRefusalText(const std::wstring& text) {
-    if (text == kNumericCommaRefusedText || text == kNumericNotANumberText || text == kNumericWholeNumberText ||
-        text == kNumericSecondPointText)
-        return true;
+    for (const wchar_t* t : {kNumericCommaRefusedText, kNumericNotANumberText, kNumericWholeNumberText,
+                             kNumericSecondPointText, kNumericTooManyDigitsText, kNumericTooLongText})
+        if (text == t) return true;
     return std::any_of(std::begin(kTooManyDecimalsTexts), std::end(kTooManyDecimalsTexts),
                        [&](const wchar_t* t) { return text == t; });
 }
@@ -128,7 +159,23 @@ NumericRefusal numericRefusalOf(const std::wstring& text, int decimals, std::siz
         if (at) *at = firstPoint + places;
         return NumericRefusal::TooManyDecimals;
     }
+    const std::size_t beyond = digitBeyondMost(text);
+    if (beyond != std::wstring::npos) {
+        if (at) *at = beyond;
+        return NumericRefusal::TooManyDigits;
+    }
     return NumericRefusal::None;
+}
+
+NumericRefusal numericRefusalOf(CEditUI* edit, int decimals, std::size_t* at) {
+    if (!edit) return NumericRefusal::None;
+    const CDuiString text = edit->GetText();
+    const NumericRefusal refusal = numericRefusalOf(text, decimals, at);
+    if (refusal != NumericRefusal::None) return refusal;
+    const std::size_t most = edit->GetMaxChar();
+    if (text.size() <= most) return NumericRefusal::None;
+    if (at) *at = most;
+    return NumericRefusal::TooLong;
 }
 
 bool acceptsTypedNumberKey(const std::wstring& before, const std::wstring& after, wchar_t ch, int decimals) {
@@ -160,7 +207,7 @@ void attachNumericInput(CEditUI* edit, int decimals) {
 NumericFilterResult filterNumericEdit(CEditUI* edit, int decimals) {
     NumericFilterResult result;
     if (!edit) return result;
-    result.refusal = numericRefusalOf(edit->GetText(), decimals);
+    result.refusal = numericRefusalOf(edit, decimals);
     result.reason = numericRefusalText(result.refusal, decimals);
     return result;
 }
@@ -195,7 +242,7 @@ double takeNumericEdit(CEditUI* edit, int decimals, NumericRefusal* refusal) {
 const wchar_t* refuseNumericEdit(CEditUI* edit, int decimals) {
     if (!edit) return nullptr;
     std::size_t at = 0;
-    const NumericRefusal refusal = numericRefusalOf(edit->GetText(), decimals, &at);
+    const NumericRefusal refusal = numericRefusalOf(edit, decimals, &at);
     if (refusal == NumericRefusal::None) return nullptr;
     edit->SetFocus();
     const long caret = static_cast<long>(at) + 1;
