@@ -4,6 +4,7 @@
 // keys, paste and exchange, that no text becomes another number.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chart/ui/NumericInputFilter.h"
@@ -43,6 +44,19 @@ inline std::vector<RefusedPaste> refusedPastes(int decimals) {
     else
         cases.push_back({L"2.5", kNumericWholeNumberText});
     return cases;
+}
+
+// A text a form must refuse, typed key by key or pasted, with the reason the form gives.
+struct RefusedEntry {
+    std::wstring text;
+    bool pasted;
+    std::wstring reason;
+};
+
+// The form's own refused entries followed by every refused paste for `decimals` places.
+inline std::vector<RefusedEntry> refusedEntries(std::vector<RefusedEntry> entries, int decimals) {
+    for (RefusedPaste& r : refusedPastes(decimals)) entries.push_back({std::move(r.text), true, std::move(r.reason)});
+    return entries;
 }
 
 inline std::vector<TypedKeys> typedKeys(int decimals) {

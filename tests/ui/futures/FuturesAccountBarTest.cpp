@@ -298,15 +298,9 @@ TEST_F(FuturesAccountBarTest, TransferRefusesEveryTextItsAmountCannotTake) {
     waitIdle();
     ASSERT_NE(t, nullptr);
     auto* amount = find<CEditUI>(t, L"amount_edit");
-    struct Refused {
-        std::wstring text;
-        bool pasted;
-        std::wstring reason;
-    };
-    std::vector<Refused> refusals = {{L"1,5", false, kNumericCommaRefusedText},
-                                     {L"1.2.3", true, kNumericSecondPointText}};
-    for (const Testing::RefusedPaste& r : Testing::refusedPastes(4)) refusals.push_back({r.text, true, r.reason});
-    for (const Refused& r : refusals) {
+    const std::vector<Testing::RefusedEntry> refusals = Testing::refusedEntries(
+        {{L"1,5", false, kNumericCommaRefusedText}, {L"1.2.3", true, kNumericSecondPointText}}, 4);
+    for (const Testing::RefusedEntry& r : refusals) {
         SCOPED_TRACE(Util::wideToAnsi(r.text));
         if (r.pasted)
             pasteInto(t, amount, r.text);

@@ -253,12 +253,18 @@ TEST_F(FuturesPositionListTest, MarginOfAFixedPositionIsAddedAndTakenOut) {
     openPosition(account, kBtcWeek, 0, 1, 10, price);
     // The contract's ticker at that price too, whatever the simulated market has moved to.
     setTicker(kBtcWeekKey, price, price * 1.05, price * 0.95);
-    // Margin above what the contracts need, so that some can be taken out.
+    waitIdle();
+    // Margin above what the contracts need, so that some can be taken out. The exchange pushes
+    // the change: the program counts it in at once and then reloads the positions for the
+    // exchange's own figures, which may already hold it. Until that reload is in, the margin
+    // may read twice the half coin, so the test waits for it.
+    waitForChannel("vq_future_change_bond");
+    const size_t loads = received("future/api/holding.do").size();
     API::FuturesFixedBondParam extra;
     extra.contractId = kBtcWeek;
     extra.amount = "0.5";
     run(std::make_shared<TASK::FuturesAddFixedBondTask>(extra, account));
-    NData::FuturesPositionManager::getInstance()->requestPositions("BTC", account);
+    waitUntil([&] { return received("future/api/holding.do").size() > loads; });
     waitIdle();
     openList();
     ASSERT_EQ(list->getRows().shownRows(), 1);
@@ -311,15 +317,9 @@ TEST_F(FuturesPositionListTest, MarginOfAFixedPositionIsAddedAndTakenOut) {
     // change, and so does a pasted text that is no number the amount can take; mended, the
     // amount goes out as it reads.
     auto* amount = find<CEditUI>(bond, L"amount");
-    struct Refused {
-        std::wstring text;
-        std::wstring reason;
-        bool pasted;
-    };
-    std::vector<Refused> refusals = {{L"0,1234", kNumericCommaRefusedText, false},
-                                     {L"0.12.34", kNumericSecondPointText, false}};
-    for (const Testing::RefusedPaste& r : Testing::refusedPastes(4)) refusals.push_back({r.text, r.reason, true});
-    for (const Refused& refused : refusals) {
+    const std::vector<Testing::RefusedEntry> refusals = Testing::refusedEntries(
+        {{L"0,1234", false, kNumericCommaRefusedText}, {L"0.12.34", false, kNumericSecondPointText}}, 4);
+    for (const Testing::RefusedEntry& refused : refusals) {
         SCOPED_TRACE(Util::wideToAnsi(refused.text));
         if (refused.pasted)
             pasteInto(bond, amount, refused.text);

@@ -144,16 +144,11 @@ TEST_F(FuturesTradeWndTest, NoTextAnEditCannotTakeIsSentAndNoneBecomesAnotherNum
     using Fill = std::vector<std::pair<const wchar_t*, const wchar_t*>>;
     const Fill normal = {{L"price", L"50.5"}, {L"amount", L"2"}};
     const Fill trail = {{L"edit_percent", L"1.5"}, {L"triagge_price", L"390"}, {L"amount", L"4"}};
-    struct Separated {
-        const wchar_t* text;
-        bool pasted;
-        const wchar_t* reason;
-    };
     struct Case {
         bool trail;
         const wchar_t* field;
         int decimals;
-        std::vector<Separated> separated;
+        std::vector<Testing::RefusedEntry> separated;
         const char* sentField;
         const char* sent;
     };
@@ -180,10 +175,7 @@ TEST_F(FuturesTradeWndTest, NoTextAnEditCannotTakeIsSentAndNoneBecomesAnotherNum
         }
         ASSERT_NE(number, nullptr);
         auto* edit = pane<CEditUI>(w, c.field);
-        std::vector<Separated> refused = c.separated;
-        const std::vector<Testing::RefusedPaste> pastes = Testing::refusedPastes(c.decimals);
-        for (const Testing::RefusedPaste& r : pastes) refused.push_back({r.text.c_str(), true, r.reason.c_str()});
-        for (const Separated& r : refused) {
+        for (const Testing::RefusedEntry& r : Testing::refusedEntries(c.separated, c.decimals)) {
             SCOPED_TRACE(Util::wideToAnsi(r.text));
             if (r.pasted)
                 pasteInto(hwnd, edit, r.text);

@@ -94,15 +94,9 @@ TEST_F(BorrowWindowTest, ShowsEachCurrencysFiguresAndRefusesAmountsWithTheirText
         typeInto(w, edit, t.keys);
         EXPECT_EQ(std::wstring(edit->GetText()), t.shown) << Util::wideToAnsi(t.keys);
     }
-    struct Refused {
-        std::wstring text;
-        std::wstring reason;
-        bool pasted;
-    };
-    std::vector<Refused> refusals = {{L"1,5", kNumericCommaRefusedText, false},
-                                     {L"150.5.5", kNumericSecondPointText, false}};
-    for (const Testing::RefusedPaste& r : Testing::refusedPastes(2)) refusals.push_back({r.text, r.reason, true});
-    for (const Refused& refused : refusals) {
+    const std::vector<Testing::RefusedEntry> refusals = Testing::refusedEntries(
+        {{L"1,5", false, kNumericCommaRefusedText}, {L"150.5.5", false, kNumericSecondPointText}}, 2);
+    for (const Testing::RefusedEntry& refused : refusals) {
         SCOPED_TRACE(Util::wideToAnsi(refused.text));
         if (refused.pasted)
             pasteInto(w, edit, refused.text);
