@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <system_error>
 
 #include "core/ExchangeClock.h"
 
@@ -183,41 +184,30 @@ double power10(int k) {
     return std::pow(10.0, k);
 }
 
-// True when x, cut to an integer, fits a signed 64-bit integer.
-bool fitsInt64(double x) { return x > -9223372036854775808.0 && x < 9223372036854775808.0; }
-
 // An integral double as a signed 64-bit integer would hold it: a zero is +0.
 double asWhole(double x) { return x == 0 ? 0.0 : x; }
 
-// floor/ceil at k decimals, computed in double precision. The result equals converting
-// floor(value * 10^k) to a 64-bit integer and dividing by 10^k, without that conversion's
-// undefined behaviour for values out of its range.
-std::wstring rounded(double value, int k, double (*fn)(double)) {
-    const double scale = power10(k);
-    const double n = asWhole(fn(value * scale));
-    return wideFixed(n / scale, k, false);
+std::wstring rounded(double value, int k, bool up) {
+    const double n = asWhole(directedWhole(value, k, up));
+    return wideFixed(n / power10(k), k, false);
 }
 
+// Cut from the shortest text that reads back as the value, not from its binary expansion: a
+// typed 635397645.06 is held as 635397645.0599999…, and value * 100 cut toward zero would give
+// .05, and 0.29 would give 0.28. The cut text never reads above the value.
 std::wstring truncated(double value, int decimals, bool trimZeros) {
-    double result;
-    if (std::isfinite(value) && fitsInt64(value)) {
-        result = asWhole(std::trunc(value));
-        // Use as many of the decimals as value * 10^k leaves room for in 64 bits.
-        for (int k = decimals; k > 0; --k) {
-            const double scaled = value * power10(k);
-            if (fitsInt64(scaled)) {
-                result = asWhole(std::trunc(scaled)) / power10(k);
-                break;
-            }
-        }
-    } else {
-        result = std::isfinite(value) ? std::trunc(value) : value;
-    }
-    return wideFixed(result, decimals, trimZeros);
+    if (!std::isfinite(value)) return wideFixed(value, decimals, trimZeros);
+    // 309 integer digits at most, or a subnormal's 340 places, a sign and a point.
+    char buf[400];
+    const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    if (r.ec != std::errc()) return wideFixed(std::trunc(value), decimals, trimZeros);
+    const char* end = r.ptr;
+    const char* point = std::find(static_cast<const char*>(buf), end, '.');
+    if (point != end) end = decimals > 0 ? std::min(end, point + 1 + decimals) : point;
+    double cut = 0;
+    std::from_chars(buf, end, cut);
+    return wideFixed(asWhole(cut), decimals, trimZeros);
 }
-
-double floorOf(double x) { return std::floor(x); }
-double ceilOf(double x) { return std::ceil(x); }
 
 template <typename S>
 S replaceAllImpl(const S& text, const S& from, const S& to) {
@@ -371,13 +361,21 @@ std::wstring doubleToWStringTruncated(double value, int decimals, bool trimZeros
     return truncated(value, decimals, trimZeros);
 }
 
-std::wstring floorToWString4(double value) { return rounded(value, 4, floorOf); }
-std::wstring floorToWString3(double value) { return rounded(value, 3, floorOf); }
-std::wstring floorToWString2(double value) { return rounded(value, 2, floorOf); }
-std::wstring ceilToWString4(double value) { return rounded(value, 4, ceilOf); }
-std::wstring ceilToWString3(double value) { return rounded(value, 3, ceilOf); }
-std::wstring ceilToWString2(double value) { return rounded(value, 2, ceilOf); }
-std::wstring ceilToWString1(double value) { return rounded(value, 1, ceilOf); }
+double directedWhole(double value, int decimals, bool up) {
+    const double scaled = value * power10(decimals);
+    if (!std::isfinite(scaled)) return scaled;
+    const double nearest = std::round(scaled);
+    if (std::fabs(scaled - nearest) <= 1e-9 * std::max(1.0, std::fabs(scaled))) return nearest;
+    return up ? std::ceil(scaled) : std::floor(scaled);
+}
+
+std::wstring floorToWString4(double value) { return rounded(value, 4, false); }
+std::wstring floorToWString3(double value) { return rounded(value, 3, false); }
+std::wstring floorToWString2(double value) { return rounded(value, 2, false); }
+std::wstring ceilToWString4(double value) { return rounded(value, 4, true); }
+std::wstring ceilToWString3(double value) { return rounded(value, 3, true); }
+std::wstring ceilToWString2(double value) { return rounded(value, 2, true); }
+std::wstring ceilToWString1(double value) { return rounded(value, 1, true); }
 
 // ---- texts ----
 

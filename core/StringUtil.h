@@ -55,11 +55,19 @@ void assignDoubleToWString(std::wstring& out, double value, int precision, bool 
 bool roundScaled(double value, int decimals, uint64_t& out);
 // 10^n for n from 0 to 19.
 uint64_t powerOfTen(int n);
-// The value cut toward zero at `decimals` places (at fewer places when value * 10^decimals
-// does not fit a signed 64-bit integer), then printed as doubleToWString does.
+// The value cut toward zero at `decimals` places, then printed as doubleToWString does. The
+// cut is made on the shortest decimal text that reads back as the value, so a number read from
+// text keeps its digits (0.29 stays 0.29 at two places).
 std::wstring doubleToWStringTruncated(double value, int decimals, bool trimZeros = false);
 
-// Rounded down, resp. up, at 4, 3, 2 (or 1) decimals and printed with exactly that many.
+// value * 10^decimals rounded down (up) to a whole number. Binary fractions carry noise
+// (0.1 + 0.2 is 0.30000000000000004, 0.29 * 10000 is 2899.9999999999995): a product within a
+// billionth of a whole number counts as that number, so 0.3 is not rounded up to 0.3001 nor
+// 0.29 down to 0.2899.
+double directedWhole(double value, int decimals, bool up);
+
+// Rounded down, resp. up, at 4, 3, 2 (or 1) decimals, as directedWhole does, and printed with
+// exactly that many.
 std::wstring floorToWString4(double value);
 std::wstring floorToWString3(double value);
 std::wstring floorToWString2(double value);

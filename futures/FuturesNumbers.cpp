@@ -20,17 +20,6 @@ double scaleOf(int decimals) {
     return s;
 }
 
-// value * 10^decimals rounded up or down to a whole number. Binary fractions carry noise
-// (0.1 + 0.2 is 0.30000000000000004, 0.29 * 10000 is 2899.9999999999995): a scaled value
-// within a billionth of a whole number counts as that number, so 0.3 is not rounded up to
-// 0.3001 nor 0.29 down to 0.2899.
-double directedWhole(double value, int decimals, bool up) {
-    const double scaled = value * scaleOf(decimals);
-    const double nearest = std::round(scaled);
-    if (std::fabs(scaled - nearest) <= 1e-9 * std::max(1.0, std::fabs(scaled))) return nearest;
-    return up ? std::ceil(scaled) : std::floor(scaled);
-}
-
 // Every finite double printed with at most 8 decimals fits: 309 integer digits, a sign, a
 // point and the decimals.
 constexpr size_t kTextBuffer = 330;
@@ -54,7 +43,7 @@ std::wstring figureText(double value, int decimals, Rounding rounding, bool stri
     if (decimals > 8) decimals = 8;
     double shown = value;
     if (rounding != Rounding::Nearest) {
-        const double whole = directedWhole(value, decimals, rounding == Rounding::Up);
+        const double whole = Util::directedWhole(value, decimals, rounding == Rounding::Up);
         // A value too large for the scaled form keeps its own digits.
         if (std::isfinite(whole)) shown = whole / scaleOf(decimals);
     }
@@ -80,7 +69,7 @@ std::wstring truncatedFigureText(double value, int decimals) {
 
 double roundedDown4(double value) {
     if (!isKnown(value)) return value;
-    const double whole = directedWhole(value, 4, false);
+    const double whole = Util::directedWhole(value, 4, false);
     if (!std::isfinite(whole)) return value;
     char buf[kTextBuffer];
     return readBack(buf, printFixed(buf, whole / 10000.0, 4));

@@ -213,7 +213,14 @@ struct WideCase {
 
 TEST(FixedPoint, FloorAndCeilAtFixedDecimals) {
     const WideCase cases[] = {
-        {floorToWString2, "floor2", 0.29, L"0.28"},  // 0.29 * 100 is just below 29
+        // A product within a billionth of a whole number is that number: 0.29 * 100 is just
+        // below 29, 0.28 * 10^4 just above 2800.
+        {floorToWString2, "floor2", 0.29, L"0.29"},
+        {floorToWString4, "floor4", 0.29, L"0.2900"},
+        {ceilToWString4, "ceil4", 0.28, L"0.2800"},
+        {ceilToWString2, "ceil2", 0.28, L"0.28"},
+        {floorToWString2, "floor2", 0.2899, L"0.28"},
+        {ceilToWString4, "ceil4", 0.28001, L"0.2801"},
         {floorToWString2, "floor2", 0.5, L"0.50"},
         {floorToWString3, "floor3", 1.23456, L"1.234"},
         {floorToWString4, "floor4", -1.23456, L"-1.2346"},
@@ -236,7 +243,7 @@ TEST(FixedPoint, TruncatedCutsTowardZero) {
         double value;
         int decimals;
         bool trim;
-        const wchar_t* expected;
+        std::wstring expected;
     } cases[] = {
         {1.23456, 2, false, L"1.23"},
         {-1.23456, 2, false, L"-1.23"},
@@ -247,9 +254,17 @@ TEST(FixedPoint, TruncatedCutsTowardZero) {
         {12.345, 0, false, L"12"},
         {12.999, 0, false, L"12"},
         {5.1, 4, true, L"5.1"},
-        {0.29, 2, false, L"0.28"},  // the product is just below 29
-        // 1e15 * 10^4 does not fit 64 bits; 10^3 does.
+        // Numbers read from text keep their digits, though the binary value lies just below
+        // them and the product with 10^k just below a whole number.
+        {0.29, 2, false, L"0.29"},
+        {635397645.06, 2, false, L"635397645.06"},
+        {12345678901.1234, 4, false, L"12345678901.1234"},
+        {99999999999999.9, 1, false, L"99999999999999.9"},
+        {-635397645.06, 2, false, L"-635397645.06"},
+        // A value just below a cut stays below it.
+        {0.29 - 1e-12, 2, false, L"0.28"},
         {1e15 + 0.5, 4, false, L"1000000000000000.5000"},
+        {5e-324, 2, false, L"0.00"},
         {123.456, -3, false, L"123.000000"},  // whole, printed with the default six
         // Not representable as a 64-bit integer at all: cut, not garbage.
         {1e20 + 0.5, 2, false, L"100000000000000000000.00"},
@@ -258,6 +273,10 @@ TEST(FixedPoint, TruncatedCutsTowardZero) {
         EXPECT_EQ(doubleToWStringTruncated(c.value, c.decimals, c.trim), c.expected)
             << c.value << " " << c.decimals;
     EXPECT_EQ(doubleToWStringTruncated(std::nan(""), 2), L"nan");
+    // The largest double: all 309 digits, no point.
+    const std::wstring largest = doubleToWStringTruncated(1.7976931348623157e308, 2, true);
+    EXPECT_EQ(largest.size(), 309u);
+    EXPECT_EQ(largest.rfind(L"17976931348623157", 0), 0u);
 }
 
 TEST(Texts, ReplaceAll) {

@@ -11,6 +11,7 @@
 #include "futures/FuturesOrder.h"
 #include "futures/FuturesOrderDecoders.h"
 #include "futures/FuturesOrderHistoryManager.h"
+#include "futures/FuturesNumbers.h"
 #include "futures/FuturesOrderList.h"
 #include "futures/FuturesOrderPendingManager.h"
 #include "futures/FuturesTrailOrderManagers.h"
@@ -97,6 +98,20 @@ protected:
 };
 
 }  // namespace
+
+// A margin and a profit the exchange gives with four places or fewer read as given, rounded
+// up or down: 0.28 * 10^4 lies just above 2800 and 0.29 * 10^4 just below 2900, and they once
+// read 0.2801 and 0.2899, unlike the position row and the account bar.
+TEST_F(FuturesOrderTest, FiguresWithFewPlacesReadAsTheExchangeGivesThem) {
+    auto o = restOrder(
+        "{\"amount\":3,\"bond\":0.28,\"contractId\":20140926111101,\"createdDate\":1411641600000,"
+        "\"dealAmount\":1,\"fee\":0.0001,\"leverRate\":10,\"orderId\":1,\"price\":600,"
+        "\"priceAvg\":601.5,\"status\":2,\"symbol\":0,\"systemType\":0,\"type\":3,\"unitAmount\":100,"
+        "\"closeProfit\":0.29}");
+    EXPECT_EQ(o->bondText(), L"0.2800");
+    EXPECT_EQ(o->closeProfitText(), L"0.2900");
+    EXPECT_EQ(o->closeProfitText(), NData::figureText(0.29, 4, NData::Rounding::Down));
+}
 
 TEST_F(FuturesOrderTest, RestOrderTexts) {
     auto o = restOrder(

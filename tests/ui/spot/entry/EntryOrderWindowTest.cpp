@@ -202,6 +202,27 @@ TEST_F(EntryOrderWindowTest, EveryKindIsPlacedFromItsPanelOnBothSides) {
     }
 }
 
+// A number with many digits goes out with every digit typed: a price held as the double
+// just below it (635397645.06 is 635397645.0599999…) is not cut to one cent less.
+TEST_F(EntryOrderWindowTest, ANumberWithManyDigitsGoesOutAsTyped) {
+    auto account = trader("cn", "many-digits");
+    requirePassword(account);
+    openWindow();
+    const KindCase c = {"limit sell", false, L"limit", {{L"txt_price", L"635397645.06"}, {L"txt_amount", L"0.0001"}},
+                        "api/trade_v2.do", "&rate=635397645%2E06&amount=0%2E0001"};
+    const size_t before = received(c.path).size();
+    ASSERT_NO_FATAL_FAILURE(showForm(account, c));
+    for (const auto& input : c.inputs) type(input.first, input.second);
+    EXPECT_EQ(text(L"txt_price"), L"635397645.06");
+    type(L"txt_password", L"pw&1");
+    tradeAndWait();
+    EXPECT_EQ(alert(), Util::wideToAnsi(L"下单成功"));
+    const auto sent = bodies(c.path);
+    ASSERT_EQ(sent.size(), before + 1);
+    EXPECT_EQ(sent.back(), expectedBody(c, "pw&1"));
+    settle();
+}
+
 // No text becomes another number, in any form. A number typed with a separator its edit
 // cannot take (a comma, a second point, a point in the whole seconds of a TWAP interval), typed
 // key by key or pasted, and a pasted text that is no number the edit can take ("1e-1" was once
