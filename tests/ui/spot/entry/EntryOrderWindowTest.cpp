@@ -115,6 +115,15 @@ protected:
         Input::key(VK_CONTROL, false);
         key(VK_BACK);
     }
+    // Places the order the form holds, with the trade password "pw&1": it is accepted, and
+    // the exchange got exactly one order more than `before`, the one the kind expects.
+    void placeAndExpectSent(const KindCase& c, size_t before) {
+        tradeAndWait();
+        EXPECT_EQ(alert(), Util::wideToAnsi(L"下单成功"));
+        const auto sent = bodies(c.path);
+        ASSERT_EQ(sent.size(), before + 1);
+        EXPECT_EQ(sent.back(), expectedBody(c, "pw&1"));
+    }
     // What the exchange must receive for the kind, with that trade password.
     static std::string expectedBody(const KindCase& c, const std::string& password) {
         if (std::string(c.path) == "api/trade_v2.do") {
@@ -189,11 +198,7 @@ TEST_F(EntryOrderWindowTest, EveryKindIsPlacedFromItsPanelOnBothSides) {
         ASSERT_NO_FATAL_FAILURE(showForm(account, c));
         for (const auto& input : c.inputs) type(input.first, input.second);
         type(L"txt_password", L"pw&1");
-        tradeAndWait();
-        EXPECT_EQ(alert(), Util::wideToAnsi(L"下单成功"));
-        const auto sent = bodies(c.path);
-        ASSERT_EQ(sent.size(), before + 1);
-        EXPECT_EQ(sent.back(), expectedBody(c, "pw&1"));
+        ASSERT_NO_FATAL_FAILURE(placeAndExpectSent(c, before));
         // The password is gone with the order, and the form starts over.
         EXPECT_EQ(text(L"txt_password"), L"");
         for (const auto& input : c.inputs) EXPECT_EQ(text(input.first), L"") << Util::wideToAnsi(input.first);
@@ -215,11 +220,7 @@ TEST_F(EntryOrderWindowTest, ANumberWithManyDigitsGoesOutAsTyped) {
     for (const auto& input : c.inputs) type(input.first, input.second);
     EXPECT_EQ(text(L"txt_price"), L"635397645.06");
     type(L"txt_password", L"pw&1");
-    tradeAndWait();
-    EXPECT_EQ(alert(), Util::wideToAnsi(L"下单成功"));
-    const auto sent = bodies(c.path);
-    ASSERT_EQ(sent.size(), before + 1);
-    EXPECT_EQ(sent.back(), expectedBody(c, "pw&1"));
+    ASSERT_NO_FATAL_FAILURE(placeAndExpectSent(c, before));
     settle();
 }
 
@@ -313,11 +314,7 @@ TEST_F(EntryOrderWindowTest, NoTextAnEditCannotTakeIsSentAndNoneBecomesAnotherNu
         paste(Testing::copiedWithBlanks(number));
         EXPECT_EQ(text(f.name), number);
         EXPECT_FALSE(isNumericRefusalText(text(L"lab_alert")));
-        tradeAndWait();
-        EXPECT_EQ(alert(), Util::wideToAnsi(L"下单成功"));
-        const auto sent = bodies(c.path);
-        ASSERT_EQ(sent.size(), before + 1);
-        EXPECT_EQ(sent.back(), expectedBody(c, "pw&1"));
+        ASSERT_NO_FATAL_FAILURE(placeAndExpectSent(c, before));
         settle();
         idle();
     }
