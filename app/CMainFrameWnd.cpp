@@ -64,9 +64,9 @@ RECT workAreaOf(HWND h) {
     return info.rcWork;
 }
 
-bool liesWithin(const RECT& inner, const RECT& outer, int spare) {
-    return inner.left >= outer.left + spare && inner.top >= outer.top + spare && inner.right <= outer.right - spare &&
-           inner.bottom <= outer.bottom - spare;
+bool liesWithin(const RECT& inner, const RECT& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
 }
 
 // Moves a window to (x, y) keeping its size, and shows it.
@@ -355,10 +355,13 @@ void CMainFrameWnd::placeOrderWindow(HWND window) {
     const HWND anchor = isLive(tradePanelWindow) ? tradePanelWindow : m_hWnd;
     const RECT work = workAreaOf(anchor);
     const RECT rc = windowRect(window);
-    if (::IsWindowVisible(window) && liesWithin(rc, work, 0)) return;
+    // Where it is counts on the screen it is on: the trader may have moved it to another one,
+    // or against an edge.
+    const bool onScreen = liesWithin(rc, workAreaOf(window));
+    if (::IsWindowVisible(window) && onScreen) return;
     bool& placed = window == spotOrderWindow ? spotOrderPlaced : futuresTradePlaced;
     // Back where the trader had it, while that is still on the screen.
-    if (placed && liesWithin(rc, work, 1)) {
+    if (placed && onScreen) {
         moveAndShowAt(window, rc.left, rc.top);
         return;
     }

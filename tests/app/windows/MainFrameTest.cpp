@@ -474,6 +474,49 @@ TEST_F(MainFrameTest, AnOrderWindowTheUserPlacedStaysWhereItIsAndOneOffTheScreen
     EXPECT_EQ(coversNothing(f, spot), "");
 }
 
+// Where the trader put it counts on the screen it is on: against the work area's edge, or on a
+// second screen, shown or hidden and shown again, it stays there.
+TEST_F(MainFrameTest, AnOrderWindowAgainstAnEdgeOrOnASecondScreenStaysThere) {
+    struct KeptScreen {
+        const std::vector<MonitorSpec> monitors = Platform::monitors();
+        ~KeptScreen() { setMonitors(monitors); }
+    } kept;
+    const MonitorSpec first = Platform::monitors().front();
+    const int width = first.monitor.right - first.monitor.left;
+    setMonitors({first, {RECT{first.monitor.right, 0, first.monitor.right + width, 1080},
+                         RECT{first.monitor.right, 0, first.monitor.right + width, 1040}}});
+    useChartStage();
+    CMainFrameWnd* f = readyFrame();
+    makeCurrent(logIn("cn", "alice"));
+    HWND spot = f->getSpotOrderWindow();
+    ASSERT_TRUE(visible(spot));
+    auto frame0 = NData::FrameManager::getInstance()->getFrame("frame0");
+    const RECT placed = rectOf(spot);
+    const int w = placed.right - placed.left, h = placed.bottom - placed.top;
+    const struct {
+        const char* where;
+        POINT at;
+    } cases[] = {
+        {"left edge", {first.work.left, 400}},
+        {"bottom edge", {300, first.work.bottom - h}},
+        {"second screen", {first.monitor.right + 200, 300}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        ::MoveWindow(spot, c.at.x, c.at.y, w, h, TRUE);
+        frame0->tradeRequested.notify(*frame0);
+        idle();
+        EXPECT_EQ(rectOf(spot).left, c.at.x) << "shown";
+        EXPECT_EQ(rectOf(spot).top, c.at.y) << "shown";
+        ::ShowWindow(spot, SW_HIDE);
+        frame0->tradeRequested.notify(*frame0);
+        idle();
+        EXPECT_TRUE(visible(spot));
+        EXPECT_EQ(rectOf(spot).left, c.at.x) << "shown again";
+        EXPECT_EQ(rectOf(spot).top, c.at.y) << "shown again";
+    }
+}
+
 TEST_F(MainFrameTest, TheLoginButtonWithoutACurrentAccountPicksALoggedInOneOrOpensTheLogin) {
     CMainFrameWnd* f = readyFrame();
     HWND h = f->GetHWND();
