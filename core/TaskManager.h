@@ -2,7 +2,8 @@
 // The one place where actions are started: it refuses a task that duplicates one it holds,
 // keeps each accepted task alive while it runs, starts it, and lets it go one message-loop
 // turn after it has ended, so that every listener of the ending notification still runs
-// while the task is held (and an ended task still counts as a duplicate until then).
+// while the task is held (and an ended task still counts as a duplicate until then, unless
+// its own isDuplicateOf says otherwise: a list load answered is no duplicate of the next).
 //
 // Callers create a task, subscribe to its listener lists, hand it to addTask and forget it.
 //

@@ -28,13 +28,23 @@ void SpotOrderHistoryManager::onOrdersLoaded(const std::shared_ptr<Account>& acc
     if (loaded)
         for (int i = 0; i < loaded->size(); ++i) stored->add(loaded->get(i));
     if (wasStale) announce(key);
-    if (reloadWhenAnswered_.erase(key) > 0) {
-        const std::weak_ptr<Account> weak = account;
-        const std::string coin = coinOfSymbol(symbol);
-        handler_.post([this, weak, coin] {
-            if (auto a = weak.lock()) startLoad(a, coin, 2);
-        });
-    }
+    startWaitingReload(account, symbol);
+}
+
+void SpotOrderHistoryManager::onOrdersUnavailable(const std::shared_ptr<Account>& account, int symbol) {
+    VELMOR_DCHECK_UI_THREAD();
+    SpotOrderManagerBase::onOrdersUnavailable(account, symbol);
+    // The order that finished meanwhile is not in the list yet: its load is due all the same.
+    startWaitingReload(account, symbol);
+}
+
+void SpotOrderHistoryManager::startWaitingReload(const std::shared_ptr<Account>& account, int symbol) {
+    if (!account || reloadWhenAnswered_.erase(futuresAccountKey(account, coinOfSymbol(symbol))) == 0) return;
+    const std::weak_ptr<Account> weak = account;
+    const std::string coin = coinOfSymbol(symbol);
+    handler_.post([this, weak, coin] {
+        if (auto a = weak.lock()) startLoad(a, coin, 2);
+    });
 }
 
 void SpotOrderHistoryManager::onOrderFinished(const std::shared_ptr<Account>& account, const std::string& coin) {

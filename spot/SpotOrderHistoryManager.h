@@ -25,9 +25,10 @@ public:
                                                  const std::string& coin) override;
     void onOrdersLoaded(const std::shared_ptr<Account>& account, int symbol,
                         const std::shared_ptr<SpotOrderList>& loaded) override;
+    void onOrdersUnavailable(const std::shared_ptr<Account>& account, int symbol) override;
     // An order of (account, coin) is no longer open: the stored list, if any, is loaded
     // again. While a load of it is on its way (its page may predate the order's end),
-    // another follows when that one is answered.
+    // another follows when that one is answered or gets no answer.
     void onOrderFinished(const std::shared_ptr<Account>& account, const std::string& coin);
 
 protected:
@@ -36,7 +37,10 @@ protected:
     std::shared_ptr<SpotOrderList> listOf(const std::string& key) override;
 
 private:
-    // Keys whose list is loaded again when the load on its way is answered.
+    // The load that waits for the one of (account, symbol) that just ended, if any.
+    void startWaitingReload(const std::shared_ptr<Account>& account, int symbol);
+
+    // Keys whose list is loaded again when the load on its way ends.
     std::set<std::string> reloadWhenAnswered_;
     // Starts those loads on a later turn: the answer comes while its task still runs, which
     // would count a new load as its duplicate.

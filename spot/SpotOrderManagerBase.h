@@ -30,7 +30,7 @@ public:
     virtual void onOrdersLoaded(const std::shared_ptr<Account>& account, int symbol,
                                 const std::shared_ptr<SpotOrderList>& loaded) = 0;
     // The load got no answer: the list keeps its content, marked stale.
-    void onOrdersUnavailable(const std::shared_ptr<Account>& account, int symbol);
+    virtual void onOrdersUnavailable(const std::shared_ptr<Account>& account, int symbol);
 
     // "BTC" for symbol 1, "LTC" for any other.
     static std::string coinOfSymbol(int symbol) { return symbol == 1 ? "BTC" : "LTC"; }

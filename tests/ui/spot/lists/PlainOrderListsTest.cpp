@@ -213,6 +213,20 @@ TEST_F(PlainOrderListsTest, TheHistoryTakesInAnOrderThatFinishesWhileItIsShown) 
     std::sort(both.begin(), both.end());
     EXPECT_EQ(ids, both);
     waitIdle();
+
+    // The load on its way gets no answer when the next order fills: the load the fill asked
+    // for still follows, and the list takes the order in.
+    const std::string third = place(account, "buy", "650", "3");
+    pumpUntil([&] { return open.shownRows() == 1; });
+    Testing::script("api/getOrderHistory.do", R"({"hold":"lost","close":true})");
+    const int before = requestsTo("api/getOrderHistory.do", "status=2");
+    NData::SpotOrderHistoryManager::getInstance()->requestOrders(account, "BTC");
+    pumpUntil([&] { return requestsTo("api/getOrderHistory.do", "status=2") > before; });
+    fill(third);
+    pumpUntil([&] { return open.shownRows() == 0; });
+    release("lost");
+    pumpUntil([&] { return finished.shownRows() == 3; });
+    waitIdle();
 }
 
 TEST_F(PlainOrderListsTest, ARefusedCancelShowsForASecondAndIsNeverSentAgainByItself) {
