@@ -247,27 +247,6 @@ TEST_F(AccountConnectionTest, QuitWithTheExchangeHungEndsWithinASecond) {
     ExchangeSioClientMap::destroyInstance();
 }
 
-namespace {
-
-// Runs the UI loop with its clock moving on as the wall clock does in the program (the quit's
-// own waits are on that clock) until done() holds; false after limitMs of real time.
-bool runOnWallTime(const std::function<bool()>& done, int64_t limitMs) {
-    const auto start = std::chrono::steady_clock::now();
-    int64_t onClock = 0;
-    for (;;) {
-        Platform::TestLoop::runUntilIdle();
-        if (done()) return true;
-        if (onClock >= limitMs) return false;
-        Platform::TestLoop::waitForWork(5);
-        const int64_t now =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-        if (now > onClock) Platform::TestLoop::advance(static_cast<uint64_t>(now - onClock));
-        onClock = std::max(onClock, now);
-    }
-}
-
-}  // namespace
-
 // The quit as the exchange stops answering, before any link has noticed: every link still
 // looks open, and the exchange keeps its connections but confirms no close. The quit's close
 // step gives the closes a short while together and ends with the links unconfirmed; the stop
@@ -289,7 +268,10 @@ TEST_F(AccountConnectionTest, QuitRightAsTheExchangeHangsEndsWithinASecond) {
     const auto start = std::chrono::steady_clock::now();
     auto closeAll = std::make_shared<CloseAllSioClientsTask>();
     OS::TaskManager::getInstance()->addTask(closeAll);
-    const bool closed = runOnWallTime([&] { return closeAll->getState() == OS::TASK_SUCCEEDED; }, 10000);
+    Platform::TestLoop::runUntilIdle();
+    // The exchange confirms no close: the closes' shared wait runs out.
+    Platform::TestLoop::advance(CloseAllSioClientsTask::kQuitCloseWaitMs);
+    const bool closed = pumpUntil([&] { return closeAll->getState() == OS::TASK_SUCCEEDED; });
     const bool unconfirmed = allIn(SIO_OPEN);
     const bool threadsEnded = stopPushConnections();
     const auto took =
