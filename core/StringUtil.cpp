@@ -365,7 +365,11 @@ double directedWhole(double value, int decimals, bool up) {
     const double scaled = value * power10(decimals);
     if (!std::isfinite(scaled)) return scaled;
     const double nearest = std::round(scaled);
-    if (std::fabs(scaled - nearest) <= 1e-9 * std::max(1.0, std::fabs(scaled))) return nearest;
+    // Noise is a few units in the last bits, or what a subtraction of near values left: a
+    // millionth of the last place, more for large values, but never near half of it, or
+    // floor and ceil would round to nearest (60000.12349 read 60000.1235).
+    const double noise = std::min(0.01, std::max(1e-6, 1e-13 * std::fabs(scaled)));
+    if (std::fabs(scaled - nearest) <= noise) return nearest;
     return up ? std::ceil(scaled) : std::floor(scaled);
 }
 

@@ -61,8 +61,8 @@ uint64_t powerOfTen(int n);
 std::wstring doubleToWStringTruncated(double value, int decimals, bool trimZeros = false);
 
 // value * 10^decimals rounded down (up) to a whole number. Binary fractions carry noise
-// (0.1 + 0.2 is 0.30000000000000004, 0.29 * 10000 is 2899.9999999999995): a product within a
-// billionth of a whole number counts as that number, so 0.3 is not rounded up to 0.3001 nor
+// (0.1 + 0.2 is 0.30000000000000004, 0.29 * 10000 is 2899.9999999999995): a product within
+// that noise of a whole number counts as that number, so 0.3 is not rounded up to 0.3001 nor
 // 0.29 down to 0.2899.
 double directedWhole(double value, int decimals, bool up);
 

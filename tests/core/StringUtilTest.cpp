@@ -221,6 +221,13 @@ TEST(FixedPoint, FloorAndCeilAtFixedDecimals) {
         {ceilToWString2, "ceil2", 0.28, L"0.28"},
         {floorToWString2, "floor2", 0.2899, L"0.28"},
         {ceilToWString4, "ceil4", 0.28001, L"0.2801"},
+        {ceilToWString4, "ceil4", 0.1 + 0.2, L"0.3000"},
+        {floorToWString4, "floor4", 100000.3 - 100000.01, L"0.2900"},
+        // Large values keep rounding down or up, not to nearest.
+        {floorToWString4, "floor4", 60000.12349, L"60000.1234"},
+        {ceilToWString4, "ceil4", 60000.12341, L"60000.1235"},
+        {floorToWString2, "floor2", 5000000.999, L"5000000.99"},
+        {ceilToWString2, "ceil2", 5000000.001, L"5000000.01"},
         {floorToWString2, "floor2", 0.5, L"0.50"},
         {floorToWString3, "floor3", 1.23456, L"1.234"},
         {floorToWString4, "floor4", -1.23456, L"-1.2346"},
