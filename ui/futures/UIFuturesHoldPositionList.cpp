@@ -475,6 +475,12 @@ void UIFuturesHoldPositionList::closePosition(CControlUI* sender) {
         amountEdit->SetFocus();
         return;
     }
+    // Coins shown rounded up can come to more contracts than are free: those are named.
+    if (NData::truncatedInt(amount) > position->availableAmount) {
+        showCloseAlert(kFlatAmountOverText + position->availableText + L"张");
+        amountEdit->SetFocus();
+        return;
+    }
     API::FuturesTradeParam params;
     params.site = "com";
     params.symbol = coinWord() == "BTC" ? "0" : "1";

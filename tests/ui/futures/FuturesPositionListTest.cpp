@@ -190,6 +190,32 @@ TEST_F(FuturesPositionListTest, ClosingSendsOncePerClickWithinTheFreeAmount) {
                                                    {"leverRate", "0"}}));
 }
 
+// In coins, the free amount is shown rounded up: 5 contracts of 100 at 60000 are 0.0083 coin,
+// shown 0.01, which is 6 contracts. That close is refused naming the contracts that are free;
+// a coin amount within them goes out as its whole contracts.
+TEST_F(FuturesPositionListTest, ACloseInCoinsThatComesToMoreContractsThanAreFreeIsRefused) {
+    auto account = trader();
+    openPosition(account, kBtcWeek, 0, 1, 5, 60000);
+    NData::PropertyManager::getInstance()->setInt64("showContractType", 1);
+    struct ContractsAgain {
+        ~ContractsAgain() { NData::PropertyManager::getInstance()->setInt64("showContractType", 0); }
+    } contractsAgain;
+    openList();
+    ASSERT_EQ(list->getRows().shownRows(), 1);
+    auto* amount = static_cast<CEditUI*>(cell(0, L"edit_flat_amount"));
+    typeInto(hwnd, static_cast<CEditUI*>(cell(0, L"edit_flat_price")), L"60100");
+    EXPECT_EQ(amount->GetText(), L"0.01");
+    click(hwnd, cell(0, L"sell"));
+    EXPECT_EQ(find(hwnd, L"close_alert")->GetText(), L"输入的数量超过了可平数量5张");
+    EXPECT_EQ(list->GetPaintManager()->GetFocus(), amount);
+    EXPECT_TRUE(received("future/api/trade.do").empty());
+    typeInto(hwnd, amount, L"0.005");
+    click(hwnd, cell(0, L"sell"));
+    waitIdle();
+    ASSERT_EQ(received("future/api/trade.do").size(), 1u);
+    EXPECT_EQ(lastFields("future/api/trade.do")["amount"], "3");
+}
+
 TEST_F(FuturesPositionListTest, APositionThatGoesWhileItsRowIsEditedLeavesNothingBehind) {
     auto account = trader();
     openPosition(account, kBtcWeek, 0, 1, 2, 380);
