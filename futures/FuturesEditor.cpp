@@ -18,6 +18,8 @@ bool isCloseType(const std::string& tradeType) { return tradeType == "3" || trad
 
 void FuturesEditor::reset() {
     price = cnyPrice = 0;
+    priceOverLimit.clear();
+    amountOverLimit.clear();
     contracts = 0;
     coinAmount = 0;
     errorField = 0;
@@ -28,6 +30,7 @@ void FuturesEditor::setMarketPrice(bool flag) {
     if (flag == marketPrice) return;
     marketPrice = flag;
     price = cnyPrice = 0;
+    priceOverLimit.clear();
     errorText.clear();
     notify(MARKET_PRICE);
 }
@@ -35,6 +38,7 @@ void FuturesEditor::setMarketPrice(bool flag) {
 void FuturesEditor::setPrice(double p) {
     std::wstring message;
     p = capEntry(p, kMaxEntry, L"价格不能大于1000000!", message);
+    priceOverLimit = message;
     setErrorMessage(message);
     const double rate = usdCnyRate();
     if (currencyMode == 0) {
@@ -51,6 +55,7 @@ void FuturesEditor::setPrice(double p) {
 void FuturesEditor::setAmount(double a) {
     std::wstring message;
     a = capEntry(a, kMaxEntry, L"数量不能大于1000000!", message);
+    amountOverLimit = message;
     setErrorMessage(message);
     const double face = faceValue();
     const double last = ticker().last;
@@ -83,9 +88,10 @@ std::wstring FuturesEditor::getClosableAmountText() const {
     return unitLabel + Util::doubleToWString(convertOrZero(closable, faceValue(), ticker().last), 4, false);
 }
 
+// The digits the order will carry (getPriceValueText), without trailing zeros.
 std::wstring FuturesEditor::getPriceText() const {
     if (price <= kEpsilon) return std::wstring();
-    return Util::doubleToWString(currencyMode == 0 ? price : cnyPrice, 2, true);
+    return Util::doubleToWString((currencyMode == 0 ? price : cnyPrice) + kEpsilon, priceDecimals, true);
 }
 
 std::wstring FuturesEditor::getAmountText() const {
@@ -113,6 +119,8 @@ bool FuturesEditor::validate(const std::string& tradeType) {
         setErrorMessage(text);
         return false;
     };
+    if (!marketPrice && !priceOverLimit.empty()) return failWith(1, priceOverLimit);
+    if (!amountOverLimit.empty()) return failWith(2, amountOverLimit);
     if (!marketPrice) {
         const double p = currencyMode == 1 ? cnyPrice : price;
         if (!(p >= kEpsilon)) return failWith(1, L"请输入有效价格");

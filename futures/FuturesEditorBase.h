@@ -96,6 +96,12 @@ public:
     std::wstring errorText;
 
 protected:
+    // A price or an amount entered above the form's limit is held at the limit for the figures
+    // beside it, but the limit is not the number typed: until another entry, the form refuses
+    // to send with this message.
+    std::wstring priceOverLimit;
+    std::wstring amountOverLimit;
+
     void notify(EEditorType type) { listeners.notify(type); }
     // The rate of the settings, 1 when it is missing or not a usable divisor.
     static double usdCnyRate();

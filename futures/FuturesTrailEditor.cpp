@@ -15,6 +15,8 @@ void FuturesTrailEditor::reset() {
     errorField = 0;
     callbackRange = price = cnyPrice = coinAmount = 0;
     contracts = 0;
+    priceOverLimit.clear();
+    amountOverLimit.clear();
     notify(RESET);
 }
 
@@ -33,6 +35,7 @@ void FuturesTrailEditor::setCallbackRange(double r) {
 void FuturesTrailEditor::setPrice(double p) {
     std::wstring message;
     p = capEntry(p, kMaxEntry, L"价格不能大于100000!", message);
+    priceOverLimit = message;
     setErrorMessage(message);
     if (p == price) return;
     price = p;
@@ -42,6 +45,7 @@ void FuturesTrailEditor::setPrice(double p) {
 void FuturesTrailEditor::setCnyPrice(double p) {
     std::wstring message;
     p = capEntry(p, kMaxEntry, L"价格不能大于100000!", message);
+    priceOverLimit = message;
     setErrorMessage(message);
     if (p == cnyPrice) return;
     cnyPrice = p;
@@ -51,6 +55,7 @@ void FuturesTrailEditor::setCnyPrice(double p) {
 void FuturesTrailEditor::setAmount(double a) {
     std::wstring message;
     a = capEntry(a, kMaxEntry, L"数量不能大于100000!", message);
+    amountOverLimit = message;
     setErrorMessage(message);
     const int n = truncatedInt(a);
     if (n == contracts) return;
@@ -63,6 +68,7 @@ void FuturesTrailEditor::setAmount(double a) {
 void FuturesTrailEditor::setAmountInUnit(double a) {
     std::wstring message;
     a = capEntry(a, kMaxEntry, L"数量不能大于100000!", message);
+    amountOverLimit = message;
     setErrorMessage(message);
     if (a == coinAmount) return;
     coinAmount = a;
@@ -93,10 +99,11 @@ std::wstring FuturesTrailEditor::getCallbackRangeText() const {
     return Util::doubleToWString(callbackRange, 1, true);
 }
 
+// The digits the order will carry (getPriceValueText), without trailing zeros.
 std::wstring FuturesTrailEditor::getPriceText() const {
-    if (currencyMode == 0) return price <= kEpsilon ? std::wstring() : Util::doubleToWString(price, 3, true);
-    if (currencyMode == 1) return cnyPrice <= kEpsilon ? std::wstring() : Util::doubleToWString(cnyPrice, 2, true);
-    return std::wstring();
+    if (currencyMode != 0 && currencyMode != 1) return std::wstring();
+    const double p = currencyMode == 0 ? price : cnyPrice;
+    return p <= kEpsilon ? std::wstring() : Util::doubleToWString(p + kEpsilon, priceDecimals, true);
 }
 
 std::wstring FuturesTrailEditor::getAmountText() const {
@@ -124,6 +131,8 @@ bool FuturesTrailEditor::validate(const std::string& tradeType) {
         setErrorMessage(text);
         return false;
     };
+    if (!priceOverLimit.empty()) return failWith(3, priceOverLimit.c_str());
+    if (!amountOverLimit.empty()) return failWith(1, amountOverLimit.c_str());
     if (callbackRange < kEpsilon) return failWith(2, L"请输入有效回调幅度");
     if (callbackRange < kMinRange) return failWith(2, L"回调幅度不能小于0.1%");
     if (callbackRange > kMaxRange) return failWith(2, L"回调幅度不能大于5%");

@@ -69,6 +69,87 @@ TEST_F(FuturesEditorTest, PricesConvertAndCapAtTheLimit) {
     EXPECT_EQ(editor.getPriceValueText(), "0.00");
 }
 
+// A price above the limit is held at the limit beside the form, but the form never sends the
+// limit for it: every order type is refused with the limit's message until another price.
+TEST_F(FuturesEditorTest, APriceOrAmountAboveTheLimitIsRefusedNotSentAsTheLimit) {
+    editor.setPriceBounds(1, 3000000);
+    editor.setAvailable(1e9);
+    editor.getOpenableAmountText();
+    editor.setClosable(1000000);
+    editor.setAmount(2);
+    editor.setPrice(2000000);
+    for (const char* type : {"1", "2", "3", "4"}) {
+        EXPECT_FALSE(editor.validate(type)) << type;
+        EXPECT_EQ(editor.errorText, L"价格不能大于1000000!") << type;
+        EXPECT_EQ(editor.errorField, 1);
+    }
+    editor.setPrice(1000000);
+    EXPECT_TRUE(editor.validate("3"));
+    EXPECT_EQ(editor.getPriceValueText(), "1000000.00");
+    editor.setAmount(1000001);
+    EXPECT_FALSE(editor.validate("3"));
+    EXPECT_EQ(editor.errorText, L"数量不能大于1000000!");
+    EXPECT_EQ(editor.errorField, 2);
+    editor.setAmount(3);
+    EXPECT_TRUE(editor.validate("3"));
+
+    FuturesTrailEditor trail;
+    trail.setContract("com.BTC0926");
+    trail.setCallbackRange(1);
+    trail.setAmount(2);
+    trail.setPrice(200000);
+    EXPECT_FALSE(trail.validate("2"));
+    EXPECT_EQ(trail.errorText, L"价格不能大于100000!");
+    trail.setPrice(2600);
+    trail.setAmount(200000);
+    EXPECT_FALSE(trail.validate("2"));
+    EXPECT_EQ(trail.errorText, L"数量不能大于100000!");
+    EXPECT_EQ(trail.getAmountValueText(), "100000") << "held at the limit, never sent";
+    trail.setAmount(2);
+    EXPECT_TRUE(trail.validate("2"));
+}
+
+// The price a form shows is the one it sends: a row of the order book fills it with the
+// form's own places, in dollars or yuan, for either coin.
+TEST_F(FuturesEditorTest, ThePriceShownIsThePriceSent) {
+    settings.rate(6.8);
+    const struct {
+        const char* contract;
+        int currency;
+        double price;
+        const wchar_t* shown;
+    } cases[] = {
+        {"com.LTC0926", 0, 123.456, L"123.456"},
+        {"com.LTC0926", 1, 839.501, L"839.5"},
+        {"com.BTC0926", 0, 2500.125, L"2500.13"},
+        {"com.BTC0926", 1, 17000.25, L"17000.3"},
+        {"com.BTC0926", 0, 2500, L"2500"},
+    };
+    // The sent text without trailing zeros (it is ASCII).
+    auto trimmed = [](std::string sent) {
+        sent.erase(sent.find_last_not_of('0') + 1);
+        if (!sent.empty() && sent.back() == '.') sent.pop_back();
+        return std::wstring(sent.begin(), sent.end());
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.contract) + " " + std::to_string(c.currency) + " " + std::to_string(c.price));
+        FuturesEditor e;
+        e.setContract(c.contract);
+        e.setCurrencyMode(c.currency, c.currency ? L"\u00A5" : L"$");
+        e.setAvailable(1);
+        e.setPriceAndAmount(c.price, 1);
+        EXPECT_EQ(e.getPriceText(), c.shown);
+        EXPECT_EQ(trimmed(e.getPriceValueText()), c.shown);
+
+        FuturesTrailEditor t;
+        t.setContract(c.contract);
+        t.setCurrencyMode(c.currency, c.currency ? L"\u00A5" : L"$");
+        t.setPriceAndAmount(c.price, 1);
+        EXPECT_EQ(t.getPriceText(), c.shown) << "trail";
+        EXPECT_EQ(trimmed(t.getPriceValueText()), c.shown) << "trail";
+    }
+}
+
 TEST_F(FuturesEditorTest, AmountsConvertBetweenUnitsAndSurviveALastPriceOfZero) {
     editor.setAmount(3.9);
     EXPECT_EQ(editor.contracts, 3);
@@ -262,6 +343,10 @@ TEST_F(FuturesTrailEditorTest, AmountsCapsAndReferencePrices) {
     EXPECT_DOUBLE_EQ(trail.coinAmount, 0);  // no activation price yet
     trail.setCallbackRange(1);
     trail.setPrice(2500);
+    // Held at the limit, but the limit is not the amount typed: nothing goes out.
+    EXPECT_FALSE(trail.validate("4"));
+    EXPECT_EQ(trail.errorText, L"数量不能大于100000!");
+    trail.setAmount(100000);
     EXPECT_TRUE(trail.validate("4"));
 
     FuturesTrailEditor coin;
