@@ -15,6 +15,7 @@ using namespace Velmor;
 
 const wchar_t* const UIBorrowSubmitRepayWnd::kPreviewFailedText = L"获取还款信息失败,网络异常";
 const wchar_t* const UIBorrowSubmitRepayWnd::kEmptyAmountText = L"还款金额为空";
+const wchar_t* const UIBorrowSubmitRepayWnd::kInvalidAmountText = L"请输入大于0的还款金额";
 const wchar_t* const UIBorrowSubmitRepayWnd::kRepaidText = L"还款成功";
 const wchar_t* const UIBorrowSubmitRepayWnd::kRefusedPrefix = L"还款失败,";
 
@@ -143,6 +144,10 @@ void UIBorrowSubmitRepayWnd::submit() {
             return;
         }
         text = amountEdit ? std::wstring(amountEdit->GetText()) : std::wstring();
+        if (!text.empty() && !(readNumericText(text) > 0)) {
+            showError(kInvalidAmountText, kSubmitRepayRed);
+            return;
+        }
     } else {
         text = debt ? std::wstring(debt->GetUserData()) : std::wstring();
     }

@@ -38,6 +38,7 @@ public:
 
     static const wchar_t* const kPreviewFailedText;  // "获取还款信息失败,网络异常"
     static const wchar_t* const kEmptyAmountText;    // "还款金额为空"
+    static const wchar_t* const kInvalidAmountText;  // zero, or a lone point: nothing to repay
     static const wchar_t* const kRepaidText;         // "还款成功"
     static const wchar_t* const kRefusedPrefix;      // "还款失败,"
     static constexpr unsigned kCloseDelayMs = 2000;

@@ -238,12 +238,20 @@ TEST_F(LoanWindowTest, ABorrowAwaitingRepaymentExpandsAndALendOrderIsRepaidOnceI
     std::wstring typed, saidWhileTyping, saidOnPress;
     size_t sentWhileRefused = 99;
     // Pasted texts that are no amount it can take: each stays as pasted and refuses the
-    // repayment with its reason (never "1e-1" read as 11).
+    // repayment with its reason (never "1e-1" read as 11). A zero or a lone point is a number
+    // the edit takes, and the press says it repays nothing.
     struct Seen {
         std::wstring shown, saidWhilePasting, saidOnPress;
         size_t sent = 99;
     };
-    const std::vector<Testing::RefusedPaste> pastes = Testing::refusedPastes(8);
+    struct Paste {
+        std::wstring text, saidWhilePasting, saidOnPress;
+    };
+    std::vector<Paste> pastes;
+    for (const Testing::RefusedPaste& r : Testing::refusedPastes(8)) pastes.push_back({r.text, r.reason, r.reason});
+    // (Its message stays until the next press.)
+    const std::wstring nothing = UIBorrowSubmitRepayWnd::kInvalidAmountText;
+    pastes.insert(pastes.end(), {{L"0", L"", nothing}, {L".", nothing, nothing}, {L"0.000", nothing, nothing}});
     std::vector<Seen> seen(pastes.size());
     std::vector<Step> steps = {
         {[] { return true; }, [&] { press(p, p->cell(2, L"button_status")); }},
@@ -260,25 +268,32 @@ TEST_F(LoanWindowTest, ABorrowAwaitingRepaymentExpandsAndALendOrderIsRepaidOnceI
              press(repay, edit);
              Velmor::Platform::Headless::typeText(L"0,5");
          }},
-        // A comma stays where it was typed and refuses the repayment with its reason.
+        // A comma stays where it was typed and refuses the repayment with its reason. A step
+        // runs once the loop is idle, so what a press did is read in the step after it.
         {[&] { return textOf(repay, L"edit_repay_price").size() > 1; },
          [&] {
              typed = textOf(repay, L"edit_repay_price");
              saidWhileTyping = textOf(repay, L"label_Error_Info");
              press(repay, find(repay, L"button_repay"));
+         }},
+        {[] { return true; },
+         [&] {
              saidOnPress = textOf(repay, L"label_Error_Info");
              sentWhileRefused = received("api/repaySubmit.do").size();
              pasteKeys(repay, find(repay, L"edit_repay_price"), pastes[0].text);
          }},
     };
     for (size_t i = 0; i < pastes.size(); ++i) {
-        // Waits for the paste to land, whatever it became: a step that waited for one text
-        // would wait for ever inside the window's modal loop.
+        // Waits for the paste to land, whatever it became (the edit is emptied before it): a
+        // step that waited for one text would only end the run at its patience.
         steps.push_back({[&] { return !textOf(repay, L"edit_repay_price").empty(); },
                          [&, i] {
                              seen[i].shown = textOf(repay, L"edit_repay_price");
                              seen[i].saidWhilePasting = textOf(repay, L"label_Error_Info");
                              press(repay, find(repay, L"button_repay"));
+                         }});
+        steps.push_back({[] { return true; },
+                         [&, i] {
                              seen[i].saidOnPress = textOf(repay, L"label_Error_Info");
                              seen[i].sent = received("api/repaySubmit.do").size();
                              // The last one mended with an amount copied with blanks around it.
@@ -311,8 +326,8 @@ TEST_F(LoanWindowTest, ABorrowAwaitingRepaymentExpandsAndALendOrderIsRepaidOnceI
     for (size_t i = 0; i < pastes.size(); ++i) {
         SCOPED_TRACE(Velmor::Util::wideToAnsi(pastes[i].text));
         EXPECT_EQ(seen[i].shown, pastes[i].text);
-        EXPECT_EQ(seen[i].saidWhilePasting, pastes[i].reason);
-        EXPECT_EQ(seen[i].saidOnPress, pastes[i].reason);
+        EXPECT_EQ(seen[i].saidWhilePasting, pastes[i].saidWhilePasting);
+        EXPECT_EQ(seen[i].saidOnPress, pastes[i].saidOnPress);
         EXPECT_EQ(seen[i].sent, 0u);
     }
     EXPECT_EQ(bodies("api/repayInfo.do"), std::vector<std::string>{"isClient=5&id=" + lendId + "&symbol=1&type=0"});
