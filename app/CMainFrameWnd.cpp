@@ -393,10 +393,18 @@ void CMainFrameWnd::onTradeWindowRequested() {
         }
         return;
     }
+    Velmor::NData::AccountManager* manager = Velmor::NData::AccountManager::getInstance();
+    // The account the trader had chosen before the selection was cleared (Esc back to the
+    // board, the trade panel closed) comes back while it is still logged in: trading on
+    // another one the trader did not pick would go unnoticed.
+    if (auto previous = manager->lastClearedAccount(); previous && previous->isLoggedIn()) {
+        manager->setCurrentAccount(previous);
+        return;
+    }
     for (int i = 0; accounts && i < accounts->size(); ++i) {
         auto account = accounts->get(i);
         if (account->isLoggedIn()) {
-            Velmor::NData::AccountManager::getInstance()->setCurrentAccount(account);
+            manager->setCurrentAccount(account);
             return;
         }
     }

@@ -76,7 +76,8 @@ public:
     // Lays the panes out in the client area (nothing before the frame is ready).
     void layoutPanels();
     // Shows the order window that fits the frame's coin, or, without a current account,
-    // makes a logged-in account current or opens the login window.
+    // makes a logged-in account current (the one current before the selection was cleared,
+    // while it is still logged in; else the first) or opens the login window.
     void onTradeWindowRequested();
     // Shows the price-alert window under its button (a destroyed one is made again).
     void showPriceAlertWindow();

@@ -53,9 +53,15 @@ void AccountManager::setCurrentAccount(const std::shared_ptr<Account>& account) 
 
 void AccountManager::clearCurrentAccount() {
     VELMOR_DCHECK_UI_THREAD();
-    if (accounts_.getCurrentIndex() >= 0 && services.setPushSubscribed)
-        services.setPushSubscribed(accounts_.getCurrent()->getName(), false);
+    if (accounts_.getCurrentIndex() >= 0) {
+        lastClearedKey_ = accounts_.getCurrent()->getName();
+        if (services.setPushSubscribed) services.setPushSubscribed(lastClearedKey_, false);
+    }
     accounts_.setCurrentIndex(-1);
+}
+
+std::shared_ptr<Account> AccountManager::lastClearedAccount() const {
+    return lastClearedKey_.empty() ? nullptr : accounts_.find(lastClearedKey_);
 }
 
 void AccountManager::logout(const std::string& accountKey) {

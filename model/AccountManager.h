@@ -55,7 +55,11 @@ public:
     // channels and requests its spot, futures and borrow data. An account that is not in
     // the list throws OS::Exception.
     void setCurrentAccount(const std::shared_ptr<Account>& account);
+    // No account is current any more; the one that was is remembered (lastClearedAccount).
     void clearCurrentAccount();
+    // The account that was current when the selection was last cleared (Esc back to the
+    // market board, the trade panel closed), while it is still in the list; null otherwise.
+    std::shared_ptr<Account> lastClearedAccount() const;
     // Ends the login of a logged-in account; when it was current, the first other
     // logged-in account becomes current (with its channels and data) or none.
     void logout(const std::string& accountKey);
@@ -77,6 +81,7 @@ public:
 private:
     AccountList& accounts_;
     const Account::UserInfoTaskFactory* userInfoTask_ = nullptr;
+    std::string lastClearedKey_;
 };
 
 }  // namespace NData

@@ -529,6 +529,55 @@ TEST_F(MainFrameTest, TheLoginButtonWithoutACurrentAccountPicksALoggedInOneOrOpe
     EXPECT_TRUE(visible(f->getSpotOrderWindow()));
 }
 
+// Esc on the chart clears the current account and shows the board; a double click on a row
+// brings the chart back without the trade panel. 交易 then brings back the account the trader
+// had chosen, not the first one logged in, as long as it is still logged in.
+TEST_F(MainFrameTest, BackFromTheBoardTheTradeButtonBringsBackTheAccountThatWasCurrent) {
+    CMainFrameWnd* f = readyFrame();
+    HWND h = f->GetHWND();
+    auto* manager = NData::AccountManager::getInstance();
+    NData::AccountList* accounts = NData::AccountList::getInstance();
+    auto first = logIn("cn", "alice");
+    auto chosen = logIn("com", "bob");
+    ASSERT_EQ(accounts->get(0), first) << "the chosen account must not be the list's first";
+    makeCurrent(chosen);
+    auto frame0 = NData::FrameManager::getInstance()->getFrame("frame0");
+    ASSERT_EQ(frame0->getCoinKey(), "com.BTC");
+    const auto current = [&] {
+        return accounts->getCurrentIndex() < 0 ? std::string() : accounts->getCurrent()->getName();
+    };
+    const auto escToTheBoardAndBack = [&] {
+        // What Esc on the chart does, then the board's double click on the com BTC row.
+        manager->clearCurrentAccount();
+        frame0->setCoinKey("");
+        idle();
+        frame0->setCoinKey("com.BTC");
+        idle();
+        EXPECT_FALSE(visible(f->getTradePanel()));
+        EXPECT_EQ(control(f, L"loginbtn")->GetText(), L"交易");
+    };
+
+    escToTheBoardAndBack();
+    EXPECT_EQ(loginWindowsOpenedBy([&] { clickControl(h, control(f, L"loginbtn")); }, h), 0);
+    EXPECT_EQ(current(), chosen->getName());
+    EXPECT_EQ(frame0->getCoinKey(), "com.BTC") << "the chart stays on the coin the trader came back to";
+    EXPECT_TRUE(visible(f->getTradePanel()));
+    EXPECT_TRUE(visible(f->getSpotOrderWindow()));
+
+    // The same after the trade panel was closed (its close clears the selection too).
+    manager->clearCurrentAccount();
+    idle();
+    EXPECT_EQ(loginWindowsOpenedBy([&] { clickControl(h, control(f, L"loginbtn")); }, h), 0);
+    EXPECT_EQ(current(), chosen->getName());
+
+    // Once that account is logged out, the first logged-in one takes over.
+    escToTheBoardAndBack();
+    manager->logout(chosen->getName());
+    idle();
+    EXPECT_EQ(loginWindowsOpenedBy([&] { clickControl(h, control(f, L"loginbtn")); }, h), 0);
+    EXPECT_EQ(current(), first->getName());
+}
+
 TEST_F(MainFrameTest, F12OpensTheLoginWindowOnlyWithoutAnAccountAndOnlyOne) {
     CMainFrameWnd* f = readyFrame();
     HWND h = f->GetHWND();
