@@ -20,6 +20,10 @@ std::string siteBtc(const std::string& site) { return site + ".BTC"; }
 
 FrameManager::FrameManager(AccountList& accounts, CoinList& coins) : accounts_(accounts), coins_(coins) {
     VELMOR_DCHECK_UI_THREAD();
+    if (accounts.getCurrentIndex() >= 0) {
+        lastCurrent_ = accounts.getCurrent();
+        lastCurrentWasLoggedIn_ = accounts.getCurrent()->isLoggedIn();
+    }
     currentChanged_ = accounts.currentChanged.subscribe(
         [this](Util::List<std::shared_ptr<Account>>*, const int& index) { onCurrentAccountChanged(index); });
     coinRemoved_ = coins.removed.subscribe(
@@ -57,7 +61,15 @@ void FrameManager::removeFrame(const std::string& name) {
 }
 
 void FrameManager::onCurrentAccountChanged(int index) {
-    if (index < 0 || index >= accounts_.size()) return;
+    const std::shared_ptr<Account> previous = lastCurrent_.lock();
+    const bool previousLoggedOut = previous && lastCurrentWasLoggedIn_ && !previous->isLoggedIn();
+    const bool inList = index >= 0 && index < accounts_.size();
+    lastCurrent_ = inList ? accounts_.get(index) : nullptr;
+    lastCurrentWasLoggedIn_ = inList && accounts_.get(index)->isLoggedIn();
+    if (!inList) return;
+    // The logout picked this account, not the trader: the chart keeps its coin, and the
+    // trade panel says which account that coin needs.
+    if (previousLoggedOut) return;
     // Before the main window made its frame there is nothing to move.
     if (!frames.containsKey(kMainFrame)) return;
     const std::string site = accounts_.get(index)->getFirstNamePart();

@@ -1,7 +1,9 @@
 #pragma once
 // The registry of frames by name, and the rules that keep frames on coins that exist:
-// - when another account becomes current and "frame0" shows a coin of the other site (or
-//   none), "frame0" moves to that site's BTC; detached frames keep their coins;
+// - when the trader makes another account current and "frame0" shows a coin of the other
+//   site (or none), "frame0" moves to that site's BTC; detached frames keep their coins. The
+//   selection that moves on by itself because the current account was logged out (its
+//   session expired, say) moves no frame: the chart stays where the trader had it;
 // - when a coin that frames show is replaced or removed in the coin list (a contract
 //   delivered or relabelled), those frames move to the BTC of the coin's site, unless the
 //   coin under that key is still a coin of the list.
@@ -29,6 +31,7 @@
 namespace Velmor {
 namespace NData {
 
+class Account;
 class AccountList;
 class CoinList;
 
@@ -74,6 +77,10 @@ private:
     AccountList& accounts_;
     CoinList& coins_;
     TemplateSlotLookup templateSlots_;
+    // The account current at the last selection change and whether it was logged in then:
+    // one logged out since tells a logout's selection from the trader's.
+    std::weak_ptr<Account> lastCurrent_;
+    bool lastCurrentWasLoggedIn_ = false;
     OS::Subscription currentChanged_;
     OS::Subscription coinRemoved_;
     OS::Subscription coinReplaced_;

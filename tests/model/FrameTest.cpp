@@ -7,6 +7,7 @@
 
 #include "core/Exception.h"
 #include "model/AccountList.h"
+#include "model/AccountManager.h"
 #include "model/CoinList.h"
 #include "model/FrameManager.h"
 #include "tests/model/TestSupport.h"
@@ -125,6 +126,38 @@ TEST_F(Frames, Frame0FollowsTheCurrentAccountToItsSite) {
     EXPECT_EQ(detached->coinKey, "cn.BTC");
     accounts.setCurrentIndex(-1);  // none: nothing
     EXPECT_EQ(main->coinKey, "com.BTC");
+    EXPECT_EQ(coinChanges, (std::vector<std::string>{"frame0=com.BTC"}));
+}
+
+// A logout (a session that expired, the trader's logout) moves the selection on by itself:
+// the chart stays on its coin even when the next account is of the other site. The trader
+// choosing an account afterwards moves it as before.
+TEST_F(Frames, Frame0KeepsItsCoinWhenALogoutMovesTheSelection) {
+    AccountManager logins(accounts);
+    const auto logIn = [&](const std::string& site, const std::string& name) {
+        return accounts.find(logins.login(site, name, false, nullptr));
+    };
+    auto cn = logIn("cn", "erin");
+    auto com = logIn("com", "frank");
+    auto main = add("frame0");
+    logins.setCurrentAccount(cn);
+    main->setCoinKey("cn.LTC");
+    coinChanges.clear();
+
+    logins.handleSessionExpired(cn->getName());
+    EXPECT_EQ(accounts.getCurrent(), com) << "the other site's account is current now";
+    EXPECT_EQ(main->coinKey, "cn.LTC");
+    // The trader picks the account again once logged back in: same site, the coin stays.
+    logIn("cn", "erin");
+    logins.setCurrentAccount(cn);
+    EXPECT_EQ(main->coinKey, "cn.LTC");
+    // The trader's own switch to the other site still takes the chart there.
+    logins.setCurrentAccount(com);
+    EXPECT_EQ(main->coinKey, "com.BTC");
+    // The last account logged out: none is current, nothing moves.
+    logins.logout(cn->getName());
+    logins.logout(com->getName());
+    EXPECT_EQ(accounts.getCurrentIndex(), -1);
     EXPECT_EQ(coinChanges, (std::vector<std::string>{"frame0=com.BTC"}));
 }
 
