@@ -123,8 +123,10 @@ void UITradePanel::requestLayout() {
 LRESULT UITradePanel::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL&) {
     if (uMsg != WM_SHOWWINDOW) return 0;
     const bool show = wParam != 0;
-    for (OWindowImplBase* child : {static_cast<OWindowImplBase*>(accountBar), static_cast<OWindowImplBase*>(treeContainer),
-                                   static_cast<OWindowImplBase*>(viewContainer)})
+    // The views before the tree: a tree announces its node as it is shown, and only a shown
+    // view container hears it.
+    for (OWindowImplBase* child : {static_cast<OWindowImplBase*>(accountBar), static_cast<OWindowImplBase*>(viewContainer),
+                                   static_cast<OWindowImplBase*>(treeContainer)})
         if (child) child->ShowWindow(show, true);
     NData::AccountList* accounts = NData::AccountList::getInstance();
     if (show) {
@@ -152,8 +154,11 @@ void UITradePanel::updateVisibility() {
     // Futures contracts belong to the "com" site like its spot coins. Where the account
     // cannot trade the coin, the panel says which account it needs instead of its views.
     const std::wstring notice = siteAccountNotice(*account, *coin);
-    if (treeContainer) treeContainer->ShowWindow(notice.empty(), true);
+    // The view container listens before the tree container is shown: the tree it shows (or
+    // switches to for the coin) announces its node then, and the views follow it, so the list
+    // shown is always the selected node's, never the one left from before the notice.
     if (viewContainer) viewContainer->ShowWindow(notice.empty(), true);
+    if (treeContainer) treeContainer->ShowWindow(notice.empty(), true);
     if (siteNotice) {
         siteNotice->SetText(notice.c_str());
         siteNotice->SetVisible(!notice.empty());
