@@ -24,6 +24,7 @@
 #include "ui/spot/UITradeTreeView.h"
 
 #include "FuturesUiFixture.h"
+#include "tests/support/TestHome.h"
 
 using namespace Velmor;
 using namespace FuturesUiTest;
@@ -160,6 +161,8 @@ TEST_F(TradePanelAccountSwitchTest, TheListShownIsTheSelectedTreeNodesAfterACoin
     waitUntil([&] { return rows.shownRows() == 1; });
     ASSERT_EQ(rows.shownRows(), 1) << "the resting order is listed";
     EXPECT_EQ(rows.cell(0, L"button_cancel")->GetUserData(), std::wstring(orderId.begin(), orderId.end()));
+    // The window as the trader sees it: the CN tree beside its open orders.
+    EXPECT_TRUE(Platform::Headless::renderToPng(mainWindow, Testing::testHome() + "/trade-panel-after-switch.png"));
 
     // The reverse: the contract chosen, then the "com" account: its positions again.
     frame()->setCoinKey(kBtcWeekKey);
