@@ -5,6 +5,7 @@
 #include "core/TaskManager.h"
 #include "futures/FuturesAccountManager.h"
 #include "model/Frame.h"
+#include "rest/requests/RequestKind.h"
 #include "spot/SpotAccount.h"
 #include "spot/SpotAccountManager.h"
 #include "tasks/FuturesAccountTasks.h"
@@ -195,14 +196,16 @@ void FuturesTransferWnd::openAccountList() {
 void FuturesTransferWnd::submit(const std::string& direction) {
     std::shared_ptr<NData::Account> account = FuturesUi::currentAccount();
     if (!account) return;
-    // One transfer at a time from this window: the button is off while one runs.
-    if (task) return;
+    // One transfer at a time from this window: the button is off while one runs, and after
+    // one whose outcome is not known until the balances say what it did.
+    if (task || outcomeUnknown) return;
     // A text the edit cannot take as its number is no number: nothing goes out.
     if (const wchar_t* refused = refuseNumericEdit(amountEdit, kTransferDecimals)) {
         transfer.setErrorText(refused);
         return;
     }
-    if (amountEdit && !std::wstring(amountEdit->GetText()).empty()) transfer.setAmount(amountEdit->GetText());
+    // What the edit holds now, also when it is empty: an earlier amount never goes out again.
+    transfer.setAmount(amountEdit ? std::wstring(amountEdit->GetText()) : std::wstring());
     if (!transfer.validate(direction)) return;
     API::FuturesTransferParam params;
     params.site = "com";
@@ -227,8 +230,12 @@ void FuturesTransferWnd::onTaskStateChanged(const OS::Task& t) {
     if (state == OS::TASK_FAILED || state == OS::TASK_CANCELLED) {
         std::shared_ptr<TASK::FuturesTransferTask> ended = std::move(task);
         ended->stateChanged.remove(&taskCallback);
-        if (submitButton) submitButton->SetEnabled(true);
-        transfer.setErrorText(FuturesUi::failureText(L"转账失败,", *ended));
+        // A transfer whose answer was lost (or no longer awaited) may have moved the money: the
+        // button stays off until the reloaded balances show what it did.
+        outcomeUnknown = state == OS::TASK_CANCELLED || ended->getErrorText() == API::kOutcomeUnknownText;
+        if (submitButton) submitButton->SetEnabled(!outcomeUnknown);
+        transfer.setErrorText(outcomeUnknown ? std::wstring(API::kOutcomeUnknownText)
+                                             : FuturesUi::failureText(L"转账失败,", *ended));
     } else if (state == OS::TASK_SUCCEEDED) {
         std::shared_ptr<TASK::FuturesTransferTask> ended = std::move(task);
         ended->stateChanged.remove(&taskCallback);
@@ -248,6 +255,12 @@ void FuturesTransferWnd::onSpotAccountsChanged(const std::string& accountKey) {
     transfer.setCoin(frameCoin());
     transfer.setBtcSpotAvailable(spot->btcMaxText);
     transfer.setLtcSpotAvailable(spot->ltcMaxText);
+    // The balances after a transfer of unknown outcome are in: they show whether it went
+    // through, and the trader may decide again.
+    if (outcomeUnknown && !task) {
+        outcomeUnknown = false;
+        if (submitButton) submitButton->SetEnabled(true);
+    }
 }
 
 void FuturesTransferWnd::onFuturesAccountsChanged() {
