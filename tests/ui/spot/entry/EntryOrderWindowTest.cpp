@@ -283,17 +283,13 @@ TEST_F(EntryOrderWindowTest, NoTextAnEditCannotTakeIsSentAndNoneBecomesAnotherNu
         }
         ASSERT_NE(number, nullptr);
         type(L"txt_password", L"pw&1");
-        std::vector<Testing::RefusedPaste> refused = Testing::refusedPastes(f.decimals);
-        refused.insert(refused.begin(), {f.separated, f.reason});
-        for (size_t k = 0; k < refused.size(); ++k) {
-            const Testing::RefusedPaste& r = refused[k];
-            const bool typed = k == 0 && !f.pasted;
-            SCOPED_TRACE(Util::wideToAnsi(r.text) + (typed ? " typed" : " pasted"));
+        for (const Testing::RefusedEntry& r : Testing::refusedEntries({{f.separated, f.pasted, f.reason}}, f.decimals)) {
+            SCOPED_TRACE(Util::wideToAnsi(r.text) + (r.pasted ? " pasted" : " typed"));
             clear(f.name);
-            if (typed)
-                typeText(r.text);
-            else
+            if (r.pasted)
                 paste(r.text);
+            else
+                typeText(r.text);
             EXPECT_EQ(text(f.name), r.text) << "kept as it was typed or pasted";
             EXPECT_EQ(text(L"lab_alert"), r.reason) << "said at once";
             trade();
