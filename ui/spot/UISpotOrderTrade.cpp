@@ -34,6 +34,7 @@ const int kUISpotOrderTradeDefaultHeight = 336;
 const wchar_t* const kUISpotOrderTradeNoStrategy = L"账户未开通策略交易,请登录网站开通";
 const wchar_t* const kUISpotOrderTradeSending = L"正在下单...";
 const wchar_t* const kUISpotOrderTradePlaced = L"下单成功";
+const wchar_t* const kUISpotOrderTradeEnterPassword = L"请输入交易密码";
 // An order of the same kind (or any plain order) still waits for its answer.
 const wchar_t* const kUISpotOrderTradeBusy = L"上一笔委托尚未完成,请稍候";
 
@@ -553,6 +554,7 @@ void UISpotOrderTrade::placeTradeOrder() {
         refuseOrder();
         return;
     }
+    if (refuseMissingPassword()) return;
     param.account = account;
     param.symbol = buildSymbol(*account, frame_->getCoinKey());
     param.tradePwd = Util::wideToAnsi(password_ ? password_->GetText() : std::wstring());
@@ -569,6 +571,7 @@ void UISpotOrderTrade::placeStrategyOrder(bool (UISpotOrderTradeEdit::*fill)(Rec
         refuseOrder();
         return;
     }
+    if (refuseMissingPassword()) return;
     record.site = account->getFirstNamePart();
     record.tradePwd = Util::wideToAnsi(password_ ? password_->GetText() : std::wstring());
     if (writeType) record.type = buy_ ? "1" : "2";
@@ -582,6 +585,14 @@ void UISpotOrderTrade::refuseOrder() {
     const std::wstring message = editor_->validate();
     panel_->focusInvalidField();
     editor_->setErrorText(message);
+}
+
+bool UISpotOrderTrade::refuseMissingPassword() {
+    if (!editor_ || !editor_->getNeedTradePassword() || !password_) return false;
+    if (!std::wstring(password_->GetText()).empty()) return false;
+    editor_->setErrorText(kUISpotOrderTradeEnterPassword);
+    if (active) password_->SetFocus();
+    return true;
 }
 
 void UISpotOrderTrade::startOrderTask(const std::shared_ptr<OS::Task>& task) {

@@ -207,6 +207,36 @@ TEST_F(EntryOrderWindowTest, EveryKindIsPlacedFromItsPanelOnBothSides) {
     }
 }
 
+// While the account asks for the trade password, an order of any kind with its edit empty is
+// refused before anything is sent, and the password's edit takes the focus; typed, it goes out
+// with the order. (A market buy went out with "tradePwd=".)
+TEST_F(EntryOrderWindowTest, EveryKindAsksForAMissingTradePasswordBeforeSending) {
+    auto account = trader("cn", "no-password");
+    requirePassword(account);
+    openWindow();
+    const std::vector<KindCase> cases = everyKind();
+    for (const KindCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = received(c.path).size();
+        ASSERT_NO_FATAL_FAILURE(showForm(account, c));
+        for (const auto& input : c.inputs) type(input.first, input.second);
+        ASSERT_EQ(text(L"txt_password"), L"");
+        std::vector<std::wstring> shown;
+        for (const auto& input : c.inputs) shown.push_back(text(input.first));
+        trade();
+        idle();
+        EXPECT_EQ(alert(), Util::wideToAnsi(L"请输入交易密码"));
+        EXPECT_EQ(focused(), find(L"txt_password"));
+        EXPECT_EQ(page()->getOrderTask(), nullptr);
+        EXPECT_EQ(received(c.path).size(), before) << "sent without the password";
+        for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(text(c.inputs[i].first), shown[i]) << "the form stays";
+        type(L"txt_password", L"pw&1");
+        ASSERT_NO_FATAL_FAILURE(placeAndExpectSent(c, before));
+        settle();
+        idle();
+    }
+}
+
 // A number with many digits goes out with every digit typed: a price held as the double
 // just below it (635397645.06 is 635397645.0599999…) is not cut to one cent less.
 TEST_F(EntryOrderWindowTest, ANumberWithManyDigitsGoesOutAsTyped) {
@@ -449,9 +479,12 @@ TEST_F(EntryOrderWindowTest, OneClickSendsOneOrderAndALostAnswerIsNeverSentAgain
     settle();
     ASSERT_NO_FATAL_FAILURE(catchUpWithExchange(account));
 
-    // The answer is lost: the exchange carried the order out, the client cannot know.
+    // The answer is lost: the exchange carried the order out, the client cannot know. (The
+    // user information reloaded after the first order has the account ask for its password.)
     type(L"txt_price", L"3998");
     type(L"txt_amount", L"0.1");
+    Testing::pumpUntil([&] { return shown(L"hl_password"); });
+    type(L"txt_password", L"pw&1");
     Testing::script("api/trade_v2.do", R"({"closeAfterAnswering":true})");
     tradeAndWait();
     EXPECT_EQ(alert(), Util::wideToAnsi(API::kOutcomeUnknownText));
