@@ -453,9 +453,13 @@ void UISpotOrderTrade::setAlert(const std::wstring& text) {
     if (!alert_) return;
     // With nothing else to say, the form shown says that the page's order is on its way.
     const std::wstring shown = text.empty() && orderOnItsWay() ? std::wstring(kUISpotOrderTradeSending) : text;
-    // Green for a placed order, red for every complaint and failure.
+    // Green for a placed order (also one said with its account's name), red for every
+    // complaint and failure.
+    const std::wstring placed = kUISpotOrderTradePlaced;
+    const bool wasPlaced =
+        shown.size() >= placed.size() && shown.compare(shown.size() - placed.size(), placed.size(), placed) == 0;
     if (auto* label = dynamic_cast<CLabelUI*>(alert_))
-        label->SetTextColor(shown == kUISpotOrderTradePlaced ? kUISpotOrderTradeBuyColour : kUISpotOrderTradeFailureColour);
+        label->SetTextColor(wasPlaced ? kUISpotOrderTradeBuyColour : kUISpotOrderTradeFailureColour);
     alert_->SetText(shown.c_str());
 }
 
@@ -620,6 +624,11 @@ void UISpotOrderTrade::onOrderTaskChanged(const OS::Task& task) {
     std::wstring message = accountTask->getErrorText();
     // The account still counts while it is logged in.
     std::shared_ptr<NData::Account> account = accountTask->getAccount();
+    // Another account was made current meanwhile: the outcome is said with the name of the
+    // account it belongs to, so that it is not read as the current one's.
+    const std::shared_ptr<NData::Account> current = currentAccount();
+    const bool ownAccount = !account || (current && current->getName() == account->getName());
+    const std::wstring owner = ownAccount ? std::wstring() : account->displayName + L"：";
     if (account && !account->isLoggedIn()) account.reset();
 
     // A cancel asked for meanwhile takes nothing back: the request has gone out and is
@@ -642,7 +651,7 @@ void UISpotOrderTrade::onOrderTaskChanged(const OS::Task& task) {
             if (account) refreshUserInfo(account);
             clearPassword();
             if (sender) sender->reset();
-            sayOutcome(kUISpotOrderTradePlaced);
+            sayOutcome(owner + kUISpotOrderTradePlaced);
             if (auto* manager = NData::SpotAccountManager::getInstance()) manager->refreshCurrentAccount();
             break;
         case OS::TASK_FAILED:
@@ -650,19 +659,23 @@ void UISpotOrderTrade::onOrderTaskChanged(const OS::Task& task) {
             // may have been placed. It is not sent again; the lists tell.
             if (message.empty() || uiSpotOrderTradeAnswerLost(task)) message = API::kOutcomeUnknownText;
             clearPassword();
-            sayOutcome(message);
+            sayOutcome(owner + message);
             if (uiSpotOrderTradePasswordRefusal(message) && account) {
                 NData::AccountSettingsManager::getInstance()->setTradePasswordEnabled(account->getName(), 0);
-                if (sender) sender->setNeedTradePassword(true);
-                if (editor_) editor_->setNeedTradePassword(true);
-                if (active && password_) password_->SetFocus();
+                // The forms now show the current account's: they ask for its password only
+                // when the refusal was its own.
+                if (ownAccount) {
+                    if (sender) sender->setNeedTradePassword(true);
+                    if (editor_) editor_->setNeedTradePassword(true);
+                    if (active && password_) password_->SetFocus();
+                }
             }
             break;
         default:
             // Ended as cancelled: its answer is no longer awaited, and the order may have
             // been placed all the same. It is not sent again; the lists tell.
             clearPassword();
-            sayOutcome(API::kOutcomeUnknownText);
+            sayOutcome(owner + API::kOutcomeUnknownText);
             break;
     }
 }

@@ -22,6 +22,7 @@
 #include "model/OrderBookItem.h"
 #include "platform/dui/ComboUI.h"
 #include "platform/dui/EditUI.h"
+#include "platform/dui/LabelUI.h"
 #include "platform/dui/OptionUI.h"
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/win32/Input.h"
@@ -594,6 +595,50 @@ TEST_F(EntryOrderWindowTest, AnOrdersOutcomeIsShownWhateverKindOrTabIsChosenWhil
     EXPECT_EQ(alert(), Util::wideToAnsi(L"下单成功"));
     EXPECT_TRUE(tradeEnabled());
     EXPECT_EQ(received("api/trade_v2.do").size(), 2u);
+}
+
+// An order's outcome that arrives after another account was made current is said with the name
+// of the account it belongs to, on the current account's form: a refusal ("余额不足") is not
+// read as the new account's. A placed one stays green.
+TEST_F(EntryOrderWindowTest, AnOutcomeArrivingAfterAnotherAccountWasMadeCurrentNamesItsAccount) {
+    auto second = trader("cn", "second-account", "100002");
+    auto first = trader("cn", "first-account");
+    openWindow();
+    struct Case {
+        const char* what;
+        const char* script;
+        const wchar_t* said;
+        DWORD colour;
+    };
+    const Case cases[] = {
+        {"refused", R"({"hold":"late","json":{"result":false,"errorCode":10010}})", L"余额不足", 0xFFDB5542},
+        {"placed", R"({"hold":"late"})", L"下单成功", 0xFF03A103},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NData::AccountManager::getInstance()->setCurrentAccount(first);
+        idle();
+        ASSERT_NO_FATAL_FAILURE(catchUpWithExchange(first));
+        const size_t before = received("api/trade_v2.do").size();
+        clear(L"txt_price");
+        type(L"txt_price", L"3999");
+        clear(L"txt_amount");
+        type(L"txt_amount", L"0.1");
+        Testing::script("api/trade_v2.do", c.script);
+        trade();
+        auto task = page()->getOrderTask();
+        ASSERT_TRUE(task) << alert();
+        Testing::pumpUntil([&] { return received("api/trade_v2.do").size() == before + 1; });
+        NData::AccountManager::getInstance()->setCurrentAccount(second);
+        idle();
+        EXPECT_EQ(Testing::release("late"), 1);
+        Testing::pumpUntil([&] { return ended(*task); });
+        idle();
+        EXPECT_EQ(text(L"lab_alert"), first->displayName + L"：" + c.said);
+        EXPECT_EQ(dynamic_cast<CLabelUI*>(find(L"lab_alert"))->GetTextColor(), c.colour);
+        settle();
+        idle();
+    }
 }
 
 TEST_F(EntryOrderWindowTest, APageWhoseAccountLogsOutEmptiesItselfAndSendsNothing) {
