@@ -48,6 +48,7 @@ void FuturesTransferWnd::InitWindow() {
     amountLabel = m_PaintManager.FindControl(L"amount_label");
     amountEdit = FuturesUi::findControl<CEditUI>(m_PaintManager, L"amount_edit");
     alert = m_PaintManager.FindControl(L"alert");
+    if (submitButton) submitColour = submitButton->GetBkColor();
     if (amountEdit) amountEdit->SetMaxChar(15);
     attachNumericInput(amountEdit, kTransferDecimals);
 }
@@ -159,6 +160,13 @@ void FuturesTransferWnd::applyTransferChange(const std::wstring& text, AccountTr
     }
 }
 
+void FuturesTransferWnd::setSubmitEnabled(bool enabled) {
+    if (!submitButton) return;
+    submitButton->SetEnabled(enabled);
+    // Grey while off: the layout's blue with a paler text does not tell the trader it is off.
+    submitButton->SetBkColor(enabled ? submitColour : FuturesUi::kDisabledGrey);
+}
+
 void FuturesTransferWnd::updatePlaceholder() {
     // The source's transferable amount stands in the empty edit.
     if (amountLabel && amountEdit) amountLabel->SetVisible(std::wstring(amountEdit->GetText()).empty());
@@ -214,12 +222,12 @@ void FuturesTransferWnd::submit(const std::string& direction) {
     params.amount = Util::wideToAnsi(transfer.getAmount());
     task = std::make_shared<TASK::FuturesTransferTask>(params, account);
     task->stateChanged.add(&taskCallback);
-    if (submitButton) submitButton->SetEnabled(false);
+    setSubmitEnabled(false);
     if (!OS::TaskManager::getInstance()->addTask(task)) {
         // Another transfer of the account is still on its way: this one never started.
         task->stateChanged.remove(&taskCallback);
         task.reset();
-        if (submitButton) submitButton->SetEnabled(true);
+        setSubmitEnabled(true);
         transfer.setErrorText(FuturesUi::kBusyText);
     }
 }
@@ -233,7 +241,7 @@ void FuturesTransferWnd::onTaskStateChanged(const OS::Task& t) {
         // A transfer whose answer was lost (or no longer awaited) may have moved the money: the
         // button stays off until the reloaded balances show what it did.
         outcomeUnknown = state == OS::TASK_CANCELLED || ended->getErrorText() == API::kOutcomeUnknownText;
-        if (submitButton) submitButton->SetEnabled(!outcomeUnknown);
+        setSubmitEnabled(!outcomeUnknown);
         transfer.setErrorText(outcomeUnknown ? std::wstring(API::kOutcomeUnknownText)
                                              : FuturesUi::failureText(L"转账失败,", *ended));
     } else if (state == OS::TASK_SUCCEEDED) {
@@ -259,7 +267,7 @@ void FuturesTransferWnd::onSpotAccountsChanged(const std::string& accountKey) {
     // through, and the trader may decide again.
     if (outcomeUnknown && !task) {
         outcomeUnknown = false;
-        if (submitButton) submitButton->SetEnabled(true);
+        setSubmitEnabled(true);
     }
 }
 

@@ -62,6 +62,7 @@ private:
     bool sourceIsFutures() const;
     void openAccountList();
     void updatePlaceholder();
+    void setSubmitEnabled(bool enabled);
     std::wstring frameCoin() const;
 
     std::shared_ptr<Velmor::NData::Frame> frame;
@@ -83,6 +84,7 @@ private:
     CControlUI* coinType = nullptr;
     CControlUI* fromButton = nullptr;
     CControlUI* submitButton = nullptr;
+    DWORD submitColour = 0;
     CControlUI* amountLabel = nullptr;
     CEditUI* amountEdit = nullptr;
     CControlUI* alert = nullptr;

@@ -7,6 +7,7 @@
 
 #include "chart/ui/NumericInputFilter.h"
 #include "tests/support/LostAnswers.h"
+#include "tests/support/TestHome.h"
 #include "tests/support/NumericInputCases.h"
 #include "core/StringUtil.h"
 #include "futures/FuturesOrderPendingManager.h"
@@ -18,6 +19,7 @@
 #include "ui/futures/AccountTransfer.h"
 #include "ui/futures/FuturesDisplaySettingWnd.h"
 #include "ui/futures/FuturesTransferWnd.h"
+#include "ui/futures/FuturesWindowSupport.h"
 #include "ui/futures/UIFuturesAccountBar.h"
 #include "ui/futures/UIMarginModeContainer.h"
 
@@ -388,11 +390,13 @@ TEST_F(FuturesAccountBarTest, ATransferOfUnknownOutcomeIsNotSentAgainBeforeTheBa
         Platform::TestLoop::runUntilIdle();
         EXPECT_EQ(find(t, L"alert")->GetText(), API::kOutcomeUnknownText);
         EXPECT_FALSE(submit->IsEnabled());
+        EXPECT_EQ(submit->GetBkColor(), FuturesUi::kDisabledGrey) << "seen to be off";
         click(t, submit);
         w->GetPaintManager()->SendNotify(submit, DUI_MSGTYPE_CLICK);
         Platform::TestLoop::runUntilIdle();
         EXPECT_EQ(received("future/api/devolveFutureMoney.do").size(), sent) << "sent again before the balances";
         ASSERT_TRUE(::IsWindow(t)) << "closed by a transfer that went through";
+        if (c.carriedOut) EXPECT_TRUE(Platform::Headless::renderToPng(t, Testing::testHome() + "/transfer-unknown.png"));
 
         // The balances come: they show what the transfer did, and the button works again.
         waitUntil([] { return Testing::release("balances") > 0; });
@@ -402,6 +406,7 @@ TEST_F(FuturesAccountBarTest, ATransferOfUnknownOutcomeIsNotSentAgainBeforeTheBa
         EXPECT_EQ(find(t, L"from_account_value")->GetText(),
                   L"可转: \u0E3F" + Util::ansiToWide(Util::doubleToString(after, 4, false)));
         EXPECT_TRUE(submit->IsEnabled());
+        EXPECT_NE(submit->GetBkColor(), FuturesUi::kDisabledGrey);
         EXPECT_EQ(received("future/api/devolveFutureMoney.do").size(), sent) << "nothing resent";
     }
 }

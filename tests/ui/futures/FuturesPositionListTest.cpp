@@ -10,6 +10,7 @@
 #include "futures/FuturesPositionManager.h"
 #include "rest/requests/RequestKind.h"
 #include "tests/support/LostAnswers.h"
+#include "tests/support/TestHome.h"
 #include "tests/support/NumericInputCases.h"
 #include "tasks/FuturesAccountTasks.h"
 #include "tasks/FuturesSwitchTasks.h"
@@ -443,6 +444,7 @@ TEST_F(FuturesPositionListTest, AMarginChangeOfUnknownOutcomeStaysSaidOverTheFig
         w->GetPaintManager()->SendNotify(confirm, DUI_MSGTYPE_CLICK);
         Platform::TestLoop::runUntilIdle();
         EXPECT_EQ(received("future/api/addFixedBond.do").size(), sent) << "sent again";
+        if (c.carriedOut) EXPECT_TRUE(Platform::Headless::renderToPng(bond, Testing::testHome() + "/margin-unknown.png"));
     }
     // Changing the amount gives the choice back.
     typeInto(bond, amount, L"0.03");

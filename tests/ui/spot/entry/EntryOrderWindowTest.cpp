@@ -20,6 +20,7 @@
 #include "model/AccountSettingsManager.h"
 #include "model/CoinList.h"
 #include "model/OrderBookItem.h"
+#include "platform/display/HeadlessDisplay.h"
 #include "platform/dui/ComboUI.h"
 #include "platform/dui/EditUI.h"
 #include "platform/dui/LabelUI.h"
@@ -33,6 +34,7 @@
 #include "spot/SpotOrderEditorBase.h"
 #include "rest/requests/RequestKind.h"
 #include "tests/support/NumericInputCases.h"
+#include "tests/support/TestHome.h"
 #include "tests/ui/spot/entry/EntryTestSupport.h"
 #include "ui/spot/OrderKindSelection.h"
 #include "ui/spot/SpotOrderTradeWnd.h"
@@ -636,6 +638,7 @@ TEST_F(EntryOrderWindowTest, AnOutcomeArrivingAfterAnotherAccountWasMadeCurrentN
         idle();
         EXPECT_EQ(text(L"lab_alert"), first->displayName + L"：" + c.said);
         EXPECT_EQ(dynamic_cast<CLabelUI*>(find(L"lab_alert"))->GetTextColor(), c.colour);
+        EXPECT_TRUE(Platform::Headless::renderToPng(hwnd, Testing::testHome() + "/outcome-of-" + c.what + ".png"));
         settle();
         idle();
     }
