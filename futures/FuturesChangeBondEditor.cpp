@@ -56,7 +56,7 @@ void FuturesChangeBondEditor::refreshPosition(const std::shared_ptr<FuturesPosit
     computeMaxima();
     recomputeLiquidation();
     listeners.notify(AMOUNT);
-    if (amount > 1e-8) checkAmount();
+    if (amount > 1e-8 && !outcomeSaid_) checkAmount();
 }
 
 void FuturesChangeBondEditor::setMode(int newMode) {
@@ -67,13 +67,15 @@ void FuturesChangeBondEditor::setMode(int newMode) {
     // The same amount means the opposite change now, and meets the other maximum.
     recomputeLiquidation();
     listeners.notify(AMOUNT);
-    if (amount > 1e-8) checkAmount();
+    if (amount > 1e-8 && !outcomeSaid_) checkAmount();
 }
 
 void FuturesChangeBondEditor::setAmount(double value) {
     VELMOR_DCHECK_UI_THREAD();
     if (std::fabs(value - amount) <= 1e-8) return;
     amount = value;
+    // The trader changed the amount: what it says now replaces the last change's outcome.
+    outcomeSaid_ = false;
     recomputeLiquidation();
     listeners.notify(AMOUNT);
     checkAmount();
@@ -96,9 +98,15 @@ void FuturesChangeBondEditor::checkAmount() {
 
 void FuturesChangeBondEditor::setErrorMessage(const std::wstring& text) {
     VELMOR_DCHECK_UI_THREAD();
+    outcomeSaid_ = false;
     if (text == errorMessage) return;
     errorMessage = text;
     listeners.notify(ERROR_MESSAGE);
+}
+
+void FuturesChangeBondEditor::setOutcomeMessage(const std::wstring& text) {
+    setErrorMessage(text);
+    outcomeSaid_ = true;
 }
 
 bool FuturesChangeBondEditor::validate() {

@@ -38,16 +38,20 @@ public:
     void setPosition(const std::shared_ptr<FuturesPosition>& position, const std::shared_ptr<Account>& account);
     // The bound position's latest record (a load or a push changed its margin, or the
     // account's figures moved): maxima and liquidation price recomputed for the mode and
-    // amount as they stand; tells AMOUNT, and checks a typed amount against the new maximum.
-    // Nothing while no position is bound.
+    // amount as they stand; tells AMOUNT, and checks a typed amount against the new maximum
+    // unless the message tells the last change's outcome. Nothing while no position is bound.
     void refreshPosition(const std::shared_ptr<FuturesPosition>& position);
     // A new mode: tells MODE, then the liquidation price for the amount in that mode
-    // (AMOUNT) and the amount checked against that mode's maximum.
+    // (AMOUNT) and the amount checked against that mode's maximum (unless the message tells
+    // the last change's outcome).
     void setMode(int mode);
     // A new amount (more than 1e-8 from the last): the liquidation price after it, AMOUNT,
     // then the message for an amount above the mode's maximum (or not a number).
     void setAmount(double value);
     void setErrorMessage(const std::wstring& text);
+    // How the last change ended (refused, or not known): said until the trader changes the
+    // amount or another message replaces it, whatever figures come meanwhile.
+    void setOutcomeMessage(const std::wstring& text);
     // True when the amount may be sent; otherwise the message says why.
     bool validate();
 
@@ -86,6 +90,8 @@ private:
     void checkAmount();
 
     std::shared_ptr<Account> account_;
+    // The message tells the last change's outcome: the figures that follow leave it.
+    bool outcomeSaid_ = false;
 };
 
 }  // namespace NData

@@ -6,6 +6,7 @@
 #include <iterator>
 
 const wchar_t* const kNumericCommaRefusedText = L"数字中不能使用逗号，小数请用小数点“.”";
+const wchar_t* const kNumericWidePointText = L"小数点请用半角的“.”，不能用“。”或“．”";
 const wchar_t* const kNumericNotANumberText = L"只能输入数字和小数点“.”，请去掉其他字符";
 const wchar_t* const kNumericWholeNumberText = L"此处只能输入整数，请去掉小数点“.”";
 const wchar_t* const kNumericSecondPointText = L"数字中只能有一个小数点“.”";
@@ -24,6 +25,10 @@ bool isDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
 // A full-width comma comes with a pasted Chinese text; it is as much a comma as ','.
 bool isComma(wchar_t c) { return c == L',' || c == L'\uFF0C'; }
+
+// The points a Chinese input method types for '.': ideographic, full-width and half-width
+// ideographic full stops.
+bool isWidePoint(wchar_t c) { return c == L'\u3002' || c == L'\uFF0E' || c == L'\uFF61'; }
 
 // What a copied number may bring around it: blanks of any script and line ends.
 bool isBlank(wchar_t c) {
@@ -95,6 +100,7 @@ private:
 const wchar_t* numericRefusalText(NumericRefusal refusal, int decimals) {
     switch (refusal) {
         case NumericRefusal::Comma: return kNumericCommaRefusedText;
+        case NumericRefusal::WidePoint: return kNumericWidePointText;
         case NumericRefusal::NotANumber: return kNumericNotANumberText;
         case NumericRefusal::PointInWholeNumber: return kNumericWholeNumberText;
         case NumericRefusal::SecondPoint: return kNumericSecondPointText;
@@ -110,8 +116,9 @@ const wchar_t* numericRefusalText(NumericRefusal refusal, int decimals) {
 }
 
 bool isNumericRefusalText(const std::wstring& text) {
-    for (const wchar_t* t : {kNumericCommaRefusedText, kNumericNotANumberText, kNumericWholeNumberText,
-                             kNumericSecondPointText, kNumericTooManyDigitsText, kNumericTooLongText})
+    for (const wchar_t* t : {kNumericCommaRefusedText, kNumericWidePointText, kNumericNotANumberText,
+                             kNumericWholeNumberText, kNumericSecondPointText, kNumericTooManyDigitsText,
+                             kNumericTooLongText})
         if (text == t) return true;
     return std::any_of(std::begin(kTooManyDecimalsTexts), std::end(kTooManyDecimalsTexts),
                        [&](const wchar_t* t) { return text == t; });
@@ -123,7 +130,8 @@ const wchar_t* numericMessageAfterChange(const wchar_t* reason, const std::wstri
 }
 
 NumericRefusal numericRefusalOf(const std::wstring& text, int decimals, std::size_t* at) {
-    // A comma is named first: it is the likeliest slip, and its message says what to type.
+    // A comma or a wide point is named first: they are the likeliest slips, and their
+    // messages say what to type.
     std::size_t foreign = std::wstring::npos;
     std::size_t firstPoint = std::wstring::npos;
     std::size_t secondPoint = std::wstring::npos;
@@ -132,6 +140,10 @@ NumericRefusal numericRefusalOf(const std::wstring& text, int decimals, std::siz
         if (isComma(c)) {
             if (at) *at = i;
             return NumericRefusal::Comma;
+        }
+        if (isWidePoint(c)) {
+            if (at) *at = i;
+            return NumericRefusal::WidePoint;
         }
         if (c == L'.') {
             if (firstPoint == std::wstring::npos)
@@ -179,7 +191,7 @@ NumericRefusal numericRefusalOf(CEditUI* edit, int decimals, std::size_t* at) {
 }
 
 bool acceptsTypedNumberKey(const std::wstring& before, const std::wstring& after, wchar_t ch, int decimals) {
-    if (!isDigit(ch) && ch != L'.' && !isComma(ch)) return false;
+    if (!isDigit(ch) && ch != L'.' && !isComma(ch) && !isWidePoint(ch)) return false;
     // A point in a whole-number edit gets in and is named; digits have no places to exceed.
     if (decimals <= 0) return true;
     // A key may not add a place beyond the edit's; a pasted text that already has too many

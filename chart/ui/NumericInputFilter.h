@@ -11,8 +11,9 @@
 //   character that can never belong to the number (a letter, a sign, a blank, a slash, a
 //   full-width digit) is refused, and so is a digit, or a point, that would put more digits
 //   after the point than the edit takes; the text and the caret stay as they were. A
-//   separator key (a comma, a second point, a point in a whole-number edit) is let in: were it
-//   swallowed, the next digits would join the number ("8,5" becoming 85). A paste goes in as
+//   separator key (a comma, an ideographic or full-width point, a second point, a point in a
+//   whole-number edit) is let in: were it swallowed, the next digits would join the number
+//   ("8,5" or "1。5" becoming 85 or 15). A paste goes in as
 //   it was copied, with only the blanks and line ends around it trimmed.
 // - After each change ("textchanged", filterNumericEdit): the text is judged, never changed.
 //   A text that is not a plain unsigned decimal number with at most `decimals` places, at
@@ -37,6 +38,9 @@ enum class NumericRefusal {
     None,
     // A comma (ASCII or full-width): the user may have meant it as a decimal separator.
     Comma,
+    // An ideographic or full-width full stop ('。', '．', '｡'): a decimal point typed with a
+    // Chinese input method.
+    WidePoint,
     // A character that is no digit, point or comma (a letter, a sign, a blank, an exponent).
     NotANumber,
     // A point in an edit that takes whole numbers only.
@@ -67,6 +71,7 @@ bool isNumericRefusalText(const std::wstring& text);
 // once none is, and otherwise what it said (nullptr: leave the line alone).
 const wchar_t* numericMessageAfterChange(const wchar_t* reason, const std::wstring& shown);
 extern const wchar_t* const kNumericCommaRefusedText;
+extern const wchar_t* const kNumericWidePointText;
 extern const wchar_t* const kNumericNotANumberText;
 extern const wchar_t* const kNumericWholeNumberText;
 extern const wchar_t* const kNumericSecondPointText;

@@ -53,8 +53,16 @@ struct RefusedEntry {
     std::wstring reason;
 };
 
-// The form's own refused entries followed by every refused paste for `decimals` places.
+// A decimal point typed with a Chinese input method ('。', '．'): let in at the key, kept and
+// refused, where it was once dropped and "1。5" became 15.
+inline std::vector<RefusedEntry> typedWidePoints() {
+    return {{L"1\u30025", false, kNumericWidePointText}, {L"2\uFF0E5", false, kNumericWidePointText}};
+}
+
+// The form's own refused entries, the typed wide points, then every refused paste for
+// `decimals` places.
 inline std::vector<RefusedEntry> refusedEntries(std::vector<RefusedEntry> entries, int decimals) {
+    for (RefusedEntry& r : typedWidePoints()) entries.push_back(std::move(r));
     for (RefusedPaste& r : refusedPastes(decimals)) entries.push_back({std::move(r.text), true, std::move(r.reason)});
     return entries;
 }

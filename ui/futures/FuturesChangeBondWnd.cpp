@@ -5,6 +5,7 @@
 #include "core/TaskManager.h"
 #include "futures/FuturesNumbers.h"
 #include "futures/FuturesPositionManager.h"
+#include "rest/requests/RequestKind.h"
 #include "tasks/FuturesAccountTasks.h"
 #include "ui/futures/FuturesWindowSupport.h"
 
@@ -109,6 +110,11 @@ void FuturesChangeBondWnd::Notify(TNotifyUI& msg) {
         if (msg.pSender == add) editor.setMode(NData::CHANGE_BOND_ADD);
         else if (msg.pSender == reduce) editor.setMode(NData::CHANGE_BOND_REDUCE);
     } else if (msg.sType == L"textchanged" && msg.pSender == amount) {
+        // The trader has seen the unknown outcome and changed the amount: the choice is his again.
+        if (outcomeUnknown) {
+            outcomeUnknown = false;
+            if (confirmButton) confirmButton->SetEnabled(true);
+        }
         NumericRefusal refusal = NumericRefusal::None;
         editor.setAmount(takeNumericEdit(amount, kChangeBondDecimals, &refusal));
         // The setter leaves the message alone when the value stays (0 while refused).
@@ -118,7 +124,7 @@ void FuturesChangeBondWnd::Notify(TNotifyUI& msg) {
 }
 
 void FuturesChangeBondWnd::confirm() {
-    if (addTask || subTask) return;
+    if (addTask || subTask || outcomeUnknown) return;
     if (!editor.position) return;
     // A text the edit cannot take as its number is no number: nothing goes out.
     if (const wchar_t* refused = refuseNumericEdit(amount, kChangeBondDecimals)) {
@@ -164,20 +170,26 @@ void FuturesChangeBondWnd::onTaskStateChanged(const OS::Task& t, bool isAdd) {
     const OS::TaskState state = t.getState();
     if (state != OS::TASK_FAILED && state != OS::TASK_SUCCEEDED && state != OS::TASK_CANCELLED) return;
     std::wstring failure;
+    bool unknown = state == OS::TASK_CANCELLED;
     if (isAdd) {
         if (!addTask || &t != addTask.get()) return;
         failure = FuturesUi::failureText(L"操作失败,", *addTask);
+        unknown = unknown || addTask->getErrorText() == API::kOutcomeUnknownText;
         addTask->stateChanged.remove(&addCallback);
         addTask.reset();
     } else {
         if (!subTask || &t != subTask.get()) return;
         failure = FuturesUi::failureText(L"操作失败,", *subTask);
+        unknown = unknown || subTask->getErrorText() == API::kOutcomeUnknownText;
         subTask->stateChanged.remove(&subCallback);
         subTask.reset();
     }
     if (state != OS::TASK_SUCCEEDED) {
-        editor.setErrorMessage(failure);
-        if (confirmButton) confirmButton->SetEnabled(true);
+        // A lost or unreadable answer: the change may have gone through. It stays said over
+        // the figures that follow, and nothing is sent until the trader changes the amount.
+        outcomeUnknown = unknown;
+        editor.setOutcomeMessage(unknown ? std::wstring(API::kOutcomeUnknownText) : failure);
+        if (confirmButton) confirmButton->SetEnabled(!unknown);
         return;
     }
     editor.setAmount(0);

@@ -3,8 +3,10 @@
 // list opens it, modal over the frame's window, from a row's margin button with the
 // position's key; it shows the coin and side, the chosen action, the most that can be moved
 // and the liquidation price the new margin would give, and sends the change. One press sends
-// one change: the confirm button is off while it runs, and after a success until the window
-// closes itself two seconds later; a success also clears the amount. The maximum and the
+// one change: the confirm button is off while it runs, after a success until the window
+// closes itself two seconds later (a success also clears the amount), and after a change of
+// unknown outcome until the trader changes the amount. A refusal or an unknown outcome stays
+// said while the figures below follow the exchange. The maximum and the
 // liquidation price follow the position's and the account's figures as the exchange reports
 // them (a change that went through shows its new maximum). A position that is gone when the
 // window shows or when the change would be sent closes the window: nothing is computed with
@@ -64,6 +66,8 @@ private:
     Velmor::NData::FuturesChangeBondEditor editor;
     std::shared_ptr<Velmor::TASK::FuturesAddFixedBondTask> addTask;
     std::shared_ptr<Velmor::TASK::FuturesSubFixedBondTask> subTask;
+    // The last change's answer was lost: 确定 stays off until the trader changes the amount.
+    bool outcomeUnknown = false;
 
     Velmor::NData::FuturesChangeBondEditor::Listeners::Callback editorCallback;
     Velmor::OS::Task::Callback addCallback;

@@ -5,6 +5,7 @@
 #include "core/TaskManager.h"
 #include "futures/FuturesAccountManager.h"
 #include "model/Frame.h"
+#include "rest/requests/RequestKind.h"
 #include "spot/SpotAccount.h"
 #include "spot/SpotAccountManager.h"
 #include "tasks/FuturesAccountTasks.h"
@@ -47,6 +48,7 @@ void FuturesTransferWnd::InitWindow() {
     amountLabel = m_PaintManager.FindControl(L"amount_label");
     amountEdit = FuturesUi::findControl<CEditUI>(m_PaintManager, L"amount_edit");
     alert = m_PaintManager.FindControl(L"alert");
+    if (submitButton) submitColour = submitButton->GetBkColor();
     if (amountEdit) amountEdit->SetMaxChar(15);
     attachNumericInput(amountEdit, kTransferDecimals);
 }
@@ -158,6 +160,13 @@ void FuturesTransferWnd::applyTransferChange(const std::wstring& text, AccountTr
     }
 }
 
+void FuturesTransferWnd::setSubmitEnabled(bool enabled) {
+    if (!submitButton) return;
+    submitButton->SetEnabled(enabled);
+    // Grey while off: the layout's blue with a paler text does not tell the trader it is off.
+    submitButton->SetBkColor(enabled ? submitColour : FuturesUi::kDisabledGrey);
+}
+
 void FuturesTransferWnd::updatePlaceholder() {
     // The source's transferable amount stands in the empty edit.
     if (amountLabel && amountEdit) amountLabel->SetVisible(std::wstring(amountEdit->GetText()).empty());
@@ -195,14 +204,16 @@ void FuturesTransferWnd::openAccountList() {
 void FuturesTransferWnd::submit(const std::string& direction) {
     std::shared_ptr<NData::Account> account = FuturesUi::currentAccount();
     if (!account) return;
-    // One transfer at a time from this window: the button is off while one runs.
-    if (task) return;
+    // One transfer at a time from this window: the button is off while one runs, and after
+    // one whose outcome is not known until the balances say what it did.
+    if (task || outcomeUnknown) return;
     // A text the edit cannot take as its number is no number: nothing goes out.
     if (const wchar_t* refused = refuseNumericEdit(amountEdit, kTransferDecimals)) {
         transfer.setErrorText(refused);
         return;
     }
-    if (amountEdit && !std::wstring(amountEdit->GetText()).empty()) transfer.setAmount(amountEdit->GetText());
+    // What the edit holds now, also when it is empty: an earlier amount never goes out again.
+    transfer.setAmount(amountEdit ? std::wstring(amountEdit->GetText()) : std::wstring());
     if (!transfer.validate(direction)) return;
     API::FuturesTransferParam params;
     params.site = "com";
@@ -211,12 +222,12 @@ void FuturesTransferWnd::submit(const std::string& direction) {
     params.amount = Util::wideToAnsi(transfer.getAmount());
     task = std::make_shared<TASK::FuturesTransferTask>(params, account);
     task->stateChanged.add(&taskCallback);
-    if (submitButton) submitButton->SetEnabled(false);
+    setSubmitEnabled(false);
     if (!OS::TaskManager::getInstance()->addTask(task)) {
         // Another transfer of the account is still on its way: this one never started.
         task->stateChanged.remove(&taskCallback);
         task.reset();
-        if (submitButton) submitButton->SetEnabled(true);
+        setSubmitEnabled(true);
         transfer.setErrorText(FuturesUi::kBusyText);
     }
 }
@@ -227,8 +238,12 @@ void FuturesTransferWnd::onTaskStateChanged(const OS::Task& t) {
     if (state == OS::TASK_FAILED || state == OS::TASK_CANCELLED) {
         std::shared_ptr<TASK::FuturesTransferTask> ended = std::move(task);
         ended->stateChanged.remove(&taskCallback);
-        if (submitButton) submitButton->SetEnabled(true);
-        transfer.setErrorText(FuturesUi::failureText(L"转账失败,", *ended));
+        // A transfer whose answer was lost (or no longer awaited) may have moved the money: the
+        // button stays off until the reloaded balances show what it did.
+        outcomeUnknown = state == OS::TASK_CANCELLED || ended->getErrorText() == API::kOutcomeUnknownText;
+        setSubmitEnabled(!outcomeUnknown);
+        transfer.setErrorText(outcomeUnknown ? std::wstring(API::kOutcomeUnknownText)
+                                             : FuturesUi::failureText(L"转账失败,", *ended));
     } else if (state == OS::TASK_SUCCEEDED) {
         std::shared_ptr<TASK::FuturesTransferTask> ended = std::move(task);
         ended->stateChanged.remove(&taskCallback);
@@ -248,6 +263,12 @@ void FuturesTransferWnd::onSpotAccountsChanged(const std::string& accountKey) {
     transfer.setCoin(frameCoin());
     transfer.setBtcSpotAvailable(spot->btcMaxText);
     transfer.setLtcSpotAvailable(spot->ltcMaxText);
+    // The balances after a transfer of unknown outcome are in: they show whether it went
+    // through, and the trader may decide again.
+    if (outcomeUnknown && !task) {
+        outcomeUnknown = false;
+        setSubmitEnabled(true);
+    }
 }
 
 void FuturesTransferWnd::onFuturesAccountsChanged() {

@@ -4,7 +4,8 @@
 // edit whose placeholder is what the source can give, and an alert line; a drop list under
 // "from_btn" chooses the source. The amount is checked against the source's transferable
 // amount before anything is sent, and one click sends at most one transfer: the submit
-// button stays disabled while the transfer runs.
+// button stays disabled while the transfer runs, and after a transfer whose outcome is not
+// known until the reloaded balances are in. The amount sent is the edit's text at the press.
 //
 // Ownership: made with `new` by the futures account bar (modal, "frame0"); deletes itself
 // after its final message. It closes on "closebtn", after a transfer went through, and when
@@ -61,11 +62,14 @@ private:
     bool sourceIsFutures() const;
     void openAccountList();
     void updatePlaceholder();
+    void setSubmitEnabled(bool enabled);
     std::wstring frameCoin() const;
 
     std::shared_ptr<Velmor::NData::Frame> frame;
     AccountTransfer transfer;
     std::shared_ptr<Velmor::TASK::FuturesTransferTask> task;
+    // The last transfer's answer was lost: nothing is sent until the balances were reloaded.
+    bool outcomeUnknown = false;
 
     Velmor::NData::Account2SpotAccount::KeyCallback spotCallback;
     Velmor::NData::FuturesAccountList::IndexListeners::Callback futuresCallback;
@@ -80,6 +84,7 @@ private:
     CControlUI* coinType = nullptr;
     CControlUI* fromButton = nullptr;
     CControlUI* submitButton = nullptr;
+    DWORD submitColour = 0;
     CControlUI* amountLabel = nullptr;
     CEditUI* amountEdit = nullptr;
     CControlUI* alert = nullptr;

@@ -34,6 +34,7 @@ const int kUISpotOrderTradeDefaultHeight = 336;
 const wchar_t* const kUISpotOrderTradeNoStrategy = L"账户未开通策略交易,请登录网站开通";
 const wchar_t* const kUISpotOrderTradeSending = L"正在下单...";
 const wchar_t* const kUISpotOrderTradePlaced = L"下单成功";
+const wchar_t* const kUISpotOrderTradeEnterPassword = L"请输入交易密码";
 // An order of the same kind (or any plain order) still waits for its answer.
 const wchar_t* const kUISpotOrderTradeBusy = L"上一笔委托尚未完成,请稍候";
 
@@ -452,9 +453,13 @@ void UISpotOrderTrade::setAlert(const std::wstring& text) {
     if (!alert_) return;
     // With nothing else to say, the form shown says that the page's order is on its way.
     const std::wstring shown = text.empty() && orderOnItsWay() ? std::wstring(kUISpotOrderTradeSending) : text;
-    // Green for a placed order, red for every complaint and failure.
+    // Green for a placed order (also one said with its account's name), red for every
+    // complaint and failure.
+    const std::wstring placed = kUISpotOrderTradePlaced;
+    const bool wasPlaced =
+        shown.size() >= placed.size() && shown.compare(shown.size() - placed.size(), placed.size(), placed) == 0;
     if (auto* label = dynamic_cast<CLabelUI*>(alert_))
-        label->SetTextColor(shown == kUISpotOrderTradePlaced ? kUISpotOrderTradeBuyColour : kUISpotOrderTradeFailureColour);
+        label->SetTextColor(wasPlaced ? kUISpotOrderTradeBuyColour : kUISpotOrderTradeFailureColour);
     alert_->SetText(shown.c_str());
 }
 
@@ -553,6 +558,7 @@ void UISpotOrderTrade::placeTradeOrder() {
         refuseOrder();
         return;
     }
+    if (refuseMissingPassword()) return;
     param.account = account;
     param.symbol = buildSymbol(*account, frame_->getCoinKey());
     param.tradePwd = Util::wideToAnsi(password_ ? password_->GetText() : std::wstring());
@@ -569,6 +575,7 @@ void UISpotOrderTrade::placeStrategyOrder(bool (UISpotOrderTradeEdit::*fill)(Rec
         refuseOrder();
         return;
     }
+    if (refuseMissingPassword()) return;
     record.site = account->getFirstNamePart();
     record.tradePwd = Util::wideToAnsi(password_ ? password_->GetText() : std::wstring());
     if (writeType) record.type = buy_ ? "1" : "2";
@@ -582,6 +589,14 @@ void UISpotOrderTrade::refuseOrder() {
     const std::wstring message = editor_->validate();
     panel_->focusInvalidField();
     editor_->setErrorText(message);
+}
+
+bool UISpotOrderTrade::refuseMissingPassword() {
+    if (!editor_ || !editor_->getNeedTradePassword() || !password_) return false;
+    if (!std::wstring(password_->GetText()).empty()) return false;
+    editor_->setErrorText(kUISpotOrderTradeEnterPassword);
+    if (active) password_->SetFocus();
+    return true;
 }
 
 void UISpotOrderTrade::startOrderTask(const std::shared_ptr<OS::Task>& task) {
@@ -609,6 +624,11 @@ void UISpotOrderTrade::onOrderTaskChanged(const OS::Task& task) {
     std::wstring message = accountTask->getErrorText();
     // The account still counts while it is logged in.
     std::shared_ptr<NData::Account> account = accountTask->getAccount();
+    // Another account was made current meanwhile: the outcome is said with the name of the
+    // account it belongs to, so that it is not read as the current one's.
+    const std::shared_ptr<NData::Account> current = currentAccount();
+    const bool ownAccount = !account || (current && current->getName() == account->getName());
+    const std::wstring owner = ownAccount ? std::wstring() : account->displayName + L"：";
     if (account && !account->isLoggedIn()) account.reset();
 
     // A cancel asked for meanwhile takes nothing back: the request has gone out and is
@@ -631,7 +651,7 @@ void UISpotOrderTrade::onOrderTaskChanged(const OS::Task& task) {
             if (account) refreshUserInfo(account);
             clearPassword();
             if (sender) sender->reset();
-            sayOutcome(kUISpotOrderTradePlaced);
+            sayOutcome(owner + kUISpotOrderTradePlaced);
             if (auto* manager = NData::SpotAccountManager::getInstance()) manager->refreshCurrentAccount();
             break;
         case OS::TASK_FAILED:
@@ -639,19 +659,23 @@ void UISpotOrderTrade::onOrderTaskChanged(const OS::Task& task) {
             // may have been placed. It is not sent again; the lists tell.
             if (message.empty() || uiSpotOrderTradeAnswerLost(task)) message = API::kOutcomeUnknownText;
             clearPassword();
-            sayOutcome(message);
+            sayOutcome(owner + message);
             if (uiSpotOrderTradePasswordRefusal(message) && account) {
                 NData::AccountSettingsManager::getInstance()->setTradePasswordEnabled(account->getName(), 0);
-                if (sender) sender->setNeedTradePassword(true);
-                if (editor_) editor_->setNeedTradePassword(true);
-                if (active && password_) password_->SetFocus();
+                // The forms now show the current account's: they ask for its password only
+                // when the refusal was its own.
+                if (ownAccount) {
+                    if (sender) sender->setNeedTradePassword(true);
+                    if (editor_) editor_->setNeedTradePassword(true);
+                    if (active && password_) password_->SetFocus();
+                }
             }
             break;
         default:
             // Ended as cancelled: its answer is no longer awaited, and the order may have
             // been placed all the same. It is not sent again; the lists tell.
             clearPassword();
-            sayOutcome(API::kOutcomeUnknownText);
+            sayOutcome(owner + API::kOutcomeUnknownText);
             break;
     }
 }

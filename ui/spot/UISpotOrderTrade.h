@@ -20,7 +20,9 @@
 //   order; nothing is ever sent again by itself. An order whose answer was lost shows the
 //   "result unknown" text and stays as it is.
 // - the trade password lives only in its edit and in the order's request: the edit is
-//   emptied after every order, whatever its outcome, and whenever the account changes.
+//   emptied after every order, whatever its outcome, and whenever the account changes. While
+//   the account asks for it, an order of any kind with the edit empty is refused before
+//   anything is sent.
 // - an order always goes for the current account and the frame's current coin, read at the
 //   click; the figures typed for another coin are cleared when the frame's coin changes, and
 //   a page without a current account empties itself and sends nothing.
@@ -134,6 +136,9 @@ private:
     void placeStrategyOrder(bool (UISpotOrderTradeEdit::*fill)(Record&), bool writeType);
     // The refusal of a form: the editor's complaint, the focus into its field.
     void refuseOrder();
+    // The account asks for the trade password and its edit is empty: says so, puts the focus
+    // there and answers true (nothing may be sent).
+    bool refuseMissingPassword();
     void startOrderTask(const std::shared_ptr<Velmor::OS::Task>& task);
     // Whether the page's order is on its way: the form it was sent from is submitting.
     bool orderOnItsWay() const;

@@ -56,6 +56,12 @@ TEST(NumericInputFilterTest, JudgesEveryKindOfTextAndNamesTheCharacterConcerned)
         {L"0\uFF0C5", 4, R::Comma, 1},
         {L"-0,5", 4, R::Comma, 2},
         {L"1.5,5", 2, R::Comma, 3},
+        // A point typed with a Chinese input method is no '.': named like the comma.
+        {L"1\u30025", 4, R::WidePoint, 1},
+        {L"2\uFF0E5", 2, R::WidePoint, 1},
+        {L"3\uFF615", 2, R::WidePoint, 1},
+        {L"1.5\u30025", 4, R::WidePoint, 3},
+        {L"12\u3002", 0, R::WidePoint, 2},
         {L"2.5", 0, R::PointInWholeNumber, 1},
         {L"12.", 0, R::PointInWholeNumber, 2},
         {L"1.2.3", 2, R::SecondPoint, 3},
@@ -135,7 +141,8 @@ TEST(NumericInputFilterTest, EachRefusalHasItsOwnMessageAndTooManyDecimalsNamesT
     const std::wstring texts[] = {numericRefusalText(R::Comma, 2),          numericRefusalText(R::NotANumber, 2),
                                   numericRefusalText(R::PointInWholeNumber, 0), numericRefusalText(R::SecondPoint, 2),
                                   numericRefusalText(R::TooManyDecimals, 2), numericRefusalText(R::TooManyDecimals, 4),
-                                  numericRefusalText(R::TooManyDigits, 2),   numericRefusalText(R::TooLong, 2)};
+                                  numericRefusalText(R::TooManyDigits, 2),   numericRefusalText(R::TooLong, 2),
+                                  numericRefusalText(R::WidePoint, 2)};
     EXPECT_EQ(texts[0], kNumericCommaRefusedText);
     EXPECT_EQ(texts[1], kNumericNotANumberText);
     EXPECT_EQ(texts[6], kNumericTooManyDigitsText);
@@ -169,6 +176,8 @@ TEST(NumericInputFilterTest, TypedKeysThatCannotBelongToTheNumberAreRefused) {
         {L"1", 1, 1, L'/', 4, false},      {L"1", 1, 1, L' ', 4, false},     {L"", 0, 0, L'\uFF11', 4, false},
         {L"12", 2, 2, L',', 2, true},      {L"12", 2, 2, L'\uFF0C', 2, true}, {L"1.2", 3, 3, L'.', 2, true},
         {L"12", 2, 2, L'.', 0, true},      {L"12", 2, 2, L'3', 0, true},
+        // Wide points get in, to be named: dropped, "1。5" would become 15.
+        {L"1", 1, 1, L'\u3002', 4, true}, {L"1", 1, 1, L'\uFF0E', 2, true}, {L"1", 1, 1, L'\uFF61', 0, true},
         // A pasted text with too many places stays refused; keys before its point still work,
         // keys that add a place do not.
         {L"0.123456", 0, 0, L'1', 4, true}, {L"0.123456", 8, 8, L'7', 4, false},

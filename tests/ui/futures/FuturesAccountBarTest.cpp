@@ -3,17 +3,23 @@
 // display-setting popup, against the loopback exchange.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "chart/ui/NumericInputFilter.h"
+#include "tests/support/LostAnswers.h"
+#include "tests/support/TestHome.h"
 #include "tests/support/NumericInputCases.h"
 #include "core/StringUtil.h"
 #include "futures/FuturesOrderPendingManager.h"
 #include "platform/win32/WindowHost.h"
+#include "rest/requests/RequestKind.h"
 #include "tasks/FuturesOrderTasks.h"
 #include "tasks/FuturesSwitchMessages.h"
 #include "tasks/FuturesSwitchTasks.h"
 #include "ui/futures/AccountTransfer.h"
 #include "ui/futures/FuturesDisplaySettingWnd.h"
 #include "ui/futures/FuturesTransferWnd.h"
+#include "ui/futures/FuturesWindowSupport.h"
 #include "ui/futures/UIFuturesAccountBar.h"
 #include "ui/futures/UIMarginModeContainer.h"
 
@@ -326,6 +332,83 @@ TEST_F(FuturesAccountBarTest, TransferRefusesEveryTextItsAmountCannotTake) {
     click(t, find(t, L"submit_btn"));
     waitIdle();
     EXPECT_EQ(lastFields("future/api/devolveFutureMoney.do")["amount"], "1.5");
+}
+
+// The amount sent is what the edit holds at the press: emptied after a refusal, the edit sends
+// nothing, where the last amount went out a second time.
+TEST_F(FuturesAccountBarTest, AnEmptiedTransferAmountSendsNothing) {
+    trader();
+    auto* w = new FuturesTransferWnd("frame0");
+    HWND t = w->Create(nullptr, L"FuturesTransferWnd", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                       WS_EX_TOOLWINDOW, 0, 0, 380, 380);
+    waitIdle();
+    ASSERT_NE(t, nullptr);
+    auto* amount = find<CEditUI>(t, L"amount_edit");
+    Testing::script("future/api/devolveFutureMoney.do", R"({"json":{"result":false,"errorCode":20029}})");
+    typeInto(t, amount, L"2");
+    click(t, find(t, L"submit_btn"));
+    waitIdle();
+    EXPECT_EQ(find(t, L"alert")->GetText(), L"转账失败,转出金额大于可转金额");
+    ASSERT_EQ(received("future/api/devolveFutureMoney.do").size(), 1u);
+
+    // Select all, Backspace, press again.
+    typeInto(t, amount, L"");
+    EXPECT_EQ(amount->GetText(), L"");
+    click(t, find(t, L"submit_btn"));
+    waitIdle();
+    EXPECT_EQ(received("future/api/devolveFutureMoney.do").size(), 1u) << "the last amount went out again";
+    ASSERT_TRUE(::IsWindow(t)) << "closed by a transfer that went through";
+    EXPECT_EQ(find(t, L"alert")->GetText(), L"请输入有效数量");
+    EXPECT_DOUBLE_EQ(simBalance("100001", "available", "btc"), 10) << "no money moved";
+}
+
+// A transfer whose answer does not say how it went may have moved the money: the window says
+// so and sends nothing more, by click or by a notification that still arrives, until the
+// reloaded balances show what it did; then the trader may decide again.
+TEST_F(FuturesAccountBarTest, ATransferOfUnknownOutcomeIsNotSentAgainBeforeTheBalancesAreIn) {
+    trader();
+    auto* w = new FuturesTransferWnd("frame0");
+    HWND t = w->Create(nullptr, L"FuturesTransferWnd", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                       WS_EX_TOOLWINDOW, 0, 0, 380, 380);
+    waitIdle();
+    ASSERT_NE(t, nullptr);
+    auto* submit = find(t, L"submit_btn");
+    size_t sent = 0;
+    for (const Testing::LostAnswer& c : Testing::lostAnswers()) {
+        SCOPED_TRACE(c.what);
+        const double before = simBalance("100001", "available", "btc");
+        std::optional<Testing::QuickTimeOut> quick;
+        if (c.timesOut) quick.emplace();
+        Testing::script("future/api/devolveFutureMoney.do", c.script);
+        Testing::script("api/getAssets.do", R"({"hold":"balances"})");
+        typeInto(t, find<CEditUI>(t, L"amount_edit"), L"1");
+        click(t, submit);
+        ++sent;
+        waitUntil([&] { return received("future/api/devolveFutureMoney.do").size() == sent; });
+        if (quick) quick->end();
+        waitUntil([&] { return !w->getTask(); });
+        Platform::TestLoop::runUntilIdle();
+        EXPECT_EQ(find(t, L"alert")->GetText(), API::kOutcomeUnknownText);
+        EXPECT_FALSE(submit->IsEnabled());
+        EXPECT_EQ(submit->GetBkColor(), FuturesUi::kDisabledGrey) << "seen to be off";
+        click(t, submit);
+        w->GetPaintManager()->SendNotify(submit, DUI_MSGTYPE_CLICK);
+        Platform::TestLoop::runUntilIdle();
+        EXPECT_EQ(received("future/api/devolveFutureMoney.do").size(), sent) << "sent again before the balances";
+        ASSERT_TRUE(::IsWindow(t)) << "closed by a transfer that went through";
+        if (c.carriedOut) EXPECT_TRUE(Platform::Headless::renderToPng(t, Testing::testHome() + "/transfer-unknown.png"));
+
+        // The balances come: they show what the transfer did, and the button works again.
+        waitUntil([] { return Testing::release("balances") > 0; });
+        waitIdle();
+        const double after = c.carriedOut ? before - 1 : before;
+        EXPECT_DOUBLE_EQ(simBalance("100001", "available", "btc"), after);
+        EXPECT_EQ(find(t, L"from_account_value")->GetText(),
+                  L"可转: \u0E3F" + Util::ansiToWide(Util::doubleToString(after, 4, false)));
+        EXPECT_TRUE(submit->IsEnabled());
+        EXPECT_NE(submit->GetBkColor(), FuturesUi::kDisabledGrey);
+        EXPECT_EQ(received("future/api/devolveFutureMoney.do").size(), sent) << "nothing resent";
+    }
 }
 
 TEST(AccountTransferRecord, ChecksTheAmountAgainstTheSourceOfItsCoin) {

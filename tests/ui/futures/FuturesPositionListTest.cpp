@@ -3,9 +3,14 @@
 // that go while their row is being edited, and the margin window of a fixed-margin position.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "chart/ui/NumericInputFilter.h"
 #include "core/StringUtil.h"
 #include "futures/FuturesPositionManager.h"
+#include "rest/requests/RequestKind.h"
+#include "tests/support/LostAnswers.h"
+#include "tests/support/TestHome.h"
 #include "tests/support/NumericInputCases.h"
 #include "tasks/FuturesAccountTasks.h"
 #include "tasks/FuturesSwitchTasks.h"
@@ -392,6 +397,72 @@ TEST_F(FuturesPositionListTest, MarginOfAFixedPositionIsAddedAndTakenOut) {
     EXPECT_EQ(alert.rfind(L"操作失败,", 0), 0u) << alert;
     EXPECT_TRUE(find(bond, L"confirm_btn")->IsEnabled());
     EXPECT_EQ(find(bond, L"amount")->GetText(), L"0.1");
+}
+
+// A margin change whose answer does not say how it went may have gone through: the window says
+// so while the account's and the position's figures keep coming (its maximum and liquidation
+// price follow them), and 确定 sends nothing until the trader changes the amount. A refusal
+// stays said over the figures too, with 确定 on.
+TEST_F(FuturesPositionListTest, AMarginChangeOfUnknownOutcomeStaysSaidOverTheFiguresThatFollow) {
+    auto account = trader();
+    fixedMargin(account);
+    const double price = simPrice("btc");
+    openPosition(account, kBtcWeek, 0, 1, 10, price);
+    setTicker(kBtcWeekKey, price, price * 1.05, price * 0.95);
+    waitIdle();
+    openList();
+    ASSERT_EQ(list->getRows().shownRows(), 1);
+    auto* w = new FuturesChangeBondWnd("frame0", FuturesUi::userDataOf(cell(0, L"btn_bond")));
+    HWND bond = w->Create(nullptr, L"FuturesChangeBondWnd", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 2, 20, 800, 200);
+    Platform::TestLoop::runUntilIdle();
+    ASSERT_NE(bond, nullptr);
+    auto* amount = find<CEditUI>(bond, L"amount");
+    auto* confirm = find(bond, L"confirm_btn");
+    auto alert = [&] { return std::wstring(find(bond, L"alert")->GetText()); };
+    size_t sent = 0;
+    for (const Testing::LostAnswer& c : Testing::lostAnswers()) {
+        SCOPED_TRACE(c.what);
+        const size_t figures = received("future/api/userinfo.do").size();
+        std::optional<Testing::QuickTimeOut> quick;
+        if (c.timesOut) quick.emplace();
+        Testing::script("future/api/addFixedBond.do", c.script);
+        // A new amount each time: only a change of it lets the next one go.
+        typeInto(bond, amount, sent % 2 ? L"0.01" : L"0.02");
+        ASSERT_TRUE(confirm->IsEnabled());
+        click(bond, confirm);
+        ++sent;
+        waitUntil([&] { return received("future/api/addFixedBond.do").size() == sent; });
+        if (quick) quick->end();
+        waitUntil([&] { return alert() == API::kOutcomeUnknownText; });
+        // The account's figures are reloaded after it; they change nothing of what is said.
+        waitUntil([&] { return received("future/api/userinfo.do").size() > figures; });
+        waitIdle();
+        EXPECT_EQ(alert(), API::kOutcomeUnknownText) << "wiped by the figures that followed";
+        EXPECT_FALSE(confirm->IsEnabled());
+        EXPECT_EQ(amount->GetText(), sent % 2 ? L"0.02" : L"0.01") << "the amount stays for the trader to see";
+        click(bond, confirm);
+        w->GetPaintManager()->SendNotify(confirm, DUI_MSGTYPE_CLICK);
+        Platform::TestLoop::runUntilIdle();
+        EXPECT_EQ(received("future/api/addFixedBond.do").size(), sent) << "sent again";
+        if (c.carriedOut) EXPECT_TRUE(Platform::Headless::renderToPng(bond, Testing::testHome() + "/margin-unknown.png"));
+    }
+    // Changing the amount gives the choice back.
+    typeInto(bond, amount, L"0.03");
+    EXPECT_EQ(alert(), L"");
+    EXPECT_TRUE(confirm->IsEnabled());
+
+    // A refusal: said over the figures that come next, 确定 on.
+    Testing::script("future/api/addFixedBond.do", R"({"json":{"result":false,"errorCode":20029}})");
+    click(bond, confirm);
+    waitIdle();
+    EXPECT_EQ(alert(), L"操作失败,转出金额大于可转金额");
+    const size_t figures = received("future/api/userinfo.do").size();
+    NData::FuturesAccountManager::getInstance()->requestFuturesAccount(account);
+    waitIdle();
+    ASSERT_GT(received("future/api/userinfo.do").size(), figures);
+    EXPECT_EQ(alert(), L"操作失败,转出金额大于可转金额");
+    EXPECT_TRUE(confirm->IsEnabled());
+    EXPECT_EQ(received("future/api/addFixedBond.do").size(), sent + 1);
 }
 
 }  // namespace

@@ -20,8 +20,10 @@
 #include "model/AccountSettingsManager.h"
 #include "model/CoinList.h"
 #include "model/OrderBookItem.h"
+#include "platform/display/HeadlessDisplay.h"
 #include "platform/dui/ComboUI.h"
 #include "platform/dui/EditUI.h"
+#include "platform/dui/LabelUI.h"
 #include "platform/dui/OptionUI.h"
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/win32/Input.h"
@@ -32,6 +34,7 @@
 #include "spot/SpotOrderEditorBase.h"
 #include "rest/requests/RequestKind.h"
 #include "tests/support/NumericInputCases.h"
+#include "tests/support/TestHome.h"
 #include "tests/ui/spot/entry/EntryTestSupport.h"
 #include "ui/spot/OrderKindSelection.h"
 #include "ui/spot/SpotOrderTradeWnd.h"
@@ -207,6 +210,36 @@ TEST_F(EntryOrderWindowTest, EveryKindIsPlacedFromItsPanelOnBothSides) {
     }
 }
 
+// While the account asks for the trade password, an order of any kind with its edit empty is
+// refused before anything is sent, and the password's edit takes the focus; typed, it goes out
+// with the order. (A market buy went out with "tradePwd=".)
+TEST_F(EntryOrderWindowTest, EveryKindAsksForAMissingTradePasswordBeforeSending) {
+    auto account = trader("cn", "no-password");
+    requirePassword(account);
+    openWindow();
+    const std::vector<KindCase> cases = everyKind();
+    for (const KindCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = received(c.path).size();
+        ASSERT_NO_FATAL_FAILURE(showForm(account, c));
+        for (const auto& input : c.inputs) type(input.first, input.second);
+        ASSERT_EQ(text(L"txt_password"), L"");
+        std::vector<std::wstring> shown;
+        for (const auto& input : c.inputs) shown.push_back(text(input.first));
+        trade();
+        idle();
+        EXPECT_EQ(alert(), Util::wideToAnsi(L"请输入交易密码"));
+        EXPECT_EQ(focused(), find(L"txt_password"));
+        EXPECT_EQ(page()->getOrderTask(), nullptr);
+        EXPECT_EQ(received(c.path).size(), before) << "sent without the password";
+        for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(text(c.inputs[i].first), shown[i]) << "the form stays";
+        type(L"txt_password", L"pw&1");
+        ASSERT_NO_FATAL_FAILURE(placeAndExpectSent(c, before));
+        settle();
+        idle();
+    }
+}
+
 // A number with many digits goes out with every digit typed: a price held as the double
 // just below it (635397645.06 is 635397645.0599999…) is not cut to one cent less.
 TEST_F(EntryOrderWindowTest, ANumberWithManyDigitsGoesOutAsTyped) {
@@ -283,17 +316,13 @@ TEST_F(EntryOrderWindowTest, NoTextAnEditCannotTakeIsSentAndNoneBecomesAnotherNu
         }
         ASSERT_NE(number, nullptr);
         type(L"txt_password", L"pw&1");
-        std::vector<Testing::RefusedPaste> refused = Testing::refusedPastes(f.decimals);
-        refused.insert(refused.begin(), {f.separated, f.reason});
-        for (size_t k = 0; k < refused.size(); ++k) {
-            const Testing::RefusedPaste& r = refused[k];
-            const bool typed = k == 0 && !f.pasted;
-            SCOPED_TRACE(Util::wideToAnsi(r.text) + (typed ? " typed" : " pasted"));
+        for (const Testing::RefusedEntry& r : Testing::refusedEntries({{f.separated, f.pasted, f.reason}}, f.decimals)) {
+            SCOPED_TRACE(Util::wideToAnsi(r.text) + (r.pasted ? " pasted" : " typed"));
             clear(f.name);
-            if (typed)
-                typeText(r.text);
-            else
+            if (r.pasted)
                 paste(r.text);
+            else
+                typeText(r.text);
             EXPECT_EQ(text(f.name), r.text) << "kept as it was typed or pasted";
             EXPECT_EQ(text(L"lab_alert"), r.reason) << "said at once";
             trade();
@@ -453,9 +482,12 @@ TEST_F(EntryOrderWindowTest, OneClickSendsOneOrderAndALostAnswerIsNeverSentAgain
     settle();
     ASSERT_NO_FATAL_FAILURE(catchUpWithExchange(account));
 
-    // The answer is lost: the exchange carried the order out, the client cannot know.
+    // The answer is lost: the exchange carried the order out, the client cannot know. (The
+    // user information reloaded after the first order has the account ask for its password.)
     type(L"txt_price", L"3998");
     type(L"txt_amount", L"0.1");
+    Testing::pumpUntil([&] { return shown(L"hl_password"); });
+    type(L"txt_password", L"pw&1");
     Testing::script("api/trade_v2.do", R"({"closeAfterAnswering":true})");
     tradeAndWait();
     EXPECT_EQ(alert(), Util::wideToAnsi(API::kOutcomeUnknownText));
@@ -565,6 +597,51 @@ TEST_F(EntryOrderWindowTest, AnOrdersOutcomeIsShownWhateverKindOrTabIsChosenWhil
     EXPECT_EQ(alert(), Util::wideToAnsi(L"下单成功"));
     EXPECT_TRUE(tradeEnabled());
     EXPECT_EQ(received("api/trade_v2.do").size(), 2u);
+}
+
+// An order's outcome that arrives after another account was made current is said with the name
+// of the account it belongs to, on the current account's form: a refusal ("余额不足") is not
+// read as the new account's. A placed one stays green.
+TEST_F(EntryOrderWindowTest, AnOutcomeArrivingAfterAnotherAccountWasMadeCurrentNamesItsAccount) {
+    auto second = trader("cn", "second-account", "100002");
+    auto first = trader("cn", "first-account");
+    openWindow();
+    struct Case {
+        const char* what;
+        const char* script;
+        const wchar_t* said;
+        DWORD colour;
+    };
+    const Case cases[] = {
+        {"refused", R"({"hold":"late","json":{"result":false,"errorCode":10010}})", L"余额不足", 0xFFDB5542},
+        {"placed", R"({"hold":"late"})", L"下单成功", 0xFF03A103},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NData::AccountManager::getInstance()->setCurrentAccount(first);
+        idle();
+        ASSERT_NO_FATAL_FAILURE(catchUpWithExchange(first));
+        const size_t before = received("api/trade_v2.do").size();
+        clear(L"txt_price");
+        type(L"txt_price", L"3999");
+        clear(L"txt_amount");
+        type(L"txt_amount", L"0.1");
+        Testing::script("api/trade_v2.do", c.script);
+        trade();
+        auto task = page()->getOrderTask();
+        ASSERT_TRUE(task) << alert();
+        Testing::pumpUntil([&] { return received("api/trade_v2.do").size() == before + 1; });
+        NData::AccountManager::getInstance()->setCurrentAccount(second);
+        idle();
+        EXPECT_EQ(Testing::release("late"), 1);
+        Testing::pumpUntil([&] { return ended(*task); });
+        idle();
+        EXPECT_EQ(text(L"lab_alert"), first->displayName + L"：" + c.said);
+        EXPECT_EQ(dynamic_cast<CLabelUI*>(find(L"lab_alert"))->GetTextColor(), c.colour);
+        EXPECT_TRUE(Platform::Headless::renderToPng(hwnd, Testing::testHome() + "/outcome-of-" + c.what + ".png"));
+        settle();
+        idle();
+    }
 }
 
 TEST_F(EntryOrderWindowTest, APageWhoseAccountLogsOutEmptiesItselfAndSendsNothing) {
