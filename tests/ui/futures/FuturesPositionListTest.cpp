@@ -215,6 +215,25 @@ TEST_F(FuturesPositionListTest, TheFreeAmountFilledInInCoinsClosesTheFreeContrac
     EXPECT_EQ(lastFields("future/api/trade.do")["amount"], "5");
 }
 
+// Coins typed into a row close the whole contracts they are at the position's average price:
+// 1.005 coin at 60000 is 603 contracts of 100, never 602.
+TEST_F(FuturesPositionListTest, CoinsTypedInARowCloseTheWholeContractsTheyAre) {
+    auto account = trader();
+    openPosition(account, kBtcWeek, 0, 1, 700, 60000);
+    NData::PropertyManager::getInstance()->setInt64("showContractType", 1);
+    struct ContractsAgain {
+        ~ContractsAgain() { NData::PropertyManager::getInstance()->setInt64("showContractType", 0); }
+    } contractsAgain;
+    openList();
+    ASSERT_EQ(list->getRows().shownRows(), 1);
+    typeInto(hwnd, static_cast<CEditUI*>(cell(0, L"edit_flat_price")), L"60100");
+    typeInto(hwnd, static_cast<CEditUI*>(cell(0, L"edit_flat_amount")), L"1.005");
+    click(hwnd, cell(0, L"sell"));
+    waitIdle();
+    ASSERT_EQ(received("future/api/trade.do").size(), 1u) << Util::wideToAnsi(find(hwnd, L"close_alert")->GetText());
+    EXPECT_EQ(lastFields("future/api/trade.do")["amount"], "603");
+}
+
 // A coin amount typed below the free amount shown can still come to more contracts than are
 // free (1 contract at 60000 is shown 0.01 coin; 0.005 coin is 3 contracts): refused, naming the
 // free contracts. The free amount typed as shown closes them.
