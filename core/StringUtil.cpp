@@ -177,6 +177,9 @@ std::wstring wideFixed(double value, int precision, bool trimZeros) {
     return withFixed(value, precision, trimZeros, widenAscii);
 }
 
+// How many units in the last place of a scaled figure still count as binary noise.
+constexpr double kNoiseUnits = 4;
+
 double power10(int k) {
     static const double table[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -194,9 +197,17 @@ std::wstring rounded(double value, int k, bool up) {
 
 // Cut from the shortest text that reads back as the value, not from its binary expansion: a
 // typed 635397645.06 is held as 635397645.0599999…, and value * 100 cut toward zero would give
-// .05, and 0.29 would give 0.28. The cut text never reads above the value.
+// .05, and 0.29 would give 0.28. The cut text never reads above the value but by noise.
 std::wstring truncated(double value, int decimals, bool trimZeros) {
     if (!std::isfinite(value)) return wideFixed(value, decimals, trimZeros);
+    // A figure that is a whole number of last places but for binary noise is that figure: a
+    // balance of 0.3 less 0.1 is 0.19999999999999998, which reads 0.2, not 0.1999.
+    if (decimals >= 0 && decimals <= 17) {
+        const double down = directedWhole(std::fabs(value), decimals, false);
+        // Beyond 2^52 the scaled double has no fraction left to judge: the text decides.
+        if (down < 4503599627370496.0 && down == directedWhole(std::fabs(value), decimals, true))
+            return wideFixed(asWhole(std::copysign(down, value)) / power10(decimals), decimals, trimZeros);
+    }
     // 309 integer digits at most, or a subnormal's 340 places, a sign and a point.
     char buf[400];
     const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
@@ -365,12 +376,20 @@ double directedWhole(double value, int decimals, bool up) {
     const double scaled = value * power10(decimals);
     if (!std::isfinite(scaled)) return scaled;
     const double nearest = std::round(scaled);
-    // Noise is a few units in the last bits, or what a subtraction of near values left: a
-    // millionth of the last place, more for large values, but never near half of it, or
-    // floor and ceil would round to nearest (60000.12349 read 60000.1235).
-    const double noise = std::min(0.01, std::max(1e-6, 1e-13 * std::fabs(scaled)));
-    if (std::fabs(scaled - nearest) <= noise) return nearest;
+    // Noise is what the binary form of the value and the scaling carry: a few units in the
+    // last place of the scaled figure (0.29 * 10^4 is one unit below 2900, 0.3 - 0.1 one unit
+    // below 0.2). Anything further from a whole number is a real part of the value and is
+    // rounded as asked, so 0.4999999999975 floors to 0.4999 and 60000.12349999 to 60000.1234.
+    const double magnitude = std::max(std::fabs(scaled), std::fabs(nearest));
+    const double unit = std::nextafter(magnitude, HUGE_VAL) - magnitude;
+    if (std::fabs(scaled - nearest) <= kNoiseUnits * unit) return nearest;
     return up ? std::ceil(scaled) : std::floor(scaled);
+}
+
+double floorToDecimals(double value, int decimals) {
+    const double n = directedWhole(value, decimals, false);
+    if (!std::isfinite(n)) return value;
+    return asWhole(n) / power10(decimals);
 }
 
 std::wstring floorToWString4(double value) { return rounded(value, 4, false); }

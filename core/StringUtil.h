@@ -57,14 +57,20 @@ bool roundScaled(double value, int decimals, uint64_t& out);
 uint64_t powerOfTen(int n);
 // The value cut toward zero at `decimals` places, then printed as doubleToWString does. The
 // cut is made on the shortest decimal text that reads back as the value, so a number read from
-// text keeps its digits (0.29 stays 0.29 at two places).
+// text keeps its digits (0.29 stays 0.29 at two places); a figure within binary noise of a
+// whole number of places is that number (0.3 - 0.1 reads 0.2000 at four, not 0.1999).
 std::wstring doubleToWStringTruncated(double value, int decimals, bool trimZeros = false);
 
-// value * 10^decimals rounded down (up) to a whole number. Binary fractions carry noise
-// (0.1 + 0.2 is 0.30000000000000004, 0.29 * 10000 is 2899.9999999999995): a product within
-// that noise of a whole number counts as that number, so 0.3 is not rounded up to 0.3001 nor
-// 0.29 down to 0.2899.
+// value * 10^decimals rounded down (up) to a whole number: the one rounding rule of every
+// floor and ceil in the program. Binary fractions carry noise (0.1 + 0.2 is
+// 0.30000000000000004, 0.29 * 10000 is 2899.9999999999995): a product within a few units in
+// its last place of a whole number counts as that number, so 0.3 is not rounded up to 0.3001
+// nor 0.29 down to 0.2899; a value distinctly below (above) a whole number never reads as it.
 double directedWhole(double value, int decimals, bool up);
+
+// The value rounded down at `decimals` places (0 to 17) as directedWhole does, as the double
+// nearest that figure; a value too large to scale is already whole there and stays.
+double floorToDecimals(double value, int decimals);
 
 // Rounded down, resp. up, at 4, 3, 2 (or 1) decimals, as directedWhole does, and printed with
 // exactly that many.

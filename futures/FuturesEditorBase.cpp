@@ -151,11 +151,13 @@ void FuturesEditorBase::setLeverRate(int rate) {
 
 std::wstring FuturesEditorBase::getOpenableAmountText() {
     if (amountUnit == 0) {
-        const double x = convertOrZero(available * ticker().last, leverRate, faceValue());
+        // Whole contracts, as they are shown and typed.
+        const double x = Util::directedWhole(convertOrZero(available * ticker().last, leverRate, faceValue()), 0, false);
         openable = x > 0 ? x : 0;
         return Util::intToWString(truncatedInt(openable)) + unitLabel;
     }
-    const double x = leverRate * available;
+    // Floored, never rounded up: a maximum shown as 10.0000 for 9.99999989 would refuse itself.
+    const double x = Util::directedWhole(leverRate * available, 4, false) / 10000.0;
     openable = std::isfinite(x) && x > 0 ? x : 0;
     return unitLabel + Util::doubleToWString(openable, 4, false);
 }

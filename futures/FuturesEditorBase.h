@@ -70,8 +70,9 @@ public:
     void setSubmitting(bool flag) { submitting = flag; }
     void updatePrecision();
     // What may be opened with the available margin at the lever rate and the last price (in
-    // the amount unit), with the unit; also stores it as `openable`, which validation and a
-    // clicked order-book row are limited to. The trail form shows it too.
+    // the amount unit, floored to whole contracts or 4 places of coin), with the unit; also
+    // stores it as `openable`, which validation and a clicked order-book row are limited
+    // to. The trail form shows it too.
     std::wstring getOpenableAmountText();
 
     Listeners listeners;

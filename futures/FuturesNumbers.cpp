@@ -83,7 +83,9 @@ double rounded8(double value) {
 
 int32_t truncatedInt(double value) {
     if (!std::isfinite(value)) return 0;
-    const double t = std::trunc(value);
+    // A whole number carried a unit below itself by binary noise (1.005 coins at 60000 in
+    // contracts of 100 is 602.9999999999999) is that number; only a true fraction is cut.
+    const double t = std::copysign(Util::directedWhole(std::fabs(value), 0, false), value);
     if (t < static_cast<double>(std::numeric_limits<int32_t>::min()) ||
         t > static_cast<double>(std::numeric_limits<int32_t>::max()))
         return 0;

@@ -37,7 +37,8 @@ std::wstring truncatedFigureText(double value, int decimals);
 double roundedDown4(double value);
 // The value printed with 8 decimals and read back.
 double rounded8(double value);
-// The value cut toward zero to an integer; 0 when it is not finite or does not fit.
+// The value cut toward zero to an integer, a value within binary noise of a whole number
+// counting as that number (as Util::directedWhole); 0 when it is not finite or does not fit.
 int32_t truncatedInt(double value);
 
 }  // namespace NData

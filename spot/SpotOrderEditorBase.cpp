@@ -59,14 +59,9 @@ void SpotOrderEditorBase::setNeedTradePassword(bool flag) {
     notify(TRADE_PASSWORD);
 }
 
-double SpotOrderEditorBase::floor4(double v) {
-    const double x = v * 10000.0;
-    // A typed 0.29 is 2899.9999999999995 ten-thousandths in binary: a product that lies
-    // within rounding noise of a whole number is that number, not the one below it.
-    const double whole = std::round(x);
-    if (std::fabs(x - whole) <= 1e-9 * std::max(1.0, std::fabs(x))) return whole / 10000.0;
-    return std::floor(x) / 10000.0;
-}
+// The program's one floor: a typed 0.29 (2899.9999999999995 ten-thousandths in binary) stays
+// 0.29, and a balance of 1999.99999999 fills 1999.9999, never the 2000 it does not hold.
+double SpotOrderEditorBase::floor4(double v) { return Util::floorToDecimals(v, 4); }
 
 bool SpotOrderEditorBase::derive(double x, double& out) {
     if (!(x <= LIMIT)) {

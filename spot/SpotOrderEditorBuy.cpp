@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/StringUtil.h"
+
 namespace Velmor {
 namespace NData {
 
@@ -72,7 +74,7 @@ void SpotOrderEditorBuy::setPriceAndAmount(double p, double a) {
     if (!entered(p)) return;
     double t;
     const bool ok = derive(amount_ * p, t);
-    total_ = std::floor(t * 1000.0) / 1000.0;
+    total_ = Util::floorToDecimals(t, 3);
     percent_ = percentOf(total_, balance_);
     endEdit(true, PRICE_AND_AMOUNT, !ok, false);
 }
@@ -84,7 +86,8 @@ std::wstring SpotOrderEditorBuy::validate() {
         return std::wstring();
     }
     if (!entered(price_)) return failAt(1, L"请输入有效的价格");
-    if (!entered(amount_)) return failAt(2, L"请输入有效的数量");
+    // The amount goes out at 4 places: one that comes to 0 there would send an order of 0.
+    if (!entered(floor4(amount_))) return failAt(2, L"请输入有效的数量");
     if (balance_ + EPSILON < total_) return failAt(3, kBalanceNotEnough);
     return std::wstring();
 }

@@ -76,13 +76,11 @@ std::wstring rounded(double value, int decimals) {
 }
 
 std::wstring cut(double value, int decimals) {
-    double scale = 1;
-    for (int i = 0; i < decimals; ++i) scale *= 10;
-    const double scaled = value * scale;
-    if (!std::isfinite(scaled) || std::fabs(scaled) >= 9e15) return Util::doubleToWStringTruncated(value, decimals, true);
-    // 1e-7 of a last-place unit absorbs the error of value * scale (0.29 * 100 = 28.999...).
-    const double whole = std::trunc(scaled + (scaled >= 0 ? 1e-7 : -1e-7));
-    return fixedTrimmed(whole / scale, decimals);
+    // The program's one cut: binary noise does not cut a digit away, a value distinctly below
+    // the next place never reads as it.
+    std::wstring text = Util::doubleToWStringTruncated(value, decimals, true);
+    if (text == L"-0") text = L"0";
+    return text;
 }
 
 std::wstring wideAscii(const std::string& text) {

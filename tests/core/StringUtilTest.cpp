@@ -238,11 +238,44 @@ TEST(FixedPoint, FloorAndCeilAtFixedDecimals) {
         {ceilToWString3, "ceil3", 1.0001, L"1.001"},
         {ceilToWString4, "ceil4", -0.00001, L"0.0000"},  // a zero result has no sign
         {ceilToWString4, "ceil4", 12.3, L"12.3000"},
+        // Noise is a few units in the last place of the scaled value, no more: a value
+        // distinctly below a cut floors below it, however near or large.
+        {floorToWString4, "floor4", 0.4999999999975, L"0.4999"},
+        {floorToWString2, "floor2", 829.08999999, L"829.08"},
+        {floorToWString4, "floor4", 600000.12349999, L"600000.1234"},
+        {floorToWString4, "floor4", 6000.12349999, L"6000.1234"},
+        {floorToWString4, "floor4", 1999.99999999, L"1999.9999"},
+        {floorToWString4, "floor4", 10 * 0.99999999, L"9.9999"},
+        {ceilToWString4, "ceil4", 0.2000000000025, L"0.2001"},
+        {floorToWString4, "floor4", 0.3 - 0.1, L"0.2000"},
+        {ceilToWString2, "ceil2", 0.1 * 3, L"0.30"},
         // Beyond what a 64-bit integer holds: no overflow, the value is already whole.
         {floorToWString2, "floor2", 1e17, L"100000000000000000.00"},
         {ceilToWString2, "ceil2", -1e18, L"-1000000000000000000.00"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.fn(c.value), c.expected) << c.name << " " << c.value;
+}
+
+// Every amount of whole ten-thousandths up to 10 converted at a price and a face value as the
+// futures forms do: a product that is a whole number of contracts floors to that number, and
+// one that is not floors below it.
+TEST(FixedPoint, FloorOfAWorkedOutWholeNumberIsThatNumber) {
+    const struct {
+        int price;
+        int face;
+    } rates[] = {{60000, 100}, {4000, 10}, {250, 10}, {4000, 100}};
+    for (const auto& r : rates) {
+        int wrong = 0;
+        for (int64_t n = 1; n <= 100000; ++n) {
+            const double coins = static_cast<double>(n) / 10000.0;
+            const double contracts = coins * r.price / r.face;
+            const int64_t exact = n * r.price;  // contracts * face * 10^4
+            const int64_t expected = exact / (static_cast<int64_t>(r.face) * 10000);
+            if (directedWhole(contracts, 0, false) != static_cast<double>(expected)) ++wrong;
+            if (floorToDecimals(coins, 4) != coins) ++wrong;
+        }
+        EXPECT_EQ(wrong, 0) << "at " << r.price << " with a face of " << r.face;
+    }
 }
 
 TEST(FixedPoint, TruncatedCutsTowardZero) {
@@ -268,6 +301,12 @@ TEST(FixedPoint, TruncatedCutsTowardZero) {
         {12345678901.1234, 4, false, L"12345678901.1234"},
         {99999999999999.9, 1, false, L"99999999999999.9"},
         {-635397645.06, 2, false, L"-635397645.06"},
+        // Figures worked out in binary keep the figure they are but for noise: a balance
+        // of 0.3 less 0.1, a product of typed numbers.
+        {0.3 - 0.1, 4, false, L"0.2000"},
+        {-(0.3 - 0.1), 4, false, L"-0.2000"},
+        {0.1 * 3, 2, false, L"0.30"},
+        {1.005 * 60000 / 100, 0, false, L"603"},
         // A value just below a cut stays below it.
         {0.29 - 1e-12, 2, false, L"0.28"},
         {1e15 + 0.5, 4, false, L"1000000000000000.5000"},

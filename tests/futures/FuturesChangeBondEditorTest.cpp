@@ -171,4 +171,9 @@ TEST_F(ChangeBondEditorTest, TheMaximumTextIsCutNotRounded) {
     editor.setPosition(btcLong(), account);
     editor.maxAdjustable[0] = 1.23456789;
     EXPECT_EQ(editor.getMaxAdjustableText(), L"\u0E3F1.2345");
+    // Cut, but never a unit low from binary noise: 0.1 taken from 0.3 leaves 0.2.
+    editor.maxAdjustable[0] = 0.3 - 0.1;
+    EXPECT_EQ(editor.getMaxAdjustableText(), L"\u0E3F0.2000");
+    editor.maxAdjustable[0] = 0.19999999;
+    EXPECT_EQ(editor.getMaxAdjustableText(), L"\u0E3F0.1999");
 }

@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "core/StringUtil.h"
 #include "futures/FuturesEditor.h"
 #include "futures/FuturesTrailEditor.h"
 #include "tests/futures/FuturesTestSupport.h"
@@ -179,6 +180,49 @@ TEST_F(FuturesEditorTest, AmountsConvertBetweenUnitsAndSurviveALastPriceOfZero) 
     editor.setAmount(0.08);
     EXPECT_EQ(editor.contracts, 2);
     EXPECT_EQ(editor.getEquivalentAmountText(), L"2张");
+}
+
+// Coins become the whole contracts they are, binary noise aside; only a true fraction of a
+// contract is cut. The same in the trail form.
+TEST_F(FuturesEditorTest, CoinsBecomeTheWholeContractsTheyAre) {
+    const struct {
+        const char* contract;
+        double last, coins;
+        int contracts;
+    } cases[] = {
+        {"com.BTC0926", 60000, 1.005, 603}, {"com.BTC0926", 60000, 1.015, 609}, {"com.LTC0926", 60000, 0.5005, 3003},
+        {"com.BTC0926", 4000, 8.075, 323},  {"com.LTC0926", 250, 8.04, 201},    {"com.BTC0926", 60000, 1.0051, 603},
+        {"com.BTC0926", 60000, 0.0016, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.contract) + " " + std::to_string(c.coins));
+        setLast(c.contract, c.last);
+        FuturesEditor e;
+        e.setContract(c.contract);
+        e.setAmountUnit(1, L"\u0E3F");
+        e.setAmount(c.coins);
+        EXPECT_EQ(e.getAmountValueText(), std::to_string(c.contracts));
+        FuturesTrailEditor t;
+        t.setContract(c.contract);
+        t.setAmountUnit(1, L"\u0E3F");
+        t.setPrice(c.last * 2);  // an activation above the market: coins count at the last price
+        t.setAmountInUnit(c.coins);
+        EXPECT_EQ(t.getAmountValueText(), std::to_string(c.contracts));
+    }
+}
+
+// The openable amount in coins is floored: 10 x 0.99999999 shows 9.9999, which can be opened;
+// rounded it showed 10.0000 and refused a typed 10.0000 naming itself.
+TEST_F(FuturesEditorTest, TheOpenableAmountInCoinsIsFloored) {
+    editor.setAmountUnit(1, L"\u0E3F");
+    editor.setAvailable(0.99999999);
+    EXPECT_EQ(editor.getOpenableAmountText(), L"\u0E3F9.9999");
+    editor.setMarketPrice(true);
+    editor.setAmount(9.9999);
+    EXPECT_TRUE(editor.validate("1")) << Util::wideToAnsi(editor.errorText);
+    editor.setAmount(10);
+    EXPECT_FALSE(editor.validate("1"));
+    EXPECT_EQ(editor.errorText, L"输入的数量超过了可开数量\u0E3F9.9999");
 }
 
 // Opening and closing, long and short, limit and market: the checks and their exact texts.

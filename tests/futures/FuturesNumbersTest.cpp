@@ -51,6 +51,10 @@ TEST(FuturesNumbers, RoundingsAndCuts) {
     EXPECT_DOUBLE_EQ(rounded8(1.0 / 550), 0.00181818);
     EXPECT_EQ(truncatedInt(20.9), 20);
     EXPECT_EQ(truncatedInt(-20.9), -20);
+    // A whole number worked out in binary is that number, not the one below.
+    EXPECT_EQ(truncatedInt(1.005 * 60000 / 100), 603);
+    EXPECT_EQ(truncatedInt(-(1.005 * 60000 / 100)), -603);
+    EXPECT_EQ(truncatedInt(602.9999), 602);
     for (double v : {1e10, -1e10, std::numeric_limits<double>::infinity(), std::nan("")}) EXPECT_EQ(truncatedInt(v), 0);
     EXPECT_FALSE(isPrice(0));
     EXPECT_FALSE(isDivisor(1e-13));

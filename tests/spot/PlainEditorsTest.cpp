@@ -132,6 +132,13 @@ TEST(SpotOrderEditorSellTest, EditsDeriveTheOtherValues) {
          [](Sell& e) { e.setPriceAndAmount(4, 0.123456); }, 4, 0.1, 0.4, 100, {8}, L""},
         {"order-book click rounds the amount down", 10, 0, nullptr,
          [](Sell& e) { e.setPriceAndAmount(2, 0.123456); }, 2, 0.1234, 0.246, 1, {8}, L""},
+        // Floored at 4 places, never rounded up past the free balance it is capped by.
+        {"order-book click on the whole of 1999.99999999", 1999.99999999, 0, nullptr,
+         [](Sell& e) { e.setPriceAndAmount(1, 5000); }, 1, 1999.9999, 1999.999, 100, {8}, L""},
+        {"order-book click on the whole of 6000.12349999", 6000.12349999, 0, nullptr,
+         [](Sell& e) { e.setPriceAndAmount(1, 7000); }, 1, 6000.1234, 6000.123, 100, {8}, L""},
+        {"order-book click on the whole of 60000.12349999", 60000.12349999, 0, nullptr,
+         [](Sell& e) { e.setPriceAndAmount(1, 70000); }, 1, 60000.1234, 60000.123, 100, {8}, L""},
         {"order-book click on a market form keeps the total", 10, 1, nullptr,
          [](Sell& e) { e.setPriceAndAmount(2, 5); }, 2, 5, 0, 50, {8}, L""},
     });
@@ -196,7 +203,14 @@ TEST(SpotOrderEditorPlainTest, ValidateNamesTheFirstFailingField) {
         {"empty limit sell", false, 0, 1, 0, 0, L"请输入有效的价格", 1},
         {"limit sell without amount", false, 0, 1, 5, 0, L"请输入有效的数量", 2},
         {"limit sell over the balance", false, 0, 1, 5, 1.5, L"您的余额不足", 2},
-        {"limit sell of 2e-8", false, 0, 1, 5, 2e-8, L"", 0},
+        // The amount goes out at 4 places: one that comes to 0 there is no amount.
+        {"limit sell of 2e-8", false, 0, 1, 5, 2e-8, L"请输入有效的数量", 2},
+        {"limit sell of 0.00009", false, 0, 1, 5, 0.00009, L"请输入有效的数量", 2},
+        {"limit sell of 0.0001", false, 0, 1, 5, 0.0001, L"", 0},
+        {"limit buy for 0.29 at 4000", true, 0, 100, 4000, 0.29, L"请输入有效的数量", 2},
+        {"limit buy for 0.01 at 3999.99", true, 0, 100, 3999.99, 0.01, L"请输入有效的数量", 2},
+        {"limit buy for 12.34 at 123456.78", true, 0, 100, 123456.78, 12.34, L"请输入有效的数量", 2},
+        {"limit buy for 0.4 at 4000", true, 0, 100, 4000, 0.4, L"", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -59,6 +59,10 @@ TEST(StrategyOrderRecords, OcoTextsCutNotRounded) {
     EXPECT_EQ(o->takeProfitPriceText(), L"100");
     EXPECT_EQ(o->stopLossTriggerText(), L"0.29");
     EXPECT_EQ(o->stopLossPriceText(), L"2.5");
+    // Binary noise keeps its figure; a value distinctly below the next place stays below it.
+    auto near = one<SpotOcoKind>(R"("openAmount":0.30000000000000004,"slPrice":2.99999999999)");
+    EXPECT_EQ(near->amountText(), L"0.3");
+    EXPECT_EQ(near->stopLossPriceText(), L"2.99");
     EXPECT_EQ(o->typeText(), L"卖出");
     EXPECT_EQ(o->symbol, -1);  // absent keeps the default
     EXPECT_EQ(o->statusText(), L"下单");

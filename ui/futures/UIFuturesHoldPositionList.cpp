@@ -22,9 +22,13 @@ using namespace Velmor;
 
 namespace {
 
-// A closing price is typed with at most three decimals; an amount with four in coins, in
-// whole contracts otherwise.
-const int kFlatPriceDecimals = 3;
+// A closing price is typed with the places the trade window's price takes (BTC 2, LTC 3 in
+// dollars; one fewer in yuan), so the row never sends a place the window could not; an
+// amount with four in coins, in whole contracts otherwise.
+int flatPriceDecimals(const std::string& coin) {
+    const bool yuan = NData::PropertyManager::getInstance()->getInt64("showCurrencyType") != 0;
+    return (coin == "BTC" ? 2 : 3) - (yuan ? 1 : 0);
+}
 int flatAmountDecimals() { return NData::PropertyManager::getInstance()->getInt64("showContractType") == 1 ? 4 : 0; }
 
 const wchar_t* const kFlatPriceMissingText = L"请输入有效价格";
@@ -250,7 +254,7 @@ void UIFuturesHoldPositionList::fillRow(int index, NData::FuturesPosition& posit
         force->SetVisible(fixed);
     if (auto* price = dynamic_cast<CEditUI*>(rows.write(index, kHoldFlatPrice, position.lastPriceText, DT_RIGHT))) {
         price->SetMaxChar(12);
-        if (!price->GetInputRule()) attachNumericInput(price, kFlatPriceDecimals);
+        if (!price->GetInputRule()) attachNumericInput(price, [this] { return flatPriceDecimals(coinWord()); });
     }
     if (auto* amount = dynamic_cast<CEditUI*>(rows.write(index, kHoldFlatAmount, position.closeAmountText, DT_RIGHT))) {
         amount->SetMaxChar(12);
@@ -405,7 +409,7 @@ void UIFuturesHoldPositionList::Notify(TNotifyUI& msg) {
         if (!edit) return;
         if (name != L"edit_flat_price" && name != L"edit_flat_amount") return;
         const bool isPrice = name == L"edit_flat_price";
-        const NumericFilterResult filtered = filterNumericEdit(edit, isPrice ? kFlatPriceDecimals : flatAmountDecimals());
+        const NumericFilterResult filtered = filterNumericEdit(edit, isPrice ? flatPriceDecimals(coinWord()) : flatAmountDecimals());
         const std::wstring shown = closeAlert ? closeAlert->GetText() : std::wstring();
         if (const wchar_t* m = numericMessageAfterChange(filtered.reason, shown)) showCloseAlert(m);
         if (!isPrice && filtered.refusal == NumericRefusal::None) {
@@ -444,7 +448,7 @@ void UIFuturesHoldPositionList::closePosition(CControlUI* sender) {
         NData::FuturesPositionManager::getInstance()->findPosition(coinWord(), key, current);
     if (!position) return;
     // A text the edit cannot take as its number is no number: nothing goes out.
-    const wchar_t* refused = refuseNumericEdit(priceEdit, kFlatPriceDecimals);
+    const wchar_t* refused = refuseNumericEdit(priceEdit, flatPriceDecimals(coinWord()));
     if (!refused) refused = refuseNumericEdit(amountEdit, flatAmountDecimals());
     if (refused) {
         showCloseAlert(refused);
@@ -460,9 +464,11 @@ void UIFuturesHoldPositionList::closePosition(CControlUI* sender) {
     const double price = readNumericText(priceEdit->GetText());
     double amount = readNumericText(amountEdit->GetText());
     if (settings->getInt64("showContractType") == 1) {
-        // Coins become contracts at the position's average price.
+        // The free amount as the row shows it (rounded up in coins) means the free contracts;
+        // other coins become contracts at the position's average price.
+        const double free = readNumericText(amountEdit->GetUserData());
         const double face = position->unitAmount > 0 ? position->unitAmount : (position->isBtc() ? 100 : 10);
-        amount = amount * position->priceAvg / face;
+        amount = amount == free ? position->availableAmount : amount * position->priceAvg / face;
     }
     // A click that sends nothing says why.
     if (!(price >= 1e-10)) {

@@ -33,16 +33,24 @@ UISpotOrderTradeEdit::UISpotOrderTradeEdit(WindowImplBase* owner, CPaintManagerU
 
 UISpotOrderTradeEdit::~UISpotOrderTradeEdit() { unsubscribe(); }
 
+namespace {
+// Floored at the edit's places with the program's one floor, which takes binary noise for
+// what it is (a derived 0.29 held as 0.28999999999999998 stays 0.29) and nothing more: a
+// balance of 0.12349999 is 0.1234, never the 0.1235 it does not hold.
+std::wstring flooredText(double value, int decimals) {
+    return Velmor::Util::doubleToWString(Velmor::Util::floorToDecimals(value, decimals), decimals, true);
+}
+}  // namespace
+
 std::wstring UISpotOrderTradeEdit::shownText(double value, int decimals) {
     if (!(value > SpotOrderEditorBase::EPSILON)) return std::wstring();
-    return Velmor::Util::doubleToWStringTruncated(value + SpotOrderEditorBase::EPSILON, decimals, true);
+    return flooredText(value, decimals);
 }
 
 std::string UISpotOrderTradeEdit::sentText(double value, int decimals) {
     // A value the editor accepted as 0 (an iceberg's depth range) goes out as "0".
     if (!(value > 0)) value = 0;
-    return Velmor::Util::wideToAnsi(
-        Velmor::Util::doubleToWStringTruncated(value + SpotOrderEditorBase::EPSILON, decimals, true));
+    return Velmor::Util::wideToAnsi(flooredText(value, decimals));
 }
 
 void UISpotOrderTradeEdit::DoInit() {

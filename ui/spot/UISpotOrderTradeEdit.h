@@ -69,9 +69,9 @@ public:
     void SetVisible(bool visible = true) override;
     void Notify(TNotifyUI& msg) override;
 
-    // The text an editor value is shown with: v + 1e-8 cut to `decimals` places, trailing
-    // zeros and point removed; empty when v is not above 1e-8. sentText is the same figure
-    // as request text ("0" for a value of 0).
+    // The text an editor value is shown with: v floored at `decimals` places (binary noise
+    // aside, never above v), trailing zeros and point removed; empty when v is not above
+    // 1e-8. sentText is the same figure as request text ("0" for a value of 0).
     static std::wstring shownText(double value, int decimals);
     static std::string sentText(double value, int decimals);
 

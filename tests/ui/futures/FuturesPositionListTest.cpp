@@ -128,7 +128,7 @@ TEST_F(FuturesPositionListTest, ClosingSendsOncePerClickWithinTheFreeAmount) {
     std::vector<Refused> refusals = {{price, L"9455,5", kNumericCommaRefusedText, false},
                                      {price, L"9455.5.5", kNumericSecondPointText, false},
                                      {amount, L"2.5", kNumericWholeNumberText, false}};
-    for (const Testing::RefusedPaste& r : Testing::refusedPastes(3)) refusals.push_back({price, r.text, r.reason, true});
+    for (const Testing::RefusedPaste& r : Testing::refusedPastes(2)) refusals.push_back({price, r.text, r.reason, true});
     for (const Testing::RefusedPaste& r : Testing::refusedPastes(0)) refusals.push_back({amount, r.text, r.reason, true});
     for (const Refused& r : refusals) {
         SCOPED_TRACE(Util::wideToAnsi(r.text));
@@ -145,10 +145,13 @@ TEST_F(FuturesPositionListTest, ClosingSendsOncePerClickWithinTheFreeAmount) {
         typeInto(hwnd, r.edit, r.edit == price ? L"9455.5" : L"1");
         EXPECT_EQ(find(hwnd, L"close_alert")->GetText(), L"") << "mended: the reason goes";
     }
-    for (const Testing::TypedKeys& t : Testing::typedKeys(3)) {
+    // A BTC price takes two places, as the trade window's does: a third is refused at the key.
+    for (const Testing::TypedKeys& t : Testing::typedKeys(2)) {
         typeInto(hwnd, price, t.keys);
         EXPECT_EQ(price->GetText(), t.shown) << Util::wideToAnsi(t.keys);
     }
+    typeInto(hwnd, price, L"60001.005");
+    EXPECT_EQ(price->GetText(), L"60001.00");
     // A price copied with blanks and a line end around it goes out as the price alone.
     pasteInto(hwnd, price, Testing::copiedWithBlanks(L"9455.5"));
     EXPECT_EQ(price->GetText(), L"9455.5");
@@ -196,9 +199,9 @@ TEST_F(FuturesPositionListTest, ClosingSendsOncePerClickWithinTheFreeAmount) {
 }
 
 // In coins, the free amount is shown rounded up: 5 contracts of 100 at 60000 are 0.0083 coin,
-// shown 0.01, which is 6 contracts. That close is refused naming the contracts that are free;
-// a coin amount within them goes out as its whole contracts.
-TEST_F(FuturesPositionListTest, ACloseInCoinsThatComesToMoreContractsThanAreFreeIsRefused) {
+// shown 0.01, which would be 6 contracts. The amount filled in, untouched, closes the 5 free
+// contracts.
+TEST_F(FuturesPositionListTest, TheFreeAmountFilledInInCoinsClosesTheFreeContracts) {
     auto account = trader();
     openPosition(account, kBtcWeek, 0, 1, 5, 60000);
     NData::PropertyManager::getInstance()->setInt64("showContractType", 1);
@@ -211,14 +214,56 @@ TEST_F(FuturesPositionListTest, ACloseInCoinsThatComesToMoreContractsThanAreFree
     typeInto(hwnd, static_cast<CEditUI*>(cell(0, L"edit_flat_price")), L"60100");
     EXPECT_EQ(amount->GetText(), L"0.01");
     click(hwnd, cell(0, L"sell"));
-    EXPECT_EQ(find(hwnd, L"close_alert")->GetText(), L"输入的数量超过了可平数量5张");
+    waitIdle();
+    EXPECT_EQ(find(hwnd, L"close_alert")->GetText(), L"");
+    ASSERT_EQ(received("future/api/trade.do").size(), 1u);
+    EXPECT_EQ(lastFields("future/api/trade.do")["amount"], "5");
+}
+
+// Coins typed into a row close the whole contracts they are at the position's average price:
+// 1.005 coin at 60000 is 603 contracts of 100, never 602.
+TEST_F(FuturesPositionListTest, CoinsTypedInARowCloseTheWholeContractsTheyAre) {
+    auto account = trader();
+    openPosition(account, kBtcWeek, 0, 1, 700, 60000);
+    NData::PropertyManager::getInstance()->setInt64("showContractType", 1);
+    struct ContractsAgain {
+        ~ContractsAgain() { NData::PropertyManager::getInstance()->setInt64("showContractType", 0); }
+    } contractsAgain;
+    openList();
+    ASSERT_EQ(list->getRows().shownRows(), 1);
+    typeInto(hwnd, static_cast<CEditUI*>(cell(0, L"edit_flat_price")), L"60100");
+    typeInto(hwnd, static_cast<CEditUI*>(cell(0, L"edit_flat_amount")), L"1.005");
+    click(hwnd, cell(0, L"sell"));
+    waitIdle();
+    ASSERT_EQ(received("future/api/trade.do").size(), 1u) << Util::wideToAnsi(find(hwnd, L"close_alert")->GetText());
+    EXPECT_EQ(lastFields("future/api/trade.do")["amount"], "603");
+}
+
+// A coin amount typed below the free amount shown can still come to more contracts than are
+// free (1 contract at 60000 is shown 0.01 coin; 0.005 coin is 3 contracts): refused, naming the
+// free contracts. The free amount typed as shown closes them.
+TEST_F(FuturesPositionListTest, ACloseInCoinsThatComesToMoreContractsThanAreFreeIsRefused) {
+    auto account = trader();
+    openPosition(account, kBtcWeek, 0, 1, 1, 60000);
+    NData::PropertyManager::getInstance()->setInt64("showContractType", 1);
+    struct ContractsAgain {
+        ~ContractsAgain() { NData::PropertyManager::getInstance()->setInt64("showContractType", 0); }
+    } contractsAgain;
+    openList();
+    ASSERT_EQ(list->getRows().shownRows(), 1);
+    auto* amount = static_cast<CEditUI*>(cell(0, L"edit_flat_amount"));
+    typeInto(hwnd, static_cast<CEditUI*>(cell(0, L"edit_flat_price")), L"60100");
+    EXPECT_EQ(amount->GetText(), L"0.01");
+    typeInto(hwnd, amount, L"0.005");
+    click(hwnd, cell(0, L"sell"));
+    EXPECT_EQ(find(hwnd, L"close_alert")->GetText(), L"输入的数量超过了可平数量1张");
     EXPECT_EQ(list->GetPaintManager()->GetFocus(), amount);
     EXPECT_TRUE(received("future/api/trade.do").empty());
-    typeInto(hwnd, amount, L"0.005");
+    typeInto(hwnd, amount, L"0.01");
     click(hwnd, cell(0, L"sell"));
     waitIdle();
     ASSERT_EQ(received("future/api/trade.do").size(), 1u);
-    EXPECT_EQ(lastFields("future/api/trade.do")["amount"], "3");
+    EXPECT_EQ(lastFields("future/api/trade.do")["amount"], "1");
 }
 
 TEST_F(FuturesPositionListTest, APositionThatGoesWhileItsRowIsEditedLeavesNothingBehind) {

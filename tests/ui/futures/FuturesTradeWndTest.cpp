@@ -455,6 +455,34 @@ TEST_F(FuturesTradeWndTest, FollowsKindsSettingsAndTheFramesCoin) {
     EXPECT_FALSE(::IsWindowVisible(hwnd));
 }
 
+// Coins typed in the order form go out as the whole contracts they are: binary noise never
+// takes one off (1.005 BTC at 60000 is 603 contracts of 100, not 602), and only a true
+// fraction of a contract is cut.
+TEST_F(FuturesTradeWndTest, CoinsTypedGoOutAsTheWholeContractsTheyAre) {
+    trader();
+    NData::PropertyManager::getInstance()->setInt64("showContractType", 1);
+    struct ContractsAgain {
+        ~ContractsAgain() { NData::PropertyManager::getInstance()->setInt64("showContractType", 0); }
+    } contractsAgain;
+    setTicker(kBtcWeekKey, 60000, 61000, 59000);
+    FuturesTradeWnd* w = open();
+    const struct {
+        const wchar_t* coins;
+        const char* contracts;
+    } cases[] = {{L"1.005", "603"}, {L"1.015", "609"}, {L"0.0051", "3"}, {L"0.1", "60"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Util::wideToAnsi(c.coins));
+        const size_t before = received("future/api/trade.do").size();
+        // A short above the market rests, holding little margin.
+        typeInto(hwnd, pane<CEditUI>(w, L"price"), L"60000");
+        typeInto(hwnd, pane<CEditUI>(w, L"amount"), c.coins);
+        press(L"open_short");
+        ASSERT_EQ(received("future/api/trade.do").size(), before + 1);
+        EXPECT_EQ(lastFields("future/api/trade.do")["amount"], c.contracts);
+        EXPECT_EQ(text(L"alert"), L"下单成功");
+    }
+}
+
 // The trail form carries the account's margin mode from the moment it shows: in cross margin
 // it reads 全仓 with the account's lever and offers no lever options, and the window keeps its
 // height when the account's figures come again.

@@ -457,6 +457,37 @@ TEST_F(EntryOrderWindowTest, RefusalsShowTheirTextsAndStartNothingWhenTheyMust) 
     EXPECT_EQ(received("api/trade_v2.do").size(), 2u);
 }
 
+// A price and a total whose quotient is under a ten-thousandth of a coin leave the amount
+// empty: the order is refused as having no amount, and nothing reaches the exchange (it went
+// out as amount=0).
+TEST_F(EntryOrderWindowTest, AnAmountThatComesToNothingAtItsPlacesIsRefusedAndNotSent) {
+    trader("cn", "nothing");
+    openWindow();
+    const struct {
+        bool buy;
+        const wchar_t* price;
+        const wchar_t* total;
+    } cases[] = {{true, L"4000", L"0.29"},  {true, L"3999.99", L"0.01"},  {true, L"123456.78", L"12.34"},
+                 {false, L"4000", L"0.29"}, {false, L"3999.99", L"0.01"}, {false, L"123456.78", L"12.34"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Util::wideToAnsi(std::wstring(c.buy ? L"buy " : L"sell ") + c.price + L" / " + c.total));
+        selectTab(c.buy);
+        clear(L"txt_price");
+        type(L"txt_price", c.price);
+        // The new price may have derived a total from the last case's amount.
+        clear(L"txt_reckon");
+        type(L"txt_reckon", c.total);
+        EXPECT_EQ(text(L"txt_price"), c.price);
+        EXPECT_EQ(text(L"txt_reckon"), c.total);
+        EXPECT_EQ(text(L"txt_amount"), L"");
+        trade();
+        settle();
+        EXPECT_EQ(alert(), Util::wideToAnsi(L"请输入有效的数量"));
+        EXPECT_EQ(page()->getOrderTask(), nullptr);
+        EXPECT_TRUE(received("api/trade_v2.do").empty());
+    }
+}
+
 TEST_F(EntryOrderWindowTest, OneClickSendsOneOrderAndALostAnswerIsNeverSentAgain) {
     auto account = trader("cn", "impatient");
     openWindow();

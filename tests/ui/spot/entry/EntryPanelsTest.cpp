@@ -315,6 +315,38 @@ TEST_F(EntryPanelsTest, PlainPanelsSendExactlyWhatTheyShow) {
     }
 }
 
+// A sell filled in from the free balance (a book row larger than it, the slider at 100) is
+// shown and sent floored at the amount's places: never above the balance, which the exchange
+// would refuse, however near the balance lies to the next place.
+TEST_F(EntryPanelsTest, AnAmountFilledInFromTheBalanceNeverExceedsIt) {
+    const struct {
+        double balance;
+        const wchar_t* shown;
+    } cases[] = {{1999.99999999, L"1999.9999"}, {6000.12349999, L"6000.1234"}, {60000.12349999, L"60000.1234"},
+                 {0.12349999, L"0.1234"}, {0.29, L"0.29"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Util::wideToAnsi(c.shown));
+        auto& editor = open<UISpotOrderSellLimit, SpotOrderEditorSell>();
+        editor.setBalance(c.balance, 4000);
+        // A click on a book row offering more than the balance.
+        editor.setPriceAndAmount(4000, c.balance + 100);
+        idle();
+        EXPECT_EQ(text(L"txt_amount"), c.shown);
+        API::SpotTradeRequestParam p;
+        ASSERT_TRUE(host->panel()->fillTradeParams(p)) << Util::wideToAnsi(editor.validate());
+        EXPECT_EQ(std::wstring(p.amount.begin(), p.amount.end()), c.shown);
+        // The whole balance by the slider.
+        editor.setPercent(0);
+        editor.setPercent(100);
+        idle();
+        EXPECT_EQ(text(L"txt_amount"), c.shown);
+        API::SpotTradeRequestParam q;
+        ASSERT_TRUE(host->panel()->fillTradeParams(q)) << Util::wideToAnsi(editor.validate());
+        EXPECT_EQ(std::wstring(q.amount.begin(), q.amount.end()), c.shown);
+        DestroyWindow(host->GetHWND());
+    }
+}
+
 TEST_F(EntryPanelsTest, RefusedPlainOrdersPutTheFocusWhereTheEditorSays) {
     {
         // Buy: by the error field, unless one of its edits has the focus already.
