@@ -241,6 +241,8 @@ TEST_F(LoginWindowTest, TabGoesFromTheEmailToThePasswordAndTheLoginSentIsTheOneT
     EXPECT_EQ(pressTab(pm, 2), (std::vector<std::wstring>{L"login_name_edit", L"password_edit"}));
     EXPECT_EQ(std::wstring(control(L"login_name_edit")->GetText()), L"twostep@velmor.test");
     EXPECT_EQ(std::wstring(control(L"password_edit")->GetText()), kPassword);
+    const char* home = std::getenv("VELMOR_HOME");
+    EXPECT_TRUE(Platform::Headless::renderToPng(hwnd, std::string(home ? home : "/tmp") + "/login-tab.png"));
 
     clickPanel(L"login_button");
     // The exchange knew the e-mail and took the password: it asks for the account's code.

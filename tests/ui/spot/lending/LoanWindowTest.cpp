@@ -378,7 +378,7 @@ TEST_F(LoanWindowTest, TabInTheRepayWindowComesBackToTheAmountAndTheNextAmountRe
 
     UIBorrowSubmitRepayWnd* repay = nullptr;
     std::vector<std::wstring> fields, afterTab, afterShiftTab;
-    std::wstring shown;
+    std::wstring shown, said;
     runSteps({
         {[] { return true; }, [&] { press(p, p->cell(2, L"button_status")); }},
         {[&] {
@@ -409,13 +409,19 @@ TEST_F(LoanWindowTest, TabInTheRepayWindowComesBackToTheAmountAndTheNextAmountRe
              shown = textOf(repay, L"edit_repay_price");
              press(repay, find(repay, L"button_repay"));
          }},
-        {[&] { return textOf(repay, L"label_Error_Info") == UIBorrowSubmitRepayWnd::kRepaidText; },
+        // Repaid, the window closes by itself a moment later; refused, Esc closes it.
+        {[&] { return !textOf(repay, L"label_Error_Info").empty(); },
          [&] {
-             Velmor::Platform::MessageLoopClock::setVirtualNow(Velmor::Platform::MessageLoopClock::now() +
-                                                               UIBorrowSubmitRepayWnd::kCloseDelayMs);
+             said = textOf(repay, L"label_Error_Info");
+             if (said == UIBorrowSubmitRepayWnd::kRepaidText)
+                 Velmor::Platform::MessageLoopClock::setVirtualNow(Velmor::Platform::MessageLoopClock::now() +
+                                                                   UIBorrowSubmitRepayWnd::kCloseDelayMs);
+             else
+                 Velmor::Platform::Headless::pressKey(VK_ESCAPE);
          }},
         {[] { return findWindow(L"VelmorUILoanSubmitRepayWnd") == nullptr; }, [] {}},
     });
+    EXPECT_EQ(said, UIBorrowSubmitRepayWnd::kRepaidText);
     EXPECT_EQ(fields, std::vector<std::wstring>{L"edit_repay_price"});
     EXPECT_EQ(afterTab, std::vector<std::wstring>{L"edit_repay_price"});
     EXPECT_EQ(afterShiftTab, std::vector<std::wstring>{L"edit_repay_price"});
