@@ -21,6 +21,8 @@
 #include "model/ExchangeList.h"
 #include "model/SiteHosts.h"
 #include "platform/display/DisplayBackend.h"
+#include "platform/display/X11Clipboard.h"
+#include "platform/dui/Clipboard.h"
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/system/ShellPolicy.h"
 #include "platform/system/system.h"
@@ -86,6 +88,9 @@ int main() {
     }
 
     Platform::startDisplay();
+    // The edits copy to and paste from the desktop's clipboard, so that a price copied in a
+    // browser or a chat can be pasted into a form, and a figure copied here pasted elsewhere.
+    Dui::Clipboard::setProvider(&Platform::clipboardText, &Platform::setClipboardText);
     // The X server gone: the quit sequence, as for Ctrl+C, so that the stores are committed.
     Platform::setDisplayLostHandler([] {
         Application* a = Application::getInstance();

@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "app/controls/CustomControls.h"
+#include "app/controls/EditTabOrder.h"
 #include "core/SystemInfo.h"
 
 namespace {
@@ -53,6 +54,12 @@ LRESULT OWindowImplBase::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) 
         if (os == 1 || os == 2) return 1;
     }
     if (uMsg == WM_SIZE && !created) return 1;
+    // Tab's own press moves between the fields (Shift+Tab back); its repeats and everything
+    // else while it is held still do nothing.
+    if (uMsg == WM_KEYDOWN && wParam == VK_TAB && !(lParam & (1L << 30)) && !keyDown(VK_CONTROL) && !keyDown(VK_MENU)) {
+        EditTabOrder::moveFocus(m_PaintManager, !keyDown(VK_SHIFT));
+        return 0;
+    }
     if (keyDown(VK_TAB) && !passesWhileTabHeld(uMsg)) return 1;
     if (uMsg == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_KEYMENU) return 1;
     if (isKeyDownMessage(uMsg) && wParam == VK_F4 && keyDown(VK_MENU)) {

@@ -5,6 +5,7 @@
 #include "ChartJourney.h"
 #include "FuturesJourney.h"
 #include "JourneySteps.h"
+#include "OtherClipboard.h"
 #include "LendingJourney.h"
 #include "PushOutageJourney.h"
 #include "QuitJourney.h"
@@ -490,11 +491,33 @@ std::vector<Step> spot() {
         mainFrameLive(false),
         loginWindowOpens(),
         passwordLogin("trader@velmor.test", "velmor-demo", false),
-        {"a limit buy of 0.1 BTC 3 % under the book is placed: it rests and the cash balance drops",
+        {"a limit buy of 0.1 BTC 3 % under the book, its price copied in another program and pasted, is placed: it "
+         "rests and the cash balance drops; the amount copied here pastes in the other program",
          [order, price](Journey& j) {
              const uint64_t cashBefore = j.screen().regionHash(kFirstBalance);
              *price = restingBuyPrice(j);
-             typeLimitOrder(j, *price, "0.1");
+             // Another program (a browser, a chat) holds the price on the desktop's clipboard.
+             OtherClipboard other;
+             if (!other.put(priceText(*price))) return std::string("the other program could not own the clipboard");
+             Screen::click(kBuyPriceX, kBuyPriceY);
+             Screen::key("ctrl+v");
+             Screen::click(kBuyAmountX, kBuyAmountY);
+             Screen::type("0.1");
+             // Copied here, the amount is what a paste elsewhere gets.
+             Screen::key("ctrl+a");
+             Screen::key("ctrl+c");
+             std::string copied;
+             j.waitFor(
+                 [&] {
+                     copied = other.read(500);
+                     return copied == "0.1";
+                 },
+                 kLiveMs);
+             if (copied != "0.1") return "the amount copied in the program pasted \"" + copied + "\" elsewhere, not 0.1";
+             Screen::click(kTradePasswordX, kTradePasswordY);
+             Screen::type("123456");
+             j.screenshot("form-filled");
+             Screen::click(kBuyButtonX, kBuyButtonY);
              std::vector<SimOrder> orders;
              if (!j.waitFor(
                      [&] {

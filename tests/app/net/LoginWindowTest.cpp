@@ -39,6 +39,7 @@
 #include "tests/support/NetTestSupport.h"
 #include "tests/app/net/UiLoop.h"
 #include "tests/support/SimEnvironment.h"
+#include "tests/support/TabStops.h"
 #include "tests/support/PlatformRecords.h"
 
 using namespace Velmor;
@@ -221,6 +222,50 @@ TEST_F(LoginWindowTest, APasswordLoginEndsWithTheCurrentAccountAndTheWindowGone)
     for (const SeenRequest& r : seenRequests()) paths.push_back(r.path);
     EXPECT_EQ(paths, (std::vector<std::string>{"api/userLogin.do", "api/userConfig.do", "api/userinfo.do"}));
     frames->removeFrame("frame0");
+}
+
+// E-mail, Tab, password, as the trader types them: the password goes into its own field (never
+// shown in clear in the e-mail field) and that login reaches the exchange. Shift+Tab goes back
+// to the e-mail; on the two-step form, whose only field is the code, Tab stays on it.
+TEST_F(LoginWindowTest, TabGoesFromTheEmailToThePasswordAndTheLoginSentIsTheOneTyped) {
+    openLogin();
+    CPaintManagerUI& pm = *panel->GetPaintManager();
+    clickPanel(L"cn_option");
+    EXPECT_EQ(fieldsOnScreen(pm), (std::vector<std::wstring>{L"login_name_edit", L"password_edit"}));
+    typeInto(L"login_name_edit", L"twostep@velmor.test");
+    EXPECT_EQ(pressTab(pm, 1), std::vector<std::wstring>{L"password_edit"});
+    typeText(kPassword);
+    EXPECT_EQ(std::wstring(control(L"login_name_edit")->GetText()), L"twostep@velmor.test");
+    EXPECT_EQ(std::wstring(control(L"password_edit")->GetText()), kPassword);
+    EXPECT_EQ(pressTab(pm, 2, true), (std::vector<std::wstring>{L"login_name_edit", L"password_edit"}));
+    EXPECT_EQ(pressTab(pm, 2), (std::vector<std::wstring>{L"login_name_edit", L"password_edit"}));
+    EXPECT_EQ(std::wstring(control(L"login_name_edit")->GetText()), L"twostep@velmor.test");
+    EXPECT_EQ(std::wstring(control(L"password_edit")->GetText()), kPassword);
+    const char* home = std::getenv("VELMOR_HOME");
+    EXPECT_TRUE(Platform::Headless::renderToPng(hwnd, std::string(home ? home : "/tmp") + "/login-tab.png"));
+
+    clickPanel(L"login_button");
+    // The exchange knew the e-mail and took the password: it asks for the account's code.
+    ASSERT_TRUE(pumpUI([this] { return panel->getTwoStepWindow() != nullptr; }));
+    EXPECT_EQ(requestsTo("api/userLogin.do"), 1);
+
+    GoogleAuthWnd* twoStep = panel->getTwoStepWindow();
+    const HWND form = twoStep->GetHWND();
+    CPaintManagerUI& formPm = *twoStep->GetPaintManager();
+    click(form, controlOf(form, L"totpEdit"));
+    // The only field: Tab comes back to it with its text selected, so the next figures replace
+    // it rather than joining it.
+    typeText(L"111");
+    EXPECT_EQ(pressTab(formPm, 1), std::vector<std::wstring>{L"totpEdit"});
+    typeText(L"246");
+    EXPECT_EQ(pressTab(formPm, 1, true), std::vector<std::wstring>{L"totpEdit"});
+    typeText(L"246810");
+    EXPECT_EQ(std::wstring(controlOf(form, L"totpEdit")->GetText()), L"246810");
+    click(form, controlOf(form, L"googleLoginBtn"));
+    pumpUI([this] { return windowGone(); });
+    auto trader = account("cn", "twostep@velmor.test");
+    ASSERT_TRUE(trader);
+    EXPECT_TRUE(trader->isLoggedIn());
 }
 
 TEST_F(LoginWindowTest, TwoClicksAndEnterStartOneLogin) {

@@ -10,6 +10,7 @@
 #include "chart/ui/NumericInputFilter.h"
 #include "core/StringUtil.h"
 #include "platform/display/HeadlessDisplay.h"
+#include "tests/support/TabStops.h"
 #include "model/CoinList.h"
 #include "model/FrameManager.h"
 #include "model/RawPriceAlertList.h"
@@ -322,6 +323,28 @@ TEST_F(PriceAlertTest, ANewAlertTakesTheFramesCoinAndIsSavedWithANewId) {
     EXPECT_FALSE(saved->flash);
     EXPECT_EQ(saved->status, RawPriceAlert::kActive);
     EXPECT_EQ(saved->price_unit, RawPriceAlert::kUsd);
+}
+
+// The price is the form's only field: Tab comes back to it with what it holds selected, so a
+// price typed after the Tab replaces the one before instead of joining it (80, Tab, 87.25 is
+// never 8087.25), and the alert keeps the price typed last.
+TEST_F(PriceAlertTest, TabComesBackToThePriceAndTheNextPriceReplacesIt) {
+    alerts().add(makeAlert(41, "cn.LTC", 300));
+    PriceAlertEditWnd* editor = openEditor(PriceAlertWnd::kAdd);
+    CPaintManagerUI& pm = *editor->GetPaintManager();
+    EXPECT_EQ(Velmor::Testing::fieldsOnScreen(pm), std::vector<std::wstring>{L"price"});
+    ASSERT_EQ(Velmor::Testing::focusedName(pm), L"price");
+    Headless::typeText(L"80");
+    EXPECT_EQ(Velmor::Testing::pressTab(pm, 1), std::vector<std::wstring>{L"price"});
+    Headless::typeText(L"8");
+    EXPECT_EQ(Velmor::Testing::pressTab(pm, 1, true), std::vector<std::wstring>{L"price"});
+    Headless::typeText(L"87.25");
+    idle();
+    EXPECT_EQ(in(editor, L"price")->GetText(), L"87.25");
+    clickControl(editor->GetHWND(), in(editor, L"pa_save"));
+    auto saved = alerts().find("42");
+    ASSERT_NE(saved, nullptr);
+    EXPECT_DOUBLE_EQ(saved->price, 87.25);
 }
 
 TEST_F(PriceAlertTest, ModifyingReplacesTheAlertAndKeepsAThresholdWithFourDecimals) {

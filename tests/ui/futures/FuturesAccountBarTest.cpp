@@ -9,6 +9,7 @@
 #include "tests/support/LostAnswers.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/NumericInputCases.h"
+#include "tests/support/TabStops.h"
 #include "core/StringUtil.h"
 #include "futures/FuturesOrderPendingManager.h"
 #include "platform/win32/WindowHost.h"
@@ -290,6 +291,33 @@ TEST_F(FuturesAccountBarTest, TransfersGoBothWaysCheckedAgainstTheSourceAndReloa
     EXPECT_EQ(alert.rfind(L"转账失败,", 0), 0u) << alert;
     EXPECT_GT(alert.size(), std::wstring(L"转账失败,").size()) << "with the exchange's reason";
     EXPECT_TRUE(find(t, L"submit_btn")->IsEnabled());
+}
+
+// The transfer's sum is its only field: Tab comes back to it with what it holds selected, so
+// a figure typed after the Tab replaces the one before instead of joining it (12, Tab, 1.5 is
+// never 121.5), and the transfer carries the figure typed last.
+TEST_F(FuturesAccountBarTest, TabInTheTransferComesBackToItsSumAndTheNextFigureReplacesIt) {
+    trader();
+    auto* w = new FuturesTransferWnd("frame0");
+    HWND t = w->Create(nullptr, L"FuturesTransferWnd", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                       WS_EX_TOOLWINDOW, 0, 0, 380, 380);
+    waitIdle();
+    ASSERT_NE(t, nullptr);
+    CPaintManagerUI& pm = *w->GetPaintManager();
+    EXPECT_EQ(Testing::fieldsOnScreen(pm), std::vector<std::wstring>{L"amount_edit"});
+    typeInto(t, find<CEditUI>(t, L"amount_edit"), L"12");
+    EXPECT_EQ(Testing::pressTab(pm, 1), std::vector<std::wstring>{L"amount_edit"});
+    // (The keys are read by the loop that translates them, as the program's does.)
+    Platform::Headless::typeText(L"1");
+    Platform::TestLoop::runUntilIdle();
+    EXPECT_EQ(find(t, L"amount_edit")->GetText(), L"1");
+    EXPECT_EQ(Testing::pressTab(pm, 1, true), std::vector<std::wstring>{L"amount_edit"});
+    Platform::Headless::typeText(L"1.5");
+    Platform::TestLoop::runUntilIdle();
+    EXPECT_EQ(find(t, L"amount_edit")->GetText(), L"1.5");
+    click(t, find(t, L"submit_btn"));
+    waitIdle();
+    EXPECT_EQ(lastFields("future/api/devolveFutureMoney.do")["amount"], "1.5");
 }
 
 // A comma or a second point in the transferred sum, typed key by key or pasted, stays where

@@ -14,6 +14,7 @@
 #include "tests/support/NumericInputCases.h"
 #include "tasks/FuturesAccountTasks.h"
 #include "tasks/FuturesSwitchTasks.h"
+#include "tests/support/TabStops.h"
 #include "ui/futures/FuturesChangeBondWnd.h"
 #include "ui/futures/FuturesWindowSupport.h"
 #include "ui/futures/UIFuturesHoldPositionList.h"
@@ -408,7 +409,13 @@ TEST_F(FuturesPositionListTest, MarginOfAFixedPositionIsAddedAndTakenOut) {
         EXPECT_TRUE(find(bond, L"confirm_btn")->IsEnabled());
         EXPECT_TRUE(received("future/api/subtractFixedBond.do").empty());
     }
-    typeInto(bond, amount, L"0.1234");
+    // The amount is the window's only field: a Tab comes back to it with what it holds
+    // selected, so the amount typed after it replaces the one before (never 0.20.1234).
+    typeInto(bond, amount, L"0.2");
+    EXPECT_EQ(Testing::pressTab(*CPaintManagerUI::FromWindow(bond), 1), std::vector<std::wstring>{L"amount"});
+    Platform::Headless::typeText(L"0.1234");
+    Platform::TestLoop::runUntilIdle();
+    EXPECT_EQ(amount->GetText(), L"0.1234");
     EXPECT_EQ(find(bond, L"alert")->GetText(), L"");
     click(bond, find(bond, L"confirm_btn"));
     EXPECT_FALSE(find(bond, L"confirm_btn")->IsEnabled()) << "one press, one change";

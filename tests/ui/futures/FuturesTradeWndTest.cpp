@@ -9,6 +9,7 @@
 #include "core/StringUtil.h"
 #include "futures/FuturesEditor.h"
 #include "tests/support/NumericInputCases.h"
+#include "tests/support/TabStops.h"
 #include "model/AccountSettingsManager.h"
 #include "rest/requests/RequestKind.h"
 #include "tasks/FuturesOrderTasks.h"
@@ -105,6 +106,56 @@ TEST_F(FuturesTradeWndTest, OrdersOfEachKindAndSideGoOutExactlyAsTyped) {
                                                           {"contractId", kBtcWeek}, {"price", "390.00"},
                                                           {"amount", "4"}, {"leverRate", "10"}, {"range", "0.015"}}));
     EXPECT_EQ(text(L"alert"), L"下单成功");
+}
+
+// Each figure typed after a Tab goes to the field it is meant for, in both forms (50.5, Tab, 2
+// is a price and an amount, never the price 50.52), and the order the exchange gets is the one
+// typed. The fields follow each other as they stand on the screen; Shift+Tab goes back, and
+// both wrap.
+TEST_F(FuturesTradeWndTest, TabMovesFromFieldToFieldInBothFormsAndTheOrderSentIsTheOneTyped) {
+    struct Case {
+        int comboItem;
+        const wchar_t* pane;
+        std::vector<std::pair<const wchar_t*, const wchar_t*>> inputs;
+        const char* path;
+        std::map<std::string, std::string> sent;
+    };
+    const Case cases[] = {
+        {0, L"UIFuturesTradeEditLimit", {{L"price", L"50.5"}, {L"amount", L"2"}}, "future/api/trade.do",
+         {{"price", "50.50"}, {"amount", "2"}}},
+        {1, L"UIFuturesTradeEditTrail", {{L"edit_percent", L"1.5"}, {L"triagge_price", L"390"}, {L"amount", L"4"}},
+         "future/api/tradeTrack.do", {{"range", "0.015"}, {"price", "390.00"}, {"amount", "4"}}},
+    };
+    trader();
+    FuturesTradeWnd* w = open();
+    CPaintManagerUI& pm = *w->GetPaintManager();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Util::wideToAnsi(c.pane));
+        find<CComboUI>(hwnd, L"type")->SelectItem(c.comboItem, false);
+        Platform::TestLoop::runUntilIdle();
+        ASSERT_EQ(w->getCurrentPane()->GetName(), c.pane);
+        std::vector<std::wstring> names;
+        for (const auto& input : c.inputs) names.push_back(input.first);
+        EXPECT_EQ(Testing::fieldsOnScreen(pm), names);
+        click(hwnd, pane(w, names.front().c_str()));
+        for (size_t i = 0; i < c.inputs.size(); ++i) {
+            if (i > 0) EXPECT_EQ(Testing::pressTab(pm, 1), std::vector<std::wstring>{names[i]});
+            Platform::Headless::typeText(c.inputs[i].second);
+            Platform::TestLoop::runUntilIdle();
+        }
+        // Round the form both ways from the last field, changing nothing.
+        std::vector<std::wstring> forward = names;
+        EXPECT_EQ(Testing::pressTab(pm, names.size()), forward);
+        const std::vector<std::wstring> backward(names.rbegin() + 1, names.rend());
+        std::vector<std::wstring> back = backward;
+        back.push_back(names.back());
+        EXPECT_EQ(Testing::pressTab(pm, names.size(), true), back);
+        for (const auto& input : c.inputs) EXPECT_EQ(pane(w, input.first)->GetText(), input.second);
+        press(L"open_long");
+        auto fields = lastFields(c.path);
+        for (const auto& f : c.sent) EXPECT_EQ(fields[f.first], f.second) << f.first;
+        EXPECT_EQ(text(L"alert"), L"下单成功");
+    }
 }
 
 // After a switch of margin mode the form offers orders of the new mode: the word that an

@@ -34,6 +34,7 @@
 #include "spot/SpotOrderEditorBase.h"
 #include "rest/requests/RequestKind.h"
 #include "tests/support/NumericInputCases.h"
+#include "tests/support/TabStops.h"
 #include "tests/support/TestHome.h"
 #include "tests/ui/spot/entry/EntryTestSupport.h"
 #include "ui/spot/OrderKindSelection.h"
@@ -234,6 +235,55 @@ TEST_F(EntryOrderWindowTest, EveryKindAsksForAMissingTradePasswordBeforeSending)
         EXPECT_EQ(received(c.path).size(), before) << "sent without the password";
         for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(text(c.inputs[i].first), shown[i]) << "the form stays";
         type(L"txt_password", L"pw&1");
+        ASSERT_NO_FATAL_FAILURE(placeAndExpectSent(c, before));
+        settle();
+        idle();
+    }
+}
+
+// Tab goes from field to field in every form, as the trader fills it: each figure is typed
+// after a Tab into the field it is meant for (3000, Tab, 0.01 is a price and an amount, never
+// the price 30000.01) and the order the exchange gets is the one typed. The fields follow each
+// other as they stand on the screen, Shift+Tab goes back the same way, and both wrap.
+TEST_F(EntryOrderWindowTest, TabMovesFromFieldToFieldInEveryFormAndTheOrderSentIsTheOneTyped) {
+    auto account = trader("cn", "tab-stops");
+    requirePassword(account);
+    openWindow();
+    CPaintManagerUI& pm = *window->GetPaintManager();
+    for (const KindCase& c : everyKind()) {
+        SCOPED_TRACE(c.name);
+        const size_t before = received(c.path).size();
+        ASSERT_NO_FATAL_FAILURE(showForm(account, c));
+        const std::vector<std::wstring> fields = Testing::fieldsOnScreen(pm);
+        ASSERT_GE(fields.size(), c.inputs.size() + 1);
+        // The first figure with a click, every other one after Tabs only.
+        type(c.inputs.front().first, c.inputs.front().second);
+        for (size_t i = 1; i < c.inputs.size(); ++i) {
+            ASSERT_TRUE(Testing::tabTo(pm, c.inputs[i].first)) << Util::wideToAnsi(c.inputs[i].first);
+            typeText(c.inputs[i].second);
+            idle();
+        }
+        ASSERT_TRUE(Testing::tabTo(pm, L"txt_password"));
+        typeText(L"pw&1");
+        idle();
+        // Each field holds its own figure (as far as its places go); none took the next one.
+        std::vector<std::wstring> filled;
+        for (const auto& input : c.inputs) {
+            filled.push_back(text(input.first));
+            EXPECT_FALSE(filled.back().empty()) << Util::wideToAnsi(input.first);
+            EXPECT_EQ(filled.back(), std::wstring(input.second).substr(0, filled.back().size()))
+                << Util::wideToAnsi(input.first);
+        }
+        // From the first field round the form and back to it, both ways.
+        click(hwnd, find(fields.front().c_str()));
+        std::vector<std::wstring> forward = Testing::startingAt(fields, fields.front());
+        std::rotate(forward.begin(), forward.begin() + 1, forward.end());
+        EXPECT_EQ(Testing::pressTab(pm, fields.size()), forward);
+        const std::vector<std::wstring> backward(fields.rbegin(), fields.rend());
+        EXPECT_EQ(Testing::pressTab(pm, fields.size(), true), backward);
+        // Walking the fields changed none of them.
+        for (size_t i = 0; i < c.inputs.size(); ++i)
+            EXPECT_EQ(text(c.inputs[i].first), filled[i]) << Util::wideToAnsi(c.inputs[i].first);
         ASSERT_NO_FATAL_FAILURE(placeAndExpectSent(c, before));
         settle();
         idle();

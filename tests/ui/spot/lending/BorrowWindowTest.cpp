@@ -17,6 +17,7 @@
 #include "tests/support/NumericInputCases.h"
 #include "tests/support/RestTestSupport.h"
 #include "tests/support/SimEnvironment.h"
+#include "tests/support/TabStops.h"
 #include "tests/ui/spot/lending/LendingFixture.h"
 #include "ui/spot/CBorrowCouponsList.h"
 #include "ui/spot/SpotBorrowWnd.h"
@@ -158,6 +159,29 @@ TEST_F(BorrowWindowTest, ABorrowSendsOnceExactlyWhatIsShownAndItsSuccessStays) {
     EXPECT_TRUE(find(w, L"amount_label")->IsVisible());
     EXPECT_TRUE(find(w, L"borrow")->IsEnabled());
     EXPECT_FALSE(w->isSubmitting());
+}
+
+// The amount is the window's only field: Tab comes back to it with what it holds selected, so
+// a figure typed after the Tab replaces the one before instead of joining it (100, Tab, 150 is
+// never 100150), and the borrow carries the figure typed last.
+TEST_F(BorrowWindowTest, TabComesBackToTheAmountAndTheNextFigureReplacesIt) {
+    loginCurrent("cn", "lender", "100001");
+    SpotBorrowWnd* w = openWindow();
+    CPaintManagerUI& pm = *w->GetPaintManager();
+    EXPECT_EQ(Testing::fieldsOnScreen(pm), std::vector<std::wstring>{L"amount_edit"});
+    typeInto(w, find(w, L"amount_edit"), L"100");
+    EXPECT_EQ(Testing::pressTab(pm, 1), std::vector<std::wstring>{L"amount_edit"});
+    Platform::Headless::typeText(L"1");
+    EXPECT_EQ(Testing::pressTab(pm, 1, true), std::vector<std::wstring>{L"amount_edit"});
+    Platform::Headless::typeText(L"150");
+    idle();
+    EXPECT_EQ(textOf(w, L"amount_edit"), L"150");
+    click(w, find(w, L"borrow"));
+    waitForTasks();
+    idle();
+    const std::vector<std::string> sent = bodies("api/borrowSubmit.do");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NE(sent[0].find("&amount=150&"), std::string::npos) << sent[0];
 }
 
 TEST_F(BorrowWindowTest, ALostAnswerIsShownAsUnknownAndTheWindowNeverSendsItAgain) {

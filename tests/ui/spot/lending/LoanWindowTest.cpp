@@ -28,6 +28,7 @@
 #include "tests/support/NumericInputCases.h"
 #include "tests/support/RestTestSupport.h"
 #include "tests/support/SimEnvironment.h"
+#include "tests/support/TabStops.h"
 #include "tests/ui/spot/lending/LendingFixture.h"
 #include "ui/spot/BorrowManageWnd.h"
 #include "ui/spot/UIBorrowHistoryList.h"
@@ -356,6 +357,76 @@ TEST_F(LoanWindowTest, ABorrowAwaitingRepaymentExpandsAndALendOrderIsRepaidOnceI
     EXPECT_FALSE(p->isExpanded());
     EXPECT_EQ(p->getList()->GetCount(), 1);
     EXPECT_EQ(received("api/borrowDetail.do").size(), 1u);
+}
+
+// The repaid amount is the repay window's only field: Tab comes back to it with what it holds
+// selected, so an amount typed after the Tab replaces the one before instead of joining it
+// (0.2, Tab, 0.5 is never 0.20.5), and the repayment carries the amount typed last.
+TEST_F(LoanWindowTest, TabInTheRepayWindowComesBackToTheAmountAndTheNextAmountReplacesIt) {
+    AccountPtr account = loginCurrent("cn", "lender");
+    const std::string id = lentBorrow(account, "1", "1");
+    const std::string lendId = std::to_string(9000 + std::stoi(id));
+    getLoanCurrencySelection()->select(LoanCurrencySelection::kBtc);
+    BorrowManageWnd* w = openLoanWindow();
+    tab(w, L"loan_waiting_repay");
+    auto* p = page<UIBorrowWaitingRepayList>(w);
+    ASSERT_NE(p, nullptr);
+    click(p, p->cell(0, L"oprate"));
+    waitForTasks();
+    idle();
+    ASSERT_TRUE(p->isExpanded());
+
+    UIBorrowSubmitRepayWnd* repay = nullptr;
+    std::vector<std::wstring> fields, afterTab, afterShiftTab;
+    std::wstring shown, said;
+    runSteps({
+        {[] { return true; }, [&] { press(p, p->cell(2, L"button_status")); }},
+        {[&] {
+             repay = dynamic_cast<UIBorrowSubmitRepayWnd*>(window(L"VelmorUILoanSubmitRepayWnd"));
+             return repay && textOf(repay, L"label_cur_debt") == L"BTC1.001";
+         },
+         [&] {
+             fields = Testing::fieldsOnScreen(*repay->GetPaintManager());
+             auto* edit = find(repay, L"edit_repay_price");
+             edit->SetText(L"");
+             press(repay, edit);
+             Velmor::Platform::Headless::typeText(L"0.2");
+             Velmor::Platform::Headless::pressKey(VK_TAB);
+         }},
+        {[] { return true; },
+         [&] {
+             afterTab.push_back(Testing::focusedName(*repay->GetPaintManager()));
+             Velmor::Platform::Headless::typeText(L"1");
+             Velmor::Platform::Headless::pressKey(VK_TAB, Velmor::Platform::Headless::Shift);
+         }},
+        {[] { return true; },
+         [&] {
+             afterShiftTab.push_back(Testing::focusedName(*repay->GetPaintManager()));
+             Velmor::Platform::Headless::typeText(L"0.5");
+         }},
+        {[] { return true; },
+         [&] {
+             shown = textOf(repay, L"edit_repay_price");
+             press(repay, find(repay, L"button_repay"));
+         }},
+        // Repaid, the window closes by itself a moment later; refused, Esc closes it.
+        {[&] { return !textOf(repay, L"label_Error_Info").empty(); },
+         [&] {
+             said = textOf(repay, L"label_Error_Info");
+             if (said == UIBorrowSubmitRepayWnd::kRepaidText)
+                 Velmor::Platform::MessageLoopClock::setVirtualNow(Velmor::Platform::MessageLoopClock::now() +
+                                                                   UIBorrowSubmitRepayWnd::kCloseDelayMs);
+             else
+                 Velmor::Platform::Headless::pressKey(VK_ESCAPE);
+         }},
+        {[] { return findWindow(L"VelmorUILoanSubmitRepayWnd") == nullptr; }, [] {}},
+    });
+    EXPECT_EQ(said, UIBorrowSubmitRepayWnd::kRepaidText);
+    EXPECT_EQ(fields, std::vector<std::wstring>{L"edit_repay_price"});
+    EXPECT_EQ(afterTab, std::vector<std::wstring>{L"edit_repay_price"});
+    EXPECT_EQ(afterShiftTab, std::vector<std::wstring>{L"edit_repay_price"});
+    EXPECT_EQ(shown, L"0.5");
+    EXPECT_EQ(bodies("api/repaySubmit.do"), std::vector<std::string>{"isClient=5&id=" + lendId + "&type=0&money=0%2E5"});
 }
 
 TEST_F(LoanWindowTest, RepayingAWholeBorrowTakesItsRowAway) {

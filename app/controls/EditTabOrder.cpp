@@ -1,0 +1,52 @@
+#include "app/controls/EditTabOrder.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/dui/UIlib.h"
+
+namespace EditTabOrder {
+
+namespace {
+
+struct Walk {
+    std::vector<CControlUI*> controls;
+};
+
+CControlUI* CALLBACK collect(CControlUI* control, LPVOID data) {
+    static_cast<Walk*>(data)->controls.push_back(control);
+    return nullptr;
+}
+
+bool typedInto(CControlUI* control) {
+    auto* edit = static_cast<CEditUI*>(control->GetInterface(L"Edit"));
+    return edit && !edit->IsReadOnly();
+}
+
+}  // namespace
+
+bool moveFocus(CPaintManagerUI& manager, bool forward) {
+    CControlUI* root = manager.GetRoot();
+    if (!root) return false;
+    // Every shown and enabled control in layout order (a hidden or disabled container hides
+    // what it holds); the focused one keeps its place in it even when it is not a field.
+    Walk walk;
+    root->FindControl(collect, &walk, UIFIND_VISIBLE | UIFIND_ENABLED | UIFIND_ME_FIRST);
+    std::vector<CControlUI*>& all = walk.controls;
+    if (std::none_of(all.begin(), all.end(), typedInto)) return false;
+    const long n = static_cast<long>(all.size());
+    const auto at = std::find(all.begin(), all.end(), manager.GetFocus());
+    long i = at == all.end() ? (forward ? -1 : n) : static_cast<long>(at - all.begin());
+    for (long step = 0; step < n; ++step) {
+        i = ((forward ? i + 1 : i - 1) % n + n) % n;
+        if (!typedInto(all[i])) continue;
+        manager.SetFocus(all[i]);
+        if (manager.GetFocus() != all[i]) return false;
+        // Also when the Tab came back to the field it left (the window's only one).
+        static_cast<CEditUI*>(all[i]->GetInterface(L"Edit"))->SetSelAll();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace EditTabOrder
