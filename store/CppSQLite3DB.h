@@ -63,8 +63,9 @@ public:
     virtual ~CppSQLite3DB();
 
     // Opens (creating when missing) the database file. Paths are UTF-8 on this platform.
-    // Returns 0, or 26 for an empty path or when SQLite refuses; the object then stays
-    // closed. Open only a closed object.
+    // Returns 0, or 26 for an empty path, for an entry that is not a regular file (a link to
+    // nothing, a FIFO, a folder) or when SQLite refuses; the object then stays closed. Open
+    // only a closed object.
     int open(const std::string& path);
     // Closes the connection; a closed object does nothing. An open transaction is rolled
     // back: writes are committed by the operation that made them, never by a close.

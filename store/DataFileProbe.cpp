@@ -19,7 +19,7 @@ bool dataFileInUse(const std::string& path) {
     // Only a regular file can be held; a FIFO must never reach SQLite, which would block
     // reading it.
     struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     sqlite3* handle = nullptr;
     // Not created when missing, and no busy time-out: the answer is for now.
     if (sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {

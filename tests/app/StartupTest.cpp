@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -393,6 +394,35 @@ TEST(Startup, AFolderInPlaceOfAStoreFileIsSetAsideWithWhatItHolds) {
         const std::vector<std::string> copies = copiesOf(file);
         ASSERT_EQ(copies.size(), 1u);
         EXPECT_EQ(readFile(dataFile(copies[0]) + "/keep.txt"), "the trader's");
+    }
+}
+
+// A symbolic link to nothing or a FIFO in place of a store file cannot be opened either: it is
+// set aside as a folder is, rather than a file made wherever the link points, or the start
+// blocked for ever reading the pipe.
+TEST(Startup, ALinkToNothingOrAFifoInPlaceOfAStoreFileIsSetAside) {
+    struct Case {
+        const char* what;
+        const char* file;
+        bool link;
+    } cases[] = {{"a link to nothing", "config.db", true}, {"a FIFO", "myPA.db", false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        ScenarioHome scenario;
+        EXPECT_EXIT(firstStartInAnEmptyFolder(), ::testing::ExitedWithCode(0), "checks: all passed");
+        ASSERT_EQ(std::remove(dataFile(k.file).c_str()), 0);
+        const std::string target = home() + "/moved-away.db";
+        if (k.link)
+            ASSERT_EQ(::symlink(target.c_str(), dataFile(k.file).c_str()), 0);
+        else
+            ASSERT_EQ(::mkfifo(dataFile(k.file).c_str(), 0600), 0);
+        EXPECT_EXIT(startWithAnUnopenableDatabase(k.file), ::testing::ExitedWithCode(0), "checks: all passed");
+        const std::vector<std::string> copies = copiesOf(k.file);
+        ASSERT_EQ(copies.size(), 1u);
+        struct stat st;
+        ASSERT_EQ(::lstat(dataFile(copies[0]).c_str(), &st), 0);
+        EXPECT_TRUE(k.link ? S_ISLNK(st.st_mode) : S_ISFIFO(st.st_mode)) << "the copy is what stood there";
+        EXPECT_FALSE(exists(target)) << "nothing was made where the link points";
     }
 }
 
