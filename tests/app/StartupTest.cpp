@@ -25,6 +25,7 @@
 #include "core/StringUtil.h"
 #include "core/TaskManager.h"
 #include "model/DataModel.h"
+#include "platform/display/HeadlessDisplay.h"
 #include "platform/dui/UIlib.h"
 #include "platform/win32/MessageLoopClock.h"
 #include "platform/win32/win32.h"
@@ -260,6 +261,9 @@ void startWithADatabaseHeldByAnotherProgram(const std::string& file) {
     const std::wstring lost = file == "config.db" ? L"（图表模板）" : L"（价格预警）";
     c.expect(detail == L"本次运行的更改不会保存：" + Util::utf8ToWide(file) + lost,
              "and says what will not be kept: " + Util::wideToAnsi(detail));
+    if (SplashScreenWnd::current())
+        c.expect(Platform::Headless::renderToPng(SplashScreenWnd::current()->GetHWND(), home() + "/splash-held.png"),
+                 "the splash's picture is kept");
     TestLoop::advance(SplashScreenWnd::kNoticeMs + SplashScreenWnd::kMinimumMs);
     c.expect(g_frame && ::IsWindowVisible(g_frame->GetHWND()), "the main frame is shown");
     // The chart's templates come in as the main frame's chart asks for them.
