@@ -5,6 +5,7 @@
 #include "core/StringUtil.h"
 #include "model/CoinList.h"
 #include "model/FrameManager.h"
+#include "model/PriceAlertManager.h"
 #include "model/RawPriceAlertList.h"
 
 using Velmor::NData::RawPriceAlert;
@@ -13,6 +14,7 @@ namespace {
 
 const wchar_t kBadPriceText[] = L"请预警条件中输入正确的价格";
 const wchar_t kNoAlertWayText[] = L"请至少选择一种预警方式";
+const wchar_t kCannotKeepText[] = L"myPA.db 正被其他程序使用或无法读取，此预警无法保存";
 // Thresholds above this cannot be typed into the form or stored.
 const double kLargestPrice = 999999999999999.0;
 
@@ -127,6 +129,13 @@ void PriceAlertEditWnd::save() {
     Velmor::NData::RawPriceAlertList* alerts = Velmor::NData::RawPriceAlertList::getInstance();
     CControlUI* coinItem = symbol ? symbol->GetItemAt(symbol->GetCurSel()) : nullptr;
     if (!alerts || !coinItem) return;
+    // The alerts' file could not be read at start: an alert taken now would be shown, never
+    // saved, and might take an id the file already has.
+    Velmor::NData::PriceAlertManager* manager = Velmor::NData::PriceAlertManager::getInstance();
+    if (mode == 0 && manager && !manager->canKeepNewAlerts()) {
+        setInfo(kCannotKeepText);
+        return;
+    }
     auto record = std::make_shared<RawPriceAlert>();
     record->id = alerts->getMaxId() + 1;
     record->symbol = Velmor::Util::wideToAnsi(coinItem->GetName());

@@ -10,6 +10,7 @@
 #include "core/StringUtil.h"
 #include "core/TaskManager.h"
 #include "platform/win32/MessageLoopClock.h"
+#include "store/DataFileProbe.h"
 #include "tasks/ActivityTask.h"
 #include "tasks/CreateDataPathTask.h"
 #include "tasks/InitialTask.h"
@@ -34,6 +35,19 @@ const wchar_t kSlowText[] = L"加载本地数据超时，正在重试……";
 const wchar_t kGiveUpText[] = L"无法加载本地数据，程序即将退出。";
 const wchar_t kNoMainFrameText[] = L"交易主窗口尚未建成，关闭此窗口即可退出。";
 const wchar_t kMainFrameLateText[] = L"主窗口未能就绪，关闭此窗口即可退出。";
+
+const wchar_t kFilesInUseText[] = L"本地数据文件正被其他程序使用，正在等待：";
+const wchar_t kWithoutFilesText[] = L"本地数据文件正被其他程序使用，本次运行不读取也不保存：";
+
+// What the trader loses of a file that is not read in this run.
+std::wstring whatFileHolds(const std::string& file) {
+    if (file == "default.db") return L"记住的登录";
+    if (file == "property.db") return L"设置";
+    if (file == "config.db") return L"图表模板";
+    if (file == "myPA.db") return L"价格预警";
+    if (file == "version.db") return L"数据版本";
+    return L"";
+}
 
 std::wstring joined(const std::vector<std::string>& names) {
     std::wstring out;
@@ -117,13 +131,49 @@ void SplashScreenWnd::InitWindow() {
 }
 
 void SplashScreenWnd::startLoading() {
-    runInitialTask({});
+    waitForDataFiles();
     Velmor::TASK::TickerInfoRequestTask::startNew();
     handler.postDelayed([this] { onMinimumTimeElapsed(); }, kMinimumMs);
 }
 
+void SplashScreenWnd::waitForDataFiles() {
+    const std::string folder = Velmor::TASK::CreateDataPathTask::dataFolder();
+    std::vector<std::string> held;
+    for (const std::string& file : InitialTask::dataFiles())
+        if (Velmor::DB::dataFileInUse(folder + "/" + file)) held.push_back(file);
+    if (held.empty()) {
+        if (waitedForFilesMs > 0) setInfo(kLoadingText);
+        runInitialTask({});
+        return;
+    }
+    if (waitedForFilesMs >= kBusyWaitMs) {
+        // Going on without them: what they hold is not read, so nothing of this run may be
+        // written over it, and the trader is told what will not be kept.
+        filesInUse = held;
+        std::wstring lost;
+        for (const std::string& file : held)
+            lost += (lost.empty() ? L"" : L"、") + Velmor::Util::utf8ToWide(file) + L"（" + whatFileHolds(file) + L"）";
+        std::fprintf(stderr,
+                     "velmor: %s still held by another program after %u s; the start goes on without reading it, "
+                     "and this run's changes to it are not kept\n",
+                     Velmor::Util::wideToAnsi(joined(held)).c_str(), kBusyWaitMs / 1000);
+        setInfo(kWithoutFilesText + joined(held));
+        setDetail(L"本次运行的更改不会保存：" + lost);
+        runInitialTask({});
+        return;
+    }
+    const std::wstring text = kFilesInUseText + joined(held);
+    if (getInfoText() != text) {
+        std::fprintf(stderr, "velmor: %s is held by another program; waiting for it\n",
+                     Velmor::Util::wideToAnsi(joined(held)).c_str());
+        setInfo(text);
+    }
+    waitedForFilesMs += kBusyPollMs;
+    handler.postDelayed([this] { waitForDataFiles(); }, kBusyPollMs);
+}
+
 void SplashScreenWnd::runInitialTask(std::vector<std::string> onlyFiles) {
-    loading = std::make_shared<InitialTask>(std::move(onlyFiles));
+    loading = std::make_shared<InitialTask>(std::move(onlyFiles), filesInUse);
     std::weak_ptr<InitialTask> weak = loading;
     loadEnded = loading->stateChanged.subscribe([this, weak](const Task& t) {
         const auto s = t.getState();
@@ -139,6 +189,16 @@ void SplashScreenWnd::onInitialTaskEnded(const std::shared_ptr<InitialTask>& tas
     if (task->getState() == Velmor::OS::TASK_SUCCEEDED && task->getDamagedFiles().empty()) {
         // Tables that could not be read just now were named on stderr and are kept; the
         // program goes on without their rows.
+        if (!filesInUse.empty()) {
+            // The user reads which files this run leaves alone before the start goes on.
+            handler.postDelayed(
+                [this] {
+                    dataLoaded = true;
+                    tryFinish();
+                },
+                kNoticeMs);
+            return;
+        }
         dataLoaded = true;
         tryFinish();
         return;

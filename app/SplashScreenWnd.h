@@ -11,6 +11,10 @@
 // and named in the splash, and only their tables are read again; the other files
 // (remembered logins, templates) stay. One that cannot be moved is named as one in which
 // nothing of the run can be kept.
+// A database file another program holds (a backup or sync tool) is waited for on the loop's
+// clock, at most kBusyWaitMs for all of them together, while the splash names it; then the
+// start goes on without it, saying that nothing of it is read or kept in this run, and the
+// windows never block in a database wait meanwhile.
 // A second failure says so and ends the program. Waiting for the main frame stops after
 // 30 s with a message; closing the splash before the main frame was shown quits.
 //
@@ -41,6 +45,10 @@ public:
     // How long the notice of damaged files set aside (or left) stands before the start goes on.
     static constexpr unsigned kNoticeMs = 2000;
     static constexpr unsigned kGiveUpMs = 3000;
+    // How often a file held by another program is looked at again, and how long the start
+    // waits for such files before it goes on without them.
+    static constexpr unsigned kBusyPollMs = 100;
+    static constexpr unsigned kBusyWaitMs = 5000;
 
     // The new splash, created and centred (shown by the caller); null when it could not be made.
     static SplashScreenWnd* create();
@@ -69,6 +77,9 @@ private:
     SplashScreenWnd();
 
     void startLoading();
+    // Starts the load once no data file is held by another program, or without the held ones
+    // once the wait is over.
+    void waitForDataFiles();
     void runInitialTask(std::vector<std::string> onlyFiles);
     void onInitialTaskEnded(const std::shared_ptr<Velmor::TASK::InitialTask>& task);
     // Moves damaged files aside, says so, and reads the ones moved afresh.
@@ -91,6 +102,9 @@ private:
     bool mainShown = false;
     int retryCount = 0;
     unsigned waitedForMainMs = 0;
+    unsigned waitedForFilesMs = 0;
+    // The files held by another program that this run neither reads nor writes.
+    std::vector<std::string> filesInUse;
     std::shared_ptr<Velmor::TASK::InitialTask> loading;
     Velmor::OS::Subscription loadEnded;
 };

@@ -25,7 +25,7 @@ TemplateSlot::TemplateSlot(TemplateConfigRegistry* registry, int slot) {
 }
 
 TemplateConfigRegistry::TemplateConfigRegistry(DB::AppKeyStore& store)
-    : writer_(std::make_shared<TemplateWriter>(store)) {
+    : writer_(std::make_shared<TemplateWriter>(store)), unread_(kSlots, false) {
     slots_.reserve(kSlots);
     for (int i = 0; i < kSlots; ++i) slots_.emplace_back(this, i);
 }
@@ -41,6 +41,10 @@ TemplateConfigRegistry* TemplateConfigRegistry::createInstance() {
 std::string TemplateConfigRegistry::templateConfigKey(int slot) {
     if (slot < 1) return "TEMPLATE_CONFIG";
     return "TEMPLATE_CONFIG_" + std::to_string(slot);
+}
+
+bool TemplateConfigRegistry::isUnread(int slot) const {
+    return static_cast<unsigned>(slot) < unread_.size() && unread_[static_cast<size_t>(slot)];
 }
 
 TemplateSlot* TemplateConfigRegistry::getSlot(int slot) {
@@ -82,16 +86,27 @@ bool TemplateConfigRegistry::parse(const std::string& text, int slot, std::strin
 
 bool TemplateConfigRegistry::storeSlot(int slot, TemplateConfigRegistry& from) {
     const TemplateSlot* s = from.getSlot(slot);
-    if (!s || s->savingHeld) return false;
+    if (!s || s->savingHeld || isUnread(slot)) return false;
     return writer_->write(templateConfigKey(slot), from.serialize(slot));
 }
 
 bool TemplateConfigRegistry::load() {
     bool all = true;
     std::string report;
+    std::string unreadReport;
     for (int slot = 0; slot < kSlots; ++slot) {
         const std::string key = templateConfigKey(slot);
-        const std::string value = writer_->store().getValue(key, std::string());
+        unread_[static_cast<size_t>(slot)] = false;
+        std::string value;
+        const DB::AppKeyStore::Lookup found = writer_->store().lookup(key, std::string(), value);
+        if (found == DB::AppKeyStore::Lookup::Unread) {
+            // The file could not be read (held by another program, say): what it holds for
+            // this frame is unknown, so neither the defaults nor this run's changes go over it.
+            all = false;
+            unread_[static_cast<size_t>(slot)] = true;
+            unreadReport += unreadReport.empty() ? "frame" + std::to_string(slot) : ", frame" + std::to_string(slot);
+            continue;
+        }
         if (value.empty()) {
             // First start (or a frame never saved): its defaults go into the file now.
             all = false;
@@ -112,6 +127,11 @@ bool TemplateConfigRegistry::load() {
         // damaged one is replaced by the defaults.
         if (version <= TemplateConfigText::kVersion) storeSlot(slot, *this);
     }
+    if (!unreadReport.empty())
+        std::fprintf(stderr,
+                     "velmor: the chart templates could not be read from the key store (%s); they start from the "
+                     "defaults and this run's changes to them are not saved\n",
+                     unreadReport.c_str());
     if (!report.empty())
         std::fprintf(stderr,
                      "velmor: the chart templates of these frames could not be read; they start from the "
@@ -122,7 +142,7 @@ bool TemplateConfigRegistry::load() {
 
 void TemplateConfigRegistry::save(int slot) {
     TemplateSlot* s = getSlot(slot);
-    if (!s || s->savingHeld) return;
+    if (!s || s->savingHeld || isUnread(slot)) return;
     std::string text = serialize(slot);
     unsaved_.erase(slot);
     if (inFlight_) {

@@ -9,7 +9,9 @@
 // whose text cannot be read (damaged, or written by a newer version) starts from the
 // defaults too while the other slots keep what they hold, and stderr says which once. A
 // damaged text is replaced by the defaults; a newer version's text is left in the file until
-// the frame's templates change.
+// the frame's templates change. A slot the key store could not read at all (the file held by
+// another program) starts from the defaults too, but nothing is written over it in this run:
+// neither the defaults nor later changes, which would replace what the file holds unseen.
 //
 // Saving: every change saves its slot through a SaveKeyTask on the serial executor, so the
 // UI thread never waits for the database. While one save runs, later changes are kept per
@@ -90,6 +92,8 @@ public:
     bool parse(const std::string& text, int slot, std::string* why = nullptr);
     // Reads all six slots (see the class comment); true when every one was read as stored.
     bool load();
+    // Whether the slot could not be read from the key store (its changes are not saved).
+    bool isUnread(int slot) const;
 
     // Exit: waits (at most timeoutMs) for the save in flight, then writes every text still
     // waiting, on the calling thread. Later changes save normally again.
@@ -111,6 +115,8 @@ private:
     // What texts are read over (see TemplateConfigText::read).
     std::vector<CTemplateConfig> scratch_;
     std::shared_ptr<TemplateWriter> writer_;
+    // Per slot: its text could not be read, so nothing of this run is written over it.
+    std::vector<bool> unread_;
     // The newest text of each slot changed while a save ran.
     std::map<int, std::string> pending_;
     // Texts whose save failed: written again at the slot's next save or at flush().

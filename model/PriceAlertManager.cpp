@@ -32,6 +32,15 @@ void PriceAlertManager::onAlertAdded(Util::List<std::shared_ptr<RawPriceAlert>>*
     store(alert, lag != fileLag_.end() && lag->second == FileLag::OtherValues);
 }
 
+bool PriceAlertManager::canKeepNewAlerts() {
+    VELMOR_DCHECK_UI_THREAD();
+    if (alerts_.loaded) return true;
+    // Alerts the list took meanwhile could not be told from the file's rows.
+    if (alerts_.size() > 0) return false;
+    RawPriceAlert::Query query;
+    return alerts_.loadAlerts(query.query());
+}
+
 void PriceAlertManager::onAlertReplaced(Util::List<std::shared_ptr<RawPriceAlert>>* list,
                                         const int& index) {
     const std::shared_ptr<RawPriceAlert> alert = list->get(index);

@@ -46,6 +46,12 @@ public:
     // True when myPA.db holds what the list holds for this id (no refused write since).
     bool isSaved(int id) const { return fileLag_.find(id) == fileLag_.end(); }
 
+    // Whether a new alert can be kept: the list holds what myPA.db holds. When the start-up
+    // could not read the file (another program held it), it is read now, once more; false
+    // while it still cannot be, and the caller refuses the alert rather than show one that
+    // is never saved (its id could also be one the file already has).
+    bool canKeepNewAlerts();
+
     // Called with an AlarmSignal.
     AlarmListeners alarmListeners;
     bool soundOn = false;

@@ -158,19 +158,36 @@ bool AppKeyStore::updateRow(const std::string& key, const std::string& keysub,
     return db_.execute(s.text, s.params) >= 0;
 }
 
-std::string AppKeyStore::getValue(const std::string& key, const std::string& keysub) {
+AppKeyStore::Lookup AppKeyStore::lookup(const std::string& key, const std::string& keysub, std::string& value) {
     std::lock_guard<CppSQLite3DB> lock(db_);
+    value.clear();
     auto it = cache_.find(key);
-    if (it != cache_.end()) return it->second;
-    if (ensureOpen() == 0 && loadRows(keyConditions(key, keysub))) {
-        it = cache_.find(key);
-        if (it != cache_.end()) return it->second;
-        cache_.emplace(key, std::string());
-        return std::string();
+    if (it != cache_.end()) {
+        value = it->second;
+        return value.empty() ? Lookup::Missing : Lookup::Found;
     }
     // Before a data path is set there is nothing to look up, and the answer stands.
-    if (dataPath_.empty()) cache_.emplace(key, std::string());
-    return std::string();
+    if (dataPath_.empty()) {
+        cache_.emplace(key, std::string());
+        return Lookup::Missing;
+    }
+    if (loadFailure_ != RecordTable::ReadFailure::None) return Lookup::Unread;
+    if (ensureOpen() == 0 && loadRows(keyConditions(key, keysub))) {
+        it = cache_.find(key);
+        if (it != cache_.end()) {
+            value = it->second;
+            return value.empty() ? Lookup::Missing : Lookup::Found;
+        }
+        cache_.emplace(key, std::string());
+        return Lookup::Missing;
+    }
+    return Lookup::Unread;
+}
+
+std::string AppKeyStore::getValue(const std::string& key, const std::string& keysub) {
+    std::string value;
+    lookup(key, keysub, value);
+    return value;
 }
 
 bool AppKeyStore::setValue(const std::string& key, const std::string& keysub,

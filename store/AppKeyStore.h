@@ -49,9 +49,16 @@ public:
     // Why the last load of the file failed; None when it was read (or no path is set).
     RecordTable::ReadFailure loadFailure() const;
 
+    // How a lookup went: a row, no row, or the file could not be read (so nothing is known of
+    // the key, and a default must not be written over it).
+    enum class Lookup { Found, Missing, Unread };
     // The value of key (keysub narrows the file lookup; the cache is keyed by key alone).
-    // A key without a row reads as the empty text and is not looked up again this run; a
-    // lookup that failed is tried again next time.
+    // A key without a row reads as Missing with the empty text and is not looked up again
+    // this run; a lookup that failed is tried again next time. While the last load of the
+    // whole file failed (busy, damaged), keys not in the cache are Unread without going to
+    // the file: only reload() reads it again, so a held file costs one wait, not one per key.
+    Lookup lookup(const std::string& key, const std::string& keysub, std::string& value);
+    // The same, with "" for Missing and Unread alike.
     std::string getValue(const std::string& key, const std::string& keysub);
     // Writes the value's row (update when one exists, else insert) in one transaction and
     // caches it. False when it was not written; before a data path is set there is no file

@@ -3,6 +3,7 @@
 #include "core/NumberText.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -84,6 +85,16 @@ int CppSQLite3DB::open(const std::string& path) {
         return kCannotOpen;
     }
     databaseName_ = baseName(path);
+    // Only a regular file (or none, made here) is a database. SQLite would make the missing
+    // target of a link to nothing wherever it points, and block for ever reading a FIFO.
+    struct stat entry;
+    if (::lstat(path.c_str(), &entry) == 0) {
+        struct stat target;
+        if (::stat(path.c_str(), &target) != 0 || !S_ISREG(target.st_mode)) {
+            fail("open", SQLITE_CANTOPEN, "not a regular file (a link to nothing, a pipe, a folder or a device)");
+            return kCannotOpen;
+        }
+    }
     sqlite3* handle = nullptr;
     // Our own lock serialises every use of the connection, so SQLite's per-call mutex is
     // not needed.

@@ -13,7 +13,10 @@
 // of them behind and another thread cannot slip its statements into the group.
 //
 // Waiting: another process (or connection) holding the file's lock is waited for up to the
-// busy time-out, by reads and writes alike. A group takes the write lock when it begins
+// busy time-out, by reads and writes alike. The time-out is short: the UI thread reads and
+// writes the store, and a file held for long by another program (a backup or sync tool) must
+// neither freeze the windows nor keep Ctrl+C from ending the program; the start-up waits for
+// such a file on the loop's clock instead (DataFileProbe). A group takes the write lock when it begins
 // (an immediate transaction): a group that read first and asked for the write lock later
 // would be refused at once, since SQLite does not let a reader wait for a writer that may
 // in turn be waiting for that reader.
@@ -60,8 +63,9 @@ public:
     virtual ~CppSQLite3DB();
 
     // Opens (creating when missing) the database file. Paths are UTF-8 on this platform.
-    // Returns 0, or 26 for an empty path or when SQLite refuses; the object then stays
-    // closed. Open only a closed object.
+    // Returns 0, or 26 for an empty path, for an entry that is not a regular file (a link to
+    // nothing, a FIFO, a folder) or when SQLite refuses; the object then stays closed. Open
+    // only a closed object.
     int open(const std::string& path);
     // Closes the connection; a closed object does nothing. An open transaction is rolled
     // back: writes are committed by the operation that made them, never by a close.
@@ -128,7 +132,8 @@ private:
     mutable std::recursive_mutex mutex_;
     sqlite3* handle_ = nullptr;
     int lastError_ = 0;
-    const int busyTimeout_ = 10000;
+    static constexpr int kBusyTimeoutMs = 250;
+    const int busyTimeout_ = kBusyTimeoutMs;
     std::string databaseName_;
 };
 

@@ -30,6 +30,10 @@ ReadFailure readFailureOf(int sqliteCode) {
 
 ReadFailure openFailureOf(const std::string& path, int sqliteCode) {
     if ((sqliteCode & 0xFF) != SQLITE_CANTOPEN) return readFailureOf(sqliteCode);
+    // A link to nothing fails the same way at every start.
+    struct stat entry;
+    struct stat target;
+    if (::lstat(path.c_str(), &entry) == 0 && ::stat(path.c_str(), &target) != 0) return ReadFailure::Damaged;
     // Opened only to look at it: without blocking on a pipe, and never as a terminal.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return errno == EACCES || errno == EPERM ? ReadFailure::Damaged : ReadFailure::Unavailable;

@@ -24,8 +24,9 @@ enum class ReadFailure { None, Unavailable, Damaged };
 // The kind of a failed statement's SQLite result code.
 ReadFailure readFailureOf(int sqliteCode);
 // The kind of a refused open of the file at `path`: SQLite says only that it cannot open
-// it, so the entry is looked at. Something other than a file in its place, or a file the
-// user may not read, is damaged; anything else is taken as readFailureOf(sqliteCode).
+// it, so the entry is looked at. Something other than a file in its place (a folder, a FIFO,
+// a symbolic link to nothing), or a file the user may not read, is damaged; anything else is
+// taken as readFailureOf(sqliteCode).
 ReadFailure openFailureOf(const std::string& path, int sqliteCode);
 
 // Whether the file has a table of that name; false when the check itself failed.

@@ -21,7 +21,8 @@ public:
     static constexpr unsigned kTimeoutMs = 10000;
 
     InitialTask() = default;
-    explicit InitialTask(std::vector<std::string> onlyFiles) : LoadLocalDataTask(std::move(onlyFiles)) {}
+    explicit InitialTask(std::vector<std::string> onlyFiles, std::vector<std::string> skipFiles = {})
+        : LoadLocalDataTask(std::move(onlyFiles), std::move(skipFiles)) {}
 
 protected:
     void onPrepare() override;

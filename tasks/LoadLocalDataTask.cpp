@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <memory>
 
+#include "store/AppKeyStore.h"
+#include "store/RawAccount.h"
+#include "store/RawPriceAlert.h"
+#include "store/RawProperty.h"
+#include "store/RawVersion.h"
 #include "tasks/LoadTableTask.h"
 
 namespace Velmor {
@@ -14,15 +19,27 @@ void LoadLocalDataTask::onPrepare() {
     unreadTables_.clear();
     damagedFiles_.clear();
     addLoad(std::make_shared<LoadRawVersionTask>());
-    addTask(std::make_shared<UpgradeDbVersionTask>());
-    addTask(std::make_shared<SaveDbVersionTask>());
+    if (!skipped(NData::RawVersion::fileName()) && !skipped(NData::RawPriceAlert::fileName())) {
+        addTask(std::make_shared<UpgradeDbVersionTask>());
+        addTask(std::make_shared<SaveDbVersionTask>());
+    }
     addLoad(std::make_shared<LoadRawAccountTask>());
     addLoad(std::make_shared<LoadRawPropertyTask>());
     addLoad(std::make_shared<LoadTemplateConfigTask>());
     addLoad(std::make_shared<LoadRawPriceAlertTask>());
 }
 
+std::vector<std::string> LoadLocalDataTask::dataFiles() {
+    return {NData::RawVersion::fileName(), NData::RawAccount::fileName(), NData::RawProperty::fileName(),
+            DB::AppKeyStore::kFileName, NData::RawPriceAlert::fileName()};
+}
+
+bool LoadLocalDataTask::skipped(const std::string& file) const {
+    return std::find(skipFiles_.begin(), skipFiles_.end(), file) != skipFiles_.end();
+}
+
 void LoadLocalDataTask::addLoad(std::shared_ptr<LoadTableTask> load) {
+    if (skipped(load->file)) return;
     if (onlyFiles_.empty() || std::find(onlyFiles_.begin(), onlyFiles_.end(), load->file) != onlyFiles_.end())
         addTask(load);
 }

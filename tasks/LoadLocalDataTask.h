@@ -27,7 +27,15 @@ public:
     // Reads only the tables kept in these files (with the version upgrade and saving): the
     // second load after damaged files were removed, which must not read the other tables
     // into their models a second time.
-    explicit LoadLocalDataTask(std::vector<std::string> onlyFiles) : onlyFiles_(std::move(onlyFiles)) {}
+    explicit LoadLocalDataTask(std::vector<std::string> onlyFiles, std::vector<std::string> skipFiles = {})
+        : onlyFiles_(std::move(onlyFiles)), skipFiles_(std::move(skipFiles)) {}
+
+    // The database files of the data folder this load reads, in load order.
+    static std::vector<std::string> dataFiles();
+    // skipFiles (given above) are files another program holds: their tables are not read,
+    // and neither the schema upgrade nor the saving of the versions runs while version.db or
+    // myPA.db is one of them (the version list would not hold what the file holds, and a
+    // version saved over it would be a second row).
 
     // "t_rawAccount (default.db)" for each table that could not be read, in load order.
     const std::vector<std::string>& getUnreadTables() const { return unreadTables_; }
@@ -45,7 +53,10 @@ protected:
 private:
     void addLoad(std::shared_ptr<LoadTableTask> load);
 
+    bool skipped(const std::string& file) const;
+
     std::vector<std::string> onlyFiles_;
+    std::vector<std::string> skipFiles_;
     std::vector<std::string> unreadTables_;
     std::vector<std::string> damagedFiles_;
 };

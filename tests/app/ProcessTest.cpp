@@ -16,6 +16,8 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -23,6 +25,7 @@
 #include "app/CrashFilter.h"
 #include "core/StringUtil.h"
 #include "tests/support/Process.h"
+#include "tests/support/RawDb.h"
 #include "tests/support/XvfbServer.h"
 
 extern char** environ;
@@ -105,8 +108,10 @@ TEST(CrashReport, AMissingDocumentsFolderIsMadeAndOneThatCannotBeLeavesTheReport
 // reach, its standard output read through a pipe until the splash has said its version.
 class StartedProgram : public ::testing::Test {
 protected:
-    void start(const std::string& name) {
+    // `prepare` makes what the program finds in its application folder at start.
+    void start(const std::string& name, const std::function<void(const std::string&)>& prepare = nullptr) {
         home = freshFolder(name);
+        if (prepare) prepare(home);
         const std::string sites = home + "/sites.conf";
         std::ofstream(sites) << "cn 127.0.0.1:1 127.0.0.1:1\ncom 127.0.0.1:1 127.0.0.1:1\n";
         const char* given = std::getenv("DISPLAY");
@@ -141,6 +146,17 @@ protected:
             text.append(buf, static_cast<size_t>(n));
         }
         ASSERT_NE(text.find("Splash: Version 2.1.0"), std::string::npos) << text << errors();
+    }
+    // Reads the program's output until it has written `wanted` (at most `seconds`).
+    bool readUntil(const std::string& wanted, int seconds) {
+        char buf[512];
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (text.find(wanted) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+            const ssize_t n = ::read(out, buf, sizeof buf);
+            if (n <= 0) break;
+            text.append(buf, static_cast<size_t>(n));
+        }
+        return text.find(wanted) != std::string::npos;
     }
     // Reads what the program still writes until it ends, and waits for it: its wait status.
     int readToEnd() {
@@ -207,6 +223,43 @@ TEST_F(ClosedOutput, CtrlCStillQuitsInOrderWhenNobodyReadsTheOutput) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << (WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status)) : std::to_string(status))
         << errors();
+}
+
+// A backup or sync tool holds config.db when the program starts: the splash says so and waits
+// for it without blocking, and Ctrl+C then ends the program at once, as at any moment of the
+// start (each read used to wait ten seconds for the file, with the loop and Ctrl+C stuck).
+class HeldDataFile : public StartedProgram {};
+
+TEST_F(HeldDataFile, CtrlCWhileTheSplashWaitsForAHeldFileEndsTheProgramWithinASecond) {
+    // The second measured is the program's: the sanitizer's leak scan at exit is not part of it.
+    struct NoLeakScan {
+        const char* given = std::getenv("ASAN_OPTIONS");
+        const std::string before = given ? given : "";
+        NoLeakScan() { setenv("ASAN_OPTIONS", ((before.empty() ? std::string() : before + ":") + "detect_leaks=0").c_str(), 1); }
+        ~NoLeakScan() { given ? setenv("ASAN_OPTIONS", before.c_str(), 1) : unsetenv("ASAN_OPTIONS"); }
+    };
+    auto noLeakScan = std::make_unique<NoLeakScan>();
+    std::unique_ptr<Velmor::Testing::RawDb> other;
+    ASSERT_NO_FATAL_FAILURE(start("heldfile", [&](const std::string& at) {
+        ::mkdir((at + "/data").c_str(), 0700);
+        other = std::make_unique<Velmor::Testing::RawDb>(at + "/data/config.db");
+        other->exec("CREATE TABLE appkey(dataindex integer primary key,key varchar(128),keysub varchar(128),"
+                    "keyvalue text);"
+                    "INSERT INTO appkey(key,keysub,keyvalue) VALUES ('TEMPLATE_CONFIG','','saved');"
+                    "BEGIN EXCLUSIVE;");
+    }));
+    noLeakScan.reset();  // the program has its environment
+    if (IsSkipped()) return;
+    ASSERT_TRUE(readUntil("Splash: 本地数据文件正被其他程序使用，正在等待：config.db", 20)) << text << errors();
+    const auto interrupted = std::chrono::steady_clock::now();
+    ASSERT_EQ(::kill(pid, SIGINT), 0);
+    const int status = readToEnd();
+    const auto took = std::chrono::steady_clock::now() - interrupted;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << errors();
+    EXPECT_LT(took, std::chrono::seconds(1))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms" << errors();
+    other->exec("COMMIT;");
+    EXPECT_EQ("saved", other->scalar("select keyvalue from appkey where key='TEMPLATE_CONFIG'"));
 }
 
 // A deployment table with a line short of its push host: the start is refused, non-zero,

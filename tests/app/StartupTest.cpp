@@ -7,7 +7,9 @@
 #include <dirent.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -23,10 +25,13 @@
 #include "core/StringUtil.h"
 #include "core/TaskManager.h"
 #include "model/DataModel.h"
+#include "platform/display/HeadlessDisplay.h"
 #include "platform/dui/UIlib.h"
 #include "platform/win32/MessageLoopClock.h"
 #include "platform/win32/win32.h"
+#include "chart/TemplateConfigRegistry.h"
 #include "store/AppKeyStore.h"
+#include "tests/support/RawDb.h"
 #include "tests/support/ChildChecks.h"
 #include "tests/support/FileAccess.h"
 #include "tests/support/TestHome.h"
@@ -238,6 +243,63 @@ void startWithAnUnopenableDatabaseThatCannotBeMoved() {
     c.doneAbruptly();
 }
 
+// A data file held by another program (the parent holds its lock, as a backup or sync tool
+// would): the splash names it and waits for it on the loop's clock, never in a database wait
+// the windows cannot leave; then the start goes on without it and says what this run keeps
+// nothing of, and the templates it holds are not replaced by the defaults.
+void startWithADatabaseHeldByAnotherProgram(const std::string& file) {
+    ChildChecks c;
+    const auto started = std::chrono::steady_clock::now();
+    startProgram(0);
+    TestLoop::advance(Application::kSplashDelayMs + SplashScreenWnd::kStartDelayMs + 10);
+    c.expect(info() == L"本地数据文件正被其他程序使用，正在等待：" + Util::utf8ToWide(file),
+             "the splash names the file it waits for: " + Util::wideToAnsi(info()));
+    TestLoop::advance(SplashScreenWnd::kBusyWaitMs);
+    c.expect(info() == L"本地数据文件正被其他程序使用，本次运行不读取也不保存：" + Util::utf8ToWide(file),
+             "then it goes on without it: " + Util::wideToAnsi(info()));
+    const std::wstring detail = SplashScreenWnd::current() ? SplashScreenWnd::current()->getDetailText() : L"";
+    const std::wstring lost = file == "config.db" ? L"（图表模板）" : L"（价格预警）";
+    c.expect(detail == L"本次运行的更改不会保存：" + Util::utf8ToWide(file) + lost,
+             "and says what will not be kept: " + Util::wideToAnsi(detail));
+    if (SplashScreenWnd::current())
+        c.expect(Platform::Headless::renderToPng(SplashScreenWnd::current()->GetHWND(), home() + "/splash-held.png"),
+                 "the splash's picture is kept");
+    TestLoop::advance(SplashScreenWnd::kNoticeMs + SplashScreenWnd::kMinimumMs);
+    c.expect(g_frame && ::IsWindowVisible(g_frame->GetHWND()), "the main frame is shown");
+    // The chart's templates come in as the main frame's chart asks for them.
+    Chart::TemplateConfigRegistry* templates = Chart::TemplateConfigRegistry::getInstance();
+    if (file == "config.db") {
+        c.expect(templates->getSlot(0)->activeLayout == 0 && templates->isUnread(0),
+                 "the chart starts from the defaults, which are not saved");
+        templates->setActiveLayout(0, 2);
+    } else {
+        c.expect(templates->getSlot(0)->activeLayout == 5, "the other files are read as ever");
+    }
+    TestLoop::runUntilIdle();
+    const auto took = std::chrono::steady_clock::now() - started;
+    c.expect(took < std::chrono::seconds(3),
+             "no database wait held the loop: " +
+                 std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()) + " ms");
+    c.doneAbruptly();
+}
+
+// The file is let go while the splash waits: the start reads it as ever.
+void startWithADatabaseLetGoDuringTheWait() {
+    ChildChecks c;
+    Testing::RawDb other(dataFile("config.db"));
+    other.exec("BEGIN EXCLUSIVE;");
+    startProgram(0);
+    TestLoop::advance(Application::kSplashDelayMs + SplashScreenWnd::kStartDelayMs + 10);
+    c.expect(info() == L"本地数据文件正被其他程序使用，正在等待：config.db", "the splash waits for the file");
+    other.exec("COMMIT;");
+    TestLoop::advance(SplashScreenWnd::kBusyPollMs);
+    c.expect(info() == L"正在加载本地数据……", "it loads once the file is let go");
+    TestLoop::advance(SplashScreenWnd::kMinimumMs);
+    c.expect(g_frame && ::IsWindowVisible(g_frame->GetHWND()), "the main frame is shown");
+    c.expect(Chart::TemplateConfigRegistry::getInstance()->getSlot(0)->activeLayout == 5, "with the saved templates");
+    c.doneAbruptly();
+}
+
 void startWithoutAMainFrame() {
     ChildChecks c;
     MessageLoopClock::useVirtualTime(1000000);
@@ -339,6 +401,35 @@ TEST(Startup, AFolderInPlaceOfAStoreFileIsSetAsideWithWhatItHolds) {
     }
 }
 
+// A symbolic link to nothing or a FIFO in place of a store file cannot be opened either: it is
+// set aside as a folder is, rather than a file made wherever the link points, or the start
+// blocked for ever reading the pipe.
+TEST(Startup, ALinkToNothingOrAFifoInPlaceOfAStoreFileIsSetAside) {
+    struct Case {
+        const char* what;
+        const char* file;
+        bool link;
+    } cases[] = {{"a link to nothing", "config.db", true}, {"a FIFO", "myPA.db", false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        ScenarioHome scenario;
+        EXPECT_EXIT(firstStartInAnEmptyFolder(), ::testing::ExitedWithCode(0), "checks: all passed");
+        ASSERT_EQ(std::remove(dataFile(k.file).c_str()), 0);
+        const std::string target = home() + "/moved-away.db";
+        if (k.link)
+            ASSERT_EQ(::symlink(target.c_str(), dataFile(k.file).c_str()), 0);
+        else
+            ASSERT_EQ(::mkfifo(dataFile(k.file).c_str(), 0600), 0);
+        EXPECT_EXIT(startWithAnUnopenableDatabase(k.file), ::testing::ExitedWithCode(0), "checks: all passed");
+        const std::vector<std::string> copies = copiesOf(k.file);
+        ASSERT_EQ(copies.size(), 1u);
+        struct stat st;
+        ASSERT_EQ(::lstat(dataFile(copies[0]).c_str(), &st), 0);
+        EXPECT_TRUE(k.link ? S_ISLNK(st.st_mode) : S_ISFIFO(st.st_mode)) << "the copy is what stood there";
+        EXPECT_FALSE(exists(target)) << "nothing was made where the link points";
+    }
+}
+
 TEST(Startup, AStoreFileTheUserMayNotReadIsSetAside) {
     if (!Testing::fileModesCanBindAChild())
         GTEST_SKIP() << "this process may read every file whatever its mode (root), and cannot give that up: "
@@ -371,6 +462,29 @@ TEST(Startup, AStoreFileThatCanNeitherBeOpenedNorMovedIsNamedOnceAndTheStartGoes
     EXPECT_EXIT(startWithAnUnopenableDatabaseThatCannotBeMoved(), ::testing::ExitedWithCode(0),
                 "config.db could not be moved aside(.|\n)*checks: all passed");
     ::chmod((home() + "/data").c_str(), 0700);
+}
+
+TEST(Startup, ADataFileHeldByAnotherProgramIsWaitedForOnceNamedAndNotOverwritten) {
+    for (const char* file : {"config.db", "myPA.db"}) {
+        SCOPED_TRACE(file);
+        ScenarioHome scenario;
+        EXPECT_EXIT(firstStartInAnEmptyFolder(), ::testing::ExitedWithCode(0), "checks: all passed");
+        const std::string saved = Testing::RawDb(dataFile("config.db")).scalar("select keyvalue from appkey where key='TEMPLATE_CONFIG'");
+        ASSERT_EQ(0u, saved.rfind("TEMPLATE_CONFIG;4;5;", 0));
+        {
+            Testing::RawDb other(dataFile(file));
+            other.exec("BEGIN EXCLUSIVE;");
+            EXPECT_EXIT(startWithADatabaseHeldByAnotherProgram(file), ::testing::ExitedWithCode(0),
+                        "checks: all passed");
+            other.exec("COMMIT;");
+        }
+        EXPECT_EQ(saved,
+                  Testing::RawDb(dataFile("config.db")).scalar("select keyvalue from appkey where key='TEMPLATE_CONFIG'"))
+            << "the saved templates are as they were";
+    }
+    ScenarioHome scenario;
+    EXPECT_EXIT(firstStartInAnEmptyFolder(), ::testing::ExitedWithCode(0), "checks: all passed");
+    EXPECT_EXIT(startWithADatabaseLetGoDuringTheWait(), ::testing::ExitedWithCode(0), "checks: all passed");
 }
 
 TEST(Startup, WithoutAMainFrameTheSplashSaysSoAndTheProgramEndsWhenItCloses) {

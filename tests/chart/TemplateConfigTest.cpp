@@ -334,6 +334,45 @@ TEST_F(TemplateTest, OneUnreadableSlotDoesNotResetTheOthers) {
     EXPECT_EQ(newer, fileValue(4));           // the newer one waits for a change
 }
 
+// A backup or sync tool holding config.db while the program starts: the templates it holds are
+// not known, so the frames start from the defaults in memory, and neither those defaults nor a
+// change made in the run are written over the trader's saved texts once the file is let go.
+// The key store waits for the file once, briefly, instead of once per frame.
+TEST_F(TemplateTest, AFileHeldByAnotherProgramAtStartIsNeverOverwrittenWithTheDefaults) {
+    TemplateConfigRegistry saved(*store);
+    saved.getSlot(0)->savingHeld = true;
+    saved.getSlot(0)->activeLayout = 3;
+    saved.getConfig(0, 3)->zooms["k0"] = 7;
+    putText(0, saved.serialize(0));
+    putText(2, saved.serialize(0));
+    const std::string slot0 = fileValue(0);
+    store.reset();
+
+    Testing::RawDb other(path());
+    other.exec("BEGIN EXCLUSIVE;");
+    const auto started = std::chrono::steady_clock::now();
+    store = std::make_unique<DB::AppKeyStore>();
+    ::testing::internal::CaptureStderr();
+    store->setDataPath(path());
+    TemplateConfigRegistry r(*store);
+    EXPECT_FALSE(r.load());
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    const auto waited = std::chrono::steady_clock::now() - started;
+    EXPECT_LT(waited, std::chrono::milliseconds(1000)) << "the held file was waited for once per key";
+    EXPECT_NE(std::string::npos, said.find("could not be read from the key store")) << said;
+    for (int slot = 0; slot < 6; ++slot) {
+        EXPECT_TRUE(r.isUnread(slot)) << slot;
+        EXPECT_EQ(0, r.getSlot(slot)->activeLayout) << "the frame starts from the defaults";
+    }
+    r.setActiveLayout(0, 2);  // a change in the run
+    settle(&r);
+    r.flush();                // and the exit's last writes
+    other.exec("COMMIT;");
+    EXPECT_EQ(slot0, fileValue(0));
+    EXPECT_EQ(slot0, fileValue(2));
+    EXPECT_EQ("", fileValue(1)) << "no defaults were written for a frame that had none";
+}
+
 TEST_F(TemplateTest, SavesRunOnTheSerialExecutorAndTheLastChangeIsWritten) {
     TemplateConfigRegistry r(*store);
     r.load();

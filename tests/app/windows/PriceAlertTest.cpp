@@ -14,6 +14,9 @@
 #include "model/CoinList.h"
 #include "model/FrameManager.h"
 #include "model/RawPriceAlertList.h"
+#include "store/DBUpdate.h"
+#include "store/StorePaths.h"
+#include "tests/support/RawDb.h"
 #include "platform/dui/Clipboard.h"
 #include "platform/dui/UITestSupport.h"
 #include "platform/win32/Input.h"
@@ -345,6 +348,40 @@ TEST_F(PriceAlertTest, TabComesBackToThePriceAndTheNextPriceReplacesIt) {
     auto saved = alerts().find("42");
     ASSERT_NE(saved, nullptr);
     EXPECT_DOUBLE_EQ(saved->price, 87.25);
+}
+
+// myPA.db was held by another program when the program started, so its alerts were not read.
+// A new alert is then read against the file once more: while the file is still held the form
+// says it cannot be saved and keeps it, rather than show an alert that is never saved; once
+// the file is let go the saved alerts come in and the new one is written beside them.
+TEST_F(PriceAlertTest, ANewAlertWhileTheAlertsFileCouldNotBeReadIsRefusedOrWrittenOnceItCanBe) {
+    const std::string file = DB::storeFilePath(RawPriceAlert::fileName());
+    {
+        Testing::RawDb seed(file);
+        seed.exec("DROP TABLE IF EXISTS t_priceAlert;");
+    }
+    const auto saved = DB::makeRecordList(makeAlert(7, "cn.BTC", 65000));
+    ASSERT_GE(RawPriceAlert::Update().insertList(saved), 0);
+    alerts().loaded = false;  // the start's load found the file held
+    Testing::RawDb other(file);
+    other.exec("BEGIN EXCLUSIVE;");
+
+    PriceAlertEditWnd* editor = openEditor(PriceAlertWnd::kAdd);
+    typeInto(editor, L"70000");
+    const HWND form = editor->GetHWND();
+    clickControl(form, in(editor, L"pa_save"));
+    EXPECT_TRUE(::IsWindow(form)) << "the form stays open";
+    EXPECT_EQ(editor->getInfoText(), L"myPA.db 正被其他程序使用或无法读取，此预警无法保存");
+    EXPECT_EQ(alerts().size(), 0) << "no alert is shown that is never saved";
+
+    other.exec("COMMIT;");
+    clickControl(form, in(editor, L"pa_save"));
+    EXPECT_FALSE(::IsWindow(form));
+    EXPECT_TRUE(alerts().loaded);
+    ASSERT_EQ(alerts().size(), 2) << "the saved alert came in with the new one";
+    ASSERT_NE(alerts().find("8"), nullptr) << "the new alert takes an id the file does not have";
+    EXPECT_EQ((std::vector<std::vector<std::string>>{{"7", "65000"}, {"8", "70000"}}),
+              other.rows("select id, cast(price as integer) from t_priceAlert order by id"));
 }
 
 TEST_F(PriceAlertTest, ModifyingReplacesTheAlertAndKeepsAThresholdWithFourDecimals) {

@@ -30,7 +30,8 @@ void ensureModels() {
     NData::ExchangeList::getInstance();
     NData::CoinList::getInstance();
     NData::TickerList::getInstance();
-    NData::RawPriceAlertList::getInstance();
+    // As after the start-up's load of myPA.db.
+    NData::RawPriceAlertList::getInstance()->loaded = true;
     NData::PriceAlertManager::getInstance();
     NData::AccountList::getInstance();
     NData::AccountManager::getInstance();
