@@ -189,19 +189,8 @@ void SplashScreenWnd::onInitialTaskEnded(const std::shared_ptr<InitialTask>& tas
     if (task->getState() == Velmor::OS::TASK_SUCCEEDED && task->getDamagedFiles().empty()) {
         // Tables that could not be read just now were named on stderr and are kept; the
         // program goes on without their rows.
-        if (!filesInUse.empty()) {
-            // The user reads which files this run leaves alone before the start goes on.
-            handler.postDelayed(
-                [this] {
-                    dataLoaded = true;
-                    tryFinish();
-                },
-                kNoticeMs);
-            return;
-        }
-        dataLoaded = true;
-        tryFinish();
-        return;
+        // The user reads which files this run leaves alone before the start goes on.
+        return filesInUse.empty() ? dataReady() : dataReadyAfterNotice();
     }
     if (retryCount++ > 0) return giveUp();
     if (task->getState() != Velmor::OS::TASK_SUCCEEDED) {
@@ -211,11 +200,7 @@ void SplashScreenWnd::onInitialTaskEnded(const std::shared_ptr<InitialTask>& tas
                      InitialTask::kTimeoutMs / 1000);
         setInfo(kSlowText);
         std::vector<std::string> notRead = task->getFilesNotRead();
-        if (notRead.empty()) {
-            dataLoaded = true;
-            tryFinish();
-            return;
-        }
+        if (notRead.empty()) return dataReady();
         runInitialTask(std::move(notRead));
         return;
     }
@@ -248,16 +233,17 @@ void SplashScreenWnd::setAside(const std::vector<std::string>& damaged) {
                           : L"本地数据文件已损坏或无法打开，已在数据文件夹中另存副本，正在重新建立……");
     setDetail(copies);
     // The user reads what was done before the start goes on.
-    if (moved.empty()) {
-        handler.postDelayed(
-            [this] {
-                dataLoaded = true;
-                tryFinish();
-            },
-            kNoticeMs);
-        return;
-    }
+    if (moved.empty()) return dataReadyAfterNotice();
     handler.postDelayed([this, moved] { runInitialTask(moved); }, kNoticeMs);
+}
+
+void SplashScreenWnd::dataReady() {
+    dataLoaded = true;
+    tryFinish();
+}
+
+void SplashScreenWnd::dataReadyAfterNotice() {
+    handler.postDelayed([this] { dataReady(); }, kNoticeMs);
 }
 
 void SplashScreenWnd::giveUp() {

@@ -85,6 +85,10 @@ private:
     // Moves damaged files aside, says so, and reads the ones moved afresh.
     void setAside(const std::vector<std::string>& damaged);
     void giveUp();
+    // The data is in (or the start goes on without what could not be read).
+    void dataReady();
+    // The same, once the splash's notice has been shown long enough to read.
+    void dataReadyAfterNotice();
     void onMinimumTimeElapsed();
     void tryFinish();
     void showMainWhenReady();
