@@ -108,6 +108,10 @@ CMainFrameWnd* CMainFrameWnd::getInstance() {
             delete frame;
             return nullptr;
         }
+        // Made before its skin said how small it may be: brought up to that size.
+        const RECT made = windowRect(frame->GetHWND());
+        ::SetWindowPos(frame->GetHWND(), nullptr, 0, 0, made.right - made.left, made.bottom - made.top,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         frame->ShowWindow(false, false);
         frame->CenterWindow();
     }
@@ -341,6 +345,17 @@ void CMainFrameWnd::layoutPanels() {
         for (HWND h : {tradePanelWindow, spotOrderWindow, futuresTradeWindow})
             if (isLive(h)) ::ShowWindow(h, SW_HIDE);
     }
+}
+
+LRESULT CMainFrameWnd::OnGetMinMaxInfo(UINT, WPARAM, LPARAM lParam, BOOL& bHandled) {
+    const SIZE least = m_PaintManager.GetMinInfo();
+    auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+    if (limits) {
+        limits->ptMinTrackSize.x = std::max<LONG>(limits->ptMinTrackSize.x, least.cx);
+        limits->ptMinTrackSize.y = std::max<LONG>(limits->ptMinTrackSize.y, least.cy);
+    }
+    bHandled = TRUE;
+    return 0;
 }
 
 LRESULT CMainFrameWnd::OnSize(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {

@@ -25,6 +25,11 @@ bool MarketFeeds::isSiteFailing(const std::string& site) const {
     return failingSites_.count(site) != 0;
 }
 
+void MarketFeeds::noteSiteOpened(const std::string& site) {
+    VELMOR_DCHECK_UI_THREAD();
+    siteOpened.notify(site);
+}
+
 void MarketFeeds::set(std::set<std::string>& failing, const std::string& key, bool on) {
     VELMOR_DCHECK_UI_THREAD();
     const bool changedNow = on ? failing.insert(key).second : failing.erase(key) != 0;

@@ -5,6 +5,8 @@
 // keeps failing to open (said by the sites' connections; the order books and trades of its
 // coins come only through it). A feed counts again the moment a load succeeds or the link
 // opens. What failed, and why, the main frame's title band says; this tells only whether.
+// It also passes on each opening of a site's link (siteOpened): the network is back, so a
+// feed waiting out a long retry delay may try at once.
 //
 // Threading: UI thread only.
 
@@ -30,6 +32,10 @@ public:
 
     // Each change of either.
     OS::ListenerList<void()> changed;
+
+    // A site's market push link opened (the first time, or again after it was down).
+    void noteSiteOpened(const std::string& site);
+    OS::ListenerList<void(const std::string& site)> siteOpened;
 
     MarketFeeds() = default;
     MarketFeeds(const MarketFeeds&) = delete;

@@ -39,6 +39,15 @@ std::string hostProblem(const std::string& h) {
     return std::string();
 }
 
+// A checked host with its port as the plain number: the links read "00443" as no port at
+// all, so a padded port that passed the check would fail every connection for good.
+std::string withPlainPort(const std::string& h) {
+    const size_t colon = h.find(':');
+    if (colon == std::string::npos) return h;
+    const size_t first = h.find_first_not_of('0', colon + 1);
+    return h.substr(0, colon + 1) + h.substr(first);
+}
+
 // Outside text as a message shows it: a control byte (a NUL above all, which would end the
 // message where it stands) is written as \xNN, so the message is whole and the line can be
 // found in the file.
@@ -121,7 +130,7 @@ SiteHostTable SiteHostTable::loadFile(const std::string& path, bool mustExist) {
             const std::string problem = hostProblem(*host);
             if (!problem.empty()) refuse("\"" + shown(*host) + "\" " + problem);
         }
-        (site == "cn" ? table.cn : table.com) = SiteHost{web, push};
+        (site == "cn" ? table.cn : table.com) = SiteHost{withPlainPort(web), withPlainPort(push)};
         named = number;
     }
     if (in.bad()) refuseFile("cannot be read to its end");

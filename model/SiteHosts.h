@@ -7,7 +7,8 @@
 // File format, one site per line, '#' starts a comment:
 //     cn   www.velmor.cn    push.velmor.cn
 //     com  127.0.0.1:8443   127.0.0.1:9443
-// A host may carry ":port" (for the push host it replaces the standard port 10442).
+// A host may carry ":port" (for the push host it replaces the standard port 10442); a port
+// written with leading zeros is taken as its number ("localhost:00047352" is port 47352).
 //
 // A table that names other hosts is never half read: a file that is there but cannot be
 // read (or is a folder, or a symbolic link to nothing), a file named by VELMOR_SITES_FILE

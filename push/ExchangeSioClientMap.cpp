@@ -45,6 +45,7 @@ void ExchangeSioClientMap::build(const SharedTargets& targets) {
         client->setKeepConnected(true);
         linkFollowers_.push_back(client->linkListeners.subscribe([code = std::string(site)](SioClient& c) {
             NData::MarketFeeds::instance().setSiteFailing(code, keepsFailing(c));
+            if (c.getState() == SIO_OPEN) NData::MarketFeeds::instance().noteSiteOpened(code);
         }));
         client->connect();
         put(site, client);

@@ -9,7 +9,8 @@
 // Both connections are kept connected for the whole run (see SioClient). A connection that is
 // not open and has been retried kRetriesBeforeCannotLoad times since it was last open (or was
 // given up) marks its site as failing in NData::MarketFeeds, so that the depth and trades
-// panes of its coins say they cannot load; its next open clears the mark.
+// panes of its coins say they cannot load; its next open clears the mark. Every open is
+// also passed on to the market feeds' siteOpened.
 //
 // Threading: UI thread only. The network thread only routes events through each
 // connection's own routing table.

@@ -517,6 +517,14 @@ void X11Display::syncGeometry(XWin& w) {
     size.y = y;
     size.width = cw;
     size.height = ch;
+    // A manager that sizes the window keeps it no smaller than the window can be used at.
+    MINMAXINFO limits{};
+    SendMessageW(w.hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    if (limits.ptMinTrackSize.x > 0 || limits.ptMinTrackSize.y > 0) {
+        size.flags |= PMinSize;
+        size.min_width = limits.ptMinTrackSize.x;
+        size.min_height = limits.ptMinTrackSize.y;
+    }
     XSetWMNormalHints(dpy_, w.xid, &size);
     syncMapState(w);  // a window that became empty is unmapped, and the other way round
 }

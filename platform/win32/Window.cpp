@@ -931,6 +931,14 @@ BOOL SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags) 
         r.top = y;
     }
     if (!(flags & SWP_NOSIZE)) {
+        // A top-level window is never made smaller than it says it can be used at.
+        if (!w->isChild()) {
+            MINMAXINFO limits{};
+            sendMessage(h, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+            if (!(w = win(h))) return FALSE;
+            cx = std::max<int>(cx, limits.ptMinTrackSize.x);
+            cy = std::max<int>(cy, limits.ptMinTrackSize.y);
+        }
         r.right = r.left + std::max(0, cx);
         r.bottom = r.top + std::max(0, cy);
     }

@@ -17,7 +17,15 @@ namespace API {
 VELMOR_DEFINE_CLASS_ID(OHLCDataRESTAdapter);
 
 OHLCDataRESTAdapter::OHLCDataRESTAdapter(const std::string& coinKey, NData::OHLCDataMap& map)
-    : NData::OHLCDataAdapter(coinKey), map_(map) {}
+    : NData::OHLCDataAdapter(coinKey), map_(map) {
+    restLinkChanged_ = RestLinkNotice::instance().changed.subscribe([this](const RestLinkNotice& notice) {
+        if (notice.trouble() == RestLinkNotice::Trouble::None) retryNow();
+    });
+    const std::string site = coinKey.substr(0, coinKey.find('.'));
+    siteOpened_ = NData::MarketFeeds::instance().siteOpened.subscribe([this, site](const std::string& opened) {
+        if (opened == site) retryNow();
+    });
+}
 
 // The group load lives on in the task manager until it ends; it just has no one to tell. A
 // poll in flight is dropped by its pending request.
@@ -85,13 +93,20 @@ void OHLCDataRESTAdapter::startLoad() {
 void OHLCDataRESTAdapter::scheduleRetry() {
     if (!running || retryWaiting_) return;
     retryWaiting_ = true;
-    handler.postDelayed(
+    retryHandler_.postDelayed(
         [this] {
             retryWaiting_ = false;
             startLoad();
         },
         retryDelayMs_);
     retryDelayMs_ = std::min(retryDelayMs_ * 2, kMaxRetryMs);
+}
+
+void OHLCDataRESTAdapter::retryNow() {
+    if (!retryWaiting_) return;
+    retryHandler_.removeCallbacks();
+    retryWaiting_ = false;
+    startLoad();
 }
 
 void OHLCDataRESTAdapter::onLoadSucceeded() {

@@ -11,11 +11,15 @@
 // NData::MarketFeeds, so that its panes say they cannot load; a load that brings bars clears
 // the mark, and so does starting again with a load or poll on its way (the coin shown again
 // after nobody looked: a failure of that load marks it again at once). The retries go on all
-// the same. Stopping only clears `running` (the manager does it): what is in flight still
-// lands and notifies, but nothing new is sent.
+// the same. A retry that waits is brought forward when the network is back: the REST trouble
+// of RestLinkNotice clears, or the market link of the coin's site opens (the delay may have
+// grown to a minute while the other panes fill within a second). Its delay keeps growing
+// should that load fail too. Stopping only clears `running` (the manager does it): what is in
+// flight still lands and notifies, but nothing new is sent.
 //
-// Threading: UI thread only. Delays run on the adapter's own Handler, so destroying the
-// adapter drops them; a request in flight then answers nobody.
+// Threading: UI thread only. Delays run on the adapter's own Handlers (one for polls, one for
+// the retry, which is cancelled alone when brought forward), so destroying the adapter drops
+// them; a request in flight then answers nobody.
 
 #include <memory>
 #include <string>
@@ -67,6 +71,8 @@ private:
     void poll();
     void startLoad();
     void scheduleRetry();
+    // The network is back: a retry that waits goes now.
+    void retryNow();
     // A load that brought nothing: counted, said when it keeps happening, and retried.
     void loadCameToNothing();
     void onLoadSucceeded();
@@ -76,6 +82,9 @@ private:
 
     NData::OHLCDataMap& map_;
     OS::Handler handler;
+    OS::Handler retryHandler_;
+    OS::Subscription restLinkChanged_;
+    OS::Subscription siteOpened_;
     std::shared_ptr<TASK::LoadOHLCDataGroupTask> loadTask;
     OS::Subscription loadSucceeded_;
     OS::Subscription loadFailed_;

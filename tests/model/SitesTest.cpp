@@ -104,11 +104,15 @@ TEST(SiteHostTable, AnythingButAWholeLineIsAnErrorNamingTheLine) {
                 << "the message is cut: " << what;
         }
     }
-    // The ports at either end of the range are ports.
-    std::ofstream(path) << "cn a.test:1 b.test:65535\ncom a.test:00443 b.test\n";
+    // The ports at either end of the range are ports; one written with leading zeros is its
+    // number, for the web host and the push link alike.
+    std::ofstream(path) << "cn a.test:1 b.test:65535\ncom a.test:00443 b.test:00047352\n";
     const SiteHostTable ends = SiteHostTable::loadFile(path);
     EXPECT_EQ(ends.cn.webHost, "a.test:1");
     EXPECT_EQ(ends.cn.pushHost, "b.test:65535");
+    EXPECT_EQ(ends.com.webHost, "a.test:443");
+    EXPECT_EQ(ends.com.pushHost, "b.test:47352");
+    EXPECT_EQ(ExchangeList(ends).get("com")->pushUrl, "https://b.test:47352");
 
     // A file that is not there: an error when named, the built-in hosts when only looked for.
     // Only that: a file that is there names hosts, and half of them would be the production

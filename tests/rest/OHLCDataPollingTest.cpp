@@ -385,3 +385,52 @@ TEST_F(Polling, ALoadInFlightAtReleaseLandsButSchedulesNothing) {
     TestLoop::advance(60000);
     EXPECT_EQ(klineRequests().size(), 13u);
 }
+
+// Loads failed until the retry waits a whole minute; then the network is back. The load goes
+// at once, not when the minute is out: when the market link of the coin's own site opens (the
+// other site's says nothing about this host), or when the REST trouble clears.
+TEST_F(Polling, ARetryWaitingOutALongDelayGoesAtOnceWhenTheCoinsSiteLinkOpens) {
+    failLoads(6);
+    ASSERT_TRUE(adapter().isWaitingToRetry());
+    ASSERT_EQ(adapter().getRetryDelay(), OHLCDataRESTAdapter::kMaxRetryMs);
+    MarketFeeds::instance().noteSiteOpened("com");
+    EXPECT_TRUE(adapter().isWaitingToRetry());
+    EXPECT_FALSE(adapter().isLoading());
+    MarketFeeds::instance().noteSiteOpened("cn");
+    EXPECT_FALSE(adapter().isWaitingToRetry());
+    EXPECT_TRUE(adapter().isLoading());
+    pumpUntil([&] { return updates == 1; });
+    EXPECT_FALSE(MarketFeeds::instance().areKLinesFailing("cn.BTC"));
+    EXPECT_TRUE(adapter().hasPoll());
+    // The retry brought forward is gone with its timer: while its minute runs out only the
+    // polls go, no second full load.
+    const size_t asked = klineRequests().size();
+    for (unsigned waited = 0; waited <= OHLCDataRESTAdapter::kMaxRetryMs; waited += OHLCDataRESTAdapter::kPollDelayMs)
+        pollOnce();
+    const auto sent = klineRequests();
+    for (size_t i = asked; i < sent.size(); ++i) EXPECT_NE(param(sent[i].query, "since"), "-1") << sent[i].query;
+}
+
+TEST_F(Polling, ARetryWaitingOutALongDelayGoesAtOnceWhenTheRestTroubleClears) {
+    TempDir dir;
+    API::HttpsExchange::Settings untrusted = simSettings();
+    untrusted.caPath = TestCertificates::makeCa(dir.path(), "other", "Some Other CA").cert;
+    API::HttpsExchange::setSettings(untrusted);
+    map.acquire("cn.BTC.01m");
+    // Six failures: the retry that waits is the one a minute away.
+    for (;;) {
+        pumpUntil([&] { return adapter().isWaitingToRetry(); });
+        if (adapter().getFailedLoads() >= 6) break;
+        TestLoop::advance(OHLCDataRESTAdapter::kMaxRetryMs);
+    }
+    ASSERT_EQ(API::RestLinkNotice::instance().trouble(), API::RestLinkNotice::Trouble::Untrusted);
+    EXPECT_TRUE(MarketFeeds::instance().areKLinesFailing("cn.BTC"));
+
+    // The bundle mended; another request's readable reply ends the trouble the band shows.
+    API::HttpsExchange::setSettings(simSettings());
+    ASSERT_EQ(run(new API::UserInfoRequest(), API::UserInfoRequest::Url::create("cn")).successCount, 1);
+    ASSERT_EQ(API::RestLinkNotice::instance().trouble(), API::RestLinkNotice::Trouble::None);
+    EXPECT_FALSE(adapter().isWaitingToRetry());
+    pumpUntil([&] { return updates == 1; });
+    EXPECT_FALSE(MarketFeeds::instance().areKLinesFailing("cn.BTC"));
+}

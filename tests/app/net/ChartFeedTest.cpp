@@ -239,3 +239,41 @@ TEST_F(ChartFeedTest, PanesWhoseDataCannotComeSayItInsteadOfSpinningAndFillWhenI
     EXPECT_FALSE(area("order")->cannotLoad());
     savePicture("chart-loaded-again.png");
 }
+
+// The network was gone long enough for the K-line retries to wait a minute each (no request
+// can go through, the sites' links are refused). When it is back the depth fills as soon as
+// the link opens, and the chart with it: not when its minute is out, still saying that it
+// retries. The clock does not move on here: the chart fills on the link's opening alone.
+TEST_F(ChartFeedTest, TheChartFillsAsSoonAsTheNetworkIsBackNotAtItsNextRetryAMinuteOn) {
+    // A coin whose bars no earlier test loaded: those would be polled for, not loaded.
+    const std::string coin = "cn.LTC";
+    NData::FrameManager::getInstance()->getFrame(kFrame)->setCoinKey(coin);
+    Testing::SimEnvironment::sim().control("push/refuse", "{\"ms\":600000}");
+    makeSiteConnections();
+    API::HttpsExchange::setSettings(untrusted);
+    openPanel();
+    auto adapter = std::static_pointer_cast<API::OHLCDataRESTAdapter>(kLines->getAdapter(coin));
+    ASSERT_TRUE(adapter);
+    // Six failures: the retry that waits is the one a minute away.
+    for (int i = 0; i < 10 && adapter->getFailedLoads() < 6; ++i) {
+        Testing::pumpUntil([&] { return adapter->isWaitingToRetry(); });
+        if (adapter->getFailedLoads() >= 6) break;
+        TestLoop::advance(API::OHLCDataRESTAdapter::kMaxRetryMs);
+    }
+    ASSERT_GE(adapter->getFailedLoads(), 6u);
+    NData::MarketFeeds& feeds = NData::MarketFeeds::instance();
+    Testing::pumpUntil([&] { return feeds.isSiteFailing("cn"); });
+    TestLoop::runUntilIdle();
+    ASSERT_TRUE(area("k0")->cannotLoad());
+    ASSERT_TRUE(area("order")->cannotLoad());
+
+    API::HttpsExchange::setSettings(trusted);
+    Testing::SimEnvironment::sim().control("push/refuse", "{\"ms\":0}");
+    Testing::pumpUntil([&] { return itemsOf("order") > 0; });
+    Testing::pumpUntil([&] { return itemsOf("k0") > 100; });
+    TestLoop::runUntilIdle();
+    EXPECT_FALSE(feeds.areKLinesFailing(coin));
+    EXPECT_FALSE(area("k0")->cannotLoad());
+    EXPECT_FALSE(area("k0")->isAnimating());
+    savePicture("chart-back-with-the-network.png");
+}

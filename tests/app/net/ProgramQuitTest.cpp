@@ -17,6 +17,7 @@
 #include <iterator>
 #include <string>
 
+#include "tests/app/net/ProgramLayout.h"
 #include "tests/support/NetTestSupport.h"
 #include "tests/support/SimEnvironment.h"
 
@@ -25,30 +26,6 @@ extern char** environ;
 using namespace Velmor::Testing;
 
 namespace {
-
-// The program beside its own root.pem (the loopback exchange's CA), skin and sites.conf, as
-// scripts/run lays it out. A hard link keeps /proc/self/exe in this folder.
-std::string layOutProgram(const std::string& folder) {
-    const std::string program = folder + "/velmor";
-    const std::string built = VELMOR_PROGRAM;
-    const std::string builtFolder = built.substr(0, built.rfind('/'));
-    if (::link(built.c_str(), program.c_str()) != 0) ADD_FAILURE() << "cannot link the program into " << folder;
-    ::link((builtFolder + "/skin.zip").c_str(), (folder + "/skin.zip").c_str());
-    writeFile(folder + "/root.pem", readFile(SimEnvironment::sim().caFile()));
-    const std::string port = std::to_string(SimEnvironment::sim().port());
-    writeFile(folder + "/sites.conf", "cn localhost:" + port + " localhost:" + port + "\ncom 127.0.0.1:" + port +
-                                          " 127.0.0.1:" + port + "\n");
-    return program;
-}
-
-// The links go with the test: a link would keep a rebuilt program's old file on disk.
-struct LaidOut {
-    std::string folder;
-    ~LaidOut() {
-        ::unlink((folder + "/velmor").c_str());
-        ::unlink((folder + "/skin.zip").c_str());
-    }
-};
 
 bool held(const std::string& path) {
     for (const SeenRequest& r : seenRequests())

@@ -1,0 +1,161 @@
+// The main window made as small as it goes on the headless back end, with the chart panel and
+// the trade panel of a current account in it: it stops at its minimum size, and there every
+// control of the title band, of the chart's period bar and of the account bar still shows
+// whole (smaller, the period bar lost 更多 and 指标, the account bar its lending buttons and
+// the title band its close button). The picture stays in the test's home
+// (main-frame-smallest.png).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/Application.h"
+#include "app/CMainFrameWnd.h"
+#include "app/ChartWindows.h"
+#include "chart/CChartManager.h"
+#include "chart/ChartWindowFactories.h"
+#include "chart/TemplateConfigRegistry.h"
+#include "indicators/IndicatorManager.h"
+#include "indicators/IndicatorMap.h"
+#include "model/PriceAlertManager.h"
+#include "model/TickerList.h"
+#include "platform/display/HeadlessDisplay.h"
+#include "platform/win32/WindowHost.h"
+#include "store/PropertyManager.h"
+#include "tests/support/TestHome.h"
+#include "tests/ui/spot/lists/TradePanelFixture.h"
+#include "ui/spot/UITradePanel.h"
+
+using namespace Velmor;
+using TradePanelTest::TradePanelFixture;
+
+namespace {
+
+class MainFrameSmallestTest : public TradePanelFixture {
+protected:
+    void SetUp() override {
+        TradePanelFixture::SetUp();
+        Application::setProcessEnder([](int) {});
+        NData::TickerList::getInstance();
+        NData::PriceAlertManager::getInstance();
+        NData::PropertyManager::getInstance();
+        NData::IndicatorMap::getInstance();
+        NData::IndicatorManager::getInstance();
+        Chart::TemplateConfigRegistry::getInstance()->getSlot(0)->savingHeld = true;
+        MainFrameFactories factories;
+        putChartWindows(factories, charts);
+        Chart::CChartManager::getInstance()->attachWindowFactories(charts);
+        factories.tradePanel = [](const std::string& frameName) -> MainFrameTradePanel* {
+            return new UITradePanel(frameName);
+        };
+        CMainFrameWnd::setFactories(factories);
+        mainFrame = CMainFrameWnd::getInstance();
+        ASSERT_NE(mainFrame, nullptr);
+        advance(CMainFrameWnd::kStageCount * CMainFrameWnd::kStageDelayMs);
+        ASSERT_TRUE(mainFrame->isReady());
+        ::MoveWindow(mainFrame->GetHWND(), 0, 0, 1200, 800, TRUE);
+        ::ShowWindow(mainFrame->GetHWND(), SW_SHOW);
+        idle();
+    }
+    void TearDown() override {
+        if (mainFrame && ::IsWindow(mainFrame->GetHWND())) ::DestroyWindow(mainFrame->GetHWND());
+        idle();
+        CMainFrameWnd::setFactories(MainFrameFactories());
+        Chart::CChartManager::getInstance()->detachWindowFactories();
+        Chart::CChartManager::destroyInstance();
+        NData::FrameManager::getInstance()->addFrame("frame0", nullptr);
+        TradePanelFixture::TearDown();
+    }
+
+    static std::wstring className(HWND h) {
+        wchar_t name[64] = {};
+        ::GetClassNameW(h, name, 63);
+        return name;
+    }
+    static RECT screenRect(HWND h) {
+        RECT rc{};
+        ::GetWindowRect(h, &rc);
+        return rc;
+    }
+    // The visible windows of a class under the main window.
+    std::vector<HWND> shown(const wchar_t* windowClass) const {
+        std::vector<HWND> out, todo{mainFrame->GetHWND()};
+        while (!todo.empty()) {
+            const HWND h = todo.back();
+            todo.pop_back();
+            for (HWND child : Platform::childWindows(h)) {
+                if (!::IsWindowVisible(child)) continue;
+                if (className(child) == windowClass) out.push_back(child);
+                todo.push_back(child);
+            }
+        }
+        return out;
+    }
+
+    // Every visible control of a window that is cut: narrower than its fixed width, or
+    // reaching out of the window or out of the main window. Named by name, else by text.
+    std::vector<std::wstring> cutControls(HWND h) const {
+        std::vector<std::wstring> cut;
+        CPaintManagerUI* pm = CPaintManagerUI::FromWindow(h);
+        if (!pm || !pm->GetRoot()) return {L"<no controls>"};
+        const RECT window = screenRect(h), frame = screenRect(mainFrame->GetHWND());
+        std::vector<CControlUI*> todo{pm->GetRoot()};
+        while (!todo.empty()) {
+            CControlUI* c = todo.back();
+            todo.pop_back();
+            if (!c->IsVisible()) continue;
+            const RECT r = c->GetPos();
+            const bool named = !c->GetName().empty() || !c->GetText().empty();
+            const bool whole = c->GetFixedWidth() <= 0 || r.right - r.left >= c->GetFixedWidth();
+            const bool inside = r.right <= window.right - window.left && window.left + r.right <= frame.right &&
+                                window.top + r.bottom <= frame.bottom;
+            if (named && (!whole || !inside)) cut.push_back(c->GetName().empty() ? c->GetText() : c->GetName());
+            if (auto* box = static_cast<CContainerUI*>(c->GetInterface(L"Container")))
+                for (int i = 0; i < box->GetCount(); ++i) todo.push_back(box->GetItemAt(i));
+        }
+        return cut;
+    }
+
+    Chart::ChartWindowFactories charts;
+    CMainFrameWnd* mainFrame = nullptr;
+};
+
+TEST_F(MainFrameSmallestTest, TheWindowStopsAtTheSizeWhereEveryControlOfItsBarsShows) {
+    loginCurrent("cn", "smallest");
+    idle();
+    ASSERT_TRUE(::IsWindowVisible(mainFrame->getTradePanel()));
+
+    // Dragged down to 500x320 (as a window manager would size it): it stops at its minimum.
+    ::MoveWindow(mainFrame->GetHWND(), 0, 0, 500, 320, TRUE);
+    idle();
+    MINMAXINFO limits{};
+    ::SendMessageW(mainFrame->GetHWND(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    const RECT frame = screenRect(mainFrame->GetHWND());
+    EXPECT_GT(limits.ptMinTrackSize.x, 500);
+    EXPECT_GT(limits.ptMinTrackSize.y, 320);
+    EXPECT_EQ(frame.right - frame.left, limits.ptMinTrackSize.x);
+    EXPECT_EQ(frame.bottom - frame.top, limits.ptMinTrackSize.y);
+
+    // The title band with its buttons, the chart's period bar(s) and the account bar: each
+    // control whole and inside the window.
+    EXPECT_EQ(cutControls(mainFrame->GetHWND()), std::vector<std::wstring>());
+    const std::vector<HWND> periodBars = shown(L"UIKlinePeriodWnd");
+    ASSERT_FALSE(periodBars.empty());
+    for (HWND bar : periodBars) {
+        EXPECT_EQ(cutControls(bar), std::vector<std::wstring>());
+        EXPECT_TRUE(Dui::findControl(bar, L"period")->IsVisible());
+        EXPECT_TRUE(Dui::findControl(bar, L"techIndex")->IsVisible());
+    }
+    const std::vector<HWND> accountBars = shown(L"VelmorUIAccountBar");
+    ASSERT_EQ(accountBars.size(), 1u);
+    EXPECT_EQ(cutControls(accountBars[0]), std::vector<std::wstring>());
+    for (const wchar_t* lending : {L"borrow_info_btn", L"borrow", L"loan_manage"}) {
+        SCOPED_TRACE(lending);
+        CControlUI* button = Dui::findControl(accountBars[0], lending);
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->IsVisible());
+    }
+    EXPECT_TRUE(Platform::Headless::renderToPng(mainFrame->GetHWND(), Testing::testHome() + "/main-frame-smallest.png"));
+}
+
+}  // namespace
