@@ -66,6 +66,12 @@ protected:
         return rc.bottom - rc.top;
     }
     std::string alert() { return Util::wideToAnsi(text(L"lab_alert")); }
+    // Runs the loop until the exchange holds `count` plain orders. The log already holds the
+    // loads of the login before any order, so only the order's own path says it has arrived
+    // (a held answer can only be released once its request is in).
+    void waitForOrdersAtExchange(size_t count) {
+        Testing::pumpUntil([&] { return received("api/trade_v2.do").size() == count; });
+    }
     bool tradeEnabled() { return find(L"btn_trade")->IsEnabled(); }
     CControlUI* focused() { return window->GetPaintManager()->GetFocus(); }
     void requirePassword(const std::shared_ptr<NData::Account>& account) {
@@ -547,7 +553,7 @@ TEST_F(EntryOrderWindowTest, OneClickSendsOneOrderAndALostAnswerIsNeverSentAgain
     trade();
     auto task = page()->getOrderTask();
     ASSERT_TRUE(task);
-    Testing::pumpUntil([] { return !Testing::receivedRequests().empty(); });
+    waitForOrdersAtExchange(1);
     EXPECT_EQ(alert(), Util::wideToAnsi(L"正在下单..."));
     EXPECT_FALSE(tradeEnabled());
     // A second click and Enter start nothing while the first order is on its way.
@@ -591,7 +597,7 @@ TEST_F(EntryOrderWindowTest, AnOrderWhoseTaskIsCancelledIsStillOnItsWayAndItsOut
     trade();
     auto task = page()->getOrderTask();
     ASSERT_TRUE(task);
-    Testing::pumpUntil([] { return !Testing::receivedRequests().empty(); });
+    waitForOrdersAtExchange(1);
     int cancelling = 0;
     OS::Subscription watching = task->stateChanged.subscribe([&](const OS::Task& t) {
         if (t.getState() != OS::TASK_CANCELLING) return;
@@ -631,7 +637,7 @@ TEST_F(EntryOrderWindowTest, AnOrdersOutcomeIsShownWhateverKindOrTabIsChosenWhil
     trade();
     auto task = page()->getOrderTask();
     ASSERT_TRUE(task);
-    Testing::pumpUntil([] { return !Testing::receivedRequests().empty(); });
+    waitForOrdersAtExchange(1);
     // Trail and back to limit: each form says so, with its button off, also after typing.
     struct Form {
         const wchar_t* kind;
@@ -832,7 +838,7 @@ TEST_F(EntryOrderWindowTest, TheWindowHidesOnEscAndCloseAndAsksForTheFuturesWind
     trade();
     auto task = page()->getOrderTask();
     ASSERT_TRUE(task);
-    Testing::pumpUntil([] { return !Testing::receivedRequests().empty(); });
+    waitForOrdersAtExchange(1);
     key(VK_ESCAPE);
     EXPECT_FALSE(IsWindowVisible(hwnd));
     Testing::release("hidden");
