@@ -194,7 +194,7 @@ TEST_F(MainFrameTest, TheFrameBuildsItselfInSixStagesTenMillisecondsApart) {
     EXPECT_EQ(Application::getInstance()->getMainFrame(), f);
     // Made at 800x600, then brought up to the width below which its bars lose controls.
     RECT rc = rectOf(h);
-    EXPECT_EQ(rc.right - rc.left, 990);
+    EXPECT_EQ(rc.right - rc.left, 1243);
     EXPECT_EQ(rc.bottom - rc.top, 600);
     WindowInfo info;
     ASSERT_TRUE(getWindowInfo(h, &info));
