@@ -88,7 +88,10 @@ struct TlsConfig : public websocketpp::config::asio_tls_client {
         static const long timeout_connect = 5000;
         static const long timeout_socket_pre_init = 5000;
         static const long timeout_socket_post_init = 5000;
-        static const long timeout_socket_shutdown = 1000;
+        // How long a TLS close waits for the peer's close_notify. Nothing is lost by not
+        // hearing it, and a peer that answers nothing kept the network thread busy past the
+        // bound a quit gives it (kThreadEndMs), so it stays well under that bound.
+        static const long timeout_socket_shutdown = 200;
     };
     typedef websocketpp::transport::asio::endpoint<transport_config> transport_type;
 
