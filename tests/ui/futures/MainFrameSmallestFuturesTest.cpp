@@ -22,6 +22,7 @@
 #include "ui/spot/UITradePanel.h"
 
 #include "FuturesUiFixture.h"
+#include "tests/support/ControlFit.h"
 #include "tests/support/TestHome.h"
 
 using namespace Velmor;
@@ -70,56 +71,6 @@ protected:
         waitIdle();
     }
 
-    static std::wstring className(HWND h) {
-        wchar_t name[64] = {};
-        ::GetClassNameW(h, name, 63);
-        return name;
-    }
-    static RECT screenRect(HWND h) {
-        RECT rc{};
-        ::GetWindowRect(h, &rc);
-        return rc;
-    }
-    // The visible windows of a class under the main window.
-    std::vector<HWND> shown(const wchar_t* windowClass) const {
-        std::vector<HWND> out, todo{mainWindow};
-        while (!todo.empty()) {
-            const HWND h = todo.back();
-            todo.pop_back();
-            for (HWND child : Platform::childWindows(h)) {
-                if (!::IsWindowVisible(child)) continue;
-                if (className(child) == windowClass) out.push_back(child);
-                todo.push_back(child);
-            }
-        }
-        return out;
-    }
-    // Every visible control of a window that is cut: narrower than its fixed width, or
-    // reaching out of the box that holds it (where it would be drawn over the controls after
-    // that box), of the window or of the main window. Named by name, else by text.
-    std::vector<std::wstring> cutControls(HWND h) const {
-        std::vector<std::wstring> cut;
-        CPaintManagerUI* pm = CPaintManagerUI::FromWindow(h);
-        if (!pm || !pm->GetRoot()) return {L"<no controls>"};
-        const RECT window = screenRect(h), frame = screenRect(mainWindow);
-        std::vector<CControlUI*> todo{pm->GetRoot()};
-        while (!todo.empty()) {
-            CControlUI* c = todo.back();
-            todo.pop_back();
-            if (!c->IsVisible()) continue;
-            const RECT r = c->GetPos();
-            const bool named = !c->GetName().empty() || !c->GetText().empty();
-            const bool whole = c->GetFixedWidth() <= 0 || r.right - r.left >= c->GetFixedWidth();
-            const bool inBox = !c->GetParent() || r.right <= c->GetParent()->GetPos().right;
-            const bool inside = inBox && r.right <= window.right - window.left && window.left + r.right <= frame.right &&
-                                window.top + r.bottom <= frame.bottom;
-            if (named && (!whole || !inside)) cut.push_back(c->GetName().empty() ? c->GetText() : c->GetName());
-            if (auto* box = static_cast<CContainerUI*>(c->GetInterface(L"Container")))
-                for (int i = 0; i < box->GetCount(); ++i) todo.push_back(box->GetItemAt(i));
-        }
-        return cut;
-    }
-
     HWND mainWindow = nullptr;
 };
 
@@ -151,15 +102,15 @@ TEST_F(MainFrameSmallestFuturesTest, TheFuturesAccountBarShowsEveryControlAtTheS
         settle();
         MINMAXINFO limits{};
         ::SendMessageW(mainWindow, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
-        const RECT frameRect = screenRect(mainWindow);
+        const RECT frameRect = Testing::screenRect(mainWindow);
         EXPECT_EQ(frameRect.right - frameRect.left, limits.ptMinTrackSize.x);
         EXPECT_EQ(frameRect.bottom - frameRect.top, limits.ptMinTrackSize.y);
         EXPECT_LE(limits.ptMinTrackSize.x, 1280) << "it still fits the smallest screen it is used on";
 
-        EXPECT_EQ(cutControls(mainWindow), std::vector<std::wstring>());
-        const std::vector<HWND> accountBars = shown(L"VelmorUIAccountBar");
+        EXPECT_EQ(Testing::cutControls(mainWindow, mainWindow), std::vector<std::wstring>());
+        const std::vector<HWND> accountBars = Testing::shownWindows(mainWindow, L"VelmorUIAccountBar");
         ASSERT_EQ(accountBars.size(), 1u);
-        EXPECT_EQ(cutControls(accountBars[0]), std::vector<std::wstring>());
+        EXPECT_EQ(Testing::cutControls(accountBars[0], mainWindow), std::vector<std::wstring>());
         for (const wchar_t* name : c.controls) {
             SCOPED_TRACE(name);
             CControlUI* control = Dui::findControl(accountBars[0], name);

@@ -22,6 +22,7 @@
 #include "platform/display/HeadlessDisplay.h"
 #include "platform/win32/WindowHost.h"
 #include "store/PropertyManager.h"
+#include "tests/support/ControlFit.h"
 #include "tests/support/TestHome.h"
 #include "tests/ui/spot/lists/TradePanelFixture.h"
 #include "ui/spot/UITradePanel.h"
@@ -67,55 +68,6 @@ protected:
         TradePanelFixture::TearDown();
     }
 
-    static std::wstring className(HWND h) {
-        wchar_t name[64] = {};
-        ::GetClassNameW(h, name, 63);
-        return name;
-    }
-    static RECT screenRect(HWND h) {
-        RECT rc{};
-        ::GetWindowRect(h, &rc);
-        return rc;
-    }
-    // The visible windows of a class under the main window.
-    std::vector<HWND> shown(const wchar_t* windowClass) const {
-        std::vector<HWND> out, todo{mainFrame->GetHWND()};
-        while (!todo.empty()) {
-            const HWND h = todo.back();
-            todo.pop_back();
-            for (HWND child : Platform::childWindows(h)) {
-                if (!::IsWindowVisible(child)) continue;
-                if (className(child) == windowClass) out.push_back(child);
-                todo.push_back(child);
-            }
-        }
-        return out;
-    }
-
-    // Every visible control of a window that is cut: narrower than its fixed width, or
-    // reaching out of the window or out of the main window. Named by name, else by text.
-    std::vector<std::wstring> cutControls(HWND h) const {
-        std::vector<std::wstring> cut;
-        CPaintManagerUI* pm = CPaintManagerUI::FromWindow(h);
-        if (!pm || !pm->GetRoot()) return {L"<no controls>"};
-        const RECT window = screenRect(h), frame = screenRect(mainFrame->GetHWND());
-        std::vector<CControlUI*> todo{pm->GetRoot()};
-        while (!todo.empty()) {
-            CControlUI* c = todo.back();
-            todo.pop_back();
-            if (!c->IsVisible()) continue;
-            const RECT r = c->GetPos();
-            const bool named = !c->GetName().empty() || !c->GetText().empty();
-            const bool whole = c->GetFixedWidth() <= 0 || r.right - r.left >= c->GetFixedWidth();
-            const bool inside = r.right <= window.right - window.left && window.left + r.right <= frame.right &&
-                                window.top + r.bottom <= frame.bottom;
-            if (named && (!whole || !inside)) cut.push_back(c->GetName().empty() ? c->GetText() : c->GetName());
-            if (auto* box = static_cast<CContainerUI*>(c->GetInterface(L"Container")))
-                for (int i = 0; i < box->GetCount(); ++i) todo.push_back(box->GetItemAt(i));
-        }
-        return cut;
-    }
-
     Chart::ChartWindowFactories charts;
     CMainFrameWnd* mainFrame = nullptr;
 };
@@ -130,7 +82,7 @@ TEST_F(MainFrameSmallestTest, TheWindowStopsAtTheSizeWhereEveryControlOfItsBarsS
     idle();
     MINMAXINFO limits{};
     ::SendMessageW(mainFrame->GetHWND(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
-    const RECT frame = screenRect(mainFrame->GetHWND());
+    const RECT frame = Testing::screenRect(mainFrame->GetHWND());
     EXPECT_GT(limits.ptMinTrackSize.x, 500);
     EXPECT_GT(limits.ptMinTrackSize.y, 320);
     EXPECT_EQ(frame.right - frame.left, limits.ptMinTrackSize.x);
@@ -138,17 +90,17 @@ TEST_F(MainFrameSmallestTest, TheWindowStopsAtTheSizeWhereEveryControlOfItsBarsS
 
     // The title band with its buttons, the chart's period bar(s) and the account bar: each
     // control whole and inside the window.
-    EXPECT_EQ(cutControls(mainFrame->GetHWND()), std::vector<std::wstring>());
-    const std::vector<HWND> periodBars = shown(L"UIKlinePeriodWnd");
+    EXPECT_EQ(Testing::cutControls(mainFrame->GetHWND(), mainFrame->GetHWND()), std::vector<std::wstring>());
+    const std::vector<HWND> periodBars = Testing::shownWindows(mainFrame->GetHWND(), L"UIKlinePeriodWnd");
     ASSERT_FALSE(periodBars.empty());
     for (HWND bar : periodBars) {
-        EXPECT_EQ(cutControls(bar), std::vector<std::wstring>());
+        EXPECT_EQ(Testing::cutControls(bar, mainFrame->GetHWND()), std::vector<std::wstring>());
         EXPECT_TRUE(Dui::findControl(bar, L"period")->IsVisible());
         EXPECT_TRUE(Dui::findControl(bar, L"techIndex")->IsVisible());
     }
-    const std::vector<HWND> accountBars = shown(L"VelmorUIAccountBar");
+    const std::vector<HWND> accountBars = Testing::shownWindows(mainFrame->GetHWND(), L"VelmorUIAccountBar");
     ASSERT_EQ(accountBars.size(), 1u);
-    EXPECT_EQ(cutControls(accountBars[0]), std::vector<std::wstring>());
+    EXPECT_EQ(Testing::cutControls(accountBars[0], mainFrame->GetHWND()), std::vector<std::wstring>());
     for (const wchar_t* lending : {L"borrow_info_btn", L"borrow", L"loan_manage"}) {
         SCOPED_TRACE(lending);
         CControlUI* button = Dui::findControl(accountBars[0], lending);
