@@ -22,6 +22,7 @@
 #include "ui/spot/UITradePanel.h"
 
 #include "FuturesUiFixture.h"
+#include "ProgramMainFrameFactories.h"
 #include "tests/support/ControlFit.h"
 #include "tests/support/TestHome.h"
 
@@ -45,17 +46,7 @@ protected:
         FuturesUiFixture::TearDown();
     }
     void openMainWindow() {
-        MainFrameFactories factories;
-        factories.tradePanel = [](const std::string& frameName) -> MainFrameTradePanel* {
-            return FuturesWindows::createTradePanel(frameName);
-        };
-        factories.spotOrderWindow = [](const std::string& frameName) -> CWindowWnd* {
-            return new SpotOrderTradeWnd(frameName);
-        };
-        factories.futuresTradeWindow = [](const std::string& frameName) -> CWindowWnd* {
-            return new FuturesTradeWnd(frameName);
-        };
-        CMainFrameWnd::setFactories(factories);
+        CMainFrameWnd::setFactories(programMainFrameFactories());
         CMainFrameWnd* main = CMainFrameWnd::getInstance();
         ASSERT_NE(main, nullptr);
         Platform::TestLoop::advance(CMainFrameWnd::kStageCount * CMainFrameWnd::kStageDelayMs);

@@ -27,6 +27,7 @@
 #include "ui/spot/UITradePanel.h"
 
 #include "FuturesUiFixture.h"
+#include "ProgramMainFrameFactories.h"
 
 using namespace Velmor;
 using namespace FuturesUiTest;
@@ -43,17 +44,7 @@ protected:
     std::shared_ptr<NData::Account> traderInMainWindow() {
         auto account = trader();
         before = listenerCounts();
-        MainFrameFactories factories;
-        factories.tradePanel = [](const std::string& frameName) -> MainFrameTradePanel* {
-            return FuturesWindows::createTradePanel(frameName);
-        };
-        factories.spotOrderWindow = [](const std::string& frameName) -> CWindowWnd* {
-            return new SpotOrderTradeWnd(frameName);
-        };
-        factories.futuresTradeWindow = [](const std::string& frameName) -> CWindowWnd* {
-            return new FuturesTradeWnd(frameName);
-        };
-        CMainFrameWnd::setFactories(factories);
+        CMainFrameWnd::setFactories(programMainFrameFactories());
         main = CMainFrameWnd::getInstance();
         EXPECT_NE(main, nullptr);
         if (!main) return account;

@@ -24,6 +24,7 @@
 #include "ui/spot/UITradeTreeView.h"
 
 #include "FuturesUiFixture.h"
+#include "ProgramMainFrameFactories.h"
 #include "tests/support/TestHome.h"
 
 using namespace Velmor;
@@ -52,17 +53,7 @@ protected:
         spotOrders.reset();
     }
     void openMainWindow() {
-        MainFrameFactories factories;
-        factories.tradePanel = [this](const std::string& frameName) -> MainFrameTradePanel* {
-            return panel = FuturesWindows::createTradePanel(frameName);
-        };
-        factories.spotOrderWindow = [](const std::string& frameName) -> CWindowWnd* {
-            return new SpotOrderTradeWnd(frameName);
-        };
-        factories.futuresTradeWindow = [](const std::string& frameName) -> CWindowWnd* {
-            return new FuturesTradeWnd(frameName);
-        };
-        CMainFrameWnd::setFactories(factories);
+        CMainFrameWnd::setFactories(programMainFrameFactories([this](UITradePanel* made) { panel = made; }));
         CMainFrameWnd* main = CMainFrameWnd::getInstance();
         ASSERT_NE(main, nullptr);
         Platform::TestLoop::advance(CMainFrameWnd::kStageCount * CMainFrameWnd::kStageDelayMs);
