@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "chart/ui/NumericInputFilter.h"
+#include "tests/support/ControlFit.h"
 #include "tests/support/LostAnswers.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/NumericInputCases.h"
@@ -344,6 +345,7 @@ TEST_F(FuturesAccountBarTest, TransferRefusesEveryTextItsAmountCannotTake) {
             typeInto(t, amount, r.text);
         EXPECT_EQ(amount->GetText(), r.text);
         EXPECT_EQ(find(t, L"alert")->GetText(), r.reason) << "said while typing";
+        EXPECT_EQ(Testing::textCutBy(find(t, L"alert")), 0) << "the reason is cut off its line";
         click(t, find(t, L"submit_btn"));
         waitIdle();
         ASSERT_TRUE(::IsWindow(t)) << "the transfer went out";

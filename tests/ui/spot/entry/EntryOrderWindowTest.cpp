@@ -33,6 +33,7 @@
 #include "spot/SpotAccountManager.h"
 #include "spot/SpotOrderEditorBase.h"
 #include "rest/requests/RequestKind.h"
+#include "tests/support/ControlFit.h"
 #include "tests/support/NumericInputCases.h"
 #include "tests/support/TabStops.h"
 #include "tests/support/TestHome.h"
@@ -391,6 +392,7 @@ TEST_F(EntryOrderWindowTest, NoTextAnEditCannotTakeIsSentAndNoneBecomesAnotherNu
                 typeText(r.text);
             EXPECT_EQ(text(f.name), r.text) << "kept as it was typed or pasted";
             EXPECT_EQ(text(L"lab_alert"), r.reason) << "said at once";
+            EXPECT_EQ(Testing::textCutBy(find(L"lab_alert")), 0) << "the reason is cut off its line";
             trade();
             EXPECT_EQ(text(f.name), r.text);
             EXPECT_EQ(text(L"lab_alert"), r.reason);
