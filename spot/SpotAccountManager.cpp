@@ -78,7 +78,10 @@ bool SpotAccountManager::hasAnswered(const std::shared_ptr<Account>& account, ui
 
 bool SpotAccountManager::startLoad(const std::string& key, Loads& loads) {
     std::shared_ptr<OS::Task> task = (*assetsTask_)(loads.account);
-    if (!task) return false;
+    if (!task) {
+        loads.account.reset();
+        return false;
+    }
     loads.covers = asks_;
     loads.followUp = false;
     loads.onItsWay = task;
@@ -90,6 +93,7 @@ bool SpotAccountManager::startLoad(const std::string& key, Loads& loads) {
     if (OS::TaskManager::getInstance()->addTask(task)) return true;
     loads.ended.reset();
     loads.onItsWay.reset();
+    loads.account.reset();
     return false;
 }
 
@@ -101,9 +105,12 @@ void SpotAccountManager::onLoadEnded(const std::string& endedKey) {
     Loads& loads = found->second;
     loads.onItsWay.reset();
     loads.ended.reset();
+    // Held only while it has a load on its way.
+    std::shared_ptr<Account> account = std::move(loads.account);
     if (!loads.followUp) return;
     loads.followUp = false;
-    if (!loads.account->isLoggedIn() || !assetsTask_ || !*assetsTask_) return;
+    if (!account || !account->isLoggedIn() || !assetsTask_ || !*assetsTask_) return;
+    loads.account = std::move(account);
     startLoad(key, loads);
 }
 

@@ -81,7 +81,7 @@ public:
 private:
     // The loads of one account.
     struct Loads {
-        std::shared_ptr<Account> account;
+        std::shared_ptr<Account> account;  // while a load is on its way
         std::shared_ptr<OS::Task> onItsWay;
         OS::Subscription ended;
         uint64_t covers = 0;    // the last ask made before the load on its way was sent
