@@ -13,6 +13,11 @@ RequestAssetsTask::RequestAssetsTask(std::shared_ptr<NData::Account> account)
     : RequestTask(std::move(account)) {}
 
 bool RequestAssetsTask::isDuplicateOf(const std::shared_ptr<OS::Task>& other) const {
+    if (other.get() == this) return true;
+    // An answered load no longer runs (the task manager still holds it until the next turn):
+    // the load asked for after its answer goes out.
+    const OS::TaskState state = getState();
+    if (state == OS::TASK_SUCCEEDED || state == OS::TASK_FAILED || state == OS::TASK_CANCELLED) return false;
     return isSameTaskOrAccount(other);
 }
 

@@ -6,7 +6,8 @@
 #include <iterator>
 
 const wchar_t* const kNumericCommaRefusedText = L"数字中不能使用逗号，小数请用小数点“.”";
-const wchar_t* const kNumericWidePointText = L"小数点请用半角的“.”，不能用“。”或“．”";
+// Short enough for the narrowest message line of the order forms (272 px wide windows).
+const wchar_t* const kNumericWidePointText = L"小数点请用半角“.”，不能用“。”或“．”";
 const wchar_t* const kNumericNotANumberText = L"只能输入数字和小数点“.”，请去掉其他字符";
 const wchar_t* const kNumericWholeNumberText = L"此处只能输入整数，请去掉小数点“.”";
 const wchar_t* const kNumericSecondPointText = L"数字中只能有一个小数点“.”";

@@ -95,16 +95,25 @@ TEST(SpotAccountTest, EthWithoutAPriceIsLeftOutWithANote) {
 // ---------------------------------------------------------------------------------------------
 
 // A load that stays running, as an assets task waiting for its reply does. Same account,
-// same class: a duplicate.
+// same class, while it runs: a duplicate.
 class ProbeAssetsTask : public OS::Task {
     VELMOR_CLASS_ID(ProbeAssetsTask, OS::Task)
 public:
     explicit ProbeAssetsTask(std::shared_ptr<Account> a) : account(std::move(a)) {}
     bool isDuplicateOf(const std::shared_ptr<OS::Task>& other) const override {
+        if (getState() != OS::TASK_RUNNING) return false;
         auto o = std::dynamic_pointer_cast<ProbeAssetsTask>(other);
         return o && o->account == account;
     }
     void end() { finish(); }
+    // The exchange's answer reaches the manager, then the load ends, as the assets task does.
+    void answer(double btc) {
+        auto response = std::make_shared<API::GetAssetsResponse>();
+        response->assets.btc.tradeAvailable = btc;
+        SpotAccountManager::getInstance()->onAssetsLoaded(response, account);
+        finish();
+    }
+    void failNow() { fail(std::make_shared<OS::Exception>()); }
     std::shared_ptr<Account> account;
 
 protected:
@@ -168,20 +177,63 @@ TEST_F(SpotAccountManagerTest, GetStoresAZeroedAccountAndLoadsItOnce) {
 TEST_F(SpotAccountManagerTest, AccountsNotLoggedInGetNoLoad) {
     auto account = std::make_shared<Account>("remembered-only", "com");
     EXPECT_TRUE(manager->requestSpotAccount(account));
+    EXPECT_EQ(manager->loadAssets(account), 0u) << "an ask that no load will answer";
     EXPECT_TRUE(tasks.empty());
     manager->refreshCurrentAccount();  // no current account
     EXPECT_TRUE(tasks.empty());
 }
 
-TEST_F(SpotAccountManagerTest, QuickRefreshesMeetTheDuplicateRule) {
+// A refresh asked while a load is on its way may come from a change that load does not hold
+// (a transfer whose answer was lost, a push): it is not dropped, one more load follows, and
+// serves every ask made meanwhile. An ask counts as answered only by a load sent after it.
+TEST_F(SpotAccountManagerTest, RefreshesAskedWhileALoadIsOnItsWayAreServedByOneMoreLoad) {
     auto account = loggedIn("cn", "refresh-twice");
     AccountManager::getInstance()->setCurrentAccount(account);
     tasks.clear();
+    auto spot = Account2SpotAccount::getInstance();
+    const uint64_t first = manager->loadAssets(account);
+    const uint64_t second = manager->loadAssets(account);
     manager->refreshCurrentAccount();
-    manager->refreshCurrentAccount();
-    ASSERT_EQ(tasks.size(), 2u);
+    const uint64_t third = manager->loadAssets(account);
+    ASSERT_EQ(tasks.size(), 1u) << "one load of the account at a time";
     EXPECT_EQ(tasks[0]->getState(), OS::TASK_RUNNING);
-    EXPECT_EQ(tasks[1]->getState(), OS::TASK_CREATED);  // dropped while the first runs
+    ASSERT_NE(first, 0u);
+    EXPECT_LT(first, second);
+    EXPECT_LT(second, third);
+    EXPECT_FALSE(manager->hasAnswered(account, first));
+
+    tasks[0]->answer(1);
+    EXPECT_DOUBLE_EQ(spot->get(account->getName())->btc.available, 1);
+    EXPECT_TRUE(manager->hasAnswered(account, first));
+    EXPECT_FALSE(manager->hasAnswered(account, second)) << "answered by a load sent before it was asked";
+    ASSERT_EQ(tasks.size(), 2u) << "the asks made meanwhile were dropped";
+    EXPECT_EQ(tasks[1]->getState(), OS::TASK_RUNNING);
+
+    tasks[1]->answer(2);
+    EXPECT_DOUBLE_EQ(spot->get(account->getName())->btc.available, 2);
+    EXPECT_TRUE(manager->hasAnswered(account, second));
+    EXPECT_TRUE(manager->hasAnswered(account, third));
+    Platform::TestLoop::runUntilIdle();
+    EXPECT_EQ(tasks.size(), 2u) << "one load serves every ask made before it left";
+
+    // A load that fails answers nothing: its ask waits for the next load that is answered.
+    const uint64_t fourth = manager->loadAssets(account);
+    ASSERT_EQ(tasks.size(), 3u);
+    tasks[2]->failNow();
+    EXPECT_FALSE(manager->hasAnswered(account, fourth));
+    Platform::TestLoop::runUntilIdle();
+    manager->loadAssets(account);
+    ASSERT_EQ(tasks.size(), 4u);
+    tasks[3]->answer(3);
+    EXPECT_TRUE(manager->hasAnswered(account, fourth));
+
+    // Another account's loads are its own.
+    auto other = loggedIn("cn", "refresh-other");
+    const uint64_t elsewhere = manager->loadAssets(other);
+    ASSERT_EQ(tasks.size(), 5u);
+    EXPECT_EQ(tasks[4]->getState(), OS::TASK_RUNNING);
+    EXPECT_FALSE(manager->hasAnswered(other, elsewhere));
+    EXPECT_FALSE(manager->hasAnswered(account, 0));
 }
 
 TEST_F(SpotAccountManagerTest, LoadedAssetsReplaceTheFiguresAndNotify) {

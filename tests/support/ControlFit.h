@@ -1,7 +1,9 @@
 #pragma once
 // Whether a window's controls show whole: for the tests that make the main window as small as
-// it goes and look for a control its bars have lost.
+// it goes and look for a control its bars have lost, and for the message lines of the forms,
+// whose messages must be read whole.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,18 @@ inline std::vector<std::wstring> cutControls(HWND h, HWND frameWindow) {
             for (int i = 0; i < box->GetCount(); ++i) todo.push_back(box->GetItemAt(i));
     }
     return cut;
+}
+
+// How many pixels of a label's text find no room on its line (inside its text padding, in its
+// own font): 0 when the whole text shows, -1 for a control that is no label on a window.
+inline int textCutBy(CControlUI* control) {
+    auto* label = dynamic_cast<CLabelUI*>(control);
+    if (!label || !label->GetManager()) return -1;
+    const RECT& r = label->GetPos();
+    const RECT pad = label->GetTextPadding();
+    const int room = (r.right - r.left) - pad.left - pad.right;
+    const SIZE text = CRenderEngine::GetTextSize(label->GetManager(), label->GetText().c_str(), label->GetFont());
+    return std::max(0, static_cast<int>(text.cx) - room);
 }
 
 }  // namespace Testing

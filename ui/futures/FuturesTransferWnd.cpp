@@ -241,6 +241,12 @@ void FuturesTransferWnd::onTaskStateChanged(const OS::Task& t) {
         // A transfer whose answer was lost (or no longer awaited) may have moved the money: the
         // button stays off until the reloaded balances show what it did.
         outcomeUnknown = state == OS::TASK_CANCELLED || ended->getErrorText() == API::kOutcomeUnknownText;
+        if (outcomeUnknown) {
+            // Only balances asked for now can show what it did: a load already on its way may
+            // have been answered before the transfer was carried out.
+            outcomeAccount = ended->getAccount();
+            balancesAsk = NData::SpotAccountManager::getInstance()->loadAssets(outcomeAccount);
+        }
         setSubmitEnabled(!outcomeUnknown);
         transfer.setErrorText(outcomeUnknown ? std::wstring(API::kOutcomeUnknownText)
                                              : FuturesUi::failureText(L"转账失败,", *ended));
@@ -263,10 +269,19 @@ void FuturesTransferWnd::onSpotAccountsChanged(const std::string& accountKey) {
     transfer.setCoin(frameCoin());
     transfer.setBtcSpotAvailable(spot->btcMaxText);
     transfer.setLtcSpotAvailable(spot->ltcMaxText);
-    // The balances after a transfer of unknown outcome are in: they show whether it went
-    // through, and the trader may decide again.
-    if (outcomeUnknown && !task) {
+    // The balances asked for after a transfer of unknown outcome are in: they show whether it
+    // went through, and the trader may decide again, with an amount typed anew: the one in
+    // the edit may have moved already, and one more press must not send it a second time.
+    if (outcomeUnknown && !task && account == outcomeAccount &&
+        NData::SpotAccountManager::getInstance()->hasAnswered(account, balancesAsk)) {
         outcomeUnknown = false;
+        outcomeAccount.reset();
+        balancesAsk = 0;
+        // The same answer carries what may leave the futures account.
+        transfer.setBtcFuturesAvailable(spot->btcFutureMaxText);
+        transfer.setLtcFuturesAvailable(spot->ltcFutureMaxText);
+        if (amountEdit) amountEdit->SetText(L"");
+        updatePlaceholder();
         setSubmitEnabled(true);
     }
 }

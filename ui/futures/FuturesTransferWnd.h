@@ -5,13 +5,16 @@
 // "from_btn" chooses the source. The amount is checked against the source's transferable
 // amount before anything is sent, and one click sends at most one transfer: the submit
 // button stays disabled while the transfer runs, and after a transfer whose outcome is not
-// known until the reloaded balances are in. The amount sent is the edit's text at the press.
+// known until balances asked for after its failure are in (a load sent before never counts);
+// the edit is emptied then, so the trader types the amount again before anything more goes.
+// The amount sent is the edit's text at the press.
 //
 // Ownership: made with `new` by the futures account bar (modal, "frame0"); deletes itself
 // after its final message. It closes on "closebtn", after a transfer went through, and when
 // the frame's coin changes.
 // Threading: UI thread only.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -25,6 +28,7 @@
 
 namespace Velmor {
 namespace NData {
+class Account;
 class Frame;
 class SpotAccount;
 }  // namespace NData
@@ -68,8 +72,12 @@ private:
     std::shared_ptr<Velmor::NData::Frame> frame;
     AccountTransfer transfer;
     std::shared_ptr<Velmor::TASK::FuturesTransferTask> task;
-    // The last transfer's answer was lost: nothing is sent until the balances were reloaded.
+    // The last transfer's answer was lost: nothing is sent until balances asked for after that
+    // (ask `balancesAsk` of the spot account manager, for `outcomeAccount`) are shown, and
+    // the edit, emptied then, holds an amount typed again.
     bool outcomeUnknown = false;
+    std::shared_ptr<Velmor::NData::Account> outcomeAccount;
+    uint64_t balancesAsk = 0;
 
     Velmor::NData::Account2SpotAccount::KeyCallback spotCallback;
     Velmor::NData::FuturesAccountList::IndexListeners::Callback futuresCallback;

@@ -593,7 +593,9 @@ void UISpotOrderTrade::refuseOrder() {
 
 bool UISpotOrderTrade::refuseMissingPassword() {
     if (!editor_ || !editor_->getNeedTradePassword() || !password_) return false;
-    if (!std::wstring(password_->GetText()).empty()) return false;
+    // Blanks alone are no password: a stray space would go out as the password the exchange
+    // then counts as a wrong try. What is typed is kept and sent as it stands otherwise.
+    if (std::wstring(password_->GetText()).find_first_not_of(L" \t\u3000\u00a0") != std::wstring::npos) return false;
     editor_->setErrorText(kUISpotOrderTradeEnterPassword);
     if (active) password_->SetFocus();
     return true;

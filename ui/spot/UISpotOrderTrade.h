@@ -136,8 +136,8 @@ private:
     void placeStrategyOrder(bool (UISpotOrderTradeEdit::*fill)(Record&), bool writeType);
     // The refusal of a form: the editor's complaint, the focus into its field.
     void refuseOrder();
-    // The account asks for the trade password and its edit is empty: says so, puts the focus
-    // there and answers true (nothing may be sent).
+    // The account asks for the trade password and its edit is empty or holds only blanks:
+    // says so, puts the focus there and answers true (nothing may be sent).
     bool refuseMissingPassword();
     void startOrderTask(const std::shared_ptr<Velmor::OS::Task>& task);
     // Whether the page's order is on its way: the form it was sent from is submitting.

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "chart/ui/NumericInputFilter.h"
+#include "tests/support/ControlFit.h"
 #include "tests/support/LostAnswers.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/NumericInputCases.h"
@@ -14,7 +15,9 @@
 #include "futures/FuturesOrderPendingManager.h"
 #include "platform/win32/WindowHost.h"
 #include "rest/requests/RequestKind.h"
+#include "spot/SpotAccountManager.h"
 #include "tasks/FuturesOrderTasks.h"
+#include "tasks/RequestAssetsTask.h"
 #include "tasks/FuturesSwitchMessages.h"
 #include "tasks/FuturesSwitchTasks.h"
 #include "ui/futures/AccountTransfer.h"
@@ -342,6 +345,7 @@ TEST_F(FuturesAccountBarTest, TransferRefusesEveryTextItsAmountCannotTake) {
             typeInto(t, amount, r.text);
         EXPECT_EQ(amount->GetText(), r.text);
         EXPECT_EQ(find(t, L"alert")->GetText(), r.reason) << "said while typing";
+        EXPECT_EQ(Testing::textCutBy(find(t, L"alert")), 0) << "the reason is cut off its line";
         click(t, find(t, L"submit_btn"));
         waitIdle();
         ASSERT_TRUE(::IsWindow(t)) << "the transfer went out";
@@ -437,6 +441,122 @@ TEST_F(FuturesAccountBarTest, ATransferOfUnknownOutcomeIsNotSentAgainBeforeTheBa
         EXPECT_NE(submit->GetBkColor(), FuturesUi::kDisabledGrey);
         EXPECT_EQ(received("future/api/devolveFutureMoney.do").size(), sent) << "nothing resent";
     }
+}
+
+// The reload that follows a transfer of unknown outcome comes back within a second and shows
+// what it did: the button works again, but the amount that may have moved already is gone from
+// the edit, so one more press, as a trader makes on seeing the button on, moves nothing; the
+// trader types the amount again to send one.
+TEST_F(FuturesAccountBarTest, OneMorePressAfterTheReloadOfAnUnknownTransferMovesNothing) {
+    trader();
+    auto* w = new FuturesTransferWnd("frame0");
+    HWND t = w->Create(nullptr, L"FuturesTransferWnd", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                       WS_EX_TOOLWINDOW, 0, 0, 380, 380);
+    waitIdle();
+    ASSERT_NE(t, nullptr);
+    auto* submit = find(t, L"submit_btn");
+    auto* amount = find<CEditUI>(t, L"amount_edit");
+    size_t sent = 0;
+    for (const Testing::LostAnswer& c : Testing::lostAnswers()) {
+        SCOPED_TRACE(c.what);
+        const double before = simBalance("100001", "available", "btc");
+        std::optional<Testing::QuickTimeOut> quick;
+        if (c.timesOut) quick.emplace();
+        Testing::script("future/api/devolveFutureMoney.do", c.script);
+        typeInto(t, amount, L"1");
+        click(t, submit);
+        ++sent;
+        waitUntil([&] { return received("future/api/devolveFutureMoney.do").size() == sent; });
+        if (quick) quick->end();
+        // Every reload the failure starts comes back as the exchange answers it.
+        waitUntil([&] { return !w->getTask(); });
+        waitIdle();
+        const double after = c.carriedOut ? before - 1 : before;
+        ASSERT_DOUBLE_EQ(simBalance("100001", "available", "btc"), after);
+        EXPECT_EQ(find(t, L"from_account_value")->GetText(),
+                  L"可转: \u0E3F" + Util::ansiToWide(Util::doubleToString(after, 4, false)));
+        EXPECT_EQ(find(t, L"alert")->GetText(), API::kOutcomeUnknownText);
+        EXPECT_TRUE(submit->IsEnabled()) << "the balances are in: the trader may decide again";
+        EXPECT_EQ(amount->GetText(), L"") << "the amount that may have moved is still there";
+        EXPECT_TRUE(find(t, L"amount_label")->IsVisible()) << "the edit's placeholder shows what can leave";
+
+        click(t, submit);
+        waitIdle();
+        ASSERT_EQ(received("future/api/devolveFutureMoney.do").size(), sent) << "the money moved twice";
+        ASSERT_TRUE(::IsWindow(t));
+        EXPECT_EQ(find(t, L"alert")->GetText(), L"请输入有效数量");
+        EXPECT_DOUBLE_EQ(simBalance("100001", "available", "btc"), after);
+    }
+    // Typed again, the amount goes.
+    typeInto(t, amount, L"0.5");
+    click(t, submit);
+    waitIdle();
+    EXPECT_EQ(received("future/api/devolveFutureMoney.do").size(), sent + 1);
+    EXPECT_EQ(lastFields("future/api/devolveFutureMoney.do")["amount"], "0.5");
+    EXPECT_FALSE(::IsWindow(t)) << "a transfer that went through closes the window";
+}
+
+// A balance load already on its way when a transfer's answer is lost may have been answered
+// before the exchange carried the transfer out: its balances (10 where the exchange now holds
+// 9) never lift the lock. The reload asked for after the failure is not lost behind it: it
+// follows, and its balances do.
+TEST_F(FuturesAccountBarTest, ABalanceLoadSentBeforeAnUnknownTransferNeverLiftsItsLock) {
+    auto account = trader();
+    auto* w = new FuturesTransferWnd("frame0");
+    HWND t = w->Create(nullptr, L"FuturesTransferWnd", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                       WS_EX_TOOLWINDOW, 0, 0, 380, 380);
+    waitIdle();
+    ASSERT_NE(t, nullptr);
+    auto* submit = find(t, L"submit_btn");
+    auto* amount = find<CEditUI>(t, L"amount_edit");
+    EXPECT_EQ(find(t, L"from_account_value")->GetText(), L"可转: \u0E3F10.0000");
+
+    // A load on its way (a push's, the account bar's), answered with the balances of before
+    // the transfer; the next load is held until the test lets it go.
+    Testing::script("api/getAssets.do",
+                    R"({"hold":"early","json":{"result":true,"assets":{"trading_account":{"available":{"btc":10,"usd":20000,"ltc":200}}},)"
+                    R"("info":{"isFuture":true},"maxBalance":{"btcMaxBalance":10,"btcFutureMaxBalance":5,"ltcMaxBalance":200,"ltcFutureMaxBalance":100}}})");
+    Testing::script("api/getAssets.do", R"({"hold":"late"})");
+    const size_t loads = received("api/getAssets.do").size();
+    NData::SpotAccountManager::getInstance()->requestSpotAccount(account);
+    std::shared_ptr<OS::Task> early;
+    for (int i = 0; i < OS::TaskManager::getInstance()->getTasks().size(); ++i) {
+        std::shared_ptr<OS::Task> held = OS::TaskManager::getInstance()->getTasks().get(i);
+        if (held->isInstanceOf(TASK::RequestAssetsTask::classId)) early = held;
+    }
+    ASSERT_NE(early, nullptr);
+    waitUntil([&] { return received("api/getAssets.do").size() == loads + 1; });
+
+    Testing::script("future/api/devolveFutureMoney.do", R"({"closeAfterAnswering":true})");
+    typeInto(t, amount, L"1");
+    click(t, submit);
+    waitUntil([&] { return !w->getTask(); });
+    Platform::TestLoop::runUntilIdle();
+    ASSERT_EQ(received("future/api/devolveFutureMoney.do").size(), 1u);
+    ASSERT_DOUBLE_EQ(simBalance("100001", "available", "btc"), 9);
+    EXPECT_EQ(find(t, L"alert")->GetText(), API::kOutcomeUnknownText);
+
+    EXPECT_EQ(Testing::release("early"), 1);
+    waitUntil([&] { return early->getState() == OS::TASK_SUCCEEDED; });
+    Platform::TestLoop::runUntilIdle();
+    EXPECT_EQ(find(t, L"from_account_value")->GetText(), L"可转: \u0E3F10.0000") << "the early balances are shown";
+    EXPECT_FALSE(submit->IsEnabled()) << "lifted by balances from before the transfer";
+    click(t, submit);
+    w->GetPaintManager()->SendNotify(submit, DUI_MSGTYPE_CLICK);
+    Platform::TestLoop::runUntilIdle();
+    ASSERT_EQ(received("future/api/devolveFutureMoney.do").size(), 1u) << "the money moved twice";
+
+    // The reload asked for after the failure follows the early one, and shows what happened.
+    waitUntil([] { return Testing::release("late") > 0; });
+    waitIdle();
+    EXPECT_EQ(received("api/getAssets.do").size(), loads + 2);
+    EXPECT_EQ(find(t, L"from_account_value")->GetText(), L"可转: \u0E3F9.0000");
+    EXPECT_TRUE(submit->IsEnabled());
+    EXPECT_EQ(amount->GetText(), L"");
+    click(t, submit);
+    waitIdle();
+    EXPECT_EQ(received("future/api/devolveFutureMoney.do").size(), 1u);
+    EXPECT_DOUBLE_EQ(simBalance("100001", "available", "btc"), 9);
 }
 
 TEST(AccountTransferRecord, ChecksTheAmountAgainstTheSourceOfItsCoin) {

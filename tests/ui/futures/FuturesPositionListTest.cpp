@@ -9,6 +9,7 @@
 #include "core/StringUtil.h"
 #include "futures/FuturesPositionManager.h"
 #include "rest/requests/RequestKind.h"
+#include "tests/support/ControlFit.h"
 #include "tests/support/LostAnswers.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/NumericInputCases.h"
@@ -404,6 +405,7 @@ TEST_F(FuturesPositionListTest, MarginOfAFixedPositionIsAddedAndTakenOut) {
             typeInto(bond, amount, refused.text);
         EXPECT_EQ(amount->GetText(), refused.text);
         EXPECT_EQ(find(bond, L"alert")->GetText(), refused.reason) << "said while typing";
+        EXPECT_EQ(Testing::textCutBy(find(bond, L"alert")), 0) << "the reason is cut off its line";
         click(bond, find(bond, L"confirm_btn"));
         EXPECT_EQ(find(bond, L"alert")->GetText(), refused.reason);
         EXPECT_TRUE(find(bond, L"confirm_btn")->IsEnabled());

@@ -8,6 +8,7 @@
 #include "chart/ui/NumericInputFilter.h"
 #include "core/StringUtil.h"
 #include "futures/FuturesEditor.h"
+#include "tests/support/ControlFit.h"
 #include "tests/support/NumericInputCases.h"
 #include "tests/support/TabStops.h"
 #include "model/AccountSettingsManager.h"
@@ -234,6 +235,7 @@ TEST_F(FuturesTradeWndTest, NoTextAnEditCannotTakeIsSentAndNoneBecomesAnotherNum
                 typeInto(hwnd, edit, r.text);
             EXPECT_EQ(edit->GetText(), r.text) << "kept as it was typed or pasted";
             EXPECT_EQ(text(L"alert"), r.reason) << "said at once";
+            EXPECT_EQ(Testing::textCutBy(find(hwnd, L"alert")), 0) << "the reason is cut off its line";
             press(L"open_long");
             EXPECT_EQ(edit->GetText(), r.text);
             EXPECT_EQ(text(L"alert"), r.reason);

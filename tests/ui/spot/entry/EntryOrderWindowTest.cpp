@@ -33,6 +33,7 @@
 #include "spot/SpotAccountManager.h"
 #include "spot/SpotOrderEditorBase.h"
 #include "rest/requests/RequestKind.h"
+#include "tests/support/ControlFit.h"
 #include "tests/support/NumericInputCases.h"
 #include "tests/support/TabStops.h"
 #include "tests/support/TestHome.h"
@@ -217,14 +218,17 @@ TEST_F(EntryOrderWindowTest, EveryKindIsPlacedFromItsPanelOnBothSides) {
     }
 }
 
-// While the account asks for the trade password, an order of any kind with its edit empty is
-// refused before anything is sent, and the password's edit takes the focus; typed, it goes out
-// with the order. (A market buy went out with "tradePwd=".)
+// While the account asks for the trade password, an order of any kind with its edit empty, or
+// holding only blanks, is refused before anything is sent, and the password's edit takes the
+// focus; typed, it goes out with the order. (A market buy went out with "tradePwd=", and a
+// blank one with "tradePwd=%20".)
 TEST_F(EntryOrderWindowTest, EveryKindAsksForAMissingTradePasswordBeforeSending) {
     auto account = trader("cn", "no-password");
     requirePassword(account);
     openWindow();
     const std::vector<KindCase> cases = everyKind();
+    // Nothing, a space, spaces, an ideographic space (as a Chinese input method types it).
+    const std::wstring missing[] = {L"", L" ", L"   ", L"\u3000", L" \u3000 "};
     for (const KindCase& c : cases) {
         SCOPED_TRACE(c.name);
         const size_t before = received(c.path).size();
@@ -233,13 +237,20 @@ TEST_F(EntryOrderWindowTest, EveryKindAsksForAMissingTradePasswordBeforeSending)
         ASSERT_EQ(text(L"txt_password"), L"");
         std::vector<std::wstring> shown;
         for (const auto& input : c.inputs) shown.push_back(text(input.first));
-        trade();
-        idle();
-        EXPECT_EQ(alert(), Util::wideToAnsi(L"请输入交易密码"));
-        EXPECT_EQ(focused(), find(L"txt_password"));
-        EXPECT_EQ(page()->getOrderTask(), nullptr);
-        EXPECT_EQ(received(c.path).size(), before) << "sent without the password";
-        for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(text(c.inputs[i].first), shown[i]) << "the form stays";
+        for (const std::wstring& blank : missing) {
+            SCOPED_TRACE(Util::wideToAnsi(L"[" + blank + L"]"));
+            clear(L"txt_password");
+            for (wchar_t ch : blank) key(ch == L' ' ? VK_SPACE : 0xE7, ch);
+            ASSERT_EQ(text(L"txt_password"), blank);
+            trade();
+            idle();
+            EXPECT_EQ(alert(), Util::wideToAnsi(L"请输入交易密码"));
+            EXPECT_EQ(focused(), find(L"txt_password"));
+            EXPECT_EQ(page()->getOrderTask(), nullptr);
+            EXPECT_EQ(received(c.path).size(), before) << "sent without the password";
+            for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(text(c.inputs[i].first), shown[i]) << "the form stays";
+        }
+        clear(L"txt_password");
         type(L"txt_password", L"pw&1");
         ASSERT_NO_FATAL_FAILURE(placeAndExpectSent(c, before));
         settle();
@@ -381,6 +392,7 @@ TEST_F(EntryOrderWindowTest, NoTextAnEditCannotTakeIsSentAndNoneBecomesAnotherNu
                 typeText(r.text);
             EXPECT_EQ(text(f.name), r.text) << "kept as it was typed or pasted";
             EXPECT_EQ(text(L"lab_alert"), r.reason) << "said at once";
+            EXPECT_EQ(Testing::textCutBy(find(L"lab_alert")), 0) << "the reason is cut off its line";
             trade();
             EXPECT_EQ(text(f.name), r.text);
             EXPECT_EQ(text(L"lab_alert"), r.reason);

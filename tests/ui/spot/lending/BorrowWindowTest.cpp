@@ -14,6 +14,7 @@
 #include "platform/win32/MessageLoopClock.h"
 #include "rest/requests/RequestKind.h"
 #include "spot/CBorrowData.h"
+#include "tests/support/ControlFit.h"
 #include "tests/support/NumericInputCases.h"
 #include "tests/support/RestTestSupport.h"
 #include "tests/support/SimEnvironment.h"
@@ -105,6 +106,7 @@ TEST_F(BorrowWindowTest, ShowsEachCurrencysFiguresAndRefusesAmountsWithTheirText
             typeInto(w, edit, refused.text);
         EXPECT_EQ(std::wstring(edit->GetText()), refused.text);
         EXPECT_EQ(textOf(w, L"alert"), refused.reason) << "said while typing";
+        EXPECT_EQ(Testing::textCutBy(find(w, L"alert")), 0) << "the reason is cut off its line";
         click(w, find(w, L"borrow"));
         waitForTasks();
         idle();
