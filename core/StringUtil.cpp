@@ -206,7 +206,9 @@ constexpr double kRelativeNoise = 0x1p-45;
 constexpr double kAbsoluteNoise = 0x1p-41;
 
 // Most figures fit 64 bits, where these are single instructions.
-double toDouble(Units n) { return n <= UINT64_MAX ? static_cast<double>(static_cast<uint64_t>(n)) : static_cast<double>(n); }
+double toDouble(Units n) {
+    return n <= UINT64_MAX ? static_cast<double>(static_cast<uint64_t>(n)) : static_cast<double>(n);
+}
 
 // n / d, rounded up when asked.
 Units divided(Units n, uint64_t d, bool up) {

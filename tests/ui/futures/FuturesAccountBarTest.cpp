@@ -171,9 +171,12 @@ TEST_F(FuturesAccountBarTest, FiguresWorkedOutFromTheExchangesReadAsTheDecimalTh
     Testing::script("future/api/userinfo.do",
                     R"({"json":{"result":true,"info":{"bondType":2,"btc_leverRate":10,"ltc_leverRate":10,)"
                     R"("btc":{"balance":6.5145,"profit":-6.3551,"rights":7.7145,"unprofit":0,"contracts":[)"
-                    R"({"contractid":2014092603401,"available":6.5145,"balance":0.5,"bond":0.5,"freeze":0,"profit":0,"unprofit":-0.1},)"
-                    R"({"contractid":2014100303402,"available":6.5145,"balance":0.3,"bond":0.3,"freeze":0,"profit":0,"unprofit":-0.2},)"
-                    R"({"contractid":2014122603403,"available":6.5145,"balance":0.4,"bond":0.4,"freeze":0,"profit":-6.3551,"unprofit":0.3})"
+                    R"({"contractid":2014092603401,"available":6.5145,"balance":0.5,"bond":0.5,"freeze":0,)"
+                    R"("profit":0,"unprofit":-0.1},)"
+                    R"({"contractid":2014100303402,"available":6.5145,"balance":0.3,"bond":0.3,"freeze":0,)"
+                    R"("profit":0,"unprofit":-0.2},)"
+                    R"({"contractid":2014122603403,"available":6.5145,"balance":0.4,"bond":0.4,"freeze":0,)"
+                    R"("profit":-6.3551,"unprofit":0.3})"
                     R"(]}}}})");
     accounts->requestFuturesAccount(account);
     waitIdle();
