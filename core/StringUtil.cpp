@@ -177,9 +177,6 @@ std::wstring wideFixed(double value, int precision, bool trimZeros) {
     return withFixed(value, precision, trimZeros, widenAscii);
 }
 
-// How many units in the last place of a scaled figure still count as binary noise.
-constexpr double kNoiseUnits = 4;
-
 double power10(int k) {
     static const double table[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -190,25 +187,173 @@ double power10(int k) {
 // An integral double as a signed 64-bit integer would hold it: a zero is +0.
 double asWhole(double x) { return x == 0 ? 0.0 : x; }
 
-std::wstring rounded(double value, int k, bool up) {
-    const double n = asWhole(directedWhole(value, k, up));
-    return wideFixed(n / power10(k), k, false);
+// ---- floor, ceil and cut at fixed places ----
+
+enum class Direction { Down, Up, TowardZero };
+
+using Units = unsigned __int128;
+
+// The exchange writes amounts and prices with at most this many places.
+constexpr int kExchangePlaces = 8;
+
+// The binary noise a figure worked out from the exchange's carries, as a part of its size: a
+// sum or difference carries about a unit in the last place of its larger operand, which is a
+// hundred units of the result where the other operand cancels 99% of it; a product or a
+// quotient carries a few. 2^-45 is 128 units in the last place.
+constexpr double kRelativeNoise = 0x1p-45;
+// Figures that cancel to nothing (-0.1 - 0.2 + 0.3) leave the noise of what cancelled, which the
+// result's size says nothing of: that of figures of up to about two thousand (4.5e-13).
+constexpr double kAbsoluteNoise = 0x1p-41;
+
+// Most figures fit 64 bits, where these are single instructions.
+double toDouble(Units n) {
+    return n <= UINT64_MAX ? static_cast<double>(static_cast<uint64_t>(n)) : static_cast<double>(n);
 }
 
-// Cut from the shortest text that reads back as the value, not from its binary expansion: a
-// typed 635397645.06 is held as 635397645.0599999…, and value * 100 cut toward zero would give
-// .05, and 0.29 would give 0.28. The cut text never reads above the value but by noise.
+// n / d, rounded up when asked.
+Units divided(Units n, uint64_t d, bool up) {
+    if (n <= UINT64_MAX) {
+        const uint64_t a = static_cast<uint64_t>(n);
+        return a / d + (up && a % d != 0 ? 1 : 0);
+    }
+    return n / d + (up && n % d != 0 ? 1 : 0);
+}
+
+// A figure rounded to a whole number of 10^-k: its magnitude in those units and its sign (a
+// zero has none).
+struct Directed {
+    Units units = 0;
+    bool negative = false;
+};
+
+// The magnitude written in [first, last) (digits with at most one point), as a whole number of
+// 10^-k, cut there; `cutOff` tells whether a digit other than 0 went.
+Units unitsOfText(const char* first, const char* last, int k, bool& cutOff) {
+    const char* point = std::find(first, last, '.');
+    Units units = 0;
+    for (const char* p = first; p < point; ++p) units = units * 10 + static_cast<unsigned>(*p - '0');
+    const char* digits = point == last ? last : point + 1;
+    const ptrdiff_t written = last - digits;
+    for (ptrdiff_t i = 0; i < k; ++i) units = units * 10 + (i < written ? static_cast<unsigned>(digits[i] - '0') : 0u);
+    cutOff = std::find_if(digits + std::min<ptrdiff_t>(k, written), last, [](char c) { return c != '0'; }) != last;
+    return units;
+}
+
+// The figure value stands for (see directedWhole), rounded at k places (0 to 17) as asked.
+// False when value is not finite, or whole and too large to count in units (from 2^70).
+bool directedFigure(double value, int k, Direction direction, Directed& out) {
+    if (k < 0 || k > 17 || !std::isfinite(value)) return false;
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const bool negative = (bits >> 63) != 0;
+    const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+    const uint64_t fractionBits = bits & ((1ull << 52) - 1);
+    const uint64_t m = biased ? (fractionBits | (1ull << 52)) : fractionBits;  // value is m * 2^e
+    const int e = (biased ? biased : 1) - 1075;
+    // The magnitude goes up where the value goes up and is positive, or down and negative.
+    const bool up = direction == Direction::Up ? !negative : (direction == Direction::Down && negative);
+    Units units = 0;
+    if (m == 0) {
+        units = 0;
+    } else if (e >= 0) {
+        // Whole already; m * 10^k is below 2^110.
+        if (e > 17) return false;
+        units = static_cast<Units>(m) * powerOfTen(k) << e;
+    } else if (const int places = std::max(k, kExchangePlaces), shift = -e;
+               shift < 64 && (1ull << shift) < powerOfTen(places)) {
+        // Doubles further apart than 10^-places: the shortest text decides. Below 2^52 it
+        // has at most 16 whole digits and 17 in all.
+        char buf[48];
+        const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed);
+        bool cutOff = false;
+        units = unitsOfText(buf, r.ptr, k, cutOff);
+        if (cutOff && up) ++units;
+    } else {
+        // value * 10^places is scaled / 2^shift, exactly (scaled below 2^110).
+        const Units scaled = static_cast<Units>(m) * powerOfTen(places);
+        Units nearest = 0;  // value rounded to nearest at `places`, when it is that figure
+        bool isDecimal = true;
+        if (shift < 128) {
+            const Units one = static_cast<Units>(1) << shift;
+            const Units below = scaled >> shift;
+            const Units rest = scaled & (one - 1);
+            const Units half = one >> 1;
+            // Halfway between two figures it is neither.
+            isDecimal = rest != half;
+            if (isDecimal) {
+                nearest = rest > half ? below + 1 : below;
+                const double off = std::ldexp(toDouble(rest > half ? one - rest : rest), e);
+                const double size = std::fabs(value) * power10(places);
+                isDecimal = off <= std::max(size * kRelativeNoise, kAbsoluteNoise * power10(places));
+            }
+        }  // else below 2^-18 of 10^-places: the figure 0
+        if (isDecimal) {
+            units = divided(nearest, powerOfTen(places - k), up);
+        } else {
+            const Units exact = static_cast<Units>(m) * powerOfTen(k);  // value * 10^k * 2^shift
+            units = exact >> shift;
+            if (up && (exact & ((static_cast<Units>(1) << shift) - 1)) != 0) ++units;
+        }
+    }
+    out.units = units;
+    out.negative = negative && units != 0;
+    return true;
+}
+
+// Writes the whole number n; answers the end.
+char* writeWhole(char* p, Units n) {
+    if (n <= UINT64_MAX) return std::to_chars(p, p + 20, static_cast<uint64_t>(n)).ptr;
+    // Below 2^127: the part above 19 digits fits 64 bits.
+    const uint64_t tenTo19 = powerOfTen(19);
+    p = std::to_chars(p, p + 20, static_cast<uint64_t>(n / tenTo19)).ptr;
+    uint64_t low = static_cast<uint64_t>(n % tenTo19);
+    for (int i = 18; i >= 0; --i, low /= 10) p[i] = static_cast<char>('0' + low % 10);
+    return p + 19;
+}
+
+// The text of the figure with exactly k places (trailing zeros and a bare point go with
+// trimZeros), written into [first, first + 64); answers the end.
+char* writeDirected(char* first, const Directed& d, int k, bool trimZeros) {
+    char* p = first;
+    if (d.negative) *p++ = '-';
+    const uint64_t unit = powerOfTen(k);
+    const Units whole = divided(d.units, unit, false);
+    p = writeWhole(p, whole);
+    if (k > 0) {
+        *p++ = '.';
+        uint64_t fraction = static_cast<uint64_t>(d.units - whole * unit);
+        for (int i = k - 1; i >= 0; --i, fraction /= 10) p[i] = static_cast<char>('0' + fraction % 10);
+        p += k;
+        if (trimZeros) {
+            while (p[-1] == '0') --p;
+            if (p[-1] == '.') --p;
+        }
+    }
+    return p;
+}
+
+std::wstring directedText(const Directed& d, int k, bool trimZeros) {
+    char buf[64];
+    return widenAscii(buf, static_cast<size_t>(writeDirected(buf, d, k, trimZeros) - buf));
+}
+
+std::wstring rounded(double value, int k, bool up) {
+    Directed d;
+    if (directedFigure(value, k, up ? Direction::Up : Direction::Down, d)) return directedText(d, k, false);
+    // Not finite, or whole at any places.
+    return wideFixed(value, k, false);
+}
+
+// Cut as directedFigure has it: a number read from text keeps its digits (a typed 635397645.06
+// is held as 635397645.0599999…, and 0.29 as 0.28999…, which a cut of the binary value would
+// give as .05 and 0.28), a worked-out figure is the decimal it is (0.3 - 0.1 is
+// 0.19999999999999998 and reads 0.2000), and nothing reads above a value under it.
 std::wstring truncated(double value, int decimals, bool trimZeros) {
     if (!std::isfinite(value)) return wideFixed(value, decimals, trimZeros);
-    // A figure that is a whole number of last places but for binary noise is that figure: a
-    // balance of 0.3 less 0.1 is 0.19999999999999998, which reads 0.2, not 0.1999.
-    if (decimals >= 0 && decimals <= 17) {
-        const double down = directedWhole(std::fabs(value), decimals, false);
-        // Beyond 2^52 the scaled double has no fraction left to judge: the text decides.
-        if (down < 4503599627370496.0 && down == directedWhole(std::fabs(value), decimals, true))
-            return wideFixed(asWhole(std::copysign(down, value)) / power10(decimals), decimals, trimZeros);
-    }
-    // 309 integer digits at most, or a subnormal's 340 places, a sign and a point.
+    Directed d;
+    if (directedFigure(value, decimals, Direction::TowardZero, d)) return directedText(d, decimals, trimZeros);
+    // Places out of range, or a magnitude too large to count: cut the shortest text. 309
+    // integer digits at most, or a subnormal's 340 places, a sign and a point.
     char buf[400];
     const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
     if (r.ec != std::errc()) return wideFixed(std::trunc(value), decimals, trimZeros);
@@ -373,23 +518,29 @@ std::wstring doubleToWStringTruncated(double value, int decimals, bool trimZeros
 }
 
 double directedWhole(double value, int decimals, bool up) {
+    Directed d;
+    if (directedFigure(value, decimals, up ? Direction::Up : Direction::Down, d)) {
+        const double n = static_cast<double>(d.units);
+        return d.negative ? -n : n;
+    }
+    // Not finite, or whole at any places.
     const double scaled = value * power10(decimals);
     if (!std::isfinite(scaled)) return scaled;
-    const double nearest = std::round(scaled);
-    // Noise is what the binary form of the value and the scaling carry: a few units in the
-    // last place of the scaled figure (0.29 * 10^4 is one unit below 2900, 0.3 - 0.1 one unit
-    // below 0.2). Anything further from a whole number is a real part of the value and is
-    // rounded as asked, so 0.4999999999975 floors to 0.4999 and 60000.12349999 to 60000.1234.
-    const double magnitude = std::max(std::fabs(scaled), std::fabs(nearest));
-    const double unit = std::nextafter(magnitude, HUGE_VAL) - magnitude;
-    if (std::fabs(scaled - nearest) <= kNoiseUnits * unit) return nearest;
     return up ? std::ceil(scaled) : std::floor(scaled);
 }
 
 double floorToDecimals(double value, int decimals) {
-    const double n = directedWhole(value, decimals, false);
-    if (!std::isfinite(n)) return value;
-    return asWhole(n) / power10(decimals);
+    Directed d;
+    if (!directedFigure(value, decimals, Direction::Down, d)) return value;
+    // Both exact below 2^53, so the quotient is the double nearest the figure.
+    if (d.units <= (static_cast<Units>(1) << 53)) {
+        const double n = static_cast<double>(d.units) / power10(decimals);
+        return d.negative ? -n : n;
+    }
+    char buf[64];
+    double out = value;
+    std::from_chars(buf, writeDirected(buf, d, decimals, false), out);
+    return out;
 }
 
 std::wstring floorToWString4(double value) { return rounded(value, 4, false); }

@@ -55,17 +55,29 @@ void assignDoubleToWString(std::wstring& out, double value, int precision, bool 
 bool roundScaled(double value, int decimals, uint64_t& out);
 // 10^n for n from 0 to 19.
 uint64_t powerOfTen(int n);
-// The value cut toward zero at `decimals` places, then printed as doubleToWString does. The
-// cut is made on the shortest decimal text that reads back as the value, so a number read from
-// text keeps its digits (0.29 stays 0.29 at two places); a figure within binary noise of a
-// whole number of places is that number (0.3 - 0.1 reads 0.2000 at four, not 0.1999).
+// The value cut toward zero at `decimals` places (0 to 17, as directedWhole reads it), printed
+// as doubleToWString does; other places cut the shortest text that reads back as the value.
 std::wstring doubleToWStringTruncated(double value, int decimals, bool trimZeros = false);
 
 // value * 10^decimals rounded down (up) to a whole number: the one rounding rule of every
-// floor and ceil in the program. Binary fractions carry noise (0.1 + 0.2 is
-// 0.30000000000000004, 0.29 * 10000 is 2899.9999999999995): a product within a few units in
-// its last place of a whole number counts as that number, so 0.3 is not rounded up to 0.3001
-// nor 0.29 down to 0.2899; a value distinctly below (above) a whole number never reads as it.
+// floor, ceil and cut in the program, worked out exactly. A double stands for a decimal:
+// - within binary noise of a decimal of the exchange's 8 places (or of `decimals`, when
+//   finer), it is that decimal. Noise is what a figure worked out from the exchange's carries:
+//   a sum or difference where one operand cancels up to 99% of the other (5.5202 - 5.1645 is
+//   0.3556999999999997, which floors to 0.3557), figures cancelling to nothing (-0.1 - 0.2 + 0.3
+//   is -5.6e-17, which floors to 0), a product or quotient of a few (1.005 coins at 60000 in
+//   contracts of 100 are 602.9999999999999, which floors to 603), a number read from text
+//   (0.29 is held as 0.28999999999999998 and floors to 0.29 at two places);
+// - where doubles lie further apart than those places (from 2^26 for 8), it is the shortest
+//   decimal that reads back as it, as read from text: 99999999.99999999 is held as
+//   99999999.9999999851 and floors to 99999999.9999, 635397645.06 cuts to 635397645.06;
+// - anything else has digits of its own beyond those places and is rounded as it is:
+//   0.4999999999975 floors to 0.4999.
+// So no figure of 8 places that a double holds reads above itself or a unit under, and a
+// value distinctly below (above) a whole number never reads as it. Sums of figures of 8
+// places keep to the first rule up to operands of about 1.6e7: beyond, their own noise
+// reaches half of 10^-8. Not finite, or too large to have places, it is value * 10^decimals
+// rounded in double.
 double directedWhole(double value, int decimals, bool up);
 
 // The value rounded down at `decimals` places (0 to 17) as directedWhole does, as the double

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -276,6 +277,149 @@ TEST(FixedPoint, FloorOfAWorkedOutWholeNumberIsThatNumber) {
         }
         EXPECT_EQ(wrong, 0) << "at " << r.price << " with a face of " << r.face;
     }
+}
+
+// Exact decimal arithmetic for the sweeps below: a figure is a whole number of units of
+// 10^-places, as the exchange writes it.
+int64_t floorDiv(int64_t a, int64_t b) { return a / b - (a % b != 0 && a < 0 ? 1 : 0); }
+int64_t ceilDiv(int64_t a, int64_t b) { return a / b + (a % b != 0 && a > 0 ? 1 : 0); }
+int64_t towardZeroDiv(int64_t a, int64_t b) { return a / b; }
+
+std::string unitsText(int64_t units, int places) {
+    const uint64_t magnitude = units < 0 ? 0 - static_cast<uint64_t>(units) : static_cast<uint64_t>(units);
+    uint64_t scale = 1;
+    for (int i = 0; i < places; ++i) scale *= 10;
+    std::string fraction = std::to_string(magnitude % scale);
+    fraction.insert(0, static_cast<size_t>(places) - fraction.size(), '0');
+    return (units < 0 ? "-" : "") + std::to_string(magnitude / scale) + (places ? "." + fraction : "");
+}
+
+std::wstring wideUnitsText(int64_t units, int places) {
+    const std::string s = unitsText(units, places);
+    return std::wstring(s.begin(), s.end());
+}
+
+// The double the text of the figure reads as (the nearest one).
+double readUnits(int64_t units, int places) {
+    const std::string s = unitsText(units, places);
+    double out = 0;
+    std::from_chars(s.data(), s.data() + s.size(), out);
+    return out;
+}
+
+// Checks every floor, ceil and cut at 4 and 2 places of x, which stands for `units` of 10^-8,
+// against the exact decimal; answers what read wrong.
+std::string misreadings(double x, int64_t units) {
+    std::string wrong;
+    auto check = [&](const char* what, const std::wstring& got, int64_t expected, int places) {
+        if (got != wideUnitsText(expected, places))
+            wrong += std::string(what) + " read " + std::string(got.begin(), got.end()) + " for " +
+                     unitsText(expected, places) + "; ";
+    };
+    check("floor4", floorToWString4(x), floorDiv(units, 10000), 4);
+    check("ceil4", ceilToWString4(x), ceilDiv(units, 10000), 4);
+    check("cut4", doubleToWStringTruncated(x, 4), towardZeroDiv(units, 10000), 4);
+    check("floor2", floorToWString2(x), floorDiv(units, 1000000), 2);
+    check("ceil2", ceilToWString2(x), ceilDiv(units, 1000000), 2);
+    check("cut8", doubleToWStringTruncated(x, 8), units, 8);
+    if (floorToDecimals(x, 4) != readUnits(floorDiv(units, 10000), 4)) wrong += "floorToDecimals4; ";
+    if (directedWhole(x, 4, true) != static_cast<double>(ceilDiv(units, 10000))) wrong += "directedWhole4 up; ";
+    return wrong;
+}
+
+// The figures the program works out from two of the exchange's: a sum or difference of two
+// amounts of 8 (or 4) places is a decimal of 8 places, and whatever part of one operand the
+// other cancels (up to 99% of it), every floor, ceil and cut reads it as that decimal: not a
+// unit low where binary noise puts it a hair under a cut, not a unit high where it is truly
+// one 10^-8 under. Operands up to 1.6e7, where each is held to under a fifth of 10^-8.
+TEST(FixedPoint, SumsAndDifferencesReadAsTheDecimalTheyAre) {
+    std::mt19937_64 random(20261215);
+    int wrong = 0;
+    std::string first;
+    for (int i = 0; i < 30000; ++i) {
+        // An operand of 10^-4 to 1.6e7, in units of 10^-8.
+        const int decade = static_cast<int>(random() % 12);
+        int64_t scale = 1;
+        for (int d = 0; d < decade; ++d) scale *= 10;
+        int64_t a = scale * 10000 + static_cast<int64_t>(random() % static_cast<uint64_t>(scale * 90000));
+        if (a > 1600000000000000) a = 1600000000000000 - static_cast<int64_t>(random() % 1000000000000);
+        const bool fourPlaces = random() % 2 == 0;
+        if (fourPlaces) a = std::max<int64_t>(a / 10000, 1) * 10000;
+        // The other cancels 0 to 99% of it; the result is a decimal of 4 places, or of 8.
+        const int64_t cancelled = static_cast<int64_t>(static_cast<__int128>(a) * (random() % 9901) / 10000);
+        int64_t result = a - cancelled;
+        if (fourPlaces || random() % 2 == 0) result = result / 10000 * 10000;
+        const int64_t b = a - result;
+        const int sign = random() % 2 == 0 ? 1 : -1;
+        // rights + unrealised, balance - margin: the same double either way.
+        const double x = sign * readUnits(a, 8) - sign * readUnits(b, 8);
+        const std::string misread = misreadings(x, sign * result);
+        if (!misread.empty() && wrong++ == 0)
+            first = unitsText(sign * a, 8) + " - " + unitsText(sign * b, 8) + ": " + misread;
+    }
+    EXPECT_EQ(wrong, 0) << "first: " << first;
+
+    // Three figures that cancel to nothing (unrealised profits of three contracts, say) are
+    // nothing: no sign, no last unit either way.
+    const struct {
+        int64_t a, b;
+    } zeros[] = {{10000000, 20000000}, {1, 2}, {12345678, 87654321}, {99999999999, 1}, {31415926535, 27182818284}};
+    for (const auto& z : zeros) {
+        const double x = -readUnits(z.a, 8) - readUnits(z.b, 8) + readUnits(z.a + z.b, 8);
+        EXPECT_EQ(misreadings(x, 0), "") << z.a << " " << z.b;
+        EXPECT_EQ(misreadings(-x, 0), "") << z.a << " " << z.b;
+    }
+}
+
+// Every figure of 8 places up to 1e8 that a double holds (one whose double is no neighbour's)
+// floors, ceils and cuts as the decimal it is, also beyond 1.2e7 where one 10^-8 is only a few
+// units in the last place of the double: a figure one 10^-8 under a cut reads under it.
+TEST(FixedPoint, EightPlaceFiguresUpTo1e8ReadAsTheDecimalTheyAre) {
+    std::mt19937_64 random(8);
+    int wrong = 0, held = 0;
+    std::string first;
+    for (int i = 0; i < 20000; ++i) {
+        // A cut of 4 places below 1e8: half of them from 1e7 up, where the doubles are coarse.
+        const int64_t top = i % 2 ? 1000000000000 : 100000000000;
+        const int64_t cut = i % 50 == 0 ? top - 1 - static_cast<int64_t>(random() % 3)
+                                        : static_cast<int64_t>(random() % static_cast<uint64_t>(top));
+        for (const int64_t offset : {-2, -1, 0, 1, 2, 9999}) {
+            const int64_t units = cut * 10000 + offset;
+            if (units < 0) continue;
+            const double x = readUnits(units, 8);
+            if (readUnits(units - 1, 8) == x || readUnits(units + 1, 8) == x) continue;
+            ++held;
+            for (const int sign : {1, -1}) {
+                std::string misread = misreadings(sign * x, sign * units);
+                if (floorToDecimals(sign * x, 8) != sign * x) misread += "floorToDecimals8; ";
+                if (!misread.empty() && wrong++ == 0) first = unitsText(sign * units, 8) + ": " + misread;
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "first: " << first;
+    EXPECT_GT(held, 100000) << "most of the figures are held";
+}
+
+// The figures of the trader's screens that read a unit off.
+TEST(FixedPoint, FiguresWorkedOutFromTwoFigures) {
+    const WideCase cases[] = {
+        {floorToWString4, "floor4", 5.5202 + -5.1645, L"0.3557"},  // cross equity: rights + unrealised
+        {floorToWString4, "floor4", 6.5145 - 6.3551, L"0.1594"},   // fixed transferable
+        {floorToWString4, "floor4", 0.0 + -0.1 + -0.2 + 0.3, L"0.0000"},  // fixed unrealised of three
+        {ceilToWString4, "ceil4", 0.1 + 0.2 - 0.3, L"0.0000"},
+        {floorToWString4, "floor4", 14000000.12349999, L"14000000.1234"},
+        {floorToWString4, "floor4", 20000000.12349999, L"20000000.1234"},
+        {floorToWString4, "floor4", 99999999.99999999, L"99999999.9999"},
+        {ceilToWString4, "ceil4", 14000000.12340001, L"14000000.1235"},
+        {floorToWString4, "floor4", -14000000.12340001, L"-14000000.1235"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.fn(c.value), c.expected) << c.name << " " << c.value;
+    // The most margin that can come out of 1612 contracts of 10 at 500, 10 times, with 3.4463 held.
+    EXPECT_EQ(doubleToWStringTruncated(3.4463 - 1612.0 * 10 / (500.0 * 10), 4), L"0.2223");
+    EXPECT_EQ(doubleToWStringTruncated(14000000.12349999, 4), L"14000000.1234");
+    EXPECT_EQ(doubleToWStringTruncated(99999999.99999999, 4), L"99999999.9999");
+    EXPECT_EQ(doubleToWStringTruncated(-20000000.12349999, 4), L"-20000000.1234");
+    EXPECT_EQ(floorToDecimals(99999999.99999999, 4), 99999999.9999);
 }
 
 TEST(FixedPoint, TruncatedCutsTowardZero) {

@@ -142,6 +142,66 @@ TEST_F(FuturesAccountBarTest, ProfitsReadAsThePositionRowAndTheHistoryShowThem) 
     EXPECT_EQ(text(L"all_unrealized"), L"0.0196\u0E3F");
 }
 
+// Figures the bar and the fixed-margin window work out from two or three of the exchange's
+// read as the decimal they are: binary noise that puts a sum a hair under a cut of 4 places,
+// or a hair either side of nothing, is no unit of the figure.
+TEST_F(FuturesAccountBarTest, FiguresWorkedOutFromTheExchangesReadAsTheDecimalTheyAre) {
+    auto account = trader();
+    openBar();
+    auto* accounts = NData::FuturesAccountManager::getInstance();
+    const std::shared_ptr<NData::FuturesAccount> record = accounts->getFuturesAccount(account);
+    ASSERT_NE(record, nullptr);
+
+    // Cross: the exchange's rights of 0.3557 hold an unrealised loss of 5.1645, which the
+    // account keeps apart (5.5202) and the equity adds back.
+    Testing::script("future/api/userinfo.do",
+                    R"({"json":{"result":true,"info":{"bondType":1,"btc_leverRate":10,"ltc_leverRate":10,)"
+                    R"("btc":{"balance":5,"accountRights":0.3557,"keepDeposit":0,"profitReal":0,)"
+                    R"("profitUnreal":-5.1645,"riskRate":0}}}})");
+    accounts->requestFuturesAccount(account);
+    waitIdle();
+    ASSERT_EQ(record->funds(true).cross.profitUnreal, -5.1645) << "the scripted figures were read";
+    ASSERT_EQ(record->funds(true).cross.accountRights, 5.5202);
+    EXPECT_EQ(text(L"account_equity"), L"0.3557\u0E3F");
+    EXPECT_EQ(text(L"all_unrealized"), L"-5.1645\u0E3F");
+
+    // Fixed: three contracts whose unrealised profits (-0.1, -0.2 and 0.3) come to nothing,
+    // and a realised loss of 6.3551 that the 6.5145 free can take out only net of.
+    TASK::FuturesMarginModeRequestTask::start("2", account);
+    waitIdle();
+    NData::CoinList::getInstance()->updateBtcFuturesContracts(
+        contracts({{kBtcWeek, "this_week"}, {kBtcNext, "next_week"}, {"2014122603403", "quarter"}}));
+    Testing::script("future/api/userinfo.do",
+                    R"({"json":{"result":true,"info":{"bondType":2,"btc_leverRate":10,"ltc_leverRate":10,)"
+                    R"("btc":{"balance":6.5145,"profit":-6.3551,"rights":7.7145,"unprofit":0,"contracts":[)"
+                    R"({"contractid":2014092603401,"available":6.5145,"balance":0.5,"bond":0.5,"freeze":0,)"
+                    R"("profit":0,"unprofit":-0.1},)"
+                    R"({"contractid":2014100303402,"available":6.5145,"balance":0.3,"bond":0.3,"freeze":0,)"
+                    R"("profit":0,"unprofit":-0.2},)"
+                    R"({"contractid":2014122603403,"available":6.5145,"balance":0.4,"bond":0.4,"freeze":0,)"
+                    R"("profit":-6.3551,"unprofit":0.3})"
+                    R"(]}}}})");
+    accounts->requestFuturesAccount(account);
+    waitIdle();
+    ASSERT_NE(find(hwnd, L"info_btn"), nullptr);
+    const std::vector<NData::FixedContractRow>& rows = record->funds(true).fixed.contracts;
+    ASSERT_EQ(rows.size(), 3u);
+    ASSERT_EQ(rows[0].unprofit, -0.1);
+    ASSERT_EQ(rows[1].unprofit, -0.2);
+    ASSERT_EQ(rows[2].unprofit, 0.3);
+    EXPECT_EQ(text(L"all_unrealized"), L"0.0000\u0E3F");
+    EXPECT_EQ(text(L"all_realized"), L"-6.3551\u0E3F");
+
+    const POINT p = centreOf(find(hwnd, L"info_btn"));
+    Platform::Headless::mouseMove(hwnd, p.x, p.y);
+    Platform::TestLoop::runUntilIdle();
+    HWND info = window(L"VelmorContractAccountAssetsInfoWnd ");
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(find(info, L"allContractBalance")->GetText(), L"0.1594\u0E3F");
+    EXPECT_EQ(find(info, L"curWeekNonRealized")->GetText(), L"-0.1000\u0E3F");
+    EXPECT_EQ(find(info, L"quarterRealized")->GetText(), L"-6.3551\u0E3F");
+}
+
 TEST_F(FuturesAccountBarTest, SwitchesAreRefusedWhileOrdersOrPositionsExist) {
     auto account = trader();
     openBar();

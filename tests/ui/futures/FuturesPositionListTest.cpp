@@ -453,6 +453,50 @@ TEST_F(FuturesPositionListTest, MarginOfAFixedPositionIsAddedAndTakenOut) {
     EXPECT_EQ(find(bond, L"amount")->GetText(), L"0.1");
 }
 
+// The most margin that can come out is the figure it is, worked out from two of the exchange's:
+// 1612 contracts of 10 held at 500, 10 times, need 3.224 and hold 3.4463 (1000 opened, 0.2223
+// added, 612 more), so Ł0.2223 can come out, though 3.4463 - 3.224 is a hair under it in binary.
+TEST_F(FuturesPositionListTest, TheMostMarginThatCanComeOutReadsAsTheFigureItIs) {
+    auto account = trader();
+    fixedMargin(account);
+    frame()->setCoinKey(kLtcWeekKey);
+    setTicker(kLtcWeekKey, 500, 525, 475);
+    openPosition(account, kLtcWeek, 1, 1, 1000, 500);
+    openList();
+    ASSERT_EQ(list->getRows().shownRows(), 1);
+    const std::string key = FuturesUi::userDataOf(cell(0, L"btn_bond"));
+    auto openBond = [&key] {
+        auto* w = new FuturesChangeBondWnd("frame0", key);
+        HWND h = w->Create(nullptr, L"FuturesChangeBondWnd", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 2, 20, 800, 200);
+        Platform::TestLoop::runUntilIdle();
+        return h;
+    };
+    // The margin added in the window; the exchange's push of it reloads the positions.
+    waitForChannel("vq_future_change_bond");
+    const size_t loads = received("future/api/holding.do").size();
+    HWND bond = openBond();
+    ASSERT_NE(bond, nullptr);
+    typeInto(bond, find<CEditUI>(bond, L"amount"), L"0.2223");
+    click(bond, find(bond, L"confirm_btn"));
+    waitUntil([&] { return received("future/api/holding.do").size() > loads; });
+    waitIdle();
+    EXPECT_EQ(lastFields("future/api/addFixedBond.do")["amount"], "0.2223");
+    ::DestroyWindow(bond);
+    Platform::TestLoop::runUntilIdle();
+    openPosition(account, kLtcWeek, 1, 1, 612, 500);
+
+    auto positions = NData::FuturesPositionManager::getInstance()->getPositions("LTC", account);
+    ASSERT_EQ(positions->size(), 1);
+    ASSERT_EQ(positions->get(0)->amount, 1612);
+    ASSERT_EQ(positions->get(0)->priceCost, 500);
+    ASSERT_EQ(positions->get(0)->bond, 3.4463) << "the exchange's figure, as it reported it";
+    bond = openBond();
+    ASSERT_NE(bond, nullptr);
+    click(bond, find(bond, L"reduce"));
+    EXPECT_EQ(find(bond, L"action")->GetText(), L"减少保证金");
+    EXPECT_EQ(find(bond, L"limit")->GetText(), L"\u01410.2223");
+}
+
 // A margin change whose answer does not say how it went may have gone through: the window says
 // so while the account's and the position's figures keep coming (its maximum and liquidation
 // price follow them), and 确定 sends nothing until the trader changes the amount. A refusal
