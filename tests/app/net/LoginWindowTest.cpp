@@ -295,6 +295,82 @@ TEST_F(LoginWindowTest, TabGoesFromTheEmailToThePasswordAndTheLoginSentIsTheOneT
     EXPECT_TRUE(trader->isLoggedIn());
 }
 
+// The keyboard starts in the form's first empty field: the e-mail of an empty form, the
+// password once a remembered login filled the e-mail in, and the password again when another
+// remembered login is chosen in the list (keys went nowhere until a click). A Tab pressed
+// after a click on a blank spot goes to that field too: the password typed next never lands
+// in the e-mail field, where it replaced the e-mail and showed in clear.
+TEST_F(LoginWindowTest, TheKeyboardStartsInTheFirstEmptyFieldAndAPasswordNeverGoesToTheEmail) {
+    openLogin();
+    EXPECT_EQ(GetFocus(), panel->GetHWND());
+    EXPECT_EQ(focusedName(*panel->GetPaintManager()), L"login_name_edit");
+    typeText(L"someone@velmor.test");
+    EXPECT_EQ(text(L"login_name_edit"), L"someone@velmor.test");
+    DestroyWindow(hwnd);
+    idle();
+
+    remember({{"cn", "alice@velmor.test"}, {"com", "bob@velmor.test"}});
+    openLogin();
+    CPaintManagerUI& pm = *panel->GetPaintManager();
+    const std::wstring filled = text(L"login_name_edit");
+    ASSERT_FALSE(filled.empty()) << "a remembered login fills the e-mail in";
+    EXPECT_EQ(GetFocus(), panel->GetHWND());
+    EXPECT_EQ(focusedName(pm), L"password_edit");
+    typeText(kPassword);
+    EXPECT_EQ(text(L"login_name_edit"), filled);
+    EXPECT_EQ(text(L"password_edit"), kPassword);
+
+    // The other remembered login chosen in the list: its e-mail, and the keyboard in the password.
+    const HWND lh = login->getAccountList()->GetHWND();
+    CControlUI* other = nullptr;
+    for (const wchar_t* site : {L"cn_layout", L"com_layout"}) {
+        auto* rows = static_cast<CContainerUI*>(controlOf(lh, site));
+        for (int i = 0; rows && i < rows->GetCount(); ++i) {
+            CControlUI* row = static_cast<CContainerUI*>(rows->GetItemAt(i))->FindSubControl(L"account");
+            if (row && std::wstring(row->GetText()) != filled) other = row;
+        }
+    }
+    ASSERT_NE(other, nullptr);
+    const std::wstring chosen = other->GetText();
+    click(lh, other);
+    EXPECT_EQ(text(L"login_name_edit"), chosen);
+    EXPECT_EQ(GetFocus(), panel->GetHWND());
+    EXPECT_EQ(focusedName(pm), L"password_edit");
+    typeText(L"typed-after-the-choice");
+    EXPECT_EQ(text(L"login_name_edit"), chosen);
+    EXPECT_EQ(text(L"password_edit"), L"typed-after-the-choice");
+
+    // A blank spot clicked, then Tab, then the password: it goes into the password field,
+    // wherever the blank spot was.
+    const struct {
+        const char* where;
+        HWND window;
+        POINT at;
+    } blanks[] = {
+        {"the form, above the e-mail", panel->GetHWND(), POINT{200, 55}},
+        {"the window, between the list and the form", hwnd, POINT{304, 200}},
+        {"the list of remembered logins, under its rows", lh, POINT{128, 370}},
+    };
+    for (const auto& blank : blanks) {
+        SCOPED_TRACE(blank.where);
+        control(L"password_edit")->SetText(L"");
+        clickAt(blank.window, blank.at);
+        EXPECT_FALSE(GetFocus() == panel->GetHWND() && focusedName(pm) == L"password_edit")
+            << "the click took the keyboard away from the password";
+        key(VK_TAB);
+        EXPECT_EQ(GetFocus(), panel->GetHWND());
+        EXPECT_EQ(focusedName(pm), L"password_edit");
+        typeText(L"secret-typed");
+        EXPECT_EQ(text(L"login_name_edit"), chosen) << "the e-mail stays";
+        EXPECT_EQ(text(L"password_edit"), L"secret-typed");
+    }
+    // From a field, Tab still goes to the next one, as it did.
+    EXPECT_EQ(pressTab(pm, 1), std::vector<std::wstring>{L"login_name_edit"});
+    EXPECT_EQ(pressTab(pm, 1), std::vector<std::wstring>{L"password_edit"});
+    const char* home = std::getenv("VELMOR_HOME");
+    EXPECT_TRUE(Platform::Headless::renderToPng(hwnd, std::string(home ? home : "/tmp") + "/login-first-field.png"));
+}
+
 // A code pasted as authenticators show it ("246 810", with a plain, no-break or thin blank,
 // blanks or a line end around it) goes in as its six digits, and that is the code the exchange
 // gets: it was cut to "246 81" and sent. Any other paste stays as it was copied, says why and
