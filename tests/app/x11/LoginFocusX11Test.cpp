@@ -183,9 +183,12 @@ protected:
             Dui::findControl(panel->GetHWND(), L"password_edit")->SetText(L"");
             clickAt(blank.window, blank.at);
             ASSERT_TRUE(pressKey("Tab"));
-            // A typist's pause: the keys that come with the Tab in one read of the display
-            // are handed to the window that had the keyboard when they were read.
-            settle();
+            // As a typist does, the password comes once the Tab has taken the keyboard there:
+            // keys read from the display with the Tab go to the window that had it then.
+            EXPECT_TRUE(pumpUntil([&] {
+                CControlUI* focused = panel->GetPaintManager()->GetFocus();
+                return ::GetFocus() == panel->GetHWND() && focused && focused->GetName() == L"password_edit";
+            }, 3000)) << "Tab took the keyboard to the password";
             ASSERT_TRUE(typeKeys(kPassword));
             EXPECT_TRUE(shows(L"password_edit", wide(kPassword)));
             settle();
