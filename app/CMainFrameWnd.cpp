@@ -394,7 +394,6 @@ void CMainFrameWnd::placeOrderWindow(HWND window) {
 
 void CMainFrameWnd::onTradeWindowRequested() {
     ActivityWnd::closeIfOpen();
-    AccountList* accounts = AccountList::peekInstance();
     if (hasCurrentAccount()) {
         std::shared_ptr<Frame> f = frame();
         Velmor::NData::CoinList* coins = Velmor::NData::CoinList::getInstance();
@@ -408,22 +407,33 @@ void CMainFrameWnd::onTradeWindowRequested() {
         }
         return;
     }
-    Velmor::NData::AccountManager* manager = Velmor::NData::AccountManager::getInstance();
+    // The chart keeps its coin: an account of another site made current would move it to
+    // that site's BTC, and the order window would then trade another coin in another currency
+    // without a word (a CNY price typed into a USD form).
+    if (std::shared_ptr<Velmor::NData::Account> account = accountForChartCoin())
+        Velmor::NData::AccountManager::getInstance()->setCurrentAccount(account);
+    else
+        openLoginWindow();
+}
+
+std::shared_ptr<Velmor::NData::Account> CMainFrameWnd::accountForChartCoin() const {
+    // The site of the chart's coin; on the board (no coin) any site will do.
+    std::shared_ptr<Frame> f = frame();
+    Velmor::NData::CoinList* coins = Velmor::NData::CoinList::getInstance();
+    auto coin = f && coins && !f->getCoinKey().empty() ? coins->find(f->getCoinKey()) : nullptr;
+    const std::string site = coin ? coin->getSite() : std::string();
+    const auto fits = [&site](const std::shared_ptr<Velmor::NData::Account>& account) {
+        return account && account->isLoggedIn() && (site.empty() || account->getFirstNamePart() == site);
+    };
     // The account the trader had chosen before the selection was cleared (Esc back to the
-    // board, the trade panel closed) comes back while it is still logged in: trading on
+    // board, the trade panel closed) comes back while it can trade the coin: trading on
     // another one the trader did not pick would go unnoticed.
-    if (auto previous = manager->lastClearedAccount(); previous && previous->isLoggedIn()) {
-        manager->setCurrentAccount(previous);
-        return;
-    }
-    for (int i = 0; accounts && i < accounts->size(); ++i) {
-        auto account = accounts->get(i);
-        if (account->isLoggedIn()) {
-            manager->setCurrentAccount(account);
-            return;
-        }
-    }
-    openLoginWindow();
+    if (auto previous = Velmor::NData::AccountManager::getInstance()->lastClearedAccount(); fits(previous))
+        return previous;
+    AccountList* accounts = AccountList::peekInstance();
+    for (int i = 0; accounts && i < accounts->size(); ++i)
+        if (fits(accounts->get(i))) return accounts->get(i);
+    return nullptr;
 }
 
 // ---- login ----

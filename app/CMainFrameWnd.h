@@ -36,6 +36,7 @@ class PriceAlertWnd;
 
 namespace Velmor {
 namespace NData {
+class Account;
 class Frame;
 }
 }  // namespace Velmor
@@ -76,8 +77,9 @@ public:
     // Lays the panes out in the client area (nothing before the frame is ready).
     void layoutPanels();
     // Shows the order window that fits the frame's coin, or, without a current account,
-    // makes a logged-in account current (the one current before the selection was cleared,
-    // while it is still logged in; else the first) or opens the login window.
+    // makes a logged-in account of the coin's site current (the one current before the
+    // selection was cleared, while it is of that site and still logged in; else the first)
+    // or, with none, opens the login window. The chart keeps its coin either way.
     void onTradeWindowRequested();
     // Shows the price-alert window under its button (a destroyed one is made again).
     void showPriceAlertWindow();
@@ -122,6 +124,9 @@ private:
     void showLinkNotices();
     void openDetachedChartWindow();
     void openLoginWindow();
+    // The logged-in account to trade the chart's coin with (any site's on the board); null
+    // when none of its site is logged in.
+    std::shared_ptr<Velmor::NData::Account> accountForChartCoin() const;
     bool isLoginWindowOpen() const;
     void placeOrderWindow(HWND window);
     void subscribeCurrentAccount();

@@ -2,7 +2,7 @@
 
 #include "app/Application.h"
 #include "app/controls/CustomControls.h"
-#include "app/controls/EditTabOrder.h"
+#include "chart/ui/EditTabOrder.h"
 #include "core/SystemInfo.h"
 
 namespace {
@@ -33,21 +33,6 @@ LRESULT OWindowImplBase::TranslateAccelerator(MSG* pMsg) {
     return 1;
 }
 
-bool OWindowImplBase::passesWhileTabHeld(UINT uMsg) {
-    switch (uMsg) {
-        case WM_NCCREATE:
-        case WM_CREATE:
-        case WM_PAINT:
-        case WM_TIMER:
-        case WM_CLOSE:
-        case WM_DESTROY:
-        case WM_NCDESTROY:
-            return true;
-        default:
-            return false;
-    }
-}
-
 LRESULT OWindowImplBase::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     if (uMsg == kTaskbarMenuMessage) {
         const int os = Velmor::Util::getOsVersionCode();
@@ -56,11 +41,8 @@ LRESULT OWindowImplBase::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) 
     if (uMsg == WM_SIZE && !created) return 1;
     // Tab's own press moves between the fields (Shift+Tab back); its repeats and everything
     // else while it is held still do nothing.
-    if (uMsg == WM_KEYDOWN && wParam == VK_TAB && !(lParam & (1L << 30)) && !keyDown(VK_CONTROL) && !keyDown(VK_MENU)) {
-        EditTabOrder::moveFocus(m_PaintManager, !keyDown(VK_SHIFT));
-        return 0;
-    }
-    if (keyDown(VK_TAB) && !passesWhileTabHeld(uMsg)) return 1;
+    LRESULT tabResult = 0;
+    if (EditTabOrder::takesMessage(m_PaintManager, uMsg, wParam, lParam, tabResult)) return tabResult;
     if (uMsg == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_KEYMENU) return 1;
     if (isKeyDownMessage(uMsg) && wParam == VK_F4 && keyDown(VK_MENU)) {
         OWindowImplBase* frame = Application::getInstance()->getMainFrame();

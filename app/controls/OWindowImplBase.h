@@ -7,7 +7,7 @@
 // Message rules (HandleMessage):
 //   - a size message before the window was created is dropped;
 //   - Tab moves the focus to the next field a user types into, Shift+Tab to the one before
-//     (EditTabOrder.h), so that two figures typed with a Tab between them go to two fields;
+//     (chart/ui/EditTabOrder.h), so that two figures typed with a Tab between them go to two fields;
 //   - while Tab is held down, other input (and Tab's repeats) is dropped, so nothing reacts to
 //     the held key; creation, painting, timers and destruction still reach the window, so it
 //     keeps drawing and can close;
@@ -57,8 +57,4 @@ protected:
     Velmor::OS::Handler handler;
     // Set once WM_CREATE has been handled.
     bool created = false;
-
-private:
-    // Whether the message must reach the window even while Tab is held.
-    static bool passesWhileTabHeld(UINT uMsg);
 };

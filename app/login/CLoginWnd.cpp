@@ -121,6 +121,11 @@ LRESULT CLoginWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, 
             ::GetWindowRect(m_hWnd, &rc);
             ::MoveWindow(m_hWnd, rc.left, rc.top, withList ? kWidthWithList : kWidthAlone, kHeight, TRUE);
             placeChildren();
+            // What is typed first goes into the form, once the window is on the screen (the
+            // form fills itself from the remembered login as it is shown).
+            handler.post([this] {
+                if (panel) panel->focusFirstEmptyField();
+            });
         }
     }
     return OWindowImplBase::HandleCustomMessage(uMsg, wParam, lParam, bHandled);
@@ -153,6 +158,17 @@ void CLoginWnd::Notify(TNotifyUI& msg) {
 }
 
 LRESULT CLoginWnd::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) {
+    // Tab pressed while neither field of the form has the keyboard (after a click on a blank
+    // spot, on the list of remembered logins or on the title band) goes to the form's first
+    // empty field: the next field in the layout could be the e-mail, and a password typed
+    // there would replace it and show in clear. The two-step form has its own field.
+    if (uMsg == WM_KEYDOWN && wParam == VK_TAB && !(lParam & (1L << 30)) && (::GetKeyState(VK_CONTROL) & 0x8000) == 0 &&
+        (::GetKeyState(VK_MENU) & 0x8000) == 0 && panel && panel->isIdle() && !panel->getTwoStepWindow() &&
+        !panel->fieldHasFocus()) {
+        panel->focusFirstEmptyField();
+        bHandled = true;
+        return 0;
+    }
     if (uMsg == WM_KEYDOWN && wParam == VK_ESCAPE) {
         if (panel && panel->isIdle()) {
             Close(IDCANCEL);
@@ -180,7 +196,10 @@ void CLoginWnd::onPanelSignal(int what) {
 }
 
 void CLoginWnd::onRememberedSelectionChanged() {
-    if (panel && panel->isIdle()) panel->fillFromRememberedAccount();
+    if (!panel || !panel->isIdle()) return;
+    panel->fillFromRememberedAccount();
+    // The login chosen brings its name: the password is what comes next.
+    panel->focusFirstEmptyField();
 }
 
 void CLoginWnd::onCurrentAccountChanged() {

@@ -6,6 +6,10 @@
 // current one (a login, a switch made elsewhere, a logout that moves the selection), and on
 // Esc or its close button while no login runs.
 //
+// The keyboard starts in the form's first empty field (the password when a remembered login
+// filled in the name), goes to the password when a remembered login is chosen in the list, and
+// a Tab pressed while neither field has it goes to that first empty field too.
+//
 // At most one exists at a time: callers check isOpen() before opening one. While it exists
 // the main frame's floating order windows are hidden (the popup signals of frame "frame0").
 // Closed by the user while the program has no main frame, it quits the program.

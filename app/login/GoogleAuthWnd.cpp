@@ -3,6 +3,7 @@
 #include <map>
 
 #include "app/controls/CGifUI.h"
+#include "app/login/TwoStepCode.h"
 #include "core/StringUtil.h"
 #include "core/TaskManager.h"
 #include "rest/tasks/GoogleAuthTask.h"
@@ -37,6 +38,7 @@ void GoogleAuthWnd::InitWindow() {
     totpEdit = m_PaintManager.FindControl(L"totpEdit");
     loginButton = m_PaintManager.FindControl(L"googleLoginBtn");
     inputLabel = m_PaintManager.FindControl(L"input_label");
+    TwoStepCode::attach(dynamic_cast<CEditUI*>(totpEdit));
     // Once the form is on the screen the code can be typed at once.
     handler.post([this] {
         if (totpEdit) totpEdit->SetFocus();
@@ -80,6 +82,12 @@ void GoogleAuthWnd::submit() {
     if (typed.empty()) {
         if (totpEdit) totpEdit->SetFocus();
         showInfo(L"vq_login_info.png", L"请输入您的Goolge验证码");
+        return;
+    }
+    // A pasted text that is no code is kept for the user to see and set right, never sent.
+    if (const wchar_t* refusal = TwoStepCode::refusalOf(typed)) {
+        if (totpEdit) totpEdit->SetFocus();
+        showInfo(L"vq_login_info.png", refusal);
         return;
     }
     if (loginButton) loginButton->SetEnabled(false);
@@ -136,10 +144,13 @@ void GoogleAuthWnd::Notify(TNotifyUI& msg) {
         return;
     }
     if (msg.sType == L"textchanged") {
-        if (inputLabel) inputLabel->SetVisible(totpEdit && std::wstring(totpEdit->GetText()).empty());
+        const std::wstring typed = totpEdit ? std::wstring(totpEdit->GetText()) : std::wstring();
+        if (inputLabel) inputLabel->SetVisible(typed.empty());
         if (infoGif) infoGif->SetVisible(false);
         if (infoLabel) infoLabel->SetVisible(false);
         failureShown = false;
+        // Said at once: the text stays as pasted until the user sets it right.
+        if (const wchar_t* refusal = TwoStepCode::refusalOf(typed)) showInfo(L"vq_login_info.png", refusal);
     }
     OWindowImplBase::Notify(msg);
 }

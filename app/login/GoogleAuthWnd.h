@@ -6,7 +6,10 @@
 // "登录取消" when the user gave up (Esc or its close button). A refused code shows its text
 // and the form may be submitted again.
 //
-// The code is read from its edit only when it is submitted, and the edit is emptied then.
+// The code is read from its edit only when it is submitted, and the edit is emptied then. The
+// edit takes digits only; a code pasted as its authenticator shows it ("246 810") goes in as
+// its six digits, and any other pasted text stays as it was copied, refused with its reason
+// (TwoStepCode.h): nothing is sent while the edit holds it.
 //
 // Ownership: made with `new` by the login form as its child; deletes itself after its final
 // message. A form closed while its task runs stops following the task (its end reaches

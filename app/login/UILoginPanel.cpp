@@ -174,6 +174,24 @@ void UILoginPanel::fillFromRememberedAccount() {
     hideInfo();
 }
 
+void UILoginPanel::focusFirstEmptyField() {
+    if (!idle) return;
+    CControlUI* field = editText(loginNameEdit).empty() ? loginNameEdit : passwordEdit;
+    if (!field || !field->IsVisible() || !field->IsEnabled()) return;
+    // The field may still be this form's focused control while another window (the list of
+    // remembered logins, the window around the form) has the keyboard.
+    if (::GetFocus() != m_hWnd) ::SetFocus(m_hWnd);
+    field->SetFocus();
+    // As a Tab leaves it: what is typed next replaces what the field holds.
+    if (auto* edit = dynamic_cast<CEditUI*>(field)) edit->SetSelAll();
+}
+
+bool UILoginPanel::fieldHasFocus() const {
+    if (::GetFocus() != m_hWnd) return false;
+    CControlUI* focused = m_PaintManager.GetFocus();
+    return focused && (focused == loginNameEdit || focused == passwordEdit);
+}
+
 bool UILoginPanel::validateForm() {
     const std::wstring name = editText(loginNameEdit);
     if (name.empty()) {

@@ -55,6 +55,11 @@ public:
     void resetForm();
     // Fills the form from the remembered login the account list selected.
     void fillFromRememberedAccount();
+    // Puts the keyboard into the form's first empty field: the login name, or the password
+    // once the name is there (also when both hold text). Nothing while a login runs.
+    void focusFirstEmptyField();
+    // Whether one of the form's two fields has the keyboard.
+    bool fieldHasFocus() const;
     // Starts a QQ login (the sign-in page in its own window) unless a login runs.
     void loginWithQQ();
     bool isIdle() const { return idle; }

@@ -7,6 +7,7 @@
 #include "chart/CChartManager.h"
 #include "chart/CDataProvider.h"
 #include "chart/ValueAxisAreas.h"
+#include "chart/ui/EditTabOrder.h"
 #include "chart/ui/NumericInputFilter.h"
 #include "core/NamePath.h"
 #include "indicators/CParameterExpr.h"
@@ -245,6 +246,12 @@ void UISetIndexParamWnd::confirm() {
         const long end = static_cast<long>(edit->GetText().size());
         edit->SetSel(end, end);
     }
+}
+
+LRESULT UISetIndexParamWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    LRESULT tabResult = 0;
+    if (EditTabOrder::takesMessage(m_PaintManager, uMsg, wParam, lParam, tabResult)) return tabResult;
+    return WindowImplBase::HandleMessage(uMsg, wParam, lParam);
 }
 
 LRESULT UISetIndexParamWnd::OnNcHitTest(UINT, WPARAM, LPARAM lParam, BOOL&) {

@@ -10,7 +10,8 @@
 // no whole number the edit can take, an empty one and a number outside the parameter's range
 // apply nothing: the edit keeps the text, the line under the buttons says why (for the first
 // such row), the chart keeps the values it has, and "确定" puts the focus into that row
-// instead of closing.
+// instead of closing. Tab and Shift+Tab move between the rows' edits as in every other
+// window (EditTabOrder.h), so that two values typed with a Tab between them go to two rows.
 //
 // Opened by the settings button of a value axis (putChartToolWindows gives the axes open()) at
 // the axis's top-left corner, kept inside the monitor's work area; at most one chart popup
@@ -51,6 +52,7 @@ protected:
     CDuiString GetSkinFile() override { return L"SetIndexParam.xml"; }
     void InitWindow() override;
     void Notify(TNotifyUI& msg) override;
+    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
     LRESULT OnNcHitTest(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     LRESULT OnSize(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;

@@ -207,6 +207,7 @@ constexpr FormPoint kRemember{-367, 230};
 constexpr FormPoint kLoginSubmit{-215, 275};
 constexpr FormPoint kCodeField{-224, 177};
 constexpr FormPoint kCodeSubmit{-224, 231};
+constexpr FormPoint kCodeInfo{-224, 276};
 constexpr uint32_t kButtonBlue = 0x2E86DE;
 constexpr int kFieldHalfWidth = 150, kFieldHalfHeight = 12;
 
@@ -299,6 +300,38 @@ std::vector<Step> login() {
              return expect(j.waitFor([&] { return j.screen().countColour(fieldRect(w, kCodeSubmit), kButtonBlue, 40) > 4000; },
                                      15000),
                            "no two-step code form");
+         }},
+        {"a code copied in another program: seven digits pasted stay, refused with a reason, and nothing is "
+         "sent; \"246 810\", as authenticators show it, goes in as the six digits typed",
+         [](Journey& j) {
+             const TopWindow w = loginWindow(j);
+             const ScreenRect field = fieldRect(w, kCodeField), info = fieldRect(w, kCodeInfo);
+             OtherClipboard other;
+             if (!other.put("2468101")) return std::string("the other program could not own the clipboard");
+             clickOn(w, kCodeField);
+             Screen::key("ctrl+v");
+             clickOn(w, kCodeSubmit);
+             if (!j.waitFor([&] { return j.screen().distinctColours(info) >= 3; }, kLiveMs))
+                 return std::string("seven digits pasted: no reason shown");
+             j.screenshot("seven-digits-refused");
+             if (requestsTo(j, "api/submitTotpCode.do") != 0) return std::string("seven digits pasted were sent");
+             const uint64_t sevenDigits = j.screen().regionHash(field);
+             if (!other.put("246 810")) return std::string("the other program could not own the clipboard");
+             Screen::key("ctrl+a");
+             Screen::key("ctrl+v");
+             if (!j.waitFor([&] { return j.screen().regionHash(field) != sevenDigits; }, kLiveMs))
+                 return std::string("\"246 810\" pasted: the field did not change");
+             if (!j.waitFor([&] { return j.screen().distinctColours(info) < 3; }, kLiveMs))
+                 return std::string("\"246 810\" pasted: the reason stays");
+             j.screenshot("code-pasted");
+             const uint64_t pasted = j.screen().regionHash(field);
+             Screen::key("ctrl+a");
+             Screen::type("246810");
+             const bool same = j.waitFor([&] { return j.screen().regionHash(field) == pasted; }, kLiveMs);
+             // Emptied for the code typed next.
+             Screen::key("ctrl+a");
+             Screen::key("BackSpace");
+             return expect(same, "\"246 810\" pasted does not show as 246810 typed");
          }},
         {"the code 246810 logs the account in",
          [](Journey& j) {

@@ -112,7 +112,8 @@ std::vector<SeenRequest> seenRequests() {
     doc.Parse(SimEnvironment::sim().control("rest/requests").c_str());
     if (!doc.IsArray()) return out;
     for (const auto& v : doc.GetArray())
-        out.push_back({member(v, "method"), member(v, "path"), member(v, "cookie"), member(v, "referer")});
+        out.push_back(
+            {member(v, "method"), member(v, "path"), member(v, "cookie"), member(v, "referer"), member(v, "body")});
     return out;
 }
 

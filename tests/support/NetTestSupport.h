@@ -30,9 +30,9 @@ void serveFile(const std::string& path, const std::string& bytes);
 // Queues a scripted answer for a path (JSON fields of the script, without "path").
 void script(const std::string& path, const std::string& fieldsJson);
 void resetSim();
-// Paths and Cookie headers of the requests the sim got, oldest first.
+// Paths, Cookie headers and bodies of the requests the sim got, oldest first.
 struct SeenRequest {
-    std::string method, path, cookie, referer;
+    std::string method, path, cookie, referer, body;
 };
 std::vector<SeenRequest> seenRequests();
 

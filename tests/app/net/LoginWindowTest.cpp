@@ -16,6 +16,7 @@
 #include "app/controls/CGifUI.h"
 #include "app/login/CLoginWnd.h"
 #include "app/login/GoogleAuthWnd.h"
+#include "app/login/TwoStepCode.h"
 #include "app/login/UILoginAccountList.h"
 #include "app/login/UILoginPanel.h"
 #include "app/login/UILoginedAccountList.h"
@@ -26,6 +27,7 @@
 #include "model/AccountManager.h"
 #include "model/FrameManager.h"
 #include "model/RawAccountManager.h"
+#include "platform/dui/Clipboard.h"
 #include "platform/dui/UIlib.h"
 #include "platform/dui/UITestSupport.h"
 #include "platform/system/ShellPolicy.h"
@@ -140,6 +142,31 @@ protected:
     void typeInto(const wchar_t* edit, const std::wstring& text) {
         clickPanel(edit);
         typeText(text);
+    }
+
+    // A click at a point of a window's client area (a blank spot, say).
+    static void clickAt(HWND h, POINT at) {
+        ClientToScreen(h, &at);
+        In::mouseMove(at);
+        In::mouseButton(In::Left, true, at);
+        In::mouseButton(In::Left, false, at);
+        idle();
+    }
+    static void withCtrl(UINT vk) {
+        In::key(VK_CONTROL, true);
+        key(vk);
+        In::key(VK_CONTROL, false);
+        idle();
+    }
+    // Ctrl+A, then Ctrl+V of the text, into the focused edit.
+    static void pasteOver(const std::wstring& copied) {
+        Dui::Clipboard::setText(copied.c_str());
+        withCtrl('A');
+        withCtrl('V');
+    }
+    std::wstring text(const wchar_t* name) const {
+        CControlUI* c = control(name);
+        return c ? std::wstring(c->GetText()) : L"<none>";
     }
 
     void fill(const wchar_t* site, const std::wstring& name, const std::wstring& password) {
@@ -266,6 +293,142 @@ TEST_F(LoginWindowTest, TabGoesFromTheEmailToThePasswordAndTheLoginSentIsTheOneT
     auto trader = account("cn", "twostep@velmor.test");
     ASSERT_TRUE(trader);
     EXPECT_TRUE(trader->isLoggedIn());
+}
+
+// The keyboard starts in the form's first empty field: the e-mail of an empty form, the
+// password once a remembered login filled the e-mail in, and the password again when another
+// remembered login is chosen in the list (keys went nowhere until a click). A Tab pressed
+// after a click on a blank spot goes to that field too: the password typed next never lands
+// in the e-mail field, where it replaced the e-mail and showed in clear.
+TEST_F(LoginWindowTest, TheKeyboardStartsInTheFirstEmptyFieldAndAPasswordNeverGoesToTheEmail) {
+    openLogin();
+    EXPECT_EQ(GetFocus(), panel->GetHWND());
+    EXPECT_EQ(focusedName(*panel->GetPaintManager()), L"login_name_edit");
+    typeText(L"someone@velmor.test");
+    EXPECT_EQ(text(L"login_name_edit"), L"someone@velmor.test");
+    DestroyWindow(hwnd);
+    idle();
+
+    remember({{"cn", "alice@velmor.test"}, {"com", "bob@velmor.test"}});
+    openLogin();
+    CPaintManagerUI& pm = *panel->GetPaintManager();
+    const std::wstring filled = text(L"login_name_edit");
+    ASSERT_FALSE(filled.empty()) << "a remembered login fills the e-mail in";
+    EXPECT_EQ(GetFocus(), panel->GetHWND());
+    EXPECT_EQ(focusedName(pm), L"password_edit");
+    typeText(kPassword);
+    EXPECT_EQ(text(L"login_name_edit"), filled);
+    EXPECT_EQ(text(L"password_edit"), kPassword);
+
+    // The other remembered login chosen in the list: its e-mail, and the keyboard in the password.
+    const HWND lh = login->getAccountList()->GetHWND();
+    CControlUI* other = nullptr;
+    for (const wchar_t* site : {L"cn_layout", L"com_layout"}) {
+        auto* rows = static_cast<CContainerUI*>(controlOf(lh, site));
+        for (int i = 0; rows && i < rows->GetCount(); ++i) {
+            CControlUI* row = static_cast<CContainerUI*>(rows->GetItemAt(i))->FindSubControl(L"account");
+            if (row && std::wstring(row->GetText()) != filled) other = row;
+        }
+    }
+    ASSERT_NE(other, nullptr);
+    const std::wstring chosen = other->GetText();
+    click(lh, other);
+    EXPECT_EQ(text(L"login_name_edit"), chosen);
+    EXPECT_EQ(GetFocus(), panel->GetHWND());
+    EXPECT_EQ(focusedName(pm), L"password_edit");
+    typeText(L"typed-after-the-choice");
+    EXPECT_EQ(text(L"login_name_edit"), chosen);
+    EXPECT_EQ(text(L"password_edit"), L"typed-after-the-choice");
+
+    // A blank spot clicked, then Tab, then the password: it goes into the password field,
+    // wherever the blank spot was.
+    const struct {
+        const char* where;
+        HWND window;
+        POINT at;
+    } blanks[] = {
+        {"the form, above the e-mail", panel->GetHWND(), POINT{200, 55}},
+        {"the window, between the list and the form", hwnd, POINT{304, 200}},
+        {"the list of remembered logins, under its rows", lh, POINT{128, 370}},
+    };
+    for (const auto& blank : blanks) {
+        SCOPED_TRACE(blank.where);
+        control(L"password_edit")->SetText(L"");
+        clickAt(blank.window, blank.at);
+        EXPECT_FALSE(GetFocus() == panel->GetHWND() && focusedName(pm) == L"password_edit")
+            << "the click took the keyboard away from the password";
+        key(VK_TAB);
+        EXPECT_EQ(GetFocus(), panel->GetHWND());
+        EXPECT_EQ(focusedName(pm), L"password_edit");
+        typeText(L"secret-typed");
+        EXPECT_EQ(text(L"login_name_edit"), chosen) << "the e-mail stays";
+        EXPECT_EQ(text(L"password_edit"), L"secret-typed");
+    }
+    // From a field, Tab still goes to the next one, as it did.
+    EXPECT_EQ(pressTab(pm, 1), std::vector<std::wstring>{L"login_name_edit"});
+    EXPECT_EQ(pressTab(pm, 1), std::vector<std::wstring>{L"password_edit"});
+    const char* home = std::getenv("VELMOR_HOME");
+    EXPECT_TRUE(Platform::Headless::renderToPng(hwnd, std::string(home ? home : "/tmp") + "/login-first-field.png"));
+}
+
+// A code pasted as authenticators show it ("246 810", with a plain, no-break or thin blank,
+// blanks or a line end around it) goes in as its six digits, and that is the code the exchange
+// gets: it was cut to "246 81" and sent. Any other paste stays as it was copied, says why and
+// sends nothing; a blank typed between the digits is refused at the key.
+TEST_F(LoginWindowTest, ACodePastedWithItsBlankIsItsSixDigitsAndNoOtherPasteIsCutOrSent) {
+    openLogin();
+    fill(L"cn_option", L"twostep@velmor.test", kPassword);
+    clickPanel(L"login_button");
+    ASSERT_TRUE(pumpUI([this] { return panel->getTwoStepWindow() != nullptr; }));
+    GoogleAuthWnd* twoStep = panel->getTwoStepWindow();
+    const HWND form = twoStep->GetHWND();
+    const auto code = [form] { return std::wstring(controlOf(form, L"totpEdit")->GetText()); };
+    click(form, controlOf(form, L"totpEdit"));
+
+    const struct {
+        const char* what;
+        std::wstring copied, kept;
+        const wchar_t* reason;
+    } pastes[] = {
+        {"two groups", L"246 810", L"246810", nullptr},
+        {"blanks and a line end around", L" 246810 \r\n", L"246810", nullptr},
+        {"a no-break blank", L"246\u00A0810", L"246810", nullptr},
+        {"a thin blank, blanks around", L"\t246\u2009810 ", L"246810", nullptr},
+        {"seven digits", L"2468101", L"2468101", TwoStepCode::kNotACodeText},
+        {"seven digits in groups", L" 246 8101", L"246 8101", TwoStepCode::kNotACodeText},
+        {"letters", L"abc123", L"abc123", TwoStepCode::kNotACodeText},
+        {"full-width digits", L"\uFF12\uFF14\uFF16\uFF18\uFF11\uFF10", L"\uFF12\uFF14\uFF16\uFF18\uFF11\uFF10",
+         TwoStepCode::kNotACodeText},
+    };
+    for (const auto& p : pastes) {
+        SCOPED_TRACE(p.what);
+        pasteOver(p.copied);
+        EXPECT_EQ(code(), p.kept);
+        EXPECT_EQ(twoStep->getInfoText(), p.reason ? p.reason : L"");
+        if (!p.reason) continue;
+        // Refused on Enter and on the button alike: nothing goes out, the text stays.
+        key(VK_RETURN);
+        click(form, controlOf(form, L"googleLoginBtn"));
+        EXPECT_EQ(requestsTo("api/submitTotpCode.do"), 0);
+        EXPECT_EQ(code(), p.kept);
+        EXPECT_EQ(twoStep->getInfoText(), p.reason);
+    }
+    // Typed with the blank between its groups, the code goes in without it.
+    withCtrl('A');
+    key(VK_BACK);
+    typeText(L"246 810");
+    EXPECT_EQ(code(), L"246810");
+
+    pasteOver(L"246 810");
+    key(VK_RETURN);
+    ASSERT_TRUE(pumpUI([this] { return windowGone(); })) << "the code logs the account in";
+    std::vector<std::string> sent;
+    for (const SeenRequest& r : seenRequests())
+        if (r.path == "api/submitTotpCode.do") sent.push_back(r.body);
+    EXPECT_EQ(sent, std::vector<std::string>{"isClient=5&totpCode=246810"});
+    auto a = account("cn", "twostep@velmor.test");
+    ASSERT_TRUE(a);
+    EXPECT_TRUE(a->isLoggedIn());
 }
 
 TEST_F(LoginWindowTest, TwoClicksAndEnterStartOneLogin) {

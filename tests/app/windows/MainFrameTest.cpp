@@ -524,15 +524,23 @@ TEST_F(MainFrameTest, TheLoginButtonWithoutACurrentAccountPicksALoggedInOneOrOpe
     EXPECT_EQ(loginWindowsOpenedBy([&] { clickControl(h, control(f, L"loginbtn")); }, h), 1)
         << "nobody logged in: the login window";
 
+    // A logged-in account of the site of the chart's coin becomes current; one of the other
+    // site would move the chart to its own BTC (it did).
     auto bob = logIn("com", "bob");
+    auto frame0 = NData::FrameManager::getInstance()->getFrame("frame0");
+    frame0->setCoinKey("com.BTC");
+    idle();
     EXPECT_EQ(loginWindowsOpenedBy([&] { clickControl(h, control(f, L"loginbtn")); }, h), 0);
+    ASSERT_GE(NData::AccountList::getInstance()->getCurrentIndex(), 0);
     EXPECT_EQ(NData::AccountList::getInstance()->getCurrent(), bob) << "the logged-in account becomes current";
+    EXPECT_EQ(frame0->getCoinKey(), "com.BTC");
     EXPECT_TRUE(visible(f->getSpotOrderWindow()));
 }
 
 // Esc on the chart clears the current account and shows the board; a double click on a row
 // brings the chart back without the trade panel. 交易 then brings back the account the trader
-// had chosen, not the first one logged in, as long as it is still logged in.
+// had chosen, not the first one logged in, as long as it is still logged in and of the coin's
+// site.
 TEST_F(MainFrameTest, BackFromTheBoardTheTradeButtonBringsBackTheAccountThatWasCurrent) {
     CMainFrameWnd* f = readyFrame();
     HWND h = f->GetHWND();
@@ -571,12 +579,20 @@ TEST_F(MainFrameTest, BackFromTheBoardTheTradeButtonBringsBackTheAccountThatWasC
     EXPECT_EQ(loginWindowsOpenedBy([&] { clickControl(h, control(f, L"loginbtn")); }, h), 0);
     EXPECT_EQ(current(), chosen->getName());
 
-    // Once that account is logged out, the first logged-in one takes over.
+    // Once that account is logged out, no account logged in can trade the "com" coin: the
+    // login window, and the chart stays on the coin (the "cn" account took over and the chart
+    // moved to 中国站 BTC). On a coin of its site, the first logged-in account takes over.
     escToTheBoardAndBack();
     manager->logout(chosen->getName());
     idle();
+    EXPECT_EQ(loginWindowsOpenedBy([&] { clickControl(h, control(f, L"loginbtn")); }, h), 1);
+    EXPECT_EQ(current(), "");
+    EXPECT_EQ(frame0->getCoinKey(), "com.BTC");
+    frame0->setCoinKey("cn.BTC");
+    idle();
     EXPECT_EQ(loginWindowsOpenedBy([&] { clickControl(h, control(f, L"loginbtn")); }, h), 0);
     EXPECT_EQ(current(), first->getName());
+    EXPECT_EQ(frame0->getCoinKey(), "cn.BTC");
 }
 
 TEST_F(MainFrameTest, F12OpensTheLoginWindowOnlyWithoutAnAccountAndOnlyOne) {

@@ -588,6 +588,82 @@ TEST_F(EditorTest, TheAxisButtonOpensTheEditorAndEveryKeystrokeAppliesTheNumberT
     EXPECT_FALSE(::IsWindow(e));
 }
 
+// Tab and Shift+Tab go from row to row of the parameter editor, over the prices and in a
+// sub-chart, as in every other window: the row reached has its text selected, so 7, Tab, 12
+// sets the first two parameters (Tab was swallowed, and 5, Tab, 10 made MA(510,10,20,60)).
+// From the last row Tab comes back to the first; held down, it moves once.
+TEST_F(EditorTest, TabMovesFromRowToRowInTheEditorsOverThePricesAndOfASubChart) {
+    paintAndHover();
+    const struct {
+        const char* what;
+        std::string area, name;
+        std::vector<int> defaults;
+    } editors[] = {
+        {"MA over the prices", "frame0.k0.main", "MA", {5, 10, 20, 60}},
+        {"the MACD sub-chart", "frame0.k0.indic1", "MACD", {12, 26, 9}},
+    };
+    const auto keyWith = [](const std::string& name, const std::vector<int>& values) {
+        std::string key = "cn.BTC.15m." + name + "(";
+        for (size_t i = 0; i < values.size(); ++i) key += (i ? ":" : "") + std::to_string(values[i]);
+        return key + ")";
+    };
+    for (const auto& e : editors) {
+        SCOPED_TRACE(e.what);
+        ASSERT_EQ(keyWith(e.name, e.defaults), keyOf(e.area));
+        UISetIndexParamWnd* editor = UISetIndexParamWnd::open(e.area, POINT{100, 100});
+        ASSERT_NE(nullptr, editor);
+        TestLoop::runUntilIdle();
+        const HWND w = editor->GetHWND();
+        CPaintManagerUI& pm = *editor->GetPaintManager();
+        const auto focused = [&pm] { return pm.GetFocus() ? std::wstring(pm.GetFocus()->GetName()) : L"(none)"; };
+
+        clickControl(w, L"editParam0");
+        withCtrl('A');
+        type(L"7");
+        press(VK_TAB);
+        TestLoop::runUntilIdle();
+        EXPECT_EQ(L"editParam1", focused());
+        type(L"12");
+        std::vector<int> expected = e.defaults;
+        expected[0] = 7;
+        expected[1] = 12;
+        EXPECT_EQ(L"7", text(w, L"editParam0"));
+        EXPECT_EQ(L"12", text(w, L"editParam1"));
+        EXPECT_EQ(keyWith(e.name, expected), keyOf(e.area));
+
+        // Shift+Tab back to the first row, its text selected: 8 replaces the 7.
+        Platform::Input::key(VK_SHIFT, true);
+        press(VK_TAB);
+        Platform::Input::key(VK_SHIFT, false);
+        TestLoop::runUntilIdle();
+        EXPECT_EQ(L"editParam0", focused());
+        type(L"8");
+        expected[0] = 8;
+        EXPECT_EQ(keyWith(e.name, expected), keyOf(e.area));
+
+        // Round from the last row to the first.
+        const std::wstring last = L"editParam" + std::to_wstring(e.defaults.size() - 1);
+        clickControl(w, last.c_str());
+        press(VK_TAB);
+        TestLoop::runUntilIdle();
+        EXPECT_EQ(L"editParam0", focused());
+
+        // Held down (its repeats come with the repeat bit), Tab moves one row and nothing else
+        // reacts until it is let go.
+        Platform::Input::key(VK_TAB, true);
+        Platform::Input::key(VK_TAB, true, true);
+        Platform::Input::key(VK_TAB, true, true);
+        TestLoop::runUntilIdle();
+        Platform::Input::key(VK_TAB, false);
+        TestLoop::runUntilIdle();
+        EXPECT_EQ(L"editParam1", focused());
+        EXPECT_EQ(L"", text(w, L"alert"));
+        EXPECT_EQ(keyWith(e.name, expected), keyOf(e.area));
+        clickControl(w, L"closebtn");
+        EXPECT_FALSE(::IsWindow(w));
+    }
+}
+
 TEST_F(EditorTest, SizesFollowTheParametersAndOneEditorPerFrame) {
     ASSERT_TRUE(manager->setMainIndicator("frame0.k0", "EMA"));
     ASSERT_TRUE(buildIndicatorRowFor("SAR"));

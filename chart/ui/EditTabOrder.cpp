@@ -1,9 +1,7 @@
-#include "app/controls/EditTabOrder.h"
+#include "chart/ui/EditTabOrder.h"
 
 #include <algorithm>
 #include <vector>
-
-#include "platform/dui/UIlib.h"
 
 namespace EditTabOrder {
 
@@ -21,6 +19,24 @@ CControlUI* CALLBACK collect(CControlUI* control, LPVOID data) {
 bool typedInto(CControlUI* control) {
     auto* edit = static_cast<CEditUI*>(control->GetInterface(L"Edit"));
     return edit && !edit->IsReadOnly();
+}
+
+bool keyDown(int vk) { return (::GetKeyState(vk) & 0x8000) != 0; }
+
+// What reaches a window while Tab is held.
+bool passesWhileTabHeld(UINT uMsg) {
+    switch (uMsg) {
+        case WM_NCCREATE:
+        case WM_CREATE:
+        case WM_PAINT:
+        case WM_TIMER:
+        case WM_CLOSE:
+        case WM_DESTROY:
+        case WM_NCDESTROY:
+            return true;
+        default:
+            return false;
+    }
 }
 
 }  // namespace
@@ -44,6 +60,19 @@ bool moveFocus(CPaintManagerUI& manager, bool forward) {
         if (manager.GetFocus() != all[i]) return false;
         // Also when the Tab came back to the field it left (the window's only one).
         static_cast<CEditUI*>(all[i]->GetInterface(L"Edit"))->SetSelAll();
+        return true;
+    }
+    return false;
+}
+
+bool takesMessage(CPaintManagerUI& manager, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    if (uMsg == WM_KEYDOWN && wParam == VK_TAB && !(lParam & (1L << 30)) && !keyDown(VK_CONTROL) && !keyDown(VK_MENU)) {
+        moveFocus(manager, !keyDown(VK_SHIFT));
+        result = 0;
+        return true;
+    }
+    if (keyDown(VK_TAB) && !passesWhileTabHeld(uMsg)) {
+        result = 1;
         return true;
     }
     return false;

@@ -1,0 +1,233 @@
+// The login window on a real X display (a private Xvfb of 1280x800 when none is given), with no
+// window manager and under openbox: the keyboard starts in the form's first empty field and
+// goes to the password when a remembered login is chosen, with the keys typed through XTEST
+// and the pointer left where it rests (keys went nowhere until a click); a click on a blank
+// spot, Tab and then the password never put the password into the e-mail field in clear. The
+// pictures stay in the test's home (login-focus-<plain|openbox>-<step>.png).
+#include <cairo.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/login/CLoginWnd.h"
+#include "app/login/UILoginAccountList.h"
+#include "app/login/UILoginPanel.h"
+#include "core/ArrayList.h"
+#include "model/AccountList.h"
+#include "model/AccountManager.h"
+#include "model/RawAccountManager.h"
+#include "platform/dui/UIlib.h"
+#include "platform/dui/UITestSupport.h"
+#include "platform/gdiplus/PngCodec.h"
+#include "store/RawAccountList.h"
+#include "tasks/CreateDataPathTask.h"
+#include "tests/support/WindowManager.h"
+#include "tests/support/X11Fixture.h"
+
+// Last: its macros (None, Status, ...) clash with names of the headers above.
+#include <X11/Xlib.h>
+
+using namespace Velmor;
+using namespace Velmor::Platform;
+
+namespace {
+
+const char kEmail[] = "trader@velmor.test";
+const char kPassword[] = "velmor-demo";
+
+std::wstring wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+
+class LoginFocusX11 : public Testing::X11Test {
+protected:
+    void SetUp() override {
+        X11Test::SetUp();
+        TASK::CreateDataPathTask::createDataPath();
+        CPaintManagerUI::SetResourceZip(L"skin.zip");
+        auto* manager = NData::AccountManager::getInstance();
+        auto* accounts = NData::AccountList::getInstance();
+        for (int i = 0; i < accounts->size(); ++i) manager->logout(accounts->get(i)->getName());
+        manager->clearCurrentAccount();
+        NData::RawAccountList::getInstance()->clear();
+        // The pointer rests in a corner, away from where the window opens: the keyboard must
+        // not need it.
+        xdotool({"mousemove", "3", "3"});
+    }
+    void TearDown() override {
+        if (login && ::IsWindow(hwnd)) ::DestroyWindow(hwnd);
+        login = nullptr;
+        X11Test::TearDown();
+    }
+
+    static void remember(const std::vector<std::pair<std::string, std::string>>& logins) {
+        auto rows = std::make_shared<Util::ArrayList<std::shared_ptr<NData::RawAccount>>>();
+        int t = 1000;
+        for (const auto& l : logins) {
+            auto row = std::make_shared<NData::RawAccount>();
+            row->name = NData::makeAccountKey(l.first, l.second);
+            row->exchange_name = l.first;
+            row->login_name = l.second;
+            row->last_login_time = t--;
+            rows->add(row);
+        }
+        ASSERT_TRUE(NData::RawAccountManager::getInstance()->loadAccounts(rows));
+        NData::AccountManager::getInstance()->loadRememberedAccounts();
+    }
+
+    // Opens the login window and waits until it is on the screen with the keyboard.
+    void openLogin() {
+        login = CLoginWnd::open(nullptr);
+        ASSERT_NE(login, nullptr);
+        hwnd = login->GetHWND();
+        panel = login->getPanel();
+        const unsigned long xid = x11WindowOf(hwnd);
+        ASSERT_TRUE(pumpUntil([&] {
+            ::Window focus = 0;
+            int revert = 0;
+            XGetInputFocus(inspect_, &focus, &revert);
+            return viewable(xid) && focus == xid;
+        })) << "the login window has the keyboard";
+    }
+    std::wstring field(const wchar_t* name) const {
+        CControlUI* c = Dui::findControl(panel->GetHWND(), name);
+        return c ? std::wstring(c->GetText()) : L"<none>";
+    }
+    // Keys through XTEST, as a keyboard types them; the pointer stays where it is.
+    bool typeKeys(const std::string& text) { return xdotool({"type", "--delay", "15", text}); }
+    bool pressKey(const std::string& key) { return xdotool({"key", key}); }
+    // Runs the loop until the field shows the text (typed keys come in a little later).
+    ::testing::AssertionResult shows(const wchar_t* name, const std::wstring& text) {
+        if (pumpUntil([&] { return field(name) == text; }, 3000)) return ::testing::AssertionSuccess();
+        const std::wstring held = field(name);
+        return ::testing::AssertionFailure() << "the field holds \"" << std::string(held.begin(), held.end()) << "\"";
+    }
+    // Lets the keys still on their way arrive.
+    void settle() { pumpUntil([] { return false; }, 300); }
+    // A click at a point of a window's client area (the pointer goes there for it).
+    void clickAt(HWND window, POINT at) {
+        ::ClientToScreen(window, &at);
+        xdotool({"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"});
+        settle();
+    }
+    void clickOn(HWND window, CControlUI* control) {
+        ASSERT_NE(control, nullptr);
+        const RECT& rc = control->GetPos();
+        clickAt(window, POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2});
+    }
+    void picture(const std::string& flavour, const std::string& step) {
+        RECT rc;
+        ::GetWindowRect(hwnd, &rc);
+        cairo_surface_t* shot = screenshot(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
+        EXPECT_TRUE(PngCodec::save(shot, home_ + "/login-focus-" + flavour + "-" + step + ".png"));
+        cairo_surface_destroy(shot);
+    }
+
+    // An empty form: the e-mail typed at once goes into its field, Tab, then the password
+    // into its own.
+    void anEmptyFormTakesTheEmailFirst(const std::string& flavour) {
+        openLogin();
+        ASSERT_TRUE(typeKeys(kEmail));
+        EXPECT_TRUE(shows(L"login_name_edit", wide(kEmail)));
+        ASSERT_TRUE(pressKey("Tab"));
+        ASSERT_TRUE(typeKeys(kPassword));
+        EXPECT_TRUE(shows(L"password_edit", wide(kPassword)));
+        EXPECT_EQ(field(L"login_name_edit"), wide(kEmail));
+        picture(flavour, "empty-form");
+    }
+
+    // A remembered login fills the e-mail in: the password typed at once goes into its field.
+    // Another remembered login chosen in the list: the password again. A click on a blank spot,
+    // Tab and the password: into the password field, the e-mail kept.
+    void aRememberedLoginTakesThePassword(const std::string& flavour) {
+        remember({{"com", kEmail}, {"cn", "alice@velmor.test"}});
+        openLogin();
+        const std::wstring filled = field(L"login_name_edit");
+        ASSERT_FALSE(filled.empty());
+        ASSERT_TRUE(typeKeys(kPassword));
+        EXPECT_TRUE(shows(L"password_edit", wide(kPassword)));
+        EXPECT_EQ(field(L"login_name_edit"), filled);
+        picture(flavour, "remembered");
+
+        // The other remembered login, chosen with the pointer; the keys then need it no more.
+        const HWND list = login->getAccountList()->GetHWND();
+        CControlUI* other = nullptr;
+        for (const wchar_t* site : {L"cn_layout", L"com_layout"}) {
+            auto* rows = static_cast<CContainerUI*>(Dui::findControl(list, site));
+            for (int i = 0; rows && i < rows->GetCount(); ++i) {
+                CControlUI* row = static_cast<CContainerUI*>(rows->GetItemAt(i))->FindSubControl(L"account");
+                if (row && std::wstring(row->GetText()) != filled) other = row;
+            }
+        }
+        ASSERT_NE(other, nullptr);
+        const std::wstring chosen = other->GetText();
+        clickOn(list, other);
+        EXPECT_TRUE(shows(L"login_name_edit", chosen));
+        xdotool({"mousemove", "3", "3"});
+        ASSERT_TRUE(typeKeys("chosen-secret"));
+        EXPECT_TRUE(shows(L"password_edit", L"chosen-secret"));
+        EXPECT_EQ(field(L"login_name_edit"), chosen);
+
+        // A blank spot of the form above the e-mail, of the window and of the list.
+        const struct {
+            const char* where;
+            HWND window;
+            POINT at;
+        } blanks[] = {
+            {"form", panel->GetHWND(), POINT{200, 55}},
+            {"window", hwnd, POINT{304, 200}},
+            {"list", list, POINT{128, 370}},
+        };
+        for (const auto& blank : blanks) {
+            SCOPED_TRACE(blank.where);
+            Dui::findControl(panel->GetHWND(), L"password_edit")->SetText(L"");
+            clickAt(blank.window, blank.at);
+            ASSERT_TRUE(pressKey("Tab"));
+            // As a typist does, the password comes once the Tab has taken the keyboard there:
+            // keys read from the display with the Tab go to the window that had it then.
+            EXPECT_TRUE(pumpUntil([&] {
+                CControlUI* focused = panel->GetPaintManager()->GetFocus();
+                return ::GetFocus() == panel->GetHWND() && focused && focused->GetName() == L"password_edit";
+            }, 3000)) << "Tab took the keyboard to the password";
+            ASSERT_TRUE(typeKeys(kPassword));
+            EXPECT_TRUE(shows(L"password_edit", wide(kPassword)));
+            settle();
+            EXPECT_EQ(field(L"login_name_edit"), chosen) << "the password went into the e-mail field";
+            picture(flavour, std::string("blank-") + blank.where);
+        }
+    }
+
+    CLoginWnd* login = nullptr;
+    UILoginPanel* panel = nullptr;
+    HWND hwnd = nullptr;
+};
+
+class LoginFocusX11UnderWindowManager : public LoginFocusX11 {
+protected:
+    static void SetUpTestSuite() {
+        manager() = std::make_unique<Testing::WindowManager>();
+        started() = manager()->start();
+    }
+    static void TearDownTestSuite() { manager().reset(); }
+    void SetUp() override {
+        ASSERT_TRUE(started()) << manager()->error();
+        LoginFocusX11::SetUp();
+    }
+    static std::unique_ptr<Testing::WindowManager>& manager() {
+        static std::unique_ptr<Testing::WindowManager> m;
+        return m;
+    }
+    static bool& started() {
+        static bool s = false;
+        return s;
+    }
+};
+
+}  // namespace
+
+TEST_F(LoginFocusX11, AnEmptyFormTakesTheEmailFirst) { anEmptyFormTakesTheEmailFirst("plain"); }
+TEST_F(LoginFocusX11, ARememberedLoginTakesThePassword) { aRememberedLoginTakesThePassword("plain"); }
+TEST_F(LoginFocusX11UnderWindowManager, AnEmptyFormTakesTheEmailFirst) { anEmptyFormTakesTheEmailFirst("openbox"); }
+TEST_F(LoginFocusX11UnderWindowManager, ARememberedLoginTakesThePassword) {
+    aRememberedLoginTakesThePassword("openbox");
+}
