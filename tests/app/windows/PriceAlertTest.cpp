@@ -458,6 +458,51 @@ TEST_F(PriceAlertTest, ChangesMyPADbHasNotTakenAreShownUnsavedUntilItHas) {
     }
 }
 
+// myPA.db was held at the start, by a lock that lets readers in (a reader's transaction, a
+// writer's BEGIN IMMEDIATE): the form reads the saved alerts in, and the new alert, which the
+// file refuses for now, is listed as not saved and written beside them once the file is free
+// rather than lost.
+TEST_F(PriceAlertTest, ANewAlertOverAFileHeldSinceTheStartThatLetsReadersInIsWrittenOnceItIsFree) {
+    const std::string file = DB::storeFilePath(RawPriceAlert::fileName());
+    CListUI* rows = list->getList();
+    for (const Testing::LockKind kind : {Testing::LockKind::Reader, Testing::LockKind::Immediate}) {
+        SCOPED_TRACE(Testing::lockName(kind));
+        while (alerts().size() > 0) alerts().removeAt(0);
+        {
+            Testing::RawDb seed(file);
+            seed.exec("DROP TABLE IF EXISTS t_priceAlert;");
+        }
+        ASSERT_GE(RawPriceAlert::Update().insertList(DB::makeRecordList(makeAlert(7, "cn.BTC", 65000))), 0);
+        alerts().loaded = false;  // the start's load found the file held
+        list->showAt(900, 100);
+        idle();
+        Testing::HeldLock other(file, kind);
+        other.releaseAfter(1000);
+        PriceAlertEditWnd* editor = openEditor(PriceAlertWnd::kAdd);
+        ASSERT_NE(editor, nullptr);
+        typeInto(editor, L"123456");
+        const HWND form = editor->GetHWND();
+        clickControl(form, in(editor, L"pa_save"));
+        EXPECT_FALSE(::IsWindow(form));
+        EXPECT_TRUE(alerts().loaded) << "the saved alerts were read in";
+        ASSERT_EQ(alerts().size(), 2);
+        ASSERT_EQ(rows->GetCount(), 2);
+        EXPECT_EQ(row(0, L"status")->GetText(), L"未保存") << "the new alert (highest threshold first)";
+        EXPECT_EQ(row(1, L"status")->GetText(), L"执行中") << "the saved one";
+        TestLoop::advance(799);
+        ASSERT_TRUE(other.held());
+        EXPECT_EQ(row(0, L"status")->GetText(), L"未保存");
+        TestLoop::advance(1 + DB::SaveRetry::kRetryMs);
+        EXPECT_FALSE(other.held());
+        EXPECT_EQ(row(0, L"status")->GetText(), L"执行中");
+        EXPECT_EQ((std::vector<std::vector<std::string>>{{"7", "65000"}, {"8", "123456"}}),
+                  Testing::RawDb(file).rows("select id, cast(price as integer) from t_priceAlert order by id"));
+        list->ShowWindow(false, false);
+        idle();
+    }
+    alerts().loaded = true;
+}
+
 TEST_F(PriceAlertTest, ModifyingReplacesTheAlertAndKeepsAThresholdWithFourDecimals) {
     auto old = makeAlert(5, "cn.BTC", 12.3456, RawPriceAlert::kStopped);
     alerts().add(old);
