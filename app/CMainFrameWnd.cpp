@@ -21,6 +21,7 @@
 #include "platform/system/system.h"
 #include "push/ExchangeSioClientMap.h"
 #include "rest/transport/RestLinkNotice.h"
+#include "store/PendingSaves.h"
 #include "store/PropertyManager.h"
 #include "tasks/DeliveryTimerTask.h"
 
@@ -527,6 +528,10 @@ void CMainFrameWnd::followMarketLinks() {
     // that cannot be read) is said here too, where the windows that wait for data are.
     modelSubscriptions.push_back(Velmor::API::RestLinkNotice::instance().changed.subscribe(
         [this](const Velmor::API::RestLinkNotice&) { showLinkNotices(); }));
+    // So is a change of the local data that a file has not taken yet (another program holds
+    // it): it must not pass for saved while the program waits to write it.
+    modelSubscriptions.push_back(Velmor::DB::PendingSaves::instance().changed.subscribe(
+        [this](const Velmor::DB::PendingSaves&) { showLinkNotices(); }));
     showLinkNotices();
     // Without the program's site connections (a frame made on its own) there is nothing to say.
     Velmor::SIO::ExchangeSioClientMap* sites = Velmor::SIO::ExchangeSioClientMap::peekInstance();
@@ -543,6 +548,8 @@ void CMainFrameWnd::showLinkNotices() {
     std::wstring text = pushNoticeText;
     const std::wstring rest = Velmor::API::RestLinkNotice::instance().text();
     if (!rest.empty()) text += (text.empty() ? L"" : L"；") + rest;
+    const std::wstring unsaved = Velmor::DB::PendingSaves::instance().text();
+    if (!unsaved.empty()) text += (text.empty() ? L"" : L"；") + unsaved;
     // The label stays in the band, empty while every link is fine: it holds the buttons after
     // it in their places.
     if (linkNoticeLabel) linkNoticeLabel->SetText(text.c_str());

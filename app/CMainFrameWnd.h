@@ -5,7 +5,8 @@
 // a borderless title bar (about, coin, detached chart, price alerts, futures display,
 // activity, login/trade, minimise, maximise, restore, close), and in the title band, while a
 // site's market connection is down, a notice that the prices are not live (PushLinkNotice),
-// and while no request can go through, why (RestLinkNotice).
+// while no request can go through, why (RestLinkNotice), and while a data file has not taken
+// some change yet, which file and how many changes wait (PendingSaves).
 //
 // It builds itself in six stages 10 ms apart on its own Handler (market stage, trade panel,
 // spot order window, futures trade window, price-alert window, then the listeners), so the
@@ -120,7 +121,8 @@ private:
     void onAlarm(int signal);
     void refreshActivityBanner();
     void followMarketLinks();
-    // The title band's notice: the push links' and the REST link's, one after the other.
+    // The title band's notice: the push links', the REST link's and the unsaved changes',
+    // one after the other.
     void showLinkNotices();
     void openDetachedChartWindow();
     void openLoginWindow();

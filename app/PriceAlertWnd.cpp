@@ -4,6 +4,7 @@
 #include "core/StringUtil.h"
 #include "model/CoinList.h"
 #include "model/DisplaySigns.h"
+#include "model/PriceAlertManager.h"
 #include "model/RawPriceAlertList.h"
 
 using Velmor::NData::RawPriceAlert;
@@ -12,6 +13,12 @@ using Velmor::NData::RawPriceAlertList;
 namespace {
 
 RawPriceAlertList* alertList() { return RawPriceAlertList::getInstance(); }
+Velmor::NData::PriceAlertManager* alertManager() { return Velmor::NData::PriceAlertManager::peekInstance(); }
+
+bool isSaved(const RawPriceAlert& alert) {
+    Velmor::NData::PriceAlertManager* manager = alertManager();
+    return !manager || manager->isSaved(alert.id);
+}
 
 void setRowText(CPaintManagerUI& pm, CControlUI* row, const wchar_t* name, const std::wstring& text) {
     if (CControlUI* c = pm.FindSubControlByName(row, name)) c->SetText(text.c_str());
@@ -30,6 +37,40 @@ void PriceAlertWnd::InitWindow() {
     addButton = m_PaintManager.FindControl(L"pa_add");
     modifyButton = m_PaintManager.FindControl(L"pa_mod");
     deleteButton = m_PaintManager.FindControl(L"pa_del");
+    info = m_PaintManager.FindControl(L"pa_info");
+    updateButtons();
+}
+
+std::wstring PriceAlertWnd::getInfoText() const { return info && info->IsVisible() ? info->GetText() : L""; }
+
+void PriceAlertWnd::showUnsaved() {
+    Velmor::NData::PriceAlertManager* manager = alertManager();
+    const int count = manager ? manager->unsavedCount() : 0;
+    std::wstring text;
+    if (count > 0)
+        text = manager->unsavedForLock()
+                   ? L"myPA.db 正被其他程序使用，" + std::to_wstring(count) + L" 项预警更改尚未保存，文件空闲后自动保存"
+                   : L"myPA.db 无法写入，" + std::to_wstring(count) + L" 项预警更改尚未保存，将继续尝试";
+    if (!info) return;
+    info->SetText(text.c_str());
+    info->SetVisible(!text.empty());
+}
+
+void PriceAlertWnd::onSavedChanged(int id) {
+    RawPriceAlertList* alerts = alertList();
+    const int row = rowOfAlert(id);
+    auto alert = alerts ? alerts->find(std::to_string(id)) : nullptr;
+    if (row >= 0 && alert) {
+        // Rebuilt in its place, the selection kept.
+        const int selected = list->GetCurSel();
+        CControlUI* fresh = createAlertRow(*alert);
+        if (fresh) {
+            list->RemoveAt(row);
+            list->AddAt(fresh, row);
+            if (selected >= 0) list->SelectItem(selected);
+        }
+    }
+    showUnsaved();
     updateButtons();
 }
 
@@ -64,6 +105,9 @@ void PriceAlertWnd::subscribe() {
             if (list) list->RemoveAll();
             updateButtons();
         });
+    Velmor::NData::PriceAlertManager* manager = alertManager();
+    if (manager && !savedChanged.active())
+        savedChanged = manager->savedChanged.subscribe([this](int id) { onSavedChanged(id); });
 }
 
 void PriceAlertWnd::unsubscribe() {
@@ -71,6 +115,7 @@ void PriceAlertWnd::unsubscribe() {
     replaced.reset();
     removed.reset();
     cleared.reset();
+    savedChanged.reset();
 }
 
 void PriceAlertWnd::fillFromList() {
@@ -123,8 +168,11 @@ CControlUI* PriceAlertWnd::createAlertRow(const RawPriceAlert& alert) {
                                    : alert.status == RawPriceAlert::kStopped ? 1
                                                                              : 2];
     if (status) {
-        status->SetText(look.text);
-        if (look.colour) status->SetAttribute(L"textcolor", look.colour);
+        // A running or stopped state myPA.db does not hold yet is not shown as one: it would
+        // be gone at the next start. The button still says what the alert does now.
+        const bool unsaved = alert.status != RawPriceAlert::kTriggered && !isSaved(alert);
+        status->SetText(unsaved ? L"未保存" : look.text);
+        if (look.colour) status->SetAttribute(L"textcolor", unsaved ? L"#ffdb5542" : look.colour);
         status->SetBkImage(look.image);
     }
     if (button) button->SetText(look.button);
@@ -163,6 +211,7 @@ void PriceAlertWnd::insertRow(CControlUI* row, int alertIndex) {
 
 void PriceAlertWnd::onAlertAdded(AlertRows* alerts, const int& index) {
     insertRow(createAlertRow(*alerts->get(index)), index);
+    showUnsaved();
     updateButtons();
 }
 
@@ -171,6 +220,7 @@ void PriceAlertWnd::onAlertReplaced(AlertRows* alerts, const int& index) {
     const int present = rowOfAlert(alert->id);
     if (present >= 0) list->RemoveAt(present);
     insertRow(createAlertRow(*alert), index);
+    showUnsaved();
     updateButtons();
 }
 
@@ -178,6 +228,7 @@ void PriceAlertWnd::onAlertRemoved(AlertRows* alerts, const int& index) {
     // The alert is still in the list while we are told.
     const int row = rowOfAlert(alerts->get(index)->id);
     if (row >= 0) list->RemoveAt(row);
+    showUnsaved();
     updateButtons();
 }
 
@@ -261,6 +312,7 @@ LRESULT PriceAlertWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lPar
         if (wParam) {
             fillFromList();
             subscribe();
+            showUnsaved();
             updateButtons();
         } else {
             unsubscribe();

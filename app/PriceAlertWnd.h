@@ -8,6 +8,10 @@
 // and selected). Closing it (its close button or Esc) only hides it; the main frame shows it
 // again and makes a new one if it was destroyed.
 //
+// A change myPA.db has not taken yet (another program holds it; the change is written once it
+// is let go) is never shown as done: the alert's state reads "未保存" until the file has it,
+// and a line under the rows says how many changes wait (a deletion too, which has no row).
+//
 // Alerts of coins the coin list does not hold stay in the list, without a row, until the
 // futures contracts are known; they are dropped when the window is next shown.
 //
@@ -44,6 +48,8 @@ public:
     PriceAlertEditWnd* openEditor(int mode);
 
     CListUI* getList() const { return list; }
+    // The line under the rows; empty while myPA.db holds every change.
+    std::wstring getInfoText() const;
 
     using AlertRows = Velmor::Util::List<std::shared_ptr<Velmor::NData::RawPriceAlert>>;
     void onAlertAdded(AlertRows* alerts, const int& index);
@@ -77,6 +83,9 @@ private:
     int rowIndexOf(CControlUI* control) const;
     // Stores a copy of the alert at the index with another status.
     void storeStatus(int index, int status);
+    // The alert's saved state changed: its row's state and the line under the rows follow.
+    void onSavedChanged(int id);
+    void showUnsaved();
 
     CListUI* list = nullptr;
     CControlUI* startAll = nullptr;
@@ -84,8 +93,10 @@ private:
     CControlUI* addButton = nullptr;
     CControlUI* modifyButton = nullptr;
     CControlUI* deleteButton = nullptr;
+    CControlUI* info = nullptr;
     Velmor::OS::Subscription added;
     Velmor::OS::Subscription replaced;
     Velmor::OS::Subscription removed;
     Velmor::OS::Subscription cleared;
+    Velmor::OS::Subscription savedChanged;
 };

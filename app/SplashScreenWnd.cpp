@@ -11,6 +11,7 @@
 #include "core/TaskManager.h"
 #include "platform/win32/MessageLoopClock.h"
 #include "store/DataFileProbe.h"
+#include "store/StorePaths.h"
 #include "tasks/ActivityTask.h"
 #include "tasks/CreateDataPathTask.h"
 #include "tasks/InitialTask.h"
@@ -40,14 +41,7 @@ const wchar_t kFilesInUseText[] = L"本地数据文件正被其他程序使用�
 const wchar_t kWithoutFilesText[] = L"本地数据文件正被其他程序使用，本次运行不读取也不保存：";
 
 // What the trader loses of a file that is not read in this run.
-std::wstring whatFileHolds(const std::string& file) {
-    if (file == "default.db") return L"记住的登录";
-    if (file == "property.db") return L"设置";
-    if (file == "config.db") return L"图表模板";
-    if (file == "myPA.db") return L"价格预警";
-    if (file == "version.db") return L"数据版本";
-    return L"";
-}
+std::wstring whatFileHolds(const std::string& file) { return Velmor::DB::whatDataFileHolds(file); }
 
 std::wstring joined(const std::vector<std::string>& names) {
     std::wstring out;
@@ -139,27 +133,31 @@ void SplashScreenWnd::startLoading() {
 void SplashScreenWnd::waitForDataFiles() {
     const std::string folder = Velmor::TASK::CreateDataPathTask::dataFolder();
     std::vector<std::string> held;
-    for (const std::string& file : InitialTask::dataFiles())
-        if (Velmor::DB::dataFileInUse(folder + "/" + file)) held.push_back(file);
+    std::vector<std::string> free;
+    for (const std::string& file : filesToRead.empty() ? InitialTask::dataFiles() : filesToRead)
+        (Velmor::DB::dataFileInUse(folder + "/" + file) ? held : free).push_back(file);
     if (held.empty()) {
         if (waitedForFilesMs > 0) setInfo(kLoadingText);
-        runInitialTask({});
+        runInitialTask(filesToRead);
         return;
     }
     if (waitedForFilesMs >= kBusyWaitMs) {
         // Going on without them: what they hold is not read, so nothing of this run may be
         // written over it, and the trader is told what will not be kept.
-        filesInUse = held;
+        filesInUse.insert(filesInUse.end(), held.begin(), held.end());
         std::wstring lost;
-        for (const std::string& file : held)
+        for (const std::string& file : filesInUse)
             lost += (lost.empty() ? L"" : L"、") + Velmor::Util::utf8ToWide(file) + L"（" + whatFileHolds(file) + L"）";
         std::fprintf(stderr,
                      "velmor: %s still held by another program after %u s; the start goes on without reading it, "
                      "and this run's changes to it are not kept\n",
                      Velmor::Util::wideToAnsi(joined(held)).c_str(), kBusyWaitMs / 1000);
-        setInfo(kWithoutFilesText + joined(held));
+        setInfo(kWithoutFilesText + joined(filesInUse));
         setDetail(L"本次运行的更改不会保存：" + lost);
-        runInitialTask({});
+        // A second look reads only the files that met a lock, and of those only the ones
+        // let go by now.
+        if (!filesToRead.empty() && free.empty()) return dataReadyAfterNotice();
+        runInitialTask(filesToRead.empty() ? std::vector<std::string>() : free);
         return;
     }
     const std::wstring text = kFilesInUseText + joined(held);
@@ -168,6 +166,17 @@ void SplashScreenWnd::waitForDataFiles() {
                      Velmor::Util::wideToAnsi(joined(held)).c_str());
         setInfo(text);
     }
+    waitedForFilesMs += kBusyPollMs;
+    handler.postDelayed([this] { waitForDataFiles(); }, kBusyPollMs);
+}
+
+void SplashScreenWnd::waitToReadAgain(const std::vector<std::string>& files) {
+    filesToRead = files;
+    std::fprintf(stderr, "velmor: %s was taken by another program while it was read; the start waits for it\n",
+                 Velmor::Util::wideToAnsi(joined(files)).c_str());
+    setInfo(kFilesInUseText + joined(files));
+    // Looked at again after a poll, never at once: a lock that keeps coming back must not
+    // turn into loads without end, and the time counts against the start's wait.
     waitedForFilesMs += kBusyPollMs;
     handler.postDelayed([this] { waitForDataFiles(); }, kBusyPollMs);
 }
@@ -187,8 +196,11 @@ void SplashScreenWnd::onInitialTaskEnded(const std::shared_ptr<InitialTask>& tas
     loadEnded.reset();
     loading.reset();
     if (task->getState() == Velmor::OS::TASK_SUCCEEDED && task->getDamagedFiles().empty()) {
-        // Tables that could not be read just now were named on stderr and are kept; the
-        // program goes on without their rows.
+        // A file that was free at the look before the load may have been taken since (a lock
+        // that comes and goes): the tables that met a lock are read again once the file is
+        // let go, within what is left of the start's wait, or named as not read.
+        const std::vector<std::string> notRead = task->getFilesNotRead();
+        if (!notRead.empty()) return waitToReadAgain(notRead);
         // The user reads which files this run leaves alone before the start goes on.
         return filesInUse.empty() ? dataReady() : dataReadyAfterNotice();
     }

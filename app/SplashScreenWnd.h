@@ -11,10 +11,12 @@
 // and named in the splash, and only their tables are read again; the other files
 // (remembered logins, templates) stay. One that cannot be moved is named as one in which
 // nothing of the run can be kept.
-// A database file another program holds (a backup or sync tool) is waited for on the loop's
-// clock, at most kBusyWaitMs for all of them together, while the splash names it; then the
-// start goes on without it, saying that nothing of it is read or kept in this run, and the
-// windows never block in a database wait meanwhile.
+// A database file another program holds (a backup or sync tool, a reader in the middle of its
+// transaction too) is waited for on the loop's clock, at most kBusyWaitMs for all of them
+// together, while the splash names it; then the start goes on without it, saying that nothing
+// of it is read or kept in this run, and the windows never block in a database wait
+// meanwhile. A file taken between that look and its load (a lock that comes and goes) is
+// waited for and read again the same way, within the same wait.
 // A second failure says so and ends the program. Waiting for the main frame stops after
 // 30 s with a message; closing the splash before the main frame was shown quits.
 //
@@ -81,6 +83,9 @@ private:
     // once the wait is over.
     void waitForDataFiles();
     void runInitialTask(std::vector<std::string> onlyFiles);
+    // Tables of these files met a lock while they were read: wait for the files, then read
+    // them again.
+    void waitToReadAgain(const std::vector<std::string>& files);
     void onInitialTaskEnded(const std::shared_ptr<Velmor::TASK::InitialTask>& task);
     // Moves damaged files aside, says so, and reads the ones moved afresh.
     void setAside(const std::vector<std::string>& damaged);
@@ -109,6 +114,8 @@ private:
     unsigned waitedForFilesMs = 0;
     // The files held by another program that this run neither reads nor writes.
     std::vector<std::string> filesInUse;
+    // The files a second look waits for (their load met a lock); empty for the first look.
+    std::vector<std::string> filesToRead;
     std::shared_ptr<Velmor::TASK::InitialTask> loading;
     Velmor::OS::Subscription loadEnded;
 };

@@ -25,7 +25,9 @@ TemplateSlot::TemplateSlot(TemplateConfigRegistry* registry, int slot) {
 }
 
 TemplateConfigRegistry::TemplateConfigRegistry(DB::AppKeyStore& store)
-    : writer_(std::make_shared<TemplateWriter>(store)), unread_(kSlots, false) {
+    : writer_(std::make_shared<TemplateWriter>(store)),
+      unread_(kSlots, false),
+      retry_(DB::AppKeyStore::kFileName, [this] { tryAgain(); }) {
     slots_.reserve(kSlots);
     for (int i = 0; i < kSlots; ++i) slots_.emplace_back(this, i);
 }
@@ -87,7 +89,33 @@ bool TemplateConfigRegistry::parse(const std::string& text, int slot, std::strin
 bool TemplateConfigRegistry::storeSlot(int slot, TemplateConfigRegistry& from) {
     const TemplateSlot* s = from.getSlot(slot);
     if (!s || s->savingHeld || isUnread(slot)) return false;
-    return writer_->write(templateConfigKey(slot), from.serialize(slot));
+    std::string text = from.serialize(slot);
+    const bool written = writer_->write(templateConfigKey(slot), text, 0);
+    if (&from == this && !written) {
+        // Kept as a refused save is, and tried again until the file takes it.
+        if (pending_.find(slot) == pending_.end()) unsaved_[slot] = std::move(text);
+    }
+    if (&from == this) noteWritten(slot, written);
+    return written;
+}
+
+void TemplateConfigRegistry::noteWritten(int slot, bool written) {
+    // Before the key store has a file there is nothing to try again: the text lives in its
+    // cache, and the exit's flush writes it should a file come.
+    if (!written && !writer_->store().hasDataPath()) written = true;
+    if (written)
+        notWritten_.erase(slot);
+    else
+        notWritten_.insert(slot);
+    retry_.setPending(unsavedSlots(), writer_->lastRefusalLocked());
+}
+
+void TemplateConfigRegistry::tryAgain() {
+    // A save in flight tells its end first; the retry comes round again after it.
+    if (inFlight_ || unsaved_.empty()) return;
+    for (auto& entry : unsaved_) pending_.emplace(entry.first, std::move(entry.second));
+    unsaved_.clear();
+    startNextPending();
 }
 
 bool TemplateConfigRegistry::load() {
@@ -172,6 +200,7 @@ void TemplateConfigRegistry::startSave(int slot, std::string text) {
 
 void TemplateConfigRegistry::onSaveEnded(int slot, bool saved) {
     if (!saved && pending_.find(slot) == pending_.end()) unsaved_[slot] = inFlightText_;
+    noteWritten(slot, saved);
     inFlight_.reset();
     inFlightSlot_ = -1;
     inFlightText_.clear();
@@ -198,7 +227,13 @@ void TemplateConfigRegistry::flush(int timeoutMs) {
     for (auto& entry : pending_) texts[entry.first] = std::move(entry.second);
     pending_.clear();
     unsaved_.clear();
-    for (const auto& entry : texts) writer_->write(templateConfigKey(entry.first), entry.second);
+    for (const auto& entry : texts) {
+        const bool written = writer_->write(templateConfigKey(entry.first), entry.second, DB::SaveRetry::kExitWaitMs);
+        if (!written)
+            std::fprintf(stderr, "velmor: the chart templates of frame%d could not be written before the end\n",
+                         entry.first);
+        noteWritten(entry.first, written);
+    }
 }
 
 }  // namespace Chart

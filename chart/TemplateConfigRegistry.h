@@ -16,14 +16,19 @@
 // Saving: every change saves its slot through a SaveKeyTask on the serial executor, so the
 // UI thread never waits for the database. While one save runs, later changes are kept per
 // slot and the newest text of each is saved when it has ended, so no change is lost to the
-// one-at-a-time rule. flush() (the data layer's teardown, before the key store's final
-// commit) waits for the save in flight and writes what is still pending.
+// one-at-a-time rule. A save the key store refuses (config.db held by another program, say;
+// a save does not wait for the lock) is kept and tried again on the message loop's clock
+// until the file takes it (SaveRetry), while the title band (PendingSaves) says so; the
+// defaults written at load are kept the same way. flush() (the data layer's teardown, before
+// the key store's final commit) waits for the save in flight and writes what is still
+// pending, waiting a little for a lock.
 //
 // Threading: UI thread only; the save's background step touches only its copy of the text
 // and the key store.
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +37,7 @@
 #include "core/ListenerList.h"
 #include "core/Object.h"
 #include "core/Singleton.h"
+#include "store/SaveRetry.h"
 
 namespace Velmor {
 namespace DB {
@@ -101,6 +107,8 @@ public:
 
     // Saves not written yet (waiting for the running one, or failed): for tests and exit.
     int pendingSaves() const { return static_cast<int>(pending_.size() + unsaved_.size()); }
+    // Slots whose latest text the key store refused and has not taken since.
+    int unsavedSlots() const { return static_cast<int>(notWritten_.size()); }
     bool isSaving() const { return inFlight_ != nullptr; }
     TemplateWriter& writer() { return *writer_; }
     // Told with the slot whenever a save of it ended, well or not.
@@ -110,6 +118,10 @@ private:
     void startSave(int slot, std::string text);
     void onSaveEnded(int slot, bool saved);
     void startNextPending();
+    // A slot's text refused (true) or written (false): what the title band and the retry see.
+    void noteWritten(int slot, bool written);
+    // The retry: the refused texts go to the executor again.
+    void tryAgain();
 
     std::vector<TemplateSlot> slots_;
     // What texts are read over (see TemplateConfigText::read).
@@ -127,8 +139,11 @@ private:
     OS::Subscription inFlightSucceeded_;
     OS::Subscription inFlightFailed_;
     OS::Subscription inFlightCancelled_;
+    // Slots whose latest text was refused and not written since.
+    std::set<int> notWritten_;
     // Starts the next pending save after the task manager has let the ended one go.
     OS::Handler handler_;
+    DB::SaveRetry retry_;
 };
 
 }  // namespace Chart

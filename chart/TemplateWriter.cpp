@@ -3,17 +3,34 @@
 #include <chrono>
 
 #include "store/AppKeyStore.h"
+#include "store/SaveRetry.h"
 
 namespace Velmor {
 namespace Chart {
 
-bool TemplateWriter::write(const std::string& key, const std::string& value) {
+bool TemplateWriter::write(const std::string& key, const std::string& value, int waitMs) {
+    bool refusedBefore;
     {
         std::lock_guard<std::mutex> guard(lock_);
         lastWriter_ = std::this_thread::get_id();
+        refusedBefore = refused_.count(key) > 0;
     }
     // The chart templates live under an empty sub-key.
-    return store_.setValue(key, std::string(), value);
+    const bool written = store_.setValue(key, std::string(), value, waitMs, !refusedBefore);
+    const bool locked = !written && DB::SaveRetry::isLockCode(store_.lastError());
+    std::lock_guard<std::mutex> guard(lock_);
+    if (written) {
+        refused_.erase(key);
+    } else {
+        refused_.insert(key);
+        lastRefusalLocked_ = locked;
+    }
+    return written;
+}
+
+bool TemplateWriter::lastRefusalLocked() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return lastRefusalLocked_;
 }
 
 std::thread::id TemplateWriter::lastWriter() {
@@ -27,7 +44,7 @@ void TemplateWriter::begin() {
 }
 
 bool TemplateWriter::writeHandedOver(const std::string& key, const std::string& value) {
-    const bool ok = write(key, value);
+    const bool ok = write(key, value, 0);
     {
         std::lock_guard<std::mutex> guard(lock_);
         if (inFlight_ > 0) --inFlight_;

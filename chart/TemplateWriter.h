@@ -10,6 +10,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -24,11 +25,15 @@ class TemplateWriter {
 public:
     explicit TemplateWriter(DB::AppKeyStore& store) : store_(store) {}
 
-    // Writes the row now; false when the key store did not keep it (it says why on stderr
-    // and keeps what the file held before).
-    bool write(const std::string& key, const std::string& value);
+    // Writes the row now, waiting up to waitMs for another program's lock; false when the
+    // key store did not keep it (it keeps what the file held before). A refusal is said on
+    // stderr the first time for a key, not again until the key was written.
+    bool write(const std::string& key, const std::string& value, int waitMs);
+    // Whether the latest refusal met another program's lock (else the file refused otherwise).
+    bool lastRefusalLocked();
 
-    // One more write on its way to a worker; the worker's writeHandedOver ends it.
+    // One more write on its way to a worker; the worker's writeHandedOver ends it. Such a
+    // write does not wait for a lock: the template store tries it again on the loop's clock.
     void begin();
     bool writeHandedOver(const std::string& key, const std::string& value);
     // Waits until no handed-over write is left, at most timeoutMs; true when none is left.
@@ -45,6 +50,9 @@ private:
     std::condition_variable idle_;
     int inFlight_ = 0;
     std::thread::id lastWriter_;
+    // Keys whose latest write was refused.
+    std::set<std::string> refused_;
+    bool lastRefusalLocked_ = false;
 };
 
 }  // namespace Chart

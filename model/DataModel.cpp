@@ -152,6 +152,11 @@ void initializeDataModel(const DataModelSteps& steps) {
 
 void releaseDataModel(const DataModelSteps& steps) {
     VELMOR_DCHECK_UI_THREAD();
+    // Changes a data file refused during the run (another program held it) get one last try,
+    // which may wait a little for the lock; what still cannot be written is named on stderr.
+    if (PriceAlertManager* alerts = PriceAlertManager::peekInstance()) alerts->flushPending();
+    if (RawAccountManager* logins = RawAccountManager::peekInstance()) logins->flushPending();
+    if (PropertyManager* settings = PropertyManager::peekInstance()) settings->flushPending();
     for (const auto& release : steps.releases_) release();
     if (steps.chartManagerRelease_) steps.chartManagerRelease_();
     // Each one still follows lists of the exit registry's singletons: it goes while they

@@ -9,8 +9,9 @@
 // program's composition root owns and hands over. A step nobody filled is skipped:
 // DataModelSteps::pending() names them.
 //
-// releaseDataModel(steps) first runs what later subsystems put in to stop (addRelease),
-// then destroys, after the message loop, the objects that follow others and must go while
+// releaseDataModel(steps) first gives the changes a data file refused during the run their
+// last try (the price alerts', the remembered logins', the settings'), then runs what later
+// subsystems put in to stop (addRelease), then destroys, after the message loop, the objects that follow others and must go while
 // those still exist: the chart manager (through the chart engine's release),
 // the frame manager, the price-alert manager and the price-alert list. Nothing may use them
 // afterwards; everything else is destroyed by the exit registry.

@@ -20,7 +20,8 @@ RawAccountManager::RawAccountManager(AccountList& accounts, RawAccountList& rows
       currentChanged_(accounts.currentChanged.subscribe(
           [this](Util::List<std::shared_ptr<Account>>* list, const int& index) {
               onCurrentAccountChanged(list, index);
-          })) {}
+          })),
+      retry_(RawAccount::fileName(), [this] { tryAgain(); }) {}
 
 RawAccountManager* RawAccountManager::createInstance() {
     auto* manager = new RawAccountManager(*AccountList::getInstance(), *RawAccountList::getInstance());
@@ -82,7 +83,8 @@ void RawAccountManager::onCurrentAccountChanged(Util::List<std::shared_ptr<Accou
 namespace {
 void reportRefused(const char* what) {
     // The login stays out of the message: it is the user's, not the program's.
-    DB::CppSQLite3DB::report(RawAccount::fileName(), std::string("a remembered login was not ") + what);
+    DB::CppSQLite3DB::report(RawAccount::fileName(), std::string("a remembered login was not ") + what +
+                                                         "; it is kept and tried again until the file takes it");
 }
 }  // namespace
 
@@ -93,16 +95,15 @@ bool RawAccountManager::saveLogin(const std::shared_ptr<Account>& account) {
     // Seconds since 1970, the low 32 bits as the file has always kept them.
     const int now = static_cast<int32_t>(
         static_cast<uint32_t>(Platform::MessageLoopClock::wallTime()));
-    if (const std::shared_ptr<RawAccount> row = rows_.find(key)) {
+    // What the file is to hold for the key: a change still waiting, else the list's row.
+    const auto waiting = pending_.find(key);
+    const std::shared_ptr<RawAccount> current = waiting != pending_.end() ? waiting->second : rows_.find(key);
+    if (current) {
         if (!account->remember) return removeAccount(key);
-        const RawAccount before = *row;
-        ++row->login_count;
-        row->last_login_time = now;  // keeps its place until the next start
-        if (RawAccount::Update().updateList(DB::makeRecordList(row)) >= 0) return true;
-        row->login_count = before.login_count;
-        row->last_login_time = before.last_login_time;
-        reportRefused("updated");
-        return false;
+        auto next = std::make_shared<RawAccount>(*current);
+        ++next->login_count;
+        next->last_login_time = now;  // the list's row keeps its place until the next start
+        return writeNow(key, next, "updated");
     }
     if (!account->remember) return true;
     auto row = std::make_shared<RawAccount>();
@@ -111,13 +112,87 @@ bool RawAccountManager::saveLogin(const std::shared_ptr<Account>& account) {
     row->login_name = account->loginName;
     row->login_count = 1;
     row->last_login_time = now;
-    // Only a row the file took joins the list.
-    if (RawAccount::Update().insertList(DB::makeRecordList(row)) < 0) {
-        reportRefused("saved");
+    return writeNow(key, row, "saved");
+}
+
+bool RawAccountManager::write(const std::string& key, const std::shared_ptr<RawAccount>& row,
+                              const Attempt& attempt) {
+    const std::shared_ptr<RawAccount> inFile = rows_.find(key);
+    if (!row && !inFile) {
+        pending_.erase(key);  // never reached the file: nothing to delete
+        return true;
+    }
+    RawAccount::Update writer;
+    writer.setBusyTimeout(attempt.waitMs);
+    writer.setReportFailures(attempt.report);
+    const auto one = DB::makeRecordList(row ? row : inFile);
+    const int written = !row ? writer.deleteById(one) : inFile ? writer.updateList(one) : writer.insertList(one);
+    if (written < 0) {
+        lastRefusalLocked_ = DB::SaveRetry::isLockCode(writer.lastError());
+        pending_[key] = row;
         return false;
     }
-    rows_.add(row);
+    pending_.erase(key);
+    // The list takes what the file now holds.
+    if (!row) {
+        const std::string site = siteOf(*inFile);
+        rows_.removeByName(key);
+        reselectAfterRemoval(site);
+    } else if (inFile) {
+        inFile->exchange_name = row->exchange_name;
+        inFile->login_name = row->login_name;
+        inFile->login_count = row->login_count;
+        inFile->last_login_time = row->last_login_time;
+    } else {
+        rows_.add(row);
+    }
     return true;
+}
+
+bool RawAccountManager::writeNow(const std::string& key, const std::shared_ptr<RawAccount>& row, const char* what) {
+    // A change of a key that waits already is not reported again.
+    const bool wasSaved = isSaved(key);
+    const bool written = write(key, row, Attempt{0, wasSaved});
+    if (!written && wasSaved) reportRefused(what);
+    retry_.setPending(unsavedCount(), lastRefusalLocked_);
+    if (!wasSaved || !written) savedChanged.notify(key);
+    return written;
+}
+
+void RawAccountManager::writePending(const Attempt& attempt) {
+    std::vector<std::string> keys;
+    for (const auto& p : pending_) keys.push_back(p.first);
+    for (const std::string& key : keys) {
+        const auto waiting = pending_.find(key);
+        if (waiting == pending_.end()) continue;
+        const std::shared_ptr<RawAccount> row = waiting->second;
+        if (!write(key, row, attempt)) break;  // the file is still held
+        DB::CppSQLite3DB::report(RawAccount::fileName(),
+                                 row ? "a remembered login is saved now" : "a remembered login is deleted now");
+        savedChanged.notify(key);
+    }
+}
+
+void RawAccountManager::tryAgain() {
+    VELMOR_DCHECK_UI_THREAD();
+    writePending(Attempt{0, false});
+    retry_.setPending(unsavedCount(), lastRefusalLocked_);
+}
+
+void RawAccountManager::flushPending(int waitMs) {
+    VELMOR_DCHECK_UI_THREAD();
+    if (pending_.empty()) return;
+    writePending(Attempt{waitMs, true});
+    if (!pending_.empty())
+        DB::CppSQLite3DB::report(RawAccount::fileName(), std::to_string(pending_.size()) +
+                                                             " change(s) of the remembered logins could not be "
+                                                             "written before the end");
+    retry_.setPending(unsavedCount(), lastRefusalLocked_);
+}
+
+bool RawAccountManager::isDeletionWaiting(const std::string& key) const {
+    const auto waiting = pending_.find(key);
+    return waiting != pending_.end() && !waiting->second;
 }
 
 void RawAccountManager::selectDefaultAccount() {
@@ -139,20 +214,16 @@ void RawAccountManager::selectFirstOfSite(const std::string& site) {
 
 bool RawAccountManager::removeAccount(const std::string& key) {
     VELMOR_DCHECK_UI_THREAD();
-    const std::shared_ptr<RawAccount> removed = rows_.find(key);
-    if (!removed) return true;
-    if (RawAccount::Update().deleteById(DB::makeRecordList(removed)) < 0) {
-        reportRefused("deleted");
-        return false;
-    }
-    const std::string site = siteOf(*removed);
-    rows_.removeByName(key);
+    if (!rows_.find(key) && pending_.find(key) == pending_.end()) return true;
+    return writeNow(key, nullptr, "deleted");
+}
+
+void RawAccountManager::reselectAfterRemoval(const std::string& site) {
     // Every match is selected in turn, so the least recently used one ends up selected.
     for (int i = 0; i < rows_.size(); ++i) {
         const std::shared_ptr<RawAccount> row = rows_.get(i);
         if (siteOf(*row) == site && !isLoggedIn(*row)) rows_.setCurrentIndex(i);
     }
-    return true;
 }
 
 void RawAccountManager::selectAccount(const std::string& key) {

@@ -192,11 +192,29 @@ std::string AppKeyStore::getValue(const std::string& key, const std::string& key
 
 bool AppKeyStore::setValue(const std::string& key, const std::string& keysub,
                            const std::string& value) {
+    return setValue(key, keysub, value, CppSQLite3DB::kBusyTimeoutMs, true);
+}
+
+bool AppKeyStore::setValue(const std::string& key, const std::string& keysub, const std::string& value,
+                           int waitMs, bool report) {
     std::lock_guard<CppSQLite3DB> lock(db_);
     if (dataPath_.empty()) {
         cache_[key] = value;
         return false;
     }
+    // Only for this write: reads keep the connection's own time-out.
+    struct WriteSettings {
+        CppSQLite3DB& db;
+        const int waitBefore;
+        WriteSettings(CppSQLite3DB& d, int waitMs, bool report) : db(d), waitBefore(d.busyTimeout()) {
+            db.setBusyTimeout(waitMs);
+            db.setReportFailures(report);
+        }
+        ~WriteSettings() {
+            db.setBusyTimeout(waitBefore);
+            db.setReportFailures(true);
+        }
+    } settings(db_, waitMs, report);
     bool ok = ensureOpen() == 0 && db_.beginTransaction() == 0;
     if (ok) {
         int count = 0;
@@ -209,9 +227,14 @@ bool AppKeyStore::setValue(const std::string& key, const std::string& keysub,
         cache_[key] = value;
     } else {
         cache_.erase(key);
-        CppSQLite3DB::report(db_.databaseName(), "the value of " + key + " was not saved");
+        if (report) CppSQLite3DB::report(db_.databaseName(), "the value of " + key + " was not saved");
     }
     return ok;
+}
+
+bool AppKeyStore::hasDataPath() const {
+    std::lock_guard<CppSQLite3DB> lock(db_);
+    return !dataPath_.empty();
 }
 
 void AppKeyStore::close() {

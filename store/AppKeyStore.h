@@ -64,6 +64,16 @@ public:
     // caches it. False when it was not written; before a data path is set there is no file
     // and the value lives in the cache only.
     bool setValue(const std::string& key, const std::string& keysub, const std::string& value);
+    // The same, waiting up to waitMs for another connection's lock instead of the busy
+    // time-out, and saying nothing on stderr of a refusal unless `report` (a save its owner
+    // tries again until the file takes it is reported once).
+    bool setValue(const std::string& key, const std::string& keysub, const std::string& value, int waitMs,
+                  bool report);
+    // SQLite's primary result code of the latest failure on the connection (0: none).
+    int lastError() const { return db_.lastError(); }
+
+    // Whether a data path is set (before it, values live in the cache only).
+    bool hasDataPath() const;
 
     // Closes the connection under its lock (exit); a later write opens it again.
     void close();

@@ -66,7 +66,18 @@ void CppSQLite3DB::reportError(const std::string& database, const std::string& w
 
 void CppSQLite3DB::fail(const std::string& what, int code, const char* reason) {
     lastError_ = code & 0xFF;
-    reportError(databaseName_, what, code, reason);
+    if (reportFailures_) reportError(databaseName_, what, code, reason);
+}
+
+void CppSQLite3DB::setBusyTimeout(int ms) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    busyTimeout_ = ms < 0 ? 0 : ms;
+    if (handle_) sqlite3_busy_timeout(handle_, busyTimeout_);
+}
+
+void CppSQLite3DB::setReportFailures(bool report) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    reportFailures_ = report;
 }
 
 int CppSQLite3DB::lastError() const {

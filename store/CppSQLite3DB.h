@@ -16,7 +16,9 @@
 // busy time-out, by reads and writes alike. The time-out is short: the UI thread reads and
 // writes the store, and a file held for long by another program (a backup or sync tool) must
 // neither freeze the windows nor keep Ctrl+C from ending the program; the start-up waits for
-// such a file on the loop's clock instead (DataFileProbe). A group takes the write lock when it begins
+// such a file on the loop's clock instead (DataFileProbe), and the program's saves are tried
+// without any wait here and tried again on the loop's clock until the file takes them
+// (SaveRetry): setBusyTimeout(0). A group takes the write lock when it begins
 // (an immediate transaction): a group that read first and asked for the write lock later
 // would be refused at once, since SQLite does not let a reader wait for a writer that may
 // in turn be waiting for that reader.
@@ -55,6 +57,8 @@ public:
     static constexpr int kOk = 0;
     static constexpr int kCannotOpen = 26;  // result of open for an empty path or a refusal
     static constexpr int kNotOpen = 21;     // SQLITE_MISUSE: statement on a closed object
+    // The busy time-out of a new object.
+    static constexpr int kBusyTimeoutMs = 250;
 
     CppSQLite3DB();
     CppSQLite3DB(const CppSQLite3DB&) = delete;
@@ -108,6 +112,11 @@ public:
     const std::string& databaseName() const { return databaseName_; }
 
     int busyTimeout() const { return busyTimeout_; }
+    // How long another connection's lock is waited for, from now on (also by a later open).
+    void setBusyTimeout(int ms);
+    // Whether failures are reported on the standard error stream (on by default). A save that
+    // is tried again until it is written says so once, not at every try.
+    void setReportFailures(bool report);
 
     // SQLite's primary result code of the latest failure on this connection (an open, a
     // statement, a step of a query's rows), 0 when nothing failed since the last open.
@@ -132,8 +141,8 @@ private:
     mutable std::recursive_mutex mutex_;
     sqlite3* handle_ = nullptr;
     int lastError_ = 0;
-    static constexpr int kBusyTimeoutMs = 250;
-    const int busyTimeout_ = kBusyTimeoutMs;
+    int busyTimeout_ = kBusyTimeoutMs;
+    bool reportFailures_ = true;
     std::string databaseName_;
 };
 

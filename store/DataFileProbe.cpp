@@ -28,9 +28,11 @@ bool dataFileInUse(const std::string& path) {
     }
     bool inUse = isBusy(sqlite3_exec(handle, "select count(*) from sqlite_master;", nullptr, nullptr, nullptr));
     if (!inUse) {
-        // Readable, but a writer of another program may still hold the write lock, which
-        // every save of the run would then wait for. Taking it and letting go writes nothing.
-        const int rc = sqlite3_exec(handle, "begin immediate;", nullptr, nullptr, nullptr);
+        // Readable, but another program may still hold a lock that keeps every save of the run
+        // out: a writer's, or a reader's in the middle of its transaction (a backup tool
+        // copying the file), which lets us read and refuses our commit. Only the exclusive lock
+        // is refused by both. Taking it and letting go writes nothing.
+        const int rc = sqlite3_exec(handle, "begin exclusive;", nullptr, nullptr, nullptr);
         inUse = isBusy(rc);
         if (rc == SQLITE_OK) sqlite3_exec(handle, "rollback;", nullptr, nullptr, nullptr);
     }

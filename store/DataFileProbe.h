@@ -12,7 +12,7 @@ namespace Velmor {
 namespace DB {
 
 // True when the file is a database another connection keeps this program from reading, or
-// from starting a write in, at this moment. A missing file, a folder or anything else that is
+// from writing (a writer's lock, or a reader's open transaction), at this moment. A missing file, a folder or anything else that is
 // not a regular file, or one that is not a database, is not "in use": its load says what is
 // wrong with it. Nothing in the file changes.
 bool dataFileInUse(const std::string& path);

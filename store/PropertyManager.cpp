@@ -178,32 +178,80 @@ void PropertyManager::postSave(const std::string& name, const std::string& text)
 
 bool PropertyManager::save(const std::string& name, const std::string& text) {
     VELMOR_DCHECK_UI_THREAD();
-    RawPropertyList* list = RawPropertyList::getInstance();
-    bool saved = true;
-    if (list->contains(name)) {
-        const std::shared_ptr<RawProperty> row = list->get(name);
-        // The row mirrors the file: it takes the text only once the file has it, so a
-        // refused update is tried again by the next save of the same text.
-        if (row->value != text) {
-            std::string previous = std::move(row->value);
-            row->value = text;
-            saved = RawProperty::updateRow(row);
-            if (!saved) row->value = std::move(previous);
-        }
-    } else if (list->loaded) {
-        // Only a row that reached the file joins the list: a refused insert is tried again
-        // by the next save instead of turning into updates of a row that does not exist.
-        std::shared_ptr<RawProperty> row = RawProperty::insertRow(name, text);
-        saved = row != nullptr;
-        if (saved) list->add(row);
-    }
-    if (!saved) DB::CppSQLite3DB::report(RawProperty::fileName(), "the setting " + name + " was not saved");
+    // A setting that waits already is not reported again.
+    const bool wasSaved = isSaved(name);
+    const bool saved = write(name, text, 0, wasSaved);
+    if (!saved && wasSaved)
+        DB::CppSQLite3DB::report(RawProperty::fileName(), "the setting " + name +
+                                                              " was not saved; it is kept and tried again until "
+                                                              "the file takes it");
+    retry_.setPending(unsavedCount(), lastRefusalLocked_);
     {
         std::lock_guard<std::mutex> g(cacheLock_);
         texts_.put(name, text);
     }
     if (name == kActivityImage) notify(kActivityImageSet);
     return saved;
+}
+
+bool PropertyManager::write(const std::string& name, const std::string& text, int waitMs, bool report) {
+    RawPropertyList* list = RawPropertyList::getInstance();
+    bool saved = true;
+    int refusal = 0;
+    if (list->contains(name)) {
+        const std::shared_ptr<RawProperty> row = list->get(name);
+        // The row mirrors the file: it takes the text only once the file has it, so a
+        // refused update is tried again.
+        if (row->value != text) {
+            RawProperty::Update writer;
+            writer.setBusyTimeout(waitMs);
+            writer.setReportFailures(report);
+            saved = writer.updateList(DB::makeRecordList(std::make_shared<RawProperty>(name, text))) >= 0;
+            if (saved) row->value = text;
+            else refusal = writer.lastError();
+        }
+    } else if (list->loaded) {
+        // Only a row that reached the file joins the list: a refused insert is tried again
+        // instead of turning into updates of a row that does not exist.
+        auto row = std::make_shared<RawProperty>(name, text);
+        RawProperty::Update writer;
+        writer.setBusyTimeout(waitMs);
+        writer.setReportFailures(report);
+        saved = writer.insertList(DB::makeRecordList(row)) >= 0;
+        if (saved) list->add(row);
+        else refusal = writer.lastError();
+    }
+    if (saved) {
+        unsaved_.erase(name);
+    } else {
+        unsaved_[name] = text;
+        lastRefusalLocked_ = DB::SaveRetry::isLockCode(refusal);
+    }
+    return saved;
+}
+
+void PropertyManager::writeUnsaved(int waitMs, bool report) {
+    const std::map<std::string, std::string> waiting = unsaved_;
+    for (const auto& setting : waiting) {
+        if (!write(setting.first, setting.second, waitMs, report)) break;  // the file is still held
+        DB::CppSQLite3DB::report(RawProperty::fileName(), "the setting " + setting.first + " is saved now");
+    }
+}
+
+void PropertyManager::tryAgain() {
+    VELMOR_DCHECK_UI_THREAD();
+    writeUnsaved(0, false);
+    retry_.setPending(unsavedCount(), lastRefusalLocked_);
+}
+
+void PropertyManager::flushPending(int waitMs) {
+    VELMOR_DCHECK_UI_THREAD();
+    if (unsaved_.empty()) return;
+    writeUnsaved(waitMs, true);
+    for (const auto& setting : unsaved_)
+        DB::CppSQLite3DB::report(RawProperty::fileName(),
+                                 "the setting " + setting.first + " could not be written before the end");
+    retry_.setPending(unsavedCount(), lastRefusalLocked_);
 }
 
 std::string PropertyManager::createClientId() {

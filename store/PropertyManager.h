@@ -2,6 +2,13 @@
 // The client's settings while it runs: typed caches with built-in defaults, change codes
 // for listeners, and deferred saves into property.db.
 //
+// A save is tried without waiting for another program's lock. One property.db refuses (held
+// by a backup or sync tool, say) is reported on the standard error stream once and kept: the
+// setting stays in use for the run, the rows list keeps what the file holds, and the newest
+// text of each such setting is tried again on the message loop's clock until the file takes
+// it (SaveRetry); meanwhile the title band (PendingSaves) says so. At exit one last try may
+// wait a little for the lock, and what even that cannot write is named on stderr.
+//
 // Settings with rules: "usdCnyRate" (double, default 1.0, code 2), "showCurrencyType" and
 // "showContractType" (64-bit integers, default 0, codes 0 and 1), "appid" (text, made once),
 // "activity_image" (text, code 3 on every set, never saved) and "activity_url" (text, never
@@ -17,6 +24,7 @@
 // model's (model/DisplaySigns.h): they need its site table and coin signs.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -28,6 +36,7 @@
 #include "core/Object.h"
 #include "core/Singleton.h"
 #include "store/RawProperty.h"
+#include "store/SaveRetry.h"
 
 namespace Velmor {
 namespace NData {
@@ -69,8 +78,14 @@ public:
     // Writes the setting's row when its text changed (a new row only once the rows were
     // loaded) and caches the text. False when property.db refused the write (reported on
     // the standard error stream): the rows list then keeps what the file holds, while the
-    // text stays the setting in use for this run.
+    // text stays the setting in use for this run and is tried again until the file takes it.
     bool save(const std::string& name, const std::string& text);
+
+    // Settings whose newest text property.db has not taken yet.
+    int unsavedCount() const { return static_cast<int>(unsaved_.size()); }
+    bool isSaved(const std::string& name) const { return unsaved_.find(name) == unsaved_.end(); }
+    // Exit: one last try of what waits, waiting up to waitMs for another program's lock.
+    void flushPending(int waitMs = DB::SaveRetry::kExitWaitMs);
 
     // A new installation identifier: five groups of 8, 4, 4, 4 and 12 hexadecimal digits,
     // upper-case but for the third group; empty when no randomness could be had.
@@ -81,12 +96,21 @@ public:
 
 private:
     void notify(int code) { changeListeners.notify(code); }
+    // Makes the file's row of the setting hold the text (nothing before the rows were
+    // loaded). True when the file holds it; a refusal is kept in unsaved_.
+    bool write(const std::string& name, const std::string& text, int waitMs, bool report);
+    void writeUnsaved(int waitMs, bool report);
+    void tryAgain();
 
     std::mutex cacheLock_;
     Util::HashMap<std::string, double> doubles_;
     Util::HashMap<std::string, int64_t> integers_;
     Util::HashMap<std::string, std::string> texts_;
     OS::Handler handler_;
+    // The newest text of each setting the file refused, by name.
+    std::map<std::string, std::string> unsaved_;
+    bool lastRefusalLocked_ = false;
+    DB::SaveRetry retry_{RawProperty::fileName(), [this] { tryAgain(); }};
 };
 
 }  // namespace NData

@@ -40,6 +40,15 @@ public:
 
     const std::string& getPath() const { return path_; }
 
+    // How long a write waits for another connection's lock (the connection's busy time-out
+    // unless set), and whether a refusal is reported on the standard error stream (it is
+    // unless set). A save that its owner tries again on the loop's clock waits 0 and is
+    // reported once.
+    void setBusyTimeout(int ms) { db_.setBusyTimeout(ms); }
+    void setReportFailures(bool report) { db_.setReportFailures(report); }
+    // SQLite's primary result code of the last refusal, 0 after a write that went through.
+    int lastError() const { return db_.lastError(); }
+
 private:
     int write(const RecordListPtr& list, RecordTable::Write kind) {
         if (!list) return -1;

@@ -111,7 +111,10 @@ void LoadTemplateConfigTask::run() {
     // (it may have been made anew since).
     DB::RecordTable::ReadFailure failure = keys->loadFailure();
     if (failure != DB::RecordTable::ReadFailure::None) failure = keys->reload();
-    if (failure == DB::RecordTable::ReadFailure::Damaged) {
+    // Neither a damaged file nor one another program took since the start looked at it brings
+    // the store in: it would start every frame from the defaults and keep none of its changes.
+    // The start sets a damaged file aside and waits for a held one.
+    if (failure != DB::RecordTable::ReadFailure::None) {
         endLoad(false, failure);
         return;
     }

@@ -100,7 +100,8 @@ protected:
 // Brings the chart template store in (it reads its slots from the key store, config.db, or
 // writes the defaults); a store already in succeeds at once. A damaged key store fails the
 // task as a damaged table does, before the store comes in: every template save would fail in
-// it, at every start. A key store that was merely busy is read again when it is used.
+// it, at every start. One that could not be read now (another program took it) fails it as a
+// busy table does, and the start reads it again once the file is let go.
 class LoadTemplateConfigTask : public LoadTableTask {
     VELMOR_CLASS_ID(LoadTemplateConfigTask, LoadTableTask)
 public:

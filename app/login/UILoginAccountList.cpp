@@ -18,6 +18,30 @@ void UILoginAccountList::InitWindow() {
     cnLayout = dynamic_cast<CContainerUI*>(m_PaintManager.FindControl(L"cn_layout"));
     comLabel = m_PaintManager.FindControl(L"com_account_label");
     comLayout = dynamic_cast<CContainerUI*>(m_PaintManager.FindControl(L"com_layout"));
+    notice = m_PaintManager.FindControl(L"pending_notice");
+    notice2 = m_PaintManager.FindControl(L"pending_notice2");
+    if (Velmor::NData::RawAccountManager* remembered = Velmor::NData::RawAccountManager::getInstance())
+        savedChanged = remembered->savedChanged.subscribe([this](const std::string&) {
+            // After the change has run its course (a row may be leaving the list right now).
+            handler.post([this] { rebuild(); });
+        });
+}
+
+std::wstring UILoginAccountList::getNoticeText() const {
+    if (!notice || !notice->IsVisible()) return L"";
+    return std::wstring(notice->GetText()) + (notice2 ? std::wstring(notice2->GetText()) : L"");
+}
+
+void UILoginAccountList::showWaitingDeletions() {
+    Velmor::NData::RawAccountManager* remembered = Velmor::NData::RawAccountManager::getInstance();
+    Velmor::NData::RawAccountList* rows = Velmor::NData::RawAccountList::getInstance();
+    bool waiting = false;
+    for (int i = 0; remembered && rows && i < rows->size() && !waiting; ++i)
+        waiting = remembered->isDeletionWaiting(rows->get(i)->name);
+    for (CControlUI* line : {notice, notice2})
+        if (line) line->SetVisible(waiting);
+    if (notice) notice->SetText(L"default.db 正被其他程序使用，");
+    if (notice2) notice2->SetText(L"删除尚未保存，文件空闲后自动完成");
 }
 
 LRESULT UILoginAccountList::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
@@ -31,6 +55,7 @@ void UILoginAccountList::rebuild() {
     addRows("cn");
     addRows("com");
     layOut();
+    showWaitingDeletions();
 }
 
 void UILoginAccountList::addRows(const std::string& site) {
@@ -82,6 +107,8 @@ void UILoginAccountList::Notify(TNotifyUI& msg) {
                 if (column) column->Remove(row);
                 layOut();
             }
+            // A deletion the file refused stays listed, and the lines below say it waits.
+            showWaitingDeletions();
             return;
         }
         if (name == L"account" && remembered) {

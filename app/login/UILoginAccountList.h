@@ -5,12 +5,18 @@
 //
 // The two columns share 280 pixels when there are more than ten rows (see columnHeights).
 //
+// A deletion default.db has not taken yet (another program holds it) leaves the row where it
+// is, for the file still remembers the login, and two lines under the columns say that the
+// deletion waits; the row goes once the file has taken it.
+//
 // Ownership: made with `new` by the login window as its child; deletes itself after its final
 // message. Threading: UI thread only.
 
+#include <string>
 #include <utility>
 
 #include "app/controls/OWindowImplBase.h"
+#include "core/ListenerList.h"
 
 class UILoginAccountList : public OWindowImplBase {
 public:
@@ -22,6 +28,8 @@ public:
     // Builds the rows again from the remembered logins (also done each time it is shown).
     void rebuild();
     int rowCount(const char* site) const;
+    // The lines under the columns; empty while no deletion waits.
+    std::wstring getNoticeText() const;
 
     void Notify(TNotifyUI& msg) override;
 
@@ -35,9 +43,14 @@ protected:
 private:
     void addRows(const std::string& site);
     void layOut();
+    void showWaitingDeletions();
 
     CControlUI* cnLabel = nullptr;
     CContainerUI* cnLayout = nullptr;
     CControlUI* comLabel = nullptr;
     CContainerUI* comLayout = nullptr;
+    CControlUI* notice = nullptr;
+    CControlUI* notice2 = nullptr;
+    // The remembered logins' saves: a change written later rebuilds the rows.
+    Velmor::OS::Subscription savedChanged;
 };

@@ -25,6 +25,7 @@
 #include "core/StringUtil.h"
 #include "core/TaskManager.h"
 #include "model/DataModel.h"
+#include "model/RawPriceAlertList.h"
 #include "platform/display/HeadlessDisplay.h"
 #include "platform/dui/UIlib.h"
 #include "platform/win32/MessageLoopClock.h"
@@ -300,6 +301,56 @@ void startWithADatabaseLetGoDuringTheWait() {
     c.doneAbruptly();
 }
 
+// A lock that comes and goes (a sync tool's short transactions): myPA.db is free when the start
+// looks at the files, and taken as the settings are read, just before the alerts are. The
+// start does not go on without the alerts in silence: it names the file and waits for it
+// within the same bounded wait, reads the alerts once the file is let go, and says that it
+// goes on without them when it is not.
+void startWithALockTakenAfterTheLook(bool letGo) {
+    ChildChecks c;
+    MessageLoopClock::useVirtualTime(1000000);
+    CPaintManagerUI::SetResourceZip(L"skin.zip");
+    CPaintManagerUI::SetResourcePath(CPaintManagerUI::GetInstancePath().c_str());
+    Testing::compositionRoot().startDataLayer();
+    mainFrameStep().getInstance = []() -> OWindowImplBase* {
+        if (!g_frame) g_frame = new FakeMainFrame(0);
+        return g_frame;
+    };
+    mainFrameStep().isReady = [](OWindowImplBase* f) { return static_cast<FakeMainFrame*>(f)->ready; };
+    std::unique_ptr<Testing::RawDb> other;
+    // The stored setting read back is the moment: the settings load, after the look.
+    OS::Subscription taken = NData::PropertyManager::getInstance()->changeListeners.subscribe([&](int code) {
+        if (code != NData::kShowCurrencyTypeChanged || other) return;
+        other = std::make_unique<Testing::RawDb>(dataFile("myPA.db"));
+        other->exec("BEGIN EXCLUSIVE;");
+    });
+    Application::getInstance()->start();
+    TestLoop::advance(Application::kSplashDelayMs + SplashScreenWnd::kStartDelayMs + 10);
+    c.expect(other != nullptr, "the file was taken after the look, while the settings were read");
+    c.expect(info() == L"本地数据文件正被其他程序使用，正在等待：myPA.db",
+             "the splash names the file taken during the load: " + Util::wideToAnsi(info()));
+    c.expect(!NData::RawPriceAlertList::getInstance()->loaded, "the alerts are not read yet");
+    if (letGo) {
+        TestLoop::advance(400);
+        other->exec("COMMIT;");
+        TestLoop::advance(SplashScreenWnd::kBusyPollMs);
+        c.expect(info() == L"正在加载本地数据……", "it reads the file once it is let go");
+        NData::RawPriceAlertList* alerts = NData::RawPriceAlertList::getInstance();
+        c.expect(alerts->loaded && alerts->size() == 1 && alerts->get(0)->id == 7, "with the saved alert");
+        TestLoop::advance(SplashScreenWnd::kMinimumMs);
+    } else {
+        TestLoop::advance(SplashScreenWnd::kBusyWaitMs);
+        c.expect(info() == L"本地数据文件正被其他程序使用，本次运行不读取也不保存：myPA.db",
+                 "after the wait it goes on without it, and says so: " + Util::wideToAnsi(info()));
+        const std::wstring detail = SplashScreenWnd::current() ? SplashScreenWnd::current()->getDetailText() : L"";
+        c.expect(detail == L"本次运行的更改不会保存：myPA.db（价格预警）", "and what will not be kept");
+        c.expect(!NData::RawPriceAlertList::getInstance()->loaded, "nothing of the file was taken for read");
+        TestLoop::advance(SplashScreenWnd::kNoticeMs + SplashScreenWnd::kMinimumMs);
+    }
+    c.expect(g_frame && ::IsWindowVisible(g_frame->GetHWND()), "the main frame is shown");
+    c.doneAbruptly();
+}
+
 void startWithoutAMainFrame() {
     ChildChecks c;
     MessageLoopClock::useVirtualTime(1000000);
@@ -485,6 +536,41 @@ TEST(Startup, ADataFileHeldByAnotherProgramIsWaitedForOnceNamedAndNotOverwritten
     ScenarioHome scenario;
     EXPECT_EXIT(firstStartInAnEmptyFolder(), ::testing::ExitedWithCode(0), "checks: all passed");
     EXPECT_EXIT(startWithADatabaseLetGoDuringTheWait(), ::testing::ExitedWithCode(0), "checks: all passed");
+}
+
+// Every lock that keeps the run's saves out is seen before the load: a reader in the middle
+// of its transaction (a backup tool copying the file) and a writer's BEGIN IMMEDIATE, besides
+// the BEGIN EXCLUSIVE above.
+TEST(Startup, AReadersOrAWritersLockAtStartIsWaitedForAndNamedToo) {
+    const struct {
+        const char* name;
+        const char* lock;
+    } locks[] = {
+        {"a reader's transaction", "BEGIN; SELECT count(*) FROM t_priceAlert;"},
+        {"BEGIN IMMEDIATE", "BEGIN IMMEDIATE;"},
+    };
+    for (const auto& l : locks) {
+        SCOPED_TRACE(l.name);
+        ScenarioHome scenario;
+        EXPECT_EXIT(firstStartInAnEmptyFolder(), ::testing::ExitedWithCode(0), "checks: all passed");
+        Testing::RawDb other(dataFile("myPA.db"));
+        other.exec(l.lock);
+        EXPECT_EXIT(startWithADatabaseHeldByAnotherProgram("myPA.db"), ::testing::ExitedWithCode(0),
+                    "checks: all passed");
+        other.exec("ROLLBACK;");
+    }
+}
+
+TEST(Startup, AFileTakenBetweenTheLookAndItsLoadIsWaitedForAndReadOrNamed) {
+    for (const bool letGo : {true, false}) {
+        SCOPED_TRACE(letGo ? "let go within the wait" : "held past the wait");
+        ScenarioHome scenario;
+        EXPECT_EXIT(firstStartInAnEmptyFolder(), ::testing::ExitedWithCode(0), "checks: all passed");
+        Testing::RawDb(dataFile("myPA.db"))
+            .exec("INSERT INTO t_priceAlert (id, symbol, compare, sound, flash, price, status, price_unit) "
+                  "VALUES (7, 'cn.BTC', 1, 1, 1, 65000, 0, 1);");
+        EXPECT_EXIT(startWithALockTakenAfterTheLook(letGo), ::testing::ExitedWithCode(0), "checks: all passed");
+    }
 }
 
 TEST(Startup, WithoutAMainFrameTheSplashSaysSoAndTheProgramEndsWhenItCloses) {

@@ -2,6 +2,7 @@
 // hold, saving on the serial executor, and the last save at exit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +17,9 @@
 #include "chart/TemplateWriter.h"
 #include "core/TaskManager.h"
 #include "store/AppKeyStore.h"
+#include "store/PendingSaves.h"
+#include "store/SaveRetry.h"
+#include "tests/support/HeldLock.h"
 #include "tests/support/LoopFixture.h"
 #include "tests/support/RawDb.h"
 #include "tests/support/TestHome.h"
@@ -420,6 +424,61 @@ TEST_F(TemplateTest, AFailedWriteKeepsTheStoredTextAndIsWrittenAtExit) {
     EXPECT_EQ(0, r.pendingSaves());
     EXPECT_EQ(r.serialize(0), fileValue(0));
     EXPECT_EQ(std::this_thread::get_id(), r.writer().lastWriter());
+}
+
+// Another program holds config.db as a chart's templates change (a reader's transaction,
+// BEGIN IMMEDIATE, BEGIN EXCLUSIVE; for 0.3, 1 and 5 s). The save on the serial executor does
+// not wait for the lock: the store keeps the text and tries it again on the loop's clock, the
+// file keeps what it held while it is held and is said to lag behind, and it takes the text
+// as soon as it is free.
+TEST_F(TemplateTest, ASaveMetByAnotherProgramsLockIsWrittenOnceTheFileIsFree) {
+    // Until the executor's write has come back to the loop.
+    auto saveEnded = [](TemplateConfigRegistry& r) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (;;) {
+            Platform::TestLoop::runUntilIdle();
+            if (!r.isSaving() && OS::TaskManager::getInstance()->getTasks().size() == 0) return true;
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            r.writer().waitIdle(50);
+            std::this_thread::yield();
+        }
+    };
+    int zoom = 20;
+    for (const Testing::LockCase& lock : Testing::lockCases()) {
+        SCOPED_TRACE(lock.name());
+        TemplateConfigRegistry r(*store);
+        r.load();
+        settle(&r);
+        const std::string before = fileValue(0);
+        {
+            Testing::HeldLock other(path(), lock.kind);
+            other.releaseAfter(lock.holdMs);
+            const uint64_t start = Platform::MessageLoopClock::now();
+            ::testing::internal::CaptureStderr();
+            r.getActiveConfig(0)->setZoom("k0", ++zoom);
+            ASSERT_TRUE(saveEnded(r));
+            const std::string said = ::testing::internal::GetCapturedStderr();
+            EXPECT_NE(std::string::npos, said.find("TEMPLATE_CONFIG was not saved")) << said;
+            EXPECT_EQ(1, r.unsavedSlots());
+            EXPECT_EQ(1, DB::PendingSaves::instance().count("config.db"));
+            // Tried again and again on the loop's clock while the file is held.
+            for (uint64_t now = start; now - start < lock.holdMs - 1; now = Platform::MessageLoopClock::now()) {
+                Platform::TestLoop::advance(std::min<uint64_t>(DB::SaveRetry::kRetryMs, lock.holdMs - 1 - (now - start)));
+                ASSERT_TRUE(saveEnded(r));
+                EXPECT_EQ(1, r.unsavedSlots()) << "not taken for written while the file is held";
+            }
+            ASSERT_TRUE(other.held());
+            EXPECT_EQ((std::vector<std::vector<std::string>>{{before}}),
+                      other.rows("select keyvalue from appkey where key='TEMPLATE_CONFIG'"));
+            Platform::TestLoop::advance(1 + DB::SaveRetry::kRetryMs);
+            ASSERT_TRUE(saveEnded(r));
+            EXPECT_FALSE(other.held());
+            EXPECT_EQ(0, r.unsavedSlots()) << "written once the file is free";
+            EXPECT_EQ(0, DB::PendingSaves::instance().count("config.db"));
+        }
+        EXPECT_EQ(r.serialize(0), fileValue(0));
+        EXPECT_NE(std::string::npos, fileValue(0).find(",k0," + std::to_string(zoom) + ","));
+    }
 }
 
 // Quitting right after a change: the save in flight and the ones waiting behind it reach the

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "model/CoinList.h"
@@ -10,8 +11,12 @@
 #include "model/PriceAlertManager.h"
 #include "model/RawPriceAlertList.h"
 #include "model/TickerList.h"
+#include "store/PendingSaves.h"
 #include "store/PropertyManager.h"
+#include "store/SaveRetry.h"
 #include "tests/model/StoreModelTestSupport.h"
+#include "tests/support/HeldLock.h"
+#include "tests/support/VirtualSleepVfs.h"
 
 using namespace Velmor;
 using namespace Velmor::NData;
@@ -373,6 +378,103 @@ TEST_F(StoreAlertsTest, RefusedWritesAreReportedAndTheAlertsNextWriteMakesTheFil
     ASSERT_TRUE(restarted.loadAlerts(RawPriceAlert::Query().query()));
     ASSERT_EQ(1, restarted.size());
     EXPECT_EQ("cn.LTC", restarted.get("1")->symbol);
+}
+
+// Another program holds myPA.db at the moment the trader adds, deletes or stops an alert (a
+// reader's transaction, BEGIN IMMEDIATE, BEGIN EXCLUSIVE; for 0.3, 1 and 5 s). The change
+// stands in the list at once, is not taken for written while the file is held, and is written
+// as soon as the lock goes, without the UI thread ever waiting inside SQLite for it; the file
+// then holds the list as the trader left it, so a deleted or stopped alert does not come back
+// at the next start.
+TEST_F(StoreAlertsTest, AChangeMetByAnotherProgramsLockIsWrittenOnceTheFileIsFree) {
+    struct Change {
+        const char* what;
+        int id;
+        std::function<void(RawPriceAlertList&)> make;
+        Rows stored;  // id, status
+    };
+    const Change changes[] = {
+        {"add", 2, [](RawPriceAlertList& l) { l.add(makeAlert(2, "cn.LTC", 123456)); }, Rows{{"1", "0"}, {"2", "0"}}},
+        {"delete", 1, [](RawPriceAlertList& l) { l.removeAt(l.indexOf(l.get("1"))); }, Rows{}},
+        {"stop", 1,
+         [](RawPriceAlertList& l) {
+             auto a = std::make_shared<RawPriceAlert>(*l.get("1"));
+             a->status = RawPriceAlert::kStopped;
+             l.set(l.indexOf(l.get("1")), a);
+         },
+         Rows{{"1", "1"}}},
+    };
+    for (const Testing::LockCase& lock : Testing::lockCases()) {
+        for (const Change& change : changes) {
+            SCOPED_TRACE(std::string(change.what) + " under " + lock.name());
+            resetDataFolder();
+            CoinList coins2;
+            TickerList tickers2(coins2);
+            RawPriceAlertList list(tickers2, coins2);
+            PriceAlertManager writer(list);
+            ASSERT_TRUE(list.loadAlerts(std::make_shared<RawPriceAlertList::Rows>()));
+            list.add(makeAlert(1, "cn.BTC", 100));
+            ASSERT_EQ((Rows{{"1", "0"}}), storedStatus());
+            {
+                Testing::VirtualSleepVfs waits;
+                Testing::HeldLock other(dataFile("myPA.db"), lock.kind);
+                other.releaseAfter(lock.holdMs);
+                ::testing::internal::CaptureStderr();
+                change.make(list);
+                const std::string said = ::testing::internal::GetCapturedStderr();
+                EXPECT_NE(std::string::npos, said.find("myPA.db: price alert " + std::to_string(change.id) + " was not"))
+                    << said;
+                EXPECT_FALSE(writer.isSaved(change.id));
+                EXPECT_EQ(1, writer.unsavedCount());
+                EXPECT_EQ(1, DB::PendingSaves::instance().count("myPA.db"));
+                Platform::TestLoop::advance(lock.holdMs - 1);
+                ASSERT_TRUE(other.held());
+                EXPECT_FALSE(writer.isSaved(change.id)) << "not taken for written while the file is held";
+                EXPECT_EQ((Rows{{"1", "0"}}), other.rows("select id, status from t_priceAlert order by id"));
+                Platform::TestLoop::advance(1 + DB::SaveRetry::kRetryMs);
+                EXPECT_FALSE(other.held());
+                EXPECT_TRUE(writer.isSaved(change.id)) << "written once the file is free";
+                EXPECT_EQ(0, DB::PendingSaves::instance().count("myPA.db"));
+                EXPECT_EQ(0, waits.sleeps()) << "the UI thread waited inside SQLite";
+            }
+            EXPECT_EQ(change.stored, storedStatus());
+        }
+    }
+}
+
+// At the end of the run a change still waiting gets one last try, which waits a little for the
+// lock: a deletion the other program lets go of in time is written, so the alert does not come
+// back; one it holds to the end is named on stderr.
+TEST_F(StoreAlertsTest, AtTheEndADeletionStillWaitingIsWrittenIfTheFileIsLetGoInTime) {
+    for (const bool letGo : {true, false}) {
+        SCOPED_TRACE(letGo ? "let go during the last wait" : "held to the end");
+        resetDataFolder();
+        CoinList coins2;
+        TickerList tickers2(coins2);
+        RawPriceAlertList list(tickers2, coins2);
+        PriceAlertManager writer(list);
+        ASSERT_TRUE(list.loadAlerts(std::make_shared<RawPriceAlertList::Rows>()));
+        list.add(makeAlert(1, "cn.BTC", 100));
+        Testing::HeldLock other(dataFile("myPA.db"), Testing::LockKind::Exclusive);
+        ::testing::internal::CaptureStderr();
+        list.removeAt(0);
+        ASSERT_FALSE(writer.isSaved(1));
+        {
+            Testing::VirtualSleepVfs waits([&] {
+                if (letGo) other.release();
+            });
+            writer.flushPending(DB::SaveRetry::kExitWaitMs);
+            EXPECT_GE(waits.sleeps(), 1) << "the last try waits for the lock";
+            EXPECT_LE(waits.sleptMilliseconds(), DB::SaveRetry::kExitWaitMs + 100);
+        }
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        other.release();
+        EXPECT_EQ(letGo, writer.isSaved(1));
+        EXPECT_EQ((letGo ? Rows{} : Rows{{"1", "0"}}), storedStatus());
+        EXPECT_EQ(!letGo, said.find("price alert 1's last change could not be written before the end") !=
+                              std::string::npos)
+            << said;
+    }
 }
 
 TEST_F(StoreAlertsTest, DuplicateIdsInTheFileFailTheLoad) {

@@ -3,11 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "model/AccountList.h"
 #include "model/RawAccountManager.h"
 #include "platform/win32/MessageLoopClock.h"
+#include "store/PendingSaves.h"
 #include "store/RawAccountList.h"
+#include "store/SaveRetry.h"
 #include "tests/model/StoreModelTestSupport.h"
+#include "tests/support/HeldLock.h"
+#include "tests/support/VirtualSleepVfs.h"
 
 using namespace Velmor;
 using namespace Velmor::NData;
@@ -225,13 +231,92 @@ TEST_F(StoreRememberedLoginsTest, RefusedWritesAreReportedAndTheListStaysAsTheFi
     EXPECT_EQ(4, rows.find(makeAccountKey("cn", "old"))->login_count);
     EXPECT_EQ(100, rows.find(makeAccountKey("cn", "old"))->last_login_time);
 
-    // Writable again: the next login of the new account stores it.
+    // Writable again: the next login of the new account stores it, and counts the refused
+    // one, which was kept rather than lost.
     for (const char* kind : {"INSERT", "UPDATE", "DELETE"})
         fileExec("default.db", std::string("DROP TRIGGER refuse_") + kind + ";");
     EXPECT_TRUE(manager.saveLogin(account("cn", "new")));
-    EXPECT_EQ((Rows{{"cn", "gone", "1", "200"}, {"cn", "new", "1", "1700000500"}, {"cn", "old", "4", "100"}}),
+    EXPECT_EQ((Rows{{"cn", "gone", "1", "200"}, {"cn", "new", "2", "1700000500"}, {"cn", "old", "4", "100"}}),
               stored());
     EXPECT_EQ((std::vector<std::string>{"new", "gone", "old"}), order());
+    // The other refused changes are written by the next try on the loop's clock.
+    Platform::TestLoop::advance(DB::SaveRetry::kRetryMs);
+    EXPECT_EQ((Rows{{"cn", "new", "2", "1700000500"}, {"cn", "old", "5", "1700000500"}}), stored());
+    EXPECT_EQ((std::vector<std::string>{"new", "old"}), order());
+    EXPECT_EQ(0, manager.unsavedCount());
+}
+
+// Another program holds default.db as the trader logs in with 记住账号 or deletes a
+// remembered login (a reader's transaction, BEGIN IMMEDIATE, BEGIN EXCLUSIVE; for 0.3, 1 and
+// 5 s). The list stays as the file is while it is held (the login window offers no login the
+// file lacks, and still lists the one whose deletion waits), the change is said to wait, and
+// the file and the list take it as soon as the lock goes, without the UI thread ever waiting
+// inside SQLite for it.
+TEST_F(StoreRememberedLoginsTest, ALoginChangeMetByAnotherProgramsLockIsWrittenOnceTheFileIsFree) {
+    const std::string oldKey = makeAccountKey("cn", "old");
+    const std::string newKey = makeAccountKey("cn", "new");
+    struct Change {
+        const char* what;
+        std::string key;
+        std::vector<std::string> orderWhileHeld;
+        std::vector<std::string> orderAfter;
+        Rows stored;
+    };
+    const Change changes[] = {
+        {"remember a new login", newKey, {"old"}, {"new", "old"},
+         Rows{{"cn", "new", "1", "1700000500"}, {"cn", "old", "4", "100"}}},
+        {"delete a remembered login", oldKey, {"old"}, {}, Rows{}},
+    };
+    for (const Testing::LockCase& lock : Testing::lockCases()) {
+        for (const Change& change : changes) {
+            SCOPED_TRACE(std::string(change.what) + " under " + lock.name());
+            resetDataFolder();
+            MessageLoopClock::setWallTime(1700000000);
+            storeRow("cn", "old", 100, 4);
+            AccountList accounts2;
+            RawAccountList rows2;
+            RawAccountManager writer(accounts2, rows2);
+            ASSERT_TRUE(writer.loadAccounts(RawAccount::Query().query()));
+            auto listed = [&rows2] {
+                std::vector<std::string> out;
+                for (int i = 0; i < rows2.size(); ++i) out.push_back(rows2.get(i)->login_name);
+                return out;
+            };
+            {
+                Testing::VirtualSleepVfs waits;
+                Testing::HeldLock other(dataFile("default.db"), lock.kind);
+                other.releaseAfter(lock.holdMs);
+                MessageLoopClock::setWallTime(1700000500);
+                ::testing::internal::CaptureStderr();
+                if (change.key == newKey) {
+                    auto a = std::make_shared<Account>("new", "cn");
+                    a->remember = true;
+                    EXPECT_FALSE(writer.saveLogin(a));
+                } else {
+                    EXPECT_FALSE(writer.removeAccount(oldKey));
+                }
+                const std::string said = ::testing::internal::GetCapturedStderr();
+                EXPECT_NE(std::string::npos, said.find("default.db: a remembered login was not")) << said;
+                EXPECT_EQ(std::string::npos, said.find("new")) << "logins are the user's: " << said;
+                EXPECT_FALSE(writer.isSaved(change.key));
+                EXPECT_EQ(1, DB::PendingSaves::instance().count("default.db"));
+                Platform::TestLoop::advance(lock.holdMs - 1);
+                ASSERT_TRUE(other.held());
+                EXPECT_FALSE(writer.isSaved(change.key)) << "not taken for written while the file is held";
+                EXPECT_EQ(change.orderWhileHeld, listed()) << "the list stays as the file is";
+                EXPECT_EQ((Rows{{"cn", "old", "4", "100"}}),
+                          other.rows("select exchange_name, login_name, login_count, last_login_time from "
+                                     "t_rawAccount order by login_name"));
+                Platform::TestLoop::advance(1 + DB::SaveRetry::kRetryMs);
+                EXPECT_FALSE(other.held());
+                EXPECT_TRUE(writer.isSaved(change.key)) << "written once the file is free";
+                EXPECT_EQ(change.orderAfter, listed()) << "and the list follows the file";
+                EXPECT_EQ(0, DB::PendingSaves::instance().count("default.db"));
+                EXPECT_EQ(0, waits.sleeps()) << "the UI thread waited inside SQLite";
+            }
+            EXPECT_EQ(change.stored, stored());
+        }
+    }
 }
 
 }  // namespace

@@ -13,12 +13,13 @@
 #include "store/RawPropertyList.h"
 #include "store/RawVersion.h"
 #include "tests/store/StoreTestSupport.h"
-#include "tests/store/VirtualSleepVfs.h"
+#include "tests/support/VirtualSleepVfs.h"
 
 using namespace Velmor;
 using namespace Velmor::NData;
 using Velmor::DB::AppKeyStore;
 using namespace Velmor::StoreTest;
+using Velmor::Testing::VirtualSleepVfs;
 using Rows = std::vector<std::vector<std::string>>;
 
 namespace {

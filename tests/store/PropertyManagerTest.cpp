@@ -8,9 +8,13 @@
 #include <thread>
 
 #include "platform/win32/MessageLoopClock.h"
+#include "store/PendingSaves.h"
 #include "store/RawPropertyList.h"
+#include "store/SaveRetry.h"
 #include "tests/store/StoreTestSupport.h"
+#include "tests/support/HeldLock.h"
 #include "tests/support/JoiningThread.h"
+#include "tests/support/VirtualSleepVfs.h"
 
 using namespace Velmor;
 using namespace Velmor::NData;
@@ -310,5 +314,93 @@ TEST_F(PropertyManagerTest, SettersFromAnotherThreadStopADebugBuild) {
     EXPECT_DEATH(std::thread([&] { pm->setInt64("showContractType", 1); }).join(), "setInt64 called on thread");
 }
 #endif
+
+}  // namespace
+
+namespace {
+
+// Another program holds property.db as a display setting changes (a reader's transaction,
+// BEGIN IMMEDIATE, BEGIN EXCLUSIVE; for 0.3, 1 and 5 s). The setting is in use at once, the
+// file keeps what it held while it is held, the change is said to wait, and the file takes it
+// as soon as it is free, without the UI thread ever waiting inside SQLite for the lock. A
+// setting saved for the first time (a new row) goes the same way.
+TEST_F(PropertyManagerTest, ASettingMetByAnotherProgramsLockIsWrittenOnceTheFileIsFree) {
+    for (const Testing::LockCase& lock : Testing::lockCases()) {
+        for (const bool rowStored : {true, false}) {
+            SCOPED_TRACE(lock.name() + (rowStored ? ", a stored setting" : ", a new setting"));
+            pm.reset();
+            resetDataFolder();
+            RawPropertyList::getInstance()->clear();
+            RawPropertyList::getInstance()->loaded = false;
+            pm = std::make_unique<PropertyManager>();
+            writeRows(rowStored ? Rows{{"showCurrencyType", "showCurrencyType", "0"}} : Rows{});
+            ASSERT_TRUE(load());
+            TestLoop::runUntilIdle();
+            const Rows before = fileRows();
+            {
+                Testing::VirtualSleepVfs waits;
+                Testing::HeldLock other(dataFile("property.db"), lock.kind);
+                other.releaseAfter(lock.holdMs);
+                ::testing::internal::CaptureStderr();
+                pm->setInt64("showCurrencyType", 1);
+                TestLoop::runUntilIdle();
+                const std::string said = ::testing::internal::GetCapturedStderr();
+                EXPECT_NE(std::string::npos, said.find("property.db: the setting showCurrencyType was not saved"))
+                    << said;
+                EXPECT_EQ(1, pm->getInt64("showCurrencyType")) << "the setting is in use at once";
+                EXPECT_FALSE(pm->isSaved("showCurrencyType"));
+                EXPECT_EQ(1, DB::PendingSaves::instance().count("property.db"));
+                TestLoop::advance(lock.holdMs - 1);
+                ASSERT_TRUE(other.held());
+                EXPECT_FALSE(pm->isSaved("showCurrencyType")) << "not taken for saved while the file is held";
+                EXPECT_EQ(before, other.rows("select id, name, value from t_rawKeyValue order by rowid"));
+                TestLoop::advance(1 + DB::SaveRetry::kRetryMs);
+                EXPECT_FALSE(other.held());
+                EXPECT_TRUE(pm->isSaved("showCurrencyType")) << "written once the file is free";
+                EXPECT_EQ(0, DB::PendingSaves::instance().count("property.db"));
+                EXPECT_EQ(0, waits.sleeps()) << "the UI thread waited inside SQLite";
+            }
+            EXPECT_EQ((Rows{{"showCurrencyType", "showCurrencyType", "1"}}), fileRows());
+        }
+    }
+}
+
+// At the end of the run a setting still waiting gets one last try, which waits a little for
+// the lock: written when the other program lets go meanwhile, named on stderr when it does not.
+TEST_F(PropertyManagerTest, AtTheEndASettingStillWaitingIsWrittenIfTheFileIsLetGoInTime) {
+    for (const bool letGo : {true, false}) {
+        SCOPED_TRACE(letGo ? "let go during the last wait" : "held to the end");
+        pm.reset();
+        resetDataFolder();
+        RawPropertyList::getInstance()->clear();
+        RawPropertyList::getInstance()->loaded = false;
+        pm = std::make_unique<PropertyManager>();
+        writeRows({{"showContractType", "showContractType", "0"}});
+        ASSERT_TRUE(load());
+        TestLoop::runUntilIdle();
+        Testing::HeldLock other(dataFile("property.db"), Testing::LockKind::Immediate);
+        pm->setInt64("showContractType", 1);
+        TestLoop::runUntilIdle();
+        ASSERT_FALSE(pm->isSaved("showContractType"));
+        ::testing::internal::CaptureStderr();
+        {
+            // SQLite's wait for the lock runs on a clock of its own here; the other program
+            // lets go at its first pause, or never.
+            Testing::VirtualSleepVfs waits([&] {
+                if (letGo) other.release();
+            });
+            pm->flushPending(DB::SaveRetry::kExitWaitMs);
+            EXPECT_GE(waits.sleeps(), 1) << "the last try waits for the lock";
+            EXPECT_LE(waits.sleptMilliseconds(), DB::SaveRetry::kExitWaitMs + 100);
+        }
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        other.release();
+        EXPECT_EQ(letGo, pm->isSaved("showContractType"));
+        EXPECT_EQ((Rows{{"showContractType", "showContractType", letGo ? "1" : "0"}}), fileRows());
+        EXPECT_EQ(!letGo, said.find("the setting showContractType could not be written before the end") !=
+                              std::string::npos)
+            << said;
+    }
+}
 
 }  // namespace

@@ -3,6 +3,7 @@
 // coin, the alarm's sound and flashing, the title bar, F12 and the login window, and its
 // price-alert window.
 #include <algorithm>
+#include <cstdlib>
 
 #include "ShellFixture.h"
 #include "tests/support/ChildChecks.h"
@@ -21,6 +22,7 @@
 #include "model/FrameManager.h"
 #include "model/PriceAlertManager.h"
 #include "model/RawPriceAlertList.h"
+#include "platform/display/HeadlessDisplay.h"
 #include "platform/dui/UITestSupport.h"
 #include "platform/system/Sound.h"
 #include "platform/system/system.h"
@@ -29,6 +31,10 @@
 #include "rest/transport/RestLinkNotice.h"
 #include "rest/transport/TransportExceptions.h"
 #include "store/PropertyManager.h"
+#include "store/RawPriceAlert.h"
+#include "store/SaveRetry.h"
+#include "store/StorePaths.h"
+#include "tests/support/HeldLock.h"
 
 using namespace Velmor;
 using namespace Velmor::Platform;
@@ -750,6 +756,33 @@ TEST_F(MainFrameTest, TheTitleBandSaysWhyNoRequestGoesThrough) {
     rest.noteOutcome(OS::Object());
     idle();
     EXPECT_EQ(band->GetText(), L"");
+}
+
+// A change a data file has not taken yet (another program holds it) must not pass for saved:
+// while it waits the title band names the file, what it holds and how many changes wait, and
+// the line goes once the file has taken them.
+TEST_F(MainFrameTest, TheTitleBandSaysWhichDataFileHasNotTakenAChangeYet) {
+    CMainFrameWnd* f = readyFrame();
+    CControlUI* band = control(f, L"link_notice");
+    ASSERT_NE(band, nullptr);
+    EXPECT_EQ(band->GetText(), L"");
+    const std::string file = DB::storeFilePath(NData::RawPriceAlert::fileName());
+    Testing::HeldLock other(file, Testing::LockKind::Immediate);
+    other.releaseAfter(1000);
+    auto alert = std::make_shared<NData::RawPriceAlert>();
+    alert->id = 71;
+    alert->symbol = "cn.BTC";
+    alert->price = 123456;
+    NData::RawPriceAlertList::getInstance()->add(alert);
+    idle();
+    EXPECT_EQ(band->GetText(), L"myPA.db（价格预警）正被其他程序使用，1 项更改尚未保存，文件空闲后自动保存");
+    const char* home = std::getenv("VELMOR_HOME");
+    EXPECT_TRUE(Platform::Headless::renderToPng(f->GetHWND(), std::string(home ? home : "/tmp") + "/title-band-unsaved.png"));
+    Platform::TestLoop::advance(999);
+    EXPECT_NE(band->GetText(), L"") << "said while the file is held";
+    Platform::TestLoop::advance(1 + DB::SaveRetry::kRetryMs);
+    EXPECT_FALSE(other.held());
+    EXPECT_EQ(band->GetText(), L"") << "and gone once the file has the alert";
 }
 
 TEST_F(MainFrameTest, FrameZeroGoesWithTheFrameAndNoPointerToItIsLeft) {

@@ -1,6 +1,8 @@
 // The price-alert windows on the program's skin: the editor's keys, what typed and pasted
 // text becomes, validation, what a save stores, the list's rows and buttons, and alerts of
 // coins that are gone.
+#include <cstdlib>
+
 #include "ShellFixture.h"
 #include "tests/support/ChildChecks.h"
 #include "tests/support/NumericInputCases.h"
@@ -17,6 +19,9 @@
 #include "store/DBUpdate.h"
 #include "store/StorePaths.h"
 #include "tests/support/RawDb.h"
+#include "tests/support/HeldLock.h"
+#include "model/PriceAlertManager.h"
+#include "store/SaveRetry.h"
 #include "platform/dui/Clipboard.h"
 #include "platform/dui/UITestSupport.h"
 #include "platform/win32/Input.h"
@@ -382,6 +387,120 @@ TEST_F(PriceAlertTest, ANewAlertWhileTheAlertsFileCouldNotBeReadIsRefusedOrWritt
     ASSERT_NE(alerts().find("8"), nullptr) << "the new alert takes an id the file does not have";
     EXPECT_EQ((std::vector<std::vector<std::string>>{{"7", "65000"}, {"8", "70000"}}),
               other.rows("select id, cast(price as integer) from t_priceAlert order by id"));
+}
+
+// Another program holds myPA.db as the trader works the alerts (a reader's transaction, BEGIN
+// IMMEDIATE or BEGIN EXCLUSIVE, let go a second later): an alert saved in the form, one
+// stopped and one deleted in the list are not shown as done while the file is held. The new
+// and the stopped alert read 未保存 (the button still says what the alert does), the line under
+// the rows says how many changes wait, and all of it is written, and shown so, once the file
+// is free.
+TEST_F(PriceAlertTest, ChangesMyPADbHasNotTakenAreShownUnsavedUntilItHas) {
+    const std::string file = DB::storeFilePath(RawPriceAlert::fileName());
+    CListUI* rows = list->getList();
+    auto rowOf = [rows](int id) {
+        for (int i = 0; i < rows->GetCount(); ++i)
+            if (rows->GetItemAt(i)->GetTag() == static_cast<UINT_PTR>(id)) return i;
+        return -1;
+    };
+    bool pictured = false;
+    for (const Testing::LockKind kind :
+         {Testing::LockKind::Reader, Testing::LockKind::Immediate, Testing::LockKind::Exclusive}) {
+        SCOPED_TRACE(Testing::lockName(kind));
+        while (alerts().size() > 0) alerts().removeAt(0);
+        {
+            Testing::RawDb seed(file);
+            seed.exec("DROP TABLE IF EXISTS t_priceAlert;");
+        }
+        alerts().add(makeAlert(1, "cn.BTC", 65000));
+        alerts().add(makeAlert(2, "cn.LTC", 300));
+        list->showAt(900, 100);
+        idle();
+        EXPECT_EQ(list->getInfoText(), L"");
+
+        Testing::HeldLock other(file, kind);
+        other.releaseAfter(1000);
+        PriceAlertEditWnd* editor = openEditor(PriceAlertWnd::kAdd);
+        ASSERT_NE(editor, nullptr);
+        typeInto(editor, L"123456");
+        const HWND form = editor->GetHWND();
+        clickControl(form, in(editor, L"pa_save"));
+        EXPECT_FALSE(::IsWindow(form)) << "the list took the alert";
+        ASSERT_GE(rowOf(3), 0);
+        EXPECT_EQ(row(rowOf(3), L"status")->GetText(), L"未保存") << "not shown running while not saved";
+        clickControl(list->GetHWND(), row(rowOf(1), L"btn"));
+        EXPECT_EQ(alerts().find("1")->status, RawPriceAlert::kStopped) << "the alert stops at once";
+        EXPECT_EQ(row(rowOf(1), L"status")->GetText(), L"未保存");
+        EXPECT_EQ(row(rowOf(1), L"btn")->GetText(), L"开启");
+        rows->SelectItem(rowOf(2));
+        clickControl(list->GetHWND(), in(list, L"pa_del"));
+        EXPECT_EQ(rowOf(2), -1);
+        EXPECT_EQ(list->getInfoText(), L"myPA.db 正被其他程序使用，3 项预警更改尚未保存，文件空闲后自动保存");
+        if (!pictured) {
+            const char* home = std::getenv("VELMOR_HOME");
+            EXPECT_TRUE(Headless::renderToPng(list->GetHWND(), std::string(home ? home : "/tmp") + "/pricealert-unsaved.png"));
+            pictured = true;
+        }
+        const int selected = rows->GetCurSel();
+        TestLoop::advance(799);
+        ASSERT_TRUE(other.held());
+        EXPECT_EQ(row(rowOf(3), L"status")->GetText(), L"未保存") << "still held";
+        TestLoop::advance(1 + DB::SaveRetry::kRetryMs);
+        EXPECT_FALSE(other.held());
+        EXPECT_EQ(row(rowOf(3), L"status")->GetText(), L"执行中");
+        EXPECT_EQ(row(rowOf(1), L"status")->GetText(), L"已停止");
+        EXPECT_EQ(list->getInfoText(), L"");
+        EXPECT_EQ(rows->GetCurSel(), selected) << "the selection stays where the trader left it";
+        EXPECT_EQ((std::vector<std::vector<std::string>>{{"1", "1"}, {"3", "0"}}),
+                  Testing::RawDb(file).rows("select id, status from t_priceAlert order by id"));
+        list->ShowWindow(false, false);
+        idle();
+    }
+}
+
+// myPA.db was held at the start, by a lock that lets readers in (a reader's transaction, a
+// writer's BEGIN IMMEDIATE): the form reads the saved alerts in, and the new alert, which the
+// file refuses for now, is listed as not saved and written beside them once the file is free
+// rather than lost.
+TEST_F(PriceAlertTest, ANewAlertOverAFileHeldSinceTheStartThatLetsReadersInIsWrittenOnceItIsFree) {
+    const std::string file = DB::storeFilePath(RawPriceAlert::fileName());
+    CListUI* rows = list->getList();
+    for (const Testing::LockKind kind : {Testing::LockKind::Reader, Testing::LockKind::Immediate}) {
+        SCOPED_TRACE(Testing::lockName(kind));
+        while (alerts().size() > 0) alerts().removeAt(0);
+        {
+            Testing::RawDb seed(file);
+            seed.exec("DROP TABLE IF EXISTS t_priceAlert;");
+        }
+        ASSERT_GE(RawPriceAlert::Update().insertList(DB::makeRecordList(makeAlert(7, "cn.BTC", 65000))), 0);
+        alerts().loaded = false;  // the start's load found the file held
+        list->showAt(900, 100);
+        idle();
+        Testing::HeldLock other(file, kind);
+        other.releaseAfter(1000);
+        PriceAlertEditWnd* editor = openEditor(PriceAlertWnd::kAdd);
+        ASSERT_NE(editor, nullptr);
+        typeInto(editor, L"123456");
+        const HWND form = editor->GetHWND();
+        clickControl(form, in(editor, L"pa_save"));
+        EXPECT_FALSE(::IsWindow(form));
+        EXPECT_TRUE(alerts().loaded) << "the saved alerts were read in";
+        ASSERT_EQ(alerts().size(), 2);
+        ASSERT_EQ(rows->GetCount(), 2);
+        EXPECT_EQ(row(0, L"status")->GetText(), L"未保存") << "the new alert (highest threshold first)";
+        EXPECT_EQ(row(1, L"status")->GetText(), L"执行中") << "the saved one";
+        TestLoop::advance(799);
+        ASSERT_TRUE(other.held());
+        EXPECT_EQ(row(0, L"status")->GetText(), L"未保存");
+        TestLoop::advance(1 + DB::SaveRetry::kRetryMs);
+        EXPECT_FALSE(other.held());
+        EXPECT_EQ(row(0, L"status")->GetText(), L"执行中");
+        EXPECT_EQ((std::vector<std::vector<std::string>>{{"7", "65000"}, {"8", "123456"}}),
+                  Testing::RawDb(file).rows("select id, cast(price as integer) from t_priceAlert order by id"));
+        list->ShowWindow(false, false);
+        idle();
+    }
+    alerts().loaded = true;
 }
 
 TEST_F(PriceAlertTest, ModifyingReplacesTheAlertAndKeepsAThresholdWithFourDecimals) {
