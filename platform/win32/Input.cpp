@@ -132,6 +132,23 @@ void forgetWindowInput(HWND h) {
     if (g_drag.hwnd == h) g_drag = Drag{};
     if (g_lastDown.hwnd == h) g_lastDown = LastDown{};
 }
+
+bool keyboardTarget(MSG* msg) {
+    WindowState& st = state();
+    HWND target = st.focus ? st.focus : st.active;
+    if (target && acceptsInput(target, msg->message, msg->wParam, msg->lParam)) {
+        msg->hwnd = target;
+        return true;
+    }
+    if (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) {
+        // Its character goes with it, or the next press of the key would take it.
+        auto& q = pendingKeyChars();
+        const UINT vk = static_cast<UINT>(msg->wParam & 0xFF);
+        auto found = std::find_if(q.begin(), q.end(), [vk](const std::pair<UINT, wchar_t>& p) { return p.first == vk; });
+        if (found != q.end()) q.erase(found);
+    }
+    return false;
+}
 }  // namespace detail
 
 namespace Input {

@@ -66,6 +66,7 @@ thread_local QueueHolder t_holder;
 
 std::atomic<PaintProvider> g_paintProvider{nullptr};
 std::atomic<WindowFilter> g_windowFilter{nullptr};
+std::atomic<KeyboardTarget> g_keyboardTarget{nullptr};
 std::atomic<uintptr_t> g_nextHook{1};
 std::atomic<UINT_PTR> g_nextThreadTimer{1};
 
@@ -73,6 +74,12 @@ std::atomic<UINT_PTR> g_nextThreadTimer{1};
 
 void setPaintProvider(PaintProvider provider) { g_paintProvider.store(provider); }
 void setWindowFilter(WindowFilter filter) { g_windowFilter.store(filter); }
+void setKeyboardTarget(KeyboardTarget target) { g_keyboardTarget.store(target); }
+bool isKeyboardMessage(UINT message) {
+    // Presses and releases only: the characters TranslateMessage makes of a press belong to
+    // the window that took the press, even when that press moved the focus (a Tab).
+    return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP;
+}
 
 bool passesFilter(const MSG& msg, HWND hwnd, UINT min, UINT max) {
     if (min != 0 || max != 0) {
@@ -188,7 +195,7 @@ void ThreadQueue::dropPostedFor(HWND hwnd) {
 
 void ThreadQueue::dropInputFor(HWND hwnd) {
     input_.erase(std::remove_if(input_.begin(), input_.end(),
-                                [hwnd](const MSG& m) { return m.hwnd == hwnd; }),
+                                [hwnd](const MSG& m) { return m.hwnd == hwnd && !isKeyboardMessage(m.message); }),
                  input_.end());
 }
 
@@ -211,12 +218,18 @@ bool ThreadQueue::retrieve(MSG* out, HWND hwnd, UINT min, UINT max, bool remove)
         return true;
     }
     // 3. Input.
-    for (auto it = input_.begin(); it != input_.end(); ++it) {
+    const KeyboardTarget keyboardTarget = g_keyboardTarget.load();
+    for (auto it = input_.begin(); it != input_.end();) {
+        if (keyboardTarget && isKeyboardMessage(it->message) && !keyboardTarget(&*it)) {
+            it = input_.erase(it);
+            continue;
+        }
         if (passesFilter(*it, hwnd, min, max)) {
             *out = *it;
             if (remove) input_.erase(it);
             return true;
         }
+        ++it;
     }
     // 4. Paint.
     if (min == 0 && max == 0 ? true : (WM_PAINT >= min && WM_PAINT <= max)) {

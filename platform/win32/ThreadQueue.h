@@ -53,6 +53,15 @@ void setPaintProvider(PaintProvider provider);
 // (HWND)-1 selects thread messages). Set by the window half; exact match until then.
 typedef bool (*WindowFilter)(HWND msgHwnd, HWND filter);
 void setWindowFilter(WindowFilter filter);
+// Addresses a keyboard message of the input lane to the window that has the keyboard as the
+// message is retrieved, not as it was queued: keys typed right after a Tab (read from the
+// display in one batch with it) belong to the field the Tab moved to. False drops the message
+// (no window has the keyboard, or it takes no input). Set by the window half; until then a
+// keyboard message keeps the window it was queued for.
+typedef bool (*KeyboardTarget)(MSG* msg);
+void setKeyboardTarget(KeyboardTarget target);
+// Key presses and releases (WM_KEYDOWN, WM_KEYUP and their WM_SYS forms).
+bool isKeyboardMessage(UINT message);
 bool passesFilter(const MSG& msg, HWND hwnd, UINT min, UINT max);
 
 class ThreadQueue {
@@ -84,6 +93,8 @@ public:
     // ---- owner thread ----
     void postInput(const MSG& msg) { input_.push_back(msg); }
     void postInputFront(const MSG& msg) { input_.push_front(msg); }
+    // Drops the input queued for hwnd (the window died) but key presses and releases, which
+    // go to the window that has the keyboard when they are retrieved.
     void dropInputFor(HWND hwnd);
     void postQuit(int code) {
         quitPending_ = true;

@@ -388,6 +388,7 @@ void registerWindowHooks() {
     setWindowDispatcher(dispatchToWindow);
     setWindowFilter(windowFilter);
     setPaintProvider(paintProvider);
+    setKeyboardTarget(keyboardTarget);
     setCursorSource(cursorSource);
     setRetrievalObserver(onRetrieved);
 }

@@ -136,6 +136,7 @@ void setFocusInternal(HWND h);
 void notifyMoved(Window* w);
 void resizeBuffer(Window* w);
 void forgetWindowInput(HWND h);  // tracking, capture and hover of a dying window
+bool keyboardTarget(MSG* msg);   // a queued key goes to the window with the keyboard now
 void registerWindowHooks();      // wires the table into the message loop (once)
 
 }  // namespace detail

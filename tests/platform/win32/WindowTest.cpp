@@ -587,6 +587,72 @@ TEST_F(WindowTest, KeyStateFollowsRetrievedMessagesAndTranslateMakesCharacters) 
     EXPECT_FALSE(IsWindow(h));
 }
 
+// Keys read from the display in one batch are queued before any of them is handled. Those
+// typed after a Tab that moves the focus belong to the field the Tab moved to, as a typist
+// means them: "5", Tab, "10" must not leave "10" in the first field or lose it. The character
+// of the Tab itself stays with the window that took the press. A field that goes away with
+// keys still queued hands them to where the focus went.
+TEST_F(WindowTest, KeysQueuedBehindAFocusMoveGoToTheWindowThatHasTheKeyboardWhenTheyAreRead) {
+    HWND top = make(WS_POPUP | WS_VISIBLE, 0, 0, 200, 200);
+    HWND first = make(kPane, 0, 0, 50, 50, top);
+    HWND second = make(kPane, 60, 0, 50, 50, top);
+    react() = [&](HWND h, UINT m, WPARAM w, LPARAM, LRESULT*) {
+        if (h == first && m == WM_KEYDOWN && w == VK_TAB) SetFocus(second);
+        return false;
+    };
+    auto chars = [&](HWND h) {
+        std::wstring typed;
+        for (const Got& g : got())
+            if (g.hwnd == h && g.msg == WM_CHAR) typed.push_back(static_cast<wchar_t>(g.wParam));
+        return typed;
+    };
+    auto type = [](const wchar_t* text) {
+        for (const wchar_t* c = text; *c; ++c) {
+            const UINT vk = *c == L'\t' ? VK_TAB : static_cast<UINT>(*c);
+            Input::key(vk, true, false, *c);
+            Input::key(vk, false);
+        }
+    };
+
+    SetFocus(first);
+    got().clear();
+    type(L"5\t10");  // one batch: nothing handled until all are queued
+    TestLoop::runUntilIdle();
+    EXPECT_EQ(chars(first), L"5\t");
+    EXPECT_EQ(chars(second), L"10");
+    EXPECT_EQ(messagesOf(second, {WM_KEYDOWN}).size(), 2u);
+    EXPECT_EQ(messagesOf(second, {WM_KEYUP}).size(), 3u) << "the Tab's release too";
+
+    // The focused field is destroyed with keys of its own still queued: they reach the window
+    // that has the keyboard then, and none of them is lost.
+    SetFocus(second);
+    got().clear();
+    type(L"42");
+    DestroyWindow(second);
+    EXPECT_EQ(GetFocus(), top);
+    TestLoop::runUntilIdle();
+    EXPECT_EQ(chars(top), L"42");
+
+    // With no window of the program holding the keyboard, queued keys go nowhere, and their
+    // characters are not handed to a later press of the same key.
+    got().clear();
+    type(L"7");
+    Input::focusLost();
+    TestLoop::runUntilIdle();
+    EXPECT_TRUE(messagesOf(top, {WM_KEYDOWN, WM_CHAR, WM_KEYUP}).empty());
+    EXPECT_TRUE(messagesOf(first, {WM_KEYDOWN, WM_CHAR, WM_KEYUP}).empty());
+    SetActiveWindow(top);
+    SetFocus(first);
+    got().clear();
+    Input::key(VK_SHIFT, true);
+    Input::key('7', true, false, L'&');
+    Input::key('7', false);
+    Input::key(VK_SHIFT, false);
+    TestLoop::runUntilIdle();
+    EXPECT_EQ(chars(first), L"&");
+    react() = nullptr;
+}
+
 TEST_F(WindowTest, AutoRepeatSetsThePreviousStateBit) {
     HWND h = make(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
     got().clear();
