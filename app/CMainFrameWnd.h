@@ -95,7 +95,7 @@ protected:
     LRESULT OnSize(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     // The skin's "mininfo": the size at which every control of the title band, the period bar
     // and the account bar still shows (smaller, the bars lose their last buttons, the title
-    // band its close button).
+    // band its close button), but no more than the work area of the window's monitor.
     LRESULT OnGetMinMaxInfo(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     LRESULT OnClose(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
