@@ -1081,8 +1081,9 @@ void X11Display::handleConfigure(const XConfigureEvent& ev) {
     w->y = y;
     w->w = ev.width;
     w->h = ev.height;
-    // Someone else (a window manager) moved or sized it: the layer follows.
-    MoveWindow(w->hwnd, x, y, ev.width, ev.height, TRUE);
+    // Someone else (a window manager, another client) moved or sized it: the layer follows,
+    // to the size the window has on the screen.
+    placedByWindowSystem(w->hwnd, RECT{x, y, x + ev.width, y + ev.height});
 }
 
 void X11Display::handleMapChange(XWin& w, bool mappedNow, unsigned long serial) {

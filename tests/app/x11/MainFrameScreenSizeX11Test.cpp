@@ -1,9 +1,10 @@
 // The main frame on screens of the sizes traders use, each on an Xvfb of its own at that size,
 // without a window manager and under openbox: maximised it is the work area, restored with its
-// own button it lies inside the screen; in each state every control of its title band is
-// whole and on the screen. The smallest size told to the manager is the skin's, but never more
-// than the work area. The pictures stay in the test's home
-// (main-frame-<width>x<height>-<bare|openbox>-<state>.png).
+// own button it lies inside the screen, and at a size another client gives it (as a tiling
+// manager does), restored or maximised, it takes that size and lays itself out at it; in each
+// state every control of its title band is whole and on the screen. The smallest size told to
+// the manager is the skin's, but never more than the work area. The pictures stay in the
+// test's home (main-frame-<width>x<height>-<bare|openbox>-<state>.png).
 #include <cairo.h>
 #include <stdlib.h>
 
@@ -197,7 +198,7 @@ protected:
     bool hadDisplay_ = false;
 };
 
-TEST_P(MainFrameScreenSize, MaximisedAndRestoredItFitsTheScreen) {
+TEST_P(MainFrameScreenSize, MaximisedRestoredAndSizedFromOutsideItFitsTheScreen) {
     const ScreenCase& s = GetParam();
     const HWND h = openMainFrame();
     ASSERT_NE(h, nullptr);
@@ -227,6 +228,42 @@ TEST_P(MainFrameScreenSize, MaximisedAndRestoredItFitsTheScreen) {
     EXPECT_EQ(restored.right - restored.left, std::min<LONG>(skinLeast.cx, workWidth));
     EXPECT_EQ(restored.bottom - restored.top, 600);
     expectFitsTheScreen(h, xid, "restored");
+
+    // Another client sizes it, as a tiling manager does: restored, and maximised again with its
+    // own button. Without a manager that is the size; openbox keeps the smallest size it was
+    // told. A maximised window given another size is a normal window of that size (it is not
+    // made the work area again against the manager).
+    const struct {
+        const char* state;
+        bool maximisedFirst;
+        int width, height;
+    } sizings[] = {{"restored-sized-from-outside", false, 800, 560}, {"maximised-sized-from-outside", true, 900, 500}};
+    for (const auto& sizing : sizings) {
+        SCOPED_TRACE(sizing.state);
+        if (sizing.maximisedFirst) {
+            ASSERT_TRUE(click(h, xid, L"maxbtn"));
+            ASSERT_TRUE(pumpUntil([&] { return ::IsZoomed(h) && settled(h, xid) && sameRect(onScreen(xid), work); }))
+                << "maximised again";
+        }
+        ASSERT_TRUE(xdotool({"windowsize", std::to_string(xid), std::to_string(sizing.width),
+                             std::to_string(sizing.height)}));
+        const int wantWidth = s.windowManager ? std::max(sizing.width, hints.min_width) : sizing.width;
+        ASSERT_TRUE(pumpUntil([&] {
+            const RECT x = onScreen(xid);
+            return settled(h, xid) && x.right - x.left == wantWidth && x.bottom - x.top == sizing.height;
+        })) << "the X window is " << onScreen(xid).right - onScreen(xid).left << "x"
+            << onScreen(xid).bottom - onScreen(xid).top << ", the program's "
+            << layerRect(h).right - layerRect(h).left << " wide, laid out " << laidOutWidth(h);
+        // It stays at that size: nothing of the program's asks for another.
+        EXPECT_FALSE(pumpUntil(
+            [&] {
+                const RECT x = onScreen(xid);
+                return x.right - x.left != wantWidth || x.bottom - x.top != sizing.height || !settled(h, xid);
+            },
+            500));
+        EXPECT_FALSE(::IsZoomed(h));
+        expectFitsTheScreen(h, xid, sizing.state);
+    }
 
     ::DestroyWindow(h);
     ASSERT_TRUE(pumpUntil([&] { return !::IsWindow(h); }));
