@@ -349,7 +349,15 @@ void CMainFrameWnd::layoutPanels() {
 }
 
 LRESULT CMainFrameWnd::OnGetMinMaxInfo(UINT, WPARAM, LPARAM lParam, BOOL& bHandled) {
-    const SIZE least = m_PaintManager.GetMinInfo();
+    SIZE least = m_PaintManager.GetMinInfo();
+    // Never more than the screen it is on can hold: a window wider than the work area has its
+    // title band's buttons past the screen's edge, and a manager that keeps the minimum cannot
+    // maximise it to the work area.
+    const RECT work = workAreaOf(m_hWnd);
+    if (work.right > work.left && work.bottom > work.top) {
+        least.cx = std::min<LONG>(least.cx, work.right - work.left);
+        least.cy = std::min<LONG>(least.cy, work.bottom - work.top);
+    }
     auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
     if (limits) {
         limits->ptMinTrackSize.x = std::max<LONG>(limits->ptMinTrackSize.x, least.cx);

@@ -98,7 +98,9 @@ protected:
     LRESULT OnSize(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     // The skin's "mininfo": the size at which every control of the title band, the period bar
     // and the account bar still shows (smaller, the bars lose their last buttons, the title
-    // band its close button).
+    // band its close button), but no more than the work area of the window's monitor. It
+    // holds for the program's own sizing and is the hint a window manager gets; a size the
+    // manager (or another client) gives the window is taken as it is.
     LRESULT OnGetMinMaxInfo(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     LRESULT OnClose(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;

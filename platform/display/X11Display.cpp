@@ -212,6 +212,7 @@ private:
     void createFor(HWND h);
     void destroyFor(XWin& w);
     void syncGeometry(XWin& w);
+    void writeNormalHints(XWin& w);
     void syncMapState(XWin& w);
     void withdraw(XWin& w);
     bool pictureReady(XWin& w);
@@ -508,16 +509,25 @@ void X11Display::syncGeometry(XWin& w) {
     w.y = y;
     w.w = cw;
     w.h = ch;
+    // The hints first: a manager sizing the window on the request keeps the smallest size it
+    // has read by then.
+    writeNormalHints(w);
     w.geometrySerial = NextRequest(dpy_);
     XMoveResizeWindow(dpy_, w.xid, x, y, static_cast<unsigned>(cw), static_cast<unsigned>(ch));
-    // Keep a window manager's idea of the place in step (it reads the hints on map).
+    syncMapState(w);  // a window that became empty is unmapped, and the other way round
+}
+
+// Keeps a window manager's idea of the place in step (it reads the hints on map), and tells it
+// the smallest size the window can be used at, which it keeps when it sizes the window. That
+// size may depend on the screen (a window never asks for more than its monitor's work area):
+// the hints are written again when the monitors change.
+void X11Display::writeNormalHints(XWin& w) {
     XSizeHints size{};
     size.flags = USPosition | USSize | PPosition | PSize;
-    size.x = x;
-    size.y = y;
-    size.width = cw;
-    size.height = ch;
-    // A manager that sizes the window keeps it no smaller than the window can be used at.
+    size.x = w.x;
+    size.y = w.y;
+    size.width = w.w;
+    size.height = w.h;
     MINMAXINFO limits{};
     SendMessageW(w.hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
     if (limits.ptMinTrackSize.x > 0 || limits.ptMinTrackSize.y > 0) {
@@ -526,7 +536,6 @@ void X11Display::syncGeometry(XWin& w) {
         size.min_height = limits.ptMinTrackSize.y;
     }
     XSetWMNormalHints(dpy_, w.xid, &size);
-    syncMapState(w);  // a window that became empty is unmapped, and the other way round
 }
 
 void X11Display::syncMapState(XWin& w) {
@@ -1072,8 +1081,9 @@ void X11Display::handleConfigure(const XConfigureEvent& ev) {
     w->y = y;
     w->w = ev.width;
     w->h = ev.height;
-    // Someone else (a window manager) moved or sized it: the layer follows.
-    MoveWindow(w->hwnd, x, y, ev.width, ev.height, TRUE);
+    // Someone else (a window manager, another client) moved or sized it: the layer follows,
+    // to the size the window has on the screen.
+    placedByWindowSystem(w->hwnd, RECT{x, y, x + ev.width, y + ev.height});
 }
 
 void X11Display::handleMapChange(XWin& w, bool mappedNow, unsigned long serial) {
@@ -1210,6 +1220,7 @@ void X11Display::readMonitors() {
         if (data) XFree(data);
     }
     setMonitors(list);
+    for (auto& entry : windows_) writeNormalHints(entry.second);
 }
 
 }  // namespace

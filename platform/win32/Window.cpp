@@ -425,6 +425,16 @@ bool getWindowInfo(HWND hwnd, WindowInfo* info) {
     return true;
 }
 
+void placedByWindowSystem(HWND hwnd, const RECT& rect) {
+    detail::Window* w = detail::win(hwnd);
+    if (!w || w->isChild()) return;
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    // Its restore size stays what it was, for a later maximise and restore.
+    if (w->zoomed && !w->iconic && (width != w->width() || height != w->height())) w->zoomed = false;
+    SetWindowPos(hwnd, nullptr, rect.left, rect.top, width, height,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSENDCHANGING);
+}
+
 std::vector<HWND> topLevelWindows() { return detail::WindowTable::instance().topLevels; }
 
 std::vector<HWND> childWindows(HWND parent) {
@@ -932,8 +942,9 @@ BOOL SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags) 
         r.top = y;
     }
     if (!(flags & SWP_NOSIZE)) {
-        // A top-level window is never made smaller than it says it can be used at.
-        if (!w->isChild()) {
+        // A top-level window is never made smaller than it says it can be used at, unless the
+        // size is already given from outside.
+        if (!w->isChild() && !(flags & SWP_NOSENDCHANGING)) {
             MINMAXINFO limits{};
             sendMessage(h, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
             if (!(w = win(h))) return FALSE;

@@ -82,6 +82,12 @@ struct WindowInfo {
     DWORD threadId = 0;
 };
 bool getWindowInfo(HWND hwnd, WindowInfo* info);
+// A top-level window was put at `rect` (screen coordinates) by the window system: a window
+// manager or another client. The layer takes the rectangle as it is (no smallest size applies:
+// that holds only for the program's own requests), and a maximised window given another size
+// is a normal window of that size from then on, so that it is not made the work area again
+// against the manager's will.
+void placedByWindowSystem(HWND hwnd, const RECT& rect);
 // Top-level windows in z-order, front first.
 std::vector<HWND> topLevelWindows();
 // Children in z-order, bottom first (painting order).

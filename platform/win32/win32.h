@@ -309,6 +309,9 @@ typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 #define SWP_NOACTIVATE 0x0010
 #define SWP_SHOWWINDOW 0x0040
 #define SWP_HIDEWINDOW 0x0080
+// The size is taken as given: the window is not asked for its smallest size (WM_GETMINMAXINFO).
+// For a size that is already the fact on the screen (a window manager's or another client's).
+#define SWP_NOSENDCHANGING 0x0400
 #define HWND_TOP ((HWND)0)
 #define HWND_BOTTOM ((HWND)1)
 #define HWND_TOPMOST ((HWND)-1)
