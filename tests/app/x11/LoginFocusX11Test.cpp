@@ -182,15 +182,14 @@ protected:
             SCOPED_TRACE(blank.where);
             Dui::findControl(panel->GetHWND(), L"password_edit")->SetText(L"");
             clickAt(blank.window, blank.at);
-            ASSERT_TRUE(pressKey("Tab"));
-            // As a typist does, the password comes once the Tab has taken the keyboard there:
-            // keys read from the display with the Tab go to the window that had it then.
-            EXPECT_TRUE(pumpUntil([&] {
-                CControlUI* focused = panel->GetPaintManager()->GetFocus();
-                return ::GetFocus() == panel->GetHWND() && focused && focused->GetName() == L"password_edit";
-            }, 3000)) << "Tab took the keyboard to the password";
-            ASSERT_TRUE(typeKeys(kPassword));
+            // Tab and the password at once, as a quick typist or a password manager sends
+            // them: the program reads them from the display in one batch, before the Tab has
+            // moved the keyboard, and the keys after it still belong to the password.
+            ASSERT_TRUE(xdotool({"key", "Tab", "type", "--delay", "15", kPassword}));
             EXPECT_TRUE(shows(L"password_edit", wide(kPassword)));
+            CControlUI* focused = panel->GetPaintManager()->GetFocus();
+            EXPECT_TRUE(::GetFocus() == panel->GetHWND() && focused && focused->GetName() == L"password_edit")
+                << "Tab took the keyboard to the password";
             settle();
             EXPECT_EQ(field(L"login_name_edit"), chosen) << "the password went into the e-mail field";
             picture(flavour, std::string("blank-") + blank.where);
