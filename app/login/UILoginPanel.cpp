@@ -395,6 +395,9 @@ void UILoginPanel::Notify(TNotifyUI& msg) {
         else if (name == L"register_button") openSitePage(true);
         else if (name == L"forget_password_button") openSitePage(false);
         else if (name == L"qq_login_button") loginWithQQ();
+        // The site's tab took the keyboard with the click: what is typed next belongs in the
+        // form, not nowhere (and a Tab from there must not put a password into the e-mail).
+        else if (msg.pSender == cnOption || msg.pSender == comOption) focusFirstEmptyField();
     } else if (msg.sType == L"textchanged" && (msg.pSender == loginNameEdit || msg.pSender == passwordEdit)) {
         updatePlaceholders();
         if (idle) hideInfo();

@@ -306,6 +306,19 @@ TEST_F(LoginWindowTest, TheKeyboardStartsInTheFirstEmptyFieldAndAPasswordNeverGo
     EXPECT_EQ(focusedName(*panel->GetPaintManager()), L"login_name_edit");
     typeText(L"someone@velmor.test");
     EXPECT_EQ(text(L"login_name_edit"), L"someone@velmor.test");
+    // A site's tab chosen with the pointer: the keyboard goes back into the form, to the first
+    // empty field (the password, the e-mail being there), and again once the e-mail is emptied.
+    for (const wchar_t* site : {L"com_option", L"cn_option"}) {
+        SCOPED_TRACE(std::string(site, site + wcslen(site)));
+        click(panel->GetHWND(), control(site));
+        EXPECT_EQ(GetFocus(), panel->GetHWND());
+        EXPECT_EQ(focusedName(*panel->GetPaintManager()), L"password_edit");
+    }
+    control(L"login_name_edit")->SetText(L"");
+    click(panel->GetHWND(), control(L"com_option"));
+    EXPECT_EQ(focusedName(*panel->GetPaintManager()), L"login_name_edit");
+    typeText(L"typed-after-the-site");
+    EXPECT_EQ(text(L"login_name_edit"), L"typed-after-the-site");
     DestroyWindow(hwnd);
     idle();
 
