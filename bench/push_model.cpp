@@ -284,6 +284,9 @@ BENCHMARK(BM_DrawnRowsOfAFuturesUpdate);
 // From the exchange to the model
 
 struct BookChannel {
+    BookChannel(const char* s, std::string c, std::string k, std::string l)
+        : site(s), channel(std::move(c)), coinKey(std::move(k)), level(std::move(l)) {}
+
     const char* site;
     std::string channel;
     std::string coinKey;

@@ -12,8 +12,7 @@ namespace Velmor {
 namespace NData {
 
 RawPriceAlertList::RawPriceAlertList(TickerList& tickers, CoinList& coins)
-    : tickers_(tickers),
-      coins_(coins),
+    : coins_(coins),
       tickerListener_(tickers.replaced.subscribe(
           [this](Util::List<std::shared_ptr<Ticker>>* list, const int& index) {
               onTickerChanged(list, index);

@@ -51,7 +51,6 @@ public:
     bool loaded = false;
 
 private:
-    TickerList& tickers_;
     CoinList& coins_;
     // The ticker list's replaced list; harmless when the tickers go first at exit.
     OS::Subscription tickerListener_;

@@ -191,8 +191,8 @@ TEST_F(LoginTasksTest, AccountRefreshRunsTheUserInfoTask) {
 
     // What the hourly post runs: the task goes through the task manager and stores the flags.
     account->refresh();
-    pumpUntil([&account] { return !receivedRequests().empty(); });
-    pumpUntil([this, &account] { return settingsOf(account)->tradePasswordEnabled == 0; });
+    pumpUntil([] { return !receivedRequests().empty(); });
+    pumpUntil([&account] { return settingsOf(account)->tradePasswordEnabled == 0; });
     EXPECT_TRUE(account->isLoggedIn());
 }
 
