@@ -4,6 +4,7 @@
 #include "app/login/UILoginedAccountList.h"
 #include "model/CoinList.h"
 #include "model/FrameManager.h"
+#include "ui/spot/ControlWidth.h"
 #include "ui/spot/UISpotAccountBar.h"
 
 using namespace Velmor;
@@ -25,6 +26,8 @@ void UIAccountBar::InitWindow() {
     accountButton = m_PaintManager.FindControl(L"account");
     addAccountButton = m_PaintManager.FindControl(L"add_account");
     hostLayout = dynamic_cast<CContainerUI*>(m_PaintManager.FindControl(L"edit_account_layout"));
+    firstLine = dynamic_cast<CContainerUI*>(m_PaintManager.FindControl(L"first_line"));
+    secondLine = dynamic_cast<CContainerUI*>(m_PaintManager.FindControl(L"second_line"));
     hostedBar = nullptr;
 }
 
@@ -36,6 +39,7 @@ LRESULT UIAccountBar::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL
         accounts->currentChanged.remove(&accountCallback);
         frame->coinChanged.remove(&coinCallback);
         dropHostedBar();
+        arrangeAgain();
         return 0;
     }
     if (accounts->getCurrentIndex() >= 0) currentAccount = accounts->getCurrent();
@@ -68,13 +72,36 @@ void UIAccountBar::rebuildHostedBar() {
     if (coin->kind == NData::COIN_FUTURES && account->getFirstNamePart() == "com" && futuresBar)
         bar = futuresBar(this, &m_PaintManager);
     if (!bar) bar = new UISpotAccountBar(this, &m_PaintManager);
+    bar->onNeedsLayout = [this] { arrangeAgain(); };
     hostedBar = bar;
     hostLayout->Add(bar);
+    arrangeAgain();
 }
 
 void UIAccountBar::dropHostedBar() {
+    // The strip takes back what it put on the second line, and goes with it.
+    if (hostedBar) hostedBar->fitInto(0, nullptr);
     if (hostLayout) hostLayout->RemoveAll();
     hostedBar = nullptr;
+}
+
+int UIAccountBar::arrange(int width) {
+    arrangedWidth = width;
+    bool twoLines = false;
+    if (hostedBar && firstLine && hostLayout) {
+        // The strip gets what the first line leaves beside the account's name and buttons.
+        const int room = width - (neededWidth(firstLine) - neededWidth(hostLayout));
+        twoLines = hostedBar->fitInto(room, secondLine);
+    }
+    if (secondLine) secondLine->SetVisible(twoLines && secondLine->GetCount() > 0);
+    arrangedHeight = secondLine && secondLine->IsVisible() ? kLineHeight + kSecondLineHeight : kLineHeight;
+    return arrangedHeight;
+}
+
+void UIAccountBar::arrangeAgain() {
+    if (arrangedWidth <= 0) return;
+    const int before = arrangedHeight;
+    if (arrange(arrangedWidth) != before && heightChanged) heightChanged();
 }
 
 void UIAccountBar::onAccountChanged() {
@@ -83,6 +110,7 @@ void UIAccountBar::onAccountChanged() {
         // The account that was shown is gone: neither its name nor its balances stay.
         if (accountButton) accountButton->SetText(L"");
         dropHostedBar();
+        arrangeAgain();
         return;
     }
     refresh();
