@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,11 +21,14 @@
 #include "platform/display/HeadlessDisplay.h"
 #include "platform/dui/UITestSupport.h"
 #include "platform/win32/WindowHost.h"
+#include "tasks/FuturesOrderTasks.h"
 #include "tasks/FuturesSwitchTasks.h"
 #include "ui/futures/FuturesTradeWnd.h"
 #include "ui/futures/FuturesWindows.h"
 #include "ui/futures/UIFuturesAccountBar.h"
 #include "ui/spot/SpotOrderTradeWnd.h"
+#include "ui/spot/OrderKindSelection.h"
+#include "ui/spot/TradeTreeSelection.h"
 #include "ui/spot/UITradePanel.h"
 
 #include "FuturesUiFixture.h"
@@ -264,6 +268,149 @@ TEST_F(MainFrameSmallestFuturesTest, FiguresMoveToTheSecondLineWhereTheyNoLonger
     sizeTo(1440);
     EXPECT_EQ(barHeight(), UITradePanel::kAccountBarHeight);
     expectEveryControlShows(kCrossControls);
+}
+
+// Every list of the trade panel, spot and futures, at 990 and 1024: its columns keep their
+// widths and, where they are wider than the list, scroll across with the rows, so that the
+// last column (the cancel and close buttons of the open orders and of the positions among
+// them) can be brought whole into the list, and the first one back to its left edge. With a
+// position, an open limit order and an open trail order in cross margin, and a position in
+// fixed margin (whose position list is the widest). The pictures, scrolled to the end, stay
+// in the test's home (main-frame-lists-<width>-<list>.png).
+TEST_F(MainFrameSmallestFuturesTest, EveryListOfTheTradePanelBringsItsLastColumnIntoViewFrom990) {
+    const auto showKind = [](int kind) {
+        getOrderKindSelection()->selectKind(kind);
+        // The lists load on a short delay once shown.
+        Platform::TestLoop::advance(100);
+        waitIdle();
+    };
+    // Each list shown in the trade panel's views, scrolled across to its end and back.
+    std::set<std::wstring> seen;
+    const auto expectEveryColumnComes = [&](int width) {
+        const HWND panel = ::GetParent(accountBar());
+        std::vector<HWND> todo{panel};
+        while (!todo.empty()) {
+            const HWND h = todo.back();
+            todo.pop_back();
+            for (HWND child : Platform::childWindows(h))
+                if (::IsWindowVisible(child)) todo.push_back(child);
+            CPaintManagerUI* pm = CPaintManagerUI::FromWindow(h);
+            if (!pm || !pm->GetRoot()) continue;
+            std::vector<CControlUI*> controls{pm->GetRoot()};
+            while (!controls.empty()) {
+                CControlUI* c = controls.back();
+                controls.pop_back();
+                if (!c->IsVisible()) continue;
+                if (auto* list = static_cast<CListUI*>(c->GetInterface(L"List"))) {
+                    const std::wstring name = Testing::windowClassName(h);
+                    SCOPED_TRACE(name);
+                    seen.insert(name);
+                    CListHeaderUI* header = list->GetHeader();
+                    CControlUI* first = nullptr;
+                    CControlUI* last = nullptr;
+                    for (int i = 0; i < header->GetCount(); ++i)
+                        if (header->GetItemAt(i)->IsVisible()) {
+                            if (!first) first = header->GetItemAt(i);
+                            last = header->GetItemAt(i);
+                        }
+                    ASSERT_NE(last, nullptr);
+                    const auto rowsRight = [&] {
+                        const RECT body = list->GetList()->GetPos();
+                        CScrollBarUI* bar = list->GetList()->GetVerticalScrollBar();
+                        return body.right - (bar && bar->IsVisible() ? bar->GetFixedWidth() : 0);
+                    };
+                    // Every shown control of the rows in view ends inside the rows' room.
+                    const auto rowsEndBy = [&](LONG right) {
+                        std::vector<std::wstring> out;
+                        for (int r = 0; r < list->GetCount(); ++r) {
+                            std::vector<CControlUI*> cells{list->GetItemAt(r)};
+                            while (!cells.empty()) {
+                                CControlUI* cell = cells.back();
+                                cells.pop_back();
+                                if (!cell->IsVisible()) continue;
+                                if (cell->GetPos().right > right && !cell->GetName().empty())
+                                    out.push_back(cell->GetName());
+                                if (auto* box = static_cast<CContainerUI*>(cell->GetInterface(L"Container")))
+                                    for (int i = 0; i < box->GetCount(); ++i) cells.push_back(box->GetItemAt(i));
+                            }
+                        }
+                        return out;
+                    };
+                    list->SetScrollPos(SIZE{1 << 20, 0});
+                    Platform::TestLoop::runUntilIdle();
+                    EXPECT_LE(last->GetPos().right, rowsRight()) << "the last column cannot be brought into view";
+                    EXPECT_EQ(rowsEndBy(rowsRight()), std::vector<std::wstring>());
+                    EXPECT_TRUE(Platform::Headless::renderToPng(
+                        h, Testing::testHome() + "/main-frame-lists-" + std::to_string(width) + "-" +
+                               std::string(name.begin(), name.end()) + ".png"));
+                    list->SetScrollPos(SIZE{0, 0});
+                    Platform::TestLoop::runUntilIdle();
+                    EXPECT_EQ(first->GetPos().left, list->GetPos().left);
+                    continue;
+                }
+                if (auto* box = static_cast<CContainerUI*>(c->GetInterface(L"Container")))
+                    for (int i = 0; i < box->GetCount(); ++i) controls.push_back(box->GetItemAt(i));
+            }
+        }
+    };
+    const auto everyTab = [&](int width) {
+        SCOPED_TRACE(width);
+        Platform::placedByWindowSystem(mainWindow, RECT{0, 0, width, 700});
+        settle();
+        frame()->setCoinKey("com.BTC");
+        settle();
+        for (int node : {kTradeTreeSpotPending, kTradeTreeSpotHistory}) {
+            getTradeTreeSelection()->announce(node);
+            for (int kind = ORDER_KIND_LIMIT; kind <= ORDER_KIND_TRIGGER; ++kind) {
+                showKind(kind);
+                expectEveryColumnComes(width);
+            }
+        }
+        frame()->setCoinKey(kBtcWeekKey);
+        settle();
+        for (int node : {kTradeTreeFuturesHold, kTradeTreeFuturesPending, kTradeTreeFuturesHistory}) {
+            getTradeTreeSelection()->announce(node);
+            for (int kind : {ORDER_KIND_FUTURES_NORMAL, ORDER_KIND_FUTURES_TRAIL}) {
+                showKind(kind);
+                expectEveryColumnComes(width);
+            }
+        }
+    };
+
+    openMainWindow();
+    {
+        SCOPED_TRACE("cross");
+        auto account = trader("100066");
+        openPosition(account, kBtcWeek, 0, 1, 3, 390, 10, "100066");
+        API::FuturesTradeParam order;
+        order.symbol = "0";
+        order.type = "1";
+        order.contractId = kBtcWeek;
+        order.price = "100";
+        order.amount = "2";
+        order.matchPrice = "0";
+        auto trade = std::make_shared<TASK::FuturesTradeTask>(order, account);
+        run(trade);
+        ASSERT_EQ(trade->getState(), OS::TASK_SUCCEEDED);
+        API::FuturesTrailTradeParam trail;
+        trail.contractId = kBtcWeek;
+        trail.price = "410";
+        trail.amount = "2";
+        trail.range = "0.015";
+        run(std::make_shared<TASK::FuturesTrailTradeTask>(trail, account));
+        waitIdle();
+        for (int width : {990, 1024}) everyTab(width);
+    }
+    {
+        SCOPED_TRACE("fixed");
+        auto account = trader("100067");
+        TASK::FuturesMarginModeRequestTask::start("2", account);
+        waitIdle();
+        openPosition(account, kBtcWeek, 0, 1, 3, 390, 10, "100067");
+        for (int width : {990, 1024}) everyTab(width);
+    }
+    // Every kind of list was looked at.
+    EXPECT_GE(seen.size(), 15u);
 }
 
 }  // namespace
