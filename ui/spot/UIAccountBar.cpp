@@ -5,6 +5,8 @@
 #include "model/CoinList.h"
 #include "model/FrameManager.h"
 #include "ui/spot/ControlWidth.h"
+
+#include <algorithm>
 #include "ui/spot/UISpotAccountBar.h"
 
 using namespace Velmor;
@@ -23,7 +25,8 @@ UIAccountBar::~UIAccountBar() {
 }
 
 void UIAccountBar::InitWindow() {
-    accountButton = m_PaintManager.FindControl(L"account");
+    accountButton = dynamic_cast<CButtonUI*>(m_PaintManager.FindControl(L"account"));
+    if (accountButton) widestName = accountButton->GetFixedWidth();
     addAccountButton = m_PaintManager.FindControl(L"add_account");
     hostLayout = dynamic_cast<CContainerUI*>(m_PaintManager.FindControl(L"edit_account_layout"));
     firstLine = dynamic_cast<CContainerUI*>(m_PaintManager.FindControl(L"first_line"));
@@ -44,7 +47,7 @@ LRESULT UIAccountBar::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL
     }
     if (accounts->getCurrentIndex() >= 0) currentAccount = accounts->getCurrent();
     // No account: the name of one that went while the bar was hidden does not stay.
-    else if (accountButton) accountButton->SetText(L"");
+    else showAccountName(L"");
     accounts->currentChanged.add(&accountCallback);
     frame->coinChanged.add(&coinCallback);
     refresh();
@@ -55,9 +58,23 @@ void UIAccountBar::refresh() {
     NData::AccountList* accounts = NData::AccountList::getInstance();
     if (accounts->getCurrentIndex() < 0) return;
     currentAccount = accounts->getCurrent();
-    if (accountButton) accountButton->SetText(currentAccount->displayName.c_str());
+    showAccountName(currentAccount->displayName);
     rebuildHostedBar();
     if (hostedBar) hostedBar->refresh();
+}
+
+void UIAccountBar::showAccountName(const std::wstring& name) {
+    if (!accountButton) return;
+    accountButton->SetText(name.c_str());
+    // As wide as the name, up to the layout's width (a longer one ends in an ellipsis): the
+    // room a short name leaves goes to the balance strip.
+    int width = widestName;
+    if (!name.empty() && width > 0) {
+        const RECT pad = accountButton->GetTextPadding();
+        const SIZE text = CRenderEngine::GetTextSize(&m_PaintManager, name.c_str(), accountButton->GetFont());
+        width = std::min<int>(width, text.cx + pad.left + pad.right + kNameSlack);
+    }
+    if (width > 0 && width != accountButton->GetFixedWidth()) accountButton->SetFixedWidth(width);
 }
 
 void UIAccountBar::rebuildHostedBar() {
@@ -108,7 +125,7 @@ void UIAccountBar::onAccountChanged() {
     currentAccount.reset();
     if (NData::AccountList::getInstance()->getCurrentIndex() < 0) {
         // The account that was shown is gone: neither its name nor its balances stay.
-        if (accountButton) accountButton->SetText(L"");
+        showAccountName(L"");
         dropHostedBar();
         arrangeAgain();
         return;

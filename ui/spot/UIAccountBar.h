@@ -66,6 +66,7 @@ private:
     void onAccountChanged();
     void onCoinChanged();
     void dropHostedBar();
+    void showAccountName(const std::wstring& name);
     // The strip's figures need another width: laid out again at the last width, and the owner
     // told when the height changed.
     void arrangeAgain();
@@ -74,7 +75,11 @@ private:
 
     FuturesBarFactory futuresBar;
     std::shared_ptr<Velmor::NData::Frame> frame;
-    CControlUI* accountButton = nullptr;
+    // A few pixels beyond the name's own width, so that its last letter never touches the
+    // next button.
+    static constexpr int kNameSlack = 6;
+    CButtonUI* accountButton = nullptr;
+    int widestName = 0;
     CControlUI* addAccountButton = nullptr;
     CContainerUI* hostLayout = nullptr;
     CContainerUI* firstLine = nullptr;

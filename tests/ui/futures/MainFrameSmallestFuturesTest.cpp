@@ -155,7 +155,8 @@ TEST_F(MainFrameSmallestFuturesTest, TheFuturesAccountBarShowsEveryControlAtTheS
 // in fixed margin (switched at the exchange before they open anything) that hold a long BTC
 // and a long LTC position, and of ones whose figures reach five digits before the point
 // (shorts opened far from the price: losses and equity below zero too, the widest texts).
-// Where the figures fit beside the buttons, as on a wide window, the bar keeps to one line.
+// Where the figures fit beside the buttons, as for an account of a short name holding a
+// position on a window of 1243 and more, the bar keeps to one line.
 TEST_F(MainFrameSmallestFuturesTest, TheFuturesAccountBarShowsEveryFigureAndButtonFrom990Up) {
     const struct {
         const char* userId;
@@ -172,14 +173,15 @@ TEST_F(MainFrameSmallestFuturesTest, TheFuturesAccountBarShowsEveryFigureAndButt
         const char* coin;
         const char* key;
     } coins[] = {{"btc", kBtcWeekKey}, {"ltc", kLtcWeekKey}};
-    const int widths[] = {990, 1024, 1152, 1243, 1440};
+    // Narrower and narrower: the way back up waits for room to spare (tested below).
+    const int widths[] = {1440, 1280, 1243, 1152, 1024, 990};
 
     openMainWindow();
     for (const auto& h : holdings) {
         const bool cross = h.mode == NData::BOND_CROSS;
         const std::string name = std::string(cross ? "cross-" : "fixed-") + h.figures;
         SCOPED_TRACE(name);
-        auto account = trader(h.userId);
+        auto account = trader(h.userId, "t");
         if (!cross) {
             TASK::FuturesMarginModeRequestTask::start("2", account);
             waitIdle();
@@ -200,7 +202,7 @@ TEST_F(MainFrameSmallestFuturesTest, TheFuturesAccountBarShowsEveryFigureAndButt
                 const std::wstring equity = Dui::findControl(accountBar(), L"account_equity")->GetText();
                 ASSERT_GE(equity.size(), h.equityChars) << equity;
                 expectEveryControlShows(cross ? kCrossControls : kFixedControls);
-                if (width >= 1440 && std::string(h.figures) == "holding") {
+                if (width >= 1243 && std::string(h.figures) == "holding") {
                     const RECT bar = Testing::screenRect(accountBar());
                     EXPECT_EQ(bar.bottom - bar.top, UITradePanel::kAccountBarHeight) << "one line, as ever";
                 }
