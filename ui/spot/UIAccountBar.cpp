@@ -1,12 +1,12 @@
 #include "ui/spot/UIAccountBar.h"
 
+#include <algorithm>
+
 #include "app/login/CLoginWnd.h"
 #include "app/login/UILoginedAccountList.h"
 #include "model/CoinList.h"
 #include "model/FrameManager.h"
 #include "ui/spot/ControlWidth.h"
-
-#include <algorithm>
 #include "ui/spot/UISpotAccountBar.h"
 
 using namespace Velmor;
@@ -41,8 +41,8 @@ LRESULT UIAccountBar::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL
     if (!wParam) {
         accounts->currentChanged.remove(&accountCallback);
         frame->coinChanged.remove(&coinCallback);
+        // Laid out again when shown: the strip it then gets says how high it is.
         dropHostedBar();
-        arrangeAgain();
         return 0;
     }
     if (accounts->getCurrentIndex() >= 0) currentAccount = accounts->getCurrent();
