@@ -2,6 +2,7 @@
 
 #include "platform/dui/LayoutMath.h"
 #include "platform/dui/PaintManagerUI.h"
+#include "platform/dui/ScrollBarUI.h"
 #include "platform/dui/UIAttribute.h"
 
 #include <algorithm>
@@ -16,13 +17,41 @@ IListItemUI* AsListItem(CControlUI* control) {
 CListBodyUI::CListBodyUI(CListUI* pOwner) : m_pOwner(pOwner) {}
 LPCTSTR CListBodyUI::GetClass() const { return _T("ListBodyUI"); }
 
+void CListBodyUI::SetPos(RECT rc, bool bNeedInvalidate) {
+    CVerticalLayoutUI::SetPos(rc, bNeedInvalidate);
+    if (!m_pOwner) return;
+    const RECT content = ContentRect();
+    // Rows that came or went show or hide the vertical bar: how far the columns scroll
+    // across follows the room the rows have.
+    if (content.right - content.left != m_iRowsWidth) {
+        const bool before = m_iRowsWidth >= 0;
+        m_iRowsWidth = content.right - content.left;
+        if (before) m_pOwner->RowsWidthChanged();
+    }
+    const int width = std::max<int>(content.right - content.left, m_pOwner->GetColumnsWidth());
+    const int left = content.left - m_pOwner->GetScrollPos().cx;
+    if (width == content.right - content.left && left == content.left) return;
+    for (CControlUI* row : m_items) {
+        if (!row->IsVisible() || row->IsFloat()) continue;
+        const RECT r = row->GetPos();
+        row->SetPos(RECT{left, r.top, left + width, r.bottom}, bNeedInvalidate);
+    }
+}
+
 CListUI::CListUI() {
     m_pHeader = new CListHeaderUI;
     m_pList = new CListBodyUI(this);
     m_pList->EnableScrollBar(true);
     CVerticalLayoutUI::AddAt(m_pHeader, 0);
     CVerticalLayoutUI::AddAt(m_pList, 1);
+    m_pHorizontalScrollBar = new CScrollBarUI;
+    m_pHorizontalScrollBar->SetHorizontal(true);
+    m_pHorizontalScrollBar->SetOwner(this);
+    m_pHorizontalScrollBar->SetLineSize(40);
+    m_pHorizontalScrollBar->SetVisible(false);
 }
+
+CListUI::~CListUI() { delete m_pHorizontalScrollBar; }
 
 LPCTSTR CListUI::GetClass() const { return _T("ListUI"); }
 
@@ -164,9 +193,19 @@ void CListUI::RemoveAll() {
     m_pList->RemoveAll();
 }
 
-SIZE CListUI::GetScrollPos() const { return m_pList->GetScrollPos(); }
-SIZE CListUI::GetScrollRange() const { return m_pList->GetScrollRange(); }
-void CListUI::SetScrollPos(SIZE szPos) { m_pList->SetScrollPos(szPos); }
+SIZE CListUI::GetScrollPos() const { return SIZE{m_iScrollX, m_pList->GetScrollPos().cy}; }
+SIZE CListUI::GetScrollRange() const { return SIZE{m_iScrollRangeX, m_pList->GetScrollRange().cy}; }
+
+void CListUI::SetScrollPos(SIZE szPos) {
+    const int x = std::max(0, std::min<int>(szPos.cx, m_iScrollRangeX));
+    if (x != m_iScrollX) {
+        m_iScrollX = x;
+        m_pHorizontalScrollBar->SetScrollPos(x);
+        SetPos(m_rcItem, true);
+        Invalidate();
+    }
+    m_pList->SetScrollPos(SIZE{0, szPos.cy});
+}
 void CListUI::LineUp() { m_pList->LineUp(); }
 void CListUI::LineDown() { m_pList->LineDown(); }
 void CListUI::PageUp() { m_pList->PageUp(); }
@@ -176,8 +215,62 @@ void CListUI::EnableScrollBar(bool bEnableVertical, bool bEnableHorizontal) {
 }
 CScrollBarUI* CListUI::GetVerticalScrollBar() const { return m_pList->GetVerticalScrollBar(); }
 
+int CListUI::GetColumnsWidth() const {
+    if (!m_pHeader->IsVisible()) return 0;
+    int width = 0, shown = 0;
+    for (int i = 0; i < m_pHeader->GetCount(); ++i) {
+        CControlUI* item = m_pHeader->GetItemAt(i);
+        if (!item->IsVisible() || item->IsFloat()) continue;
+        const RECT pad = item->GetPadding();
+        width += std::max(item->GetFixedWidth(), item->GetMinWidth()) + pad.left + pad.right;
+        ++shown;
+    }
+    if (shown > 1) width += m_pHeader->GetChildPadding() * (shown - 1);
+    const RECT inset = m_pHeader->GetInset();
+    return width + inset.left + inset.right;
+}
+
+void CListUI::RowsWidthChanged() {
+    // Within the list's own layout the change is already taken into account.
+    if (!m_bLayingOut) SetPos(m_rcItem, true);
+}
+
 void CListUI::SetPos(RECT rc, bool bNeedInvalidate) {
-    CVerticalLayoutUI::SetPos(rc, bNeedInvalidate);
+    m_bLayingOut = true;
+    const int columns = GetColumnsWidth();
+    const int bar = m_pHorizontalScrollBar->GetFixedHeight();
+    const RECT inset = m_rcInset;
+    // The bar shows where the columns are wider than the rows have room for (the rows lose
+    // the vertical bar's width when it shows): laid out once without it, and again with it
+    // when that was wrong.
+    bool across = columns > (rc.right - rc.left) - inset.left - inset.right;
+    for (int pass = 0; pass < 2; ++pass) {
+        // The header and the body stand above the bar.
+        m_rcInset.bottom = inset.bottom + (across ? bar : 0);
+        CVerticalLayoutUI::SetPos(rc, bNeedInvalidate);
+        m_rcInset = inset;
+        const RECT body = m_pList->GetPos();
+        const CScrollBarUI* vertical = m_pList->GetVerticalScrollBar();
+        const int rows = (body.right - body.left) - (vertical && vertical->IsVisible() ? vertical->GetFixedWidth() : 0);
+        const int range = std::max(0, columns - rows);
+        const int x = std::min(m_iScrollX, range);
+        const bool again = (range > 0) != across || x != m_iScrollX;
+        m_iScrollRangeX = range;
+        m_iScrollX = x;
+        across = range > 0;
+        if (!again) break;
+    }
+    const RECT content{rc.left + inset.left, rc.top + inset.top, rc.right - inset.right, rc.bottom - inset.bottom};
+    m_pHorizontalScrollBar->SetVisible(across);
+    m_pHorizontalScrollBar->SetScrollRange(m_iScrollRangeX);
+    m_pHorizontalScrollBar->SetScrollPos(m_iScrollX);
+    if (across) m_pHorizontalScrollBar->SetPos(RECT{content.left, content.bottom - bar, content.right, content.bottom});
+    if (m_pHeader->IsVisible() && (across || m_iScrollX > 0)) {
+        const RECT h = m_pHeader->GetPos();
+        const int left = content.left - m_iScrollX;
+        m_pHeader->SetPos(RECT{left, h.top, left + std::max<int>(columns, h.right - h.left), h.bottom}, bNeedInvalidate);
+    }
+    m_bLayingOut = false;
     // Columns come from the header items, laid out across the list even when the header is
     // hidden.
     int n = std::min(m_pHeader->GetCount(), UILIST_MAX_COLUMNS);
@@ -198,6 +291,23 @@ void CListUI::SetPos(RECT rc, bool bNeedInvalidate) {
         m_ListInfo.rcColumn[i] = RECT{x, body.top, x + widths[static_cast<size_t>(i)], body.top};
         x += widths[static_cast<size_t>(i)];
     }
+}
+
+void CListUI::SetManager(CPaintManagerUI* pManager, CControlUI* pParent, bool bInit) {
+    m_pHorizontalScrollBar->SetManager(pManager, this, false);
+    CVerticalLayoutUI::SetManager(pManager, pParent, bInit);
+}
+
+CControlUI* CListUI::FindControl(FINDCONTROLPROC Proc, LPVOID pData, UINT uFlags) {
+    if ((uFlags & UIFIND_HITTEST) && IsVisible() && m_pHorizontalScrollBar->IsVisible() &&
+        PtInRect(&m_pHorizontalScrollBar->GetPos(), *static_cast<POINT*>(pData)))
+        if (CControlUI* r = m_pHorizontalScrollBar->FindControl(Proc, pData, uFlags)) return r;
+    return CVerticalLayoutUI::FindControl(Proc, pData, uFlags);
+}
+
+void CListUI::DoPaint(HDC hDC, const RECT& rcPaint) {
+    CVerticalLayoutUI::DoPaint(hDC, rcPaint);
+    if (m_pHorizontalScrollBar->IsVisible()) m_pHorizontalScrollBar->DoPaint(hDC, rcPaint);
 }
 
 void CListUI::DoEvent(TEventUI& event) {

@@ -38,10 +38,12 @@ const int kPriceX = kFuturesOrderWindow.x + 131, kPriceY = kFuturesOrderWindow.y
 const int kAmountX = kFuturesOrderWindow.x + 129, kAmountY = kFuturesOrderWindow.y + 141;
 const int kOpenLongX = kFuturesOrderWindow.x + 71, kOpenLongY = kFuturesOrderWindow.y + 302;
 const ScreenRect kAvailableMargin{kFuturesOrderWindow.x + 82, kFuturesOrderWindow.y + 187, 150, 18};
-// The futures account bar over the positions: margin mode, lever rate and transfer buttons.
-constexpr int kMarginModeX = 338, kLeverX = 398, kTransferX = 1201, kAccountBarY = 614;
-const ScreenRect kMarginModeButton{318, 604, 42, 20};
-const ScreenRect kLeverButton{366, 604, 64, 20};
+// The futures account bar over the positions: margin mode and lever rate, after the account's
+// name (国际站 trader@velmor.test, as wide as it is), and the transfer button; the figures stand
+// beside them on this screen.
+constexpr int kMarginModeX = 306, kLeverX = 366, kTransferX = 1201, kAccountBarY = 614;
+const ScreenRect kMarginModeButton{286, 604, 42, 20};
+const ScreenRect kLeverButton{334, 604, 64, 20};
 // On the two drop lists, from their top left corners: the second choice (fixed margin, 20x).
 constexpr int kSecondChoiceDx = 30, kSecondChoiceDy = 60;
 // On the transfer window, from its top left corner: the amount and the confirm button.

@@ -24,15 +24,16 @@ namespace {
 constexpr int kBoundMs = 15000;
 const char* const kTraderId = "100100";
 
-// On the account bar under the chart: "借贷" (borrow) and "借贷管理" (loan management).
-constexpr int kBorrowButtonX = 840, kBorrowButtonY = 612;
-constexpr int kLoanManageX = 897, kLoanManageY = 612;
+// On the account bar under the chart, after the account's name (中国站 trader@velmor.test, as
+// wide as it is): "借贷" (borrow) and "借贷管理" (loan management).
+constexpr int kBorrowButtonX = 808, kBorrowButtonY = 612;
+constexpr int kLoanManageX = 865, kLoanManageY = 612;
 // Where the pointer rests between clicks: the balance popup beside "资产明细" follows the
 // pointer and would stand over what the next click aims at.
 constexpr int kRestX = 640, kRestY = 790;
 // "资产明细" on the account bar, which opens the balance popup as the pointer comes over it;
 // a place on the chart away from the popup and the order window.
-constexpr int kBalanceButtonX = 720, kBalanceButtonY = 612;
+constexpr int kBalanceButtonX = 688, kBalanceButtonY = 612;
 constexpr int kOnTheChartX = 560, kOnTheChartY = 200;
 
 // Places inside a window, from its top left corner.

@@ -43,7 +43,8 @@ inline std::vector<HWND> shownWindows(HWND top, const wchar_t* windowClass) {
 
 // Every visible control of window h that is cut: narrower than its fixed width, or reaching
 // out of the box that holds it (where it would be drawn over the controls after that box), of
-// the window or of the main window `frameWindow`. Named by name, else by text.
+// the window (past its right edge or under its bottom) or of the main window `frameWindow`.
+// Named by name, else by text.
 inline std::vector<std::wstring> cutControls(HWND h, HWND frameWindow) {
     std::vector<std::wstring> cut;
     CPaintManagerUI* pm = CPaintManagerUI::FromWindow(h);
@@ -58,8 +59,8 @@ inline std::vector<std::wstring> cutControls(HWND h, HWND frameWindow) {
         const bool named = !c->GetName().empty() || !c->GetText().empty();
         const bool whole = c->GetFixedWidth() <= 0 || r.right - r.left >= c->GetFixedWidth();
         const bool inBox = !c->GetParent() || r.right <= c->GetParent()->GetPos().right;
-        const bool inside = inBox && r.right <= window.right - window.left && window.left + r.right <= frame.right &&
-                            window.top + r.bottom <= frame.bottom;
+        const bool inside = inBox && r.right <= window.right - window.left && r.bottom <= window.bottom - window.top &&
+                            window.left + r.right <= frame.right && window.top + r.bottom <= frame.bottom;
         if (named && (!whole || !inside)) cut.push_back(c->GetName().empty() ? c->GetText() : c->GetName());
         if (auto* box = static_cast<CContainerUI*>(c->GetInterface(L"Container")))
             for (int i = 0; i < box->GetCount(); ++i) todo.push_back(box->GetItemAt(i));

@@ -14,6 +14,7 @@
 #include "ui/futures/UIFuturesAccountFixedBar.h"
 #include "ui/futures/UILeverageList.h"
 #include "ui/futures/UIMarginModeList.h"
+#include "ui/spot/ControlWidth.h"
 
 using namespace Velmor;
 
@@ -28,9 +29,12 @@ UIFuturesAccountBar::UIFuturesAccountBar(WindowImplBase* owner, CPaintManagerUI*
         if (!account) return;
         if (key == account->getName()) rebuildSummaryBar();
         if (summaryBar) summaryBar->refresh();
+        summaryChanged();
     };
     onFuturesAccountsChanged = [this](Util::List<std::shared_ptr<NData::FuturesAccount>>*, const int&) {
-        if (summaryBar && FuturesUi::currentAccount()) summaryBar->refresh();
+        if (!summaryBar || !FuturesUi::currentAccount()) return;
+        summaryBar->refresh();
+        summaryChanged();
     };
     onAutoMarginChanged = [this](const std::string& key) {
         std::shared_ptr<NData::Account> account = FuturesUi::currentAccount();
@@ -78,10 +82,47 @@ void UIFuturesAccountBar::DoInit() {
 
 void UIFuturesAccountBar::refresh() {
     if (summaryBar) summaryBar->refresh();
+    summaryChanged();
+}
+
+void UIFuturesAccountBar::summaryChanged() {
+    if (onNeedsLayout) onNeedsLayout();
+}
+
+bool UIFuturesAccountBar::fitInto(int room, CContainerUI* line) {
+    if (!summaryBar || !subAccountLayout) return false;
+    auto* row = static_cast<CContainerUI*>(subAccountLayout->GetParent());
+    const int gap = row ? row->GetChildPadding() : 0;
+    // What the strip needs on one line: its buttons with the figures between them, and the
+    // figures no wider than their place there allows.
+    const int figures = neededWidth(summaryBar);
+    const int buttons = neededWidth(this) - (subAccountLayout->IsVisible() ? neededWidth(subAccountLayout) + gap : 0);
+    const bool onSecondLine = summaryBar->GetParent() != subAccountLayout;
+    const int spare = onSecondLine ? kSpareToComeBack : 0;
+    const bool fits = figures <= subAccountLayout->GetMaxWidth() && buttons + gap + figures + spare <= room;
+    if (!line || fits) {
+        if (onSecondLine) moveSummaryBar(subAccountLayout);
+        subAccountLayout->SetVisible(true);
+        secondLine = nullptr;
+        return false;
+    }
+    moveSummaryBar(line);
+    // The buttons close up to the lever on the first line.
+    subAccountLayout->SetVisible(false);
+    secondLine = line;
+    return true;
+}
+
+void UIFuturesAccountBar::moveSummaryBar(CContainerUI* to) {
+    if (summaryBar->GetParent() == to) return;
+    if (auto* from = static_cast<CContainerUI*>(summaryBar->GetParent())) from->Remove(summaryBar, true);
+    to->Add(summaryBar);
 }
 
 void UIFuturesAccountBar::rebuildSummaryBar() {
     if (!subAccountLayout) return;
+    // The old summary bar goes, from whichever line it is on.
+    if (summaryBar && secondLine) secondLine->Remove(summaryBar);
     subAccountLayout->RemoveAll();
     summaryBar = nullptr;
     std::shared_ptr<NData::Account> account = FuturesUi::currentAccount();
@@ -99,7 +140,10 @@ void UIFuturesAccountBar::rebuildSummaryBar() {
         if (leverLayout) leverLayout->SetVisible(true);
         updateLeverageText();
     }
-    subAccountLayout->Add(summaryBar);
+    // On the line the figures were on; the account bar moves them when they fit another.
+    if (secondLine) secondLine->Add(summaryBar);
+    else subAccountLayout->Add(summaryBar);
+    summaryChanged();
 }
 
 void UIFuturesAccountBar::updateLeverageText() {

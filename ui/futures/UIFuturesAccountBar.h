@@ -6,6 +6,13 @@
 // One bar serves one account and one coin: the account bar makes a new one whenever either
 // changes. A change of margin mode replaces only the summary bar.
 //
+// The summary bar stands between the lever and the automatic-margin switch while the whole
+// strip fits beside the account's name; where it does not (a narrow main window, figures of
+// many digits), the figures go on the account bar's second line, under the account's name,
+// and the buttons stay on the first. Once there, they come back only when they fit with a few
+// characters to spare, so that a figure growing and shrinking by a digit or a sign at the edge
+// does not move the lists under the bar up and down.
+//
 // Threading: UI thread only.
 
 #include <memory>
@@ -20,6 +27,10 @@ class UIMarginModeContainer;
 
 class UIFuturesAccountBar : public UIAccountContainer {
 public:
+    // How much room beyond their width the figures on the second line wait for before they
+    // come back beside the buttons: three characters of a figure.
+    static constexpr int kSpareToComeBack = 21;
+
     UIFuturesAccountBar(WindowImplBase* owner, CPaintManagerUI* paintManager);
     ~UIFuturesAccountBar() override;
 
@@ -28,11 +39,15 @@ public:
     void DoEvent(TEventUI&) override {}
     void Notify(TNotifyUI& msg) override;
     void refresh() override;
+    bool fitInto(int room, CContainerUI* secondLine) override;
 
     UIMarginModeContainer* getSummaryBar() const { return summaryBar; }
 
 private:
     void rebuildSummaryBar();
+    // The summary bar has new figures or is another: the account bar lays the strip out again.
+    void summaryChanged();
+    void moveSummaryBar(CContainerUI* to);
     void updateLeverageText();
     void updateAutoConvertButton();
     void openDropDown(bool leverage, CControlUI* under);
@@ -53,4 +68,6 @@ private:
     CControlUI* leverLayout = nullptr;
     CButtonUI* autoConvert = nullptr;
     CControlUI* fund = nullptr;
+    // Where fitInto last put the figures: the account bar's second line, or null.
+    CContainerUI* secondLine = nullptr;
 };

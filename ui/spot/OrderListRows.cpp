@@ -112,8 +112,11 @@ bool OrderListRows::beginRow(int index) {
         CControlUI* header = headers_[c];
         CControlUI* cell = row.cells[c];
         if (!header || !cell) continue;
-        // The header's width as laid out now (a dragged or stretched column included).
-        const int width = header->GetWidth();
+        // The header's width as laid out now (a dragged or stretched column included), which
+        // the cell takes with its padding: an edit set in from its column's edges stays under
+        // its column, and the cells after it under theirs.
+        const RECT pad = cell->GetPadding();
+        const int width = header->GetWidth() - pad.left - pad.right;
         if (width > 0 && cell->GetFixedWidth() != width) cell->SetFixedWidth(width);
     }
     if (index >= shown_) shown_ = index + 1;

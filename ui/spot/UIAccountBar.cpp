@@ -1,9 +1,12 @@
 #include "ui/spot/UIAccountBar.h"
 
+#include <algorithm>
+
 #include "app/login/CLoginWnd.h"
 #include "app/login/UILoginedAccountList.h"
 #include "model/CoinList.h"
 #include "model/FrameManager.h"
+#include "ui/spot/ControlWidth.h"
 #include "ui/spot/UISpotAccountBar.h"
 
 using namespace Velmor;
@@ -22,9 +25,12 @@ UIAccountBar::~UIAccountBar() {
 }
 
 void UIAccountBar::InitWindow() {
-    accountButton = m_PaintManager.FindControl(L"account");
+    accountButton = dynamic_cast<CButtonUI*>(m_PaintManager.FindControl(L"account"));
+    if (accountButton) widestName = accountButton->GetFixedWidth();
     addAccountButton = m_PaintManager.FindControl(L"add_account");
     hostLayout = dynamic_cast<CContainerUI*>(m_PaintManager.FindControl(L"edit_account_layout"));
+    firstLine = dynamic_cast<CContainerUI*>(m_PaintManager.FindControl(L"first_line"));
+    secondLine = dynamic_cast<CContainerUI*>(m_PaintManager.FindControl(L"second_line"));
     hostedBar = nullptr;
 }
 
@@ -35,12 +41,13 @@ LRESULT UIAccountBar::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL
     if (!wParam) {
         accounts->currentChanged.remove(&accountCallback);
         frame->coinChanged.remove(&coinCallback);
+        // Laid out again when shown: the strip it then gets says how high it is.
         dropHostedBar();
         return 0;
     }
     if (accounts->getCurrentIndex() >= 0) currentAccount = accounts->getCurrent();
     // No account: the name of one that went while the bar was hidden does not stay.
-    else if (accountButton) accountButton->SetText(L"");
+    else showAccountName(L"");
     accounts->currentChanged.add(&accountCallback);
     frame->coinChanged.add(&coinCallback);
     refresh();
@@ -51,9 +58,23 @@ void UIAccountBar::refresh() {
     NData::AccountList* accounts = NData::AccountList::getInstance();
     if (accounts->getCurrentIndex() < 0) return;
     currentAccount = accounts->getCurrent();
-    if (accountButton) accountButton->SetText(currentAccount->displayName.c_str());
+    showAccountName(currentAccount->displayName);
     rebuildHostedBar();
     if (hostedBar) hostedBar->refresh();
+}
+
+void UIAccountBar::showAccountName(const std::wstring& name) {
+    if (!accountButton) return;
+    accountButton->SetText(name.c_str());
+    // As wide as the name, up to the layout's width (a longer one ends in an ellipsis): the
+    // room a short name leaves goes to the balance strip.
+    int width = widestName;
+    if (!name.empty() && width > 0) {
+        const RECT pad = accountButton->GetTextPadding();
+        const SIZE text = CRenderEngine::GetTextSize(&m_PaintManager, name.c_str(), accountButton->GetFont());
+        width = std::min<int>(width, text.cx + pad.left + pad.right + kNameSlack);
+    }
+    if (width > 0 && width != accountButton->GetFixedWidth()) accountButton->SetFixedWidth(width);
 }
 
 void UIAccountBar::rebuildHostedBar() {
@@ -68,21 +89,45 @@ void UIAccountBar::rebuildHostedBar() {
     if (coin->kind == NData::COIN_FUTURES && account->getFirstNamePart() == "com" && futuresBar)
         bar = futuresBar(this, &m_PaintManager);
     if (!bar) bar = new UISpotAccountBar(this, &m_PaintManager);
+    bar->onNeedsLayout = [this] { arrangeAgain(); };
     hostedBar = bar;
     hostLayout->Add(bar);
+    arrangeAgain();
 }
 
 void UIAccountBar::dropHostedBar() {
+    // The strip takes back what it put on the second line, and goes with it.
+    if (hostedBar) hostedBar->fitInto(0, nullptr);
     if (hostLayout) hostLayout->RemoveAll();
     hostedBar = nullptr;
+}
+
+int UIAccountBar::arrange(int width) {
+    arrangedWidth = width;
+    bool twoLines = false;
+    if (hostedBar && firstLine && hostLayout) {
+        // The strip gets what the first line leaves beside the account's name and buttons.
+        const int room = width - (neededWidth(firstLine) - neededWidth(hostLayout));
+        twoLines = hostedBar->fitInto(room, secondLine);
+    }
+    if (secondLine) secondLine->SetVisible(twoLines && secondLine->GetCount() > 0);
+    arrangedHeight = secondLine && secondLine->IsVisible() ? kLineHeight + kSecondLineHeight : kLineHeight;
+    return arrangedHeight;
+}
+
+void UIAccountBar::arrangeAgain() {
+    if (arrangedWidth <= 0) return;
+    const int before = arrangedHeight;
+    if (arrange(arrangedWidth) != before && heightChanged) heightChanged();
 }
 
 void UIAccountBar::onAccountChanged() {
     currentAccount.reset();
     if (NData::AccountList::getInstance()->getCurrentIndex() < 0) {
         // The account that was shown is gone: neither its name nor its balances stay.
-        if (accountButton) accountButton->SetText(L"");
+        showAccountName(L"");
         dropHostedBar();
+        arrangeAgain();
         return;
     }
     refresh();

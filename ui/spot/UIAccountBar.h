@@ -8,6 +8,11 @@
 // When no account is current any more the bar shows none: the name and the balance strip of
 // an account that is gone do not stay.
 //
+// The bar is one line high while the strip fits beside the account's name; a strip whose
+// figures find no room there puts them on a second line under it (the futures strip on a
+// narrow window, or with wide figures), and the bar is as high as its lines. Its owner places
+// it at the height `arrange` gives and is told when that height changes.
+//
 // Threading: UI thread only.
 
 #include <functional>
@@ -36,6 +41,14 @@ public:
     void rebuildHostedBar();
 
     UIAccountContainer* getHostedBar() const { return hostedBar; }
+
+    static constexpr int kLineHeight = 26;
+    static constexpr int kSecondLineHeight = 26;
+    // Lays the bar out for `width` pixels and returns the height it needs there: one line, or
+    // two while the strip uses the second.
+    int arrange(int width);
+    // Called when the height the bar needs changed at the width it was last arranged for.
+    void setHeightChanged(std::function<void()> callback) { heightChanged = std::move(callback); }
     const std::shared_ptr<Velmor::NData::Account>& getCurrentAccount() const { return currentAccount; }
 
     void InitWindow() override;
@@ -53,14 +66,27 @@ private:
     void onAccountChanged();
     void onCoinChanged();
     void dropHostedBar();
+    void showAccountName(const std::wstring& name);
+    // The strip's figures need another width: laid out again at the last width, and the owner
+    // told when the height changed.
+    void arrangeAgain();
     void openLoginWindow();
     void openAccountList();
 
     FuturesBarFactory futuresBar;
     std::shared_ptr<Velmor::NData::Frame> frame;
-    CControlUI* accountButton = nullptr;
+    // A few pixels beyond the name's own width, so that its last letter never touches the
+    // next button.
+    static constexpr int kNameSlack = 6;
+    CButtonUI* accountButton = nullptr;
+    int widestName = 0;
     CControlUI* addAccountButton = nullptr;
     CContainerUI* hostLayout = nullptr;
+    CContainerUI* firstLine = nullptr;
+    CContainerUI* secondLine = nullptr;
+    int arrangedWidth = 0;
+    int arrangedHeight = kLineHeight;
+    std::function<void()> heightChanged;
     UIAccountContainer* hostedBar = nullptr;
     std::shared_ptr<Velmor::NData::Account> currentAccount;
     Velmor::NData::AccountList::IndexListeners::Callback accountCallback;

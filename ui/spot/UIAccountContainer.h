@@ -6,6 +6,8 @@
 //
 // Threading: UI thread only.
 
+#include <functional>
+
 #include "app/controls/UIContainerExBase.h"
 
 class UIAccountContainer : public UIContainerExBase {
@@ -14,4 +16,19 @@ public:
 
     // Shows the current account's figures.
     virtual void refresh() = 0;
+
+    // Lays the strip out for `room` pixels beside the account's name. A strip whose figures
+    // find no room there may put them on `secondLine`, a line of the account bar's whole width
+    // under the first (null where there is none, and when the strip is dropped: it then takes
+    // everything back): true while it uses it. The spot strip keeps to one line.
+    virtual bool fitInto(int room, CContainerUI* secondLine) {
+        (void)room;
+        (void)secondLine;
+        return false;
+    }
+
+    // Set by the account bar that hosts the strip; the strip calls it when the width its
+    // figures need may have changed (new figures, another margin mode), and the account bar
+    // lays it out again.
+    std::function<void()> onNeedsLayout;
 };

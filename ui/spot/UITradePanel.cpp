@@ -30,6 +30,7 @@ void UITradePanel::InitWindow() {
     restoreButton = m_PaintManager.FindControl(L"restorebtn");
     closeButton = m_PaintManager.FindControl(L"closebtn");
     siteNotice = m_PaintManager.FindControl(L"site_notice");
+    buttonsLine = m_PaintManager.FindControl(L"buttons_line");
     maximised = false;
     showButtons();
     normalHeight = kDefaultHeight;
@@ -38,6 +39,7 @@ void UITradePanel::InitWindow() {
     accountBar = new UIAccountBar(frameName, futures.accountBar);
     accountBar->Create(m_hWnd, L"UIAccountBar", kTradePanelChildStyle, 0, 0, 0, 0, 0);
     accountBar->ShowWindow(true, true);
+    accountBar->setHeightChanged([this] { placeChildren(); });
     treeContainer = new UITradeTreeContainer(frameName);
     treeContainer->Create(m_hWnd, L"UITradeTreeContainer", kTradePanelChildStyle, 0, 0, 0, 0, 0);
     treeContainer->ShowWindow(true, true);
@@ -47,18 +49,26 @@ void UITradePanel::InitWindow() {
 }
 
 LRESULT UITradePanel::OnSize(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
-    RECT rc;
-    ::GetClientRect(m_hWnd, &rc);
-    const int x = rc.left, y = rc.top, w = rc.right - rc.left, h = rc.bottom - rc.top;
-    if (accountBar) ::MoveWindow(accountBar->GetHWND(), x, y, w - kButtonsWidth, kAccountBarHeight, TRUE);
-    if (treeContainer) ::MoveWindow(treeContainer->GetHWND(), x, y + kAccountBarHeight, kTreeWidth, h - kAccountBarHeight, TRUE);
-    if (viewContainer)
-        ::MoveWindow(viewContainer->GetHWND(), x + kTreeWidth, y + kAccountBarHeight, w - kTreeWidth,
-                     h - kAccountBarHeight, TRUE);
+    placeChildren();
     requestLayout();
     OWindowImplBase::OnSize(uMsg, wParam, lParam, bHandled);
     bHandled = FALSE;
     return 0;
+}
+
+void UITradePanel::placeChildren() {
+    RECT rc;
+    ::GetClientRect(m_hWnd, &rc);
+    const int x = rc.left, y = rc.top, w = rc.right - rc.left, h = rc.bottom - rc.top;
+    const int barWidth = w - kButtonsWidth;
+    const int barHeight = accountBar ? accountBar->arrange(barWidth) : kAccountBarHeight;
+    // The panel's own buttons stand on a band as high as the bar, so that the bar's colour
+    // runs across the panel on both of its lines.
+    if (buttonsLine) buttonsLine->SetFixedHeight(barHeight);
+    if (accountBar) ::MoveWindow(accountBar->GetHWND(), x, y, barWidth, barHeight, TRUE);
+    if (treeContainer) ::MoveWindow(treeContainer->GetHWND(), x, y + barHeight, kTreeWidth, h - barHeight, TRUE);
+    if (viewContainer)
+        ::MoveWindow(viewContainer->GetHWND(), x + kTreeWidth, y + barHeight, w - kTreeWidth, h - barHeight, TRUE);
 }
 
 LRESULT UITradePanel::OnNcHitTest(UINT, WPARAM, LPARAM lParam, BOOL& bHandled) {

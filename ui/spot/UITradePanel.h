@@ -33,7 +33,9 @@ class UITradeTreeContainer;
 class UITradePanel : public OWindowImplBase, public Velmor::NData::FrameNamedObject, public MainFrameTradePanel {
 public:
     static constexpr int kDefaultHeight = 200;
-    static constexpr int kAccountBarHeight = 26;
+    // The account bar's height while it is one line; two lines (a strip whose figures find
+    // no room beside the account's name) push the tree and the views down.
+    static constexpr int kAccountBarHeight = UIAccountBar::kLineHeight;
     static constexpr int kTreeWidth = 140;
     // The panel's own buttons sit in the account bar's row, right of it.
     static constexpr int kButtonsWidth = 53;
@@ -76,6 +78,8 @@ protected:
 
 private:
     void close();
+    // The account bar across the top at the height it needs, the tree and the views under it.
+    void placeChildren();
     void showButtons();
     void requestLayout();
     void updateVisibility();
@@ -87,6 +91,7 @@ private:
     CControlUI* restoreButton = nullptr;
     CControlUI* closeButton = nullptr;
     CControlUI* siteNotice = nullptr;
+    CControlUI* buttonsLine = nullptr;
     UIAccountBar* accountBar = nullptr;
     UITradeTreeContainer* treeContainer = nullptr;
     UITradeViewContainer* viewContainer = nullptr;

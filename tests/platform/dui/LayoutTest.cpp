@@ -197,3 +197,83 @@ TEST_F(DuiTest, DraggingAHeaderEdgeResizesTheColumnAndUpdatesTheList) {
     click(h, c);
     EXPECT_EQ(w->notes, std::vector<std::wstring>{L"killfocus:b"}) << "focus moves from b, and c sends no click";
 }
+
+// Columns wider than the list keep their widths: the header and the rows scroll across
+// together under a bar along the bottom, which reaches exactly the last column (less the
+// vertical bar's width once the rows need one), follows a drag, a press beside its thumb and
+// the wheel, and goes when the list is wide enough again.
+TEST_F(DuiTest, ColumnsWiderThanTheListScrollAcrossWithTheRows) {
+    CPaintManagerUI::SetResourceZip(L"");
+    CPaintManagerUI::SetResourcePath(tempSkinFolder().c_str());
+    writeSkinFile(L"wide.xml",
+                  "<Window size='300,200'><List name='l'><ListHeader height='20'>"
+                  "<ListHeaderItem name='a' width='100'/><ListHeaderItem name='b' width='100'/>"
+                  "<ListHeaderItem name='c' width='100'/><ListHeaderItem name='d' width='100'/>"
+                  "</ListHeader></List></Window>");
+    auto* w = new TestWindow(L"wide.xml");
+    HWND h = w->open(0, 0);
+    idle();
+    auto* list = w->get<CListUI>(L"l");
+    ASSERT_NE(list, nullptr);
+    auto addRow = [&] {
+        auto* row = new CListContainerElementUI;
+        row->SetFixedHeight(30);
+        auto* cells = new CHorizontalLayoutUI;
+        for (int i = 0; i < 4; ++i) {
+            auto* cell = new CLabelUI;
+            cell->SetFixedWidth(100);
+            cell->SetText(std::to_wstring(i).c_str());
+            cells->Add(cell);
+        }
+        row->Add(cells);
+        list->Add(row);
+        return cells;
+    };
+    CContainerUI* first = addRow();
+    idle();
+    CScrollBarUI* bar = list->GetHorizontalScrollBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->IsVisible());
+    EXPECT_RECT(bar->GetPos(), 0, 190, 300, 200);
+    EXPECT_EQ(list->GetScrollRange().cx, 100);
+    EXPECT_EQ(list->GetList()->GetPos().bottom, 190) << "the rows stand above the bar";
+    EXPECT_EQ(first->GetItemAt(3)->GetPos().right, 400) << "the last cell keeps its width";
+    EXPECT_EQ(w->find(L"d")->GetPos().right, 400);
+
+    // Dragged to the end: the last column's right edge is the list's.
+    const RECT thumb = bar->GetThumbRect();
+    POINT grip{(thumb.left + thumb.right) / 2, 195};
+    ClientToScreen(h, &grip);
+    press(h, grip, true);
+    moveTo(POINT{grip.x + 300, grip.y});
+    press(h, POINT{grip.x + 300, grip.y}, false);
+    EXPECT_EQ(list->GetScrollPos().cx, 100);
+    EXPECT_EQ(w->find(L"d")->GetPos().right, 300);
+    EXPECT_EQ(first->GetItemAt(3)->GetPos().right, 300);
+    EXPECT_EQ(list->GetListInfo()->rcColumn[3].right, 300);
+    // A press left of the thumb goes back a page; the wheel over the bar moves across.
+    POINT start{2, 195};
+    ClientToScreen(h, &start);
+    press(h, start, true);
+    press(h, start, false);
+    EXPECT_EQ(list->GetScrollPos().cx, 0);
+    EXPECT_EQ(first->GetItemAt(0)->GetPos().left, 0);
+    Input::mouseWheel(-120, start);
+    idle();
+    EXPECT_EQ(list->GetScrollPos().cx, bar->GetLineSize());
+    EXPECT_EQ(w->find(L"a")->GetPos().left, -bar->GetLineSize());
+
+    // Rows enough for the vertical bar: the columns reach past it no more.
+    for (int i = 0; i < 10; ++i) addRow();
+    idle();
+    ASSERT_TRUE(list->GetList()->GetVerticalScrollBar()->IsVisible());
+    EXPECT_EQ(list->GetScrollRange().cx, 100 + list->GetList()->GetVerticalScrollBar()->GetFixedWidth());
+
+    // Wide enough: no bar, nothing scrolled.
+    MoveWindow(h, 0, 0, 500, 200, TRUE);
+    idle();
+    EXPECT_FALSE(bar->IsVisible());
+    EXPECT_EQ(list->GetScrollPos().cx, 0);
+    EXPECT_EQ(w->find(L"a")->GetPos().left, 0);
+    EXPECT_EQ(list->GetList()->GetPos().bottom, 200);
+}

@@ -87,9 +87,11 @@ protected:
 
     // A logged-in account of the sim's user, current, allowed to trade futures and trail
     // orders, with its futures account and positions loaded.
-    // Each test has an account of its own: the models keep what earlier tests loaded.
-    std::shared_ptr<NData::Account> trader(const std::string& userId = "100001") {
-        const std::string name = std::string("futures-") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    // Each test has an account of its own (one per user of the sim), named after the test
+    // unless a name is given: the models keep what earlier tests loaded.
+    std::shared_ptr<NData::Account> trader(const std::string& userId = "100001", std::string name = "") {
+        if (name.empty()) name = std::string("futures-") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        if (userId != "100001") name += "-" + userId;
         auto account = login("com", name, userId);
         NData::AccountSettingsManager& settings = *NData::AccountSettingsManager::getInstance();
         settings.setFuturesEnabled(account->getName(), true);

@@ -72,6 +72,28 @@ protected:
     CMainFrameWnd* mainFrame = nullptr;
 };
 
+// The title band with its buttons, the chart's period bar(s) and the account bar: each
+// control whole and inside the window, the lending buttons among them.
+void expectEveryBarShows(HWND mainWindow) {
+    EXPECT_EQ(Testing::cutControls(mainWindow, mainWindow), std::vector<std::wstring>());
+    const std::vector<HWND> periodBars = Testing::shownWindows(mainWindow, L"UIKlinePeriodWnd");
+    ASSERT_FALSE(periodBars.empty());
+    for (HWND bar : periodBars) {
+        EXPECT_EQ(Testing::cutControls(bar, mainWindow), std::vector<std::wstring>());
+        EXPECT_TRUE(Dui::findControl(bar, L"period")->IsVisible());
+        EXPECT_TRUE(Dui::findControl(bar, L"techIndex")->IsVisible());
+    }
+    const std::vector<HWND> accountBars = Testing::shownWindows(mainWindow, L"VelmorUIAccountBar");
+    ASSERT_EQ(accountBars.size(), 1u);
+    EXPECT_EQ(Testing::cutControls(accountBars[0], mainWindow), std::vector<std::wstring>());
+    for (const wchar_t* lending : {L"borrow_info_btn", L"borrow", L"loan_manage"}) {
+        SCOPED_TRACE(lending);
+        CControlUI* button = Dui::findControl(accountBars[0], lending);
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->IsVisible());
+    }
+}
+
 TEST_F(MainFrameSmallestTest, TheWindowStopsAtTheSizeWhereEveryControlOfItsBarsShows) {
     loginCurrent("cn", "smallest");
     idle();
@@ -88,26 +110,50 @@ TEST_F(MainFrameSmallestTest, TheWindowStopsAtTheSizeWhereEveryControlOfItsBarsS
     EXPECT_EQ(frame.right - frame.left, limits.ptMinTrackSize.x);
     EXPECT_EQ(frame.bottom - frame.top, limits.ptMinTrackSize.y);
 
-    // The title band with its buttons, the chart's period bar(s) and the account bar: each
-    // control whole and inside the window.
-    EXPECT_EQ(Testing::cutControls(mainFrame->GetHWND(), mainFrame->GetHWND()), std::vector<std::wstring>());
-    const std::vector<HWND> periodBars = Testing::shownWindows(mainFrame->GetHWND(), L"UIKlinePeriodWnd");
-    ASSERT_FALSE(periodBars.empty());
-    for (HWND bar : periodBars) {
-        EXPECT_EQ(Testing::cutControls(bar, mainFrame->GetHWND()), std::vector<std::wstring>());
-        EXPECT_TRUE(Dui::findControl(bar, L"period")->IsVisible());
-        EXPECT_TRUE(Dui::findControl(bar, L"techIndex")->IsVisible());
-    }
-    const std::vector<HWND> accountBars = Testing::shownWindows(mainFrame->GetHWND(), L"VelmorUIAccountBar");
-    ASSERT_EQ(accountBars.size(), 1u);
-    EXPECT_EQ(Testing::cutControls(accountBars[0], mainFrame->GetHWND()), std::vector<std::wstring>());
-    for (const wchar_t* lending : {L"borrow_info_btn", L"borrow", L"loan_manage"}) {
-        SCOPED_TRACE(lending);
-        CControlUI* button = Dui::findControl(accountBars[0], lending);
-        ASSERT_NE(button, nullptr);
-        EXPECT_TRUE(button->IsVisible());
-    }
+    expectEveryBarShows(mainFrame->GetHWND());
     EXPECT_TRUE(Platform::Headless::renderToPng(mainFrame->GetHWND(), Testing::testHome() + "/main-frame-smallest.png"));
+}
+
+// Narrower than its smallest size, as a window manager may give it (from the width it had
+// before that size was raised), and restored and maximised on a 1024x768 screen: every
+// control of its bars still shows whole, for an account of either site. The pictures stay in
+// the test's home (main-frame-spot-<site>-<size>.png).
+TEST_F(MainFrameSmallestTest, EveryControlOfItsBarsShowsFrom990UpAndOnA1024Screen) {
+    struct KeptScreen {
+        const std::vector<Platform::MonitorSpec> monitors = Platform::monitors();
+        ~KeptScreen() { Platform::setMonitors(monitors); }
+    } kept;
+    const HWND h = mainFrame->GetHWND();
+    for (const char* site : {"cn", "com"}) {
+        SCOPED_TRACE(site);
+        loginCurrent(site, std::string("narrow-") + site);
+        idle();
+        ASSERT_TRUE(::IsWindowVisible(mainFrame->getTradePanel()));
+        for (int width : {990, 1024, 1152}) {
+            SCOPED_TRACE(width);
+            Platform::placedByWindowSystem(h, RECT{0, 0, width, 700});
+            idle();
+            ASSERT_EQ(Testing::screenRect(h).right, width);
+            expectEveryBarShows(h);
+            EXPECT_TRUE(Platform::Headless::renderToPng(
+                h, Testing::testHome() + "/main-frame-spot-" + site + "-" + std::to_string(width) + ".png"));
+        }
+        // On a 1024x768 screen: made at 800x600 it takes the screen's width, its smallest
+        // there; then maximised.
+        Platform::setMonitors({{RECT{0, 0, 1024, 768}, RECT{0, 0, 1024, 740}}});
+        ::MoveWindow(h, 0, 0, 800, 600, TRUE);
+        idle();
+        EXPECT_EQ(Testing::screenRect(h).right, 1024);
+        expectEveryBarShows(h);
+        ::ShowWindow(h, SW_SHOWMAXIMIZED);
+        idle();
+        EXPECT_EQ(Testing::screenRect(h).right, 1024);
+        EXPECT_EQ(Testing::screenRect(h).bottom, 740);
+        expectEveryBarShows(h);
+        EXPECT_TRUE(Platform::Headless::renderToPng(h, Testing::testHome() + "/main-frame-spot-" + site + "-1024x768.png"));
+        ::ShowWindow(h, SW_RESTORE);
+        Platform::setMonitors(kept.monitors);
+    }
 }
 
 }  // namespace

@@ -80,9 +80,10 @@ TEST_F(TradePanelInFrameTest, ThePanelSitsUnderTheMarketAndMaximisesRestoresAndR
     click(panel, panel->GetPaintManager()->FindControl(L"restorebtn"));
     EXPECT_EQ(panelHeight(), UITradePanel::kDefaultHeight);
 
-    // The top edge dragged up by 150 pixels: the panel keeps the new height.
+    // The top edge dragged up by 150 pixels (over the account bar's "账户:", clear of the
+    // buttons beside the account's name): the panel keeps the new height.
     const RECT before = panelRect();
-    POINT top{(before.left + before.right) / 2, before.top + 2};
+    POINT top{before.left + 24, before.top + 2};
     ::ScreenToClient(panel->GetHWND(), &top);
     Platform::Headless::drag(panel->GetHWND(), top.x, top.y, top.x, top.y - 150);
     idle();
