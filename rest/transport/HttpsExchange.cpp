@@ -237,6 +237,11 @@ private:
         // How many idle connections the shared cache keeps (libcurl's default for an easy
         // handle is 4, too few for the request pool's threads, so bursts would reconnect).
         o.prefer(CURLOPT_MAXCONNECTS, KeptHandle::kMaxKept);
+        // Servers commonly close a connection idle for 5 s. A request written as the server
+        // closes it dies unanswered, and a POST is not sent again: a login would fail and an
+        // order's outcome be unknown for nothing. A connection idle 4 s or more is not reused
+        // (libcurl counts whole seconds and reuses up to this many plus one).
+        o.prefer(CURLOPT_MAXAGE_CONN, 3L);
         // Session tickets come from the ticket pool (one ticket per connection), not from
         // libcurl's one-per-host cache.
         o.prefer(CURLOPT_SSL_SESSIONID_CACHE, 0L);

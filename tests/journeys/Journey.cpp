@@ -6,6 +6,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace Velmor {
 namespace Journeys {
@@ -25,6 +26,30 @@ std::string fileName(const std::string& step) {
     std::string s;
     for (char c : step) s += (std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c)) : '-');
     return s;
+}
+
+// One line per request the exchange got, newest last: "POST api/userLogin.do on 11". What
+// CI prints of a failure is its output alone, and a request that never reached the exchange
+// (or went on a connection it had closed) shows here.
+std::string requestLines(const std::string& json, size_t last) {
+    std::vector<std::string> lines;
+    auto field = [&json](size_t from, const char* key, size_t end) -> std::string {
+        const std::string k = std::string("\"") + key + "\":";
+        size_t at = json.find(k, from);
+        if (at == std::string::npos || at > end) return "?";
+        at += k.size();
+        if (json[at] == '"') ++at;
+        size_t stop = at;
+        while (stop < json.size() && json[stop] != '"' && json[stop] != ',' && json[stop] != '}') ++stop;
+        return json.substr(at, stop - at);
+    };
+    for (size_t at = json.find("{\"method\""); at != std::string::npos; at = json.find("{\"method\"", at + 1)) {
+        const size_t end = json.find('}', at);
+        lines.push_back(field(at, "method", end) + " " + field(at, "path", end) + " on " + field(at, "connection", end));
+    }
+    std::string out;
+    for (size_t i = lines.size() > last ? lines.size() - last : 0; i < lines.size(); ++i) out += lines[i] + "\n";
+    return out;
 }
 
 }  // namespace
@@ -150,6 +175,11 @@ int Journey::run(const std::vector<Step>& steps) {
         const std::string err = program_->errors();
         std::printf("--- the program's stderr (last 4000 bytes):\n%s\n",
                     err.substr(err.size() > 4000 ? err.size() - 4000 : 0).c_str());
+        try {
+            std::printf("--- the exchange's last requests:\n%s", requestLines(exchange().control("rest/requests"), 16).c_str());
+        } catch (const std::exception& e) {
+            std::printf("--- the exchange's requests could not be read: %s\n", e.what());
+        }
     } else {
         std::printf("journey %s: passed (screenshots in %s)\n", name_.c_str(), out_.c_str());
     }
