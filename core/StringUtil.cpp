@@ -553,6 +553,17 @@ std::wstring ceilToWString1(double value) { return rounded(value, 1, true); }
 
 // ---- texts ----
 
+bool isWideBlank(wchar_t c) {
+    switch (c) {
+        case L' ': case L'\t': case L'\n': case L'\v': case L'\f': case L'\r':
+        case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
+        case 0xFEFF:
+            return true;
+        default:
+            return c >= 0x2000 && c <= 0x200B;
+    }
+}
+
 std::string replaceAll(const std::string& text, const std::string& from, const std::string& to) {
     return replaceAllImpl(text, from, to);
 }

@@ -95,6 +95,10 @@ std::wstring ceilToWString2(double value);
 std::wstring ceilToWString1(double value);
 
 // ---- texts ----
+// A blank that a copied text may bring between its groups or around it: a space of any script
+// (no-break, thin, ideographic and the other fixed-width ones), a tab, a line end, a BOM.
+bool isWideBlank(wchar_t c);
+
 // Replaces occurrences of `from` until none is left: a replacement that forms a new
 // occurrence is replaced too, so replacing two backslashes by one collapses any run of
 // backslashes to one. An empty `from` changes nothing; when `to` contains `from`, which

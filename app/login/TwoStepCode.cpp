@@ -1,5 +1,7 @@
 #include "app/login/TwoStepCode.h"
 
+#include "core/StringUtil.h"
+
 namespace TwoStepCode {
 
 const wchar_t* const kNotACodeText = L"验证码是6位数字，请核对粘贴的内容";
@@ -8,18 +10,6 @@ namespace {
 
 bool isDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
-// The blanks a copied code may carry: between its groups (a space, a no-break, thin or other
-// fixed-width space) or around it (line ends, tabs).
-bool isBlank(wchar_t c) {
-    switch (c) {
-        case L' ': case L'\t': case L'\n': case L'\v': case L'\f': case L'\r':
-        case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
-        case 0xFEFF:
-            return true;
-        default:
-            return c >= 0x2000 && c <= 0x200B;
-    }
-}
 
 class CodeInputRule : public IEditInputRule {
 public:
@@ -37,7 +27,7 @@ public:
 std::wstring codeOfPasted(const std::wstring& text) {
     std::wstring digits;
     for (wchar_t c : text) {
-        if (isBlank(c)) continue;
+        if (Velmor::Util::isWideBlank(c)) continue;
         if (!isDigit(c)) return std::wstring();
         digits.push_back(c);
     }
@@ -46,8 +36,8 @@ std::wstring codeOfPasted(const std::wstring& text) {
 
 std::wstring trimmed(const std::wstring& text) {
     std::size_t begin = 0, end = text.size();
-    while (begin < end && isBlank(text[begin])) ++begin;
-    while (end > begin && isBlank(text[end - 1])) --end;
+    while (begin < end && Velmor::Util::isWideBlank(text[begin])) ++begin;
+    while (end > begin && Velmor::Util::isWideBlank(text[end - 1])) --end;
     return text.substr(begin, end - begin);
 }
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <iterator>
 
+#include "core/StringUtil.h"
+
 const wchar_t* const kNumericCommaRefusedText = L"数字中不能使用逗号，小数请用小数点“.”";
 // Short enough for the narrowest message line of the order forms (272 px wide windows).
 const wchar_t* const kNumericWidePointText = L"小数点请用半角“.”，不能用“。”或“．”";
@@ -31,17 +33,6 @@ bool isComma(wchar_t c) { return c == L',' || c == L'\uFF0C'; }
 // ideographic full stops.
 bool isWidePoint(wchar_t c) { return c == L'\u3002' || c == L'\uFF0E' || c == L'\uFF61'; }
 
-// What a copied number may bring around it: blanks of any script and line ends.
-bool isBlank(wchar_t c) {
-    switch (c) {
-        case L' ': case L'\t': case L'\n': case L'\v': case L'\f': case L'\r':
-        case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
-        case 0xFEFF:
-            return true;
-        default:
-            return c >= 0x2000 && c <= 0x200B;
-    }
-}
 
 // The index of the first significant digit beyond kNumericMaxDigits of a text of digits and
 // at most one point, or npos: the digits from the first that is not 0 count, but for the zeros
@@ -204,8 +195,8 @@ bool acceptsTypedNumberKey(const std::wstring& before, const std::wstring& after
 std::wstring trimPastedNumber(const std::wstring& text) {
     std::size_t begin = 0;
     std::size_t end = text.size();
-    while (begin < end && isBlank(text[begin])) ++begin;
-    while (end > begin && isBlank(text[end - 1])) --end;
+    while (begin < end && Velmor::Util::isWideBlank(text[begin])) ++begin;
+    while (end > begin && Velmor::Util::isWideBlank(text[end - 1])) --end;
     return text.substr(begin, end - begin);
 }
 
