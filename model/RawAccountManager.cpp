@@ -135,9 +135,16 @@ bool RawAccountManager::write(const std::string& key, const std::shared_ptr<RawA
     pending_.erase(key);
     // The list takes what the file now holds.
     if (!row) {
-        const std::string site = siteOf(*inFile);
-        rows_.removeByName(key);
-        reselectAfterRemoval(site);
+        const bool selected = rows_.getCurrentIndex() >= 0 && rows_.getCurrent() == inFile;
+        if (attempt.later && !selected) {
+            // The user has gone on since the deletion (picked another login, typed its
+            // password): the selection, and the login form filled from it, stay where they are.
+            rows_.removeByNameKeepingSelection(key);
+        } else {
+            const std::string site = siteOf(*inFile);
+            rows_.removeByName(key);
+            reselectAfterRemoval(site);
+        }
     } else if (inFile) {
         inFile->exchange_name = row->exchange_name;
         inFile->login_name = row->login_name;
@@ -152,7 +159,7 @@ bool RawAccountManager::write(const std::string& key, const std::shared_ptr<RawA
 bool RawAccountManager::writeNow(const std::string& key, const std::shared_ptr<RawAccount>& row, const char* what) {
     // A change of a key that waits already is not reported again.
     const bool wasSaved = isSaved(key);
-    const bool written = write(key, row, Attempt{0, wasSaved});
+    const bool written = write(key, row, Attempt{0, wasSaved, false});
     if (!written && wasSaved) reportRefused(what);
     retry_.setPending(unsavedCount(), lastRefusalLocked_);
     if (!wasSaved || !written) savedChanged.notify(key);
@@ -175,14 +182,14 @@ void RawAccountManager::writePending(const Attempt& attempt) {
 
 void RawAccountManager::tryAgain() {
     VELMOR_DCHECK_UI_THREAD();
-    writePending(Attempt{0, false});
+    writePending(Attempt{0, false, true});
     retry_.setPending(unsavedCount(), lastRefusalLocked_);
 }
 
 void RawAccountManager::flushPending(int waitMs) {
     VELMOR_DCHECK_UI_THREAD();
     if (pending_.empty()) return;
-    writePending(Attempt{waitMs, true});
+    writePending(Attempt{waitMs, true, true});
     if (!pending_.empty())
         DB::CppSQLite3DB::report(RawAccount::fileName(), std::to_string(pending_.size()) +
                                                              " change(s) of the remembered logins could not be "

@@ -60,7 +60,8 @@ public:
     // Deletes a remembered login (file and list); the selection then moves to the last
     // not-logged-in row of the same site. An unknown key does nothing. False when
     // default.db refused the delete: the row then stays in the list until a later try
-    // deletes it.
+    // deletes it, and that try removes the row alone, leaving the selection where the user
+    // has put it meanwhile (unless the row is the selected one).
     bool removeAccount(const std::string& key);
     // Selects the row of a key (telling the listeners again when it is selected already);
     // an unknown key clears the selection.
@@ -83,6 +84,8 @@ private:
     struct Attempt {
         int waitMs;
         bool report;
+        // A try of a change kept from before (not the user's act of now).
+        bool later;
     };
     // Makes default.db hold `row` for the key (null: no row) and the list follow it. True
     // when written; a refusal is kept in pending_.

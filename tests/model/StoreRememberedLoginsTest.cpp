@@ -193,6 +193,49 @@ TEST_F(StoreRememberedLoginsTest, PickingTheSelectedRowAgainNotifiesAgain) {
     EXPECT_EQ((std::vector<int>{0, 1, -1}), selections);
 }
 
+// A deletion another program's lock held back is written on a later try, after the user may
+// have picked another login: only its row goes. The selection stays on the login picked, and
+// no one is told of a selection change (the login window refills its form on that notice);
+// a deleted row that is still the selected one moves the selection as at once.
+TEST_F(StoreRememberedLoginsTest, ADeletionWrittenLaterMovesTheSelectionOnlyOffItsOwnRow) {
+    const struct {
+        const char* picked;  // after the deletion, while the file is held
+        std::string selectedAfter;
+        std::vector<int> noticesAfter;
+    } cases[] = {
+        {"second", "second", {}},
+        {"third", "third", {}},
+        {"first", "third", {-1, 0, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("picked ") + c.picked);
+        resetDataFolder();
+        rows.clear();
+        accounts.clear();
+        storeRow("cn", "first", 500);
+        storeRow("cn", "second", 400);
+        storeRow("cn", "third", 300);
+        startUp();
+        ASSERT_EQ("first", selected());
+        {
+            Testing::HeldLock other(dataFile("default.db"), Testing::LockKind::Reader);
+            other.releaseAfter(300);
+            ::testing::internal::CaptureStderr();
+            EXPECT_FALSE(manager.removeAccount(makeAccountKey("cn", "first")));
+            ::testing::internal::GetCapturedStderr();
+            manager.selectAccount(makeAccountKey("cn", c.picked));
+            ASSERT_EQ(c.picked, selected());
+            selections.clear();
+            Platform::TestLoop::advance(300 + DB::SaveRetry::kRetryMs);
+            ASSERT_FALSE(other.held());
+        }
+        EXPECT_TRUE(manager.isSaved(makeAccountKey("cn", "first")));
+        EXPECT_EQ((std::vector<std::string>{"second", "third"}), order());
+        EXPECT_EQ(c.selectedAfter, selected());
+        EXPECT_EQ(c.noticesAfter, selections);
+    }
+}
+
 TEST_F(StoreRememberedLoginsTest, DuplicateKeysFailTheLoad) {
     auto read = std::make_shared<RawAccountManager::Rows>();
     for (int i = 0; i < 2; ++i) {
