@@ -19,6 +19,7 @@
 const state = require('./state');
 const book = require('./book');
 const futures = require('./futures');
+const money = require('./money');
 
 const num = (v, d = 0) => { const n = Number(v); return Number.isFinite(n) ? n : d; };
 const FACE = [100, 10];
@@ -64,9 +65,9 @@ function opposite(o) {
 // Whether a price is no worse for the order than its limit.
 const within = (o, price) => (isBuy(o.type) ? price <= o.price + EPSILON : price >= o.price - EPSILON);
 
-// The margin an open order holds for what it has yet to open.
+// The margin an open order holds for what it has yet to open, as booked (whole units).
 function orderBond(o) {
-  return isOpen(o.type) && o.price > 0 ? ((o.amount - o.dealAmount) * o.unitAmount) / (o.price * o.leverRate) : 0;
+  return isOpen(o.type) && o.price > 0 ? futures.openMargin(o.amount - o.dealAmount, o.unitAmount, o.price, o.leverRate) : 0;
 }
 
 // `amount` contracts of `o` dealt at `price`: the position opens or closes, the order follows.
@@ -86,7 +87,7 @@ function deal(u, o, amount, price) {
     }
     x.price = (x.price * x.amount + price * amount) / (x.amount + amount);
     x.amount += amount;
-    x.bond += (amount * x.unitAmount) / (price * x.leverRate);
+    x.bond = money.add(x.bond, futures.openMargin(amount, x.unitAmount, price, x.leverRate));
   } else {
     let left = amount;
     const coin = coinName(o.symbol);
@@ -94,14 +95,16 @@ function deal(u, o, amount, price) {
       if (left <= 0) break;
       const n = Math.min(left, x.amount);
       const v = n * x.unitAmount;
-      const profit = side === 1 ? v / x.price - v / price : v / price - v / x.price;
-      o.closeProfit += profit;
-      x.realised += profit;
-      x.bond -= x.amount > 0 ? (x.bond * n) / x.amount : 0;
+      // Booked in whole units: the profit to the nearest one, and the margin the closed
+      // contracts free their share of it (all of it once none are left).
+      const profit = money.round(side === 1 ? v / x.price - v / price : v / price - v / x.price);
+      o.closeProfit = money.add(o.closeProfit, profit);
+      x.realised = money.add(x.realised, profit);
+      x.bond = n >= x.amount ? 0 : money.sub(x.bond, money.round((x.bond * n) / x.amount));
       x.amount -= n;
       left -= n;
-      f[`${coin}Realised`] += profit;
-      f.contractRealised[coin][contractId] = (f.contractRealised[coin][contractId] || 0) + profit;
+      f[`${coin}Realised`] = money.add(f[`${coin}Realised`], profit);
+      f.contractRealised[coin][contractId] = money.add(f.contractRealised[coin][contractId] || 0, profit);
     }
     u.positions = u.positions.filter((x) => x.amount > 0);
     if (!u.positions.some((x) => String(x.contractId) === contractId)) {
@@ -177,7 +180,7 @@ function extend(rest) {
     }
     if (!(o.price > 0)) return refuse(20007);
     if (isOpen(type)) {
-      if (futures.figures(u, coinName(symbol)).available < orderBond(o)) return refuse(20012);
+      if (money.units(futures.figures(u, coinName(symbol)).available) < money.units(orderBond(o))) return refuse(20012);
     } else if (futures.closable(u, o.contractId, sideOf(type)) < amount) {
       return refuse(20016);
     }

@@ -30,6 +30,9 @@
 //          freeze) is what its open orders hold, and "available" is the coin's free balance
 //          less every open order's margin: what an order or added margin may take.
 //
+// Every money figure is kept and compared in whole units of 1e-8 (./money.js): a margin or a
+// profit worked out from prices goes to the nearest unit, as the ledger would book it.
+//
 // rest.js calls extend() with its catalogue and user table; this part replaces the futures
 // account entries and registers its test-control routes:
 //   futures/position {userId, contractId, symbol, side, amount, price, leverRate}
@@ -43,6 +46,7 @@
 const state = require('./state');
 const market = require('./market');
 const book = require('./book');
+const money = require('./money');
 
 const num = (v, d = 0) => { const n = Number(v); return Number.isFinite(n) ? n : d; };
 const coinOf = (symbol) => (Number(symbol) === 1 ? 'ltc' : 'btc');
@@ -62,25 +66,30 @@ function ensure(u) {
   if (f.contractRealised === undefined) f.contractRealised = { btc: {}, ltc: {} };
   for (const x of u.positions) {
     if (x.unitAmount === undefined) x.unitAmount = FACE[coinOf(x.symbol)];
-    if (x.bond === undefined) x.bond = (x.amount * x.unitAmount) / (x.price * x.leverRate);
+    if (x.bond === undefined) x.bond = openMargin(x.amount, x.unitAmount, x.price, x.leverRate);
     if (x.realised === undefined) x.realised = 0;
   }
   return f;
 }
 
-function unrealised(x, q) {
-  const v = x.amount * x.unitAmount;
-  return x.side === 1 ? v / x.price - v / q : v / q - v / x.price;
+// The margin `amount` contracts of `unitAmount` USD need at `price` and a lever rate, as booked.
+function openMargin(amount, unitAmount, price, leverRate) {
+  return money.round((amount * unitAmount) / (price * leverRate));
 }
 
-function crossMargin(x, q) { return (x.amount * x.unitAmount) / (q * x.leverRate); }
+function unrealised(x, q) {
+  const v = x.amount * x.unitAmount;
+  return money.round(x.side === 1 ? v / x.price - v / q : v / q - v / x.price);
+}
+
+function crossMargin(x, q) { return openMargin(x.amount, x.unitAmount, q, x.leverRate); }
 
 // The margin the user's open orders of a coin hold, by contract.
 function orderMargins(u, coin) {
   const out = new Map();
   for (const o of u.futuresOrders || []) {
     if ((o.status !== 0 && o.status !== 1) || coinOf(o.symbol) !== coin || !(o.bond > 0)) continue;
-    out.set(String(o.contractId), (out.get(String(o.contractId)) || 0) + o.bond);
+    out.set(String(o.contractId), money.add(out.get(String(o.contractId)) || 0, o.bond));
   }
   return out;
 }
@@ -94,12 +103,13 @@ function flatPrice(x) {
   return den > 0 ? 1 / den : 0;
 }
 
-// Every figure of one coin's futures account now.
+// Every figure of one coin's futures account now. Worked in whole units, given as figures.
 function figures(u, coin) {
   const f = ensure(u);
+  const U = money.units, D = money.decimal;
   const mine = u.positions.filter((x) => coinOf(x.symbol) === coin);
   const frozen = orderMargins(u, coin);
-  const realised = f[`${coin}Realised`];
+  const realised = U(f[`${coin}Realised`]);
   let profitUnreal = 0, keep = 0, bonds = 0;
   const rows = new Map();
   const row = (contractId) => {
@@ -109,47 +119,48 @@ function figures(u, coin) {
   };
   for (const x of mine) {
     const q = contractPrice(coin, x.contractId);
-    const un = unrealised(x, q);
+    const un = U(unrealised(x, q));
     profitUnreal += un;
-    keep += crossMargin(x, q);
-    bonds += x.bond;
+    keep += U(crossMargin(x, q));
+    bonds += U(x.bond);
     const r = row(String(x.contractId));
-    r.bond += x.bond;
+    r.bond += U(x.bond);
     r.unprofit += un;
   }
   let freeze = 0;
   for (const [contractId, margin] of frozen) {
-    row(contractId).freeze += margin;
-    freeze += margin;
+    row(contractId).freeze += U(margin);
+    freeze += U(margin);
   }
-  for (const [contractId, profit] of Object.entries(f.contractRealised[coin])) row(contractId).profit += profit;
-  const balance = f[coin];
+  for (const [contractId, profit] of Object.entries(f.contractRealised[coin])) row(contractId).profit += U(profit);
+  const balance = U(f[coin]);
   const free = balance + realised - bonds;  // fixed margin: what no position holds
-  const fixedRows = [...rows.values()];
-  for (const r of fixedRows) {
+  const unitRows = [...rows.values()];
+  for (const r of unitRows) {
     r.balance = r.bond - r.profit;
     r.available = Math.max(free - freeze, 0);
   }
   const rights = balance + realised + profitUnreal;
+  const sum = (key) => unitRows.reduce((s, r) => s + r[key], 0);
+  const fixedRows = unitRows.map((r) => ({ contractid: r.contractid, available: D(r.available), balance: D(r.balance),
+                                           bond: D(r.bond), freeze: D(r.freeze), profit: D(r.profit),
+                                           unprofit: D(r.unprofit) }));
   return {
     price: contractPrice(coin, '1'),  // this week's contract, for a look from a test
-    cross: { balance, accountRights: rights, keepDeposit: keep + freeze, profitReal: realised, profitUnreal,
-             riskRate: keep > 0 ? (rights / keep) * 100 : 0 },
-    fixed: { balance: free, contracts: fixedRows, profit: fixedRows.reduce((s, r) => s + r.profit, 0),
-             rights: free + fixedRows.reduce((s, r) => s + r.bond + r.unprofit, 0),
-             unprofit: fixedRows.reduce((s, r) => s + r.unprofit, 0) },
+    cross: { balance: D(balance), accountRights: D(rights), keepDeposit: D(keep + freeze), profitReal: D(realised),
+             profitUnreal: D(profitUnreal), riskRate: keep > 0 ? (rights / keep) * 100 : 0 },
+    fixed: { balance: D(free), contracts: fixedRows, profit: D(sum('profit')),
+             rights: D(free + sum('bond') + sum('unprofit')), unprofit: D(sum('unprofit')) },
     // What a transfer out, an order's margin or added fixed margin may take.
-    available: f.bondType === 2 ? Math.max(free - freeze, 0) : Math.max(rights - keep - freeze, 0),
+    available: D(f.bondType === 2 ? Math.max(free - freeze, 0) : Math.max(rights - keep - freeze, 0)),
   };
 }
 
 // A transfer out of the futures account: what was moved in first, then realised profit.
 function takeOut(f, coin, amount) {
-  f[coin] -= amount;
-  if (f[coin] < 0) {
-    f[`${coin}Realised`] += f[coin];
-    f[coin] = 0;
-  }
+  const left = money.units(f[coin]) - money.units(amount);
+  f[coin] = money.decimal(Math.max(left, 0));
+  if (left < 0) f[`${coin}Realised`] = money.decimal(money.units(f[`${coin}Realised`]) + left);
 }
 
 function userInfo(u) {
@@ -320,20 +331,23 @@ function extend(rest) {
     return { result: true };
   }];
 
-  // "type" 1 moves spot funds into the futures account, 2 back; never more than is there.
+  // "type" 1 moves spot funds into the futures account, 2 back; never more than is there, and
+  // all that is there may go.
   catalogue['future/api/devolveFutureMoney.do'] = ['futures', (p, u) => {
     const coin = p.symbol === '1' ? 'ltc' : 'btc';
-    const amount = num(p.amount);
-    if (!(amount > 0) || (p.type !== '1' && p.type !== '2')) return refuse(20007);
+    const asked = money.requested(p.amount);
+    if (!(asked > 0) || (p.type !== '1' && p.type !== '2')) return refuse(20007);
+    const amount = money.decimal(asked);
     const f = ensure(u);
+    const spot = u.balances.available;
     if (p.type === '1') {
-      if (u.balances.available[coin] < amount) return refuse(20029);
-      u.balances.available[coin] -= amount;
-      f[coin] += amount;
+      if (money.units(spot[coin]) < asked) return refuse(20029);
+      spot[coin] = money.sub(spot[coin], amount);
+      f[coin] = money.add(f[coin], amount);
     } else {
-      if (figures(u, coin).available < amount) return refuse(20029);
+      if (money.units(figures(u, coin).available) < asked) return refuse(20029);
       takeOut(f, coin, amount);
-      u.balances.available[coin] += amount;
+      spot[coin] = money.add(spot[coin], amount);
     }
     push(u, 'vq_future_transfer', { symbol: `${coin}_usd`, amount, type: Number(p.type) });
     push(u, 'vq_info_account', { userId: u.userId, time: Date.now() });
@@ -342,23 +356,24 @@ function extend(rest) {
 
   // Fixed margin of one position (contract, side "type", lever rate): added from the coin's
   // free balance, or taken out down to what its contracts require at the open price. The
-  // free balance is what no position holds, so it follows the bond.
+  // free balance is what no position holds, so it follows the bond. All that is free may go.
   const changeBond = (add) => (p, u) => {
     const f = ensure(u);
     if (f.bondType !== 2) return refuse(20023);
-    const amount = num(p.amount);
+    const asked = money.requested(p.amount);
     const x = u.positions.find((y) => String(y.contractId) === String(p.contractId) && y.side === num(p.type) &&
                                       y.leverRate === num(p.leverRate));
-    if (!(amount > 0) || !x) return refuse(20015);
+    if (!(asked > 0) || !x) return refuse(20015);
+    const amount = money.decimal(asked);
     const coin = coinOf(x.symbol);
     if (add) {
-      if (figures(u, coin).available < amount) return refuse(20029);
-      x.bond += amount;
+      if (money.units(figures(u, coin).available) < asked) return refuse(20029);
+      x.bond = money.add(x.bond, amount);
     } else {
-      const required = (x.amount * x.unitAmount) / (x.price * x.leverRate);
-      const loss = Math.min(unrealised(x, contractPrice(coin, x.contractId)), 0);
-      if (x.bond - required + loss < amount) return refuse(20029);
-      x.bond -= amount;
+      const required = money.units(openMargin(x.amount, x.unitAmount, x.price, x.leverRate));
+      const loss = Math.min(money.units(unrealised(x, contractPrice(coin, x.contractId))), 0);
+      if (money.units(x.bond) - required + loss < asked) return refuse(20029);
+      x.bond = money.sub(x.bond, amount);
     }
     push(u, 'vq_future_change_bond', { contractId: Number(x.contractId) || 0, levelRate: x.leverRate,
                                         direction: x.side, operation: add ? 1 : 2, amount });
@@ -385,7 +400,7 @@ function extend(rest) {
     }
     x.price = (x.price * x.amount + price * amount) / (x.amount + amount);
     x.amount += amount;
-    x.bond += (amount * x.unitAmount) / (price * leverRate);
+    x.bond = money.add(x.bond, openMargin(amount, x.unitAmount, price, leverRate));
     if (amount <= 0 || x.amount <= 0) {
       u.positions = u.positions.filter((y) => y !== x);
       // A pushed contract replaces what the client holds of it: while its other side is still
@@ -414,4 +429,5 @@ function extend(rest) {
   });
 }
 
-module.exports = { extend, ensure, figures, holding, userInfo, positionsPayload, emptiedRow, closable, contractPrice, pushAccount };
+module.exports = { extend, ensure, figures, holding, userInfo, positionsPayload, emptiedRow, closable, contractPrice, pushAccount,
+                   openMargin };

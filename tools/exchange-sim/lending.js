@@ -20,9 +20,11 @@
 const state = require('./state');
 const market = require('./market');
 const spot = require('./spot');
+const money = require('./money');
 
+// Loans, interest and balances are kept and compared in whole units of 1e-8 (./money.js).
 const num = (v, d = 0) => { const n = Number(v); return Number.isFinite(n) ? n : d; };
-const round8 = (x) => Math.round(x * 1e8) / 1e8;
+const U = money.units, D = money.decimal;
 
 // How much each currency may be borrowed in all, and the least one order may ask for.
 const LIMITS = { cny: 100000, usd: 20000, btc: 50, ltc: 1000 };
@@ -46,7 +48,7 @@ const loansOf = (u) => u.loans;
 const lentLoan = (u, id) => loansOf(u).find((x) => x.status === 2 &&
   (String(x.id) === String(id) || (x.lendId !== undefined && String(x.lendId) === String(id))));
 
-const owed = (l) => round8(l.dealAmount - l.repayAmount + l.interest - l.repayInterest);
+const owed = (l) => D(U(l.dealAmount) - U(l.repayAmount) + U(l.interest) - U(l.repayInterest));
 
 function loanJson(l) {
   return { id: l.id, createdDate: l.createdDate, modifyDate: l.modifyDate, ispre: l.ispre, largeType: 0,
@@ -68,13 +70,13 @@ function lend(u, l) {
   const t = Date.now();
   l.status = 2;
   l.dealAmount = l.amount;
-  l.interest = round8(l.amount * l.rate);
+  l.interest = money.round(l.amount * l.rate);
   l.lendId = 9000 + l.id;
   l.lentDate = t;
   l.days = 1;
   l.modifyDate = t;
-  u.balances.available[l.cur] = round8(u.balances.available[l.cur] + l.amount);
-  u.balances.borrowed[l.cur] = round8(u.balances.borrowed[l.cur] + l.amount);
+  u.balances.available[l.cur] = money.add(u.balances.available[l.cur], l.amount);
+  u.balances.borrowed[l.cur] = money.add(u.balances.borrowed[l.cur], l.amount);
   spot.pushAccountChanged(u);
 }
 
@@ -88,8 +90,8 @@ function extend(rest) {
 
   const canBorrow = (u, cur) => {
     const taken = loansOf(u).filter((l) => l.cur === cur && l.status !== -1)
-      .reduce((a, l) => a + (l.status === 0 ? l.amount : owed(l)), 0);
-    return round8(Math.max(0, LIMITS[cur] - taken));
+      .reduce((a, l) => a + U(l.status === 0 ? l.amount : owed(l)), 0);
+    return D(Math.max(0, U(LIMITS[cur]) - taken));
   };
 
   catalogue['api/borrows.do'] = ['spot', (p, u, ctx) => {
@@ -100,7 +102,7 @@ function extend(rest) {
     // The cash keys are named "Cny" on either site. "borrow…Balance" is what is borrowed now
     // (lent and not yet repaid), "alreadyBorrow…" what is applied for and not yet lent.
     const key = cur === 'usd' ? 'Cny' : cur.charAt(0).toUpperCase() + cur.slice(1);
-    const applied = round8(loansOf(u).filter((l) => l.cur === cur && l.status === 0).reduce((a, l) => a + l.amount, 0));
+    const applied = D(loansOf(u).filter((l) => l.cur === cur && l.status === 0).reduce((a, l) => a + U(l.amount), 0));
     return { result: true, symbol: num(p.symbol),
              userBalance: { ['borrow' + key + 'Balance']: b.borrowed[cur] },
              borrowsInfo: { canBorrow: canBorrow(u, cur), ['alreadyBorrow' + key]: applied, rateLevel: 2 },
@@ -111,10 +113,12 @@ function extend(rest) {
 
   catalogue['api/borrowSubmit.do'] = ['spot', (p, u, ctx) => {
     const cur = currencyOf(p.symbol, u, ctx.host);
-    const amount = num(p.amount);
-    if (!cur || !(amount > 0)) return { result: false, resultCode: 10008 };
-    if (amount < MINIMUM[cur]) return { result: false, resultCode: 403 };
-    if (amount > canBorrow(u, cur)) return { result: false, resultCode: 406 };
+    const asked = money.requested(p.amount);
+    if (!cur || !(asked > 0)) return { result: false, resultCode: 10008 };
+    if (asked < U(MINIMUM[cur])) return { result: false, resultCode: 403 };
+    // All that may still be borrowed may be.
+    if (asked > U(canBorrow(u, cur))) return { result: false, resultCode: 406 };
+    const amount = D(asked);
     const t = Date.now();
     const l = { id: takeId(), cur, symbol: String(p.symbol), amount, rate: num(p.rate, 0.001) / 100,
                 couponId: p.couponId || '', status: 0, dealAmount: 0, interest: 0, repayAmount: 0,
@@ -172,21 +176,22 @@ function extend(rest) {
   catalogue['api/repaySubmit.do'] = ['spot', (p, u) => {
     const l = lentLoan(u, p.id);
     if (!l || l.repayStatus === 2) return { result: false, resultCode: 100 };
-    let money = num(p.money);
-    if (!(money > 0)) return { result: false, resultCode: 10008 };
+    const asked = money.requested(p.money);
+    if (!(asked > 0)) return { result: false, resultCode: 10008 };
     const b = u.balances;
-    money = Math.min(money, owed(l));
-    if (money > b.available[l.cur] + 1e-12) return { result: false, resultCode: 410 };
-    const interest = Math.min(money, round8(l.interest - l.repayInterest));
-    const principal = round8(money - interest);
-    l.repayInterest = round8(l.repayInterest + interest);
-    l.repayAmount = round8(l.repayAmount + principal);
-    l.repayStatus = owed(l) <= 0 ? 2 : 1;
+    // In whole units: what is paid (no more than is owed), its interest part first.
+    const paid = Math.min(asked, U(owed(l)));
+    if (paid > U(b.available[l.cur])) return { result: false, resultCode: 410 };
+    const interest = Math.min(paid, U(l.interest) - U(l.repayInterest));
+    const principal = paid - interest;
+    l.repayInterest = D(U(l.repayInterest) + interest);
+    l.repayAmount = D(U(l.repayAmount) + principal);
+    l.repayStatus = U(owed(l)) <= 0 ? 2 : 1;
     l.modifyDate = Date.now();
-    b.available[l.cur] = round8(b.available[l.cur] - money);
-    b.borrowed[l.cur] = round8(Math.max(0, b.borrowed[l.cur] - principal));
+    b.available[l.cur] = D(U(b.available[l.cur]) - paid);
+    b.borrowed[l.cur] = D(Math.max(0, U(b.borrowed[l.cur]) - principal));
     u.repayRecords.push({ id: takeId(), borrowOrdersId: l.id, lendOrdersId: l.lendId, createdDate: Date.now(),
-                          modifyDate: Date.now(), repayAmount: principal, repayInterset: interest });
+                          modifyDate: Date.now(), repayAmount: D(principal), repayInterset: D(interest) });
     spot.pushAccountChanged(u);
     return { result: true, resultCode: 0 };
   }];

@@ -32,6 +32,7 @@ const { URL } = require('url');
 const market = require('./market');
 const files = require('./files');
 const spot = require('./spot');
+const money = require('./money');
 const lending = require('./lending');
 const login = require('./login');
 
@@ -292,7 +293,7 @@ const catalogue = {
     return { result: true,
       assets: {
         trading_account: { available: cashOnly(b.available), frozen: cashOnly(b.frozen),
-                           borrowed: cashOnly(b.borrowed), total: b.available.cny + b.frozen.cny, net: b.available.cny },
+                           borrowed: cashOnly(b.borrowed), total: money.add(b.available.cny, b.frozen.cny), net: b.available.cny },
         lending_account: { available: { cny: 0, btc: 0, ltc: 0 }, frozen: { cny: 0, btc: 0, ltc: 0 },
                            lent: { cny: 0, btc: 0, ltc: 0 }, binterest: { btc: 0, eth: 0, ltc: 0, cny: 0 } } },
       info: { tradePasswordRequired: u.tradePasswordRequired, nickName: u.nickName, uuid: num(u.userId),

@@ -25,9 +25,13 @@
 //   spot/state {userId}        -> {balances, orders} of the user
 // Every change of a plain order (placed, filled in part or whole, cancelled) is pushed on
 // "vq_info_btc_order" or "vq_info_ltc_order".
+//
+// Balances, amounts and costs are kept and compared in whole units of 1e-8 (./money.js): a
+// trade's cost, price times coins, goes to the nearest unit.
 
 const state = require('./state');
 const book = require('./book');
+const money = require('./money');
 
 let fixedPrices = {};  // "cn.BTC" -> price, set by tests
 
@@ -37,46 +41,60 @@ const cashOf = (symbol) => (String(symbol).endsWith('usd') ? 'usd' : 'cny');
 const siteOf = (symbol) => (cashOf(symbol) === 'usd' ? 'com' : 'cn');
 const round8 = (x) => Math.round(x * 1e8) / 1e8;
 const EPSILON = 1e-9;
+const U = money.units, D = money.decimal;
+
+// What `coins` whole units cost at `price`, in whole units of the cash.
+const cost = (price, coins) => Math.round(price * coins);
 
 // The trades an incoming order makes against the book: [price, amount] level by level, best
 // first. side "buy" takes the asks, "sell" the bids; limit (or null) is the worst price it
 // takes; it stops at `amount` coins, or once `money` is spent when amount is null (a market
 // buy names its money). A price fixed by a test stands for the whole book.
-function sweep(symbol, side, limit, amount, money) {
+function sweep(symbol, side, limit, amount, cash) {
   const key = `${siteOf(symbol)}.${coinOf(symbol).toUpperCase()}`;
   const levels = key in fixedPrices ? [[fixedPrices[key], Infinity]]
     : (book.levels(siteOf(symbol), coinOf(symbol)) || { bids: [], asks: [] })[side === 'buy' ? 'asks' : 'bids'];
   const trades = [];
-  let left = amount, cash = money;
+  // In whole units: the coins still to take, or the cash still to spend (never more than it).
+  let left = amount !== null ? U(amount) : null, spend = amount === null ? U(cash) : null;
   for (const [price, size] of levels) {
     if (limit !== null && (side === 'buy' ? price > limit + EPSILON : price < limit - EPSILON)) break;
-    let take = left !== null ? Math.min(size, left) : Math.min(size, cash / price);
-    take = round8(take);
+    const room = size === Infinity ? Infinity : U(size);
+    let take = left !== null ? Math.min(room, left) : Math.min(room, Math.floor(spend / price));
+    if (left === null) while (take > 0 && cost(price, take) > spend) take--;
     if (!(take > 0)) break;
-    trades.push([price, take]);
-    if (left !== null) left = round8(left - take);
-    else cash -= take * price;
-    if (left !== null ? left <= 0 : cash <= EPSILON) break;
+    trades.push([price, D(take)]);
+    if (left !== null) left -= take;
+    else spend -= cost(price, take);
+    if (left !== null ? left <= 0 : spend <= 0) break;
   }
   return trades;
 }
 
+// What a limit buy holds frozen for the coins it has not dealt yet (whole units): its price
+// times its amount less its price times what it dealt, so that its deals and a cancel give
+// back to the unit what it froze.
+const frozenCash = (o, dealt) => cost(o.rate, U(o.amount)) - cost(o.rate, dealt);
+
 // A resting or incoming limit order dealt `amount` at `price`: the frozen funds move, the
-// average price follows. A buy froze its own price: what the deal saves comes back.
+// average price follows. A buy froze its own price: what the deal saves comes back (a deal at
+// its own price costs what was frozen for it, never more).
 function deal(u, o, price, amount) {
   const b = u.balances;
   const coin = coinOf(o.symbol), cash = cashOf(o.symbol);
+  const n = U(amount), before = U(o.dealAmount), after = before + n;
   if (o.type === 'buy') {
-    b.frozen[cash] = round8(b.frozen[cash] - o.rate * amount);
-    b.available[cash] = round8(b.available[cash] + (o.rate - price) * amount);
-    b.available[coin] = round8(b.available[coin] + amount);
+    const released = frozenCash(o, before) - frozenCash(o, after);
+    b.frozen[cash] = D(U(b.frozen[cash]) - released);
+    b.available[cash] = D(U(b.available[cash]) + released - Math.min(cost(price, n), released));
+    b.available[coin] = D(U(b.available[coin]) + n);
   } else {
-    b.frozen[coin] = round8(b.frozen[coin] - amount);
-    b.available[cash] = round8(b.available[cash] + price * amount);
+    b.frozen[coin] = D(U(b.frozen[coin]) - n);
+    b.available[cash] = D(U(b.available[cash]) + cost(price, n));
   }
   o.avgRate = round8((o.avgRate * o.dealAmount + price * amount) / (o.dealAmount + amount));
-  o.dealAmount = round8(o.dealAmount + amount);
-  o.status = o.dealAmount >= o.amount - EPSILON ? 2 : 1;
+  o.dealAmount = D(after);
+  o.status = after >= U(o.amount) ? 2 : 1;
 }
 
 // Resting limit orders the book has come to fill at their own price, as far as the levels
@@ -86,10 +104,10 @@ function matchResting(u) {
   let any = false;
   for (const o of u.spotOrders) {
     if (!o.booked || (o.status !== 0 && o.status !== 1) || (o.type !== 'buy' && o.type !== 'sell')) continue;
-    const left = round8(o.amount - o.dealAmount);
-    const crossing = sweep(o.symbol, o.type, o.rate, left, null).reduce((a, [, n]) => a + n, 0);
+    const left = U(o.amount) - U(o.dealAmount);
+    const crossing = sweep(o.symbol, o.type, o.rate, D(left), null).reduce((a, [, n]) => a + U(n), 0);
     if (!(crossing > 0)) continue;
-    deal(u, o, o.rate, round8(Math.min(crossing, left)));
+    deal(u, o, o.rate, D(Math.min(crossing, left)));
     pushOrderChanged(u, o);
     any = true;
   }
@@ -141,40 +159,39 @@ function extend(rest) {
     const o = { id: takeId(), symbol: p.symbol, type, amount: 0, rate: 0, avgRate: 0, dealAmount: 0,
                 status: 0, createDate: Date.now() };
     if (type === 'buy' || type === 'sell') {
-      o.rate = num(p.rate); o.amount = num(p.amount);
-      if (!(o.rate > 0) || !(o.amount > 0)) return { result: false, errorCode: 10008 };
-      if (type === 'buy') {
-        if (b.available[cash] < o.rate * o.amount) return { result: false, errorCode: 10010 };
-        b.available[cash] -= o.rate * o.amount; b.frozen[cash] += o.rate * o.amount;
-      } else {
-        if (b.available[coin] < o.amount) return { result: false, errorCode: 10010 };
-        b.available[coin] -= o.amount; b.frozen[coin] += o.amount;
-      }
+      const asked = money.requested(p.amount);
+      o.rate = num(p.rate); o.amount = D(asked);
+      if (!(o.rate > 0) || !(asked > 0)) return { result: false, errorCode: 10008 };
+      // A buy freezes its price times its amount, a sell its coins; all that is there may go.
+      const frozen = type === 'buy' ? cost(o.rate, asked) : asked;
+      const from = type === 'buy' ? cash : coin;
+      if (U(b.available[from]) < frozen) return { result: false, errorCode: 10010 };
+      b.available[from] = D(U(b.available[from]) - frozen); b.frozen[from] = D(U(b.frozen[from]) + frozen);
       // What crosses the book fills now at the book's prices; the rest rests.
       for (const [price, amount] of sweep(p.symbol, type, o.rate, o.amount, null)) deal(u, o, price, amount);
       o.booked = true;
     } else if (type === 'buy_market' || type === 'sell_market') {
       // A market buy names the money it spends, a market sell the coins it sells.
       if (type === 'buy_market') {
-        const money = num(p.rate);
-        if (!(money > 0)) return { result: false, errorCode: 10008 };
-        if (b.available[cash] < money) return { result: false, errorCode: 10010 };
-        const trades = sweep(p.symbol, 'buy', null, null, money);
-        const bought = round8(trades.reduce((a, [, n]) => a + n, 0));
-        const spent = round8(trades.reduce((a, [price, n]) => a + price * n, 0));
+        const spend = money.requested(p.rate);
+        if (!(spend > 0)) return { result: false, errorCode: 10008 };
+        if (U(b.available[cash]) < spend) return { result: false, errorCode: 10010 };
+        const trades = sweep(p.symbol, 'buy', null, null, D(spend));
+        const bought = trades.reduce((a, [, n]) => a + U(n), 0);
+        const spent = trades.reduce((a, [price, n]) => a + cost(price, U(n)), 0);
         if (!(bought > 0)) return { result: false, errorCode: 10008 };
-        o.rate = money; o.amount = bought; o.avgRate = round8(spent / bought);
-        b.available[cash] = round8(b.available[cash] - spent); b.available[coin] = round8(b.available[coin] + bought);
+        o.rate = D(spend); o.amount = D(bought); o.avgRate = round8(spent / bought);
+        b.available[cash] = D(U(b.available[cash]) - spent); b.available[coin] = D(U(b.available[coin]) + bought);
       } else {
-        o.amount = num(p.amount);
-        if (!(o.amount > 0)) return { result: false, errorCode: 10008 };
-        if (b.available[coin] < o.amount) return { result: false, errorCode: 10010 };
-        const trades = sweep(p.symbol, 'sell', null, o.amount, null);
-        const sold = round8(trades.reduce((a, [, n]) => a + n, 0));
-        const got = round8(trades.reduce((a, [price, n]) => a + price * n, 0));
+        const asked = money.requested(p.amount);
+        if (!(asked > 0)) return { result: false, errorCode: 10008 };
+        if (U(b.available[coin]) < asked) return { result: false, errorCode: 10010 };
+        const trades = sweep(p.symbol, 'sell', null, D(asked), null);
+        const sold = trades.reduce((a, [, n]) => a + U(n), 0);
+        const got = trades.reduce((a, [price, n]) => a + cost(price, U(n)), 0);
         if (!(sold > 0)) return { result: false, errorCode: 10008 };
-        o.amount = sold; o.avgRate = round8(got / sold);
-        b.available[coin] = round8(b.available[coin] - sold); b.available[cash] = round8(b.available[cash] + got);
+        o.amount = D(sold); o.avgRate = round8(got / sold);
+        b.available[coin] = D(U(b.available[coin]) - sold); b.available[cash] = D(U(b.available[cash]) + got);
       }
       o.dealAmount = o.amount; o.status = 2;
     } else {
@@ -191,12 +208,12 @@ function extend(rest) {
     if (!o) return { result: false, errorCode: 10009 };
     o.status = -1;
     // Only what has not been dealt is still frozen.
-    const left = o.amount - o.dealAmount;
     const b = u.balances;
-    const coin = coinOf(o.symbol);
-    const cash = cashOf(o.symbol);
-    if (o.type === 'buy') { b.frozen[cash] -= o.rate * left; b.available[cash] += o.rate * left; }
-    if (o.type === 'sell') { b.frozen[coin] -= left; b.available[coin] += left; }
+    const from = o.type === 'buy' ? cashOf(o.symbol) : coinOf(o.symbol);
+    const left = o.type === 'buy' ? frozenCash(o, U(o.dealAmount)) : U(o.amount) - U(o.dealAmount);
+    if (o.type === 'buy' || o.type === 'sell') {
+      b.frozen[from] = D(U(b.frozen[from]) - left); b.available[from] = D(U(b.available[from]) + left);
+    }
     pushOrderChanged(u, o);
     pushAccountChanged(u);
     return { result: true, order_id: o.id };
@@ -216,9 +233,9 @@ function extend(rest) {
     const u = user(String(body.userId || '100001'));
     const o = u.spotOrders.find((x) => String(x.id) === String(body.orderId) && (x.status === 0 || x.status === 1));
     if (!o || (o.type !== 'buy' && o.type !== 'sell')) throw new Error(`no resting limit order ${body.orderId}`);
-    const left = o.amount - o.dealAmount;
-    const amount = Math.min(body.amount === undefined ? left : num(body.amount), left);
-    deal(u, o, o.rate, amount);
+    const left = U(o.amount) - U(o.dealAmount);
+    const amount = Math.min(body.amount === undefined ? left : money.requested(body.amount), left);
+    deal(u, o, o.rate, D(amount));
     pushOrderChanged(u, o);
     pushAccountChanged(u);
     return { order: o, balances: u.balances };

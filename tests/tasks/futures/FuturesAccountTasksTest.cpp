@@ -169,7 +169,8 @@ TEST_F(FuturesAccountTasksTest, FixedFiguresAgreeAndTheFreeBalanceCanBeAdded) {
     ASSERT_EQ(record->bondType, NData::BOND_FIXED);
     const double price = simFutures("100001")["figures"]["btc"]["price"].GetDouble();
     openPosition("100001", kBtcWeek, 0, 1, 10, price);
-    const double held = 10 * 100 / price / 10;
+    // The margin of 10 contracts at that price, as the exchange books it: to the unit of 1e-8.
+    const double held = std::round(10 * 100 / price / 10 * 1e8) / 1e8;
     // A buy far under the market rests and holds the margin of 1 contract at 100.
     API::FuturesTradeParam order;
     order.type = "1";

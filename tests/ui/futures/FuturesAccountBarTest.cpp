@@ -356,6 +356,72 @@ TEST_F(FuturesAccountBarTest, TransfersGoBothWaysCheckedAgainstTheSourceAndReloa
     EXPECT_TRUE(find(t, L"submit_btn")->IsEnabled());
 }
 
+// All that an account can transfer goes, to the unit: after a part of it moved, what is left
+// reads as the decimal it is, and the exchange takes that figure whole, either way and for
+// either coin (in binary 5 - 0.278 is a hair under 4.722, 10 - 0.274 under 9.726).
+TEST_F(FuturesAccountBarTest, TheWholeTransferableAmountGoesEitherWay) {
+    struct Case {
+        const char* user;
+        const char* key;
+        const char* coin;
+        bool fromFutures;
+        const wchar_t* part;
+        const wchar_t* offered;
+        double spotAfter;
+        double futuresAfter;
+    };
+    const Case cases[] = {
+        {"100031", kBtcWeekKey, "btc", true, L"0.278", L"\u0E3F4.7220", 15, 0},
+        {"100032", kBtcWeekKey, "btc", false, L"0.274", L"\u0E3F9.7260", 0, 15},
+        {"100033", kLtcWeekKey, "ltc", true, L"2.067", L"\u014197.9330", 300, 0},
+        {"100034", kLtcWeekKey, "ltc", false, L"4.009", L"\u0141195.9910", 0, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Util::wideToAnsi(c.offered));
+        trader(c.user);
+        frame()->setCoinKey(c.key);
+        // The window as the bar opens it, without its modal loop, with the source chosen.
+        auto openTransfer = [&c] {
+            auto* w = new FuturesTransferWnd("frame0");
+            HWND h = w->Create(nullptr, L"FuturesTransferWnd", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                               WS_EX_TOOLWINDOW, 0, 0, 380, 380);
+            waitIdle();
+            if (c.fromFutures) {
+                click(h, find(h, L"from_btn"));
+                HWND list = window(L"FuturesTransferAccountListWnd");
+                EXPECT_NE(list, nullptr);
+                if (list) click(list, find(list, L"focus_btn_2"));
+                EXPECT_EQ(find(h, L"from_account_name")->GetText(), L"合约交易账户");
+            }
+            return h;
+        };
+        HWND t = openTransfer();
+        ASSERT_NE(t, nullptr);
+        typeInto(t, find<CEditUI>(t, L"amount_edit"), c.part);
+        click(t, find(t, L"submit_btn"));
+        waitIdle();
+        ASSERT_FALSE(::IsWindow(t)) << "the part went";
+
+        t = openTransfer();
+        const std::wstring offered = find(t, L"from_account_value")->GetText();
+        EXPECT_EQ(offered, std::wstring(L"可转: ") + c.offered);
+        const std::wstring whole = offered.substr(offered.find_first_of(L"0123456789"));
+        typeInto(t, find<CEditUI>(t, L"amount_edit"), whole);
+        click(t, find(t, L"submit_btn"));
+        waitIdle();
+        EXPECT_EQ(lastFields("future/api/devolveFutureMoney.do")["amount"], Util::wideToAnsi(whole));
+        EXPECT_EQ(lastFields("future/api/devolveFutureMoney.do")["type"], c.fromFutures ? "2" : "1");
+        EXPECT_FALSE(::IsWindow(t)) << "refused: " << Util::wideToAnsi(find(t, L"alert")->GetText());
+        if (::IsWindow(t)) ::DestroyWindow(t);
+
+        rapidjson::Document d;
+        d.Parse(Testing::SimEnvironment::sim().control("futures/state", std::string("{\"userId\":\"") + c.user + "\"}").c_str());
+        ASSERT_TRUE(d.IsObject() && d.HasMember("spot") && d.HasMember("futures"));
+        EXPECT_EQ(d["spot"][c.coin].GetDouble(), c.spotAfter);
+        EXPECT_EQ(d["futures"][c.coin].GetDouble(), c.futuresAfter);
+    }
+}
+
 // The transfer's sum is its only field: Tab comes back to it with what it holds selected, so
 // a figure typed after the Tab replaces the one before instead of joining it (12, Tab, 1.5 is
 // never 121.5), and the transfer carries the figure typed last.

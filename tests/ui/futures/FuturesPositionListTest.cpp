@@ -453,48 +453,94 @@ TEST_F(FuturesPositionListTest, MarginOfAFixedPositionIsAddedAndTakenOut) {
     EXPECT_EQ(find(bond, L"amount")->GetText(), L"0.1");
 }
 
-// The most margin that can come out is the figure it is, worked out from two of the exchange's:
-// 1612 contracts of 10 held at 500, 10 times, need 3.224 and hold 3.4463 (1000 opened, 0.2223
-// added, 612 more), so Ł0.2223 can come out, though 3.4463 - 3.224 is a hair under it in binary.
-TEST_F(FuturesPositionListTest, TheMostMarginThatCanComeOutReadsAsTheFigureItIs) {
-    auto account = trader();
-    fixedMargin(account);
-    frame()->setCoinKey(kLtcWeekKey);
-    setTicker(kLtcWeekKey, 500, 525, 475);
-    openPosition(account, kLtcWeek, 1, 1, 1000, 500);
-    openList();
-    ASSERT_EQ(list->getRows().shownRows(), 1);
-    const std::string key = FuturesUi::userDataOf(cell(0, L"btn_bond"));
-    auto openBond = [&key] {
-        auto* w = new FuturesChangeBondWnd("frame0", key);
-        HWND h = w->Create(nullptr, L"FuturesChangeBondWnd", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 2, 20, 800, 200);
-        Platform::TestLoop::runUntilIdle();
-        return h;
+// The most margin that can come out is the figure it is, worked out from the exchange's own
+// (the margin it holds, less what the contracts need at the open price), and the exchange lets
+// all of it go: taken out whole, nothing of it is refused. Shorts opened well above the
+// contract's price, so that no loss at the exchange's price eats into it. Among them the one
+// that held 3.4463 for 1612 contracts of 10 at 500 (1000 opened, 0.2223 added, 612 more), which
+// need 3.224: Ł0.2223 can come out, though 3.4463 - 3.224 is a hair under it in binary.
+TEST_F(FuturesPositionListTest, TheMostMarginThatCanComeOutIsTakenOutWhole) {
+    struct Case {
+        const char* user;
+        const char* contract;
+        const char* key;
+        int symbol;
+        int lever;
+        int opened;
+        double price;
+        const wchar_t* added;
+        int more;
+        double bond;
+        double need;
+        const wchar_t* offered;
     };
-    // The margin added in the window; the exchange's push of it reloads the positions.
-    waitForChannel("vq_future_change_bond");
-    const size_t loads = received("future/api/holding.do").size();
-    HWND bond = openBond();
-    ASSERT_NE(bond, nullptr);
-    typeInto(bond, find<CEditUI>(bond, L"amount"), L"0.2223");
-    click(bond, find(bond, L"confirm_btn"));
-    waitUntil([&] { return received("future/api/holding.do").size() > loads; });
-    waitIdle();
-    EXPECT_EQ(lastFields("future/api/addFixedBond.do")["amount"], "0.2223");
-    ::DestroyWindow(bond);
-    Platform::TestLoop::runUntilIdle();
-    openPosition(account, kLtcWeek, 1, 1, 612, 500);
+    const Case cases[] = {
+        {"100021", kLtcWeek, kLtcWeekKey, 1, 10, 1000, 500, L"0.2223", 612, 3.4463, 3.224, L"\u01410.2223"},
+        {"100022", kLtcWeek, kLtcWeekKey, 1, 20, 1, 500, L"0.0297", 1, 0.0317, 0.002, L"\u01410.0297"},
+        {"100023", kBtcWeek, kBtcWeekKey, 0, 10, 1, 5000, L"0.0112", 12, 0.0372, 0.026, L"\u0E3F0.0112"},
+        {"100024", kBtcWeek, kBtcWeekKey, 0, 20, 1, 5000, L"0.2406", 12, 0.2536, 0.013, L"\u0E3F0.2406"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Util::wideToAnsi(c.offered));
+        auto account = trader(c.user);
+        fixedMargin(account);
+        frame()->setCoinKey(c.key);
+        setTicker(c.key, c.price, c.price * 1.05, c.price * 0.95);
+        openPosition(account, c.contract, c.symbol, 2, c.opened, c.price, c.lever, c.user);
+        openList();
+        ASSERT_EQ(list->getRows().shownRows(), 1);
+        const std::string key = FuturesUi::userDataOf(cell(0, L"btn_bond"));
+        auto openBond = [&key] {
+            auto* w = new FuturesChangeBondWnd("frame0", key);
+            HWND h = w->Create(nullptr, L"FuturesChangeBondWnd", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 2, 20, 800, 200);
+            Platform::TestLoop::runUntilIdle();
+            return h;
+        };
+        // The margin added in the window; the exchange's push of it reloads the positions.
+        waitForChannel("vq_future_change_bond");
+        size_t loads = received("future/api/holding.do").size();
+        HWND bond = openBond();
+        ASSERT_NE(bond, nullptr);
+        typeInto(bond, find<CEditUI>(bond, L"amount"), c.added);
+        click(bond, find(bond, L"confirm_btn"));
+        waitUntil([&] { return received("future/api/holding.do").size() > loads; });
+        waitIdle();
+        EXPECT_EQ(lastFields("future/api/addFixedBond.do")["amount"], Util::wideToAnsi(c.added));
+        ::DestroyWindow(bond);
+        Platform::TestLoop::runUntilIdle();
+        openPosition(account, c.contract, c.symbol, 2, c.more, c.price, c.lever, c.user);
 
-    auto positions = NData::FuturesPositionManager::getInstance()->getPositions("LTC", account);
-    ASSERT_EQ(positions->size(), 1);
-    ASSERT_EQ(positions->get(0)->amount, 1612);
-    ASSERT_EQ(positions->get(0)->priceCost, 500);
-    ASSERT_EQ(positions->get(0)->bond, 3.4463) << "the exchange's figure, as it reported it";
-    bond = openBond();
-    ASSERT_NE(bond, nullptr);
-    click(bond, find(bond, L"reduce"));
-    EXPECT_EQ(find(bond, L"action")->GetText(), L"减少保证金");
-    EXPECT_EQ(find(bond, L"limit")->GetText(), L"\u01410.2223");
+        auto positions = NData::FuturesPositionManager::getInstance()->getPositions(c.symbol ? "LTC" : "BTC", account);
+        ASSERT_EQ(positions->size(), 1);
+        ASSERT_EQ(positions->get(0)->amount, c.opened + c.more);
+        ASSERT_EQ(positions->get(0)->priceCost, c.price);
+        ASSERT_EQ(positions->get(0)->bond, c.bond) << "the exchange's figure, as it reported it";
+        bond = openBond();
+        ASSERT_NE(bond, nullptr);
+        click(bond, find(bond, L"reduce"));
+        EXPECT_EQ(find(bond, L"action")->GetText(), L"减少保证金");
+        const std::wstring offered = find(bond, L"limit")->GetText();
+        EXPECT_EQ(offered, c.offered);
+
+        // The figure offered, typed and pressed, goes through: the position keeps what its
+        // contracts need, to the unit.
+        loads = received("future/api/holding.do").size();
+        typeInto(bond, find<CEditUI>(bond, L"amount"), offered.substr(1));
+        EXPECT_EQ(find(bond, L"alert")->GetText(), L"");
+        click(bond, find(bond, L"confirm_btn"));
+        waitIdle();
+        EXPECT_EQ(lastFields("future/api/subtractFixedBond.do")["amount"], Util::wideToAnsi(offered.substr(1)));
+        EXPECT_EQ(find(bond, L"alert")->GetText(), L"装出保证金成功");
+        waitUntil([&] { return received("future/api/holding.do").size() > loads; });
+        waitIdle();
+        positions = NData::FuturesPositionManager::getInstance()->getPositions(c.symbol ? "LTC" : "BTC", account);
+        ASSERT_EQ(positions->size(), 1);
+        EXPECT_EQ(positions->get(0)->bond, c.need);
+        EXPECT_EQ(find(bond, L"limit")->GetText(), offered.substr(0, 1) + L"0.0000") << "nothing more comes out";
+        ::DestroyWindow(bond);
+        ::DestroyWindow(hwnd);
+        Platform::TestLoop::runUntilIdle();
+    }
 }
 
 // A margin change whose answer does not say how it went may have gone through: the window says
