@@ -23,17 +23,16 @@ bool typedInto(CControlUI* control) {
 
 bool keyDown(int vk) { return (::GetKeyState(vk) & 0x8000) != 0; }
 
-// What reaches a window while Tab is held.
-bool passesWhileTabHeld(UINT uMsg) {
+// What the held Tab key itself produces: its repeats (and any other press of it, with Ctrl or
+// Alt too) and the tab character its press types.
+bool producedByTab(UINT uMsg, WPARAM wParam) {
     switch (uMsg) {
-        case WM_NCCREATE:
-        case WM_CREATE:
-        case WM_PAINT:
-        case WM_TIMER:
-        case WM_CLOSE:
-        case WM_DESTROY:
-        case WM_NCDESTROY:
-            return true;
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+            return wParam == VK_TAB;
+        case WM_CHAR:
+        case WM_SYSCHAR:
+            return wParam == L'\t';
         default:
             return false;
     }
@@ -71,7 +70,9 @@ bool takesMessage(CPaintManagerUI& manager, UINT uMsg, WPARAM wParam, LPARAM lPa
         result = 0;
         return true;
     }
-    if (keyDown(VK_TAB) && !passesWhileTabHeld(uMsg)) {
+    // A quick typist's next key goes down before Tab comes up: it belongs to the field the Tab
+    // reached, so only what Tab produces itself is dropped while it is held.
+    if (keyDown(VK_TAB) && producedByTab(uMsg, wParam)) {
         result = 1;
         return true;
     }

@@ -19,9 +19,9 @@ bool moveFocus(CPaintManagerUI& manager, bool forward);
 
 // The Tab rule of a window, asked before its own handling of every message: Tab's own press
 // (without Ctrl or Alt) moves the focus, Shift+Tab back; while Tab is held down, its repeats
-// and every other input are dropped, so nothing reacts to the held key (creation, painting,
-// timers and destruction still reach the window: it keeps drawing and can close). True when
-// the message is taken; the window then answers `result`.
+// and its tab character are dropped, so holding it moves once. Every other key pressed while
+// Tab is still down (a quick typist's overlap) goes on, to the field the Tab reached, in the
+// order typed. True when the message is taken; the window then answers `result`.
 bool takesMessage(CPaintManagerUI& manager, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
 }  // namespace EditTabOrder

@@ -196,6 +196,31 @@ protected:
         }
     }
 
+    // An empty form typed by a quick typist: the next key goes down before Tab comes up
+    // ("ab", Tab with "c" overlapping it, "de": the password was "de"). Tab held down while
+    // the server repeats it moves once.
+    void aKeyPressedBeforeTabIsReleasedGoesToThePassword(const std::string& flavour) {
+        openLogin();
+        ASSERT_TRUE(xdotool({"key", "a", "key", "b"}));
+        ASSERT_TRUE(shows(L"login_name_edit", L"ab"));
+        ASSERT_TRUE(xdotool({"keydown", "Tab", "keydown", "c", "keyup", "Tab", "keyup", "c", "key", "d", "key", "e"}));
+        EXPECT_TRUE(shows(L"password_edit", L"cde"));
+        EXPECT_EQ(field(L"login_name_edit"), L"ab");
+        picture(flavour, "overlapped-tab");
+
+        ASSERT_TRUE(xdotool({"key", "shift+Tab"}));
+        ASSERT_TRUE(pumpUntil([&] { return focusedName() == L"login_name_edit"; }));
+        ASSERT_TRUE(holdKey("Tab", 300));
+        ASSERT_TRUE(xdotool({"key", "f"}));
+        EXPECT_TRUE(shows(L"password_edit", L"f")) << "one move, to the password, its text selected";
+        EXPECT_EQ(focusedName(), L"password_edit");
+        EXPECT_EQ(field(L"login_name_edit"), L"ab");
+    }
+    std::wstring focusedName() const {
+        CControlUI* focused = panel->GetPaintManager()->GetFocus();
+        return ::GetFocus() == panel->GetHWND() && focused ? std::wstring(focused->GetName()) : L"(none)";
+    }
+
     CLoginWnd* login = nullptr;
     UILoginPanel* panel = nullptr;
     HWND hwnd = nullptr;
@@ -226,7 +251,13 @@ protected:
 
 TEST_F(LoginFocusX11, AnEmptyFormTakesTheEmailFirst) { anEmptyFormTakesTheEmailFirst("plain"); }
 TEST_F(LoginFocusX11, ARememberedLoginTakesThePassword) { aRememberedLoginTakesThePassword("plain"); }
+TEST_F(LoginFocusX11, AKeyPressedBeforeTabIsReleasedGoesToThePassword) {
+    aKeyPressedBeforeTabIsReleasedGoesToThePassword("plain");
+}
 TEST_F(LoginFocusX11UnderWindowManager, AnEmptyFormTakesTheEmailFirst) { anEmptyFormTakesTheEmailFirst("openbox"); }
 TEST_F(LoginFocusX11UnderWindowManager, ARememberedLoginTakesThePassword) {
     aRememberedLoginTakesThePassword("openbox");
+}
+TEST_F(LoginFocusX11UnderWindowManager, AKeyPressedBeforeTabIsReleasedGoesToThePassword) {
+    aKeyPressedBeforeTabIsReleasedGoesToThePassword("openbox");
 }
