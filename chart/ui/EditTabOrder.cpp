@@ -40,7 +40,7 @@ bool producedByTab(UINT uMsg, WPARAM wParam) {
 
 }  // namespace
 
-bool moveFocus(CPaintManagerUI& manager, bool forward) {
+bool moveFocus(CPaintManagerUI& manager, bool forward, const std::vector<CControlUI*>& alsoStops) {
     CControlUI* root = manager.GetRoot();
     if (!root) return false;
     // Every shown and enabled control in layout order (a hidden or disabled container hides
@@ -54,18 +54,24 @@ bool moveFocus(CPaintManagerUI& manager, bool forward) {
     long i = at == all.end() ? (forward ? -1 : n) : static_cast<long>(at - all.begin());
     for (long step = 0; step < n; ++step) {
         i = ((forward ? i + 1 : i - 1) % n + n) % n;
-        if (!typedInto(all[i])) continue;
+        const bool field = typedInto(all[i]);
+        if (!field && std::find(alsoStops.begin(), alsoStops.end(), all[i]) == alsoStops.end()) continue;
         manager.SetFocus(all[i]);
         if (manager.GetFocus() != all[i]) return false;
         // Also when the Tab came back to the field it left (the window's only one).
-        static_cast<CEditUI*>(all[i]->GetInterface(L"Edit"))->SetSelAll();
+        if (field) static_cast<CEditUI*>(all[i]->GetInterface(L"Edit"))->SetSelAll();
         return true;
     }
     return false;
 }
 
+bool isTabPress(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    return uMsg == WM_KEYDOWN && wParam == VK_TAB && !(lParam & (1L << 30)) && !keyDown(VK_CONTROL) &&
+           !keyDown(VK_MENU);
+}
+
 bool takesMessage(CPaintManagerUI& manager, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-    if (uMsg == WM_KEYDOWN && wParam == VK_TAB && !(lParam & (1L << 30)) && !keyDown(VK_CONTROL) && !keyDown(VK_MENU)) {
+    if (isTabPress(uMsg, wParam, lParam)) {
         moveFocus(manager, !keyDown(VK_SHIFT));
         result = 0;
         return true;
