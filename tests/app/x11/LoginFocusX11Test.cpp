@@ -2,8 +2,10 @@
 // window manager and under openbox: the keyboard starts in the form's first empty field and
 // goes to the password when a remembered login is chosen, with the keys typed through XTEST
 // and the pointer left where it rests (keys went nowhere until a click); a click on a blank
-// spot, Tab and then the password never put the password into the e-mail field in clear. The
-// pictures stay in the test's home (login-focus-<plain|openbox>-<step>.png).
+// spot, Tab and then the password never put the password into the e-mail field in clear; nor
+// does a Tab from a remembered login's password, which goes on to 记住账号 and 登录. A key
+// pressed before Tab comes up reaches the password. The pictures stay in the test's home
+// (login-focus-<plain|openbox>-<step>.png).
 #include <cairo.h>
 
 #include <memory>
@@ -344,7 +346,9 @@ TEST_F(LoginFocusX11, ARememberedLoginTakesThePassword) { aRememberedLoginTakesT
 TEST_F(LoginFocusX11, AKeyPressedBeforeTabIsReleasedGoesToThePassword) {
     aKeyPressedBeforeTabIsReleasedGoesToThePassword("plain");
 }
-TEST_F(LoginFocusX11, ATabFromThePasswordNeverPutsItIntoTheEmail) { aTabFromThePasswordNeverPutsItIntoTheEmail("plain"); }
+TEST_F(LoginFocusX11, ATabFromThePasswordNeverPutsItIntoTheEmail) {
+    aTabFromThePasswordNeverPutsItIntoTheEmail("plain");
+}
 TEST_F(LoginFocusX11UnderWindowManager, AnEmptyFormTakesTheEmailFirst) { anEmptyFormTakesTheEmailFirst("openbox"); }
 TEST_F(LoginFocusX11UnderWindowManager, ARememberedLoginTakesThePassword) {
     aRememberedLoginTakesThePassword("openbox");
