@@ -1,5 +1,5 @@
 """The login windows' pictures: the title band, the site tabs, the remember check box, the QQ
-mark and the two icons of the information line. Called by make_images.py."""
+mark, the frame of the button that has the keyboard and the two icons of the information line. Called by make_images.py."""
 import math
 
 
@@ -65,6 +65,17 @@ def failure_icon(x, y):
     return (0xFF, 0xFF, 0xFF, 255) if on_cross else (0xDB, 0x55, 0x42, 255)
 
 
+def focus_ring(x, y):
+    # The frame of the button that has the keyboard: a dark edge with a white line inside it,
+    # seen on the white form and on the blue login button alike; stretched by its corners.
+    edge = min(x, y, 7 - x, 7 - y)
+    if edge == 0:
+        return (0x1F, 0x3A, 0x5F, 255)
+    if edge == 1:
+        return (0xFF, 0xFF, 0xFF, 255)
+    return (0, 0, 0, 0)
+
+
 def draw(png):
     png("login_header.png", 720, 50, header)
     png("login_tab_on.png", 90, 30, tab(True))
@@ -72,5 +83,6 @@ def draw(png):
     png("login_check_on.png", 16, 16, check_box(True))
     png("login_check_off.png", 16, 16, check_box(False))
     png("login_qq.png", 110, 30, qq_mark)
+    png("login_focus.png", 8, 8, focus_ring)
     png("vq_login_info.png", 16, 16, info_icon)
     png("vq_login_x.png", 16, 16, failure_icon)

@@ -39,8 +39,7 @@ LRESULT OWindowImplBase::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) 
         if (os == 1 || os == 2) return 1;
     }
     if (uMsg == WM_SIZE && !created) return 1;
-    // Tab's own press moves between the fields (Shift+Tab back); its repeats and everything
-    // else while it is held still do nothing.
+    // Tab's own press moves between the fields (Shift+Tab back); its repeats do nothing.
     LRESULT tabResult = 0;
     if (EditTabOrder::takesMessage(m_PaintManager, uMsg, wParam, lParam, tabResult)) return tabResult;
     if (uMsg == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_KEYMENU) return 1;

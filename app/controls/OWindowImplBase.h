@@ -8,9 +8,8 @@
 //   - a size message before the window was created is dropped;
 //   - Tab moves the focus to the next field a user types into, Shift+Tab to the one before
 //     (chart/ui/EditTabOrder.h), so that two figures typed with a Tab between them go to two fields;
-//   - while Tab is held down, other input (and Tab's repeats) is dropped, so nothing reacts to
-//     the held key; creation, painting, timers and destruction still reach the window, so it
-//     keeps drawing and can close;
+//   - while Tab is held down, its repeats and its tab character are dropped, so it moves once;
+//     keys pressed before it comes up go to the field it reached;
 //   - the Alt key never opens the system menu;
 //   - Alt+F4 closes the main frame (and so quits) unless a modal window has disabled it; then
 //     the window's default handling closes the window that has the key;

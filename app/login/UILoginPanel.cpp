@@ -4,6 +4,7 @@
 #include "app/login/GoogleAuthWnd.h"
 #include "app/login/QQLoginTask.h"
 #include "app/login/QQLoginWnd.h"
+#include "chart/ui/EditTabOrder.h"
 #include "core/StringUtil.h"
 #include "core/TaskManager.h"
 #include "model/AccountList.h"
@@ -184,6 +185,28 @@ void UILoginPanel::focusFirstEmptyField() {
     field->SetFocus();
     // As a Tab leaves it: what is typed next replaces what the field holds.
     if (auto* edit = dynamic_cast<CEditUI*>(field)) edit->SetSelAll();
+}
+
+// The form's Tab order is a dialog's: login name, password, 记住账号, 登录, and round again. A
+// remembered login opens with the keyboard in the password, and one Tab too many from there
+// put the filled name under the keyboard with its text selected: the password typed next
+// replaced the name, in clear, and went out as the login name. Shift+Tab from the password
+// still reaches the name, but with the caret at its end and nothing selected, for the same
+// reason.
+void UILoginPanel::moveAlongForm(bool forward) {
+    const bool fromPassword = passwordEdit && m_PaintManager.GetFocus() == passwordEdit;
+    EditTabOrder::moveFocus(m_PaintManager, forward, {rememberLabel, loginButton});
+    auto* name = dynamic_cast<CEditUI*>(loginNameEdit);
+    if (fromPassword && name && m_PaintManager.GetFocus() == name) {
+        const long end = static_cast<long>(editText(name).size());
+        name->SetSel(end, end);
+    }
+}
+
+bool UILoginPanel::stopHasFocus() const {
+    if (fieldHasFocus()) return true;
+    CControlUI* focused = ::GetFocus() == m_hWnd ? m_PaintManager.GetFocus() : nullptr;
+    return focused && (focused == rememberLabel || focused == loginButton);
 }
 
 bool UILoginPanel::fieldHasFocus() const {
@@ -406,6 +429,14 @@ void UILoginPanel::Notify(TNotifyUI& msg) {
 }
 
 LRESULT UILoginPanel::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) {
+    // Read before the window's own Tab rule, and only while one of the form's stops has the
+    // keyboard (not the two-step form over it): from anywhere else the login window sends a
+    // Tab to the first empty field.
+    if (EditTabOrder::isTabPress(uMsg, wParam, lParam) && stopHasFocus()) {
+        moveAlongForm((::GetKeyState(VK_SHIFT) & 0x8000) == 0);
+        bHandled = true;
+        return 0;
+    }
     if (uMsg == WM_KEYDOWN && wParam == VK_RETURN) {
         closeQQWindow();
         loginSignal.notify(kLoginRequested);

@@ -13,6 +13,10 @@
 // neither a second click nor Enter starts another. The password is read from its edit when
 // a login starts and is emptied from the edit once the login has been sent.
 //
+// Tab goes round the form as in a dialog: login name, password, 记住账号, 登录 (Space works
+// the button that has the keyboard, which is framed); Shift+Tab from the password reaches the
+// login name with the caret at its end, nothing selected.
+//
 // The login window listens to `loginSignal`: kLoginRequested (the user asked to log in) and
 // kLoginFailed (the form must become editable again).
 //
@@ -89,6 +93,9 @@ protected:
 private:
     enum class Look { None, Progress, Notice, Failure };
 
+    // Whether a field, 记住账号 or 登录 has the keyboard: the stops of the form's Tab order.
+    bool stopHasFocus() const;
+    void moveAlongForm(bool forward);
     bool validateForm();
     void setBusy();
     void showProgress(const std::wstring& text);

@@ -23,17 +23,16 @@ bool typedInto(CControlUI* control) {
 
 bool keyDown(int vk) { return (::GetKeyState(vk) & 0x8000) != 0; }
 
-// What reaches a window while Tab is held.
-bool passesWhileTabHeld(UINT uMsg) {
+// What the held Tab key itself produces: its repeats (and any other press of it, with Ctrl or
+// Alt too) and the tab character its press types.
+bool producedByTab(UINT uMsg, WPARAM wParam) {
     switch (uMsg) {
-        case WM_NCCREATE:
-        case WM_CREATE:
-        case WM_PAINT:
-        case WM_TIMER:
-        case WM_CLOSE:
-        case WM_DESTROY:
-        case WM_NCDESTROY:
-            return true;
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+            return wParam == VK_TAB;
+        case WM_CHAR:
+        case WM_SYSCHAR:
+            return wParam == L'\t';
         default:
             return false;
     }
@@ -41,7 +40,7 @@ bool passesWhileTabHeld(UINT uMsg) {
 
 }  // namespace
 
-bool moveFocus(CPaintManagerUI& manager, bool forward) {
+bool moveFocus(CPaintManagerUI& manager, bool forward, const std::vector<CControlUI*>& alsoStops) {
     CControlUI* root = manager.GetRoot();
     if (!root) return false;
     // Every shown and enabled control in layout order (a hidden or disabled container hides
@@ -55,23 +54,31 @@ bool moveFocus(CPaintManagerUI& manager, bool forward) {
     long i = at == all.end() ? (forward ? -1 : n) : static_cast<long>(at - all.begin());
     for (long step = 0; step < n; ++step) {
         i = ((forward ? i + 1 : i - 1) % n + n) % n;
-        if (!typedInto(all[i])) continue;
+        const bool field = typedInto(all[i]);
+        if (!field && std::find(alsoStops.begin(), alsoStops.end(), all[i]) == alsoStops.end()) continue;
         manager.SetFocus(all[i]);
         if (manager.GetFocus() != all[i]) return false;
         // Also when the Tab came back to the field it left (the window's only one).
-        static_cast<CEditUI*>(all[i]->GetInterface(L"Edit"))->SetSelAll();
+        if (field) static_cast<CEditUI*>(all[i]->GetInterface(L"Edit"))->SetSelAll();
         return true;
     }
     return false;
 }
 
+bool isTabPress(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    return uMsg == WM_KEYDOWN && wParam == VK_TAB && !(lParam & (1L << 30)) && !keyDown(VK_CONTROL) &&
+           !keyDown(VK_MENU);
+}
+
 bool takesMessage(CPaintManagerUI& manager, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-    if (uMsg == WM_KEYDOWN && wParam == VK_TAB && !(lParam & (1L << 30)) && !keyDown(VK_CONTROL) && !keyDown(VK_MENU)) {
+    if (isTabPress(uMsg, wParam, lParam)) {
         moveFocus(manager, !keyDown(VK_SHIFT));
         result = 0;
         return true;
     }
-    if (keyDown(VK_TAB) && !passesWhileTabHeld(uMsg)) {
+    // A quick typist's next key goes down before Tab comes up: it belongs to the field the Tab
+    // reached, so only what Tab produces itself is dropped while it is held.
+    if (keyDown(VK_TAB) && producedByTab(uMsg, wParam)) {
         result = 1;
         return true;
     }

@@ -38,20 +38,40 @@ protected:
     }
 };
 
-TEST_F(WindowBaseTest, WhileTabIsHeldInputIsDroppedButPaintTimersAndCloseStillArrive) {
+// A quick typist's next key goes down before Tab comes up: it lands in the field the Tab
+// reached, in the order typed, while Tab's own repeats and its tab character do nothing (it
+// moves once). A click meanwhile works; the window keeps its timers, paints and can close.
+TEST_F(WindowBaseTest, WhileTabIsHeldOnlyItsRepeatsAreDroppedAndWhatIsTypedMeanwhileReachesTheField) {
     bool destroyed = false;
     ProbeWindow* w = openProbe();
     w->destroyed = &destroyed;
     HWND h = w->GetHWND();
     CControlUI* btn = w->get<CControlUI>(L"btn");
+    CEditUI* edit = w->get<CEditUI>(L"edit");
     ASSERT_NE(btn, nullptr);
+    ASSERT_NE(edit, nullptr);
+    edit->SetText(L"old");
     key(VK_TAB, true);
+    EXPECT_EQ(w->GetPaintManager()->GetFocus(), edit) << "the press moved to the field, its text selected";
+    key('1', true);
+    Input::key(VK_TAB, true, true);
+    Input::key(VK_TAB, true, true);
+    idle();
+    key('2', true);
+    key('1', false);
+    key(VK_TAB, false);
+    key('2', false);
+    key('3', true);
+    key('3', false);
+    EXPECT_EQ(std::wstring(edit->GetText()), L"123") << "no key lost, no tab typed, the old text replaced";
+    EXPECT_EQ(w->GetPaintManager()->GetFocus(), edit);
 
-    // A click while Tab is down does nothing.
+    key(VK_TAB, true);
+    // A click while Tab is down still reaches the button.
     const POINT p = centerOf(h, btn);
     press(p, true);
     press(p, false);
-    EXPECT_TRUE(w->notes.empty() || std::find(w->notes.begin(), w->notes.end(), L"click:btn") == w->notes.end());
+    EXPECT_NE(std::find(w->notes.begin(), w->notes.end(), L"click:btn"), w->notes.end());
 
     // Timers and painting still reach the window: a control's timer fires, a repaint happens.
     int fired = 0, painted = 0;

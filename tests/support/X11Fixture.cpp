@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -95,6 +96,17 @@ bool X11Test::xdotool(const std::vector<std::string>& args) {
     std::vector<std::string> argv{"xdotool"};
     argv.insert(argv.end(), args.begin(), args.end());
     return runProgram(argv);
+}
+
+bool X11Test::holdKey(const std::string& key, int ms) {
+    unsigned delay = 0, interval = 0;
+    if (!XkbGetAutoRepeatRate(inspect_, XkbUseCoreKbd, &delay, &interval)) return false;
+    XkbSetAutoRepeatRate(inspect_, XkbUseCoreKbd, 25, 10);
+    XSync(inspect_, False);
+    const bool held = xdotool({"keydown", key, "sleep", std::to_string(ms / 1000.0), "keyup", key});
+    XkbSetAutoRepeatRate(inspect_, XkbUseCoreKbd, delay, interval);
+    XSync(inspect_, False);
+    return held;
 }
 
 cairo_surface_t* X11Test::screenshot(int x, int y, int w, int h) {

@@ -39,6 +39,10 @@ protected:
 
     // xdotool with the given arguments (XTEST input); true when it succeeded.
     static bool xdotool(const std::vector<std::string>& args);
+    // Holds a key (an xdotool key name) down for `ms` while the X server repeats it, as a key a
+    // user holds repeats (its repeat quickened to every 10 ms after 25 ms for the hold, so
+    // that a short hold brings many repeats); the server's rate comes back after.
+    bool holdKey(const std::string& key, int ms);
     // Screen pixels as the server shows them (0xAARRGGBB with alpha 0xFF), by XGetImage on
     // the root window; the caller destroys the surface.
     cairo_surface_t* screenshot(int x, int y, int w, int h);

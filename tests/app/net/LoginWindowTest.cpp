@@ -252,8 +252,9 @@ TEST_F(LoginWindowTest, APasswordLoginEndsWithTheCurrentAccountAndTheWindowGone)
 }
 
 // E-mail, Tab, password, as the trader types them: the password goes into its own field (never
-// shown in clear in the e-mail field) and that login reaches the exchange. Shift+Tab goes back
-// to the e-mail; on the two-step form, whose only field is the code, Tab stays on it.
+// shown in clear in the e-mail field) and that login reaches the exchange. Tab goes on from the
+// password to 记住账号 and 登录 before the e-mail, Shift+Tab goes back to the e-mail; on the
+// two-step form, whose only field is the code, Tab stays on it.
 TEST_F(LoginWindowTest, TabGoesFromTheEmailToThePasswordAndTheLoginSentIsTheOneTyped) {
     openLogin();
     CPaintManagerUI& pm = *panel->GetPaintManager();
@@ -264,8 +265,12 @@ TEST_F(LoginWindowTest, TabGoesFromTheEmailToThePasswordAndTheLoginSentIsTheOneT
     typeText(kPassword);
     EXPECT_EQ(std::wstring(control(L"login_name_edit")->GetText()), L"twostep@velmor.test");
     EXPECT_EQ(std::wstring(control(L"password_edit")->GetText()), kPassword);
-    EXPECT_EQ(pressTab(pm, 2, true), (std::vector<std::wstring>{L"login_name_edit", L"password_edit"}));
-    EXPECT_EQ(pressTab(pm, 2), (std::vector<std::wstring>{L"login_name_edit", L"password_edit"}));
+    // From the password on as a dialog goes: 记住账号, 登录, then round to the e-mail; Shift+Tab
+    // back from the password to the e-mail.
+    EXPECT_EQ(pressTab(pm, 4), (std::vector<std::wstring>{L"remember_account_label", L"login_button",
+                                                          L"login_name_edit", L"password_edit"}));
+    EXPECT_EQ(pressTab(pm, 1, true), std::vector<std::wstring>{L"login_name_edit"});
+    EXPECT_EQ(pressTab(pm, 1), std::vector<std::wstring>{L"password_edit"});
     EXPECT_EQ(std::wstring(control(L"login_name_edit")->GetText()), L"twostep@velmor.test");
     EXPECT_EQ(std::wstring(control(L"password_edit")->GetText()), kPassword);
     const char* home = std::getenv("VELMOR_HOME");
@@ -377,9 +382,11 @@ TEST_F(LoginWindowTest, TheKeyboardStartsInTheFirstEmptyFieldAndAPasswordNeverGo
         EXPECT_EQ(text(L"login_name_edit"), chosen) << "the e-mail stays";
         EXPECT_EQ(text(L"password_edit"), L"secret-typed");
     }
-    // From a field, Tab still goes to the next one, as it did.
-    EXPECT_EQ(pressTab(pm, 1), std::vector<std::wstring>{L"login_name_edit"});
-    EXPECT_EQ(pressTab(pm, 1), std::vector<std::wstring>{L"password_edit"});
+    // From the password, Tab goes on to 记住账号 and 登录 before it comes round to the e-mail,
+    // and from there to the password.
+    EXPECT_EQ(pressTab(pm, 4), (std::vector<std::wstring>{L"remember_account_label", L"login_button",
+                                                          L"login_name_edit", L"password_edit"}));
+    EXPECT_EQ(text(L"login_name_edit"), chosen);
     const char* home = std::getenv("VELMOR_HOME");
     EXPECT_TRUE(Platform::Headless::renderToPng(hwnd, std::string(home ? home : "/tmp") + "/login-first-field.png"));
 }

@@ -2,8 +2,10 @@
 // window manager and under openbox: the keyboard starts in the form's first empty field and
 // goes to the password when a remembered login is chosen, with the keys typed through XTEST
 // and the pointer left where it rests (keys went nowhere until a click); a click on a blank
-// spot, Tab and then the password never put the password into the e-mail field in clear. The
-// pictures stay in the test's home (login-focus-<plain|openbox>-<step>.png).
+// spot, Tab and then the password never put the password into the e-mail field in clear; nor
+// does a Tab from a remembered login's password, which goes on to 记住账号 and 登录. A key
+// pressed before Tab comes up reaches the password. The pictures stay in the test's home
+// (login-focus-<plain|openbox>-<step>.png).
 #include <cairo.h>
 
 #include <memory>
@@ -23,6 +25,7 @@
 #include "platform/gdiplus/PngCodec.h"
 #include "store/RawAccountList.h"
 #include "tasks/CreateDataPathTask.h"
+#include "tests/support/RestTestSupport.h"
 #include "tests/support/WindowManager.h"
 #include "tests/support/X11Fixture.h"
 
@@ -38,6 +41,30 @@ const char kEmail[] = "trader@velmor.test";
 const char kPassword[] = "velmor-demo";
 
 std::wstring wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+
+// One field of a form body ("a=1&b=%40"), decoded.
+std::string formField(const std::string& body, const std::string& name) {
+    size_t start = 0;
+    while (start < body.size()) {
+        size_t end = body.find('&', start);
+        if (end == std::string::npos) end = body.size();
+        const std::string pair = body.substr(start, end - start);
+        if (pair.compare(0, name.size() + 1, name + "=") == 0) {
+            std::string out;
+            for (size_t i = name.size() + 1; i < pair.size(); ++i) {
+                if (pair[i] == '%' && i + 2 < pair.size()) {
+                    out.push_back(static_cast<char>(std::stoi(pair.substr(i + 1, 2), nullptr, 16)));
+                    i += 2;
+                } else {
+                    out.push_back(pair[i] == '+' ? ' ' : pair[i]);
+                }
+            }
+            return out;
+        }
+        start = end + 1;
+    }
+    return "<none>";
+}
 
 class LoginFocusX11 : public Testing::X11Test {
 protected:
@@ -196,6 +223,96 @@ protected:
         }
     }
 
+    // An empty form typed by a quick typist: the next key goes down before Tab comes up
+    // ("ab", Tab with "c" overlapping it, "de": the password was "de"). Tab held down while
+    // the server repeats it moves once.
+    void aKeyPressedBeforeTabIsReleasedGoesToThePassword(const std::string& flavour) {
+        openLogin();
+        ASSERT_TRUE(xdotool({"key", "a", "key", "b"}));
+        ASSERT_TRUE(shows(L"login_name_edit", L"ab"));
+        ASSERT_TRUE(xdotool({"keydown", "Tab", "keydown", "c", "keyup", "Tab", "keyup", "c", "key", "d", "key", "e"}));
+        EXPECT_TRUE(shows(L"password_edit", L"cde"));
+        EXPECT_EQ(field(L"login_name_edit"), L"ab");
+        picture(flavour, "overlapped-tab");
+
+        ASSERT_TRUE(xdotool({"key", "shift+Tab"}));
+        ASSERT_TRUE(pumpUntil([&] { return focusedName() == L"login_name_edit"; }));
+        ASSERT_TRUE(holdKey("Tab", 300));
+        ASSERT_TRUE(xdotool({"key", "f"}));
+        EXPECT_TRUE(shows(L"password_edit", L"f")) << "one move, to the password, its text selected";
+        EXPECT_EQ(focusedName(), L"password_edit");
+        EXPECT_EQ(field(L"login_name_edit"), L"ab");
+    }
+    // A remembered login opens with the keyboard in the password. One Tab from there goes on
+    // to 记住账号 (framed, Space ticks it), then 登录, as a dialog's order does; the password
+    // typed after that Tab never replaces the filled e-mail (it did, shown in clear, and went
+    // out as the login name). Shift+Tab from the password reaches the e-mail with the caret at
+    // its end, nothing selected. Space on 登录 logs in with the e-mail and password typed.
+    void aTabFromThePasswordNeverPutsItIntoTheEmail(const std::string& flavour) {
+        Testing::resetSim();
+        remember({{"com", kEmail}});
+        openLogin();
+        ASSERT_EQ(field(L"login_name_edit"), wide(kEmail));
+        ASSERT_EQ(focusedName(), L"password_edit");
+        ASSERT_TRUE(pressKey("Tab"));
+        ASSERT_TRUE(typeKeys(kPassword));
+        settle();
+        EXPECT_EQ(field(L"login_name_edit"), wide(kEmail)) << "the password replaced the e-mail";
+        EXPECT_EQ(field(L"password_edit"), L"");
+        ASSERT_EQ(focusedName(), L"remember_account_label");
+        // The frame shows which button has the keyboard.
+        CControlUI* remember = Dui::findControl(panel->GetHWND(), L"remember_account_label");
+        RECT framed = remember->GetPos();
+        POINT corner{framed.left, framed.top};
+        ::ClientToScreen(panel->GetHWND(), &corner);
+        EXPECT_TRUE(waitForPixel(corner.x, corner.y, 0xFF1F3A5F)) << "the focused button is framed";
+        picture(flavour, "tab-from-password");
+        auto* option = dynamic_cast<COptionUI*>(Dui::findControl(panel->GetHWND(), L"remember_account_option"));
+        ASSERT_NE(option, nullptr);
+        const bool ticked = option->IsSelected();
+        ASSERT_TRUE(pressKey("space"));
+        EXPECT_TRUE(pumpUntil([&] { return option->IsSelected() != ticked; })) << "Space ticks 记住账号";
+        ASSERT_TRUE(pressKey("space"));
+        EXPECT_TRUE(pumpUntil([&] { return option->IsSelected() == ticked; }));
+
+        ASSERT_TRUE(pressKey("shift+Tab"));
+        ASSERT_TRUE(pumpUntil([&] { return focusedName() == L"password_edit"; }));
+        ASSERT_TRUE(typeKeys(kPassword));
+        ASSERT_TRUE(shows(L"password_edit", wide(kPassword)));
+        ASSERT_TRUE(pressKey("shift+Tab"));
+        ASSERT_TRUE(pumpUntil([&] { return focusedName() == L"login_name_edit"; }));
+        long start = -1, end = -1;
+        dynamic_cast<CEditUI*>(Dui::findControl(panel->GetHWND(), L"login_name_edit"))->GetSel(start, end);
+        EXPECT_EQ(start, static_cast<long>(std::string(kEmail).size())) << "the caret at the end of the e-mail";
+        EXPECT_EQ(end, start) << "nothing of the e-mail selected";
+
+        // Tab to the password (its text selected, so the same password typed again replaces
+        // it), on over 记住账号 to 登录, and Space.
+        ASSERT_TRUE(pressKey("Tab"));
+        ASSERT_TRUE(pumpUntil([&] { return focusedName() == L"password_edit"; }));
+        ASSERT_TRUE(typeKeys(kPassword));
+        ASSERT_TRUE(shows(L"password_edit", wide(kPassword)));
+        ASSERT_TRUE(xdotool({"key", "Tab", "key", "Tab"}));
+        ASSERT_TRUE(pumpUntil([&] { return focusedName() == L"login_button"; }));
+        picture(flavour, "login-button-focused");
+        ASSERT_TRUE(pressKey("space"));
+        std::string body;
+        ASSERT_TRUE(pumpUntil(
+            [&] {
+                for (const auto& r : Testing::receivedRequests())
+                    if (r.path == "api/userLogin.do") body = r.body;
+                return !body.empty();
+            },
+            10000))
+            << "Space on 登录 logs in";
+        EXPECT_EQ(formField(body, "loginName"), kEmail) << body;
+        EXPECT_EQ(formField(body, "password"), kPassword) << body;
+    }
+    std::wstring focusedName() const {
+        CControlUI* focused = panel->GetPaintManager()->GetFocus();
+        return ::GetFocus() == panel->GetHWND() && focused ? std::wstring(focused->GetName()) : L"(none)";
+    }
+
     CLoginWnd* login = nullptr;
     UILoginPanel* panel = nullptr;
     HWND hwnd = nullptr;
@@ -226,7 +343,19 @@ protected:
 
 TEST_F(LoginFocusX11, AnEmptyFormTakesTheEmailFirst) { anEmptyFormTakesTheEmailFirst("plain"); }
 TEST_F(LoginFocusX11, ARememberedLoginTakesThePassword) { aRememberedLoginTakesThePassword("plain"); }
+TEST_F(LoginFocusX11, AKeyPressedBeforeTabIsReleasedGoesToThePassword) {
+    aKeyPressedBeforeTabIsReleasedGoesToThePassword("plain");
+}
+TEST_F(LoginFocusX11, ATabFromThePasswordNeverPutsItIntoTheEmail) {
+    aTabFromThePasswordNeverPutsItIntoTheEmail("plain");
+}
 TEST_F(LoginFocusX11UnderWindowManager, AnEmptyFormTakesTheEmailFirst) { anEmptyFormTakesTheEmailFirst("openbox"); }
 TEST_F(LoginFocusX11UnderWindowManager, ARememberedLoginTakesThePassword) {
     aRememberedLoginTakesThePassword("openbox");
+}
+TEST_F(LoginFocusX11UnderWindowManager, AKeyPressedBeforeTabIsReleasedGoesToThePassword) {
+    aKeyPressedBeforeTabIsReleasedGoesToThePassword("openbox");
+}
+TEST_F(LoginFocusX11UnderWindowManager, ATabFromThePasswordNeverPutsItIntoTheEmail) {
+    aTabFromThePasswordNeverPutsItIntoTheEmail("openbox");
 }

@@ -9,6 +9,7 @@
 
 #include "chart/CChartArea.h"
 #include "chart/CChartManager.h"
+#include "chart/CDataProvider.h"
 #include "chart/ChartWindowFactories.h"
 #include "chart/CDataSource.h"
 #include "chart/TemplateConfigRegistry.h"
@@ -20,6 +21,8 @@
 #include "chart/ui/ChartWindowBase.h"
 #include "chart/ui/PointerControls.h"
 #include "chart/ui/UIChartPanel.h"
+#include "chart/ui/UISetIndexParamWnd.h"
+#include "indicators/Indicator.h"
 #include "platform/dui/UITestSupport.h"
 #include "indicators/IndicatorManager.h"
 #include "indicators/IndicatorMap.h"
@@ -208,6 +211,82 @@ TEST_F(ChartX11, ATrendLineDrawnOnTheLiveChartWithThePalette) {
     EXPECT_GE(onLine, sampled * 8 / 10) << "the line is not on the screen";
     EXPECT_TRUE(Platform::PngCodec::save(shot, home_ + "/chart-trend-line.png"));
     cairo_surface_destroy(shot);
+    ::DestroyWindow(h);
+    pumpUntil([] { return false; }, 100);
+    NData::FrameManager::getInstance()->removeFrame("frame0");
+    Chart::CChartManager::destroyInstance();
+}
+
+}  // namespace
+
+namespace {
+
+// The indicator parameter editor over the live chart, typed into as a quick typist does: the
+// next digit goes down before Tab comes up ("7", Tab with "1" overlapping it, "2" makes
+// MA(7,12,...), where the "1" was lost and MA(7,2,...) came out); Tab held down moves one
+// row.
+TEST_F(ChartX11, TheIndicatorEditorKeepsAKeyPressedBeforeTabIsReleased) {
+    API::HttpsExchange::setSettings(Testing::simSettings());
+    CPaintManagerUI::SetResourceZip(L"skin.zip");
+    NData::OHLCDataMap* kLines = NData::OHLCDataMap::getInstance();
+    NData::IndicatorMap::getInstance();
+    NData::IndicatorManager::getInstance();
+    NData::OHLCDataManager manager(*kLines, *NData::PropertyManager::getInstance(), *NData::CoinList::getInstance(),
+                                   [](const std::string& key, NData::OHLCDataMap& m) {
+                                       return std::make_shared<API::OHLCDataRESTAdapter>(key, m);
+                                   });
+    Chart::TemplateConfigRegistry::getInstance()->getSlot(0)->savingHeld = true;
+    auto frame = NData::FrameManager::getInstance()->addFrame("frame0", nullptr);
+    frame->setCoinKey("cn.BTC");
+    auto* view = new UIChartView("frame0");
+    view->Create(nullptr, L"VelmorUIChartView", WS_POPUP | WS_VISIBLE, 0, 0, 0, 960, 600);
+    const HWND h = view->GetHWND();
+    ASSERT_TRUE(pumpUntil([&] { return viewable(x11WindowOf(h)); }));
+    Chart::CChartManager* charts = Chart::CChartManager::getInstance();
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            Chart::CDataSource* s = charts->getDataSource("frame0.k0");
+            return s && s->getSize() > 100;
+        },
+        20000))
+        << "no K-lines from the loopback exchange";
+    const auto mainKey = [charts] {
+        Chart::CDataProvider* p = charts->getDataProvider("frame0.k0.main.secondary");
+        auto* ip = p && p->isInstanceOf(Chart::CIndicatorDataProvider::classId)
+                       ? static_cast<Chart::CIndicatorDataProvider*>(p)
+                       : nullptr;
+        return ip && ip->getIndicator() ? ip->getIndicator()->getKey() : std::string();
+    };
+    ASSERT_EQ("cn.BTC.15m.MA(5:10:20:60)", mainKey());
+
+    UISetIndexParamWnd* editor = UISetIndexParamWnd::open("frame0.k0.main", POINT{200, 150});
+    ASSERT_NE(nullptr, editor);
+    const HWND e = editor->GetHWND();
+    ASSERT_TRUE(pumpUntil([&] { return viewable(x11WindowOf(e)); }));
+    CPaintManagerUI& pm = *editor->GetPaintManager();
+    const auto focused = [&pm] { return pm.GetFocus() ? std::wstring(pm.GetFocus()->GetName()) : L"(none)"; };
+    const RECT& first = Dui::findControl(e, L"editParam0")->GetPos();
+    POINT at{(first.left + first.right) / 2, (first.top + first.bottom) / 2};
+    ::ClientToScreen(e, &at);
+    ASSERT_TRUE(xdotool({"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"}));
+    ASSERT_TRUE(pumpUntil([&] { return focused() == L"editParam0"; }));
+    ASSERT_TRUE(xdotool({"key", "ctrl+a", "key", "7"}));
+    // Presses and releases as the keyboard sends them: "1" down before Tab is up.
+    ASSERT_TRUE(xdotool({"keydown", "Tab", "keydown", "1", "keyup", "Tab", "keyup", "1", "key", "2"}));
+    EXPECT_TRUE(pumpUntil([&] { return mainKey() == "cn.BTC.15m.MA(7:12:20:60)"; })) << mainKey();
+    EXPECT_EQ(L"7", std::wstring(Dui::findControl(e, L"editParam0")->GetText()));
+    EXPECT_EQ(L"12", std::wstring(Dui::findControl(e, L"editParam1")->GetText()));
+    EXPECT_EQ(L"editParam1", focused());
+
+    // Tab held down while the server repeats it: it moves one row, and the next figures go
+    // there.
+    ASSERT_TRUE(holdKey("Tab", 300));
+    ASSERT_TRUE(xdotool({"key", "3", "key", "0"}));
+    EXPECT_TRUE(pumpUntil([&] { return mainKey() == "cn.BTC.15m.MA(7:12:30:60)"; })) << mainKey();
+    EXPECT_EQ(L"editParam2", focused());
+    EXPECT_EQ(L"", std::wstring(Dui::findControl(e, L"alert")->GetText()));
+
+    ::DestroyWindow(e);
     ::DestroyWindow(h);
     pumpUntil([] { return false; }, 100);
     NData::FrameManager::getInstance()->removeFrame("frame0");

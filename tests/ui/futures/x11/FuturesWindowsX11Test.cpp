@@ -13,6 +13,7 @@
 
 #include "app/Application.h"
 #include "app/CMainFrameWnd.h"
+#include "core/StringUtil.h"
 #include "core/TaskManager.h"
 #include "futures/FuturesAccountManager.h"
 #include "futures/FuturesOrderHistoryManager.h"
@@ -50,6 +51,7 @@
 #include "tests/support/SimEnvironment.h"
 #include "tests/support/X11Fixture.h"
 #include "ui/futures/FuturesTradeWnd.h"
+#include "ui/futures/UIFuturesTradeEdit.h"
 #include "ui/futures/FuturesWindows.h"
 #include "ui/spot/OrderKindSelection.h"
 #include "ui/spot/SiteAccountNotice.h"
@@ -251,6 +253,100 @@ TEST_F(FuturesWindowsX11, TheMainWindowShowsTheFuturesOrderWindowAndThePositions
     ::DestroyWindow(h);
     ASSERT_TRUE(pumpUntil([&] { return !::IsWindow(h); }));
     SIO::stopPushConnections();
+}
+
+// The futures order window on its own, typed into as a quick typist does: the price, then
+// Tab with the amount's first digit going down before Tab comes up, then the rest of the
+// amount. The order the exchange gets has the amount typed, 12 (the "1" was lost and 2 went
+// out).
+TEST_F(FuturesWindowsX11, AKeyPressedBeforeTabIsReleasedGoesIntoTheNextField) {
+    CPaintManagerUI::SetResourceZip(L"skin.zip");
+    API::HttpsExchange::setSettings(Testing::simSettings());
+    Testing::resetSim();
+    API::updateTradingRecordDecoders(&TASK::FuturesWiring::putDecoders);
+    TASK::FuturesWiring futures;
+    futures.attachManagers();
+    TASK::DataLayerWiring dataLayer;
+    dataLayer.attachSpotAccounts();
+    API::updateTradingRecordDecoders(&TASK::FuturesOrderWiring::putDecoders);
+    TASK::FuturesOrderWiring futuresOrders;
+    futuresOrders.attachManagers();
+    NData::FuturesAccountList::getInstance();
+    NData::FuturesAccountManager::getInstance();
+    NData::FuturesPositionManager::getInstance();
+    NData::FuturesOrderPendingManager::getInstance();
+    dataLayer.attachAccountServices();
+    NData::FrameManager& frames = *NData::FrameManager::getInstance();
+    frames.addFrame("frame0", nullptr);
+
+    NData::FuturesCoinSymbol contracts;
+    NData::FuturesCoinSymbolItem item;
+    ASSERT_TRUE(item.assign(kBtcWeek, "this_week"));
+    contracts.add(item);
+    NData::CoinList::getInstance()->updateBtcFuturesContracts(contracts);
+    NData::TickerList& tickers = *NData::TickerList::getInstance();
+    std::shared_ptr<NData::Ticker> t = tickers.get("com.BTC0926");
+    t->last = 400;
+    t->limitHigh = 420;
+    t->limitLow = 380;
+    tickers.set(tickers.indexOf(t), t);
+    frames.getFrame("frame0")->setCoinKey("com.BTC0926");
+    getOrderKindSelection()->selectKind(ORDER_KIND_FUTURES_NORMAL);
+
+    auto cookies = std::make_shared<API::CookieStore>();
+    cookies->addCookieLine(Testing::sessionCookieLine("100001"));
+    cookies->addCookieLine("localhost\tFALSE\t/\tTRUE\t0\tcoin_session_user_id\t100001");
+    auto* accounts = NData::AccountManager::getInstance();
+    accounts->login("com", "x11-futures-typist", false, cookies);
+    auto account = NData::AccountList::getInstance()->get(NData::makeAccountKey("com", "x11-futures-typist"));
+    NData::AccountSettingsManager& settings = *NData::AccountSettingsManager::getInstance();
+    settings.setFuturesEnabled(account->getName(), true);
+    settings.setSettingFlags(account->getName(), (1 << 6) | (1 << 20));
+    accounts->setCurrentAccount(account);
+    const auto tasksDone = [] { return OS::TaskManager::getInstance()->getTasks().isEmpty(); };
+    ASSERT_TRUE(pumpUntil(tasksDone, 20000));
+
+    FuturesTradeWnd* window = FuturesTradeWnd::create(nullptr, "frame0");
+    ASSERT_NE(window, nullptr);
+    window->showWindowAt(200, 100);
+    const HWND trade = window->GetHWND();
+    ASSERT_TRUE(pumpUntil([&] { return ::IsWindowVisible(trade) && viewable(x11WindowOf(trade)); }, 20000));
+    ASSERT_TRUE(pumpUntil(tasksDone, 20000));
+    const auto field = [&](const wchar_t* name) {
+        return window->GetPaintManager()->FindSubControlByName(window->getCurrentPane(), name);
+    };
+    CControlUI* price = field(L"price");
+    ASSERT_NE(price, nullptr);
+    const RECT& pr = price->GetPos();
+    POINT at{(pr.left + pr.right) / 2, (pr.top + pr.bottom) / 2};
+    ::ClientToScreen(trade, &at);
+    ASSERT_TRUE(xdotool({"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"}));
+    ASSERT_TRUE(xdotool({"key", "4", "key", "0", "key", "0"}));
+    ASSERT_TRUE(pumpUntil([&] { return price->GetText() == L"400"; }));
+    ASSERT_TRUE(xdotool({"keydown", "Tab", "keydown", "1", "keyup", "Tab", "keyup", "1", "key", "2"}));
+    EXPECT_TRUE(pumpUntil([&] { return field(L"amount")->GetText() == L"12"; }))
+        << Util::wideToAnsi(field(L"amount")->GetText().c_str());
+    EXPECT_EQ(price->GetText(), L"400");
+    EXPECT_TRUE(save(trade, "futures-trade-overlapped-tab-x11.png"));
+
+    CControlUI* openLong = Dui::findControl(trade, L"open_long");
+    const RECT& br = openLong->GetPos();
+    POINT b{(br.left + br.right) / 2, (br.top + br.bottom) / 2};
+    ::ClientToScreen(trade, &b);
+    ASSERT_TRUE(xdotool({"mousemove", std::to_string(b.x), std::to_string(b.y), "click", "1"}));
+    ASSERT_TRUE(pumpUntil([&] { return Dui::findControl(trade, L"alert")->GetText() == L"下单成功"; }, 20000))
+        << Util::wideToAnsi(Dui::findControl(trade, L"alert")->GetText().c_str());
+    std::string body;
+    for (const auto& r : Testing::receivedRequests())
+        if (r.path == "future/api/trade.do") body = r.body;
+    EXPECT_NE(body.find("&price=400%2E00&"), std::string::npos) << body;
+    EXPECT_NE(body.find("&amount=12&"), std::string::npos) << body;
+
+    ::DestroyWindow(trade);
+    ASSERT_TRUE(pumpUntil([&] { return !::IsWindow(trade); }));
+    ASSERT_TRUE(pumpUntil(tasksDone, 20000));
+    accounts->logout(account->getName());
+    frames.removeFrame("frame0");
 }
 
 }  // namespace

@@ -150,4 +150,49 @@ TEST_F(EntryOrderWindowX11, ASellOrderPlacedWithRealInput) {
     }, 20000);
 }
 
+// A buy typed as a quick typist types it: the price, then Tab with the amount's first digit
+// going down before Tab comes up, the rest of the amount, the trade password. The amount
+// the exchange gets is the one typed, 12 (the overlapped "1" was lost and 2 went out).
+TEST_F(EntryOrderWindowX11, AKeyPressedBeforeTabIsReleasedGoesIntoTheNextField) {
+    API::HttpsExchange::setSettings(Testing::simSettings());
+    Testing::resetSim();
+    getOrderKindSelection()->storeKind(ORDER_KIND_LIMIT);
+    auto frame = NData::FrameManager::getInstance()->getFrame("frame0");
+    NData::TickerList::getInstance()->find("cn.BTC")->last = 4000;
+    EntryTest::pinExchangePrice("cn.BTC", 4000);
+    frame->setCoinKey("cn.BTC");
+    account = EntryTest::logInTrader("cn", "x11-typist");
+    NData::AccountSettingsManager::getInstance()->setTradePasswordEnabled(account->getName(), 0);
+
+    window = new SpotOrderTradeWnd("frame0");
+    hwnd = window->Create(nullptr, L"SpotOrderTradeWnd", 0x96C80000, 0, 200, 120, 272, 336);
+    ShowWindow(hwnd, SW_SHOW);
+    ASSERT_TRUE(pumpUntil([&] { return viewable(x11WindowOf(hwnd)) && window->getCurrentPage(); }));
+    click(L"tab_buy");
+    ASSERT_TRUE(pumpUntil([&] { return window->getCurrentPage()->GetName() == L"UISpotOrderBuy"; }));
+    ASSERT_TRUE(pumpUntil([&] { return !find(L"lab_free")->GetText().empty(); }));
+    click(L"txt_price");
+    ASSERT_TRUE(xdotool({"key", "4", "key", "0", "key", "0"}));
+    ASSERT_TRUE(textIs(L"txt_price", L"400"));
+    ASSERT_TRUE(xdotool({"keydown", "Tab", "keydown", "1", "keyup", "Tab", "keyup", "1", "key", "2"}));
+    EXPECT_TRUE(textIs(L"txt_amount", L"12")) << Util::wideToAnsi(find(L"txt_amount")->GetText());
+    EXPECT_EQ(find(L"txt_price")->GetText(), L"400");
+    click(L"txt_password");
+    ASSERT_TRUE(xdotool({"type", "x11pw"}));
+    ASSERT_TRUE(pumpUntil([&] { return find(L"txt_password")->GetText() == L"x11pw"; }));
+    keep("spot-order-x11-overlapped-tab.png");
+
+    click(L"btn_trade");
+    ASSERT_TRUE(pumpUntil([&] { return find(L"lab_alert")->GetText() == L"下单成功"; }, 20000))
+        << Util::wideToAnsi(find(L"lab_alert")->GetText());
+    std::string body;
+    for (const auto& r : Testing::receivedRequests())
+        if (r.path == "api/trade_v2.do") body = r.body;
+    EXPECT_EQ(body, "isClient=5&symbol=btc%5Fcny&type=buy&isClient=5&tradePwd=x11pw&rate=400&amount=12");
+
+    DestroyWindow(hwnd);
+    pumpUntil([&] { return !IsWindow(hwnd); });
+    pumpUntil([] { return OS::TaskManager::getInstance()->getTasks().size() == 0; }, 20000);
+}
+
 }  // namespace
