@@ -436,7 +436,8 @@ TEST(FixedPoint, QuotientsProductsAndSharesFloorAtTheirExactValue) {
     };
     for (int i = 0; i < 200000; ++i) {
         // A price of 2 or 4 places from 0.01 to 100000, in units of 10^-8.
-        const int64_t priceUnits = (i % 2 ? 1000000 : 10000) * (1 + static_cast<int64_t>(random() % (i % 2 ? 10000000ull : 1000000000ull)));
+        const uint64_t steps = i % 2 ? 10000000ull : 1000000000ull;
+        const int64_t priceUnits = (i % 2 ? 1000000 : 10000) * (1 + static_cast<int64_t>(random() % steps));
         // A balance under 1e6: half of them 1 to 3 units short of paying a 4-place amount.
         int64_t balance = 1 + static_cast<int64_t>(random() % 100000000000000ull);
         if (i % 2 == 0) {

@@ -159,10 +159,13 @@ TEST(SpotOrderEditorPlainTest, WhatTheBalanceBuysIsFlooredAtItsExactValue) {
         const char* name;
         std::function<void(Buy&)> step;
     };
-    for (const Case& c : {Case{"the slider at 100", [](Buy& e) { e.setPrice(4000); e.setPercent(100); }},
-                          Case{"the slider at 100, then the price", [](Buy& e) { e.setPercent(100); e.setPrice(4000); }},
-                          Case{"the whole balance typed as the total", [](Buy& e) { e.setPrice(4000); e.setTotal(1999999.99999999); }},
-                          Case{"an order-book row of more than it pays", [](Buy& e) { e.setPriceAndAmount(4000, 600); }}}) {
+    const Case cases[] = {
+        {"the slider at 100", [](Buy& e) { e.setPrice(4000); e.setPercent(100); }},
+        {"the slider at 100, then the price", [](Buy& e) { e.setPercent(100); e.setPrice(4000); }},
+        {"the whole balance typed as the total", [](Buy& e) { e.setPrice(4000); e.setTotal(1999999.99999999); }},
+        {"an order-book row of more than it pays", [](Buy& e) { e.setPriceAndAmount(4000, 600); }},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Buy e(1999999.99999999, 4000);
         EXPECT_EQ(Velmor::Util::doubleToWStringTruncated(e.getConvertedBalance(), 4), L"499.9999") << "可买";
