@@ -300,6 +300,34 @@ bool directedFigure(double value, int k, Direction direction, Directed& out) {
     return true;
 }
 
+// A figure of at most 8 places as a whole number of units of 10^-places, with no trailing
+// zero in those places: prices and balances of few places keep their products small.
+struct Decimal {
+    Units units = 0;
+    int places = 0;
+};
+
+// The 8-place figure a non-negative double stands for, as directedFigure reads it, rounded
+// down or up where the double has digits of its own beyond those places.
+bool exchangeDecimal(double value, Direction direction, Decimal& out) {
+    Directed d;
+    if (!directedFigure(value, kExchangePlaces, direction, d) || d.negative) return false;
+    out.units = d.units;
+    out.places = kExchangePlaces;
+    while (out.places > 0 && out.units % 10 == 0) {
+        out.units /= 10;
+        --out.places;
+    }
+    return true;
+}
+
+// product = a * b, when it fits 128 bits.
+bool timesFits(Units a, Units b, Units& product) {
+    if (a != 0 && b > ~static_cast<Units>(0) / a) return false;
+    product = a * b;
+    return true;
+}
+
 // Writes the whole number n; answers the end.
 char* writeWhole(char* p, Units n) {
     if (n <= UINT64_MAX) return std::to_chars(p, p + 20, static_cast<uint64_t>(n)).ptr;
@@ -330,6 +358,19 @@ char* writeDirected(char* first, const Directed& d, int k, bool trimZeros) {
         }
     }
     return p;
+}
+
+// The double nearest the figure of d at k places; `fallback` when its text cannot be read.
+double nearestDouble(const Directed& d, int k, double fallback) {
+    // Both exact below 2^53, so the quotient is the double nearest the figure.
+    if (d.units <= (static_cast<Units>(1) << 53)) {
+        const double n = static_cast<double>(d.units) / power10(k);
+        return d.negative ? -n : n;
+    }
+    char buf[64];
+    double out = fallback;
+    std::from_chars(buf, writeDirected(buf, d, k, false), out);
+    return out;
 }
 
 std::wstring directedText(const Directed& d, int k, bool trimZeros) {
@@ -532,15 +573,27 @@ double directedWhole(double value, int decimals, bool up) {
 double floorToDecimals(double value, int decimals) {
     Directed d;
     if (!directedFigure(value, decimals, Direction::Down, d)) return value;
-    // Both exact below 2^53, so the quotient is the double nearest the figure.
-    if (d.units <= (static_cast<Units>(1) << 53)) {
-        const double n = static_cast<double>(d.units) / power10(decimals);
-        return d.negative ? -n : n;
+    return nearestDouble(d, decimals, value);
+}
+
+double floorMulDiv(double a, double b, double c, int decimals) {
+    Decimal x, y, z;
+    if (decimals >= 0 && decimals <= kExchangePlaces && a >= 0 && b >= 0 && c > 0 &&
+        exchangeDecimal(a, Direction::Down, x) && exchangeDecimal(b, Direction::Down, y) &&
+        exchangeDecimal(c, Direction::Up, z) && z.units != 0) {
+        // a * b / c * 10^decimals = x * y * 10^(decimals + z.places - x.places - y.places) / z.
+        // The shift lies within -16 to 16.
+        Units numerator = 0, denominator = z.units;
+        const int shift = decimals + z.places - x.places - y.places;
+        Directed d;
+        if (timesFits(x.units, y.units, numerator) &&
+            (shift >= 0 ? timesFits(numerator, powerOfTen(shift), numerator)
+                        : timesFits(denominator, powerOfTen(-shift), denominator)) &&
+            (d.units = numerator / denominator) < (static_cast<Units>(1) << 120))
+            return nearestDouble(d, decimals, 0);
     }
-    char buf[64];
-    double out = value;
-    std::from_chars(buf, writeDirected(buf, d, decimals, false), out);
-    return out;
+    // Negative, not finite or beyond 128 bits: the double worked out, floored by the one rule.
+    return floorToDecimals(a * b / c, decimals);
 }
 
 std::wstring floorToWString4(double value) { return rounded(value, 4, false); }

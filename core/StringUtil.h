@@ -84,6 +84,16 @@ double directedWhole(double value, int decimals, bool up);
 // nearest that figure; a value too large to scale is already whole there and stays.
 double floorToDecimals(double value, int decimals);
 
+// a * b / c rounded down at `decimals` places (0 to 8), as the double nearest that figure. A
+// quotient or product of the exchange's figures is no figure of 8 places, and one a hair
+// under a cut (1999999.99999999 / 4000 is 499.9999999999975) cannot be told from binary noise
+// once it is a double: so a, b and c are each read as the figure of 8 places they stand for
+// (a and b rounded down, c up, where a double has digits beyond them) and the rest is worked
+// out exactly. The result never reads above the true a * b / c, and an amount worked out from
+// a balance never costs more than it. With a negative a or b, a c not above 0, a figure not
+// finite or a product beyond 128 bits, it is floorToDecimals(a * b / c, decimals).
+double floorMulDiv(double a, double b, double c, int decimals);
+
 // Rounded down, resp. up, at 4, 3, 2 (or 1) decimals, as directedWhole does, and printed with
 // exactly that many.
 std::wstring floorToWString4(double value);

@@ -151,8 +151,10 @@ void FuturesEditorBase::setLeverRate(int rate) {
 
 std::wstring FuturesEditorBase::getOpenableAmountText() {
     if (amountUnit == 0) {
-        // Whole contracts, as they are shown and typed.
-        const double x = Util::directedWhole(convertOrZero(available * ticker().last, leverRate, faceValue()), 0, false);
+        // Whole contracts, as they are shown and typed, worked out exactly: a quotient a hair
+        // under a whole number is not that number, which the margin would not pay for.
+        const double face = faceValue();
+        const double x = isDivisor(face) ? Util::floorMulDiv(available * leverRate, ticker().last, face, 0) : 0;
         openable = x > 0 ? x : 0;
         return Util::intToWString(truncatedInt(openable)) + unitLabel;
     }

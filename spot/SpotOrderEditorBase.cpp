@@ -22,7 +22,7 @@ SpotOrderEditorBase::SpotOrderEditorBase(Side side, double balance, double refer
 }
 
 void SpotOrderEditorBase::updateConvertedBalance() {
-    convertedBalance_ = buySide() ? balance_ / referencePrice_ : balance_ * referencePrice_;
+    convertedBalance_ = buySide() ? quotient(balance_, referencePrice_) : product(balance_, referencePrice_);
 }
 
 void SpotOrderEditorBase::setReferencePrice(double r) {
@@ -63,6 +63,10 @@ void SpotOrderEditorBase::setNeedTradePassword(bool flag) {
 // 0.29, and a balance of 1999.99999999 fills 1999.9999, never the 2000 it does not hold.
 double SpotOrderEditorBase::floor4(double v) { return Util::floorToDecimals(v, 4); }
 
+double SpotOrderEditorBase::quotient(double a, double b) { return Util::floorMulDiv(a, 1, b, 8); }
+double SpotOrderEditorBase::product(double a, double b) { return Util::floorMulDiv(a, b, 1, 8); }
+double SpotOrderEditorBase::share(double a, int percent) { return Util::floorMulDiv(a, percent, 100, 8); }
+
 bool SpotOrderEditorBase::derive(double x, double& out) {
     if (!(x <= LIMIT)) {
         out = 0;
@@ -75,9 +79,9 @@ bool SpotOrderEditorBase::derive(double x, double& out) {
 bool SpotOrderEditorBase::derivePriceMove(double price, double& amount, double& total) const {
     const bool totalAnchors = buySide();
     if (entered(totalAnchors ? total : amount))
-        return totalAnchors ? derive(total / price, amount) : derive(amount * price, total);
+        return totalAnchors ? derive(quotient(total, price), amount) : derive(product(amount, price), total);
     if (entered(totalAnchors ? amount : total))
-        return totalAnchors ? derive(amount * price, total) : derive(total / price, amount);
+        return totalAnchors ? derive(product(amount, price), total) : derive(quotient(total, price), amount);
     return true;
 }
 

@@ -112,6 +112,13 @@ protected:
     // Rounded down to 4 decimals (a value that is a whole number of ten-thousandths up to
     // binary noise stays as it is).
     static double floor4(double v);
+    // a / b, a * b and a share of `percent` in 100 of a, rounded down at the exchange's 8
+    // places and worked out exactly from the figures they are made of: an amount or total
+    // derived from a balance never reads above what the balance pays for (a quotient a hair
+    // under a cut is not taken for the cut, as a double of it would be).
+    static double quotient(double a, double b);
+    static double product(double a, double b);
+    static double share(double a, int percent);
     // The range rule of derived values: below 1e-8 gives 1e-8. A value above the limit (or
     // not a number) cannot be shown as the amount or total the user meant, so it is
     // refused: false, with `out` set to 0 (not entered).

@@ -21,7 +21,7 @@ void SpotOrderEditorBuy::setAmount(double a) {
     setErrorText(L"");
     amount_ = a;
     if (!entered(price_)) return;
-    const bool ok = derive(amount_ * price_, total_);
+    const bool ok = derive(product(amount_, price_), total_);
     percent_ = percentOf(total_, balance_);
     endEdit(true, AMOUNT, !ok, false);
 }
@@ -36,7 +36,7 @@ void SpotOrderEditorBuy::setTotal(double t) {
         percent_ = percentOf(total_, balance_);
         changed = true;
     } else if (entered(price_)) {
-        ok = derive(t / price_, amount_);
+        ok = derive(quotient(t, price_), amount_);
         percent_ = percentOf(total_, balance_);
         changed = true;
     }
@@ -57,23 +57,23 @@ void SpotOrderEditorBuy::setPercent(int n) {
     if (n == percent_) return;
     setErrorText(L"");
     percent_ = n;
-    total_ = balance_ * 0.01 * n;
+    total_ = share(balance_, n);
     bool ok = true;
-    if (entered(price_)) ok = derive(total_ / price_, amount_);
+    if (entered(price_)) ok = derive(quotient(total_, price_), amount_);
     endEdit(true, PERCENT, !ok, false);
 }
 
 void SpotOrderEditorBuy::setPriceAndAmount(double p, double a) {
     price_ = p;
     double cap;
-    if (entered(a) && entered(p) && derive(balance_ / p, cap))
+    if (entered(a) && entered(p) && derive(quotient(balance_, p), cap))
         amount_ = std::min(a, cap);
     else
         amount_ = a;
     setErrorText(L"");
     if (!entered(p)) return;
     double t;
-    const bool ok = derive(amount_ * p, t);
+    const bool ok = derive(product(amount_, p), t);
     total_ = Util::floorToDecimals(t, 3);
     percent_ = percentOf(total_, balance_);
     endEdit(true, PRICE_AND_AMOUNT, !ok, false);

@@ -25,7 +25,7 @@ void SpotOrderEditorSell::setAmount(double a) {
         percent_ = percentOf(amount_, balance_);
         changed = true;
     } else if (entered(price_)) {
-        ok = derive(a * price_, total_);
+        ok = derive(product(a, price_), total_);
         percent_ = percentOf(amount_, balance_);
         changed = true;
     }
@@ -37,7 +37,7 @@ void SpotOrderEditorSell::setTotal(double t) {
     setErrorText(L"");
     total_ = t;
     if (!entered(price_)) return;
-    const bool ok = derive(t / price_, amount_);
+    const bool ok = derive(quotient(t, price_), amount_);
     percent_ = percentOf(amount_, balance_);
     endEdit(true, TOTAL, !ok, false);
 }
@@ -56,9 +56,9 @@ void SpotOrderEditorSell::setPercent(int n) {
     if (n == percent_) return;
     setErrorText(L"");
     percent_ = n;
-    amount_ = balance_ * 0.01 * n;
+    amount_ = share(balance_, n);
     bool ok = true;
-    if (entered(price_)) ok = derive(amount_ * price_, total_);
+    if (entered(price_)) ok = derive(product(amount_, price_), total_);
     endEdit(true, PERCENT, !ok, false);
 }
 
@@ -70,7 +70,7 @@ void SpotOrderEditorSell::setPriceAndAmount(double p, double a) {
     if (!isMarket()) {
         if (!entered(p)) return;
         double t;
-        ok = derive(amount_ * p, t);
+        ok = derive(product(amount_, p), t);
         total_ = Util::floorToDecimals(t, 3);
     }
     percent_ = percentOf(amount_, balance_);

@@ -49,7 +49,7 @@ std::wstring SpotOrderEditorTrigger::minimumMessage(double coins) const {
     return std::wstring();
 }
 
-bool SpotOrderEditorTrigger::deriveTotalFromAmount() { return derive(amount_ * price_, total_); }
+bool SpotOrderEditorTrigger::deriveTotalFromAmount() { return derive(product(amount_, price_), total_); }
 
 void SpotOrderEditorTrigger::setPrice(double p) {
     if (p == price_) return;
@@ -67,7 +67,7 @@ void SpotOrderEditorTrigger::setTotal(double t) {
         setErrorText(L"");
         total_ = t;
         if (entered(price_)) {
-            ok = derive(total_ / price_, amount_);
+            ok = derive(quotient(total_, price_), amount_);
             notify(TOTAL);
         }
         if (buySide() && !isBalanceEnough()) setErrorText(kBalanceNotEnough);

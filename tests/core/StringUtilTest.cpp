@@ -422,6 +422,76 @@ TEST(FixedPoint, FiguresWorkedOutFromTwoFigures) {
     EXPECT_EQ(floorToDecimals(99999999.99999999, 4), 99999999.9999);
 }
 
+// An amount worked out as a quotient or product of the exchange's figures floors at its exact
+// value, against whole numbers: a balance a few 10^-8 short of buying a 4-place amount buys
+// the amount under it (the double of such a quotient lies within binary noise of the amount,
+// so the floor of that double alone read it as the amount). Also through 8 places and the
+// texts, as the order forms derive and then show it.
+TEST(FixedPoint, QuotientsProductsAndSharesFloorAtTheirExactValue) {
+    std::mt19937_64 random(58);
+    int wrong = 0;
+    std::string first;
+    auto report = [&](const std::string& what) {
+        if (wrong++ == 0) first = what;
+    };
+    for (int i = 0; i < 200000; ++i) {
+        // A price of 2 or 4 places from 0.01 to 100000, in units of 10^-8.
+        const uint64_t steps = i % 2 ? 10000000ull : 1000000000ull;
+        const int64_t priceUnits = (i % 2 ? 1000000 : 10000) * (1 + static_cast<int64_t>(random() % steps));
+        // A balance under 1e6: half of them 1 to 3 units short of paying a 4-place amount.
+        int64_t balance = 1 + static_cast<int64_t>(random() % 100000000000000ull);
+        if (i % 2 == 0) {
+            const __int128 cost = static_cast<__int128>(balance / priceUnits + 1) * priceUnits;  // of 10^-12
+            balance = static_cast<int64_t>(cost / 10000) - 1 - static_cast<int64_t>(random() % 3);
+            if (balance <= 0) continue;
+        }
+        const double b = readUnits(balance, 8), p = readUnits(priceUnits, 8);
+        const int64_t amount4 = static_cast<int64_t>(static_cast<__int128>(balance) * 10000 / priceUnits);
+        const int64_t amount8 = static_cast<int64_t>(static_cast<__int128>(balance) * 100000000 / priceUnits);
+        const std::string pair = unitsText(balance, 8) + " / " + unitsText(priceUnits, 8);
+        if (floorMulDiv(b, 1, p, 4) != readUnits(amount4, 4)) report(pair + " at 4 places");
+        if (floorMulDiv(b, 1, p, 8) != readUnits(amount8, 8)) report(pair + " at 8 places");
+        if (floorToWString4(floorMulDiv(b, 1, p, 8)) != wideUnitsText(amount4, 4)) report(pair + " shown at 4");
+        // What that amount costs at the price is never more than the balance.
+        if (static_cast<__int128>(amount4) * priceUnits > static_cast<__int128>(balance) * 10000)
+            report(pair + " costs more");
+
+        // A product: coins of 8 places at the price, floored at 2 places.
+        const int64_t coins = 1 + static_cast<int64_t>(random() % 10000000000ull);
+        const int64_t money2 = static_cast<int64_t>(static_cast<__int128>(coins) * priceUnits / 100000000000000ll);
+        if (floorMulDiv(readUnits(coins, 8), p, 1, 2) != readUnits(money2, 2))
+            report(unitsText(coins, 8) + " * " + unitsText(priceUnits, 8) + " at 2 places");
+
+        // A share of the balance in percent, at 8 places.
+        const int percent = static_cast<int>(random() % 101);
+        if (floorMulDiv(b, percent, 100, 8) != readUnits(balance * percent / 100, 8))
+            report(unitsText(balance, 8) + " at " + std::to_string(percent) + "%");
+    }
+    EXPECT_EQ(wrong, 0) << "first: " << first;
+}
+
+TEST(FixedPoint, AQuotientAHairUnderACutFloorsUnderIt) {
+    // The whole balance at 4000: 499.9999999999975 coins, of which 499.9999 can be paid.
+    EXPECT_EQ(floorMulDiv(1999999.99999999, 1, 4000, 4), 499.9999);
+    EXPECT_EQ(floorToWString4(floorMulDiv(1999999.99999999, 1, 4000, 8)), L"499.9999");
+    EXPECT_EQ(floorMulDiv(1999999.99999999, 100, 100, 8), 1999999.99999999);
+    EXPECT_EQ(floorMulDiv(2000000, 1, 4000, 4), 500);
+    // Products 10^-12 under 40.1235 and 290 read under them.
+    EXPECT_EQ(floorMulDiv(4012349999.9999, 0.00000001, 1, 4), 40.1234);
+    EXPECT_EQ(floorMulDiv(28999999999.9999, 0.00000001, 1, 2), 289.99);
+    EXPECT_EQ(floorMulDiv(4012350000, 0.00000001, 1, 4), 40.1235);
+    // A divisor's digits beyond 8 places count up, a dividend's down.
+    EXPECT_EQ(floorMulDiv(1, 1, 0.333333333333, 8), 2.99999994);
+    EXPECT_EQ(floorMulDiv(0.9999999999, 1, 1, 4), 0.9999);
+    // Outside what is worked out exactly, the floor of the double.
+    EXPECT_EQ(floorMulDiv(-10, 1, 4, 4), -2.5);
+    EXPECT_EQ(floorMulDiv(-1, 1, 3, 4), -0.3334);
+    EXPECT_TRUE(std::isinf(floorMulDiv(1, 1, 0, 4)));
+    EXPECT_TRUE(std::isnan(floorMulDiv(std::nan(""), 1, 1, 4)));
+    EXPECT_EQ(floorMulDiv(1e300, 1e300, 1, 4), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(floorMulDiv(1e20, 1e20, 1, 0), 1e20 * 1e20);
+}
+
 TEST(FixedPoint, TruncatedCutsTowardZero) {
     const struct {
         double value;

@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <random>
+#include <string>
 #include <vector>
+
+#include "core/StringUtil.h"
 
 #include "spot/SpotOrderEditorBuy.h"
 #include "spot/SpotOrderEditorSell.h"
@@ -142,6 +147,67 @@ TEST(SpotOrderEditorSellTest, EditsDeriveTheOtherValues) {
         {"order-book click on a market form keeps the total", 10, 1, nullptr,
          [](Sell& e) { e.setPriceAndAmount(2, 5); }, 2, 5, 0, 50, {8}, L""},
     });
+}
+
+// What the forms fill in from the balance (the slider, an order-book row's amount capped by
+// the balance, 可买) is never more than the balance pays for at the exchange's places: the
+// whole of 1999999.99999999 at 4000 is 499.9999999999975 coins, which go out as 499.9999, not
+// as the 500 the balance cannot pay.
+TEST(SpotOrderEditorPlainTest, WhatTheBalanceBuysIsFlooredAtItsExactValue) {
+    using Velmor::Util::floorToWString4;
+    struct Case {
+        const char* name;
+        std::function<void(Buy&)> step;
+    };
+    const Case cases[] = {
+        {"the slider at 100", [](Buy& e) { e.setPrice(4000); e.setPercent(100); }},
+        {"the slider at 100, then the price", [](Buy& e) { e.setPercent(100); e.setPrice(4000); }},
+        {"the whole balance typed as the total", [](Buy& e) { e.setPrice(4000); e.setTotal(1999999.99999999); }},
+        {"an order-book row of more than it pays", [](Buy& e) { e.setPriceAndAmount(4000, 600); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Buy e(1999999.99999999, 4000);
+        EXPECT_EQ(Velmor::Util::doubleToWStringTruncated(e.getConvertedBalance(), 4), L"499.9999") << "可买";
+        c.step(e);
+        EXPECT_EQ(floorToWString4(e.getAmount()), L"499.9999");
+        EXPECT_EQ(e.getPercent(), 100);
+        EXPECT_EQ(e.validate(), L"");
+    }
+    // The sell side's share of the coins is a share of them, never a hair above.
+    Sell s(0.3, 1);
+    s.setPercent(100);
+    EXPECT_EQ(s.getAmount(), 0.3);
+    s.setPercent(33);
+    EXPECT_EQ(s.getAmount(), 0.099);
+}
+
+// The slider's amount through the buy form, against whole numbers: balances under 1e6, half
+// of them 1 to 3 units of 10^-8 short of paying a 4-place amount at prices of 2 places.
+TEST(SpotOrderEditorPlainTest, TheSlidersAmountNeverCostsMoreThanTheBalance) {
+    std::mt19937_64 random(5);
+    int wrong = 0;
+    std::string first;
+    auto text = [](int64_t units, int places) {
+        std::string whole = std::to_string(units);
+        if (places == 0) return whole;
+        whole.insert(0, static_cast<size_t>(std::max(0, places + 1 - static_cast<int>(whole.size()))), '0');
+        return whole.insert(whole.size() - static_cast<size_t>(places), ".");
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const int64_t cents = 1 + static_cast<int64_t>(random() % 10000000);  // the price, 0.01 to 100000
+        int64_t balance = 1000001 + static_cast<int64_t>(random() % 99999999000000ull);  // of 10^-8
+        if (i % 2 == 0) balance = (balance / (cents * 100) + 1) * cents * 100 - 1 - static_cast<int64_t>(random() % 3);
+        const double b = std::stod(text(balance, 8)), price = std::stod(text(cents, 2));
+        const int64_t paid = static_cast<int64_t>(static_cast<__int128>(balance) / (cents * 100));  // of 10^-4
+        Buy e(b, price);
+        e.setPrice(price);
+        e.setPercent(100);
+        const std::wstring shown = Velmor::Util::floorToWString4(e.getAmount());
+        if (shown != Velmor::Util::utf8ToWide(text(paid, 4)) && wrong++ == 0)
+            first = text(balance, 8) + " at " + text(cents, 2) + ": " + Velmor::Util::wideToAnsi(shown);
+    }
+    EXPECT_EQ(wrong, 0) << "first: " << first;
 }
 
 TEST(SpotOrderEditorPlainTest, BalanceAndKindChangesStartTheFormOver) {

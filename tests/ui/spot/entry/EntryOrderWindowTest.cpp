@@ -815,6 +815,33 @@ TEST_F(EntryOrderWindowTest, AnOrderBookRowFillsThePageOfItsSide) {
     EXPECT_EQ(page()->GetName(), L"UISpotOrderSell");
 }
 
+// A balance that falls a hair short of a round amount at the price, bought whole with the
+// slider's 100 % mark: 1999999.99999999 USD at 4000 pay for 499.9999 coins, not the 500 that
+// the exchange refuses with "余额不足". The form offers, shows and sends what the balance pays
+// for, and the exchange takes it.
+TEST_F(EntryOrderWindowTest, TheWholeBalanceOnTheSliderBuysWhatItPaysFor) {
+    Testing::SimEnvironment::sim().control(
+        "rest/state", R"({"userId":"100002","site":"com","balances":{)"
+                      R"("available":{"cny":0,"usd":1999999.99999999,"btc":0,"ltc":0,"eth":0},)"
+                      R"("frozen":{"cny":0,"usd":0,"btc":0,"ltc":0,"eth":0},)"
+                      R"("borrowed":{"cny":0,"usd":0,"btc":0,"ltc":0,"eth":0}}})");
+    showCoin("com.BTC", 4000);
+    trader("com", "whole-balance", "100002");
+    openWindow();
+    selectTab(true);
+    ASSERT_EQ(text(L"lab_free"), L"1999999.99");
+    EXPECT_EQ(text(L"lab_can_trade"), L"499.9999") << "可买";
+    type(L"txt_price", L"4000");
+    click(hwnd, find(L"one"));
+    EXPECT_EQ(text(L"lab_slider_value"), L"100%");
+    EXPECT_EQ(text(L"txt_amount"), L"499.9999");
+    tradeAndWait();
+    EXPECT_EQ(alert(), Util::wideToAnsi(L"下单成功"));
+    ASSERT_EQ(bodies("api/trade_v2.do").size(), 1u);
+    EXPECT_EQ(bodies("api/trade_v2.do").back(), tradeBody("btc_usd", "buy", "", "&rate=4000&amount=499%2E9999"));
+    EXPECT_NEAR(simBalance("100002", "available", "usd"), 0.39999999, 1e-9);
+}
+
 TEST_F(EntryOrderWindowTest, TheOrderKindIsSharedAndSetsTheWindowsHeight) {
     trader("cn", "kinds");
     getOrderKindSelection()->storeKind(ORDER_KIND_FUTURES_NORMAL);
