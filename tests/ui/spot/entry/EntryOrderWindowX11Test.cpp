@@ -68,26 +68,46 @@ protected:
         cairo_surface_destroy(shot);
     }
 
+    // The limit order window of cn.BTC at 4000 on the screen, for a logged-in trader without
+    // a trade password check.
+    void openLimitOrderWindow(const char* user) {
+        API::HttpsExchange::setSettings(Testing::simSettings());
+        Testing::resetSim();
+        getOrderKindSelection()->storeKind(ORDER_KIND_LIMIT);
+        auto frame = NData::FrameManager::getInstance()->getFrame("frame0");
+        NData::TickerList::getInstance()->find("cn.BTC")->last = 4000;
+        EntryTest::pinExchangePrice("cn.BTC", 4000);
+        frame->setCoinKey("cn.BTC");
+        account = EntryTest::logInTrader("cn", user);
+        NData::AccountSettingsManager::getInstance()->setTradePasswordEnabled(account->getName(), 0);
+
+        window = new SpotOrderTradeWnd("frame0");
+        hwnd = window->Create(nullptr, L"SpotOrderTradeWnd", 0x96C80000, 0, 200, 120, 272, 336);
+        ShowWindow(hwnd, SW_SHOW);
+        ASSERT_TRUE(pumpUntil([&] { return viewable(x11WindowOf(hwnd)) && window->getCurrentPage(); }));
+    }
+    // The body of the last order the loopback exchange took.
+    static std::string lastOrderBody() {
+        std::string body;
+        for (const auto& r : Testing::receivedRequests())
+            if (r.path == "api/trade_v2.do") body = r.body;
+        return body;
+    }
+    // The window closed, and the page's own follow-up requests (balances, settings) ended
+    // before the account goes.
+    void closeWindow() {
+        DestroyWindow(hwnd);
+        pumpUntil([&] { return !IsWindow(hwnd); });
+        pumpUntil([] { return OS::TaskManager::getInstance()->getTasks().size() == 0; }, 20000);
+    }
+
     std::shared_ptr<NData::Account> account;
     SpotOrderTradeWnd* window = nullptr;
     HWND hwnd = nullptr;
 };
 
 TEST_F(EntryOrderWindowX11, ASellOrderPlacedWithRealInput) {
-    API::HttpsExchange::setSettings(Testing::simSettings());
-    Testing::resetSim();
-    getOrderKindSelection()->storeKind(ORDER_KIND_LIMIT);
-    auto frame = NData::FrameManager::getInstance()->getFrame("frame0");
-    NData::TickerList::getInstance()->find("cn.BTC")->last = 4000;
-    EntryTest::pinExchangePrice("cn.BTC", 4000);
-    frame->setCoinKey("cn.BTC");
-    account = EntryTest::logInTrader("cn", "x11-seller");
-    NData::AccountSettingsManager::getInstance()->setTradePasswordEnabled(account->getName(), 0);
-
-    window = new SpotOrderTradeWnd("frame0");
-    hwnd = window->Create(nullptr, L"SpotOrderTradeWnd", 0x96C80000, 0, 200, 120, 272, 336);
-    ShowWindow(hwnd, SW_SHOW);
-    ASSERT_TRUE(pumpUntil([&] { return viewable(x11WindowOf(hwnd)) && window->getCurrentPage(); }));
+    ASSERT_NO_FATAL_FAILURE(openLimitOrderWindow("x11-seller"));
 
     click(L"tab_sell");
     ASSERT_TRUE(pumpUntil([&] { return window->getCurrentPage()->GetName() == L"UISpotOrderSell"; }));
@@ -132,42 +152,19 @@ TEST_F(EntryOrderWindowX11, ASellOrderPlacedWithRealInput) {
     click(L"btn_trade");
     ASSERT_TRUE(pumpUntil([&] { return find(L"lab_alert")->GetText() == L"下单成功"; }, 20000))
         << Util::wideToAnsi(find(L"lab_alert")->GetText());
-    const auto sent = Testing::receivedRequests();
-    std::string body;
-    for (const auto& r : sent)
-        if (r.path == "api/trade_v2.do") body = r.body;
-    EXPECT_EQ(body, "isClient=5&symbol=btc%5Fcny&type=sell&isClient=5&tradePwd=x11pw&rate=4000%2E5&amount=2%2E5");
+    EXPECT_EQ(lastOrderBody(), "isClient=5&symbol=btc%5Fcny&type=sell&isClient=5&tradePwd=x11pw&rate=4000%2E5&amount=2%2E5");
     EXPECT_TRUE(textIs(L"txt_password", L""));
     EXPECT_TRUE(textIs(L"txt_price", L""));
     keep("spot-order-x11-placed.png");
 
-    DestroyWindow(hwnd);
-    pumpUntil([&] { return !IsWindow(hwnd); });
-    // The page's own follow-up requests (balances, settings) end before the account goes.
-    pumpUntil([] {
-        const auto& tasks = OS::TaskManager::getInstance()->getTasks();
-        return tasks.size() == 0;
-    }, 20000);
+    closeWindow();
 }
 
 // A buy typed as a quick typist types it: the price, then Tab with the amount's first digit
 // going down before Tab comes up, the rest of the amount, the trade password. The amount
 // the exchange gets is the one typed, 12 (the overlapped "1" was lost and 2 went out).
 TEST_F(EntryOrderWindowX11, AKeyPressedBeforeTabIsReleasedGoesIntoTheNextField) {
-    API::HttpsExchange::setSettings(Testing::simSettings());
-    Testing::resetSim();
-    getOrderKindSelection()->storeKind(ORDER_KIND_LIMIT);
-    auto frame = NData::FrameManager::getInstance()->getFrame("frame0");
-    NData::TickerList::getInstance()->find("cn.BTC")->last = 4000;
-    EntryTest::pinExchangePrice("cn.BTC", 4000);
-    frame->setCoinKey("cn.BTC");
-    account = EntryTest::logInTrader("cn", "x11-typist");
-    NData::AccountSettingsManager::getInstance()->setTradePasswordEnabled(account->getName(), 0);
-
-    window = new SpotOrderTradeWnd("frame0");
-    hwnd = window->Create(nullptr, L"SpotOrderTradeWnd", 0x96C80000, 0, 200, 120, 272, 336);
-    ShowWindow(hwnd, SW_SHOW);
-    ASSERT_TRUE(pumpUntil([&] { return viewable(x11WindowOf(hwnd)) && window->getCurrentPage(); }));
+    ASSERT_NO_FATAL_FAILURE(openLimitOrderWindow("x11-typist"));
     click(L"tab_buy");
     ASSERT_TRUE(pumpUntil([&] { return window->getCurrentPage()->GetName() == L"UISpotOrderBuy"; }));
     ASSERT_TRUE(pumpUntil([&] { return !find(L"lab_free")->GetText().empty(); }));
@@ -185,14 +182,9 @@ TEST_F(EntryOrderWindowX11, AKeyPressedBeforeTabIsReleasedGoesIntoTheNextField) 
     click(L"btn_trade");
     ASSERT_TRUE(pumpUntil([&] { return find(L"lab_alert")->GetText() == L"下单成功"; }, 20000))
         << Util::wideToAnsi(find(L"lab_alert")->GetText());
-    std::string body;
-    for (const auto& r : Testing::receivedRequests())
-        if (r.path == "api/trade_v2.do") body = r.body;
-    EXPECT_EQ(body, "isClient=5&symbol=btc%5Fcny&type=buy&isClient=5&tradePwd=x11pw&rate=400&amount=12");
+    EXPECT_EQ(lastOrderBody(), "isClient=5&symbol=btc%5Fcny&type=buy&isClient=5&tradePwd=x11pw&rate=400&amount=12");
 
-    DestroyWindow(hwnd);
-    pumpUntil([&] { return !IsWindow(hwnd); });
-    pumpUntil([] { return OS::TaskManager::getInstance()->getTasks().size() == 0; }, 20000);
+    closeWindow();
 }
 
 }  // namespace
