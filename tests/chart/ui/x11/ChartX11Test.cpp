@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "chart/CChartArea.h"
@@ -48,22 +49,46 @@ class ChartX11 : public Testing::X11Test {
 protected:
     void TearDown() override {
         if (Chart::CChartManager* charts = Chart::CChartManager::peekInstance()) charts->detachWindowFactories();
+        kLineLoads.reset();
         Testing::X11Test::TearDown();
+    }
+    // The K-lines of the chart's frames loaded from the loopback exchange over TLS, with the
+    // indicators drawn on them.
+    void loadKLinesFromTheExchange() {
+        API::HttpsExchange::setSettings(Testing::simSettings());
+        CPaintManagerUI::SetResourceZip(L"skin.zip");
+        NData::OHLCDataMap* kLines = NData::OHLCDataMap::getInstance();
+        NData::IndicatorMap::getInstance();
+        NData::IndicatorManager::getInstance();
+        kLineLoads = std::make_unique<NData::OHLCDataManager>(
+            *kLines, *NData::PropertyManager::getInstance(), *NData::CoinList::getInstance(),
+            [](const std::string& key, NData::OHLCDataMap& m) {
+                return std::make_shared<API::OHLCDataRESTAdapter>(key, m);
+            });
+    }
+    // frame0's first chart holds more than a hundred K-lines (at most 20 s).
+    bool kLinesShown(Chart::CChartManager& charts) {
+        return pumpUntil(
+            [&] {
+                Chart::CDataSource* s = charts.getDataSource("frame0.k0");
+                return s && s->getSize() > 100;
+            },
+            20000);
+    }
+    // After the chart's windows are destroyed: their last messages, then the frame and the
+    // chart manager go.
+    void closeChart() {
+        pumpUntil([] { return false; }, 100);
+        NData::FrameManager::getInstance()->removeFrame("frame0");
+        Chart::CChartManager::destroyInstance();
     }
     // The windows the chart makes, as the program's shell hands them over.
     Chart::ChartWindowFactories windows;
+    std::unique_ptr<NData::OHLCDataManager> kLineLoads;
 };
 
 TEST_F(ChartX11, TheLiveMarketsChartOnTheScreen) {
-    API::HttpsExchange::setSettings(Testing::simSettings());
-    CPaintManagerUI::SetResourceZip(L"skin.zip");
-    NData::OHLCDataMap* kLines = NData::OHLCDataMap::getInstance();
-    NData::IndicatorMap::getInstance();
-    NData::IndicatorManager::getInstance();
-    NData::OHLCDataManager manager(*kLines, *NData::PropertyManager::getInstance(), *NData::CoinList::getInstance(),
-                                   [](const std::string& key, NData::OHLCDataMap& m) {
-                                       return std::make_shared<API::OHLCDataRESTAdapter>(key, m);
-                                   });
+    loadKLinesFromTheExchange();
     Chart::TemplateConfigRegistry::getInstance()->getSlot(0)->savingHeld = true;
     auto frame = NData::FrameManager::getInstance()->addFrame("frame0", nullptr);
     frame->setCoinKey("cn.BTC");
@@ -74,13 +99,7 @@ TEST_F(ChartX11, TheLiveMarketsChartOnTheScreen) {
     ASSERT_TRUE(pumpUntil([&] { return viewable(x11WindowOf(h)); }));
     Chart::CChartManager* charts = Chart::CChartManager::getInstance();
     // The first load of the live K-lines reaches the pane.
-    ASSERT_TRUE(pumpUntil(
-        [&] {
-            Chart::CDataSource* s = charts->getDataSource("frame0.k0");
-            return s && s->getSize() > 100;
-        },
-        20000))
-        << "no K-lines from the loopback exchange";
+    ASSERT_TRUE(kLinesShown(*charts)) << "no K-lines from the loopback exchange";
     const RECT main = charts->getArea("frame0.k0.main")->rect;
     const RECT volume = charts->getArea("frame0.k0.indic0")->rect;
     RECT rc;
@@ -114,9 +133,7 @@ TEST_F(ChartX11, TheLiveMarketsChartOnTheScreen) {
     EXPECT_TRUE(Platform::PngCodec::save(shot, home_ + "/chart-x11.png"));
     cairo_surface_destroy(shot);
     ::DestroyWindow(h);
-    pumpUntil([] { return false; }, 100);
-    NData::FrameManager::getInstance()->removeFrame("frame0");
-    Chart::CChartManager::destroyInstance();
+    closeChart();
 }
 
 }  // namespace
@@ -127,15 +144,7 @@ namespace {
 // chart panel's palette, then two clicks on the price area, all by XTEST input; the line runs
 // across the area through both points (chart-trend-line.png in the test's home).
 TEST_F(ChartX11, ATrendLineDrawnOnTheLiveChartWithThePalette) {
-    API::HttpsExchange::setSettings(Testing::simSettings());
-    CPaintManagerUI::SetResourceZip(L"skin.zip");
-    NData::OHLCDataMap* kLines = NData::OHLCDataMap::getInstance();
-    NData::IndicatorMap::getInstance();
-    NData::IndicatorManager::getInstance();
-    NData::OHLCDataManager manager(*kLines, *NData::PropertyManager::getInstance(), *NData::CoinList::getInstance(),
-                                   [](const std::string& key, NData::OHLCDataMap& m) {
-                                       return std::make_shared<API::OHLCDataRESTAdapter>(key, m);
-                                   });
+    loadKLinesFromTheExchange();
     windows.controls = [](LPCTSTR name) { return createPointerControl(name); };
     putChartToolWindows(windows);
     Chart::CChartManager::getInstance()->attachWindowFactories(windows);
@@ -149,13 +158,7 @@ TEST_F(ChartX11, ATrendLineDrawnOnTheLiveChartWithThePalette) {
     const HWND h = panel->GetHWND();
     ASSERT_TRUE(pumpUntil([&] { return viewable(x11WindowOf(h)); }));
     Chart::CChartManager* charts = Chart::CChartManager::getInstance();
-    ASSERT_TRUE(pumpUntil(
-        [&] {
-            Chart::CDataSource* s = charts->getDataSource("frame0.k0");
-            return s && s->getSize() > 100;
-        },
-        20000))
-        << "no K-lines from the loopback exchange";
+    ASSERT_TRUE(kLinesShown(*charts)) << "no K-lines from the loopback exchange";
     pumpUntil([] { return false; }, 300);
     // The palette's straight line.
     const HWND palette = panel->getToolsPanel()->GetHWND();
@@ -212,9 +215,7 @@ TEST_F(ChartX11, ATrendLineDrawnOnTheLiveChartWithThePalette) {
     EXPECT_TRUE(Platform::PngCodec::save(shot, home_ + "/chart-trend-line.png"));
     cairo_surface_destroy(shot);
     ::DestroyWindow(h);
-    pumpUntil([] { return false; }, 100);
-    NData::FrameManager::getInstance()->removeFrame("frame0");
-    Chart::CChartManager::destroyInstance();
+    closeChart();
 }
 
 }  // namespace
@@ -226,15 +227,7 @@ namespace {
 // MA(7,12,...), where the "1" was lost and MA(7,2,...) came out); Tab held down moves one
 // row.
 TEST_F(ChartX11, TheIndicatorEditorKeepsAKeyPressedBeforeTabIsReleased) {
-    API::HttpsExchange::setSettings(Testing::simSettings());
-    CPaintManagerUI::SetResourceZip(L"skin.zip");
-    NData::OHLCDataMap* kLines = NData::OHLCDataMap::getInstance();
-    NData::IndicatorMap::getInstance();
-    NData::IndicatorManager::getInstance();
-    NData::OHLCDataManager manager(*kLines, *NData::PropertyManager::getInstance(), *NData::CoinList::getInstance(),
-                                   [](const std::string& key, NData::OHLCDataMap& m) {
-                                       return std::make_shared<API::OHLCDataRESTAdapter>(key, m);
-                                   });
+    loadKLinesFromTheExchange();
     Chart::TemplateConfigRegistry::getInstance()->getSlot(0)->savingHeld = true;
     auto frame = NData::FrameManager::getInstance()->addFrame("frame0", nullptr);
     frame->setCoinKey("cn.BTC");
@@ -243,13 +236,7 @@ TEST_F(ChartX11, TheIndicatorEditorKeepsAKeyPressedBeforeTabIsReleased) {
     const HWND h = view->GetHWND();
     ASSERT_TRUE(pumpUntil([&] { return viewable(x11WindowOf(h)); }));
     Chart::CChartManager* charts = Chart::CChartManager::getInstance();
-    ASSERT_TRUE(pumpUntil(
-        [&] {
-            Chart::CDataSource* s = charts->getDataSource("frame0.k0");
-            return s && s->getSize() > 100;
-        },
-        20000))
-        << "no K-lines from the loopback exchange";
+    ASSERT_TRUE(kLinesShown(*charts)) << "no K-lines from the loopback exchange";
     const auto mainKey = [charts] {
         Chart::CDataProvider* p = charts->getDataProvider("frame0.k0.main.secondary");
         auto* ip = p && p->isInstanceOf(Chart::CIndicatorDataProvider::classId)
@@ -288,9 +275,7 @@ TEST_F(ChartX11, TheIndicatorEditorKeepsAKeyPressedBeforeTabIsReleased) {
 
     ::DestroyWindow(e);
     ::DestroyWindow(h);
-    pumpUntil([] { return false; }, 100);
-    NData::FrameManager::getInstance()->removeFrame("frame0");
-    Chart::CChartManager::destroyInstance();
+    closeChart();
 }
 
 }  // namespace

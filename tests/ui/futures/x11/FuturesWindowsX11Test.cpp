@@ -9,6 +9,7 @@
 #include <cairo.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/Application.h"
@@ -85,34 +86,69 @@ protected:
         cairo_surface_destroy(s);
         return n;
     }
+    // The futures and spot models with their loads, as the start-up makes them, on the
+    // loopback exchange; they go before the fixture's own teardown.
+    void wireModels() {
+        CPaintManagerUI::SetResourceZip(L"skin.zip");
+        API::HttpsExchange::setSettings(Testing::simSettings());
+        Testing::resetSim();
+        API::updateTradingRecordDecoders(&TASK::FuturesWiring::putDecoders);
+        futures.emplace().attachManagers();
+        dataLayer.emplace().attachSpotAccounts();
+        API::updateTradingRecordDecoders(&TASK::FuturesOrderWiring::putDecoders);
+        futuresOrders.emplace().attachManagers();
+        NData::FuturesAccountList::getInstance();
+        NData::FuturesAccountManager::getInstance();
+        NData::FuturesPositionManager::getInstance();
+        NData::FuturesOrderPendingManager::getInstance();
+        NData::FuturesOrderHistoryManager::getInstance();
+        dataLayer->attachAccountServices();
+    }
+    void TearDown() override {
+        futuresOrders.reset();
+        dataLayer.reset();
+        futures.reset();
+        Velmor::Testing::X11Test::TearDown();
+    }
+    // This week's BTC contract in the coin list, its last price 400 within limits of 380 and
+    // 420.
+    static void listTheWeekContractAt400() {
+        NData::FuturesCoinSymbol contracts;
+        NData::FuturesCoinSymbolItem item;
+        ASSERT_TRUE(item.assign(kBtcWeek, "this_week"));
+        contracts.add(item);
+        NData::CoinList::getInstance()->updateBtcFuturesContracts(contracts);
+        NData::TickerList& tickers = *NData::TickerList::getInstance();
+        std::shared_ptr<NData::Ticker> t = tickers.get("com.BTC0926");
+        t->last = 400;
+        t->limitHigh = 420;
+        t->limitLow = 380;
+        tickers.set(tickers.indexOf(t), t);
+    }
+    // A "com" account logged in with the loopback exchange's session of user 100001.
+    static std::shared_ptr<NData::Account> logInComAccount(const std::string& name) {
+        auto cookies = std::make_shared<API::CookieStore>();
+        cookies->addCookieLine(Testing::sessionCookieLine("100001"));
+        cookies->addCookieLine("localhost\tFALSE\t/\tTRUE\t0\tcoin_session_user_id\t100001");
+        NData::AccountManager::getInstance()->login("com", name, false, cookies);
+        return NData::AccountList::getInstance()->get(NData::makeAccountKey("com", name));
+    }
     static void position(int side, int amount, double price) {
         Testing::SimEnvironment::sim().control(
             "futures/position", std::string("{\"userId\":\"100001\",\"contractId\":\"") + kBtcWeek +
                                     "\",\"symbol\":0,\"side\":" + std::to_string(side) + ",\"amount\":" +
                                     std::to_string(amount) + ",\"price\":" + std::to_string(price) + ",\"leverRate\":10}");
     }
+
+    std::optional<TASK::FuturesWiring> futures;
+    std::optional<TASK::DataLayerWiring> dataLayer;
+    std::optional<TASK::FuturesOrderWiring> futuresOrders;
 };
 
 TEST_F(FuturesWindowsX11, TheMainWindowShowsTheFuturesOrderWindowAndThePositions) {
     Application::setProcessEnder([](int) {});
-    CPaintManagerUI::SetResourceZip(L"skin.zip");
-    API::HttpsExchange::setSettings(Testing::simSettings());
-    Testing::resetSim();
     // The futures and spot models with their loads and pushes, as the start-up makes them.
-    API::updateTradingRecordDecoders(&TASK::FuturesWiring::putDecoders);
-    TASK::FuturesWiring futures;
-    futures.attachManagers();
-    TASK::DataLayerWiring dataLayer;
-    dataLayer.attachSpotAccounts();
-    API::updateTradingRecordDecoders(&TASK::FuturesOrderWiring::putDecoders);
-    TASK::FuturesOrderWiring futuresOrders;
-    futuresOrders.attachManagers();
-    NData::FuturesAccountList::getInstance();
-    NData::FuturesAccountManager::getInstance();
-    NData::FuturesPositionManager::getInstance();
-    NData::FuturesOrderPendingManager::getInstance();
-    NData::FuturesOrderHistoryManager::getInstance();
-    dataLayer.attachAccountServices();
+    wireModels();
     TASK::PushWiring push;
     push.createAccountConnections();
     push.attachServices();
@@ -124,17 +160,7 @@ TEST_F(FuturesWindowsX11, TheMainWindowShowsTheFuturesOrderWindowAndThePositions
     OS::TaskManager::getInstance();
     NData::FrameManager::getInstance();
 
-    NData::FuturesCoinSymbol contracts;
-    NData::FuturesCoinSymbolItem item;
-    ASSERT_TRUE(item.assign(kBtcWeek, "this_week"));
-    contracts.add(item);
-    NData::CoinList::getInstance()->updateBtcFuturesContracts(contracts);
-    NData::TickerList& tickers = *NData::TickerList::getInstance();
-    std::shared_ptr<NData::Ticker> t = tickers.get("com.BTC0926");
-    t->last = 400;
-    t->limitHigh = 420;
-    t->limitLow = 380;
-    tickers.set(tickers.indexOf(t), t);
+    ASSERT_NO_FATAL_FAILURE(listTheWeekContractAt400());
     position(1, 3, 380);
     position(2, 2, 420);
 
@@ -158,12 +184,8 @@ TEST_F(FuturesWindowsX11, TheMainWindowShowsTheFuturesOrderWindowAndThePositions
     NData::FrameManager::getInstance()->getFrame("frame0")->setCoinKey("com.BTC0926");
 
     // An account of the "com" site becomes current: the order window of the contract shows.
-    auto cookies = std::make_shared<API::CookieStore>();
-    cookies->addCookieLine(Testing::sessionCookieLine("100001"));
-    cookies->addCookieLine("localhost\tFALSE\t/\tTRUE\t0\tcoin_session_user_id\t100001");
     auto* accounts = NData::AccountManager::getInstance();
-    accounts->login("com", "x11-futures", false, cookies);
-    auto account = NData::AccountList::getInstance()->get(NData::makeAccountKey("com", "x11-futures"));
+    auto account = logInComAccount("x11-futures");
     accounts->setCurrentAccount(account);
     auto frameModel = NData::FrameManager::getInstance()->getFrame("frame0");
     frameModel->tradeRequested.notify(*frameModel);
@@ -260,45 +282,16 @@ TEST_F(FuturesWindowsX11, TheMainWindowShowsTheFuturesOrderWindowAndThePositions
 // amount. The order the exchange gets has the amount typed, 12 (the "1" was lost and 2 went
 // out).
 TEST_F(FuturesWindowsX11, AKeyPressedBeforeTabIsReleasedGoesIntoTheNextField) {
-    CPaintManagerUI::SetResourceZip(L"skin.zip");
-    API::HttpsExchange::setSettings(Testing::simSettings());
-    Testing::resetSim();
-    API::updateTradingRecordDecoders(&TASK::FuturesWiring::putDecoders);
-    TASK::FuturesWiring futures;
-    futures.attachManagers();
-    TASK::DataLayerWiring dataLayer;
-    dataLayer.attachSpotAccounts();
-    API::updateTradingRecordDecoders(&TASK::FuturesOrderWiring::putDecoders);
-    TASK::FuturesOrderWiring futuresOrders;
-    futuresOrders.attachManagers();
-    NData::FuturesAccountList::getInstance();
-    NData::FuturesAccountManager::getInstance();
-    NData::FuturesPositionManager::getInstance();
-    NData::FuturesOrderPendingManager::getInstance();
-    dataLayer.attachAccountServices();
+    wireModels();
     NData::FrameManager& frames = *NData::FrameManager::getInstance();
     frames.addFrame("frame0", nullptr);
 
-    NData::FuturesCoinSymbol contracts;
-    NData::FuturesCoinSymbolItem item;
-    ASSERT_TRUE(item.assign(kBtcWeek, "this_week"));
-    contracts.add(item);
-    NData::CoinList::getInstance()->updateBtcFuturesContracts(contracts);
-    NData::TickerList& tickers = *NData::TickerList::getInstance();
-    std::shared_ptr<NData::Ticker> t = tickers.get("com.BTC0926");
-    t->last = 400;
-    t->limitHigh = 420;
-    t->limitLow = 380;
-    tickers.set(tickers.indexOf(t), t);
+    ASSERT_NO_FATAL_FAILURE(listTheWeekContractAt400());
     frames.getFrame("frame0")->setCoinKey("com.BTC0926");
     getOrderKindSelection()->selectKind(ORDER_KIND_FUTURES_NORMAL);
 
-    auto cookies = std::make_shared<API::CookieStore>();
-    cookies->addCookieLine(Testing::sessionCookieLine("100001"));
-    cookies->addCookieLine("localhost\tFALSE\t/\tTRUE\t0\tcoin_session_user_id\t100001");
     auto* accounts = NData::AccountManager::getInstance();
-    accounts->login("com", "x11-futures-typist", false, cookies);
-    auto account = NData::AccountList::getInstance()->get(NData::makeAccountKey("com", "x11-futures-typist"));
+    auto account = logInComAccount("x11-futures-typist");
     NData::AccountSettingsManager& settings = *NData::AccountSettingsManager::getInstance();
     settings.setFuturesEnabled(account->getName(), true);
     settings.setSettingFlags(account->getName(), (1 << 6) | (1 << 20));
