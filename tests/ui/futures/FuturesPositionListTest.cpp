@@ -55,6 +55,14 @@ protected:
         ASSERT_EQ(NData::AccountSettingsManager::getInstance()->getSettings(account->getName())->futuresMarginMode, 2);
     }
 
+    // The margin window of a position (its row's key) without its modal loop.
+    static HWND openBondWindow(const std::string& key) {
+        auto* w = new FuturesChangeBondWnd("frame0", key);
+        HWND h = w->Create(nullptr, L"FuturesChangeBondWnd", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 2, 20, 800, 200);
+        Platform::TestLoop::runUntilIdle();
+        return h;
+    }
+
     HeldPositionList* list = nullptr;
     HWND hwnd = nullptr;
 };
@@ -356,13 +364,7 @@ TEST_F(FuturesPositionListTest, MarginOfAFixedPositionIsAddedAndTakenOut) {
                            [](HWND modal) { EXPECT_EQ(find(modal, L"action")->GetText(), L"增加保证金"); }));
     // The same window without its modal loop, for the rest of the test.
     const std::string key = FuturesUi::userDataOf(cell(0, L"btn_bond"));
-    auto openBond = [&key] {
-        auto* w = new FuturesChangeBondWnd("frame0", key);
-        HWND h = w->Create(nullptr, L"FuturesChangeBondWnd", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 2, 20, 800, 200);
-        Platform::TestLoop::runUntilIdle();
-        return h;
-    };
-    HWND bond = openBond();
+    HWND bond = openBondWindow(key);
     ASSERT_NE(bond, nullptr);
     EXPECT_EQ(find(bond, L"coin")->GetText(), L"BTC");
     EXPECT_EQ(find(bond, L"type")->GetText(), L"多头");
@@ -441,7 +443,7 @@ TEST_F(FuturesPositionListTest, MarginOfAFixedPositionIsAddedAndTakenOut) {
     EXPECT_FALSE(::IsWindow(bond)) << "closes two seconds after a change went through";
 
     // A refusal keeps the window and its input, with the exchange's reason.
-    bond = openBond();
+    bond = openBondWindow(key);
     click(bond, find(bond, L"reduce"));
     typeInto(bond, find<CEditUI>(bond, L"amount"), L"0.1");
     Testing::script("future/api/subtractFixedBond.do", R"({"json":{"result":false,"errorCode":20029}})");
@@ -490,16 +492,10 @@ TEST_F(FuturesPositionListTest, TheMostMarginThatCanComeOutIsTakenOutWhole) {
         openList();
         ASSERT_EQ(list->getRows().shownRows(), 1);
         const std::string key = FuturesUi::userDataOf(cell(0, L"btn_bond"));
-        auto openBond = [&key] {
-            auto* w = new FuturesChangeBondWnd("frame0", key);
-            HWND h = w->Create(nullptr, L"FuturesChangeBondWnd", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 2, 20, 800, 200);
-            Platform::TestLoop::runUntilIdle();
-            return h;
-        };
         // The margin added in the window; the exchange's push of it reloads the positions.
         waitForChannel("vq_future_change_bond");
         size_t loads = received("future/api/holding.do").size();
-        HWND bond = openBond();
+        HWND bond = openBondWindow(key);
         ASSERT_NE(bond, nullptr);
         typeInto(bond, find<CEditUI>(bond, L"amount"), c.added);
         click(bond, find(bond, L"confirm_btn"));
@@ -515,7 +511,7 @@ TEST_F(FuturesPositionListTest, TheMostMarginThatCanComeOutIsTakenOutWhole) {
         ASSERT_EQ(positions->get(0)->amount, c.opened + c.more);
         ASSERT_EQ(positions->get(0)->priceCost, c.price);
         ASSERT_EQ(positions->get(0)->bond, c.bond) << "the exchange's figure, as it reported it";
-        bond = openBond();
+        bond = openBondWindow(key);
         ASSERT_NE(bond, nullptr);
         click(bond, find(bond, L"reduce"));
         EXPECT_EQ(find(bond, L"action")->GetText(), L"减少保证金");
