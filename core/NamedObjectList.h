@@ -141,23 +141,6 @@ public:
         removeAt(this->indexOf(e));
     }
 
-    // As removeByName, but an element before the selected one goes without a selection
-    // notice: the selection stays on the same element, only its index moves (as an insertion
-    // moves it). For a change the user did not make just now, so that listeners that refill
-    // themselves from the selection are not set off by it. The selected element itself going
-    // still clears the selection and says so.
-    void removeByNameKeepingSelection(const std::string& key) {
-        VELMOR_DCHECK_UI_THREAD();
-        const int index = this->indexOf(get(key));
-        if (index == currentIndex_) {
-            removeAt(index);
-            return;
-        }
-        Element old = Base::removeAt(index);
-        indexErase(keyOf(*old), old);
-        if (index < currentIndex_) --currentIndex_;
-    }
-
     // The selected element; no selection throws OS::Exception.
     Element getCurrent() const {
         if (currentIndex_ < 0 || currentIndex_ >= this->size()) throw OS::Exception();

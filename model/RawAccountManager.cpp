@@ -95,71 +95,62 @@ bool RawAccountManager::saveLogin(const std::shared_ptr<Account>& account) {
     // Seconds since 1970, the low 32 bits as the file has always kept them.
     const int now = static_cast<int32_t>(
         static_cast<uint32_t>(Platform::MessageLoopClock::wallTime()));
-    // What the file is to hold for the key: a change still waiting, else the list's row.
-    const auto waiting = pending_.find(key);
-    const std::shared_ptr<RawAccount> current = waiting != pending_.end() ? waiting->second : rows_.find(key);
-    if (current) {
+    const std::shared_ptr<RawAccount> listed = rows_.find(key);
+    if (listed) {
         if (!account->remember) return removeAccount(key);
-        auto next = std::make_shared<RawAccount>(*current);
-        ++next->login_count;
-        next->last_login_time = now;  // the list's row keeps its place until the next start
-        return writeNow(key, next, "updated");
+        const bool inFile = fileHasRow(key, true);
+        ++listed->login_count;
+        listed->last_login_time = now;  // the row keeps its place in the list until the next start
+        return writeNow(key, inFile, "updated");
     }
     if (!account->remember) return true;
+    // A login whose deletion still waits is remembered anew; the file's old row is then
+    // overwritten rather than joined by a second one.
+    const bool inFile = fileHasRow(key, false);
     auto row = std::make_shared<RawAccount>();
     row->name = key;
     row->exchange_name = account->getFirstNamePart();
     row->login_name = account->loginName;
     row->login_count = 1;
     row->last_login_time = now;
-    return writeNow(key, row, "saved");
+    rows_.add(row);
+    return writeNow(key, inFile, "saved");
 }
 
-bool RawAccountManager::write(const std::string& key, const std::shared_ptr<RawAccount>& row,
-                              const Attempt& attempt) {
-    const std::shared_ptr<RawAccount> inFile = rows_.find(key);
+bool RawAccountManager::fileHasRow(const std::string& key, bool listHasRow) const {
+    const auto lag = fileLag_.find(key);
+    return lag == fileLag_.end() ? listHasRow : lag->second == FileLag::OtherValues;
+}
+
+bool RawAccountManager::write(const std::string& key, bool inFile, const Attempt& attempt) {
+    const std::shared_ptr<RawAccount> row = rows_.find(key);
     if (!row && !inFile) {
-        pending_.erase(key);  // never reached the file: nothing to delete
+        fileLag_.erase(key);  // never reached the file: nothing to delete
         return true;
+    }
+    std::shared_ptr<RawAccount> record = row;
+    if (!record) {
+        record = std::make_shared<RawAccount>();
+        record->name = key;
     }
     RawAccount::Update writer;
     writer.setBusyTimeout(attempt.waitMs);
     writer.setReportFailures(attempt.report);
-    const auto one = DB::makeRecordList(row ? row : inFile);
+    const auto one = DB::makeRecordList(record);
     const int written = !row ? writer.deleteById(one) : inFile ? writer.updateList(one) : writer.insertList(one);
     if (written < 0) {
         lastRefusalLocked_ = DB::SaveRetry::isLockCode(writer.lastError());
-        pending_[key] = row;
+        fileLag_[key] = inFile ? FileLag::OtherValues : FileLag::NoRow;
         return false;
     }
-    pending_.erase(key);
-    // The list takes what the file now holds.
-    if (!row) {
-        const bool selected = rows_.getCurrentIndex() >= 0 && rows_.getCurrent() == inFile;
-        if (attempt.later && !selected) {
-            // The user has gone on since the deletion (picked another login, typed its
-            // password): the selection, and the login form filled from it, stay where they are.
-            rows_.removeByNameKeepingSelection(key);
-        } else {
-            const std::string site = siteOf(*inFile);
-            rows_.removeByName(key);
-            reselectAfterRemoval(site);
-        }
-    } else if (inFile) {
-        inFile->exchange_name = row->exchange_name;
-        inFile->login_name = row->login_name;
-        inFile->login_count = row->login_count;
-        inFile->last_login_time = row->last_login_time;
-    } else {
-        rows_.add(row);
-    }
+    fileLag_.erase(key);
     return true;
 }
 
-bool RawAccountManager::writeNow(const std::string& key, const std::shared_ptr<RawAccount>& row, const char* what) {
+bool RawAccountManager::writeNow(const std::string& key, bool inFile, const char* what) {
     // A change of a key that waits already is not reported again.
     const bool wasSaved = isSaved(key);
-    const bool written = write(key, row, Attempt{0, wasSaved, false});
+    const bool written = write(key, inFile, Attempt{0, wasSaved});
     if (!written && wasSaved) reportRefused(what);
     retry_.setPending(unsavedCount(), lastRefusalLocked_);
     if (!wasSaved || !written) savedChanged.notify(key);
@@ -168,38 +159,44 @@ bool RawAccountManager::writeNow(const std::string& key, const std::shared_ptr<R
 
 void RawAccountManager::writePending(const Attempt& attempt) {
     std::vector<std::string> keys;
-    for (const auto& p : pending_) keys.push_back(p.first);
+    for (const auto& lag : fileLag_) keys.push_back(lag.first);
     for (const std::string& key : keys) {
-        const auto waiting = pending_.find(key);
-        if (waiting == pending_.end()) continue;
-        const std::shared_ptr<RawAccount> row = waiting->second;
-        if (!write(key, row, attempt)) break;  // the file is still held
+        const auto lag = fileLag_.find(key);
+        if (lag == fileLag_.end()) continue;
+        const bool deleting = !rows_.contains(key);
+        if (!write(key, lag->second == FileLag::OtherValues, attempt)) break;  // the file is still held
         DB::CppSQLite3DB::report(RawAccount::fileName(),
-                                 row ? "a remembered login is saved now" : "a remembered login is deleted now");
+                                 deleting ? "a remembered login is deleted now" : "a remembered login is saved now");
         savedChanged.notify(key);
     }
 }
 
 void RawAccountManager::tryAgain() {
     VELMOR_DCHECK_UI_THREAD();
-    writePending(Attempt{0, false, true});
+    writePending(Attempt{0, false});
     retry_.setPending(unsavedCount(), lastRefusalLocked_);
 }
 
 void RawAccountManager::flushPending(int waitMs) {
     VELMOR_DCHECK_UI_THREAD();
-    if (pending_.empty()) return;
-    writePending(Attempt{waitMs, true, true});
-    if (!pending_.empty())
-        DB::CppSQLite3DB::report(RawAccount::fileName(), std::to_string(pending_.size()) +
+    if (fileLag_.empty()) return;
+    writePending(Attempt{waitMs, true});
+    if (!fileLag_.empty())
+        DB::CppSQLite3DB::report(RawAccount::fileName(), std::to_string(fileLag_.size()) +
                                                              " change(s) of the remembered logins could not be "
                                                              "written before the end");
     retry_.setPending(unsavedCount(), lastRefusalLocked_);
 }
 
 bool RawAccountManager::isDeletionWaiting(const std::string& key) const {
-    const auto waiting = pending_.find(key);
-    return waiting != pending_.end() && !waiting->second;
+    return fileLag_.find(key) != fileLag_.end() && !rows_.contains(key);
+}
+
+int RawAccountManager::deletionsWaiting() const {
+    int count = 0;
+    for (const auto& lag : fileLag_)
+        if (!rows_.contains(lag.first)) ++count;
+    return count;
 }
 
 void RawAccountManager::selectDefaultAccount() {
@@ -221,8 +218,14 @@ void RawAccountManager::selectFirstOfSite(const std::string& site) {
 
 bool RawAccountManager::removeAccount(const std::string& key) {
     VELMOR_DCHECK_UI_THREAD();
-    if (!rows_.find(key) && pending_.find(key) == pending_.end()) return true;
-    return writeNow(key, nullptr, "deleted");
+    const std::shared_ptr<RawAccount> row = rows_.find(key);
+    // Gone from the list already: at most its deletion still waits for the file.
+    if (!row) return isSaved(key);
+    const bool inFile = fileHasRow(key, true);
+    const std::string site = siteOf(*row);
+    rows_.removeByName(key);
+    reselectAfterRemoval(site);
+    return writeNow(key, inFile, "deleted");
 }
 
 void RawAccountManager::reselectAfterRemoval(const std::string& site) {

@@ -1,18 +1,21 @@
 #pragma once
-// Keeps the remembered logins (default.db and the remembered-login list) in step with the
+// Keeps the remembered logins (the remembered-login list and default.db) in step with the
 // accounts: every time an account becomes the current one, its row is created or
 // refreshed (count and time), or deleted when the account is not to be remembered; then
 // the login window is offered a default row again.
 //
-// The list mirrors the file: a change joins it once default.db has taken it. A write is tried
-// at once without waiting for another program's lock; one the file refuses (held by a backup
-// or sync tool, say) is reported on the standard error stream once and kept: the list stays
-// as the file is (no new row, the old count and time, the row still there) while the change
-// is tried again on the message loop's clock until the file takes it (SaveRetry), and the
-// list follows then. The next login of an account builds on its change still waiting, so
-// nothing of it is lost. isSaved() tells whether a key's change waits, savedChanged each
-// change of that, and the title band (PendingSaves) says what waits; at exit one last try may
-// wait a little for the lock, and what even that cannot write is named on stderr.
+// The list is what the trader sees and has done: a change joins it at once, exactly as when
+// default.db takes it at once (a new row, the new count and time, a deleted row gone and the
+// selection moved on). A write is tried at once without waiting for another program's lock;
+// one the file refuses (held by a backup or sync tool, say) is reported on the standard error
+// stream once, and the manager remembers that the file lags behind the list for that key
+// (what the file still holds: no row, or one with other values or none the list has). The
+// file is tried again on the message loop's clock (SaveRetry) with what the list holds then,
+// until it takes it; taking it changes nothing in the list, its selection or the login form.
+// isSaved() tells whether a key's change waits, savedChanged each change of that, and the
+// title band (PendingSaves) says what waits; at exit one last try may wait a little for the
+// lock, and what even that cannot write is named on stderr. The price alerts and the
+// settings keep their changes while their files are held in the same way.
 //
 // Threading: UI thread only (the load task, account-list notices, the login window, the
 // later tries on the UI thread's loop).
@@ -49,19 +52,18 @@ public:
     bool loadAccounts(const std::shared_ptr<Rows>& rows);
 
     void onCurrentAccountChanged(Util::List<std::shared_ptr<Account>>* list, const int& index);
-    // Creates, refreshes or deletes the row of an account that became current. False when
-    // default.db refused the write (it is then kept and tried again).
+    // Creates, refreshes or deletes the row of an account that became current, in the list at
+    // once. False when default.db refused the write (it is then tried again).
     bool saveLogin(const std::shared_ptr<Account>& account);
 
     // The most recent not-logged-in row of "cn", else of "com", when nothing is selected.
     void selectDefaultAccount();
     void selectFirstOfSite(const std::string& site);
 
-    // Deletes a remembered login (file and list); the selection then moves to the last
-    // not-logged-in row of the same site. An unknown key does nothing. False when
-    // default.db refused the delete: the row then stays in the list until a later try
-    // deletes it, and that try removes the row alone, leaving the selection where the user
-    // has put it meanwhile (unless the row is the selected one).
+    // Deletes a remembered login: its row leaves the list at once and the selection then moves
+    // to the last not-logged-in row of the same site; the file follows. A key the list does
+    // not hold does nothing. False when default.db has not taken the delete (it is then tried
+    // again, and that later write touches neither the list nor its selection).
     bool removeAccount(const std::string& key);
     // Selects the row of a key (telling the listeners again when it is selected already);
     // an unknown key clears the selection.
@@ -69,11 +71,15 @@ public:
     // True when some remembered login has no logged-in account now.
     bool hasAccountNotLoggedIn() const;
 
-    // True when default.db holds what was asked for the key (nothing of it waits).
-    bool isSaved(const std::string& key) const { return pending_.find(key) == pending_.end(); }
-    // Whether the key's change that waits is its deletion.
+    // True when default.db holds what the list holds for the key (nothing of it waits).
+    bool isSaved(const std::string& key) const { return fileLag_.find(key) == fileLag_.end(); }
+    // Whether the key's change that waits is its deletion (the list no longer has its row).
     bool isDeletionWaiting(const std::string& key) const;
-    int unsavedCount() const { return static_cast<int>(pending_.size()); }
+    // How many deletions wait.
+    int deletionsWaiting() const;
+    int unsavedCount() const { return static_cast<int>(fileLag_.size()); }
+    // Whether the file's last refusal met another program's lock (else it refused otherwise).
+    bool unsavedForLock() const { return retry_.locked(); }
     // Told with the key whenever a change is kept unwritten or is written later.
     OS::ListenerList<void(const std::string& key)> savedChanged;
     // Exit: one last try of what waits, waiting up to waitMs for another program's lock;
@@ -81,18 +87,25 @@ public:
     void flushPending(int waitMs = DB::SaveRetry::kExitWaitMs);
 
 private:
+    // What default.db holds for a key after a refused write: no row, or a row with other
+    // values (or a row the list no longer has).
+    enum class FileLag { NoRow, OtherValues };
     struct Attempt {
         int waitMs;
         bool report;
-        // A try of a change kept from before (not the user's act of now).
-        bool later;
     };
-    // Makes default.db hold `row` for the key (null: no row) and the list follow it. True
-    // when written; a refusal is kept in pending_.
-    bool write(const std::string& key, const std::shared_ptr<RawAccount>& row, const Attempt& attempt);
-    // The first try of a change, reported (with `what` was not done) when refused.
-    bool writeNow(const std::string& key, const std::shared_ptr<RawAccount>& row, const char* what);
-    // Every change that waits, until the file refuses one.
+    // Whether default.db has a row of the key, asked before the list takes a change:
+    // `listHasRow` tells it while nothing of the key waits (the file then holds what the
+    // list holds).
+    bool fileHasRow(const std::string& key, bool listHasRow) const;
+    // Makes default.db hold what the list holds for the key now: its row (an update when the
+    // file has one, `inFile`, else an insert), or no row. True when written; a refusal is kept
+    // in fileLag_. The list is only read.
+    bool write(const std::string& key, bool inFile, const Attempt& attempt);
+    // The first try of a change the list just took, reported (with `what` was not done) when
+    // refused.
+    bool writeNow(const std::string& key, bool inFile, const char* what);
+    // Every key the file lags behind in, until the file refuses one.
     void writePending(const Attempt& attempt);
     void tryAgain();
     // The removed row's site: the last not-logged-in row of it becomes the selection.
@@ -105,9 +118,8 @@ private:
     RawAccountList& rows_;
     // The account list's currentChanged; harmless when the list goes first at exit.
     OS::Subscription currentChanged_;
-    // Per key, what default.db must come to hold and has not taken yet: the row, or null for
-    // none (a deletion).
-    std::map<std::string, std::shared_ptr<RawAccount>> pending_;
+    // The keys whose change default.db has not taken yet, and what it holds for them.
+    std::map<std::string, FileLag> fileLag_;
     bool lastRefusalLocked_ = false;
     DB::SaveRetry retry_;
 };

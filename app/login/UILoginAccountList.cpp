@@ -34,14 +34,16 @@ std::wstring UILoginAccountList::getNoticeText() const {
 
 void UILoginAccountList::showWaitingDeletions() {
     Velmor::NData::RawAccountManager* remembered = Velmor::NData::RawAccountManager::getInstance();
-    Velmor::NData::RawAccountList* rows = Velmor::NData::RawAccountList::getInstance();
-    bool waiting = false;
-    for (int i = 0; remembered && rows && i < rows->size() && !waiting; ++i)
-        waiting = remembered->isDeletionWaiting(rows->get(i)->name);
+    const int count = remembered ? remembered->deletionsWaiting() : 0;
     for (CControlUI* line : {notice, notice2})
-        if (line) line->SetVisible(waiting);
-    if (notice) notice->SetText(L"default.db 正被其他程序使用，");
-    if (notice2) notice2->SetText(L"删除尚未保存，文件空闲后自动完成");
+        if (line) line->SetVisible(count > 0);
+    if (count == 0) return;
+    const bool locked = remembered->unsavedForLock();
+    if (notice) notice->SetText(locked ? L"default.db 正被其他程序使用，" : L"default.db 无法写入，");
+    if (notice2)
+        notice2->SetText((std::to_wstring(count) + (locked ? L" 项删除尚未保存，文件空闲后自动完成"
+                                                           : L" 项删除尚未保存，将继续尝试"))
+                             .c_str());
 }
 
 LRESULT UILoginAccountList::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
@@ -101,13 +103,13 @@ void UILoginAccountList::Notify(TNotifyUI& msg) {
         const std::string key = Velmor::Util::wideToAnsi(std::wstring(msg.pSender->GetUserData()));
         Velmor::NData::RawAccountManager* remembered = Velmor::NData::RawAccountManager::getInstance();
         if (name == L"delete" && remembered) {
-            if (remembered->removeAccount(key)) {
-                CControlUI* row = msg.pSender->GetParent();
-                CContainerUI* column = row ? dynamic_cast<CContainerUI*>(row->GetParent()) : nullptr;
-                if (column) column->Remove(row);
-                layOut();
-            }
-            // A deletion the file refused stays listed, and the lines below say it waits.
+            // The row goes as the login leaves the list, whether or not the file has taken
+            // the deletion yet; the lines below say when it has not.
+            remembered->removeAccount(key);
+            CControlUI* row = msg.pSender->GetParent();
+            CContainerUI* column = row ? dynamic_cast<CContainerUI*>(row->GetParent()) : nullptr;
+            if (column) column->Remove(row);
+            layOut();
             showWaitingDeletions();
             return;
         }

@@ -5,9 +5,10 @@
 //
 // The two columns share 280 pixels when there are more than ten rows (see columnHeights).
 //
-// A deletion default.db has not taken yet (another program holds it) leaves the row where it
-// is, for the file still remembers the login, and two lines under the columns say that the
-// deletion waits; the row goes once the file has taken it.
+// A deleted login's row goes at once, also while default.db cannot take the deletion yet
+// (another program holds it): two lines under the columns then say how many deletions wait
+// for the file, as the price alerts window says how many of its changes wait. The file
+// taking them later only takes those lines away.
 //
 // Ownership: made with `new` by the login window as its child; deletes itself after its final
 // message. Threading: UI thread only.

@@ -193,22 +193,14 @@ TEST_F(StoreRememberedLoginsTest, PickingTheSelectedRowAgainNotifiesAgain) {
     EXPECT_EQ((std::vector<int>{0, 1, -1}), selections);
 }
 
-// A deletion another program's lock held back is written on a later try, after the user may
-// have picked another login: only its row goes. The selection stays on the login picked, and
-// no one is told of a selection change (the login window refills its form on that notice);
-// a deleted row that is still the selected one moves the selection as at once.
-TEST_F(StoreRememberedLoginsTest, ADeletionWrittenLaterMovesTheSelectionOnlyOffItsOwnRow) {
-    const struct {
-        const char* picked;  // after the deletion, while the file is held
-        std::string selectedAfter;
-        std::vector<int> noticesAfter;
-    } cases[] = {
-        {"second", "second", {}},
-        {"third", "third", {}},
-        {"first", "third", {-1, 0, 1}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string("picked ") + c.picked);
+// A deletion another program's lock holds back takes the row out of the list at once and
+// moves the selection as a deletion the file takes at once does; the user may then pick
+// another login. The file taking the deletion later touches neither the list nor the
+// selection, and tells no one of a selection change (the login window refills its form on
+// that notice).
+TEST_F(StoreRememberedLoginsTest, ADeletionTheFileTakesLaterChangesNothingInTheListThen) {
+    for (const char* picked : {"second", "third", ""}) {
+        SCOPED_TRACE(std::string("picked ") + (*picked ? picked : "nothing"));
         resetDataFolder();
         rows.clear();
         accounts.clear();
@@ -220,19 +212,87 @@ TEST_F(StoreRememberedLoginsTest, ADeletionWrittenLaterMovesTheSelectionOnlyOffI
         {
             Testing::HeldLock other(dataFile("default.db"), Testing::LockKind::Reader);
             other.releaseAfter(300);
+            selections.clear();
             ::testing::internal::CaptureStderr();
             EXPECT_FALSE(manager.removeAccount(makeAccountKey("cn", "first")));
             ::testing::internal::GetCapturedStderr();
-            manager.selectAccount(makeAccountKey("cn", c.picked));
-            ASSERT_EQ(c.picked, selected());
+            EXPECT_EQ((std::vector<int>{-1, 0, 1}), selections) << "moved as by a deletion written at once";
+            EXPECT_EQ((std::vector<std::string>{"second", "third"}), order());
+            EXPECT_TRUE(manager.isDeletionWaiting(makeAccountKey("cn", "first")));
+            EXPECT_EQ(1, manager.deletionsWaiting());
+            if (*picked) manager.selectAccount(makeAccountKey("cn", picked));
+            const std::string before = selected();
             selections.clear();
             Platform::TestLoop::advance(300 + DB::SaveRetry::kRetryMs);
             ASSERT_FALSE(other.held());
+            EXPECT_EQ(before, selected());
         }
         EXPECT_TRUE(manager.isSaved(makeAccountKey("cn", "first")));
+        EXPECT_EQ(0, manager.deletionsWaiting());
         EXPECT_EQ((std::vector<std::string>{"second", "third"}), order());
-        EXPECT_EQ(c.selectedAfter, selected());
-        EXPECT_EQ(c.noticesAfter, selections);
+        EXPECT_EQ((std::vector<int>{}), selections) << "the file taking it said nothing of the selection";
+        EXPECT_EQ((Rows{{"cn", "second", "1", "400"}, {"cn", "third", "1", "300"}}), stored());
+    }
+}
+
+// Changes made one on another while default.db is held are built on what the list holds, not
+// on what the file still has, and the file ends with what the list shows, whether it is let
+// go while the program runs or only during the last try at the end.
+TEST_F(StoreRememberedLoginsTest, ChangesMadeWhileTheFileIsHeldEndInTheFileAsListed) {
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        std::vector<std::string> listed;
+        Rows stored;
+    } cases[] = {
+        {"deleted, then remembered again",
+         [this] {
+             manager.removeAccount(makeAccountKey("cn", "old"));
+             logIn("cn", "old", true);
+         },
+         {"old"}, Rows{{"cn", "old", "1", "1700000500"}}},
+        {"remembered, then deleted",
+         [this] {
+             logIn("cn", "new", true);
+             manager.removeAccount(makeAccountKey("cn", "new"));
+         },
+         {"old"}, Rows{{"cn", "old", "4", "100"}}},
+        {"refreshed twice",
+         [this] {
+             logIn("cn", "old", true);
+             logIn("cn", "old", true);
+         },
+         {"old"}, Rows{{"cn", "old", "6", "1700000500"}}},
+    };
+    for (const bool atTheEnd : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (atTheEnd ? ", let go during the last try" : ", let go meanwhile"));
+            resetDataFolder();
+            rows.clear();
+            accounts.clear();
+            MessageLoopClock::setWallTime(1700000000);
+            storeRow("cn", "old", 100, 4);
+            startUp();
+            Testing::HeldLock other(dataFile("default.db"), Testing::LockKind::Exclusive);
+            MessageLoopClock::setWallTime(1700000500);
+            ::testing::internal::CaptureStderr();
+            c.act();
+            EXPECT_EQ(c.listed, order());
+            EXPECT_EQ((Rows{{"cn", "old", "4", "100"}}),
+                      other.rows("select exchange_name, login_name, login_count, last_login_time from t_rawAccount"));
+            if (atTheEnd) {
+                Testing::VirtualSleepVfs waits([&] { other.release(); });
+                manager.flushPending(DB::SaveRetry::kExitWaitMs);
+            } else {
+                other.release();
+                Platform::TestLoop::advance(DB::SaveRetry::kRetryMs);
+            }
+            ::testing::internal::GetCapturedStderr();
+            other.release();  // a change the file never had to take waits for nothing
+            EXPECT_EQ(0, manager.unsavedCount());
+            EXPECT_EQ(c.listed, order());
+            EXPECT_EQ(c.stored, stored());
+        }
     }
 }
 
@@ -249,7 +309,7 @@ TEST_F(StoreRememberedLoginsTest, DuplicateKeysFailTheLoad) {
     EXPECT_FALSE(manager.loadAccounts(nullptr));
 }
 
-TEST_F(StoreRememberedLoginsTest, RefusedWritesAreReportedAndTheListStaysAsTheFileIs) {
+TEST_F(StoreRememberedLoginsTest, RefusedWritesAreReportedAndTheListKeepsWhatWasDone) {
     storeRow("cn", "old", 100, 4);
     storeRow("cn", "gone", 200);
     startUp();
@@ -270,9 +330,11 @@ TEST_F(StoreRememberedLoginsTest, RefusedWritesAreReportedAndTheListStaysAsTheFi
     EXPECT_EQ(std::string::npos, report.find("gone")) << "logins are the user's: " << report;
 
     EXPECT_EQ(before, stored());
-    EXPECT_EQ((std::vector<std::string>{"gone", "old"}), order());
-    EXPECT_EQ(4, rows.find(makeAccountKey("cn", "old"))->login_count);
-    EXPECT_EQ(100, rows.find(makeAccountKey("cn", "old"))->last_login_time);
+    // The list has them all the same: the new row, the old one's count and time, no "gone".
+    EXPECT_EQ((std::vector<std::string>{"new", "old"}), order());
+    EXPECT_EQ(5, rows.find(makeAccountKey("cn", "old"))->login_count);
+    EXPECT_EQ(1700000500, rows.find(makeAccountKey("cn", "old"))->last_login_time);
+    EXPECT_EQ(3, manager.unsavedCount());
 
     // Writable again: the next login of the new account stores it, and counts the refused
     // one, which was kept rather than lost.
@@ -281,7 +343,7 @@ TEST_F(StoreRememberedLoginsTest, RefusedWritesAreReportedAndTheListStaysAsTheFi
     EXPECT_TRUE(manager.saveLogin(account("cn", "new")));
     EXPECT_EQ((Rows{{"cn", "gone", "1", "200"}, {"cn", "new", "2", "1700000500"}, {"cn", "old", "4", "100"}}),
               stored());
-    EXPECT_EQ((std::vector<std::string>{"new", "gone", "old"}), order());
+    EXPECT_EQ((std::vector<std::string>{"new", "old"}), order());
     // The other refused changes are written by the next try on the loop's clock.
     Platform::TestLoop::advance(DB::SaveRetry::kRetryMs);
     EXPECT_EQ((Rows{{"cn", "new", "2", "1700000500"}, {"cn", "old", "5", "1700000500"}}), stored());
@@ -291,10 +353,9 @@ TEST_F(StoreRememberedLoginsTest, RefusedWritesAreReportedAndTheListStaysAsTheFi
 
 // Another program holds default.db as the trader logs in with 记住账号 or deletes a
 // remembered login (a reader's transaction, BEGIN IMMEDIATE, BEGIN EXCLUSIVE; for 0.3, 1 and
-// 5 s). The list stays as the file is while it is held (the login window offers no login the
-// file lacks, and still lists the one whose deletion waits), the change is said to wait, and
-// the file and the list take it as soon as the lock goes, without the UI thread ever waiting
-// inside SQLite for it.
+// 5 s). The list takes the change at once, as when the file takes it at once; the change is
+// said to wait, and the file takes it as soon as the lock goes, without the UI thread ever
+// waiting inside SQLite for it and without the list changing then.
 TEST_F(StoreRememberedLoginsTest, ALoginChangeMetByAnotherProgramsLockIsWrittenOnceTheFileIsFree) {
     const std::string oldKey = makeAccountKey("cn", "old");
     const std::string newKey = makeAccountKey("cn", "new");
@@ -306,9 +367,9 @@ TEST_F(StoreRememberedLoginsTest, ALoginChangeMetByAnotherProgramsLockIsWrittenO
         Rows stored;
     };
     const Change changes[] = {
-        {"remember a new login", newKey, {"old"}, {"new", "old"},
+        {"remember a new login", newKey, {"new", "old"}, {"new", "old"},
          Rows{{"cn", "new", "1", "1700000500"}, {"cn", "old", "4", "100"}}},
-        {"delete a remembered login", oldKey, {"old"}, {}, Rows{}},
+        {"delete a remembered login", oldKey, {}, {}, Rows{}},
     };
     for (const Testing::LockCase& lock : Testing::lockCases()) {
         for (const Change& change : changes) {
@@ -346,14 +407,14 @@ TEST_F(StoreRememberedLoginsTest, ALoginChangeMetByAnotherProgramsLockIsWrittenO
                 Platform::TestLoop::advance(lock.holdMs - 1);
                 ASSERT_TRUE(other.held());
                 EXPECT_FALSE(writer.isSaved(change.key)) << "not taken for written while the file is held";
-                EXPECT_EQ(change.orderWhileHeld, listed()) << "the list stays as the file is";
+                EXPECT_EQ(change.orderWhileHeld, listed()) << "the list has what the trader did";
                 EXPECT_EQ((Rows{{"cn", "old", "4", "100"}}),
                           other.rows("select exchange_name, login_name, login_count, last_login_time from "
                                      "t_rawAccount order by login_name"));
                 Platform::TestLoop::advance(1 + DB::SaveRetry::kRetryMs);
                 EXPECT_FALSE(other.held());
                 EXPECT_TRUE(writer.isSaved(change.key)) << "written once the file is free";
-                EXPECT_EQ(change.orderAfter, listed()) << "and the list follows the file";
+                EXPECT_EQ(change.orderAfter, listed()) << "the file taking it changes nothing in the list";
                 EXPECT_EQ(0, DB::PendingSaves::instance().count("default.db"));
                 EXPECT_EQ(0, waits.sleeps()) << "the UI thread waited inside SQLite";
             }

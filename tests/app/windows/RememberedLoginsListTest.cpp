@@ -1,8 +1,10 @@
-// The remembered logins beside the login form while another program holds default.db: a
-// deletion the file has not taken keeps its row, which the file still remembers, and is said
-// to wait; the row goes once the file has taken it, and nothing else goes with it: the login
-// the trader went on to and what was typed into it stay.
+// The remembered logins beside the login form while default.db cannot take a deletion (another
+// program holds it): the deleted login goes from the list and the form at once, as when the
+// file takes the deletion at once, and two lines say how many deletions wait; the file taking
+// it later takes those lines away and changes nothing else: the login the trader went on to
+// and what was typed into it stay.
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,7 +17,6 @@
 #include "model/RawAccountManager.h"
 #include "platform/display/HeadlessDisplay.h"
 #include "platform/dui/UITestSupport.h"
-#include "platform/win32/Input.h"
 #include "platform/win32/MessageLoopClock.h"
 #include "store/RawAccount.h"
 #include "store/RawAccountList.h"
@@ -63,14 +64,6 @@ protected:
         if (!cn || row >= cn->GetCount()) return nullptr;
         return static_cast<CContainerUI*>(cn->GetItemAt(row))->FindSubControl(which);
     }
-    // Keys typed into whatever has the keyboard (lower-case letters).
-    static void typeText(const std::wstring& text) {
-        for (wchar_t c : text) {
-            Platform::Input::key(c - L'a' + L'A', true, false, c);
-            Platform::Input::key(c - L'a' + L'A', false);
-        }
-        idle();
-    }
     static std::wstring textOf(UILoginPanel* panel, const wchar_t* name) {
         CControlUI* c = Dui::findControl(panel->GetHWND(), name);
         return c ? std::wstring(c->GetText()) : L"<none>";
@@ -81,11 +74,16 @@ protected:
     }
 };
 
-TEST_F(RememberedLoginsListTest, ADeletionDefaultDbHasNotTakenKeepsItsRowAndSaysItWaits) {
+// Each kind of lock, and a file that refuses the deletion for another reason (a trigger that
+// aborts it) until it is dropped.
+TEST_F(RememberedLoginsListTest, ADeletionDefaultDbHasNotTakenGoesAtOnceAndSaysItWaits) {
+    const std::wstring heldNotice = L"default.db 正被其他程序使用，1 项删除尚未保存，文件空闲后自动完成";
+    const std::wstring refusedNotice = L"default.db 无法写入，1 项删除尚未保存，将继续尝试";
     bool pictured = false;
-    for (const Testing::LockKind kind :
-         {Testing::LockKind::Reader, Testing::LockKind::Immediate, Testing::LockKind::Exclusive}) {
-        SCOPED_TRACE(Testing::lockName(kind));
+    for (const std::optional<Testing::LockKind> kind :
+         {std::optional<Testing::LockKind>(Testing::LockKind::Reader), std::optional<Testing::LockKind>(Testing::LockKind::Immediate),
+          std::optional<Testing::LockKind>(Testing::LockKind::Exclusive), std::optional<Testing::LockKind>()}) {
+        SCOPED_TRACE(kind ? Testing::lockName(*kind) : "a trigger refusing the delete");
         rememberFromFile({"first@velmor.test", "second@velmor.test"});
         CLoginWnd* login = CLoginWnd::open(nullptr);
         ASSERT_NE(login, nullptr);
@@ -96,12 +94,20 @@ TEST_F(RememberedLoginsListTest, ADeletionDefaultDbHasNotTakenKeepsItsRowAndSays
         ASSERT_EQ(list->rowCount("cn"), 2);
         EXPECT_EQ(list->getNoticeText(), L"");
 
-        Testing::HeldLock other(file(), kind);
-        other.releaseAfter(1000);
-        auto* cn = static_cast<CContainerUI*>(Dui::findControl(lh, L"cn_layout"));
-        clickControl(lh, static_cast<CContainerUI*>(cn->GetItemAt(0))->FindSubControl(L"delete"));
-        EXPECT_EQ(list->rowCount("cn"), 2) << "the file still remembers the login";
-        EXPECT_EQ(list->getNoticeText(), L"default.db 正被其他程序使用，删除尚未保存，文件空闲后自动完成");
+        std::optional<Testing::HeldLock> other;
+        if (kind) {
+            other.emplace(file(), *kind);
+            other->releaseAfter(1000);
+        } else {
+            Testing::RawDb(file()).exec(
+                "CREATE TRIGGER refuse BEFORE DELETE ON t_rawAccount BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+        }
+        ::testing::internal::CaptureStderr();
+        clickControl(lh, rowControl(lh, 0, L"delete"));
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(list->rowCount("cn"), 1) << "the row goes at once";
+        EXPECT_EQ(list->getNoticeText(), kind ? heldNotice : refusedNotice);
+        EXPECT_EQ(selectedLogin(), "second@velmor.test");
         if (!pictured) {
             const char* home = std::getenv("VELMOR_HOME");
             EXPECT_TRUE(Platform::Headless::renderToPng(login->GetHWND(),
@@ -109,12 +115,19 @@ TEST_F(RememberedLoginsListTest, ADeletionDefaultDbHasNotTakenKeepsItsRowAndSays
             pictured = true;
         }
         TestLoop::advance(999);
-        ASSERT_TRUE(other.held());
-        EXPECT_EQ(list->rowCount("cn"), 2) << "still held";
+        idle();
+        EXPECT_EQ(list->rowCount("cn"), 1);
+        EXPECT_EQ(list->getNoticeText(), kind ? heldNotice : refusedNotice) << "still waiting";
+        if (kind)
+            ASSERT_TRUE(other->held());
+        else
+            Testing::RawDb(file()).exec("DROP TRIGGER refuse;");
         TestLoop::advance(1 + DB::SaveRetry::kRetryMs);
-        EXPECT_FALSE(other.held());
-        EXPECT_EQ(list->rowCount("cn"), 1) << "the row goes once the file has taken the deletion";
-        EXPECT_EQ(list->getNoticeText(), L"");
+        idle();
+        if (kind) EXPECT_FALSE(other->held());
+        EXPECT_EQ(list->rowCount("cn"), 1);
+        EXPECT_EQ(list->getNoticeText(), L"") << "the file has taken the deletion";
+        EXPECT_EQ(selectedLogin(), "second@velmor.test");
         EXPECT_EQ((std::vector<std::vector<std::string>>{{"second@velmor.test"}}),
                   Testing::RawDb(file()).rows("select login_name from t_rawAccount"));
         ::DestroyWindow(login->GetHWND());
@@ -122,26 +135,30 @@ TEST_F(RememberedLoginsListTest, ADeletionDefaultDbHasNotTakenKeepsItsRowAndSays
     }
 }
 
-// The trader deletes "first" while a program holds default.db, goes on to "second" and types
-// part of its password; the file comes free 250 ms later. The deletion is written then and
-// its row goes, with no act of the trader: the form keeps "second" and what was typed, and
-// the next key goes on into that password. Only when the deleted row is still the one in the
-// form does the form move on, as it does when the deletion is written at once.
-TEST_F(RememberedLoginsListTest, ADeletionWrittenLaterLeavesTheLoginBeingTypedAsItIs) {
+// The login window opens with the newest login in the form; the trader deletes that one while
+// another program holds default.db and goes on: types a new login over the form and a
+// password, or picks another remembered login and types its password. Each shows as it does
+// when the file takes the deletion at once (the first kind below). When the file comes free
+// and takes the deletion, the form keeps what was typed, the keyboard stays in the password
+// and the next key goes on into it.
+TEST_F(RememberedLoginsListTest, ADeletionTheFileTakesLaterLeavesWhatWasTypedAsItIs) {
     const struct {
         const char* what;
-        bool goOnToSecond;
-        std::string selectedAfter;
-        std::wstring nameAfter;
-        std::wstring passwordAfter;
+        bool pickSecond;
+        std::wstring name;
+        std::wstring password;
+        std::string selected;
     } cases[] = {
-        {"another login picked and typed into", true, "second@velmor.test", L"second@velmor.test", L"secret"},
-        {"the deleted login still in the form", false, "third@velmor.test", L"third@velmor.test", L"ret"},
+        {"a new login typed over the form", false, L"new@velmor.test", L"pw", "third@velmor.test"},
+        {"another remembered login picked and typed into", true, L"second@velmor.test", L"sec", "second@velmor.test"},
     };
     for (const auto& c : cases) {
-        for (const Testing::LockKind kind :
-             {Testing::LockKind::Reader, Testing::LockKind::Immediate, Testing::LockKind::Exclusive}) {
-            SCOPED_TRACE(std::string(c.what) + " under " + Testing::lockName(kind));
+        for (const std::optional<Testing::LockKind> kind :
+             {std::optional<Testing::LockKind>(), std::optional<Testing::LockKind>(Testing::LockKind::Reader),
+              std::optional<Testing::LockKind>(Testing::LockKind::Immediate),
+              std::optional<Testing::LockKind>(Testing::LockKind::Exclusive)}) {
+            SCOPED_TRACE(std::string(c.what) + (kind ? std::string(" under ") + Testing::lockName(*kind)
+                                                     : std::string(", the file free")));
             rememberFromFile({"first@velmor.test", "second@velmor.test", "third@velmor.test"});
             CLoginWnd* login = CLoginWnd::open(nullptr);
             ASSERT_NE(login, nullptr);
@@ -151,33 +168,48 @@ TEST_F(RememberedLoginsListTest, ADeletionWrittenLaterLeavesTheLoginBeingTypedAs
             const HWND lh = login->getAccountList()->GetHWND();
             ASSERT_EQ(textOf(panel, L"login_name_edit"), L"first@velmor.test");
 
-            Testing::HeldLock other(file(), kind);
-            other.releaseAfter(1000);
-            clickControl(lh, rowControl(lh, 0, L"delete"));
-            idle();
-            ASSERT_EQ(login->getAccountList()->rowCount("cn"), 3) << "the deletion waits";
-            if (c.goOnToSecond) {
-                clickControl(lh, rowControl(lh, 1, L"account"));
-                idle();
-                ASSERT_EQ(textOf(panel, L"login_name_edit"), L"second@velmor.test");
-                typeText(L"sec");
-                ASSERT_EQ(textOf(panel, L"password_edit"), L"sec");
+            std::optional<Testing::HeldLock> other;
+            if (kind) {
+                other.emplace(file(), *kind);
+                other->releaseAfter(1000);
             }
+            ::testing::internal::CaptureStderr();
+            clickControl(lh, rowControl(lh, 0, L"delete"));
+            ::testing::internal::GetCapturedStderr();
+            ASSERT_EQ(login->getAccountList()->rowCount("cn"), 2);
+            EXPECT_EQ(textOf(panel, L"login_name_edit"), L"third@velmor.test") << "the form moves on at once";
+            if (c.pickSecond) {
+                clickControl(lh, rowControl(lh, 0, L"account"));
+                ASSERT_EQ(textOf(panel, L"login_name_edit"), L"second@velmor.test");
+                Platform::Headless::typeText(c.password);
+            } else {
+                clickControl(panel->GetHWND(), Dui::findControl(panel->GetHWND(), L"login_name_edit"));
+                Platform::Headless::pressKey('A', Platform::Headless::Control);
+                Platform::Headless::typeText(c.name);
+                Platform::Headless::pressKey(VK_TAB);
+                Platform::Headless::typeText(c.password);
+            }
+            idle();
+            ASSERT_EQ(textOf(panel, L"login_name_edit"), c.name);
+            ASSERT_EQ(textOf(panel, L"password_edit"), c.password);
 
             TestLoop::advance(1000 + DB::SaveRetry::kRetryMs);
             idle();
-            ASSERT_FALSE(other.held());
+            if (kind) ASSERT_FALSE(other->held());
             EXPECT_EQ((std::vector<std::vector<std::string>>{{"second@velmor.test"}, {"third@velmor.test"}}),
                       Testing::RawDb(file()).rows("select login_name from t_rawAccount order by login_name"));
-            EXPECT_EQ(login->getAccountList()->rowCount("cn"), 2) << "the deleted row goes";
+            EXPECT_EQ(login->getAccountList()->rowCount("cn"), 2);
             EXPECT_EQ(login->getAccountList()->getNoticeText(), L"");
-            EXPECT_EQ(selectedLogin(), c.selectedAfter);
-            // The next keys go where the keyboard was left.
+            EXPECT_EQ(selectedLogin(), c.selected);
+            EXPECT_EQ(textOf(panel, L"login_name_edit"), c.name);
+            EXPECT_EQ(textOf(panel, L"password_edit"), c.password);
+            // The next key goes where the keyboard was left.
             EXPECT_EQ(::GetFocus(), panel->GetHWND());
             EXPECT_EQ(Testing::focusedName(*panel->GetPaintManager()), L"password_edit");
-            typeText(L"ret");
-            EXPECT_EQ(textOf(panel, L"login_name_edit"), c.nameAfter);
-            EXPECT_EQ(textOf(panel, L"password_edit"), c.passwordAfter);
+            Platform::Headless::typeText(L"x");
+            idle();
+            EXPECT_EQ(textOf(panel, L"login_name_edit"), c.name);
+            EXPECT_EQ(textOf(panel, L"password_edit"), c.password + L"x");
             ::DestroyWindow(login->GetHWND());
             idle();
         }
