@@ -176,7 +176,7 @@ TEST_F(RememberedLoginsListTest, ADeletionTheFileTakesLaterLeavesWhatWasTypedAsI
             ::testing::internal::CaptureStderr();
             clickControl(lh, rowControl(lh, 0, L"delete"));
             ::testing::internal::GetCapturedStderr();
-            ASSERT_EQ(login->getAccountList()->rowCount("cn"), 2);
+            EXPECT_EQ(login->getAccountList()->rowCount("cn"), 2) << "the row goes at once";
             EXPECT_EQ(textOf(panel, L"login_name_edit"), L"third@velmor.test") << "the form moves on at once";
             if (c.pickSecond) {
                 clickControl(lh, rowControl(lh, 0, L"account"));
