@@ -8,13 +8,13 @@
 // default.db takes it at once (a new row, the new count and time, a deleted row gone and the
 // selection moved on). A write is tried at once without waiting for another program's lock;
 // one the file refuses (held by a backup or sync tool, say) is reported on the standard error
-// stream once, and the manager remembers that the file lags behind the list for that key
-// (what the file still holds: no row, or one with other values or none the list has). The
-// file is tried again on the message loop's clock (SaveRetry) with what the list holds then,
-// until it takes it; taking it changes nothing in the list, its selection or the login form.
-// isSaved() tells whether a key's change waits, savedChanged each change of that, and the
-// title band (PendingSaves) says what waits; at exit one last try may wait a little for the
-// lock, and what even that cannot write is named on stderr. The price alerts and the
+// stream once, and the manager remembers that the file lags behind the list for that key and
+// what the file still holds for it (no row, or a row the list has otherwise or not at all).
+// The file is tried again on the message loop's clock (SaveRetry) with what the list holds
+// then, until it takes it; taking it changes nothing in the list, its selection or the login
+// form. isSaved() tells whether a key's change waits, savedChanged each change of that, and
+// the title band (PendingSaves) says what waits; at exit one last try may wait a little for
+// the lock, and what even that cannot write is named on stderr. The price alerts and the
 // settings keep their changes while their files are held in the same way.
 //
 // Threading: UI thread only (the load task, account-list notices, the login window, the
