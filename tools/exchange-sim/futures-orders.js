@@ -9,9 +9,11 @@
 // contract, side and lever rate: closing orders close that position only, and no more than it
 // holds less what other closing orders of it will close. An opening order is checked against
 // the margin its deals will book (at the book's prices it takes, and its own for what rests).
-// Every change of an order
-// is pushed on the user's order channel of its coin ("vq_info_future_btc_order" /
-// "vq_info_future_ltc_order"), positions and the account on their channels.
+// Every change of an order is pushed on the user's order channel of its coin
+// ("vq_info_future_btc_order" / "vq_info_future_ltc_order"), positions and the account on
+// their channels. Amounts and prices are plain decimals (./money.js); anything else, or an
+// opening order whose margin comes to nothing, is refused with 20007 (a lever rate that is not
+// 10 or 20 written so, with 20025).
 //
 // rest.js calls extend() with its catalogue, user table and id source; this part replaces the
 // order entries (trade, cancel, batch cancel, close all, order list) and registers:
