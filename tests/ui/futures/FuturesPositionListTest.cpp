@@ -358,11 +358,12 @@ TEST_F(FuturesPositionListTest, ARowsCloseClosesThePositionOfItsLeverRate) {
         EXPECT_EQ(static_cast<CEditUI*>(cell(row, L"edit_flat_amount"))->GetText(), L"56");
 
         // A close under the bids: it deals at once.
-        waitForChannel("vq_info_future_btc_position_4fix");
         click(hwnd, cell(row, c.button));
         waitIdle();
         ASSERT_EQ(received(c.path).size(), 1u) << Util::wideToAnsi(find(hwnd, L"close_alert")->GetText());
         EXPECT_EQ(lastFields(c.path)["leverRate"], "10");
+        // The exchange's position push and a reload's answer may come in either order.
+        NData::FuturesPositionManager::getInstance()->requestPositions("BTC", account);
         waitUntil([&] { return list->getRows().shownRows() == 1; });
         waitIdle();
         ASSERT_EQ(list->getRows().shownRows(), 1);
