@@ -5,10 +5,15 @@
 // asks; a sell, "2" or "3", the bids); a limit order fills at once as far as the book crosses
 // its price, at the book's prices, and what is left rests at its price and fills there as soon
 // as the book comes to it (checked every second, and on every order request of the user). A
-// fill opens or closes the position as futures.js keeps it. Closing orders may close no more
-// than the position holds less what other closing orders will close. Every change of an order
-// is pushed on the user's order channel of its coin ("vq_info_future_btc_order" /
-// "vq_info_future_ltc_order"), positions and the account on their channels.
+// fill opens or closes the position as futures.js keeps it. An order names its position by
+// contract, side and lever rate: closing orders close that position only, and no more than it
+// holds less what other closing orders of it will close. An opening order is checked against
+// the margin its deals will book (at the book's prices it takes, and its own for what rests).
+// Every change of an order is pushed on the user's order channel of its coin
+// ("vq_info_future_btc_order" / "vq_info_future_ltc_order"), positions and the account on
+// their channels. Amounts and prices are plain decimals (./money.js); anything else, or an
+// opening order whose margin comes to nothing, is refused with 20007 (a lever rate that is not
+// 10 or 20 written so, with 20025).
 //
 // rest.js calls extend() with its catalogue, user table and id source; this part replaces the
 // order entries (trade, cancel, batch cancel, close all, order list) and registers:
@@ -65,78 +70,99 @@ function opposite(o) {
 // Whether a price is no worse for the order than its limit.
 const within = (o, price) => (isBuy(o.type) ? price <= o.price + EPSILON : price >= o.price - EPSILON);
 
-// The margin an open order holds for what it has yet to open, as booked (whole units).
+// The margin an open order holds for what it has yet to open, at its own price (units).
 function orderBond(o) {
-  return isOpen(o.type) && o.price > 0 ? futures.openMargin(o.amount - o.dealAmount, o.unitAmount, o.price, o.leverRate) : 0;
+  return isOpen(o.type) && o.price > 0 ? futures.openMargin(o.amount - o.dealAmount, o.unitAmount, o.price, o.leverRate) : 0n;
 }
 
+// The positions a closing order closes: its contract, side and lever rate.
+const closedBy = (u, o) => u.positions.filter((x) => futures.names(x, o.contractId, sideOf(o.type), o.leverRate));
+
 // `amount` contracts of `o` dealt at `price`: the position opens or closes, the order follows.
-// Answers the rows of contracts emptied by it (to be pushed at 0).
-function deal(u, o, amount, price) {
+// A deal at the book's price books the margin of those contracts at that price; one at the
+// order's own price (a resting order the book came to) books what the order held for them, so
+// that what an order's check reckoned is what its deals book, to the unit. Answers the rows of
+// contracts emptied by it (to be pushed at 0).
+function deal(u, o, amount, price, atOwnPrice) {
   const side = sideOf(o.type);
   const contractId = String(o.contractId);
   const emptied = [];
   const f = futures.ensure(u);
+  const heldBefore = orderBond(o);
+  o.priceAvg = (o.priceAvg * o.dealAmount + price * amount) / (o.dealAmount + amount);
+  o.dealAmount += amount;
+  o.status = o.dealAmount >= o.amount ? 2 : 1;
+  o.bond = orderBond(o);
   if (isOpen(o.type)) {
-    let x = u.positions.find((y) => String(y.contractId) === contractId && y.side === side &&
-                                    y.leverRate === o.leverRate);
+    let x = u.positions.find((y) => futures.names(y, contractId, side, o.leverRate));
     if (!x) {
       x = { contractId, symbol: o.symbol, side, amount: 0, leverRate: o.leverRate, price,
-            unitAmount: o.unitAmount, bond: 0, realised: 0 };
+            unitAmount: o.unitAmount, bond: 0n, realised: 0n };
       u.positions.push(x);
     }
+    const margin = atOwnPrice ? heldBefore - o.bond : futures.openMargin(amount, x.unitAmount, price, x.leverRate);
     x.price = (x.price * x.amount + price * amount) / (x.amount + amount);
     x.amount += amount;
-    x.bond = money.add(x.bond, futures.openMargin(amount, x.unitAmount, price, x.leverRate));
+    x.bond = money.units(x.bond) + margin;
   } else {
     let left = amount;
     const coin = coinName(o.symbol);
-    for (const x of u.positions.filter((y) => String(y.contractId) === contractId && y.side === side)) {
+    for (const x of closedBy(u, o)) {
       if (left <= 0) break;
       const n = Math.min(left, x.amount);
-      const v = n * x.unitAmount;
       // Booked in whole units: the profit to the nearest one, and the margin the closed
       // contracts free their share of it (all of it once none are left).
-      const profit = money.round(side === 1 ? v / x.price - v / price : v / price - v / x.price);
-      o.closeProfit = money.add(o.closeProfit, profit);
-      x.realised = money.add(x.realised, profit);
-      x.bond = n >= x.amount ? 0 : money.sub(x.bond, money.round((x.bond * n) / x.amount));
+      const profit = futures.profitAt(x, price, n);
+      const bond = money.units(x.bond);
+      o.closeProfit = money.units(o.closeProfit) + profit;
+      x.realised = money.units(x.realised) + profit;
+      x.bond = n >= x.amount ? 0n : bond - money.mulDiv(bond, BigInt(n), BigInt(x.amount));
       x.amount -= n;
       left -= n;
-      f[`${coin}Realised`] = money.add(f[`${coin}Realised`], profit);
-      f.contractRealised[coin][contractId] = money.add(f.contractRealised[coin][contractId] || 0, profit);
+      f[`${coin}Realised`] = money.units(f[`${coin}Realised`]) + profit;
+      f.contractRealised[coin][contractId] = money.units(f.contractRealised[coin][contractId]) + profit;
     }
     u.positions = u.positions.filter((x) => x.amount > 0);
     if (!u.positions.some((x) => String(x.contractId) === contractId)) {
       emptied.push(futures.emptiedRow(u, contractId, side));
     }
   }
-  o.priceAvg = (o.priceAvg * o.dealAmount + price * amount) / (o.dealAmount + amount);
-  o.dealAmount += amount;
-  o.status = o.dealAmount >= o.amount ? 2 : 1;
-  o.bond = orderBond(o);
   return emptied;
 }
 
-// Deals of `o` against the book: an incoming order takes the levels at their prices, within its
-// limit unless it is a market order; a resting one (atOwnPrice) fills at its limit as far as
-// the levels that cross it go. Answers the contracts dealt.
-function match(u, o, atMarket, atOwnPrice) {
-  if (o.status !== 0 && o.status !== 1) return 0;
+// The deals an incoming order makes against `levels` (the book's side it takes, best first):
+// [price, contracts], within its limit unless it is a market order, and for a closing order no
+// more than its position holds (one closed meanwhile by other means).
+function sweep(u, o, levels, atMarket) {
   let left = o.amount - o.dealAmount;
-  // A closing order closes no more than is held (a position closed meanwhile by other means).
-  if (!isOpen(o.type)) {
-    const held = u.positions.filter((x) => String(x.contractId) === String(o.contractId) && x.side === sideOf(o.type))
-      .reduce((s, x) => s + x.amount, 0);
-    left = Math.min(left, held);
-  }
-  const emptied = [];
-  let dealt = 0;
-  for (const [price, size] of opposite(o)) {
+  if (!isOpen(o.type)) left = Math.min(left, closedBy(u, o).reduce((s, x) => s + x.amount, 0));
+  const fills = [];
+  for (const [price, size] of levels) {
     if (left <= 0 || (!atMarket && !within(o, price))) break;
     const n = Math.min(size, left);
-    emptied.push(...deal(u, o, n, atOwnPrice ? o.price : price));
+    fills.push([price, n]);
     left -= n;
+  }
+  return fills;
+}
+
+// The margin an opening order takes when placed against `levels`: its deals' at the book's
+// prices, and what rests of it at its own price. This is what its deals will book.
+function marginTaken(o, fills) {
+  const dealt = fills.reduce((s, [, n]) => s + n, 0);
+  const rest = Object.assign({}, o, { dealAmount: o.dealAmount + dealt });
+  return fills.reduce((s, [price, n]) => s + futures.openMargin(n, o.unitAmount, price, o.leverRate), orderBond(rest));
+}
+
+// Deals of `o`: `fills` at the book's prices (an incoming order), or (atOwnPrice, a resting
+// order) as far as the levels that cross its limit go, at its limit. Answers the contracts
+// dealt.
+function match(u, o, fills, atOwnPrice) {
+  if (o.status !== 0 && o.status !== 1) return 0;
+  const emptied = [];
+  let dealt = 0;
+  for (const [price, n] of fills) {
+    emptied.push(...deal(u, o, n, atOwnPrice ? o.price : price, atOwnPrice));
     dealt += n;
   }
   if (dealt > 0) {
@@ -150,7 +176,10 @@ function match(u, o, atMarket, atOwnPrice) {
 // The user's resting orders the book has come to.
 function matchResting(u) {
   let filled = 0;
-  for (const o of u.futuresOrders) if (match(u, o, false, true) > 0) filled++;
+  for (const o of u.futuresOrders) {
+    if (o.status !== 0 && o.status !== 1) continue;
+    if (match(u, o, sweep(u, o, opposite(o), false), true) > 0) filled++;
+  }
   return filled;
 }
 
@@ -160,35 +189,43 @@ function extend(rest) {
   const matched = (answer) => (p, u) => { matchResting(u); return answer(p, u); };
 
   catalogue['future/api/trade.do'] = ['futures', matched((p, u) => {
-    const amount = Math.trunc(num(p.amount));
-    const type = num(p.type);
+    const amount = money.count(p.amount);
+    const type = money.count(p.type);
     const symbol = p.symbol === '1' ? 1 : 0;
     const atMarket = p.matchPrice === '1';
-    const leverRate = num(p.leverRate, 10);
+    const leverRate = p.leverRate === undefined ? 10 : money.count(p.leverRate);
     if (!(amount > 0) || ![1, 2, 3, 4].includes(type) || !p.contractId) return refuse(20007);
     if (leverRate !== 10 && leverRate !== 20) return refuse(20025);
     const o = { orderId: 0, contractId: String(p.contractId), type, price: 0, amount, leverRate, symbol,
-                status: 0, dealAmount: 0, priceAvg: 0, unitAmount: FACE[symbol], fee: 0, closeProfit: 0,
-                systemType: 0, createdDate: Date.now(), bond: 0 };
+                status: 0, dealAmount: 0, priceAvg: 0, unitAmount: FACE[symbol], fee: 0, closeProfit: 0n,
+                systemType: 0, createdDate: Date.now(), bond: 0n };
+    // The book as the order meets it: what its check reckons with is what it deals with.
+    const levels = opposite(o);
     if (atMarket) {
-      // A market order's margin is reckoned at the best price it meets.
-      const best = opposite(o)[0];
-      o.price = best ? best[0] : 0;
+      // A market order's margin is reckoned at the prices it meets; what the book could not
+      // take rests at the best of them.
+      o.price = levels[0] ? levels[0][0] : 0;
     } else {
-      o.price = num(p.price);
+      const price = money.amount(p.price);
+      if (price === null) return refuse(20007);
+      o.price = Number(money.text(price));
       if (p.current_symbol === '1') o.price /= num(state.options.usdCnyRate, 6.8351);
     }
     if (!(o.price > 0)) return refuse(20007);
+    const fills = sweep(u, o, levels, atMarket);
     if (isOpen(type)) {
-      if (money.units(futures.figures(u, coinName(symbol)).available) < money.units(orderBond(o))) return refuse(20012);
-    } else if (futures.closable(u, o.contractId, sideOf(type)) < amount) {
+      const margin = marginTaken(o, fills);
+      // An order whose margin comes to nothing (a price past any sense) is no order.
+      if (margin <= 0n) return refuse(20007);
+      if (futures.figures(u, coinName(symbol)).available < margin) return refuse(20012);
+    } else if (futures.closable(u, o.contractId, sideOf(type), leverRate) < amount) {
       return refuse(20016);
     }
     o.orderId = takeId();
     o.bond = orderBond(o);
     u.futuresOrders.push(o);
     pushOrder(u, o);
-    const dealt = match(u, o, atMarket, false);
+    const dealt = match(u, o, fills, false);
     if (o.status !== 2) {
       futures.pushAccount(u, coinName(symbol));
       // What a resting closing order will close is no longer free to close.
@@ -199,7 +236,7 @@ function extend(rest) {
 
   const cancel = (u, o) => {
     o.status = -1;
-    o.bond = 0;
+    o.bond = 0n;
     pushOrder(u, o);
     futures.pushAccount(u, coinName(o.symbol));
     if (!isOpen(o.type)) pushPositions(u, o.symbol);
@@ -220,20 +257,27 @@ function extend(rest) {
     return n > 0 ? { result: true } : refuse(20015);
   })];
   // Closes what is free to close of the side of the contract (what closing orders will close
-  // stays theirs) at the book, as a close-all order that takes the levels.
+  // stays theirs) at the book, as a close-all order that takes the levels: of the position of
+  // the lever rate named, or of every lever rate held when none is named (cross margin sends 0).
   catalogue['future/api/futureDealAll.do'] = ['futures', matched((p, u) => {
     const side = p.type === '3' ? 1 : 2;
-    const held = u.positions.filter((x) => String(x.contractId) === p.contractId && x.side === side);
+    const named = p.leverRate === undefined ? 0 : money.count(p.leverRate);
+    if (named === null) return refuse(20007);
+    const held = u.positions.filter((x) => String(x.contractId) === p.contractId && x.side === side &&
+                                           (named === 0 || Number(x.leverRate) === named));
     if (held.length === 0) return refuse(20011);
-    const free = futures.closable(u, p.contractId, side);
-    if (!(free > 0)) return refuse(20016);
+    const levers = [...new Set(held.map((x) => Number(x.leverRate)))];
+    const free = levers.map((leverRate) => [leverRate, futures.closable(u, p.contractId, side, leverRate)])
+      .filter(([, n]) => n > 0);
+    if (free.length === 0) return refuse(20016);
     const symbol = held[0].symbol;
-    const o = { orderId: takeId(), contractId: String(p.contractId), type: side === 1 ? 3 : 4, price: 0,
-                amount: free, leverRate: held[0].leverRate, symbol, status: 0,
-                dealAmount: 0, priceAvg: 0, unitAmount: FACE[symbol], fee: 0, closeProfit: 0, systemType: 4,
-                createdDate: Date.now(), bond: 0 };
-    u.futuresOrders.push(o);
-    match(u, o, true, false);
+    for (const [leverRate, amount] of free) {
+      const o = { orderId: takeId(), contractId: String(p.contractId), type: side === 1 ? 3 : 4, price: 0,
+                  amount, leverRate, symbol, status: 0, dealAmount: 0, priceAvg: 0, unitAmount: FACE[symbol], fee: 0,
+                  closeProfit: 0n, systemType: 4, createdDate: Date.now(), bond: 0n };
+      u.futuresOrders.push(o);
+      match(u, o, sweep(u, o, opposite(o), true), false);
+    }
     return { result: true };
   })];
   catalogue['future/api/getorder.do'] = ['futures', matched((p, u) => {
@@ -255,7 +299,7 @@ function extend(rest) {
     const o = u.futuresOrders.find((x) => String(x.orderId) === String(body.orderId) &&
                                           (x.status === 0 || x.status === 1));
     if (!o) return { ok: false };
-    const emptied = deal(u, o, o.amount - o.dealAmount, o.price);
+    const emptied = deal(u, o, o.amount - o.dealAmount, o.price, true);
     pushOrder(u, o);
     pushPositions(u, o.symbol, emptied);
     futures.pushAccount(u, coinName(o.symbol));

@@ -30,8 +30,11 @@
 //          freeze) is what its open orders hold, and "available" is the coin's free balance
 //          less every open order's margin: what an order or added margin may take.
 //
-// Every money figure is kept and compared in whole units of 1e-8 (./money.js): a margin or a
-// profit worked out from prices goes to the nearest unit, as the ledger would book it.
+// Every money figure is kept and compared in whole units of 1e-8 (./money.js, BigInt): a margin
+// or a profit worked out from prices goes to the nearest unit, as the ledger would book it.
+// What the account offers as the most that may leave it (the spot side's futures maximum, the
+// account's "available") is figures().available, the very figure its checks compare with.
+// A position is named by contract, side and lever rate.
 //
 // rest.js calls extend() with its catalogue and user table; this part replaces the futures
 // account entries and registers its test-control routes:
@@ -52,6 +55,8 @@ const num = (v, d = 0) => { const n = Number(v); return Number.isFinite(n) ? n :
 const coinOf = (symbol) => (Number(symbol) === 1 ? 'ltc' : 'btc');
 const FACE = { btc: 100, ltc: 10 };
 const FALLBACK_PRICE = { btc: 400, ltc: 4 };
+const { ONE } = money;
+const U = money.units;
 
 // The price of a contract now: its own walk.
 function contractPrice(coin, contractId) {
@@ -61,26 +66,42 @@ function contractPrice(coin, contractId) {
 
 function ensure(u) {
   const f = u.futures;
-  if (f.btcRealised === undefined) f.btcRealised = 0;
-  if (f.ltcRealised === undefined) f.ltcRealised = 0;
+  if (f.btcRealised === undefined) f.btcRealised = 0n;
+  if (f.ltcRealised === undefined) f.ltcRealised = 0n;
   if (f.contractRealised === undefined) f.contractRealised = { btc: {}, ltc: {} };
   for (const x of u.positions) {
     if (x.unitAmount === undefined) x.unitAmount = FACE[coinOf(x.symbol)];
     if (x.bond === undefined) x.bond = openMargin(x.amount, x.unitAmount, x.price, x.leverRate);
-    if (x.realised === undefined) x.realised = 0;
+    if (x.realised === undefined) x.realised = 0n;
   }
   return f;
 }
 
-// The margin `amount` contracts of `unitAmount` USD need at `price` and a lever rate, as booked.
-function openMargin(amount, unitAmount, price, leverRate) {
-  return money.round((amount * unitAmount) / (price * leverRate));
+// A price in whole units of 1e-8 USD; a price of nothing has no margin or value to work out.
+function priceUnits(price) {
+  const p = money.fromNumber(price);
+  if (p === null || p <= 0n) throw new Error(`no price to reckon at: ${price}`);
+  return p;
 }
 
-function unrealised(x, q) {
-  const v = x.amount * x.unitAmount;
-  return money.round(x.side === 1 ? v / x.price - v / q : v / q - v / x.price);
+// The USD face of `amount` contracts of `unitAmount` USD, in units.
+const faceUnits = (amount, unitAmount) => BigInt(amount) * BigInt(unitAmount) * ONE;
+
+// The margin (units of the coin) `amount` contracts of `unitAmount` USD need at `price` and a
+// lever rate, as booked: face / (price * lever), to the nearest unit.
+function openMargin(amount, unitAmount, price, leverRate) {
+  return money.mulDiv(faceUnits(amount, unitAmount), ONE, priceUnits(price) * BigInt(leverRate));
 }
+
+// The profit (units of the coin) of position `x` valued at `q`: face/p - face/q long, the
+// other way short, to the nearest unit.
+function profitAt(x, q, amount = x.amount) {
+  const p = priceUnits(x.price), qu = priceUnits(q);
+  const diff = x.side === 1 ? qu - p : p - qu;
+  return money.mulDiv(faceUnits(amount, x.unitAmount) * ONE, diff, p * qu);
+}
+
+const unrealised = (x, q) => profitAt(x, q);
 
 function crossMargin(x, q) { return openMargin(x.amount, x.unitAmount, q, x.leverRate); }
 
@@ -88,79 +109,90 @@ function crossMargin(x, q) { return openMargin(x.amount, x.unitAmount, q, x.leve
 function orderMargins(u, coin) {
   const out = new Map();
   for (const o of u.futuresOrders || []) {
-    if ((o.status !== 0 && o.status !== 1) || coinOf(o.symbol) !== coin || !(o.bond > 0)) continue;
-    out.set(String(o.contractId), money.add(out.get(String(o.contractId)) || 0, o.bond));
+    if ((o.status !== 0 && o.status !== 1) || coinOf(o.symbol) !== coin || !(U(o.bond) > 0n)) continue;
+    out.set(String(o.contractId), (out.get(String(o.contractId)) || 0n) + U(o.bond));
   }
   return out;
 }
 
-// The liquidation price of a fixed position with its bond.
+// The liquidation price of a fixed position with its bond (shown, not booked).
 function flatPrice(x) {
   const d = x.leverRate / (coinOf(x.symbol) === 'btc' ? 100 : 50);
-  const b = x.bond / (x.amount * x.unitAmount);
+  const b = money.toNumber(x.bond) / (x.amount * x.unitAmount);
   const m = d / (x.leverRate * x.price);
   const den = x.side === 2 ? 1 / x.price - b + m : b + 1 / x.price - m;
   return den > 0 ? 1 / den : 0;
 }
 
-// Every figure of one coin's futures account now. Worked in whole units, given as figures.
+// A ratio of two figures in percent, for what is shown.
+const percent = (a, b) => (U(b) !== 0n ? (money.toNumber(a) / money.toNumber(b)) * 100 : 0);
+
+// Every figure of one coin's futures account now, in units.
 function figures(u, coin) {
   const f = ensure(u);
-  const U = money.units, D = money.decimal;
   const mine = u.positions.filter((x) => coinOf(x.symbol) === coin);
   const frozen = orderMargins(u, coin);
   const realised = U(f[`${coin}Realised`]);
-  let profitUnreal = 0, keep = 0, bonds = 0;
+  let profitUnreal = 0n, keep = 0n, bonds = 0n;
   const rows = new Map();
   const row = (contractId) => {
-    if (!rows.has(contractId)) rows.set(contractId, { contractid: Number(contractId) || 0, available: 0, balance: 0, bond: 0,
-                                                       freeze: 0, profit: 0, unprofit: 0 });
+    if (!rows.has(contractId)) rows.set(contractId, { contractid: Number(contractId) || 0, available: 0n, balance: 0n, bond: 0n,
+                                                       freeze: 0n, profit: 0n, unprofit: 0n });
     return rows.get(contractId);
   };
   for (const x of mine) {
     const q = contractPrice(coin, x.contractId);
-    const un = U(unrealised(x, q));
+    const un = unrealised(x, q);
     profitUnreal += un;
-    keep += U(crossMargin(x, q));
+    keep += crossMargin(x, q);
     bonds += U(x.bond);
     const r = row(String(x.contractId));
     r.bond += U(x.bond);
     r.unprofit += un;
   }
-  let freeze = 0;
+  let freeze = 0n;
   for (const [contractId, margin] of frozen) {
-    row(contractId).freeze += U(margin);
-    freeze += U(margin);
+    row(contractId).freeze += margin;
+    freeze += margin;
   }
   for (const [contractId, profit] of Object.entries(f.contractRealised[coin])) row(contractId).profit += U(profit);
   const balance = U(f[coin]);
   const free = balance + realised - bonds;  // fixed margin: what no position holds
-  const unitRows = [...rows.values()];
-  for (const r of unitRows) {
+  const fixedRows = [...rows.values()];
+  for (const r of fixedRows) {
     r.balance = r.bond - r.profit;
-    r.available = Math.max(free - freeze, 0);
+    r.available = money.max(free - freeze, 0n);
   }
   const rights = balance + realised + profitUnreal;
-  const sum = (key) => unitRows.reduce((s, r) => s + r[key], 0);
-  const fixedRows = unitRows.map((r) => ({ contractid: r.contractid, available: D(r.available), balance: D(r.balance),
-                                           bond: D(r.bond), freeze: D(r.freeze), profit: D(r.profit),
-                                           unprofit: D(r.unprofit) }));
+  const sum = (key) => fixedRows.reduce((s, r) => s + r[key], 0n);
   return {
     price: contractPrice(coin, '1'),  // this week's contract, for a look from a test
-    cross: { balance: D(balance), accountRights: D(rights), keepDeposit: D(keep + freeze), profitReal: D(realised),
-             profitUnreal: D(profitUnreal), riskRate: keep > 0 ? (rights / keep) * 100 : 0 },
-    fixed: { balance: D(free), contracts: fixedRows, profit: D(sum('profit')),
-             rights: D(free + sum('bond') + sum('unprofit')), unprofit: D(sum('unprofit')) },
-    // What a transfer out, an order's margin or added fixed margin may take.
-    available: D(f.bondType === 2 ? Math.max(free - freeze, 0) : Math.max(rights - keep - freeze, 0)),
+    cross: { balance, accountRights: rights, keepDeposit: keep + freeze, profitReal: realised,
+             profitUnreal, riskRate: percent(rights, keep) },
+    fixed: { balance: free, contracts: fixedRows, profit: sum('profit'),
+             rights: free + sum('bond') + sum('unprofit'), unprofit: sum('unprofit') },
+    // The most that may leave the account now (a transfer out), or that an order's margin or
+    // added fixed margin may take: what the account offers and what its checks allow.
+    available: money.max(f.bondType === 2 ? free - freeze : rights - keep - freeze, 0n),
   };
 }
 
+// The most of a coin that may leave the futures account now (units).
+const transferable = (u, coin) => figures(u, coin).available;
+
 // A transfer out of the futures account: what was moved in first, then realised profit.
 function takeOut(f, coin, amount) {
-  const left = money.units(f[coin]) - money.units(amount);
-  f[coin] = money.decimal(Math.max(left, 0));
-  if (left < 0) f[`${coin}Realised`] = money.decimal(money.units(f[`${coin}Realised`]) + left);
+  const left = U(f[coin]) - amount;
+  f[coin] = money.max(left, 0n);
+  if (left < 0n) f[`${coin}Realised`] = U(f[`${coin}Realised`]) + left;
+}
+
+// The most fixed margin that may come out of position `x`: what it holds over what its
+// contracts need at the open price, less a loss at its contract's price now.
+function removableBond(x) {
+  const required = openMargin(x.amount, x.unitAmount, x.price, x.leverRate);
+  const loss = money.min(unrealised(x, contractPrice(coinOf(x.symbol), x.contractId)), 0n);
+  return money.max(U(x.bond) - required + loss, 0n);
 }
 
 function userInfo(u) {
@@ -174,14 +206,17 @@ function userInfo(u) {
     masterAccountId: Number(u.userId) || 0, nickname: u.nickName } };
 }
 
-// Contracts of a position side still free to close: held less what open closing orders of it
-// will close.
-function closable(u, contractId, side) {
-  const held = u.positions.filter((x) => String(x.contractId) === String(contractId) && x.side === side)
-    .reduce((s, x) => s + x.amount, 0);
+// Whether position `x` is the one a request names by contract, side and lever rate.
+const names = (x, contractId, side, leverRate) =>
+  String(x.contractId) === String(contractId) && x.side === side && Number(x.leverRate) === Number(leverRate);
+
+// Contracts of a position (contract, side, lever rate) still free to close: held less what its
+// open closing orders will close.
+function closable(u, contractId, side, leverRate) {
+  const held = u.positions.filter((x) => names(x, contractId, side, leverRate)).reduce((s, x) => s + x.amount, 0);
   const reserved = (u.futuresOrders || []).filter((o) => (o.type === 3 || o.type === 4) &&
-                                                  (o.type === 3 ? 1 : 2) === side &&
-                                                  String(o.contractId) === String(contractId) &&
+                                                  names({ contractId: o.contractId, side: o.type === 3 ? 1 : 2,
+                                                          leverRate: o.leverRate }, contractId, side, leverRate) &&
                                                   (o.status === 0 || o.status === 1))
     .reduce((s, o) => s + (o.amount - o.dealAmount), 0);
   return Math.max(held - reserved, 0);
@@ -201,10 +236,10 @@ function holding(u) {
   // A fixed position's contract balance, as its row of the account has it.
   const fixedRows = {};
   const contractBalance = (coin, contractId) => {
-    if (u.futures.bondType !== 2) return 0;
+    if (u.futures.bondType !== 2) return 0n;
     fixedRows[coin] = fixedRows[coin] || figures(u, coin).fixed.contracts;
     const r = fixedRows[coin].find((c) => String(c.contractid) === String(contractId));
-    return r ? r.balance : 0;
+    return r ? r.balance : 0n;
   };
   for (const g of groups.values()) {
     const x = g.any;
@@ -215,20 +250,21 @@ function holding(u) {
                 lever_rate: x.leverRate, status: 1, symbol: Number(x.symbol), unit_amount: x.unitAmount };
     for (const [side, p] of [['buy', g.long], ['sell', g.short]]) {
       const held = p ? p.amount : 0;
+      const profit = p ? unrealised(p, q) : 0n;
       e[`${side}_amount`] = held;
-      e[`${side}_available_amount`] = p ? Math.min(held, closable(u, x.contractId, p.side)) : 0;
-      e[`${side}_bond`] = p ? crossMargin(p, q) : 0;
+      e[`${side}_available_amount`] = p ? Math.min(held, closable(u, x.contractId, p.side, p.leverRate)) : 0;
+      e[`${side}_bond`] = p ? crossMargin(p, q) : 0n;
       e[`${side}_price_avg`] = p ? p.price : 0;
       e[`${side}_price_cost`] = p ? p.price : 0;
-      e[`${side}_profit`] = p ? unrealised(p, q) : 0;
-      e[`${side}_profit_rate`] = p ? (unrealised(p, q) / crossMargin(p, p.price)) * 100 : 0;
-      e[`${side}_profit_real`] = p ? p.realised : 0;
-      e[`${side}_unprofit_real`] = p ? unrealised(p, q) : 0;
+      e[`${side}_profit`] = profit;
+      e[`${side}_profit_rate`] = p ? percent(profit, crossMargin(p, p.price)) : 0;
+      e[`${side}_profit_real`] = p ? U(p.realised) : 0n;
+      e[`${side}_unprofit_real`] = profit;
       if (u.futures.bondType === 2 && p) {
-        e[`fixed_${side}_bond`] = p.bond;
+        e[`fixed_${side}_bond`] = U(p.bond);
         e[`fixed_${side}_flat_price`] = flatPrice(p);
-        e[`fixed_${side}_profit_rate`] = (unrealised(p, q) / p.bond) * 100;
-        e[`fixed_${side}_risk_rate`] = ((p.bond + unrealised(p, q)) / p.bond) * 100;
+        e[`fixed_${side}_profit_rate`] = percent(profit, p.bond);
+        e[`fixed_${side}_risk_rate`] = percent(U(p.bond) + profit, p.bond);
       }
     }
     out.push(e);
@@ -253,15 +289,16 @@ function positionsPayload(u, coin) {
   const positions = u.positions.filter((x) => coinOf(x.symbol) === coin).map((x, i) => {
     const p = { contract_id: String(x.contractId), position_id: String(i + 1), contractposition: String(x.side),
                 contractavgprice: String(x.price), contractcostprice: String(x.price),
-                contracteveningup: String(Math.min(x.amount, closable(u, x.contractId, x.side))),
+                contracteveningup: String(Math.min(x.amount, closable(u, x.contractId, x.side, x.leverRate))),
                 holdAmount: String(x.amount) };
     if (f.bondType === 2) {
       const r = rows.get(String(x.contractId));
-      Object.assign(p, { lever_rate: String(x.leverRate), contractbalance: String(r ? r.balance : 0),
-                         contractforcedprice: String(flatPrice(x)), contractprofitreal: String(x.realised),
-                         fixmargin: String(x.bond) });
+      Object.assign(p, { lever_rate: String(x.leverRate), contractbalance: money.text(r ? r.balance : 0n),
+                         contractforcedprice: String(flatPrice(x)), contractprofitreal: money.text(U(x.realised)),
+                         fixmargin: money.text(U(x.bond)) });
     } else {
-      Object.assign(p, { margin: String(crossMargin(x, contractPrice(coin, x.contractId))), realized: String(x.realised) });
+      Object.assign(p, { margin: money.text(crossMargin(x, contractPrice(coin, x.contractId))),
+                         realized: money.text(U(x.realised)) });
     }
     return p;
   });
@@ -315,7 +352,7 @@ function extend(rest) {
 
   // 10 and 20 are the lever rates offered; a coin with positions keeps its rate.
   catalogue['future/api/changeLeverRate.do'] = ['futures', (p, u) => {
-    const lever = Math.round(num(p.leverRate));
+    const lever = money.count(p.leverRate);
     const coin = p.symbol === '1' ? 'ltc' : 'btc';
     if (lever !== 10 && lever !== 20) return refuse(20025);
     if (u.positions.some((x) => coinOf(x.symbol) === coin)) return refuse(20049);
@@ -335,19 +372,18 @@ function extend(rest) {
   // all that is there may go.
   catalogue['future/api/devolveFutureMoney.do'] = ['futures', (p, u) => {
     const coin = p.symbol === '1' ? 'ltc' : 'btc';
-    const asked = money.requested(p.amount);
-    if (!(asked > 0) || (p.type !== '1' && p.type !== '2')) return refuse(20007);
-    const amount = money.decimal(asked);
+    const amount = money.amount(p.amount);
+    if (amount === null || amount <= 0n || (p.type !== '1' && p.type !== '2')) return refuse(20007);
     const f = ensure(u);
     const spot = u.balances.available;
     if (p.type === '1') {
-      if (money.units(spot[coin]) < asked) return refuse(20029);
-      spot[coin] = money.sub(spot[coin], amount);
-      f[coin] = money.add(f[coin], amount);
+      if (U(spot[coin]) < amount) return refuse(20029);
+      spot[coin] = U(spot[coin]) - amount;
+      f[coin] = U(f[coin]) + amount;
     } else {
-      if (money.units(figures(u, coin).available) < asked) return refuse(20029);
+      if (transferable(u, coin) < amount) return refuse(20029);
       takeOut(f, coin, amount);
-      spot[coin] = money.add(spot[coin], amount);
+      spot[coin] = U(spot[coin]) + amount;
     }
     push(u, 'vq_future_transfer', { symbol: `${coin}_usd`, amount, type: Number(p.type) });
     push(u, 'vq_info_account', { userId: u.userId, time: Date.now() });
@@ -360,20 +396,16 @@ function extend(rest) {
   const changeBond = (add) => (p, u) => {
     const f = ensure(u);
     if (f.bondType !== 2) return refuse(20023);
-    const asked = money.requested(p.amount);
-    const x = u.positions.find((y) => String(y.contractId) === String(p.contractId) && y.side === num(p.type) &&
-                                      y.leverRate === num(p.leverRate));
-    if (!(asked > 0) || !x) return refuse(20015);
-    const amount = money.decimal(asked);
+    const amount = money.amount(p.amount);
+    const x = u.positions.find((y) => names(y, p.contractId, money.count(p.type), money.count(p.leverRate)));
+    if (amount === null || amount <= 0n || !x) return refuse(20015);
     const coin = coinOf(x.symbol);
     if (add) {
-      if (money.units(figures(u, coin).available) < asked) return refuse(20029);
-      x.bond = money.add(x.bond, amount);
+      if (figures(u, coin).available < amount) return refuse(20029);
+      x.bond = U(x.bond) + amount;
     } else {
-      const required = money.units(openMargin(x.amount, x.unitAmount, x.price, x.leverRate));
-      const loss = Math.min(money.units(unrealised(x, contractPrice(coin, x.contractId))), 0);
-      if (money.units(x.bond) - required + loss < asked) return refuse(20029);
-      x.bond = money.sub(x.bond, amount);
+      if (removableBond(x) < amount) return refuse(20029);
+      x.bond = U(x.bond) - amount;
     }
     push(u, 'vq_future_change_bond', { contractId: Number(x.contractId) || 0, levelRate: x.leverRate,
                                         direction: x.side, operation: add ? 1 : 2, amount });
@@ -395,12 +427,12 @@ function extend(rest) {
     const price = num(body.price, contractPrice(coin, contractId));
     let x = u.positions.find((y) => y.contractId === contractId && y.side === side && y.leverRate === leverRate);
     if (!x) {
-      x = { contractId, symbol, side, amount: 0, leverRate, price, unitAmount: FACE[coin], bond: 0, realised: 0 };
+      x = { contractId, symbol, side, amount: 0, leverRate, price, unitAmount: FACE[coin], bond: 0n, realised: 0n };
       u.positions.push(x);
     }
     x.price = (x.price * x.amount + price * amount) / (x.amount + amount);
     x.amount += amount;
-    x.bond = money.add(x.bond, openMargin(amount, x.unitAmount, price, leverRate));
+    x.bond = U(x.bond) + openMargin(amount, x.unitAmount, price, leverRate);
     if (amount <= 0 || x.amount <= 0) {
       u.positions = u.positions.filter((y) => y !== x);
       // A pushed contract replaces what the client holds of it: while its other side is still
@@ -429,5 +461,5 @@ function extend(rest) {
   });
 }
 
-module.exports = { extend, ensure, figures, holding, userInfo, positionsPayload, emptiedRow, closable, contractPrice, pushAccount,
-                   openMargin };
+module.exports = { extend, ensure, figures, transferable, holding, userInfo, positionsPayload, emptiedRow, closable, names,
+                   contractPrice, pushAccount, openMargin, profitAt };

@@ -22,13 +22,14 @@ const market = require('./market');
 const spot = require('./spot');
 const money = require('./money');
 
-// Loans, interest and balances are kept and compared in whole units of 1e-8 (./money.js).
+// Loans, interest and balances are kept and compared in whole units of 1e-8 (./money.js);
+// amounts and rates are plain decimals, anything else is refused with 10008.
 const num = (v, d = 0) => { const n = Number(v); return Number.isFinite(n) ? n : d; };
-const U = money.units, D = money.decimal;
+const U = money.units;
 
-// How much each currency may be borrowed in all, and the least one order may ask for.
-const LIMITS = { cny: 100000, usd: 20000, btc: 50, ltc: 1000 };
-const MINIMUM = { cny: 100, usd: 100, btc: 0.1, ltc: 1 };
+// How much each currency may be borrowed in all, and the least one order may ask for (units).
+const LIMITS = { cny: U(100000), usd: U(20000), btc: U(50), ltc: U(1000) };
+const MINIMUM = { cny: U(100), usd: U(100), btc: U(0.1), ltc: U(1) };
 
 // The balance key of a lending symbol for the user: cash is the currency of the user's site
 // (the "site" of its state when a test set one, as tests run both sites on one host name,
@@ -48,7 +49,7 @@ const loansOf = (u) => u.loans;
 const lentLoan = (u, id) => loansOf(u).find((x) => x.status === 2 &&
   (String(x.id) === String(id) || (x.lendId !== undefined && String(x.lendId) === String(id))));
 
-const owed = (l) => D(U(l.dealAmount) - U(l.repayAmount) + U(l.interest) - U(l.repayInterest));
+const owed = (l) => U(l.dealAmount) - U(l.repayAmount) + U(l.interest) - U(l.repayInterest);
 
 function loanJson(l) {
   return { id: l.id, createdDate: l.createdDate, modifyDate: l.modifyDate, ispre: l.ispre, largeType: 0,
@@ -69,14 +70,15 @@ function lendAfterMs() {
 function lend(u, l) {
   const t = Date.now();
   l.status = 2;
-  l.dealAmount = l.amount;
-  l.interest = money.round(l.amount * l.rate);
+  l.dealAmount = U(l.amount);
+  // A loan is at most its currency's limit, far below 2^53 units: exact as a number.
+  l.interest = BigInt(Math.round(Number(U(l.amount)) * l.rate));
   l.lendId = 9000 + l.id;
   l.lentDate = t;
   l.days = 1;
   l.modifyDate = t;
-  u.balances.available[l.cur] = money.add(u.balances.available[l.cur], l.amount);
-  u.balances.borrowed[l.cur] = money.add(u.balances.borrowed[l.cur], l.amount);
+  u.balances.available[l.cur] = U(u.balances.available[l.cur]) + U(l.amount);
+  u.balances.borrowed[l.cur] = U(u.balances.borrowed[l.cur]) + U(l.amount);
   spot.pushAccountChanged(u);
 }
 
@@ -90,19 +92,19 @@ function extend(rest) {
 
   const canBorrow = (u, cur) => {
     const taken = loansOf(u).filter((l) => l.cur === cur && l.status !== -1)
-      .reduce((a, l) => a + U(l.status === 0 ? l.amount : owed(l)), 0);
-    return D(Math.max(0, U(LIMITS[cur]) - taken));
+      .reduce((a, l) => a + (l.status === 0 ? U(l.amount) : owed(l)), 0n);
+    return money.max(0n, LIMITS[cur] - taken);
   };
 
   catalogue['api/borrows.do'] = ['spot', (p, u, ctx) => {
     const cur = currencyOf(p.symbol, u, ctx.host);
     if (!cur) return { result: false, errorCode: 10008 };
     const b = u.balances;
-    const borrowed = loansOf(u).some((l) => l.dealAmount > 0 && owed(l) > 0);
+    const borrowed = loansOf(u).some((l) => U(l.dealAmount) > 0n && owed(l) > 0n);
     // The cash keys are named "Cny" on either site. "borrow…Balance" is what is borrowed now
     // (lent and not yet repaid), "alreadyBorrow…" what is applied for and not yet lent.
     const key = cur === 'usd' ? 'Cny' : cur.charAt(0).toUpperCase() + cur.slice(1);
-    const applied = D(loansOf(u).filter((l) => l.cur === cur && l.status === 0).reduce((a, l) => a + U(l.amount), 0));
+    const applied = loansOf(u).filter((l) => l.cur === cur && l.status === 0).reduce((a, l) => a + U(l.amount), 0n);
     return { result: true, symbol: num(p.symbol),
              userBalance: { ['borrow' + key + 'Balance']: b.borrowed[cur] },
              borrowsInfo: { canBorrow: canBorrow(u, cur), ['alreadyBorrow' + key]: applied, rateLevel: 2 },
@@ -113,16 +115,16 @@ function extend(rest) {
 
   catalogue['api/borrowSubmit.do'] = ['spot', (p, u, ctx) => {
     const cur = currencyOf(p.symbol, u, ctx.host);
-    const asked = money.requested(p.amount);
-    if (!cur || !(asked > 0)) return { result: false, resultCode: 10008 };
-    if (asked < U(MINIMUM[cur])) return { result: false, resultCode: 403 };
+    const amount = money.amount(p.amount);
+    const rate = p.rate === undefined ? U(0.001) : money.amount(p.rate);
+    if (!cur || amount === null || !(amount > 0n) || rate === null) return { result: false, resultCode: 10008 };
+    if (amount < MINIMUM[cur]) return { result: false, resultCode: 403 };
     // All that may still be borrowed may be.
-    if (asked > U(canBorrow(u, cur))) return { result: false, resultCode: 406 };
-    const amount = D(asked);
+    if (amount > canBorrow(u, cur)) return { result: false, resultCode: 406 };
     const t = Date.now();
-    const l = { id: takeId(), cur, symbol: String(p.symbol), amount, rate: num(p.rate, 0.001) / 100,
-                couponId: p.couponId || '', status: 0, dealAmount: 0, interest: 0, repayAmount: 0,
-                repayInterest: 0, repayStatus: 0, ispre: 0, days: 0, createdDate: t, modifyDate: t };
+    const l = { id: takeId(), cur, symbol: String(p.symbol), amount, rate: money.toNumber(rate) / 100,
+                couponId: p.couponId || '', status: 0, dealAmount: 0n, interest: 0n, repayAmount: 0n,
+                repayInterest: 0n, repayStatus: 0, ispre: 0, days: 0, createdDate: t, modifyDate: t };
     loansOf(u).push(l);
     const ms = lendAfterMs();
     if (ms > 0) {
@@ -158,7 +160,7 @@ function extend(rest) {
   catalogue['api/borrowDetail.do'] = ['spot', (p, u) => {
     const l = loansOf(u).find((x) => String(x.id) === p.id);
     if (!l) return { result: false, errorCode: 100 };
-    if (l.dealAmount <= 0) return { result: true, lendOrdersRecordList: [] };
+    if (!(U(l.dealAmount) > 0n)) return { result: true, lendOrdersRecordList: [] };
     return { result: true, lendOrdersRecordList: [{
       id: l.id * 10 + 1, borrowOrdersId: l.id, lendOrdersId: l.lendId, createdDate: l.lentDate,
       interestModifyDate: l.lentDate, lendDate: l.lentDate, modifyDate: l.modifyDate,
@@ -176,22 +178,22 @@ function extend(rest) {
   catalogue['api/repaySubmit.do'] = ['spot', (p, u) => {
     const l = lentLoan(u, p.id);
     if (!l || l.repayStatus === 2) return { result: false, resultCode: 100 };
-    const asked = money.requested(p.money);
-    if (!(asked > 0)) return { result: false, resultCode: 10008 };
+    const asked = money.amount(p.money);
+    if (asked === null || !(asked > 0n)) return { result: false, resultCode: 10008 };
     const b = u.balances;
     // In whole units: what is paid (no more than is owed), its interest part first.
-    const paid = Math.min(asked, U(owed(l)));
+    const paid = money.min(asked, owed(l));
     if (paid > U(b.available[l.cur])) return { result: false, resultCode: 410 };
-    const interest = Math.min(paid, U(l.interest) - U(l.repayInterest));
+    const interest = money.min(paid, U(l.interest) - U(l.repayInterest));
     const principal = paid - interest;
-    l.repayInterest = D(U(l.repayInterest) + interest);
-    l.repayAmount = D(U(l.repayAmount) + principal);
-    l.repayStatus = U(owed(l)) <= 0 ? 2 : 1;
+    l.repayInterest = U(l.repayInterest) + interest;
+    l.repayAmount = U(l.repayAmount) + principal;
+    l.repayStatus = owed(l) <= 0n ? 2 : 1;
     l.modifyDate = Date.now();
-    b.available[l.cur] = D(U(b.available[l.cur]) - paid);
-    b.borrowed[l.cur] = D(Math.max(0, U(b.borrowed[l.cur]) - principal));
+    b.available[l.cur] = U(b.available[l.cur]) - paid;
+    b.borrowed[l.cur] = money.max(0n, U(b.borrowed[l.cur]) - principal);
     u.repayRecords.push({ id: takeId(), borrowOrdersId: l.id, lendOrdersId: l.lendId, createdDate: Date.now(),
-                          modifyDate: Date.now(), repayAmount: D(principal), repayInterset: D(interest) });
+                          modifyDate: Date.now(), repayAmount: principal, repayInterset: interest });
     spot.pushAccountChanged(u);
     return { result: true, resultCode: 0 };
   }];

@@ -55,6 +55,7 @@ const { EventEmitter } = require('events');
 const parser = require('socket.io-parser');
 const { Server } = require('socket.io');
 const state = require('./state');
+const money = require('./money');
 
 // A stock server drops a client that emits an event named like a reserved one; the trading
 // client announces itself with "connect", so accept any event name from clients.
@@ -281,7 +282,7 @@ function attach(httpsServer, opts) {
     return m ? m[1] : null;
   };
   state.pushToUser = (userId, channel, data) => {
-    const text = JSON.stringify([{ type: channel, data }]);
+    const text = money.json([{ type: channel, data }]);
     const targets = subscribers(channel).filter((s) => userOf(s.data.announce) === String(userId));
     for (const s of targets) s.emit('m', text);
     return targets.length;

@@ -33,6 +33,7 @@ const market = require('./market');
 const files = require('./files');
 const spot = require('./spot');
 const money = require('./money');
+const futures = require('./futures');
 const lending = require('./lending');
 const login = require('./login');
 
@@ -51,12 +52,13 @@ function newUser(userId) {
   return {
     userId,
     nickName: 'trader' + userId,
+    // Money in whole units of 1e-8 (./money.js).
     balances: {
-      available: { cny: 100000, usd: 20000, btc: 10, ltc: 200, eth: 0 },
-      frozen: { cny: 0, usd: 0, btc: 0, ltc: 0, eth: 0 },
-      borrowed: { cny: 0, usd: 0, btc: 0, ltc: 0, eth: 0 },
+      available: { cny: U(100000), usd: U(20000), btc: U(10), ltc: U(200), eth: 0n },
+      frozen: { cny: 0n, usd: 0n, btc: 0n, ltc: 0n, eth: 0n },
+      borrowed: { cny: 0n, usd: 0n, btc: 0n, ltc: 0n, eth: 0n },
     },
-    futures: { btc: 5, ltc: 100, bondType: 1, btcLever: 10, ltcLever: 10, autoConvert: 0 },
+    futures: { btc: U(5), ltc: U(100), bondType: 1, btcLever: 10, ltcLever: 10, autoConvert: 0 },
     spotOrders: [],
     futuresOrders: [],
     futuresTrail: [],
@@ -67,6 +69,17 @@ function newUser(userId) {
     tradePasswordRequired: 1,
     settingFlag: login.settingFlagOf(userId),
   };
+}
+
+// Balances a test wrote into a user's state (numbers, or decimal texts for figures a number
+// cannot hold exactly) become the units the exchange keeps.
+function adoptMoney(v) {
+  for (const group of ['available', 'frozen', 'borrowed']) {
+    const g = v.balances && v.balances[group];
+    if (g) for (const k of Object.keys(g)) g[k] = U(g[k]);
+  }
+  const f = v.futures;
+  if (f) for (const k of ['btc', 'ltc', 'btcRealised', 'ltcRealised']) if (f[k] !== undefined) f[k] = U(f[k]);
 }
 
 function user(userId) {
@@ -136,7 +149,7 @@ function parseForm(text) {
 }
 
 function sendJson(res, status, obj, headers) {
-  const body = typeof obj === 'string' ? obj : JSON.stringify(obj);
+  const body = typeof obj === 'string' ? obj : money.json(obj);
   // Most answers carry no extra headers: skip merging them into a fresh object each time.
   const common = { 'Content-Type': 'application/json;charset=UTF-8', 'Content-Length': Buffer.byteLength(body) };
   res.writeHead(status, headers ? Object.assign(common, headers) : common);
@@ -144,6 +157,7 @@ function sendJson(res, status, obj, headers) {
 }
 
 const num = (v, d = 0) => { const n = Number(v); return Number.isFinite(n) ? n : d; };
+const U = money.units;
 const now = () => Date.now();
 
 // ---------------------------------------------------------------------------------------------
@@ -289,18 +303,20 @@ const catalogue = {
   // Assets and small requests
   'api/getAssets.do': ['spot', (p, u) => {
     const b = u.balances;
-    const cashOnly = (o) => ({ cny: o.cny, usd: o.usd, btc: o.btc, ltc: o.ltc });
+    const cashOnly = (o) => ({ cny: U(o.cny), usd: U(o.usd), btc: U(o.btc), ltc: U(o.ltc) });
     return { result: true,
       assets: {
         trading_account: { available: cashOnly(b.available), frozen: cashOnly(b.frozen),
-                           borrowed: cashOnly(b.borrowed), total: money.add(b.available.cny, b.frozen.cny), net: b.available.cny },
+                           borrowed: cashOnly(b.borrowed), total: U(b.available.cny) + U(b.frozen.cny), net: U(b.available.cny) },
         lending_account: { available: { cny: 0, btc: 0, ltc: 0 }, frozen: { cny: 0, btc: 0, ltc: 0 },
                            lent: { cny: 0, btc: 0, ltc: 0 }, binterest: { btc: 0, eth: 0, ltc: 0, cny: 0 } } },
       info: { tradePasswordRequired: u.tradePasswordRequired, nickName: u.nickName, uuid: num(u.userId),
               isSubUser: false, isBindIdentity: true, isUserDetail: true, isFuture: true, isVerifyEmail: true,
               isBindPhone: true, isSetTradePwd: true, authTrade: 0 },
-      maxBalance: { btcFutureMaxBalance: u.futures.btc, ltcFutureMaxBalance: u.futures.ltc,
-                    cnyMaxBalance: b.available.cny, btcMaxBalance: b.available.btc, ltcMaxBalance: b.available.ltc } };
+      // The most that may move: out of the futures account what its transfer check lets leave,
+      // out of the spot side what is available.
+      maxBalance: { btcFutureMaxBalance: futures.transferable(u, 'btc'), ltcFutureMaxBalance: futures.transferable(u, 'ltc'),
+                    cnyMaxBalance: U(b.available.cny), btcMaxBalance: U(b.available.btc), ltcMaxBalance: U(b.available.ltc) } };
   }],
   // The banner is served by this exchange itself, under the host the client asked.
   'api/getAdvertisementList.do': [null, (p, u, ctx) => ({ result: true, advertisementList: [
@@ -487,6 +503,7 @@ handler.control = function control(name, body) {
     case 'state': {
       const v = user(String(body.userId || '100001'));
       for (const k of Object.keys(body)) if (k !== 'userId') v[k] = body[k];
+      adoptMoney(v);
       return { status: 200, json: { ok: true } };
     }
     case 'strategy': {
@@ -513,7 +530,7 @@ spot.extend({ catalogue, user, users: () => users.values(), control: handler.con
 login.extend({ catalogue, user, openSession, sessionCookies,
                registerControl: (name, fn) => extraControls.set(name, fn) });
 // Futures accounts: margin modes, lever rates, positions, transfers (futures.js).
-require('./futures').extend({ catalogue, user });
+futures.extend({ catalogue, user });
 lending.extend({ catalogue, user, takeId: () => nextId++ });
 // Futures orders matched against the simulated prices (futures-orders.js).
 require('./futures-orders').extend({ catalogue, user, users: () => users.values(), takeId: () => nextId++ });

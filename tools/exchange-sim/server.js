@@ -26,6 +26,7 @@ const https = require('https');
 const path = require('path');
 const { execFileSync } = require('child_process');
 const state = require('./state');
+const money = require('./money');
 
 function parseArgs(argv) {
   const opts = { port: 0, pingInterval: 1000, pingTimeout: 1000 };
@@ -77,7 +78,7 @@ function loadTls(opts) {
 }
 
 function sendJson(res, status, value) {
-  sendJsonText(res, status, JSON.stringify(value));
+  sendJsonText(res, status, money.json(value));
 }
 
 function sendJsonText(res, status, body) {

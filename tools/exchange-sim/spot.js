@@ -26,74 +26,74 @@
 // Every change of a plain order (placed, filled in part or whole, cancelled) is pushed on
 // "vq_info_btc_order" or "vq_info_ltc_order".
 //
-// Balances, amounts and costs are kept and compared in whole units of 1e-8 (./money.js): a
-// trade's cost, price times coins, goes to the nearest unit.
+// Balances, prices, amounts and costs are kept and compared in whole units of 1e-8
+// (./money.js): a trade's cost, price times coins, goes to the nearest unit. Prices and amounts
+// are plain decimals; another form of a number, or an order whose cost comes to nothing, is
+// refused with 10008.
 
 const state = require('./state');
 const book = require('./book');
 const money = require('./money');
 
-let fixedPrices = {};  // "cn.BTC" -> price, set by tests
+let fixedPrices = {};  // "cn.BTC" -> price (units), set by tests
 
 const num = (v, d = 0) => { const n = Number(v); return Number.isFinite(n) ? n : d; };
 const coinOf = (symbol) => (String(symbol).startsWith('ltc') ? 'ltc' : 'btc');
 const cashOf = (symbol) => (String(symbol).endsWith('usd') ? 'usd' : 'cny');
 const siteOf = (symbol) => (cashOf(symbol) === 'usd' ? 'com' : 'cn');
-const round8 = (x) => Math.round(x * 1e8) / 1e8;
-const EPSILON = 1e-9;
-const U = money.units, D = money.decimal;
+const U = money.units;
+const { cost, ONE } = money;
 
-// What `coins` whole units cost at `price`, in whole units of the cash.
-const cost = (price, coins) => Math.round(price * coins);
-
-// The trades an incoming order makes against the book: [price, amount] level by level, best
-// first. side "buy" takes the asks, "sell" the bids; limit (or null) is the worst price it
-// takes; it stops at `amount` coins, or once `money` is spent when amount is null (a market
-// buy names its money). A price fixed by a test stands for the whole book.
+// The trades an incoming order makes against the book: [price, coins] in units, level by
+// level, best first. side "buy" takes the asks, "sell" the bids; limit (units, or null) is the
+// worst price it takes; it stops at `amount` coins, or once `cash` is spent when amount is null
+// (a market buy names its money). A price fixed by a test stands for the whole book.
 function sweep(symbol, side, limit, amount, cash) {
   const key = `${siteOf(symbol)}.${coinOf(symbol).toUpperCase()}`;
-  const levels = key in fixedPrices ? [[fixedPrices[key], Infinity]]
-    : (book.levels(siteOf(symbol), coinOf(symbol)) || { bids: [], asks: [] })[side === 'buy' ? 'asks' : 'bids'];
+  const levels = key in fixedPrices ? [[fixedPrices[key], null]]
+    : ((book.levels(siteOf(symbol), coinOf(symbol)) || { bids: [], asks: [] })[side === 'buy' ? 'asks' : 'bids'])
+      .map(([price, size]) => [money.fromNumber(price), money.fromNumber(size)]);
   const trades = [];
-  // In whole units: the coins still to take, or the cash still to spend (never more than it).
-  let left = amount !== null ? U(amount) : null, spend = amount === null ? U(cash) : null;
+  // The coins still to take, or the cash still to spend (never more than it).
+  let left = amount, spend = amount === null ? cash : null;
   for (const [price, size] of levels) {
-    if (limit !== null && (side === 'buy' ? price > limit + EPSILON : price < limit - EPSILON)) break;
-    const room = size === Infinity ? Infinity : U(size);
-    let take = left !== null ? Math.min(room, left) : Math.min(room, Math.floor(spend / price));
-    if (left === null) while (take > 0 && cost(price, take) > spend) take--;
-    if (!(take > 0)) break;
-    trades.push([price, D(take)]);
+    if (limit !== null && (side === 'buy' ? price > limit : price < limit)) break;
+    if (!(price > 0n)) break;
+    // What the cash left buys at this price: its cost, to the nearest unit, is never more.
+    const affordable = left !== null ? left : (spend * ONE) / price;
+    const take = size === null ? affordable : money.min(size, affordable);
+    if (!(take > 0n)) break;
+    trades.push([price, take]);
     if (left !== null) left -= take;
     else spend -= cost(price, take);
-    if (left !== null ? left <= 0 : spend <= 0) break;
+    if (left !== null ? left <= 0n : spend <= 0n) break;
   }
   return trades;
 }
 
-// What a limit buy holds frozen for the coins it has not dealt yet (whole units): its price
-// times its amount less its price times what it dealt, so that its deals and a cancel give
-// back to the unit what it froze.
-const frozenCash = (o, dealt) => cost(o.rate, U(o.amount)) - cost(o.rate, dealt);
+// What a limit buy holds frozen for the coins it has not dealt yet: its price times its amount
+// less its price times what it dealt, so that its deals and a cancel give back to the unit what
+// it froze.
+const frozenCash = (o, dealt) => cost(U(o.rate), U(o.amount)) - cost(U(o.rate), dealt);
 
-// A resting or incoming limit order dealt `amount` at `price`: the frozen funds move, the
-// average price follows. A buy froze its own price: what the deal saves comes back (a deal at
-// its own price costs what was frozen for it, never more).
-function deal(u, o, price, amount) {
+// A resting or incoming limit order dealt `n` coins at `price` (units): the frozen funds move,
+// the average price follows. A buy froze its own price: what the deal saves comes back (a deal
+// at its own price costs what was frozen for it, never more).
+function deal(u, o, price, n) {
   const b = u.balances;
   const coin = coinOf(o.symbol), cash = cashOf(o.symbol);
-  const n = U(amount), before = U(o.dealAmount), after = before + n;
+  const before = U(o.dealAmount), after = before + n;
   if (o.type === 'buy') {
     const released = frozenCash(o, before) - frozenCash(o, after);
-    b.frozen[cash] = D(U(b.frozen[cash]) - released);
-    b.available[cash] = D(U(b.available[cash]) + released - Math.min(cost(price, n), released));
-    b.available[coin] = D(U(b.available[coin]) + n);
+    b.frozen[cash] = U(b.frozen[cash]) - released;
+    b.available[cash] = U(b.available[cash]) + released - money.min(cost(price, n), released);
+    b.available[coin] = U(b.available[coin]) + n;
   } else {
-    b.frozen[coin] = D(U(b.frozen[coin]) - n);
-    b.available[cash] = D(U(b.available[cash]) + cost(price, n));
+    b.frozen[coin] = U(b.frozen[coin]) - n;
+    b.available[cash] = U(b.available[cash]) + cost(price, n);
   }
-  o.avgRate = round8((o.avgRate * o.dealAmount + price * amount) / (o.dealAmount + amount));
-  o.dealAmount = D(after);
+  o.avgRate = money.mulDiv(U(o.avgRate) * before + price * n, 1n, after);
+  o.dealAmount = after;
   o.status = after >= U(o.amount) ? 2 : 1;
 }
 
@@ -105,9 +105,9 @@ function matchResting(u) {
   for (const o of u.spotOrders) {
     if (!o.booked || (o.status !== 0 && o.status !== 1) || (o.type !== 'buy' && o.type !== 'sell')) continue;
     const left = U(o.amount) - U(o.dealAmount);
-    const crossing = sweep(o.symbol, o.type, o.rate, D(left), null).reduce((a, [, n]) => a + U(n), 0);
-    if (!(crossing > 0)) continue;
-    deal(u, o, o.rate, D(Math.min(crossing, left)));
+    const crossing = sweep(o.symbol, o.type, U(o.rate), left, null).reduce((a, [, n]) => a + n, 0n);
+    if (!(crossing > 0n)) continue;
+    deal(u, o, U(o.rate), money.min(crossing, left));
     pushOrderChanged(u, o);
     any = true;
   }
@@ -135,9 +135,9 @@ function localDateTime(t) {
 // is its money).
 function spotOrderPush(o) {
   const type = String(o.type).startsWith('buy') ? 1 : 2;
-  return { id: o.id, status: o.status, tradeType: type, tradeAmount: String(o.amount),
-           averagePrice: String(o.avgRate || 0), dealAmount: String(o.dealAmount || 0),
-           tradeCnyPrice: String(o.rate || 0), createdDate: localDateTime(o.createDate || Date.now()) };
+  return { id: o.id, status: o.status, tradeType: type, tradeAmount: money.text(U(o.amount)),
+           averagePrice: money.text(U(o.avgRate)), dealAmount: money.text(U(o.dealAmount)),
+           tradeCnyPrice: money.text(U(o.rate)), createdDate: localDateTime(o.createDate || Date.now()) };
 }
 
 // Tells the user's account connections that one plain order changed, on the order channel
@@ -156,46 +156,50 @@ function extend(rest) {
     const coin = coinOf(p.symbol);
     const cash = cashOf(p.symbol);
     const b = u.balances;
-    const o = { id: takeId(), symbol: p.symbol, type, amount: 0, rate: 0, avgRate: 0, dealAmount: 0,
+    const refused = (code) => ({ result: false, errorCode: code });
+    const o = { id: takeId(), symbol: p.symbol, type, amount: 0n, rate: 0n, avgRate: 0n, dealAmount: 0n,
                 status: 0, createDate: Date.now() };
     if (type === 'buy' || type === 'sell') {
-      const asked = money.requested(p.amount);
-      o.rate = num(p.rate); o.amount = D(asked);
-      if (!(o.rate > 0) || !(asked > 0)) return { result: false, errorCode: 10008 };
+      const amount = money.amount(p.amount), rate = money.amount(p.rate);
+      // A price or amount of nothing, or one whose cost comes to nothing, is no order.
+      if (amount === null || rate === null || !(amount > 0n) || !(rate > 0n) || !(cost(rate, amount) > 0n)) {
+        return refused(10008);
+      }
+      o.rate = rate; o.amount = amount;
       // A buy freezes its price times its amount, a sell its coins; all that is there may go.
-      const frozen = type === 'buy' ? cost(o.rate, asked) : asked;
+      const frozen = type === 'buy' ? cost(rate, amount) : amount;
       const from = type === 'buy' ? cash : coin;
-      if (U(b.available[from]) < frozen) return { result: false, errorCode: 10010 };
-      b.available[from] = D(U(b.available[from]) - frozen); b.frozen[from] = D(U(b.frozen[from]) + frozen);
+      if (U(b.available[from]) < frozen) return refused(10010);
+      b.available[from] = U(b.available[from]) - frozen; b.frozen[from] = U(b.frozen[from]) + frozen;
       // What crosses the book fills now at the book's prices; the rest rests.
-      for (const [price, amount] of sweep(p.symbol, type, o.rate, o.amount, null)) deal(u, o, price, amount);
+      for (const [price, n] of sweep(p.symbol, type, rate, amount, null)) deal(u, o, price, n);
       o.booked = true;
     } else if (type === 'buy_market' || type === 'sell_market') {
       // A market buy names the money it spends, a market sell the coins it sells.
       if (type === 'buy_market') {
-        const spend = money.requested(p.rate);
-        if (!(spend > 0)) return { result: false, errorCode: 10008 };
-        if (U(b.available[cash]) < spend) return { result: false, errorCode: 10010 };
-        const trades = sweep(p.symbol, 'buy', null, null, D(spend));
-        const bought = trades.reduce((a, [, n]) => a + U(n), 0);
-        const spent = trades.reduce((a, [price, n]) => a + cost(price, U(n)), 0);
-        if (!(bought > 0)) return { result: false, errorCode: 10008 };
-        o.rate = D(spend); o.amount = D(bought); o.avgRate = round8(spent / bought);
-        b.available[cash] = D(U(b.available[cash]) - spent); b.available[coin] = D(U(b.available[coin]) + bought);
+        const spend = money.amount(p.rate);
+        if (spend === null || !(spend > 0n)) return refused(10008);
+        if (U(b.available[cash]) < spend) return refused(10010);
+        const trades = sweep(p.symbol, 'buy', null, null, spend);
+        const bought = trades.reduce((a, [, n]) => a + n, 0n);
+        const spent = trades.reduce((a, [price, n]) => a + cost(price, n), 0n);
+        if (!(bought > 0n) || !(spent > 0n)) return refused(10008);
+        o.rate = spend; o.amount = bought; o.avgRate = money.mulDiv(spent, ONE, bought);
+        b.available[cash] = U(b.available[cash]) - spent; b.available[coin] = U(b.available[coin]) + bought;
       } else {
-        const asked = money.requested(p.amount);
-        if (!(asked > 0)) return { result: false, errorCode: 10008 };
-        if (U(b.available[coin]) < asked) return { result: false, errorCode: 10010 };
-        const trades = sweep(p.symbol, 'sell', null, D(asked), null);
-        const sold = trades.reduce((a, [, n]) => a + U(n), 0);
-        const got = trades.reduce((a, [price, n]) => a + cost(price, U(n)), 0);
-        if (!(sold > 0)) return { result: false, errorCode: 10008 };
-        o.amount = D(sold); o.avgRate = round8(got / sold);
-        b.available[coin] = D(U(b.available[coin]) - sold); b.available[cash] = D(U(b.available[cash]) + got);
+        const asked = money.amount(p.amount);
+        if (asked === null || !(asked > 0n)) return refused(10008);
+        if (U(b.available[coin]) < asked) return refused(10010);
+        const trades = sweep(p.symbol, 'sell', null, asked, null);
+        const sold = trades.reduce((a, [, n]) => a + n, 0n);
+        const got = trades.reduce((a, [price, n]) => a + cost(price, n), 0n);
+        if (!(sold > 0n) || !(got > 0n)) return refused(10008);
+        o.amount = sold; o.avgRate = money.mulDiv(got, ONE, sold);
+        b.available[coin] = U(b.available[coin]) - sold; b.available[cash] = U(b.available[cash]) + got;
       }
       o.dealAmount = o.amount; o.status = 2;
     } else {
-      return { result: false, errorCode: 10008 };
+      return refused(10008);
     }
     u.spotOrders.push(o);
     pushOrderChanged(u, o);
@@ -212,7 +216,7 @@ function extend(rest) {
     const from = o.type === 'buy' ? cashOf(o.symbol) : coinOf(o.symbol);
     const left = o.type === 'buy' ? frozenCash(o, U(o.dealAmount)) : U(o.amount) - U(o.dealAmount);
     if (o.type === 'buy' || o.type === 'sell') {
-      b.frozen[from] = D(U(b.frozen[from]) - left); b.available[from] = D(U(b.available[from]) + left);
+      b.frozen[from] = U(b.frozen[from]) - left; b.available[from] = U(b.available[from]) + left;
     }
     pushOrderChanged(u, o);
     pushAccountChanged(u);
@@ -229,13 +233,15 @@ function extend(rest) {
     return { json };
   });
 
+  // The amount is a plain decimal (text or a number that prints as one) above nothing.
   state.registerControl('spot/fill', (body) => {
     const u = user(String(body.userId || '100001'));
     const o = u.spotOrders.find((x) => String(x.id) === String(body.orderId) && (x.status === 0 || x.status === 1));
     if (!o || (o.type !== 'buy' && o.type !== 'sell')) throw new Error(`no resting limit order ${body.orderId}`);
     const left = U(o.amount) - U(o.dealAmount);
-    const amount = Math.min(body.amount === undefined ? left : money.requested(body.amount), left);
-    deal(u, o, o.rate, D(amount));
+    const asked = body.amount === undefined ? left : money.amount(body.amount);
+    if (asked === null || !(asked > 0n)) throw new Error(`no amount to fill: ${JSON.stringify(body.amount)}`);
+    deal(u, o, U(o.rate), money.min(asked, left));
     pushOrderChanged(u, o);
     pushAccountChanged(u);
     return { order: o, balances: u.balances };
@@ -243,8 +249,13 @@ function extend(rest) {
 
   state.registerControl('spot/price', (body) => {
     const key = (body.site === 'com' ? 'com.' : 'cn.') + coinOf(body.coin).toUpperCase();
-    if (body.price === undefined || body.price === null) delete fixedPrices[key];
-    else fixedPrices[key] = num(body.price);
+    if (body.price === undefined || body.price === null) {
+      delete fixedPrices[key];
+    } else {
+      const price = money.amount(body.price);
+      if (price === null || !(price > 0n)) throw new Error(`no price: ${JSON.stringify(body.price)}`);
+      fixedPrices[key] = price;
+    }
     return { prices: fixedPrices };
   });
 

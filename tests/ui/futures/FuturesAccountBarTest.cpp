@@ -79,6 +79,34 @@ protected:
     std::wstring text(const wchar_t* name) { return find(hwnd, name)->GetText(); }
     // The newest top-level window of a class.
     static HWND window(const wchar_t* cls) { return Platform::Headless::findWindow(cls); }
+    // The transfer window as the bar opens it, without its modal loop, with the source chosen.
+    static HWND openTransfer(bool fromFutures) {
+        auto* w = new FuturesTransferWnd("frame0");
+        HWND h = w->Create(nullptr, L"FuturesTransferWnd", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                           WS_EX_TOOLWINDOW, 0, 0, 380, 380);
+        waitIdle();
+        if (fromFutures) {
+            click(h, find(h, L"from_btn"));
+            HWND list = window(L"FuturesTransferAccountListWnd");
+            EXPECT_NE(list, nullptr);
+            if (list) click(list, find(list, L"focus_btn_2"));
+            EXPECT_EQ(find(h, L"from_account_name")->GetText(), L"合约交易账户");
+        }
+        return h;
+    }
+    // Types the whole figure the transfer window offers and sends it; the window goes once the
+    // exchange took it. Answers what the window offered.
+    static std::wstring sendTheWholeOffer(HWND t) {
+        const std::wstring offered = find(t, L"from_account_value")->GetText();
+        const std::wstring whole = offered.substr(offered.find_first_of(L"0123456789"));
+        typeInto(t, find<CEditUI>(t, L"amount_edit"), whole);
+        click(t, find(t, L"submit_btn"));
+        waitIdle();
+        EXPECT_EQ(lastFields("future/api/devolveFutureMoney.do")["amount"], Util::wideToAnsi(whole));
+        EXPECT_FALSE(::IsWindow(t)) << "refused: " << Util::wideToAnsi(find(t, L"alert")->GetText());
+        if (::IsWindow(t)) ::DestroyWindow(t);
+        return offered;
+    }
 
     BarHost* host = nullptr;
     HWND hwnd = nullptr;
@@ -380,45 +408,70 @@ TEST_F(FuturesAccountBarTest, TheWholeTransferableAmountGoesEitherWay) {
         SCOPED_TRACE(Util::wideToAnsi(c.offered));
         trader(c.user);
         frame()->setCoinKey(c.key);
-        // The window as the bar opens it, without its modal loop, with the source chosen.
-        auto openTransfer = [&c] {
-            auto* w = new FuturesTransferWnd("frame0");
-            HWND h = w->Create(nullptr, L"FuturesTransferWnd", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
-                               WS_EX_TOOLWINDOW, 0, 0, 380, 380);
-            waitIdle();
-            if (c.fromFutures) {
-                click(h, find(h, L"from_btn"));
-                HWND list = window(L"FuturesTransferAccountListWnd");
-                EXPECT_NE(list, nullptr);
-                if (list) click(list, find(list, L"focus_btn_2"));
-                EXPECT_EQ(find(h, L"from_account_name")->GetText(), L"合约交易账户");
-            }
-            return h;
-        };
-        HWND t = openTransfer();
+        HWND t = openTransfer(c.fromFutures);
         ASSERT_NE(t, nullptr);
         typeInto(t, find<CEditUI>(t, L"amount_edit"), c.part);
         click(t, find(t, L"submit_btn"));
         waitIdle();
         ASSERT_FALSE(::IsWindow(t)) << "the part went";
 
-        t = openTransfer();
-        const std::wstring offered = find(t, L"from_account_value")->GetText();
-        EXPECT_EQ(offered, std::wstring(L"可转: ") + c.offered);
-        const std::wstring whole = offered.substr(offered.find_first_of(L"0123456789"));
-        typeInto(t, find<CEditUI>(t, L"amount_edit"), whole);
-        click(t, find(t, L"submit_btn"));
-        waitIdle();
-        EXPECT_EQ(lastFields("future/api/devolveFutureMoney.do")["amount"], Util::wideToAnsi(whole));
+        t = openTransfer(c.fromFutures);
+        EXPECT_EQ(sendTheWholeOffer(t), std::wstring(L"可转: ") + c.offered);
         EXPECT_EQ(lastFields("future/api/devolveFutureMoney.do")["type"], c.fromFutures ? "2" : "1");
-        EXPECT_FALSE(::IsWindow(t)) << "refused: " << Util::wideToAnsi(find(t, L"alert")->GetText());
-        if (::IsWindow(t)) ::DestroyWindow(t);
 
         rapidjson::Document d;
         d.Parse(Testing::SimEnvironment::sim().control("futures/state", std::string("{\"userId\":\"") + c.user + "\"}").c_str());
         ASSERT_TRUE(d.IsObject() && d.HasMember("spot") && d.HasMember("futures"));
         EXPECT_EQ(d["spot"][c.coin].GetDouble(), c.spotAfter);
         EXPECT_EQ(d["futures"][c.coin].GetDouble(), c.futuresAfter);
+    }
+}
+
+// With fixed positions held, what the window offers to move out of the futures account is what
+// their margins leave free, and all of it goes, for either coin: the window offered what had been
+// moved in (Ƀ5.0000, Ł100.0000), and the exchange refused it whole ("转出金额大于可转金额").
+// A long at 20x and one at 10x: 190 and 56 contracts of 100 at 584 hold 1.62671233 and 0.95890411
+// of 5 BTC; 100 and 300 of 10 at 4.2 hold 11.9047619 and 71.42857143 of 100 LTC.
+TEST_F(FuturesAccountBarTest, TheWholeTransferableAmountGoesWithFixedPositionsHeld) {
+    struct Case {
+        const char* user;
+        const char* key;
+        const char* contract;
+        int symbol;
+        const char* coin;
+        int at20x;
+        int at10x;
+        double price;
+        const wchar_t* offered;
+        double spotAfter;
+        double leftAfter;
+    };
+    const Case cases[] = {
+        {"100035", kBtcWeekKey, kBtcWeek, 0, "btc", 190, 56, 584, L"\u0E3F2.4143", 12.4143, 0.00008356},
+        {"100036", kLtcWeekKey, kLtcWeek, 1, "ltc", 100, 300, 4.2, L"\u014116.6666", 216.6666, 0.00006667},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.coin);
+        auto account = trader(c.user);
+        TASK::FuturesMarginModeRequestTask::start("2", account);
+        waitIdle();
+        frame()->setCoinKey(c.key);
+        openPosition(account, c.contract, c.symbol, 1, c.at20x, c.price, 20, c.user);
+        openPosition(account, c.contract, c.symbol, 1, c.at10x, c.price, 10, c.user);
+        // The balances as the trade panel holds them once they loaded after the positions opened.
+        NData::SpotAccountManager::getInstance()->requestSpotAccount(account);
+        waitIdle();
+
+        HWND t = openTransfer(true);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(sendTheWholeOffer(t), std::wstring(L"可转: ") + c.offered);
+
+        rapidjson::Document d;
+        d.Parse(Testing::SimEnvironment::sim().control("futures/state", std::string("{\"userId\":\"") + c.user + "\"}").c_str());
+        ASSERT_TRUE(d.IsObject() && d.HasMember("spot") && d.HasMember("figures"));
+        EXPECT_EQ(d["spot"][c.coin].GetDouble(), c.spotAfter);
+        EXPECT_EQ(d["figures"][c.coin]["available"].GetDouble(), c.leftAfter) << "what the cut to 4 places left";
+        EXPECT_EQ(d["positions"].Size(), 2u);
     }
 }
 

@@ -331,6 +331,56 @@ TEST_F(FuturesPositionListTest, APushAfterOneSideOfAContractClosesKeepsItsOtherS
     EXPECT_EQ(text(0, L"label_future").rfind(L"空-", 0), 0u) << "the short side stays";
 }
 
+// Longs of one contract at 20x (190) and at 10x (56) are two rows, and a row closes its own
+// position: the 10x row's close of its 56, typed (卖出平多) or whole (平仓), both sent with its
+// lever rate of 10, closed 56 of the 20x position and left the 10x one.
+TEST_F(FuturesPositionListTest, ARowsCloseClosesThePositionOfItsLeverRate) {
+    struct Case {
+        const char* user;
+        const wchar_t* button;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"100027", L"sell", "future/api/trade.do"},
+        {"100028", L"sell_all", "future/api/futureDealAll.do"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto account = trader(c.user);
+        fixedMargin(account);
+        openPosition(account, kBtcWeek, 0, 1, 190, 584, 20, c.user);
+        openPosition(account, kBtcWeek, 0, 1, 56, 584, 10, c.user);
+        openList();
+        ASSERT_EQ(list->getRows().shownRows(), 2);
+        const int row = text(0, L"label_lever") == L"10" ? 0 : 1;
+        ASSERT_EQ(text(row, L"label_lever"), L"10");
+        ASSERT_EQ(text(1 - row, L"label_lever"), L"20");
+        EXPECT_EQ(static_cast<CEditUI*>(cell(row, L"edit_flat_amount"))->GetText(), L"56");
+
+        // A close under the bids: it deals at once.
+        click(hwnd, cell(row, c.button));
+        waitIdle();
+        ASSERT_EQ(received(c.path).size(), 1u) << Util::wideToAnsi(find(hwnd, L"close_alert")->GetText());
+        EXPECT_EQ(lastFields(c.path)["leverRate"], "10");
+        // The exchange's position push and a reload's answer may come in either order.
+        NData::FuturesPositionManager::getInstance()->requestPositions("BTC", account);
+        waitUntil([&] { return list->getRows().shownRows() == 1; });
+        waitIdle();
+        ASSERT_EQ(list->getRows().shownRows(), 1);
+        EXPECT_EQ(text(0, L"label_lever"), L"20");
+        EXPECT_EQ(text(0, L"label_positionAmount"), L"190张");
+
+        rapidjson::Document d;
+        d.Parse(Testing::SimEnvironment::sim().control("futures/state", std::string("{\"userId\":\"") + c.user + "\"}").c_str());
+        ASSERT_TRUE(d.IsObject() && d.HasMember("positions"));
+        ASSERT_EQ(d["positions"].Size(), 1u);
+        EXPECT_EQ(d["positions"][0]["leverRate"].GetInt(), 20);
+        EXPECT_EQ(d["positions"][0]["amount"].GetInt(), 190);
+        ::DestroyWindow(hwnd);
+        Platform::TestLoop::runUntilIdle();
+    }
+}
+
 TEST_F(FuturesPositionListTest, MarginOfAFixedPositionIsAddedAndTakenOut) {
     auto account = trader();
     fixedMargin(account);
