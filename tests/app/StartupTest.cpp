@@ -31,7 +31,6 @@
 #include "platform/win32/win32.h"
 #include "chart/TemplateConfigRegistry.h"
 #include "store/AppKeyStore.h"
-#include "store/CppSQLite3DB.h"
 #include "tests/support/RawDb.h"
 #include "tests/support/ChildChecks.h"
 #include "tests/support/FileAccess.h"
@@ -280,8 +279,9 @@ void startWithADatabaseHeldByAnotherProgram(const std::string& file) {
         c.expect(templates->getSlot(0)->activeLayout == 5, "the other files are read as ever");
     }
     TestLoop::runUntilIdle();
-    // At most one short busy time-out in all (the held file's is seconds, the splash's 5 s).
-    c.expect(sqliteSleeps.sleptMillisecondsOnMakingThread() <= DB::CppSQLite3DB::kBusyTimeoutMs,
+    // At most one short busy time-out in all, the key store's look at config.db (250 ms); a
+    // wait for the held file itself is seconds, the splash's 5 s.
+    c.expect(sqliteSleeps.sleptMillisecondsOnMakingThread() <= 250,
              "no database wait held the loop: SQLite waited " +
                  std::to_string(sqliteSleeps.sleptMillisecondsOnMakingThread()) + " ms on the UI thread in " +
                  std::to_string(sqliteSleeps.sleepsOnMakingThread()) + " sleeps");

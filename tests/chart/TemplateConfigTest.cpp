@@ -18,7 +18,6 @@
 #include "chart/TemplateWriter.h"
 #include "core/TaskManager.h"
 #include "store/AppKeyStore.h"
-#include "store/CppSQLite3DB.h"
 #include "store/PendingSaves.h"
 #include "store/SaveRetry.h"
 #include "tests/support/HeldLock.h"
@@ -367,8 +366,8 @@ TEST_F(TemplateTest, AFileHeldByAnotherProgramAtStartIsNeverOverwrittenWithTheDe
     EXPECT_FALSE(r.load());
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_GE(sqliteSleeps->sleeps(), 1) << "the load did not meet the lock";
-    EXPECT_LE(sqliteSleeps->sleptMilliseconds(), DB::CppSQLite3DB::kBusyTimeoutMs)
-        << "the held file was waited for more than once (once per key?)";
+    // One short busy time-out (250 ms): not one per key, nor a long one.
+    EXPECT_LE(sqliteSleeps->sleptMilliseconds(), 250) << "the held file was waited for more than once, or long";
     sqliteSleeps.reset();
     EXPECT_NE(std::string::npos, said.find("could not be read from the key store")) << said;
     for (int slot = 0; slot < 6; ++slot) {
