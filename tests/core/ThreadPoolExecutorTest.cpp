@@ -259,7 +259,12 @@ void stopWithAStoreWriteAndNetworkJobs() {
         stopped = true;
         stopReturned.set_value();
     });
-    while (!woken) std::this_thread::yield();
+    // The 30 s only keep a stop that wakes nothing from hanging the test.
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         !woken && std::chrono::steady_clock::now() < until;)
+        std::this_thread::yield();
+    checks.expect(woken, "the stop woke no network job");
+    if (!woken) listening.open();
     checks.expect(Velmor::OS::processStopRequested(), "the stop was not requested");
     checks.expect(!stopped, "the stop did not wait for the store write");
     write.open();
