@@ -8,6 +8,8 @@
 #include "core/StaticExecutors.h"
 #include "core/StaticHandlers.h"
 
+#include <cstdio>
+
 namespace Velmor {
 namespace OS {
 
@@ -37,8 +39,12 @@ StaticObjects& objects() {
 }
 
 void stopStaticJobs() {
-    objects().sharedPool.stopRunningJobs();
-    objects().serial.stopRunningJobs();
+    // A job that ignored the stop holds nothing up, but it is a job that did not heed it:
+    // said, so that a request that cannot be woken is found.
+    const int left = objects().sharedPool.stopRunningJobs() + objects().serial.stopRunningJobs();
+    if (left > 0)
+        std::fprintf(stderr, "velmor: %d network job(s) did not stop within %d ms at exit; left to end on their own\n",
+                     left, ThreadPoolExecutor::kNetworkStopWaitMs);
 }
 
 // Static initialisation runs on the main thread: that makes it the UI thread.

@@ -87,11 +87,21 @@ double floorToDecimals(double value, int decimals);
 // a * b / c rounded down at `decimals` places (0 to 8), as the double nearest that figure. A
 // quotient or product of the exchange's figures is no figure of 8 places, and one a hair
 // under a cut (1999999.99999999 / 4000 is 499.9999999999975) cannot be told from binary noise
-// once it is a double: so a, b and c are each read as the figure of 8 places they stand for
-// (a and b rounded down, c up, where a double has digits beyond them) and the rest is worked
-// out exactly. The result never reads above the true a * b / c, and an amount worked out from
-// a balance never costs more than it. With a negative a or b, a c not above 0, a figure not
-// finite or a product beyond 128 bits, it is floorToDecimals(a * b / c, decimals).
+// once it is a double: so a, b and c are each read as the figure of 8 places it stands for, as
+// directedWhole reads a double (a and b rounded down, c up, where it has digits of its own
+// beyond them), and the rest is worked out exactly.
+// - Figures of at most 8 places below 2^26 (the exchange's prices, amounts and balances, each
+//   held as its nearest double) are read as themselves: the result is the exact floor of their
+//   a * b / c, never above it, so an amount worked out from a balance never costs more than it.
+// - Other doubles are read first, and the result may then read above their a * b / c by what
+//   the reading added: from about 1.8e5, binary noise spans half a unit of 10^-8, so digits
+//   beyond 8 places round to the nearest (200000.123456786 reads as 200000.12345679); from
+//   2^26, where doubles lie further apart than 10^-8, a double is the shortest decimal that
+//   reads back as it, which may lie a unit above the figure of 8 places it was read from
+//   (167889827.65479012 is held as the double of 167889827.65479013).
+// - With a negative a or b, a c not above 0, a figure not finite or a product beyond 128 bits,
+//   it is floorToDecimals(a * b / c, decimals): the double worked out, whose rounding may
+//   already lie above the exact value.
 double floorMulDiv(double a, double b, double c, int decimals);
 
 // Rounded down, resp. up, at 4, 3, 2 (or 1) decimals, as directedWhole does, and printed with

@@ -66,7 +66,7 @@ void ThreadPoolExecutor::shutdown() {
         if (t.joinable()) t.join();
 }
 
-void ThreadPoolExecutor::stopRunningJobs() {
+int ThreadPoolExecutor::stopRunningJobs() {
     std::unique_lock<std::mutex> guard(activeLock_);
     runningStopped_ = true;  // from here on no job starts, so the counts only fall
     if (activeNetworkJobs_ > 0) {
@@ -78,6 +78,7 @@ void ThreadPoolExecutor::stopRunningJobs() {
     // to end on its own (it touches only its own request, kept until the process ends).
     idle_.wait(guard, [this] { return activeJobs_ == activeNetworkJobs_; });
     idle_.wait_for(guard, std::chrono::milliseconds(kNetworkStopWaitMs), [this] { return activeJobs_ == 0; });
+    return activeNetworkJobs_;
 }
 
 int ThreadPoolExecutor::getPoolSize() {

@@ -46,8 +46,9 @@ public:
     // to stop (requestProcessStop) and awaited at most kNetworkStopWaitMs, so a hung exchange
     // never holds the exit up. The threads stay until shutdown(). Lets the exit code destroy
     // the models that jobs use without a worker still touching them: a network job touches
-    // only its own request.
-    void stopRunningJobs();
+    // only its own request. Returns how many network jobs were still running at that bound
+    // (left to end on their own): none, when every one heeded the stop.
+    int stopRunningJobs();
     static constexpr int kNetworkStopWaitMs = 300;
 
     int getCoreSize() const { return coreSize_; }

@@ -100,7 +100,11 @@ void SioClient::connect() {
     client_->set_fail_listener([post] { post(&SioClient::onFail); });
     client_->set_close_listener([post](const sio::client::close_reason&) { post(&SioClient::onClose); });
     client_->set_reconnecting_listener([post] { post(&SioClient::onReconnecting); });
-    client_->set_reconnect_listener([post](unsigned, unsigned) { post(&SioClient::onRetry); });
+    client_->set_reconnect_listener([self](unsigned, unsigned delayMs) {
+        OS::getPushEventHandler().post([self, delayMs] {
+            if (auto c = self.lock()) c->onRetry(delayMs);
+        });
+    });
     // One wake of the UI thread for whatever the messages of one read produced.
     inbox_->setWakeOnFlush(true);
     client_->set_batch_end_listener([inbox = inbox_] { inbox->flush(); });
@@ -232,9 +236,10 @@ void SioClient::onReconnecting() {
     setState(SIO_RECONNECTING);
 }
 
-void SioClient::onRetry() {
+void SioClient::onRetry(unsigned delayMs) {
     VELMOR_DCHECK_UI_THREAD();
     if (closeRequested_) return;
+    retryDelayMs_ = delayMs;
     if (state_ == SIO_OPEN) {
         // A retry is on its way, so the link is not open, whether or not its drop was
         // reported: nothing live comes meanwhile, and the user is told.

@@ -134,6 +134,10 @@ public:
     uint64_t getStaleSince() const { return staleSince_; }
     // Retries since the link was last open.
     unsigned getRetryCount() const { return retries_; }
+    // How long the socket.io client waits before its latest retry (ms): the most a peer that
+    // is back waits to be reached. Kept so that the back-off can be checked as it is, not
+    // timed on the machine's clock.
+    unsigned getRetryDelayMs() const { return retryDelayMs_; }
     // The state in words with what the user needs of it: "open", "connecting",
     // "connecting (retry 3: certificate verify failed: ...)", "reconnecting for 12 s
     // (connection lost)", "failed (...)", "closed". UI thread; the clock is the loop's.
@@ -159,7 +163,7 @@ private:
 
     void onOpen();
     void onReconnecting();
-    void onRetry();
+    void onRetry(unsigned delayMs);
     void onFail();
     void onClose();
     void onHandlerChanged(SioEventHandler& handler);
@@ -190,6 +194,7 @@ private:
     std::string linkReason_;
     uint64_t staleSince_ = 0;
     unsigned retries_ = 0;
+    unsigned retryDelayMs_ = 0;
     ReconnectPolicy policy_;
 
     const std::shared_ptr<PushInbox> inbox_;

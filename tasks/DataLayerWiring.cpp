@@ -12,6 +12,8 @@
 #include "tasks/CreateDataPathTask.h"
 #include "tasks/RequestAssetsTask.h"
 
+#include <cstdio>
+
 namespace Velmor {
 namespace TASK {
 
@@ -53,7 +55,12 @@ std::vector<DataLayerWiring::Step> DataLayerWiring::steps() {
 }
 
 void DataLayerWiring::putReleases(NData::DataModelSteps& steps) {
-    steps.addRelease([] { SIO::stopPushConnections(); });
+    steps.addRelease([] {
+        // The exit goes on either way; a thread stopped at its bound had work left on a link
+        // the exchange no longer answered, which is worth knowing when an exit seems slow.
+        if (!SIO::stopPushConnections())
+            std::fprintf(stderr, "velmor: a push connection's network thread was stopped at its bound\n");
+    });
 }
 
 void DataLayerWiring::attachModel() {

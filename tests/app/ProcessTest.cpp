@@ -228,17 +228,14 @@ TEST_F(ClosedOutput, CtrlCStillQuitsInOrderWhenNobodyReadsTheOutput) {
 // A backup or sync tool holds config.db when the program starts: the splash says so and waits
 // for it without blocking, and Ctrl+C then ends the program at once, as at any moment of the
 // start (each read used to wait ten seconds for the file, with the loop and Ctrl+C stuck).
+// "At once" is shown by order, not by the machine's clock: the program ends while the splash
+// still waits (before its own 5 s wait runs out and the start goes on without the file), and
+// no read or write of the store but the key store's one short look waited for the file until
+// SQLite gave up on it. How long the UI thread waits at a held file is counted exactly in the
+// start-up's own test.
 class HeldDataFile : public StartedProgram {};
 
-TEST_F(HeldDataFile, CtrlCWhileTheSplashWaitsForAHeldFileEndsTheProgramWithinASecond) {
-    // The second measured is the program's: the sanitizer's leak scan at exit is not part of it.
-    struct NoLeakScan {
-        const char* given = std::getenv("ASAN_OPTIONS");
-        const std::string before = given ? given : "";
-        NoLeakScan() { setenv("ASAN_OPTIONS", ((before.empty() ? std::string() : before + ":") + "detect_leaks=0").c_str(), 1); }
-        ~NoLeakScan() { given ? setenv("ASAN_OPTIONS", before.c_str(), 1) : unsetenv("ASAN_OPTIONS"); }
-    };
-    auto noLeakScan = std::make_unique<NoLeakScan>();
+TEST_F(HeldDataFile, CtrlCWhileTheSplashWaitsForAHeldFileEndsTheProgramWhileItStillWaits) {
     std::unique_ptr<Velmor::Testing::RawDb> other;
     ASSERT_NO_FATAL_FAILURE(start("heldfile", [&](const std::string& at) {
         ::mkdir((at + "/data").c_str(), 0700);
@@ -248,16 +245,17 @@ TEST_F(HeldDataFile, CtrlCWhileTheSplashWaitsForAHeldFileEndsTheProgramWithinASe
                     "INSERT INTO appkey(key,keysub,keyvalue) VALUES ('TEMPLATE_CONFIG','','saved');"
                     "BEGIN EXCLUSIVE;");
     }));
-    noLeakScan.reset();  // the program has its environment
     if (IsSkipped()) return;
     ASSERT_TRUE(readUntil("Splash: 本地数据文件正被其他程序使用，正在等待：config.db", 20)) << text << errors();
-    const auto interrupted = std::chrono::steady_clock::now();
     ASSERT_EQ(::kill(pid, SIGINT), 0);
     const int status = readToEnd();
-    const auto took = std::chrono::steady_clock::now() - interrupted;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << errors();
-    EXPECT_LT(took, std::chrono::seconds(1))
-        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms" << errors();
+    const std::string err = errors();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << err;
+    EXPECT_EQ(text.find("本次运行不读取也不保存"), std::string::npos) << "the splash's wait ran out first:\n" << text;
+    size_t waitsRunOut = 0;
+    for (size_t at = err.find("database is locked"); at != std::string::npos; at = err.find("database is locked", at + 1))
+        ++waitsRunOut;
+    EXPECT_LE(waitsRunOut, 1u) << "more than the key store's one short look at the file waited for it:\n" << err;
     other->exec("COMMIT;");
     EXPECT_EQ("saved", other->scalar("select keyvalue from appkey where key='TEMPLATE_CONFIG'"));
 }

@@ -9,7 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -36,6 +35,7 @@
 #include "tests/support/ChildChecks.h"
 #include "tests/support/FileAccess.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/VirtualSleepVfs.h"
 #include "store/PropertyManager.h"
 #include "tasks/InitialTask.h"
 #include "tests/support/TestRoot.h"
@@ -250,7 +250,9 @@ void startWithAnUnopenableDatabaseThatCannotBeMoved() {
 // nothing of, and the templates it holds are not replaced by the defaults.
 void startWithADatabaseHeldByAnotherProgram(const std::string& file) {
     ChildChecks c;
-    const auto started = std::chrono::steady_clock::now();
+    // SQLite's busy waits, counted rather than slept: the splash must wait for the file on
+    // the loop's clock, never inside SQLite on the UI thread, where the loop stands still.
+    Testing::VirtualSleepVfs sqliteSleeps;
     startProgram(0);
     TestLoop::advance(Application::kSplashDelayMs + SplashScreenWnd::kStartDelayMs + 10);
     c.expect(info() == L"本地数据文件正被其他程序使用，正在等待：" + Util::utf8ToWide(file),
@@ -277,10 +279,12 @@ void startWithADatabaseHeldByAnotherProgram(const std::string& file) {
         c.expect(templates->getSlot(0)->activeLayout == 5, "the other files are read as ever");
     }
     TestLoop::runUntilIdle();
-    const auto took = std::chrono::steady_clock::now() - started;
-    c.expect(took < std::chrono::seconds(3),
-             "no database wait held the loop: " +
-                 std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()) + " ms");
+    // At most one short busy time-out in all, the key store's look at config.db (250 ms); a
+    // wait for the held file itself is seconds, the splash's 5 s.
+    c.expect(sqliteSleeps.sleptMillisecondsOnMakingThread() <= 250,
+             "no database wait held the loop: SQLite waited " +
+                 std::to_string(sqliteSleeps.sleptMillisecondsOnMakingThread()) + " ms on the UI thread in " +
+                 std::to_string(sqliteSleeps.sleepsOnMakingThread()) + " sleeps");
     c.doneAbruptly();
 }
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "tests/support/LoopFixture.h"
 #include "tests/support/RawDb.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/VirtualSleepVfs.h"
 
 using namespace Velmor;
 using Chart::CTemplateConfig;
@@ -354,15 +356,19 @@ TEST_F(TemplateTest, AFileHeldByAnotherProgramAtStartIsNeverOverwrittenWithTheDe
 
     Testing::RawDb other(path());
     other.exec("BEGIN EXCLUSIVE;");
-    const auto started = std::chrono::steady_clock::now();
+    // SQLite's busy waits of the load, counted rather than slept; the connections the load
+    // opens are closed by its end.
+    std::optional<Testing::VirtualSleepVfs> sqliteSleeps(std::in_place);
     store = std::make_unique<DB::AppKeyStore>();
     ::testing::internal::CaptureStderr();
     store->setDataPath(path());
     TemplateConfigRegistry r(*store);
     EXPECT_FALSE(r.load());
     const std::string said = ::testing::internal::GetCapturedStderr();
-    const auto waited = std::chrono::steady_clock::now() - started;
-    EXPECT_LT(waited, std::chrono::milliseconds(1000)) << "the held file was waited for once per key";
+    EXPECT_GE(sqliteSleeps->sleeps(), 1) << "the load did not meet the lock";
+    // One short busy time-out (250 ms): not one per key, nor a long one.
+    EXPECT_LE(sqliteSleeps->sleptMilliseconds(), 250) << "the held file was waited for more than once, or long";
+    sqliteSleeps.reset();
     EXPECT_NE(std::string::npos, said.find("could not be read from the key store")) << said;
     for (int slot = 0; slot < 6; ++slot) {
         EXPECT_TRUE(r.isUnread(slot)) << slot;

@@ -492,6 +492,22 @@ TEST(FixedPoint, AQuotientAHairUnderACutFloorsUnderIt) {
     EXPECT_EQ(floorMulDiv(1e20, 1e20, 1, 0), 1e20 * 1e20);
 }
 
+// Where the exact floor holds and where it ends: figures of 8 places below 2^26 are read as
+// themselves, a double with digits beyond 8 places from about 1.8e5 and any figure from 2^26
+// are read as the decimal they lie nearest, which may be above them.
+TEST(FixedPoint, AProductOrQuotientIsExactForFiguresBelow2To26AndReadsAboveBeyond) {
+    // Just under 2^26 at 8 places, and a whole balance times a price of 8 places.
+    EXPECT_EQ(doubleToWStringTruncated(floorMulDiv(67108863.99999999, 1, 1, 8), 8), L"67108863.99999999");
+    EXPECT_EQ(floorMulDiv(67108863.99999999, 1, 3, 8), 22369621.33333333);
+    EXPECT_EQ(floorMulDiv(170000.12345678, 0.00000003, 1, 8), 0.0051);
+    // Beyond: a 9th place rounds up rather than down, and a figure above 2^26 is the shortest
+    // text of its double, a unit of 10^-8 above it.
+    EXPECT_EQ(floorMulDiv(200000.123456786, 1, 1, 8), 200000.12345679);
+    EXPECT_GT(floorMulDiv(200000.123456786, 1, 1, 8), 200000.123456786);
+    EXPECT_EQ(floorMulDiv(199.123456786, 1, 1, 8), 199.12345678) << "under 1.8e5 a 9th place still floors";
+    EXPECT_EQ(doubleToWStringTruncated(floorMulDiv(167889827.65479012, 1, 1, 8), 8), L"167889827.65479013");
+}
+
 TEST(FixedPoint, TruncatedCutsTowardZero) {
     const struct {
         double value;

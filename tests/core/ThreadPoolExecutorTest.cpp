@@ -2,6 +2,7 @@
 #include <chrono>
 #include <memory>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -234,6 +235,7 @@ void stopWithAStoreWriteAndNetworkJobs() {
     ThreadPoolExecutor pool(3, 3);
     Gate write, listening, deaf;
     std::atomic<bool> written{false}, woken{false}, stopped{false};
+    std::atomic<int> left{-1};
     Velmor::OS::addProcessStopWaker([&] {
         woken = true;
         listening.open();
@@ -250,20 +252,30 @@ void stopWithAStoreWriteAndNetworkJobs() {
     deaf.waitForArrivals(1);
     write.waitForArrivals(1);
 
-    const auto start = std::chrono::steady_clock::now();
+    std::promise<void> stopReturned;
+    std::future<void> stopEnded = stopReturned.get_future();
     std::thread stopper([&] {
-        pool.stopRunningJobs();
+        left = pool.stopRunningJobs();
         stopped = true;
+        stopReturned.set_value();
     });
-    while (!woken) std::this_thread::yield();
+    // The 30 s only keep a stop that wakes nothing from hanging the test.
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         !woken && std::chrono::steady_clock::now() < until;)
+        std::this_thread::yield();
+    checks.expect(woken, "the stop woke no network job");
+    if (!woken) listening.open();
     checks.expect(Velmor::OS::processStopRequested(), "the stop was not requested");
     checks.expect(!stopped, "the stop did not wait for the store write");
     write.open();
+    // The deaf job is still inside while the stop returns: it was let go at its bound, not
+    // awaited. The 30 s only keep a stop that waits for it from hanging the test.
+    const bool returned = stopEnded.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    checks.expect(returned, "a network job that ignores the stop held the exit up");
+    checks.expect(!returned || written, "the stop returned before the store write finished");
+    checks.expect(!returned || left >= 1, "the deaf job left running was not counted: " + std::to_string(left));
+    deaf.open();
     stopper.join();
-    const auto took = std::chrono::steady_clock::now() - start;
-    checks.expect(written, "the store write did not finish");
-    checks.expect(took < std::chrono::milliseconds(ThreadPoolExecutor::kNetworkStopWaitMs + 700),
-                  "a network job that ignores the stop held the exit up");
     deaf.open();
     pool.shutdown();
     checks.doneAbruptly();

@@ -193,7 +193,13 @@ TEST_F(SiteConnectionTest, WhileTheExchangeIsDownTheConnectionSaysSoAndWhyAndCom
     map->build(targets);
     openBoth();
     std::vector<std::string> seen;
-    OS::Subscription s = cn().linkListeners.subscribe([&](SioClient& c) { seen.push_back(c.describeLink()); });
+    std::vector<unsigned> delays;  // before each retry
+    unsigned retriesSeen = 0;
+    OS::Subscription s = cn().linkListeners.subscribe([&](SioClient& c) {
+        seen.push_back(c.describeLink());
+        if (c.getRetryCount() > retriesSeen) delays.push_back(c.getRetryDelayMs());
+        retriesSeen = c.getRetryCount();
+    });
 
     // The exchange goes away: every link cut, every new one refused.
     const uint64_t downAt = Platform::MessageLoopClock::now();
@@ -209,14 +215,15 @@ TEST_F(SiteConnectionTest, WhileTheExchangeIsDownTheConnectionSaysSoAndWhyAndCom
     EXPECT_EQ(cn().describeLink().rfind("reconnecting for 12 s (", 0), 0u) << cn().describeLink();
 
     // Down for a while (a growing back-off would wait 8 s and more by now): back within a
-    // second of the exchange accepting again.
+    // second of the exchange accepting again, as no retry waits longer than that.
     ASSERT_TRUE(pumpUntil([this] { return cn().getRetryCount() >= 4; }));
-    const auto back = std::chrono::steady_clock::now();
     control("push/refuse", "{\"ms\":0}");
     ASSERT_TRUE(pumpUntil([this] { return bothOpen(); }));
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - back);
-    // At most one delay (1 s) and the handshake, which a loaded machine may stretch.
-    EXPECT_LT(took.count(), 2500) << "reconnected " << took.count() << " ms after the exchange came back";
+    ASSERT_GE(delays.size(), 4u);
+    for (size_t i = 0; i < delays.size(); ++i) {
+        EXPECT_GT(delays[i], 0u) << "retry " << i + 1 << " at once";
+        EXPECT_LE(delays[i], 1000u) << "retry " << i + 1 << " waited " << delays[i] << " ms";
+    }
     EXPECT_EQ(cn().getStaleSince(), 0u);
     EXPECT_EQ(cn().getLinkReason(), "");
 }

@@ -7,11 +7,16 @@
 // It is the default layer from construction to destruction: connections opened meanwhile
 // use it and must be closed before it goes. One at a time. Header only; the suites that use
 // it link SQLite and GoogleTest.
+//
+// Sleeps are counted on every thread, and apart on the thread that made the layer (a test's
+// UI thread): a wait there is a wait of the message loop, which nothing else may make.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 namespace Velmor {
 namespace Testing {
@@ -38,6 +43,9 @@ public:
 
     int sleeps() const { return sleeps_; }
     long long sleptMilliseconds() const { return sleptMicroseconds_ / 1000; }
+    // The same, of the thread that made the layer only.
+    int sleepsOnMakingThread() const { return ownSleeps_; }
+    long long sleptMillisecondsOnMakingThread() const { return ownSleptMicroseconds_ / 1000; }
 
 private:
     static VirtualSleepVfs*& current() {
@@ -49,14 +57,21 @@ private:
         if (!self) return microseconds;
         ++self->sleeps_;
         self->sleptMicroseconds_ += microseconds;
+        if (std::this_thread::get_id() == self->maker_) {
+            ++self->ownSleeps_;
+            self->ownSleptMicroseconds_ += microseconds;
+        }
         if (self->onSleep_) self->onSleep_();
         return microseconds;
     }
 
     sqlite3_vfs vfs_;
     std::function<void()> onSleep_;
-    int sleeps_ = 0;
-    long long sleptMicroseconds_ = 0;
+    const std::thread::id maker_ = std::this_thread::get_id();
+    std::atomic<int> sleeps_{0};
+    std::atomic<long long> sleptMicroseconds_{0};
+    std::atomic<int> ownSleeps_{0};
+    std::atomic<long long> ownSleptMicroseconds_{0};
 };
 
 }  // namespace Testing

@@ -616,6 +616,9 @@ TEST_F(LoginWindowTest, EscAndTheCloseButtonCloseOnlyAnIdleWindow) {
     click(hwnd, controlOf(hwnd, L"close_button"));
     idle();
     EXPECT_FALSE(windowGone()) << "a running login keeps the window";
+    // Released once the exchange holds it: released before, on a loaded machine, it would be
+    // held for good.
+    pumpUI([] { return requestsTo("api/userLogin.do") == 1; });
     release("slow");
     pumpUI([this] { return windowGone(); });
 

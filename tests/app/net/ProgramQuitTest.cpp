@@ -1,6 +1,7 @@
 // The program itself, as a child process against the loopback exchange: a Ctrl+C while the
-// exchange holds every answer to the program's requests still ends the process within a
-// second (the quit sequence, the teardown, the stop of the pools and the singletons).
+// exchange holds every answer to the program's requests still ends the process by its own
+// course (the quit sequence, the teardown, the stop of the pools and the singletons), waiting
+// out none of the bounds that keep a hung exchange from holding the exit up.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -35,7 +36,7 @@ bool held(const std::string& path) {
 
 }  // namespace
 
-TEST(ProgramQuitTest, CtrlCWhileTheExchangeHoldsEveryAnswerEndsWithinASecond) {
+TEST(ProgramQuitTest, CtrlCWhileTheExchangeHoldsEveryAnswerEndsWithoutWaitingForIt) {
     resetSim();
     // The rate and the K-lines the program asks for at start are never answered.
     script("future/api/allTicker.do", R"({"hold":"quit","times":100})");
@@ -50,8 +51,8 @@ TEST(ProgramQuitTest, CtrlCWhileTheExchangeHoldsEveryAnswerEndsWithinASecond) {
     posix_spawn_file_actions_addopen(&actions, 1, (folder + "/out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, (folder + "/err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const std::string home = "VELMOR_HOME=" + folder + "/home";
-    // The sanitizers' own work at exit (the leak scan of the whole heap) is theirs, not the
-    // program's: left out of what is timed here.
+    // The leak scan at exit is left to the suites that look for leaks: this one looks at how
+    // the exit goes.
     char* envp[] = {const_cast<char*>("VELMOR_DISPLAY=headless"), const_cast<char*>(home.c_str()),
                     const_cast<char*>("ASAN_OPTIONS=detect_leaks=0"), nullptr};
     char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
@@ -67,16 +68,16 @@ TEST(ProgramQuitTest, CtrlCWhileTheExchangeHoldsEveryAnswerEndsWithinASecond) {
         ::usleep(20000);
     ASSERT_TRUE(held("future/api/allTicker.do")) << readFile(folder + "/out.txt") << readFile(folder + "/err.txt");
 
-    const auto start = std::chrono::steady_clock::now();
     ::kill(child, SIGINT);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    const auto took =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << readFile(folder + "/err.txt");
-    std::printf("Ctrl+C to the end of the process: %lld ms\n", static_cast<long long>(took));
-    EXPECT_LT(took, 1000) << readFile(folder + "/out.txt") << readFile(folder + "/err.txt");
+    const std::string err = readFile(folder + "/err.txt");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << err;
     EXPECT_NE(readFile(folder + "/out.txt").find("Stopping: closing the push connections"), std::string::npos);
+    // Nothing of the exit waited out a bound of its own: the held requests were woken and left
+    // the pool at once, and no push connection's thread had to be stopped.
+    EXPECT_EQ(err.find("did not stop within"), std::string::npos) << err;
+    EXPECT_EQ(err.find("stopped at its bound"), std::string::npos) << err;
     // The quit ran its own course: not the fallback that ends a quit that takes too long.
     EXPECT_EQ(readFile(folder + "/err.txt").find("did not close"), std::string::npos);
 }

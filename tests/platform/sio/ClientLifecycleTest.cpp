@@ -222,15 +222,15 @@ TEST(SioNetworkLoop, TheWaitForAThreadIsBoundedBothTimesAndWhatItLeftRunsWhenThe
     ASSERT_TRUE(eventually([&] { return entered.load(); }));
     loop->release();
 
-    const auto start = std::chrono::steady_clock::now();
+    // The handler cannot return before the wait has: the wait returning at all shows its
+    // bound. The 30 s only keep a wait without one from hanging the test.
     auto finishing = std::async(std::launch::async, [&] {
         return loop->finish_released(std::chrono::steady_clock::now() + std::chrono::milliseconds(100));
     });
-    const bool returned = finishing.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    const bool returned = finishing.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
     unblock.set_value();
     ASSERT_TRUE(returned) << "the wait for the thread to leave its handler has no bound";
     EXPECT_FALSE(finishing.get()) << "pending work was cut short";
-    EXPECT_LT(elapsedMs(start), 1000);
     // Once its handler returns the thread leaves, without running what was queued behind it.
     ASSERT_TRUE(eventually([&] { return !loop->running(); }));
     EXPECT_FALSE(nextRan.load());
@@ -260,34 +260,42 @@ TEST_F(SioClientLifecycle, ADroppedLinksLastHandlersEndBeforeTheLastClientsDestr
     }
 }
 
+// The wait for the next attempt is ten minutes long: a close or a destruction that waited it
+// out would not end within the test's guard (30 s), however slow the machine.
 TEST_F(SioClientLifecycle, CloseWhileWaitingToReconnectEndsTheWait) {
+    constexpr unsigned kLongDelayMs = 600000;
     control("push/refuse", R"({"ms":60000})");
     Probe p;
     auto c = makeClient(p);
-    c->set_reconnect_delay(10000);
-    c->set_reconnect_delay_max(10000);
+    c->set_reconnect_delay(kLongDelayMs);
+    c->set_reconnect_delay_max(kLongDelayMs);
     c->connect(sim().url());
     control("push/wait", R"({"refused":1})");
     // The refusal is noted just before the wait for the next attempt begins.
     ASSERT_TRUE(eventually([&] { return c->last_error().find("websocket upgrade refused") != std::string::npos; }))
         << c->last_error();
-    const auto start = std::chrono::steady_clock::now();
     c->close();
-    ASSERT_TRUE(p.waitFor("close:normal", 1, 3000)) << p.describe();
-    EXPECT_LT(elapsedMs(start), 2000);
+    ASSERT_TRUE(p.waitFor("close:normal", 1, 30000)) << p.describe();
     EXPECT_EQ(p.count("open") + p.count("fail"), 0);
 
-    // And destroying a client that waits to reconnect returns at once too.
-    Probe q;
-    auto d = makeClient(q);
-    d->set_reconnect_delay(10000);
-    d->set_reconnect_delay_max(10000);
+    // And destroying a client that waits to reconnect returns at once too. It is destroyed on
+    // a thread of its own, which keeps the client and its probe should it not return.
+    auto q = std::make_shared<Probe>();
+    auto d = std::shared_ptr<sio::client>(makeClient(*q));
+    d->set_reconnect_delay(kLongDelayMs);
+    d->set_reconnect_delay_max(kLongDelayMs);
     d->connect(sim().url());
     control("push/wait", R"({"refused":2})");
     ASSERT_TRUE(eventually([&] { return d->last_error().find("websocket upgrade refused") != std::string::npos; }));
-    const auto start2 = std::chrono::steady_clock::now();
-    d.reset();
-    EXPECT_LT(elapsedMs(start2), 2000);
+    auto destroyed = std::make_shared<std::promise<void>>();
+    std::future<void> gone = destroyed->get_future();
+    std::thread([d = std::move(d), q, destroyed]() mutable {
+        d.reset();
+        q.reset();
+        destroyed->set_value();
+    }).detach();
+    EXPECT_EQ(gone.wait_for(std::chrono::seconds(30)), std::future_status::ready)
+        << "the destruction waited for the next attempt";
     control("push/refuse", R"({"ms":0})");
 }
 

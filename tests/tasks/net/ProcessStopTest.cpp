@@ -3,7 +3,6 @@
 // on at once. The stop is process-wide, so the scenario runs in a child process of its own.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -44,14 +43,13 @@ void endWhileTheExchangeHoldsAnswers() {
     request->execute(API::TickerInfoRequest::Url::create(API::TickerInfoParam("cn")));
     pumpUntil([] { return seen("held.bin") && seen("future/api/allTicker.do"); });
 
-    const auto start = std::chrono::steady_clock::now();
+    ::testing::internal::CaptureStderr();
     OS::runExitCallbacks();  // the pools stop first, as at the program's exit
-    const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-    std::fprintf(stderr, "the exit took %lld ms\n", static_cast<long long>(ms));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    std::fputs(said.c_str(), stderr);
     checks.expect(OS::processStopRequested(), "the exchanges were not told to stop");
-    // Woken at once, well before the pool would stop waiting for them.
-    checks.expect(ms < 250, "the exit waited on the held answers");
+    // Woken, they left before the pool stopped waiting for them: none was left running.
+    checks.expect(said.find("did not stop") == std::string::npos, "the exit waited on the held answers: " + said);
     checks.expect(!downloadEnded && !requestEnded, "a result was delivered during the exit");
     checks.doneAbruptly();
 }

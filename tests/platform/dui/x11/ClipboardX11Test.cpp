@@ -11,7 +11,6 @@
 #include <poll.h>
 
 #include <atomic>
-#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -273,13 +272,13 @@ TEST_F(ClipboardX11, AnOwnerThatNeverAnswersDoesNotFreezeThePaste) {
     XSync(silent, False);
     ASSERT_EQ(XGetSelectionOwner(silent, clipboard), w);
 
-    const auto start = std::chrono::steady_clock::now();
+    // The paste returns (a paste that waited for the owner without a bound would not), and
+    // says that it gave up at its bound: it asked, and did not take the silence for "empty".
+    ::testing::internal::CaptureStderr();
     const std::wstring text = clipboardText();
-    const auto waited =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(text, L"");
-    EXPECT_GE(waited, kPasteWaitMs - 20) << "it did wait for the answer";
-    EXPECT_LT(waited, kPasteWaitMs + 300) << "but not beyond the bound";
+    EXPECT_NE(said.find("did not answer within " + std::to_string(kPasteWaitMs) + " ms"), std::string::npos) << said;
 
     // Through the edit: nothing is pasted and the window keeps taking input.
     edit_->SetText(L"1");
