@@ -4,7 +4,9 @@
 // and the pointer left where it rests (keys went nowhere until a click); a click on a blank
 // spot, Tab and then the password never put the password into the e-mail field in clear; nor
 // does a Tab from a remembered login's password, which goes on to 记住账号 and 登录. A key
-// pressed before Tab comes up reaches the password. The pictures stay in the test's home
+// pressed before Tab comes up reaches the password. After Alt+Tab to another program and back,
+// and after a Ctrl or Shift released over another program, keys are typed and Tab moves again.
+// Space held on 记住账号 acts once. The pictures stay in the test's home
 // (login-focus-<plain|openbox>-<step>.png).
 #include <cairo.h>
 
@@ -308,6 +310,71 @@ protected:
         EXPECT_EQ(formField(body, "loginName"), kEmail) << body;
         EXPECT_EQ(formField(body, "password"), kPassword) << body;
     }
+    // Alt+Tab to another program and back (its window manager's own; without one, that
+    // program grabs the keyboard for Tab and Alt's release as a manager does): the e-mail typed
+    // before, keys typed at once after it, a click into the e-mail, more keys, Tab and the
+    // password. The grab took Alt's release, and the form took every key after as an Alt key:
+    // nothing was typed and Tab did not move. Then a Ctrl,
+    // and a Shift, released over a click on the other program: back in the form, typing types
+    // and Tab goes forward.
+    void keysAreTypedAfterAltTabAwayAndBack(const std::string& flavour, bool windowManager) {
+        otherProgramWindow();
+        openLogin();
+        ASSERT_TRUE(typeKeys("ab"));
+        ASSERT_TRUE(shows(L"login_name_edit", L"ab"));
+        ASSERT_TRUE(altTabAwayAndBack(x11WindowOf(hwnd), windowManager));
+        ASSERT_TRUE(typeKeys("cd"));
+        settle();
+        ASSERT_NO_FATAL_FAILURE(clickOn(panel->GetHWND(), Dui::findControl(panel->GetHWND(), L"login_name_edit")));
+        ASSERT_TRUE(typeKeys("ef"));
+        EXPECT_TRUE(shows(L"login_name_edit", L"abcdef"));
+        ASSERT_TRUE(pressKey("Tab"));
+        ASSERT_TRUE(typeKeys("gh"));
+        EXPECT_TRUE(shows(L"password_edit", L"gh"));
+        EXPECT_EQ(field(L"login_name_edit"), L"abcdef");
+        picture(flavour, "after-alt-tab");
+
+        const struct {
+            const char* key;
+            const wchar_t* typed;
+        } held[] = {{"Control_L", L"abcdefi"}, {"Shift_L", L"abcdefij"}};
+        for (const auto& h : held) {
+            SCOPED_TRACE(h.key);
+            ASSERT_TRUE(xdotool({"keydown", h.key}));
+            ASSERT_TRUE(clickOtherProgram());
+            ASSERT_TRUE(xdotool({"keyup", h.key}));
+            // Each click at a point of its own: two at one point make a double click, which
+            // selects the text (the loop's clock stands still here).
+            const RECT& at = Dui::findControl(panel->GetHWND(), L"login_name_edit")->GetPos();
+            const int i = static_cast<int>(&h - held);
+            clickAt(panel->GetHWND(), POINT{at.right - 20 - 10 * i, (at.top + at.bottom) / 2});
+            ASSERT_TRUE(typeKeys(std::string(1, static_cast<char>('i' + i))));
+            EXPECT_TRUE(shows(L"login_name_edit", h.typed));
+            ASSERT_TRUE(pressKey("Tab"));
+            EXPECT_TRUE(pumpUntil([&] { return focusedName() == L"password_edit"; })) << "Tab goes forward";
+        }
+        EXPECT_EQ(field(L"password_edit"), L"gh");
+    }
+    // Space held on 记住账号 while the server repeats it ticks it once, as one press does, and
+    // held again clears it once: it flipped on every repeat, and how it ended went by their count.
+    void spaceHeldOnRememberActsOnce(const std::string& flavour) {
+        remember({{"com", kEmail}});
+        openLogin();
+        ASSERT_EQ(focusedName(), L"password_edit");
+        ASSERT_TRUE(pressKey("Tab"));
+        ASSERT_TRUE(pumpUntil([&] { return focusedName() == L"remember_account_label"; }));
+        auto* option = dynamic_cast<COptionUI*>(Dui::findControl(panel->GetHWND(), L"remember_account_option"));
+        ASSERT_NE(option, nullptr);
+        const bool ticked = option->IsSelected();
+        ASSERT_TRUE(holdKey("space", 1000));
+        settle();
+        EXPECT_NE(option->IsSelected(), ticked) << "held 1 s: ticked once";
+        picture(flavour, "space-held");
+        ASSERT_TRUE(holdKey("space", 900));
+        settle();
+        EXPECT_EQ(option->IsSelected(), ticked) << "held again: cleared once";
+        EXPECT_EQ(focusedName(), L"remember_account_label");
+    }
     std::wstring focusedName() const {
         CControlUI* focused = panel->GetPaintManager()->GetFocus();
         return ::GetFocus() == panel->GetHWND() && focused ? std::wstring(focused->GetName()) : L"(none)";
@@ -349,7 +416,13 @@ TEST_F(LoginFocusX11, AKeyPressedBeforeTabIsReleasedGoesToThePassword) {
 TEST_F(LoginFocusX11, ATabFromThePasswordNeverPutsItIntoTheEmail) {
     aTabFromThePasswordNeverPutsItIntoTheEmail("plain");
 }
+TEST_F(LoginFocusX11, KeysAreTypedAfterAltTabAwayAndBack) { keysAreTypedAfterAltTabAwayAndBack("plain", false); }
 TEST_F(LoginFocusX11UnderWindowManager, AnEmptyFormTakesTheEmailFirst) { anEmptyFormTakesTheEmailFirst("openbox"); }
+TEST_F(LoginFocusX11, SpaceHeldOnRememberActsOnce) { spaceHeldOnRememberActsOnce("plain"); }
+TEST_F(LoginFocusX11UnderWindowManager, SpaceHeldOnRememberActsOnce) { spaceHeldOnRememberActsOnce("openbox"); }
+TEST_F(LoginFocusX11UnderWindowManager, KeysAreTypedAfterAltTabAwayAndBack) {
+    keysAreTypedAfterAltTabAwayAndBack("openbox", true);
+}
 TEST_F(LoginFocusX11UnderWindowManager, ARememberedLoginTakesThePassword) {
     aRememberedLoginTakesThePassword("openbox");
 }
