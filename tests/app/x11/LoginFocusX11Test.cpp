@@ -84,6 +84,7 @@ protected:
         xdotool({"mousemove", "3", "3"});
     }
     void TearDown() override {
+        Dui::setNotifyLogging(false);
         if (login && ::IsWindow(hwnd)) ::DestroyWindow(hwnd);
         login = nullptr;
         X11Test::TearDown();
@@ -355,8 +356,8 @@ protected:
         }
         EXPECT_EQ(field(L"password_edit"), L"gh");
     }
-    // Space held on 记住账号 while the server repeats it ticks it once, as one press does, and
-    // held again clears it once: it flipped on every repeat, and how it ended went by their count.
+    // Space held on 记住账号 while the server repeats it clicks it once, as one press does, and
+    // held again once more: it flipped on every repeat, and how it ended went by their count.
     void spaceHeldOnRememberActsOnce(const std::string& flavour) {
         remember({{"com", kEmail}});
         openLogin();
@@ -366,13 +367,19 @@ protected:
         auto* option = dynamic_cast<COptionUI*>(Dui::findControl(panel->GetHWND(), L"remember_account_option"));
         ASSERT_NE(option, nullptr);
         const bool ticked = option->IsSelected();
+        Dui::clearNotifyLog();
+        Dui::setNotifyLogging(true);
         ASSERT_TRUE(holdKey("space", 1000));
         settle();
-        EXPECT_NE(option->IsSelected(), ticked) << "held 1 s: ticked once";
+        EXPECT_EQ(Dui::notifySummary({L"click"}).size(), 1u) << "held 1 s: one click";
+        EXPECT_EQ(Dui::notifySummary({L"click"}).front(), L"click:remember_account_label");
+        EXPECT_NE(option->IsSelected(), ticked);
         picture(flavour, "space-held");
         ASSERT_TRUE(holdKey("space", 900));
         settle();
-        EXPECT_EQ(option->IsSelected(), ticked) << "held again: cleared once";
+        Dui::setNotifyLogging(false);
+        EXPECT_EQ(Dui::notifySummary({L"click"}).size(), 2u) << "held again: one click more";
+        EXPECT_EQ(option->IsSelected(), ticked);
         EXPECT_EQ(focusedName(), L"remember_account_label");
     }
     std::wstring focusedName() const {

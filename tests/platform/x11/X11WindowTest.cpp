@@ -429,8 +429,9 @@ TEST_F(X11Test, AKeyReleasedWhileTheKeyboardWasElsewhereIsUpWhenItComesBack) {
             ASSERT_TRUE(pumpUntil([&] { return gotMessage(w, WM_LBUTTONUP) && xFocus() == xw; }));
             ASSERT_TRUE(xdotool({"key", "a", "key", "Tab"}));
             ASSERT_TRUE(pumpUntil([&] {
-                for (const Got& g : received(w, WM_KEYUP))
-                    if (g.wParam == VK_TAB) return true;
+                for (const UINT up : {WM_KEYUP, WM_SYSKEYUP})
+                    for (const Got& g : received(w, up))
+                        if (g.wParam == VK_TAB) return true;
                 return false;
             }));
             EXPECT_GE(GetKeyState(static_cast<int>(k.vk)), 0);
@@ -590,6 +591,8 @@ TEST_F(X11Test, ALayeredWindowKeepsItsAlphaOnAnArgbVisual) {
     ASSERT_TRUE(UpdateLayeredWindow(w, nullptr, &dst, &size, src, &at, 0, &blend, ULW_ALPHA));
     DeleteDC(src);
     const unsigned long xw = x11WindowOf(w);
+    // The back end's requests reach the server at the end of a loop turn.
+    ASSERT_TRUE(pumpUntil([&] { return viewable(xw); }));
     XWindowAttributes a;
     ASSERT_TRUE(XGetWindowAttributes(inspect_, xw, &a));
     EXPECT_EQ(a.depth, 32);
