@@ -28,7 +28,7 @@
 #include "store/RawAccountList.h"
 #include "tasks/CreateDataPathTask.h"
 #include "tests/support/RestTestSupport.h"
-#include "tests/support/WindowManager.h"
+#include "tests/support/UnderWindowManager.h"
 #include "tests/support/X11Fixture.h"
 
 // Last: its macros (None, Status, ...) clash with names of the headers above.
@@ -392,26 +392,7 @@ protected:
     HWND hwnd = nullptr;
 };
 
-class LoginFocusX11UnderWindowManager : public LoginFocusX11 {
-protected:
-    static void SetUpTestSuite() {
-        manager() = std::make_unique<Testing::WindowManager>();
-        started() = manager()->start();
-    }
-    static void TearDownTestSuite() { manager().reset(); }
-    void SetUp() override {
-        ASSERT_TRUE(started()) << manager()->error();
-        LoginFocusX11::SetUp();
-    }
-    static std::unique_ptr<Testing::WindowManager>& manager() {
-        static std::unique_ptr<Testing::WindowManager> m;
-        return m;
-    }
-    static bool& started() {
-        static bool s = false;
-        return s;
-    }
-};
+class LoginFocusX11UnderWindowManager : public Testing::UnderWindowManager<LoginFocusX11> {};
 
 }  // namespace
 

@@ -391,18 +391,9 @@ TEST_F(X11Test, FocusTakenByAnotherClientKillsFocusAndAClickBringsItBack) {
 TEST_F(X11Test, AKeyReleasedWhileTheKeyboardWasElsewhereIsUpWhenItComesBack) {
     HWND w = make(WS_POPUP | WS_VISIBLE, 100, 100, 200, 150, 0xFF606060);
     const unsigned long xw = x11WindowOf(w);
-    auto xFocus = [&] {
-        ::Window f;
-        int revert;
-        XGetInputFocus(inspect_, &f, &revert);
-        return f;
-    };
-    ASSERT_TRUE(pumpUntil([&] { return viewable(xw) && xFocus() == xw; }));
+    ASSERT_TRUE(pumpUntil([&] { return viewable(xw) && keyboardFocus() == xw; }));
     // Another program's window: it takes the keyboard, or grabs it as a window manager does.
-    ::Window other = XCreateSimpleWindow(inspect_, DefaultRootWindow(inspect_), 600, 500, 50, 50, 0, 0, 0);
-    XMapWindow(inspect_, other);
-    XSync(inspect_, False);
-    ASSERT_TRUE(pumpUntil([&] { return viewable(other); }));
+    const unsigned long other = otherProgramWindow();
 
     const struct {
         const char* name;
@@ -426,7 +417,7 @@ TEST_F(X11Test, AKeyReleasedWhileTheKeyboardWasElsewhereIsUpWhenItComesBack) {
             // letter and Tab.
             clearReceived();
             ASSERT_TRUE(xdotool({"mousemove", "150", "150", "click", "1"}));
-            ASSERT_TRUE(pumpUntil([&] { return gotMessage(w, WM_LBUTTONUP) && xFocus() == xw; }));
+            ASSERT_TRUE(pumpUntil([&] { return gotMessage(w, WM_LBUTTONUP) && keyboardFocus() == xw; }));
             ASSERT_TRUE(xdotool({"key", "a", "key", "Tab"}));
             ASSERT_TRUE(pumpUntil([&] {
                 for (const UINT up : {WM_KEYUP, WM_SYSKEYUP})
@@ -448,8 +439,6 @@ TEST_F(X11Test, AKeyReleasedWhileTheKeyboardWasElsewhereIsUpWhenItComesBack) {
             EXPECT_EQ(clicks.back().wParam & (MK_CONTROL | MK_SHIFT), 0u) << "the click is a plain click";
         }
     }
-    XDestroyWindow(inspect_, other);
-    XFlush(inspect_);
 }
 
 TEST_F(X11Test, TheLayersZOrderIsTheScreens) {

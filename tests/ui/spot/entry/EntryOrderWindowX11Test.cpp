@@ -10,7 +10,6 @@
 #include <cairo.h>
 
 #include <cstdlib>
-#include <memory>
 #include <string>
 
 #include "core/StringUtil.h"
@@ -25,7 +24,7 @@
 #include "platform/gdiplus/PngCodec.h"
 #include "tests/support/PixelCount.h"
 #include "tests/support/RestTestSupport.h"
-#include "tests/support/WindowManager.h"
+#include "tests/support/UnderWindowManager.h"
 #include "tests/support/X11Fixture.h"
 #include "tests/ui/spot/entry/EntryTestSupport.h"
 #include "ui/spot/OrderKindSelection.h"
@@ -134,26 +133,7 @@ protected:
     HWND hwnd = nullptr;
 };
 
-class EntryOrderWindowX11UnderWindowManager : public EntryOrderWindowX11 {
-protected:
-    static void SetUpTestSuite() {
-        manager() = std::make_unique<Testing::WindowManager>();
-        started() = manager()->start();
-    }
-    static void TearDownTestSuite() { manager().reset(); }
-    void SetUp() override {
-        ASSERT_TRUE(started()) << manager()->error();
-        EntryOrderWindowX11::SetUp();
-    }
-    static std::unique_ptr<Testing::WindowManager>& manager() {
-        static std::unique_ptr<Testing::WindowManager> m;
-        return m;
-    }
-    static bool& started() {
-        static bool s = false;
-        return s;
-    }
-};
+class EntryOrderWindowX11UnderWindowManager : public Testing::UnderWindowManager<EntryOrderWindowX11> {};
 
 TEST_F(EntryOrderWindowX11, ASellOrderPlacedWithRealInput) {
     ASSERT_NO_FATAL_FAILURE(openLimitOrderWindow("x11-seller"));
