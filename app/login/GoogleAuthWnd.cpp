@@ -4,6 +4,7 @@
 
 #include "app/controls/CGifUI.h"
 #include "app/login/TwoStepCode.h"
+#include "chart/ui/EditTabOrder.h"
 #include "core/StringUtil.h"
 #include "core/TaskManager.h"
 #include "rest/tasks/GoogleAuthTask.h"
@@ -156,6 +157,13 @@ void GoogleAuthWnd::Notify(TNotifyUI& msg) {
 }
 
 LRESULT GoogleAuthWnd::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) {
+    // A dialog's order, as on the login form: the code, then 验证, and round again; read before
+    // the window's own Tab rule, which knows only fields and would keep Tab on the code.
+    if (EditTabOrder::isTabPress(uMsg, wParam, lParam)) {
+        EditTabOrder::moveFocus(m_PaintManager, (::GetKeyState(VK_SHIFT) & 0x8000) == 0, {loginButton});
+        bHandled = true;
+        return 0;
+    }
     if (uMsg == WM_KEYDOWN && wParam == VK_RETURN) {
         if (loginButton && loginButton->IsEnabled()) {
             submit();

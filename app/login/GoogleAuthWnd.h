@@ -11,6 +11,9 @@
 // its six digits, and any other pasted text stays as it was copied, refused with its reason
 // (TwoStepCode.h): nothing is sent while the edit holds it.
 //
+// Tab goes round the form as in a dialog: the code, then 验证 (framed while it has the
+// keyboard; Space works it), and back to the code with its text selected.
+//
 // Ownership: made with `new` by the login form as its child; deletes itself after its final
 // message. A form closed while its task runs stops following the task (its end reaches
 // nobody). Threading: UI thread only.

@@ -10,11 +10,6 @@
 namespace Velmor {
 namespace Platform {
 
-bool HeadlessDisplay::keyboardSnapshot(BYTE down[256]) {
-    for (int i = 0; i < 256; ++i) down[i] = Input::isKeyDown(static_cast<UINT>(i)) ? 1 : 0;
-    return true;
-}
-
 void HeadlessDisplay::windowPresented(HWND h, const RECT& changed) {
     ++presents_[h];
     // Only the newest are kept for a test to read: nothing else uses them.

@@ -26,7 +26,6 @@ public:
         changed_.erase(h);
     }
     void cursorChanged(HCURSOR c) override { cursor_ = c; }
-    bool keyboardSnapshot(BYTE down[256]) override;
 
     int presentCount(HWND h) const;
     // The parts a window presented as changed since the last call.

@@ -49,6 +49,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
+#include <X11/keysym.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/Xrandr.h>
 
@@ -186,7 +187,6 @@ public:
     void windowStateChanged(HWND h) override;
     void urgencyChanged(HWND h, bool urgent) override;
     void cursorChanged(HCURSOR c) override;
-    bool keyboardSnapshot(BYTE down[256]) override;
 
     unsigned long xidOf(HWND h) const {
         auto it = windows_.find(h);
@@ -239,6 +239,9 @@ private:
     void handleClientMessage(const XClientMessageEvent& ev);
     void handleRootProperty(const XPropertyEvent& ev);
     void handleKey(XKeyEvent& ev, bool down);
+    void handleKeymap(const XKeymapEvent& ev);
+    void takeModifiers(unsigned int state);
+    void readAltMask();
     void handleConfigure(const XConfigureEvent& ev);
     void handleMapChange(XWin& w, bool mappedNow, unsigned long serial);
     void readMonitors();
@@ -268,6 +271,8 @@ private:
     std::map<uintptr_t, Cursor> cursors_;
     ::Window pointerWindow_ = 0;
     unsigned long focusSerial_ = 0;
+    // The modifier bit of an event's state that Alt sets (Mod1 on the usual key maps).
+    unsigned int altMask_ = Mod1Mask;
     // Crossing and focus changes between two of our own windows come as a leave and an
     // enter (an out and an in) in one batch; they count as leaving only when no enter
     // followed by the end of the batch.
@@ -293,6 +298,7 @@ bool X11Display::open() {
     // Auto-repeat then comes as presses without releases in between, as the windows expect.
     Bool detectable = False;
     XkbSetDetectableAutoRepeat(dpy_, True, &detectable);
+    readAltMask();
 
     int major = 0, minor = 0;
     Bool pixmaps = False;
@@ -356,9 +362,10 @@ void X11Display::createFor(HWND h) {
     const bool layered = (info.exStyle & WS_EX_LAYERED) && haveArgb_;
     XSetWindowAttributes a{};
     unsigned long mask = CWEventMask | CWBackPixmap | CWBorderPixel | CWBitGravity;
+    // KeymapNotify: the keys held, right after each focus change and each entry of the pointer.
     a.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                   PointerMotionMask | EnterWindowMask | LeaveWindowMask | FocusChangeMask | StructureNotifyMask |
-                   PropertyChangeMask;  // WM_STATE: what a window manager made of it
+                   PointerMotionMask | EnterWindowMask | LeaveWindowMask | FocusChangeMask | KeymapStateMask |
+                   StructureNotifyMask | PropertyChangeMask;  // WM_STATE: what a window manager made of it
     a.background_pixmap = None;  // we paint every pixel: no flash of background on expose
     a.border_pixel = 0;
     a.bit_gravity = NorthWestGravity;
@@ -796,22 +803,6 @@ void X11Display::cursorChanged(HCURSOR c) {
     for (auto& entry : windows_) XDefineCursor(dpy_, entry.second.xid, x);
 }
 
-bool X11Display::keyboardSnapshot(BYTE down[256]) {
-    if (!dpy_) return false;
-    std::memset(down, 0, 256);
-    char keys[32];
-    XQueryKeymap(dpy_, keys);
-    for (int kc = 8; kc < 256; ++kc) {
-        if (!(keys[kc / 8] & (1 << (kc % 8)))) continue;
-        const UINT vk = X11Keys::vkFromKeysym(XkbKeycodeToKeysym(dpy_, static_cast<KeyCode>(kc), 0, 0));
-        if (vk) down[vk & 0xFF] = 1;
-    }
-    // Buttons are not in the key map; the layer's own record of them is current.
-    down[VK_LBUTTON] = Input::isKeyDown(VK_LBUTTON) ? 1 : 0;
-    down[VK_RBUTTON] = Input::isKeyDown(VK_RBUTTON) ? 1 : 0;
-    return true;
-}
-
 // ---- pictures ----------------------------------------------------------------------------
 
 void X11Display::flushPresents() {
@@ -936,6 +927,7 @@ void X11Display::handle(XEvent& ev) {
             return;
         case MotionNotify:
             pointerWindow_ = ev.xmotion.window;
+            takeModifiers(ev.xmotion.state);
             Input::mouseMove(POINT{ev.xmotion.x_root, ev.xmotion.y_root});
             return;
         case ButtonPress:
@@ -944,6 +936,7 @@ void X11Display::handle(XEvent& ev) {
         case LeaveNotify: handleLeave(ev.xcrossing); return;
         case KeyPress:
         case KeyRelease: handleKey(ev.xkey, ev.type == KeyPress); return;
+        case KeymapNotify: handleKeymap(ev.xkeymap); return;
         case FocusIn: handleFocusIn(ev.xfocus); return;
         case FocusOut: handleFocusOut(ev.xfocus); return;
         case ClientMessage: handleClientMessage(ev.xclient); return;
@@ -955,8 +948,10 @@ void X11Display::handle(XEvent& ev) {
             return;
         case MappingNotify:
             // A changed key map (xdotool binds spare keycodes this way) must be re-read.
-            if (ev.xmapping.request == MappingKeyboard || ev.xmapping.request == MappingModifier)
+            if (ev.xmapping.request == MappingKeyboard || ev.xmapping.request == MappingModifier) {
                 XRefreshKeyboardMapping(&ev.xmapping);
+                readAltMask();
+            }
             return;
         default:
             return;
@@ -973,6 +968,7 @@ void X11Display::handleExpose(const XExposeEvent& ev) {
 void X11Display::handleButton(const XButtonEvent& ev, bool down) {
     const POINT p{ev.x_root, ev.y_root};
     pointerWindow_ = ev.window;
+    takeModifiers(ev.state);
     switch (ev.button) {
         case Button1: Input::mouseButton(Input::Left, down, p); break;
         case Button3: Input::mouseButton(Input::Right, down, p); break;
@@ -1003,7 +999,13 @@ void X11Display::handleLeave(const XCrossingEvent& ev) {
 
 void X11Display::handleFocusIn(const XFocusChangeEvent& ev) {
     XWin* w = findX(ev.window);
-    if (!w || ev.serial < focusSerial_) return;
+    if (!w) return;
+    // The keyboard came back (after another program, or a window manager's grab that took
+    // releases with it): the keys held are what the server says right after this event, and
+    // so they are before the window is activated on it.
+    XEvent keymap;
+    if (XCheckTypedEvent(dpy_, KeymapNotify, &keymap)) handleKeymap(keymap.xkeymap);
+    if (ev.serial < focusSerial_) return;
     if (ev.detail == NotifyInferior || ev.detail == NotifyPointer) return;
     focusOutPending_ = false;
     // Focus given from outside (a window manager, a click under one): the layer activates
@@ -1048,7 +1050,30 @@ void X11Display::windowManagerChanged() {
     readMonitors();
 }
 
+// The server's key map (a bit per key code) as the keys the windows know.
+void X11Display::handleKeymap(const XKeymapEvent& ev) {
+    BYTE down[256] = {};
+    for (int kc = 8; kc < 256; ++kc) {
+        if (!(ev.key_vector[kc / 8] & (1 << (kc % 8)))) continue;
+        const UINT vk = X11Keys::vkFromKeysym(XkbKeycodeToKeysym(dpy_, static_cast<KeyCode>(kc), 0, 0));
+        if (vk) down[vk & 0xFF] = 1;
+    }
+    Input::keyboardState(down);
+}
+
+// An event's state says which modifiers were held as it happened, whatever press or release
+// of them went to another program or a window manager's grab.
+void X11Display::takeModifiers(unsigned int state) {
+    Input::modifiers((state & ShiftMask) != 0, (state & ControlMask) != 0, (state & altMask_) != 0);
+}
+
+void X11Display::readAltMask() {
+    const unsigned int mask = XkbKeysymToModifiers(dpy_, XK_Alt_L);
+    altMask_ = mask ? mask : static_cast<unsigned int>(Mod1Mask);
+}
+
 void X11Display::handleKey(XKeyEvent& ev, bool down) {
+    takeModifiers(ev.state);
     char buf[32];
     KeySym ks = NoSymbol;
     const int n = XLookupString(&ev, buf, sizeof buf, &ks, nullptr);

@@ -39,7 +39,9 @@ void CButtonUI::DoEvent(TEventUI& event) {
             return;
         case UIEVENT_KEYDOWN:
             if (event.chKey == VK_SPACE || event.chKey == VK_RETURN) {
-                Activate();
+                // Once per press: a held key's repeats (bit 30, the key was down before) do not
+                // act again, or a check box held a moment flips on every repeat.
+                if (!(event.lParam & (1L << 30))) Activate();
                 return;
             }
             break;

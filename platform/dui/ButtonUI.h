@@ -1,6 +1,7 @@
 #pragma once
 // A label that can be pressed: normal, hot, pushed, focused and disabled looks (images or
-// colours), "click" when the left button is released over the enabled control, the hand
+// colours), "click" when the left button is released over the enabled control, or once per
+// press of Space or Enter while it has the focus (never on the key's repeats), the hand
 // cursor.
 //
 // Threads: UI thread only.

@@ -48,15 +48,11 @@ void activate(HWND top, bool focusIt) {
         }
         if (!win(top)) return;
         st.active = top;
-        // Keys released while another application had the keyboard must not stay down.
-        BYTE snap[256];
-        WindowHost* host = windowHost();
-        if (host && host->keyboardSnapshot(snap)) {
-            for (int i = 0; i < 256; ++i) st.keys[i] = static_cast<BYTE>((st.keys[i] & 1) | (snap[i] ? 0x80 : 0));
-        } else {
-            for (int i = 0; i < 256; ++i) st.keys[i] = static_cast<BYTE>((st.keys[i] & 1) | (st.physical[i] & 0x80));
-        }
+        // Keys released while another application had the keyboard must not stay down: the
+        // held keys are the display's (it resets them from the keyboard when it comes back).
+        markHeldKeys();
         sendMessage(top, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old && win(old) ? old : nullptr));
+        WindowHost* host = windowHost();
         if (host && win(top)) host->windowActivated(top);
     }
     if (!focusIt || !(w = win(top))) return;

@@ -111,6 +111,16 @@ void startHoverTimer() {
     g_track.hoverTimer = SetTimer(nullptr, 0, g_track.hoverTime, hoverTimerProc);
 }
 
+// A key's held state as the window system says it is; true when that changed it.
+bool setHeld(UINT vk, bool down) {
+    BYTE& k = state().physical[vk & 0xFF];
+    if (((k & 0x80) != 0) == down) return false;
+    k = static_cast<BYTE>(down ? (k | 0x80) : (k & ~0x80));
+    return true;
+}
+
+bool isMouseButton(int vk) { return vk == VK_LBUTTON || vk == VK_RBUTTON || (vk >= 0x04 && vk <= 0x06); }
+
 void leaveIfTracked(HWND nowUnder) {
     if (!g_track.hwnd || nowUnder == g_track.hwnd) return;
     HWND h = g_track.hwnd;
@@ -292,6 +302,24 @@ void focusLost() {
         st.active = nullptr;
         if (win(old)) sendMessage(old, WM_ACTIVATE, WA_INACTIVE, 0);
     }
+}
+
+void keyboardState(const BYTE down[256]) {
+    VELMOR_DCHECK_UI_THREAD();
+    registerWindowHooks();
+    for (int vk = 0; vk < 256; ++vk)
+        if (!isMouseButton(vk)) setHeld(static_cast<UINT>(vk), down[vk] != 0);
+    markHeldKeys();
+}
+
+void modifiers(bool shift, bool control, bool alt) {
+    VELMOR_DCHECK_UI_THREAD();
+    registerWindowHooks();
+    bool changed = setHeld(VK_SHIFT, shift);
+    changed = setHeld(VK_CONTROL, control) || changed;
+    changed = setHeld(VK_MENU, alt) || changed;
+    // A press or release went elsewhere (to a window manager's grab, another program).
+    if (changed) markHeldKeys();
 }
 
 bool isKeyDown(UINT vk) { return (state().physical[vk & 0xFF] & 0x80) != 0; }

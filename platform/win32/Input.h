@@ -27,6 +27,16 @@ void key(UINT vk, bool down, bool autoRepeat = false, wchar_t ch = 0);
 // The program lost the keyboard to another application: the focused window gets
 // WM_KILLFOCUS(NULL).
 void focusLost();
+// The keys held as the window system says at this point of its input (the keyboard came back
+// to the program, the pointer came in): `down` is non-zero for each key held. A key pressed
+// or released while another program or a window manager's grab had the keyboard is so from
+// here on, for the keys that come next and, once the input queued before has been retrieved,
+// for GetKeyState. Mouse buttons keep the record their own events make.
+void keyboardState(const BYTE down[256]);
+// The modifiers an input event of the window system carries (as they were held when it
+// happened): Shift, Ctrl and Alt follow them, whatever press or release went elsewhere. Called
+// before the event itself is injected.
+void modifiers(bool shift, bool control, bool alt);
 // Whether the key is physically down now (not as of the last retrieved message).
 bool isKeyDown(UINT vk);
 

@@ -3,7 +3,9 @@
 #include "platform/win32/ThreadQueue.h"
 #include "platform/win32/WindowTable.h"
 
+#include <array>
 #include <deque>
+#include <map>
 #include <utility>
 
 namespace Velmor {
@@ -20,7 +22,34 @@ std::deque<std::pair<UINT, wchar_t>>& pendingKeyChars() {
 namespace {
 UINT g_lastKeyVk = 0;
 wchar_t g_lastKeyChar = 0;
+
+// The held keys as they stood at each mark still on its way through the input lane.
+std::map<WPARAM, std::array<BYTE, 256>>& pendingHeldKeys() {
+    static std::map<WPARAM, std::array<BYTE, 256>> marks;
+    return marks;
+}
 }  // namespace
+
+void markHeldKeys() {
+    static WPARAM next = 1;
+    auto& marks = pendingHeldKeys();
+    // Marks of a queue that closed with them never come back: only the newest are worth keeping.
+    if (marks.size() >= 256) marks.erase(marks.begin());
+    std::array<BYTE, 256>& held = marks[next];
+    const WindowState& st = state();
+    for (int i = 0; i < 256; ++i) held[static_cast<size_t>(i)] = static_cast<BYTE>(st.physical[i] & 0x80);
+    ThreadQueue::current().postInputMark(next++);
+}
+
+void applyHeldKeys(WPARAM mark) {
+    auto& marks = pendingHeldKeys();
+    auto it = marks.find(mark);
+    if (it == marks.end()) return;
+    WindowState& st = state();
+    // The toggle bit stays: only presses seen toggle it.
+    for (int i = 0; i < 256; ++i) st.keys[i] = static_cast<BYTE>((st.keys[i] & 1) | it->second[static_cast<size_t>(i)]);
+    marks.erase(it);
+}
 
 void onRetrieved(const MSG* msg) {
     WindowState& st = state();

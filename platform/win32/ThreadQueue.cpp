@@ -67,6 +67,7 @@ thread_local QueueHolder t_holder;
 std::atomic<PaintProvider> g_paintProvider{nullptr};
 std::atomic<WindowFilter> g_windowFilter{nullptr};
 std::atomic<KeyboardTarget> g_keyboardTarget{nullptr};
+std::atomic<InputMarkHandler> g_inputMarkHandler{nullptr};
 std::atomic<uintptr_t> g_nextHook{1};
 std::atomic<UINT_PTR> g_nextThreadTimer{1};
 
@@ -75,6 +76,7 @@ std::atomic<UINT_PTR> g_nextThreadTimer{1};
 void setPaintProvider(PaintProvider provider) { g_paintProvider.store(provider); }
 void setWindowFilter(WindowFilter filter) { g_windowFilter.store(filter); }
 void setKeyboardTarget(KeyboardTarget target) { g_keyboardTarget.store(target); }
+void setInputMarkHandler(InputMarkHandler handler) { g_inputMarkHandler.store(handler); }
 bool isKeyboardMessage(UINT message) {
     // Presses and releases only: the characters TranslateMessage makes of a press belong to
     // the window that took the press, even when that press moved the focus (a Tab).
@@ -195,7 +197,10 @@ void ThreadQueue::dropPostedFor(HWND hwnd) {
 
 void ThreadQueue::dropInputFor(HWND hwnd) {
     input_.erase(std::remove_if(input_.begin(), input_.end(),
-                                [hwnd](const MSG& m) { return m.hwnd == hwnd && !isKeyboardMessage(m.message); }),
+                                [hwnd](const MSG& m) {
+                                    return m.hwnd == hwnd && !isKeyboardMessage(m.message) &&
+                                           m.message != kInputMarkMessage;
+                                }),
                  input_.end());
 }
 
@@ -220,6 +225,17 @@ bool ThreadQueue::retrieve(MSG* out, HWND hwnd, UINT min, UINT max, bool remove)
     // 3. Input.
     const KeyboardTarget keyboardTarget = g_keyboardTarget.load();
     for (auto it = input_.begin(); it != input_.end();) {
+        if (it->message == kInputMarkMessage && !it->hwnd) {
+            // Reached once what came before it is gone; a filtered retrieval passes it by.
+            if (it != input_.begin()) {
+                ++it;
+                continue;
+            }
+            const WPARAM mark = it->wParam;
+            it = input_.erase(it);
+            if (InputMarkHandler handler = g_inputMarkHandler.load()) handler(mark);
+            continue;
+        }
         if (keyboardTarget && isKeyboardMessage(it->message) && !keyboardTarget(&*it)) {
             it = input_.erase(it);
             continue;

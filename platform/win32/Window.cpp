@@ -391,6 +391,7 @@ void registerWindowHooks() {
     setKeyboardTarget(keyboardTarget);
     setCursorSource(cursorSource);
     setRetrievalObserver(onRetrieved);
+    setInputMarkHandler(applyHeldKeys);
 }
 
 }  // namespace detail

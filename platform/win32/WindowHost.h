@@ -52,9 +52,6 @@ public:
     virtual void windowStateChanged(HWND) {}  // maximised, minimised, restored
     virtual void urgencyChanged(HWND, bool urgent) {}
     virtual void cursorChanged(HCURSOR) {}
-    // The keyboard as the window system sees it now (for the reset on activation); false
-    // when the back end cannot tell.
-    virtual bool keyboardSnapshot(BYTE down[256]) { return false; }
 };
 void setWindowHost(WindowHost* host);
 WindowHost* windowHost();

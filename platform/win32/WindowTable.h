@@ -109,7 +109,7 @@ struct WindowState {
     POINT cursorPos{0, 0};
     HWND underPointer = nullptr;  // the window under the pointer at the last mouse move
     BYTE keys[256] = {};      // as of the last retrieved message
-    BYTE physical[256] = {};  // as injected
+    BYTE physical[256] = {};  // as injected, and as the window system says when it resets it
 };
 WindowState& state();
 
@@ -137,6 +137,10 @@ void notifyMoved(Window* w);
 void resizeBuffer(Window* w);
 void forgetWindowInput(HWND h);  // tracking, capture and hover of a dying window
 bool keyboardTarget(MSG* msg);   // a queued key goes to the window with the keyboard now
+// GetKeyState takes the held keys as injected now (a key released while another program had
+// the keyboard is up again) once the input queued before has been retrieved (Keyboard.cpp).
+void markHeldKeys();
+void applyHeldKeys(WPARAM mark);
 void registerWindowHooks();      // wires the table into the message loop (once)
 
 }  // namespace detail

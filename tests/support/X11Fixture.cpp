@@ -54,9 +54,13 @@ void X11Test::SetUp() {
 }
 
 void X11Test::TearDown() {
+    // A test that stopped half way must not leave a key held for the next one.
+    xdotool({"keyup", "Alt_L", "keyup", "Control_L", "keyup", "Shift_L", "keyup", "Tab", "keyup", "space"});
     for (HWND h : topLevelWindows()) DestroyWindow(h);
     TestLoop::runUntilIdle();
     stopDisplay();
+    if (inspect_ && other_) XDestroyWindow(inspect_, other_);
+    other_ = 0;
     if (inspect_) XCloseDisplay(inspect_);
     inspect_ = nullptr;
     g_got.clear();
@@ -96,6 +100,73 @@ bool X11Test::xdotool(const std::vector<std::string>& args) {
     std::vector<std::string> argv{"xdotool"};
     argv.insert(argv.end(), args.begin(), args.end());
     return runProgram(argv);
+}
+
+unsigned long X11Test::keyboardFocus() {
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(inspect_, &focus, &revert);
+    return focus;
+}
+
+unsigned long X11Test::otherProgramWindow() {
+    if (other_) return other_;
+    // In the screen's bottom right corner, clear of the windows the tests open.
+    other_ = XCreateSimpleWindow(inspect_, DefaultRootWindow(inspect_), 1060, 660, 200, 120, 0, 0, 0x808080);
+    XStoreName(inspect_, other_, "another program");
+    XSizeHints size{};
+    size.flags = USPosition | USSize;
+    size.x = 1060;
+    size.y = 660;
+    size.width = 200;
+    size.height = 120;
+    XSetWMNormalHints(inspect_, other_, &size);
+    XWMHints hints{};
+    hints.flags = InputHint;
+    hints.input = True;
+    XSetWMHints(inspect_, other_, &hints);
+    XMapWindow(inspect_, other_);
+    XSync(inspect_, False);
+    pumpUntil([&] { return viewable(other_); });
+    return other_;
+}
+
+bool X11Test::altTabAwayAndBack(unsigned long ours, bool windowManager) {
+    const unsigned long other = otherProgramWindow();
+    auto altTabTo = [&](unsigned long to) {
+        if (windowManager) {
+            if (!xdotool({"keydown", "Alt_L", "key", "Tab", "keyup", "Alt_L"})) return false;
+        } else {
+            if (!xdotool({"keydown", "Alt_L"})) return false;
+            // The window with the keyboard has Alt's press; Tab and Alt's release go to the grab.
+            if (XGrabKeyboard(inspect_, other, False, GrabModeAsync, GrabModeAsync, CurrentTime) != GrabSuccess)
+                return false;
+            XSync(inspect_, False);
+            if (!xdotool({"key", "Tab", "keyup", "Alt_L"})) return false;
+            XSetInputFocus(inspect_, to, RevertToParent, CurrentTime);
+            XUngrabKeyboard(inspect_, CurrentTime);
+            XSync(inspect_, False);
+        }
+        return pumpUntil([&] { return keyboardFocus() == to; });
+    };
+    if (!altTabTo(other)) return false;
+    if (!pumpUntil([] { return GetActiveWindow() == nullptr; })) return false;
+    if (!altTabTo(ours)) return false;
+    return pumpUntil([] { return GetActiveWindow() != nullptr; });
+}
+
+bool X11Test::clickOtherProgram() {
+    const unsigned long other = otherProgramWindow();
+    // Where it is on the screen (a window manager may have put it elsewhere, in a frame).
+    int x = 0, y = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(inspect_, other, DefaultRootWindow(inspect_), 100, 60, &x, &y, &child);
+    if (!xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"})) return false;
+    // The program takes the keyboard on the click: without a window manager nothing gives it,
+    // and a manager gives it on a plain click only (not with Ctrl or Shift held).
+    XSetInputFocus(inspect_, other, RevertToParent, CurrentTime);
+    XSync(inspect_, False);
+    return pumpUntil([&] { return keyboardFocus() == other && GetActiveWindow() == nullptr; });
 }
 
 bool X11Test::holdKey(const std::string& key, int ms) {

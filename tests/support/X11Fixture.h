@@ -43,6 +43,21 @@ protected:
     // user holds repeats (its repeat quickened to every 10 ms after 25 ms for the hold, so
     // that a short hold brings many repeats); the server's rate comes back after.
     bool holdKey(const std::string& key, int ms);
+    // A window of another program (a client of its own, on the inspection connection) at
+    // (1060, 660), 200x120, mapped: where the keyboard goes when it leaves the program. Made on
+    // first use (under a window manager it takes the keyboard as it maps), gone with the test.
+    unsigned long otherProgramWindow();
+    // Alt+Tab to the other program's window and back to `ours` (an X window), as a user does
+    // it: with `windowManager` that manager's own Alt+Tab, whose grab takes Tab and Alt's
+    // release; without one the other program does what a manager would, grabbing the keyboard
+    // for Tab and Alt's release and handing the keyboard on. True once `ours` has it again.
+    bool altTabAwayAndBack(unsigned long ours, bool windowManager);
+    // A click on the other program's window, which takes the keyboard on it. True once it has
+    // it and the program has lost it.
+    bool clickOtherProgram();
+    // The X window that has the keyboard.
+    unsigned long keyboardFocus();
+
     // Screen pixels as the server shows them (0xAARRGGBB with alpha 0xFF), by XGetImage on
     // the root window; the caller destroys the surface.
     cairo_surface_t* screenshot(int x, int y, int w, int h);
@@ -67,6 +82,7 @@ protected:
 
     Display* inspect_ = nullptr;
     std::string home_;
+    unsigned long other_ = 0;
 };
 
 }  // namespace Testing

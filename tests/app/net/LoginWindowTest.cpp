@@ -254,7 +254,9 @@ TEST_F(LoginWindowTest, APasswordLoginEndsWithTheCurrentAccountAndTheWindowGone)
 // E-mail, Tab, password, as the trader types them: the password goes into its own field (never
 // shown in clear in the e-mail field) and that login reaches the exchange. Tab goes on from the
 // password to 记住账号 and 登录 before the e-mail, Shift+Tab goes back to the e-mail; on the
-// two-step form, whose only field is the code, Tab stays on it.
+// two-step form Tab goes round the code and 验证 as a dialog's order does (it stayed on the
+// code, the form's only field, so the keyboard never reached 验证), and Space on 验证 sends
+// the code.
 TEST_F(LoginWindowTest, TabGoesFromTheEmailToThePasswordAndTheLoginSentIsTheOneTyped) {
     openLogin();
     CPaintManagerUI& pm = *panel->GetPaintManager();
@@ -285,15 +287,17 @@ TEST_F(LoginWindowTest, TabGoesFromTheEmailToThePasswordAndTheLoginSentIsTheOneT
     const HWND form = twoStep->GetHWND();
     CPaintManagerUI& formPm = *twoStep->GetPaintManager();
     click(form, controlOf(form, L"totpEdit"));
-    // The only field: Tab comes back to it with its text selected, so the next figures replace
-    // it rather than joining it.
+    // The code, 验证, and round to the code with its text selected, so the next figures replace
+    // it rather than joining it; Shift+Tab the other way round.
     typeText(L"111");
-    EXPECT_EQ(pressTab(formPm, 1), std::vector<std::wstring>{L"totpEdit"});
+    EXPECT_EQ(pressTab(formPm, 2), (std::vector<std::wstring>{L"googleLoginBtn", L"totpEdit"}));
     typeText(L"246");
-    EXPECT_EQ(pressTab(formPm, 1, true), std::vector<std::wstring>{L"totpEdit"});
+    EXPECT_EQ(pressTab(formPm, 2, true), (std::vector<std::wstring>{L"googleLoginBtn", L"totpEdit"}));
     typeText(L"246810");
     EXPECT_EQ(std::wstring(controlOf(form, L"totpEdit")->GetText()), L"246810");
-    click(form, controlOf(form, L"googleLoginBtn"));
+    EXPECT_EQ(requestsTo("api/submitTotpCode.do"), 0) << "Tab sends nothing";
+    EXPECT_EQ(pressTab(formPm, 1), std::vector<std::wstring>{L"googleLoginBtn"});
+    key(VK_SPACE);
     pumpUI([this] { return windowGone(); });
     auto trader = account("cn", "twostep@velmor.test");
     ASSERT_TRUE(trader);

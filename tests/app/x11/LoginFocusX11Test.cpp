@@ -4,7 +4,9 @@
 // and the pointer left where it rests (keys went nowhere until a click); a click on a blank
 // spot, Tab and then the password never put the password into the e-mail field in clear; nor
 // does a Tab from a remembered login's password, which goes on to 记住账号 and 登录. A key
-// pressed before Tab comes up reaches the password. The pictures stay in the test's home
+// pressed before Tab comes up reaches the password. After Alt+Tab to another program and back,
+// and after a Ctrl or Shift released over another program, keys are typed and Tab moves again.
+// Space held on 记住账号 acts once. The pictures stay in the test's home
 // (login-focus-<plain|openbox>-<step>.png).
 #include <cairo.h>
 
@@ -26,7 +28,7 @@
 #include "store/RawAccountList.h"
 #include "tasks/CreateDataPathTask.h"
 #include "tests/support/RestTestSupport.h"
-#include "tests/support/WindowManager.h"
+#include "tests/support/UnderWindowManager.h"
 #include "tests/support/X11Fixture.h"
 
 // Last: its macros (None, Status, ...) clash with names of the headers above.
@@ -82,6 +84,7 @@ protected:
         xdotool({"mousemove", "3", "3"});
     }
     void TearDown() override {
+        Dui::setNotifyLogging(false);
         if (login && ::IsWindow(hwnd)) ::DestroyWindow(hwnd);
         login = nullptr;
         X11Test::TearDown();
@@ -308,6 +311,77 @@ protected:
         EXPECT_EQ(formField(body, "loginName"), kEmail) << body;
         EXPECT_EQ(formField(body, "password"), kPassword) << body;
     }
+    // Alt+Tab to another program and back (its window manager's own; without one, that
+    // program grabs the keyboard for Tab and Alt's release as a manager does): the e-mail typed
+    // before, keys typed at once after it, a click into the e-mail, more keys, Tab and the
+    // password. The grab took Alt's release, and the form took every key after as an Alt key:
+    // nothing was typed and Tab did not move. Then a Ctrl,
+    // and a Shift, released over a click on the other program: back in the form, typing types
+    // and Tab goes forward.
+    void keysAreTypedAfterAltTabAwayAndBack(const std::string& flavour, bool windowManager) {
+        otherProgramWindow();
+        openLogin();
+        ASSERT_TRUE(typeKeys("ab"));
+        ASSERT_TRUE(shows(L"login_name_edit", L"ab"));
+        ASSERT_TRUE(altTabAwayAndBack(x11WindowOf(hwnd), windowManager));
+        ASSERT_TRUE(typeKeys("cd"));
+        settle();
+        ASSERT_NO_FATAL_FAILURE(clickOn(panel->GetHWND(), Dui::findControl(panel->GetHWND(), L"login_name_edit")));
+        ASSERT_TRUE(typeKeys("ef"));
+        EXPECT_TRUE(shows(L"login_name_edit", L"abcdef"));
+        ASSERT_TRUE(pressKey("Tab"));
+        ASSERT_TRUE(typeKeys("gh"));
+        EXPECT_TRUE(shows(L"password_edit", L"gh"));
+        EXPECT_EQ(field(L"login_name_edit"), L"abcdef");
+        picture(flavour, "after-alt-tab");
+
+        const struct {
+            const char* key;
+            const wchar_t* typed;
+        } held[] = {{"Control_L", L"abcdefi"}, {"Shift_L", L"abcdefij"}};
+        for (const auto& h : held) {
+            SCOPED_TRACE(h.key);
+            ASSERT_TRUE(xdotool({"keydown", h.key}));
+            ASSERT_TRUE(clickOtherProgram());
+            ASSERT_TRUE(xdotool({"keyup", h.key}));
+            // Each click at a point of its own: two at one point make a double click, which
+            // selects the text (the loop's clock stands still here).
+            const RECT& at = Dui::findControl(panel->GetHWND(), L"login_name_edit")->GetPos();
+            const int i = static_cast<int>(&h - held);
+            clickAt(panel->GetHWND(), POINT{at.right - 20 - 10 * i, (at.top + at.bottom) / 2});
+            ASSERT_TRUE(typeKeys(std::string(1, static_cast<char>('i' + i))));
+            EXPECT_TRUE(shows(L"login_name_edit", h.typed));
+            ASSERT_TRUE(pressKey("Tab"));
+            EXPECT_TRUE(pumpUntil([&] { return focusedName() == L"password_edit"; })) << "Tab goes forward";
+        }
+        EXPECT_EQ(field(L"password_edit"), L"gh");
+    }
+    // Space held on 记住账号 while the server repeats it clicks it once, as one press does, and
+    // held again once more: it flipped on every repeat, and how it ended went by their count.
+    void spaceHeldOnRememberActsOnce(const std::string& flavour) {
+        remember({{"com", kEmail}});
+        openLogin();
+        ASSERT_EQ(focusedName(), L"password_edit");
+        ASSERT_TRUE(pressKey("Tab"));
+        ASSERT_TRUE(pumpUntil([&] { return focusedName() == L"remember_account_label"; }));
+        auto* option = dynamic_cast<COptionUI*>(Dui::findControl(panel->GetHWND(), L"remember_account_option"));
+        ASSERT_NE(option, nullptr);
+        const bool ticked = option->IsSelected();
+        Dui::clearNotifyLog();
+        Dui::setNotifyLogging(true);
+        ASSERT_TRUE(holdKey("space", 1000));
+        settle();
+        EXPECT_EQ(Dui::notifySummary({L"click"}).size(), 1u) << "held 1 s: one click";
+        EXPECT_EQ(Dui::notifySummary({L"click"}).front(), L"click:remember_account_label");
+        EXPECT_NE(option->IsSelected(), ticked);
+        picture(flavour, "space-held");
+        ASSERT_TRUE(holdKey("space", 900));
+        settle();
+        Dui::setNotifyLogging(false);
+        EXPECT_EQ(Dui::notifySummary({L"click"}).size(), 2u) << "held again: one click more";
+        EXPECT_EQ(option->IsSelected(), ticked);
+        EXPECT_EQ(focusedName(), L"remember_account_label");
+    }
     std::wstring focusedName() const {
         CControlUI* focused = panel->GetPaintManager()->GetFocus();
         return ::GetFocus() == panel->GetHWND() && focused ? std::wstring(focused->GetName()) : L"(none)";
@@ -318,26 +392,7 @@ protected:
     HWND hwnd = nullptr;
 };
 
-class LoginFocusX11UnderWindowManager : public LoginFocusX11 {
-protected:
-    static void SetUpTestSuite() {
-        manager() = std::make_unique<Testing::WindowManager>();
-        started() = manager()->start();
-    }
-    static void TearDownTestSuite() { manager().reset(); }
-    void SetUp() override {
-        ASSERT_TRUE(started()) << manager()->error();
-        LoginFocusX11::SetUp();
-    }
-    static std::unique_ptr<Testing::WindowManager>& manager() {
-        static std::unique_ptr<Testing::WindowManager> m;
-        return m;
-    }
-    static bool& started() {
-        static bool s = false;
-        return s;
-    }
-};
+class LoginFocusX11UnderWindowManager : public Testing::UnderWindowManager<LoginFocusX11> {};
 
 }  // namespace
 
@@ -349,7 +404,13 @@ TEST_F(LoginFocusX11, AKeyPressedBeforeTabIsReleasedGoesToThePassword) {
 TEST_F(LoginFocusX11, ATabFromThePasswordNeverPutsItIntoTheEmail) {
     aTabFromThePasswordNeverPutsItIntoTheEmail("plain");
 }
+TEST_F(LoginFocusX11, KeysAreTypedAfterAltTabAwayAndBack) { keysAreTypedAfterAltTabAwayAndBack("plain", false); }
 TEST_F(LoginFocusX11UnderWindowManager, AnEmptyFormTakesTheEmailFirst) { anEmptyFormTakesTheEmailFirst("openbox"); }
+TEST_F(LoginFocusX11, SpaceHeldOnRememberActsOnce) { spaceHeldOnRememberActsOnce("plain"); }
+TEST_F(LoginFocusX11UnderWindowManager, SpaceHeldOnRememberActsOnce) { spaceHeldOnRememberActsOnce("openbox"); }
+TEST_F(LoginFocusX11UnderWindowManager, KeysAreTypedAfterAltTabAwayAndBack) {
+    keysAreTypedAfterAltTabAwayAndBack("openbox", true);
+}
 TEST_F(LoginFocusX11UnderWindowManager, ARememberedLoginTakesThePassword) {
     aRememberedLoginTakesThePassword("openbox");
 }

@@ -65,6 +65,35 @@ TEST_F(DuiTest, OptionsReportOnlyRealChangesAndInAGroupOnlyTheNewlySelectedOne) 
               (Strings{L"click:opt_cn", L"selectchanged:opt_cn", L"click:opt_cn"}));
 }
 
+// A button or a check box with the keyboard acts once per press of Space or Enter: the repeats
+// of the held key (the key was down before) do nothing more, or a check box held a moment
+// flipped on every repeat and ended as the count of repeats had it.
+TEST_F(DuiTest, SpaceOrEnterHeldOnAButtonActsOncePerPress) {
+    auto* w = new TestWindow(L"gallery.xml");
+    w->open();
+    idle();
+    auto* check = w->get<COptionUI>(L"opt_check");
+    CControlUI* button = w->find(L"button");
+    ASSERT_TRUE(check && button);
+    for (const UINT vk : {static_cast<UINT>(VK_SPACE), static_cast<UINT>(VK_RETURN)}) {
+        for (const int repeats : {0, 1, 2, 5}) {
+            for (CControlUI* target : {button, static_cast<CControlUI*>(check)}) {
+                SCOPED_TRACE(std::to_string(vk) + " with " + std::to_string(repeats) + " repeats on " +
+                             std::string(target == button ? "the button" : "the check box"));
+                const bool ticked = check->IsSelected();
+                target->SetFocus();
+                w->notes.clear();
+                Input::key(vk, true);
+                for (int i = 0; i < repeats; ++i) Input::key(vk, true, true);
+                Input::key(vk, false);
+                idle();
+                EXPECT_EQ(only(w->notes, {L"click"}), Strings{L"click:" + std::wstring(target->GetName())});
+                EXPECT_EQ(check->IsSelected(), target == check ? !ticked : ticked);
+            }
+        }
+    }
+}
+
 TEST_F(DuiTest, NotificationsAreSynchronousAndNestInOrder) {
     auto* w = new TestWindow(L"gallery.xml");
     w->open();

@@ -12,7 +12,7 @@
 #include "tests/support/BlockedThread.h"
 #include "tests/support/JoiningThread.h"
 #include "tests/support/PlatformRecords.h"
-#include "tests/support/WindowManager.h"
+#include "tests/support/UnderWindowManager.h"
 #include "tests/support/X11Fixture.h"
 
 #include <poll.h>
@@ -368,26 +368,7 @@ TEST_F(ShowHide, ANeverActivatedWindowLeavesTheKeyboardWhereItIs) { aNeverActiva
 
 // openbox runs for the suite: it reparents every window into a frame and maps a window only
 // when its client asked it to.
-class ShowHideUnderWindowManager : public ShowHide {
-protected:
-    static void SetUpTestSuite() {
-        manager() = std::make_unique<WindowManager>();
-        started() = manager()->start();
-    }
-    static void TearDownTestSuite() { manager().reset(); }
-    void SetUp() override {
-        ASSERT_TRUE(started()) << manager()->error();
-        ShowHide::SetUp();
-    }
-    static std::unique_ptr<WindowManager>& manager() {
-        static std::unique_ptr<WindowManager> m;
-        return m;
-    }
-    static bool& started() {
-        static bool s = false;
-        return s;
-    }
-};
+class ShowHideUnderWindowManager : public UnderWindowManager<ShowHide> {};
 
 TEST_F(ShowHideUnderWindowManager, AWindowHiddenBeforeTheManagerMappedItStaysHidden) {
     const pid_t wm = manager()->pid();

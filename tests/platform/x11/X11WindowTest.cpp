@@ -4,6 +4,7 @@
 #include "platform/display/DisplayBackend.h"
 #include "platform/gdiplus/PngCodec.h"
 #include "platform/gdiplus/gdi.h"
+#include "platform/win32/Input.h"
 #include "platform/win32/MessageLoopClock.h"
 #include "platform/win32/Modal.h"
 #include "tests/support/X11Fixture.h"
@@ -382,6 +383,64 @@ TEST_F(X11Test, FocusTakenByAnotherClientKillsFocusAndAClickBringsItBack) {
     XFlush(inspect_);
 }
 
+// A key held as the keyboard leaves the program and released elsewhere (to a window manager's
+// grab, as Alt+Tab under one; to another program's window) is up when the keyboard comes back:
+// a held Alt made every key after it a system key, a held Tab made the next Tab a repeat, a
+// held Ctrl or Shift went with every click and every GetKeyState. Typing, Tab and clicks are
+// plain again.
+TEST_F(X11Test, AKeyReleasedWhileTheKeyboardWasElsewhereIsUpWhenItComesBack) {
+    HWND w = make(WS_POPUP | WS_VISIBLE, 100, 100, 200, 150, 0xFF606060);
+    const unsigned long xw = x11WindowOf(w);
+    ASSERT_TRUE(pumpUntil([&] { return viewable(xw) && keyboardFocus() == xw; }));
+    // Another program's window: it takes the keyboard, or grabs it as a window manager does.
+    const unsigned long other = otherProgramWindow();
+
+    const struct {
+        const char* name;
+        UINT vk;
+    } keys[] = {{"Alt_L", VK_MENU}, {"Control_L", VK_CONTROL}, {"Shift_L", VK_SHIFT}, {"Tab", VK_TAB}};
+    for (const bool grab : {true, false}) {
+        for (const auto& k : keys) {
+            SCOPED_TRACE(std::string(k.name) + (grab ? " released in a grab" : " released in another window"));
+            ASSERT_TRUE(xdotool({"keydown", k.name}));
+            ASSERT_TRUE(pumpUntil([&] { return GetKeyState(static_cast<int>(k.vk)) < 0; }));
+            if (grab)
+                ASSERT_EQ(XGrabKeyboard(inspect_, other, False, GrabModeAsync, GrabModeAsync, CurrentTime), GrabSuccess);
+            else
+                XSetInputFocus(inspect_, other, RevertToParent, CurrentTime);
+            XSync(inspect_, False);
+            if (!grab) ASSERT_TRUE(pumpUntil([&] { return GetActiveWindow() == nullptr; }));
+            ASSERT_TRUE(xdotool({"keyup", k.name}));
+            if (grab) XUngrabKeyboard(inspect_, CurrentTime);
+            XSync(inspect_, False);
+            // Back: a click on the window (which takes the keyboard again when it went), then a
+            // letter and Tab.
+            clearReceived();
+            ASSERT_TRUE(xdotool({"mousemove", "150", "150", "click", "1"}));
+            ASSERT_TRUE(pumpUntil([&] { return gotMessage(w, WM_LBUTTONUP) && keyboardFocus() == xw; }));
+            ASSERT_TRUE(xdotool({"key", "a", "key", "Tab"}));
+            ASSERT_TRUE(pumpUntil([&] {
+                for (const UINT up : {WM_KEYUP, WM_SYSKEYUP})
+                    for (const Got& g : received(w, up))
+                        if (g.wParam == VK_TAB) return true;
+                return false;
+            }));
+            EXPECT_GE(GetKeyState(static_cast<int>(k.vk)), 0);
+            EXPECT_FALSE(Input::isKeyDown(k.vk));
+            EXPECT_TRUE(received(w, WM_SYSKEYDOWN).empty()) << "no key after it is a system key";
+            std::vector<std::pair<WPARAM, bool>> downs;  // key, repeat bit
+            for (const Got& g : received(w, WM_KEYDOWN)) downs.emplace_back(g.wParam, (g.lParam & (1L << 30)) != 0);
+            EXPECT_EQ(downs, (std::vector<std::pair<WPARAM, bool>>{{'A', false}, {VK_TAB, false}}));
+            std::wstring chars;
+            for (const Got& g : received(w, WM_CHAR)) chars += static_cast<wchar_t>(g.wParam);
+            EXPECT_EQ(chars, L"a\t");
+            const auto clicks = received(w, WM_LBUTTONDOWN);
+            ASSERT_FALSE(clicks.empty());
+            EXPECT_EQ(clicks.back().wParam & (MK_CONTROL | MK_SHIFT), 0u) << "the click is a plain click";
+        }
+    }
+}
+
 TEST_F(X11Test, TheLayersZOrderIsTheScreens) {
     HWND a = make(WS_POPUP | WS_VISIBLE, 100, 100, 200, 200, 0xFFA00000);
     HWND b = make(WS_POPUP | WS_VISIBLE, 200, 200, 200, 200, 0xFF0000A0);
@@ -521,6 +580,8 @@ TEST_F(X11Test, ALayeredWindowKeepsItsAlphaOnAnArgbVisual) {
     ASSERT_TRUE(UpdateLayeredWindow(w, nullptr, &dst, &size, src, &at, 0, &blend, ULW_ALPHA));
     DeleteDC(src);
     const unsigned long xw = x11WindowOf(w);
+    // The back end's requests reach the server at the end of a loop turn.
+    ASSERT_TRUE(pumpUntil([&] { return viewable(xw); }));
     XWindowAttributes a;
     ASSERT_TRUE(XGetWindowAttributes(inspect_, xw, &a));
     EXPECT_EQ(a.depth, 32);

@@ -1,9 +1,11 @@
 // The spot order window on a real X display, driven by XTEST input as a user drives it: the
 // sell tab, a typed price, a pasted amount that is no number (refused, nothing sent), the
 // slider's quarter mark, the trade password, the sell button; the exchange receives exactly
-// that order. Screenshots of the refused paste, the filled form and the placed order are kept
-// in the test's home (spot-order-x11-refused-paste.png, spot-order-x11-form.png,
-// spot-order-x11-placed.png).
+// that order. After Alt+Tab to another program and back (with no window manager and under
+// openbox) typing and Tab work again. Screenshots of the refused paste, the filled form, the
+// placed order and the form after Alt+Tab are kept in the test's home
+// (spot-order-x11-refused-paste.png, spot-order-x11-form.png, spot-order-x11-placed.png,
+// spot-order-x11-[openbox-]after-alt-tab.png).
 
 #include <cairo.h>
 
@@ -22,6 +24,7 @@
 #include "platform/gdiplus/PngCodec.h"
 #include "tests/support/PixelCount.h"
 #include "tests/support/RestTestSupport.h"
+#include "tests/support/UnderWindowManager.h"
 #include "tests/support/X11Fixture.h"
 #include "tests/ui/spot/entry/EntryTestSupport.h"
 #include "ui/spot/OrderKindSelection.h"
@@ -101,10 +104,36 @@ protected:
         pumpUntil([] { return OS::TaskManager::getInstance()->getTasks().size() == 0; }, 20000);
     }
 
+    // A price typed, Alt+Tab to another program and back (the window manager's own, or one
+    // done as a manager does it), a figure, a click into the price, its end, a figure, Tab and
+    // the amount. The grab took Alt's release and every key after was an Alt key: the price
+    // stayed 500 and Tab moved nothing.
+    void typingGoesOnAfterAltTabAwayAndBack(bool windowManager, const char* picture) {
+        otherProgramWindow();
+        ASSERT_NO_FATAL_FAILURE(openLimitOrderWindow(windowManager ? "x11-alt-tab-wm" : "x11-alt-tab"));
+        click(L"tab_buy");
+        ASSERT_TRUE(pumpUntil([&] { return window->getCurrentPage()->GetName() == L"UISpotOrderBuy"; }));
+        click(L"txt_price");
+        ASSERT_TRUE(xdotool({"key", "ctrl+a", "type", "500"}));
+        ASSERT_TRUE(textIs(L"txt_price", L"500"));
+        ASSERT_TRUE(altTabAwayAndBack(x11WindowOf(hwnd), windowManager));
+        ASSERT_TRUE(xdotool({"key", "1"}));
+        click(L"txt_price");
+        ASSERT_TRUE(xdotool({"key", "End", "key", "2"}));
+        EXPECT_TRUE(textIs(L"txt_price", L"50012")) << Util::wideToAnsi(find(L"txt_price")->GetText());
+        ASSERT_TRUE(xdotool({"key", "Tab", "key", "3"}));
+        EXPECT_TRUE(textIs(L"txt_amount", L"3")) << Util::wideToAnsi(find(L"txt_amount")->GetText());
+        EXPECT_EQ(find(L"txt_price")->GetText(), L"50012");
+        keep(picture);
+        closeWindow();
+    }
+
     std::shared_ptr<NData::Account> account;
     SpotOrderTradeWnd* window = nullptr;
     HWND hwnd = nullptr;
 };
+
+class EntryOrderWindowX11UnderWindowManager : public Testing::UnderWindowManager<EntryOrderWindowX11> {};
 
 TEST_F(EntryOrderWindowX11, ASellOrderPlacedWithRealInput) {
     ASSERT_NO_FATAL_FAILURE(openLimitOrderWindow("x11-seller"));
@@ -185,6 +214,14 @@ TEST_F(EntryOrderWindowX11, AKeyPressedBeforeTabIsReleasedGoesIntoTheNextField) 
     EXPECT_EQ(lastOrderBody(), "isClient=5&symbol=btc%5Fcny&type=buy&isClient=5&tradePwd=x11pw&rate=400&amount=12");
 
     closeWindow();
+}
+
+TEST_F(EntryOrderWindowX11, TypingGoesOnAfterAltTabAwayAndBack) {
+    typingGoesOnAfterAltTabAwayAndBack(false, "spot-order-x11-after-alt-tab.png");
+}
+
+TEST_F(EntryOrderWindowX11UnderWindowManager, TypingGoesOnAfterAltTabAwayAndBack) {
+    typingGoesOnAfterAltTabAwayAndBack(true, "spot-order-x11-openbox-after-alt-tab.png");
 }
 
 }  // namespace
