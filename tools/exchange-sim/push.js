@@ -21,10 +21,11 @@
 //   heartbeat {pingInterval, pingTimeout}
 //                                 the Engine.IO heartbeat (ms) of connections made from
 //                                 now on; answers the values in force
-//   wait {connected | channel+subscribers | events[+event] | pongs | refused |
+//   wait {connected | channel+subscribers[+user] | events[+event] | pongs | refused |
 //         closedAtOnce | websocketCloses, timeoutMs}
 //                                 resolves once every condition given holds: connected and
-//                                 subscribers are exact counts; events (client events
+//                                 subscribers are exact counts (with user, of that user's
+//                                 account connections alone); events (client events
 //                                 logged), pongs (heartbeat answers of every connected
 //                                 client), refused (connections refused), closedAtOnce
 //                                 (connections closed by closeAtOnce) and websocketCloses
@@ -179,8 +180,13 @@ function attach(httpsServer, opts) {
 
   function conditionHolds(body) {
     if (body.connected !== undefined && sockets().length !== body.connected) return false;
-    if (body.channel !== undefined && body.subscribers !== undefined &&
-        subscribers(body.channel).length !== body.subscribers) return false;
+    if (body.channel !== undefined && body.subscribers !== undefined) {
+      // With a user, only that account's connections count: another account's link that is
+      // still closing must not stand in for one that has not subscribed yet.
+      const of = subscribers(body.channel).filter((s) => body.user === undefined ||
+                                                        userOf(s.data.announce) === String(body.user));
+      if (of.length !== body.subscribers) return false;
+    }
     if (body.pongs !== undefined && !sockets().every((s) => s.data.pongs >= body.pongs)) return false;
     if (body.refused !== undefined && refused < body.refused) return false;
     if (body.closedAtOnce !== undefined && closedAtOnce < body.closedAtOnce) return false;

@@ -543,7 +543,7 @@ TEST_F(FuturesPositionListTest, TheMostMarginThatCanComeOutIsTakenOutWhole) {
         ASSERT_EQ(list->getRows().shownRows(), 1);
         const std::string key = FuturesUi::userDataOf(cell(0, L"btn_bond"));
         // The margin added in the window; the exchange's push of it reloads the positions.
-        waitForChannel("vq_future_change_bond");
+        waitForChannel("vq_future_change_bond", 1, c.user);
         size_t loads = received("future/api/holding.do").size();
         HWND bond = openBondWindow(key);
         ASSERT_NE(bond, nullptr);

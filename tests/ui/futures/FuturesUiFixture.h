@@ -135,10 +135,11 @@ protected:
         }
     }
     // Waits until the account's push connection listens on a channel: what the sim pushes
-    // before that is lost to the test.
-    static void waitForChannel(const std::string& channel, int subscribers = 1) {
+    // before that is lost to the test. With a user named, only that account's links count: a
+    // link of an account logged in before may still be closing.
+    static void waitForChannel(const std::string& channel, int subscribers = 1, const std::string& user = "") {
         const std::string ask = "{\"channel\":\"" + channel + "\",\"subscribers\":" + std::to_string(subscribers) +
-                                ",\"timeoutMs\":1}";
+                                (user.empty() ? std::string() : ",\"user\":\"" + user + "\"") + ",\"timeoutMs\":1}";
         waitUntil([&] {
             try {
                 Testing::SimEnvironment::sim().control("push/wait", ask);
