@@ -13,6 +13,10 @@ bool keyDown(int vk) { return (::GetKeyState(vk) & 0x8000) != 0; }
 
 bool isKeyDownMessage(UINT uMsg) { return uMsg == WM_KEYDOWN || uMsg == WM_SYSKEYDOWN; }
 
+// Shift, Ctrl and Alt pressed on their own: the first key of every combination, a window
+// manager's Alt+Tab and desktop switch too, none of which the window itself gets.
+bool isModifierKey(WPARAM vk) { return vk == VK_MENU || vk == VK_CONTROL || vk == VK_SHIFT; }
+
 }  // namespace
 
 OWindowImplBase::OWindowImplBase() = default;
@@ -25,8 +29,12 @@ LRESULT OWindowImplBase::postShowModal() {
 
 CControlUI* OWindowImplBase::CreateControl(LPCTSTR pstrClass) { return createCustomControl(pstrClass); }
 
+// An Alt combination the window gets (Alt+1, Alt+F10) takes the keyboard off an edit, so the
+// key is not typed into it. A modifier's own press takes nothing: the field keeps the
+// keyboard through Alt+Tab away and back.
 LRESULT OWindowImplBase::TranslateAccelerator(MSG* pMsg) {
-    if (pMsg && isKeyDownMessage(pMsg->message) && pMsg->wParam != VK_F4 && keyDown(VK_MENU)) {
+    if (pMsg && isKeyDownMessage(pMsg->message) && pMsg->wParam != VK_F4 && !isModifierKey(pMsg->wParam) &&
+        keyDown(VK_MENU)) {
         CControlUI* focused = m_PaintManager.GetFocus();
         if (focused && std::wstring(focused->GetClass()) == L"EditUI") m_PaintManager.SetFocus(nullptr);
     }

@@ -7,6 +7,8 @@
 
 #include <cairo.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <filesystem>
@@ -102,6 +104,23 @@ bool X11Test::xdotool(const std::vector<std::string>& args) {
     return runProgram(argv);
 }
 
+bool X11Test::xdotoolPaced(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{"xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const pid_t pid = startProgram(argv);
+    if (pid <= 0) return false;
+    int status = 0;
+    const bool ended = pumpUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, 30000);
+    if (!ended) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        return false;
+    }
+    // What the last key brought is read before the caller looks.
+    TestLoop::runUntilIdle();
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 unsigned long X11Test::keyboardFocus() {
     ::Window focus = 0;
     int revert = 0;
@@ -135,14 +154,15 @@ bool X11Test::altTabAwayAndBack(unsigned long ours, bool windowManager) {
     const unsigned long other = otherProgramWindow();
     auto altTabTo = [&](unsigned long to) {
         if (windowManager) {
-            if (!xdotool({"keydown", "Alt_L", "key", "Tab", "keyup", "Alt_L"})) return false;
+            if (!xdotoolPaced({"keydown", "Alt_L", "sleep", "0.15", "key", "Tab", "sleep", "0.1", "keyup", "Alt_L"}))
+                return false;
         } else {
-            if (!xdotool({"keydown", "Alt_L"})) return false;
+            if (!xdotoolPaced({"keydown", "Alt_L", "sleep", "0.15"})) return false;
             // The window with the keyboard has Alt's press; Tab and Alt's release go to the grab.
             if (XGrabKeyboard(inspect_, other, False, GrabModeAsync, GrabModeAsync, CurrentTime) != GrabSuccess)
                 return false;
             XSync(inspect_, False);
-            if (!xdotool({"key", "Tab", "keyup", "Alt_L"})) return false;
+            if (!xdotoolPaced({"key", "Tab", "sleep", "0.1", "keyup", "Alt_L"})) return false;
             XSetInputFocus(inspect_, to, RevertToParent, CurrentTime);
             XUngrabKeyboard(inspect_, CurrentTime);
             XSync(inspect_, False);

@@ -39,6 +39,9 @@ protected:
 
     // xdotool with the given arguments (XTEST input); true when it succeeded.
     static bool xdotool(const std::vector<std::string>& args);
+    // xdotool at a person's pace: its arguments hold pauses ("sleep", "0.15") and the loop runs
+    // meanwhile, so each key is read when a person's would be, not in one batch after the last.
+    bool xdotoolPaced(const std::vector<std::string>& args);
     // Holds a key (an xdotool key name) down for `ms` while the X server repeats it, as a key a
     // user holds repeats (its repeat quickened to every 10 ms after 25 ms for the hold, so
     // that a short hold brings many repeats); the server's rate comes back after.
@@ -48,9 +51,10 @@ protected:
     // first use (under a window manager it takes the keyboard as it maps), gone with the test.
     unsigned long otherProgramWindow();
     // Alt+Tab to the other program's window and back to `ours` (an X window), as a user does
-    // it: with `windowManager` that manager's own Alt+Tab, whose grab takes Tab and Alt's
-    // release; without one the other program does what a manager would, grabbing the keyboard
-    // for Tab and Alt's release and handing the keyboard on. True once `ours` has it again.
+    // it, Alt held a moment before Tab and let go a moment after: with `windowManager` that
+    // manager's own Alt+Tab, whose grab takes Tab and Alt's release; without one the other
+    // program does what a manager would, grabbing the keyboard for Tab and Alt's release and
+    // handing the keyboard on. True once `ours` has it again.
     bool altTabAwayAndBack(unsigned long ours, bool windowManager);
     // A click on the other program's window, which takes the keyboard on it. True once it has
     // it and the program has lost it.

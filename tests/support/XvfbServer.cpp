@@ -90,6 +90,8 @@ void XvfbServer::stop() {
     ::unsetenv("DISPLAY");
 }
 
+pid_t startProgram(const std::vector<std::string>& argv) { return spawn(argv, nullptr); }
+
 bool runProgram(const std::vector<std::string>& argv) {
     pid_t pid = spawn(argv, nullptr);
     if (pid <= 0) return false;

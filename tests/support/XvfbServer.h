@@ -34,6 +34,8 @@ int runTestsOnXDisplay(int argc, char** argv, const char* suiteName);
 // Runs a program found on PATH with the given arguments and waits for it; true when it
 // exited with status 0.
 bool runProgram(const std::vector<std::string>& argv);
+// Starts it without waiting: its process id, or -1 when it could not be started.
+pid_t startProgram(const std::vector<std::string>& argv);
 
 }  // namespace Testing
 }  // namespace Velmor

@@ -104,26 +104,57 @@ protected:
         pumpUntil([] { return OS::TaskManager::getInstance()->getTasks().size() == 0; }, 20000);
     }
 
-    // A price typed, Alt+Tab to another program and back (the window manager's own, or one
-    // done as a manager does it), a figure, a click into the price, its end, a figure, Tab and
-    // the amount. The grab took Alt's release and every key after was an Alt key: the price
-    // stayed 500 and Tab moved nothing.
-    void typingGoesOnAfterAltTabAwayAndBack(bool windowManager, const char* picture) {
+    // The field that had the keyboard when it left has it again when it comes back: after
+    // Alt+Tab to another program and back (the window manager's own, or one done as a manager
+    // does it, Alt held a moment before Tab as a person holds it), the caret is in that field,
+    // a figure goes on in it, Tab goes on from it and Shift+Tab back. Alt's own press took the
+    // keyboard off the field: the figure went nowhere, and Tab started from the form's first
+    // field, whose price the next figure replaced (the order then went out at that figure).
+    void theFieldWithTheKeyboardHasItAfterAltTabAwayAndBack(bool windowManager, const char* picture) {
         otherProgramWindow();
         ASSERT_NO_FATAL_FAILURE(openLimitOrderWindow(windowManager ? "x11-alt-tab-wm" : "x11-alt-tab"));
-        click(L"tab_buy");
-        ASSERT_TRUE(pumpUntil([&] { return window->getCurrentPage()->GetName() == L"UISpotOrderBuy"; }));
-        click(L"txt_price");
-        ASSERT_TRUE(xdotool({"key", "ctrl+a", "type", "500"}));
-        ASSERT_TRUE(textIs(L"txt_price", L"500"));
+        click(L"tab_sell");
+        ASSERT_TRUE(pumpUntil([&] { return window->getCurrentPage()->GetName() == L"UISpotOrderSell"; }));
+        auto fill = [&] {
+            click(L"txt_price");
+            ASSERT_TRUE(xdotool({"key", "ctrl+a", "type", "5000"}));
+            click(L"txt_amount");
+            ASSERT_TRUE(xdotool({"key", "ctrl+a", "type", "0.01"}));
+            ASSERT_TRUE(textIs(L"txt_price", L"5000"));
+            ASSERT_TRUE(textIs(L"txt_amount", L"0.01"));
+        };
+        const struct {
+            const wchar_t* from;
+            std::vector<std::string> keys;
+            const wchar_t* price;
+            const wchar_t* amount;
+        } cases[] = {
+            {L"txt_price", {"key", "3"}, L"50003", L"0.01"},
+            {L"txt_price", {"key", "Tab", "key", "3"}, L"5000", L"3"},
+            {L"txt_amount", {"key", "3"}, L"5000", L"0.013"},
+            {L"txt_amount", {"key", "shift+Tab", "key", "3"}, L"3", L"0.01"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(Util::wideToAnsi(c.from) + " then " + c.keys[1]);
+            ASSERT_NO_FATAL_FAILURE(fill());
+            click(c.from);
+            ASSERT_TRUE(xdotool({"key", "End"}));
+            ASSERT_TRUE(altTabAwayAndBack(x11WindowOf(hwnd), windowManager));
+            EXPECT_TRUE(pumpUntil([&] { return GetFocus() == hwnd && window->GetPaintManager()->GetFocus() == find(c.from); }))
+                << "the caret is back in the field";
+            ASSERT_TRUE(xdotool(c.keys));
+            EXPECT_TRUE(textIs(L"txt_price", c.price)) << Util::wideToAnsi(find(L"txt_price")->GetText());
+            EXPECT_TRUE(textIs(L"txt_amount", c.amount)) << Util::wideToAnsi(find(L"txt_amount")->GetText());
+        }
+        // Tab from the amount goes on to the field after it, not back to the price.
+        ASSERT_NO_FATAL_FAILURE(fill());
         ASSERT_TRUE(altTabAwayAndBack(x11WindowOf(hwnd), windowManager));
-        ASSERT_TRUE(xdotool({"key", "1"}));
-        click(L"txt_price");
-        ASSERT_TRUE(xdotool({"key", "End", "key", "2"}));
-        EXPECT_TRUE(textIs(L"txt_price", L"50012")) << Util::wideToAnsi(find(L"txt_price")->GetText());
-        ASSERT_TRUE(xdotool({"key", "Tab", "key", "3"}));
-        EXPECT_TRUE(textIs(L"txt_amount", L"3")) << Util::wideToAnsi(find(L"txt_amount")->GetText());
-        EXPECT_EQ(find(L"txt_price")->GetText(), L"50012");
+        ASSERT_TRUE(xdotool({"key", "Tab"}));
+        EXPECT_TRUE(pumpUntil([&] {
+            CControlUI* f = window->GetPaintManager()->GetFocus();
+            return f && f != find(L"txt_price") && f != find(L"txt_amount");
+        }));
+        EXPECT_EQ(find(L"txt_price")->GetText(), L"5000");
         keep(picture);
         closeWindow();
     }
@@ -216,12 +247,12 @@ TEST_F(EntryOrderWindowX11, AKeyPressedBeforeTabIsReleasedGoesIntoTheNextField) 
     closeWindow();
 }
 
-TEST_F(EntryOrderWindowX11, TypingGoesOnAfterAltTabAwayAndBack) {
-    typingGoesOnAfterAltTabAwayAndBack(false, "spot-order-x11-after-alt-tab.png");
+TEST_F(EntryOrderWindowX11, TheFieldWithTheKeyboardHasItAfterAltTabAwayAndBack) {
+    theFieldWithTheKeyboardHasItAfterAltTabAwayAndBack(false, "spot-order-x11-after-alt-tab.png");
 }
 
-TEST_F(EntryOrderWindowX11UnderWindowManager, TypingGoesOnAfterAltTabAwayAndBack) {
-    typingGoesOnAfterAltTabAwayAndBack(true, "spot-order-x11-openbox-after-alt-tab.png");
+TEST_F(EntryOrderWindowX11UnderWindowManager, TheFieldWithTheKeyboardHasItAfterAltTabAwayAndBack) {
+    theFieldWithTheKeyboardHasItAfterAltTabAwayAndBack(true, "spot-order-x11-openbox-after-alt-tab.png");
 }
 
 }  // namespace
