@@ -1,4 +1,5 @@
-// The window base's message rules: Tab held, Alt+F4 with and without a modal window, Esc,
+// The window base's message rules: Tab held, Alt with a key and Alt alone on an edit, Alt+F4
+// with and without a modal window, Esc,
 // the maximised window against the work area, the modal show on the next loop turn.
 #include "AppWindowFixture.h"
 
@@ -6,6 +7,8 @@
 #include "platform/win32/Input.h"
 #include "platform/win32/MessageLoopClock.h"
 #include "platform/win32/WindowHost.h"
+
+#include <vector>
 
 using namespace Velmor::Platform;
 
@@ -124,6 +127,40 @@ TEST_F(WindowBaseTest, EscNeverClosesAWindow) {
     key(VK_ESCAPE, true);
     key(VK_ESCAPE, false);
     EXPECT_TRUE(::IsWindow(h));
+}
+
+// An Alt combination the window gets takes the keyboard off the edit, so its key is typed
+// nowhere; Alt, Ctrl or Shift pressed on its own (the start of a window manager's Alt+Tab or
+// desktop switch) leaves the edit with the keyboard, and what is typed next goes on in it.
+TEST_F(WindowBaseTest, AnAltCombinationTakesTheKeyboardOffAnEditAndAModifierAloneDoesNot) {
+    ProbeWindow* w = openProbe();
+    CEditUI* edit = w->get<CEditUI>(L"edit");
+    ASSERT_NE(edit, nullptr);
+    const struct {
+        std::vector<UINT> held;  // pressed in order, released in reverse
+        bool keepsKeyboard;
+    } cases[] = {
+        {{VK_MENU}, true},
+        {{VK_CONTROL}, true},
+        {{VK_SHIFT}, true},
+        {{VK_CONTROL, VK_MENU}, true},
+        {{VK_MENU, VK_CONTROL}, true},
+        {{VK_MENU, '1'}, false},
+        {{VK_MENU, VK_F1}, false},
+        {{VK_MENU, VK_SHIFT, '5'}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.held));
+        edit->SetText(L"50");
+        w->GetPaintManager()->SetFocus(edit);
+        edit->SetSel(2, 2);
+        for (UINT vk : c.held) key(vk, true);
+        for (auto it = c.held.rbegin(); it != c.held.rend(); ++it) key(*it, false);
+        EXPECT_EQ(w->GetPaintManager()->GetFocus() == edit, c.keepsKeyboard);
+        key('7', true);
+        key('7', false);
+        EXPECT_EQ(std::wstring(edit->GetText()), c.keepsKeyboard ? L"507" : L"50");
+    }
 }
 
 TEST_F(WindowBaseTest, AltF4ClosesTheMainFrameFromAnyWindowUnlessAModalWindowDisabledIt) {

@@ -312,33 +312,45 @@ protected:
         EXPECT_EQ(formField(body, "password"), kPassword) << body;
     }
     // Alt+Tab to another program and back (its window manager's own; without one, that
-    // program grabs the keyboard for Tab and Alt's release as a manager does): the e-mail typed
-    // before, keys typed at once after it, a click into the e-mail, more keys, Tab and the
-    // password. The grab took Alt's release, and the form took every key after as an Alt key:
-    // nothing was typed and Tab did not move. Then a Ctrl,
-    // and a Shift, released over a click on the other program: back in the form, typing types
-    // and Tab goes forward.
+    // program grabs the keyboard for Tab and Alt's release as a manager does), Alt held a
+    // moment before Tab: the field that had the keyboard has it again, from the e-mail and
+    // from the password, and typing and Tab go on from there. Alt's own press took the
+    // keyboard off the field: what was typed after went nowhere and Tab started from the
+    // form's first field. Then a Ctrl, and a Shift, released over a click on the other program:
+    // back in the form, typing types and Tab goes forward.
     void keysAreTypedAfterAltTabAwayAndBack(const std::string& flavour, bool windowManager) {
         otherProgramWindow();
         openLogin();
         ASSERT_TRUE(typeKeys("ab"));
         ASSERT_TRUE(shows(L"login_name_edit", L"ab"));
-        ASSERT_TRUE(altTabAwayAndBack(x11WindowOf(hwnd), windowManager));
-        ASSERT_TRUE(typeKeys("cd"));
-        settle();
-        ASSERT_NO_FATAL_FAILURE(clickOn(panel->GetHWND(), Dui::findControl(panel->GetHWND(), L"login_name_edit")));
-        ASSERT_TRUE(typeKeys("ef"));
-        EXPECT_TRUE(shows(L"login_name_edit", L"abcdef"));
-        ASSERT_TRUE(pressKey("Tab"));
-        ASSERT_TRUE(typeKeys("gh"));
-        EXPECT_TRUE(shows(L"password_edit", L"gh"));
-        EXPECT_EQ(field(L"login_name_edit"), L"abcdef");
+        const struct {
+            const char* step;
+            const char* key;  // pressed after the return, before the letters
+            const char* letters;
+            const wchar_t* email;
+            const wchar_t* password;
+        } steps[] = {
+            {"e-mail, typed on", nullptr, "cd", L"abcd", L""},
+            {"e-mail, Tab", "Tab", "gh", L"abcd", L"gh"},
+            {"password, typed on", nullptr, "ij", L"abcd", L"ghij"},
+            {"password, Shift+Tab", "shift+Tab", "e", L"abcde", L"ghij"},
+        };
+        for (const auto& s : steps) {
+            SCOPED_TRACE(s.step);
+            const std::wstring had = focusedName();
+            ASSERT_TRUE(altTabAwayAndBack(x11WindowOf(hwnd), windowManager));
+            EXPECT_TRUE(pumpUntil([&] { return focusedName() == had; })) << "the caret is back in the field";
+            if (s.key) ASSERT_TRUE(pressKey(s.key));
+            ASSERT_TRUE(typeKeys(s.letters));
+            EXPECT_TRUE(shows(L"login_name_edit", s.email));
+            EXPECT_TRUE(shows(L"password_edit", s.password));
+        }
         picture(flavour, "after-alt-tab");
 
         const struct {
             const char* key;
             const wchar_t* typed;
-        } held[] = {{"Control_L", L"abcdefi"}, {"Shift_L", L"abcdefij"}};
+        } held[] = {{"Control_L", L"abcdek"}, {"Shift_L", L"abcdekl"}};
         for (const auto& h : held) {
             SCOPED_TRACE(h.key);
             ASSERT_TRUE(xdotool({"keydown", h.key}));
@@ -349,12 +361,12 @@ protected:
             const RECT& at = Dui::findControl(panel->GetHWND(), L"login_name_edit")->GetPos();
             const int i = static_cast<int>(&h - held);
             clickAt(panel->GetHWND(), POINT{at.right - 20 - 10 * i, (at.top + at.bottom) / 2});
-            ASSERT_TRUE(typeKeys(std::string(1, static_cast<char>('i' + i))));
+            ASSERT_TRUE(typeKeys(std::string(1, static_cast<char>('k' + i))));
             EXPECT_TRUE(shows(L"login_name_edit", h.typed));
             ASSERT_TRUE(pressKey("Tab"));
             EXPECT_TRUE(pumpUntil([&] { return focusedName() == L"password_edit"; })) << "Tab goes forward";
         }
-        EXPECT_EQ(field(L"password_edit"), L"gh");
+        EXPECT_EQ(field(L"password_edit"), L"ghij");
     }
     // Space held on 记住账号 while the server repeats it clicks it once, as one press does, and
     // held again once more: it flipped on every repeat, and how it ended went by their count.

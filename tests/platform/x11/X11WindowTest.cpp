@@ -387,7 +387,9 @@ TEST_F(X11Test, FocusTakenByAnotherClientKillsFocusAndAClickBringsItBack) {
 // grab, as Alt+Tab under one; to another program's window) is up when the keyboard comes back:
 // a held Alt made every key after it a system key, a held Tab made the next Tab a repeat, a
 // held Ctrl or Shift went with every click and every GetKeyState. Typing, Tab and clicks are
-// plain again.
+// plain again. Also when the press, the keyboard leaving, the release and the return are all
+// read in one turn of the loop: the press still waits in the queue when the keyboard's state
+// comes, and retrieving it later must not make the key held again.
 TEST_F(X11Test, AKeyReleasedWhileTheKeyboardWasElsewhereIsUpWhenItComesBack) {
     HWND w = make(WS_POPUP | WS_VISIBLE, 100, 100, 200, 150, 0xFF606060);
     const unsigned long xw = x11WindowOf(w);
@@ -399,46 +401,58 @@ TEST_F(X11Test, AKeyReleasedWhileTheKeyboardWasElsewhereIsUpWhenItComesBack) {
         const char* name;
         UINT vk;
     } keys[] = {{"Alt_L", VK_MENU}, {"Control_L", VK_CONTROL}, {"Shift_L", VK_SHIFT}, {"Tab", VK_TAB}};
-    for (const bool grab : {true, false}) {
-        for (const auto& k : keys) {
-            SCOPED_TRACE(std::string(k.name) + (grab ? " released in a grab" : " released in another window"));
-            ASSERT_TRUE(xdotool({"keydown", k.name}));
-            ASSERT_TRUE(pumpUntil([&] { return GetKeyState(static_cast<int>(k.vk)) < 0; }));
-            if (grab)
-                ASSERT_EQ(XGrabKeyboard(inspect_, other, False, GrabModeAsync, GrabModeAsync, CurrentTime), GrabSuccess);
-            else
-                XSetInputFocus(inspect_, other, RevertToParent, CurrentTime);
-            XSync(inspect_, False);
-            if (!grab) ASSERT_TRUE(pumpUntil([&] { return GetActiveWindow() == nullptr; }));
-            ASSERT_TRUE(xdotool({"keyup", k.name}));
-            if (grab) XUngrabKeyboard(inspect_, CurrentTime);
-            XSync(inspect_, False);
-            // Back: a click on the window (which takes the keyboard again when it went), then a
-            // letter and Tab.
-            clearReceived();
-            ASSERT_TRUE(xdotool({"mousemove", "150", "150", "click", "1"}));
-            ASSERT_TRUE(pumpUntil([&] { return gotMessage(w, WM_LBUTTONUP) && keyboardFocus() == xw; }));
-            ASSERT_TRUE(xdotool({"key", "a", "key", "Tab"}));
-            ASSERT_TRUE(pumpUntil([&] {
-                for (const UINT up : {WM_KEYUP, WM_SYSKEYUP})
-                    for (const Got& g : received(w, up))
-                        if (g.wParam == VK_TAB) return true;
-                return false;
-            }));
-            EXPECT_GE(GetKeyState(static_cast<int>(k.vk)), 0);
-            EXPECT_FALSE(Input::isKeyDown(k.vk));
-            EXPECT_TRUE(received(w, WM_SYSKEYDOWN).empty()) << "no key after it is a system key";
-            std::vector<std::pair<WPARAM, bool>> downs;  // key, repeat bit
-            for (const Got& g : received(w, WM_KEYDOWN)) downs.emplace_back(g.wParam, (g.lParam & (1L << 30)) != 0);
-            EXPECT_EQ(downs, (std::vector<std::pair<WPARAM, bool>>{{'A', false}, {VK_TAB, false}}));
-            std::wstring chars;
-            for (const Got& g : received(w, WM_CHAR)) chars += static_cast<wchar_t>(g.wParam);
-            EXPECT_EQ(chars, L"a\t");
-            const auto clicks = received(w, WM_LBUTTONDOWN);
-            ASSERT_FALSE(clicks.empty());
-            EXPECT_EQ(clicks.back().wParam & (MK_CONTROL | MK_SHIFT), 0u) << "the click is a plain click";
-        }
-    }
+    for (const bool oneTurn : {false, true})
+        for (const bool grab : {true, false})
+            for (const auto& k : keys) {
+                SCOPED_TRACE(std::string(k.name) + (grab ? " released in a grab" : " released in another window") +
+                             (oneTurn ? ", all read in one turn" : ""));
+                clearReceived();
+                ASSERT_TRUE(xdotool({"keydown", k.name}));
+                if (!oneTurn) ASSERT_TRUE(pumpUntil([&] { return GetKeyState(static_cast<int>(k.vk)) < 0; }));
+                if (grab)
+                    ASSERT_EQ(XGrabKeyboard(inspect_, other, False, GrabModeAsync, GrabModeAsync, CurrentTime),
+                              GrabSuccess);
+                else
+                    XSetInputFocus(inspect_, other, RevertToParent, CurrentTime);
+                XSync(inspect_, False);
+                if (!grab && !oneTurn) ASSERT_TRUE(pumpUntil([&] { return GetActiveWindow() == nullptr; }));
+                ASSERT_TRUE(xdotool({"keyup", k.name}));
+                if (grab) XUngrabKeyboard(inspect_, CurrentTime);
+                if (oneTurn && !grab) XSetInputFocus(inspect_, xw, RevertToParent, CurrentTime);
+                XSync(inspect_, False);
+                if (oneTurn) {
+                    // Everything above is read in this one turn; the press reached the window.
+                    TestLoop::runUntilIdle();
+                    bool pressed = false;
+                    for (const UINT down : {WM_KEYDOWN, WM_SYSKEYDOWN})
+                        for (const Got& g : received(w, down)) pressed = pressed || g.wParam == k.vk;
+                    ASSERT_TRUE(pressed);
+                }
+                // Back: a click on the window (which takes the keyboard again when it went), then a
+                // letter and Tab.
+                clearReceived();
+                ASSERT_TRUE(xdotool({"mousemove", "150", "150", "click", "1"}));
+                ASSERT_TRUE(pumpUntil([&] { return gotMessage(w, WM_LBUTTONUP) && keyboardFocus() == xw; }));
+                ASSERT_TRUE(xdotool({"key", "a", "key", "Tab"}));
+                ASSERT_TRUE(pumpUntil([&] {
+                    for (const UINT up : {WM_KEYUP, WM_SYSKEYUP})
+                        for (const Got& g : received(w, up))
+                            if (g.wParam == VK_TAB) return true;
+                    return false;
+                }));
+                EXPECT_GE(GetKeyState(static_cast<int>(k.vk)), 0);
+                EXPECT_FALSE(Input::isKeyDown(k.vk));
+                EXPECT_TRUE(received(w, WM_SYSKEYDOWN).empty()) << "no key after it is a system key";
+                std::vector<std::pair<WPARAM, bool>> downs;  // key, repeat bit
+                for (const Got& g : received(w, WM_KEYDOWN)) downs.emplace_back(g.wParam, (g.lParam & (1L << 30)) != 0);
+                EXPECT_EQ(downs, (std::vector<std::pair<WPARAM, bool>>{{'A', false}, {VK_TAB, false}}));
+                std::wstring chars;
+                for (const Got& g : received(w, WM_CHAR)) chars += static_cast<wchar_t>(g.wParam);
+                EXPECT_EQ(chars, L"a\t");
+                const auto clicks = received(w, WM_LBUTTONDOWN);
+                ASSERT_FALSE(clicks.empty());
+                EXPECT_EQ(clicks.back().wParam & (MK_CONTROL | MK_SHIFT), 0u) << "the click is a plain click";
+            }
 }
 
 TEST_F(X11Test, TheLayersZOrderIsTheScreens) {
