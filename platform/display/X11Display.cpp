@@ -1009,10 +1009,12 @@ void X11Display::handleFocusIn(const XFocusChangeEvent& ev) {
     if (ev.detail == NotifyInferior || ev.detail == NotifyPointer) return;
     focusOutPending_ = false;
     // Focus given from outside (a window manager, a click under one): the layer activates
-    // the window, unless it already is the active one.
-    if (GetActiveWindow() != w->hwnd && IsWindowVisible(w->hwnd) && IsWindowEnabled(w->hwnd)) {
+    // the window, unless it already is the active one. A window a modal one disables (a
+    // manager's Alt+Tab can pick it) passes the activation on to the modal window, and the
+    // keyboard follows, to the field that had it there.
+    const bool activatable = IsWindowEnabled(w->hwnd) || isBlockedByModal(w->hwnd);
+    if (GetActiveWindow() != w->hwnd && IsWindowVisible(w->hwnd) && activatable) {
         SetForegroundWindow(w->hwnd);
-        // A window under a modal one passes the activation on: the keyboard follows it.
         const HWND active = GetActiveWindow();
         if (active && active != w->hwnd) windowActivated(active);
     }

@@ -126,6 +126,11 @@ bool isModalWindow(HWND hwnd) {
     return hwnd && std::find(g_modals.begin(), g_modals.end(), hwnd) != g_modals.end() && detail::win(hwnd);
 }
 
+bool isBlockedByModal(HWND hwnd) {
+    const detail::Window* w = detail::win(hwnd);
+    return w && detail::underModal(w);
+}
+
 INT_PTR runModalLoop(HWND hwnd) {
     VELMOR_DCHECK_UI_THREAD();
     HWND owner = GetWindow(hwnd, GW_OWNER);

@@ -21,6 +21,9 @@ namespace Platform {
 INT_PTR runModalLoop(HWND hwnd);
 // Whether hwnd's modal loop runs (a display back end keeps such a window above the others).
 bool isModalWindow(HWND hwnd);
+// Whether the window takes no input because a modal loop runs over it (it is not the modal
+// window, nor one the modal window owns): an activation of it goes to the modal window.
+bool isBlockedByModal(HWND hwnd);
 
 // Message boxes. Without an interactive display, scripted answers are used in order; a box
 // with no script answers the negative button (IDNO, IDCANCEL or IDOK) and says so on stderr.

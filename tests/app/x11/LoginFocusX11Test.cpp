@@ -19,6 +19,7 @@
 #include "app/login/UILoginAccountList.h"
 #include "app/login/UILoginPanel.h"
 #include "core/ArrayList.h"
+#include "core/Handler.h"
 #include "model/AccountList.h"
 #include "model/AccountManager.h"
 #include "model/RawAccountManager.h"
@@ -368,6 +369,56 @@ protected:
         }
         EXPECT_EQ(field(L"password_edit"), L"ghij");
     }
+    // The login window over the main window, which it keeps disabled while it is open: the
+    // keyboard given to the main window from outside (a manager's Alt+Tab can pick it, as a
+    // taskbar or a pager can) goes on to the login window, to the field that had it, and what
+    // is typed lands there. The main window kept the keyboard, where letters went nowhere.
+    void theKeyboardGivenToTheMainWindowGoesToTheLogin(const std::string& flavour, bool windowManager) {
+        otherProgramWindow();
+        HWND main = make(WS_POPUP | WS_VISIBLE, 0, 0, 1000, 700, 0xFF303840);
+        const unsigned long mainX = x11WindowOf(main);
+        ASSERT_TRUE(pumpUntil([&] { return viewable(mainX); }));
+        login = CLoginWnd::openModal(main);
+        ASSERT_NE(login, nullptr);
+        hwnd = login->GetHWND();
+        panel = login->getPanel();
+        bool ran = false;
+        // The steps run inside the login window's modal loop, which the next turn starts.
+        OS::Handler steps;
+        steps.post([&] {
+            ran = true;
+            const unsigned long loginX = x11WindowOf(hwnd);
+            ASSERT_TRUE(pumpUntil([&] { return viewable(loginX) && keyboardFocus() == loginX; }));
+            ASSERT_FALSE(IsWindowEnabled(main));
+            ASSERT_TRUE(typeKeys("ab"));
+            ASSERT_TRUE(shows(L"login_name_edit", L"ab"));
+            ASSERT_TRUE(clickOtherProgram());
+            if (windowManager) {
+                XEvent ev{};
+                ev.xclient.type = ClientMessage;
+                ev.xclient.window = mainX;
+                ev.xclient.message_type = atom("_NET_ACTIVE_WINDOW");
+                ev.xclient.format = 32;
+                ev.xclient.data.l[0] = 2;  // a pager
+                XSendEvent(inspect_, DefaultRootWindow(inspect_), False,
+                           SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+            } else {
+                XSetInputFocus(inspect_, mainX, RevertToParent, CurrentTime);
+            }
+            XSync(inspect_, False);
+            EXPECT_TRUE(pumpUntil([&] { return keyboardFocus() == loginX; })) << "the main window kept the keyboard";
+            EXPECT_TRUE(pumpUntil([&] { return focusedName() == L"login_name_edit"; }));
+            ASSERT_TRUE(typeKeys("cd"));
+            EXPECT_TRUE(shows(L"login_name_edit", L"abcd"));
+            ASSERT_TRUE(pressKey("Tab"));
+            ASSERT_TRUE(typeKeys("ef"));
+            EXPECT_TRUE(shows(L"password_edit", L"ef"));
+            picture(flavour, "given-to-the-main-window");
+            login->Close(IDCANCEL);
+        });
+        ASSERT_TRUE(pumpUntil([&] { return ran && !::IsWindow(hwnd); }, 30000));
+        login = nullptr;
+    }
     // Space held on 记住账号 while the server repeats it clicks it once, as one press does, and
     // held again once more: it flipped on every repeat, and how it ended went by their count.
     void spaceHeldOnRememberActsOnce(const std::string& flavour) {
@@ -419,6 +470,12 @@ TEST_F(LoginFocusX11, ATabFromThePasswordNeverPutsItIntoTheEmail) {
 TEST_F(LoginFocusX11, KeysAreTypedAfterAltTabAwayAndBack) { keysAreTypedAfterAltTabAwayAndBack("plain", false); }
 TEST_F(LoginFocusX11UnderWindowManager, AnEmptyFormTakesTheEmailFirst) { anEmptyFormTakesTheEmailFirst("openbox"); }
 TEST_F(LoginFocusX11, SpaceHeldOnRememberActsOnce) { spaceHeldOnRememberActsOnce("plain"); }
+TEST_F(LoginFocusX11, TheKeyboardGivenToTheMainWindowGoesToTheLogin) {
+    theKeyboardGivenToTheMainWindowGoesToTheLogin("plain", false);
+}
+TEST_F(LoginFocusX11UnderWindowManager, TheKeyboardGivenToTheMainWindowGoesToTheLogin) {
+    theKeyboardGivenToTheMainWindowGoesToTheLogin("openbox", true);
+}
 TEST_F(LoginFocusX11UnderWindowManager, SpaceHeldOnRememberActsOnce) { spaceHeldOnRememberActsOnce("openbox"); }
 TEST_F(LoginFocusX11UnderWindowManager, KeysAreTypedAfterAltTabAwayAndBack) {
     keysAreTypedAfterAltTabAwayAndBack("openbox", true);

@@ -233,6 +233,51 @@ protected:
 
     static constexpr uint32_t kBoxCaption = 0xFF2A3240;
 
+    // The keyboard given from outside to a window a modal one keeps disabled (a window
+    // manager's Alt+Tab or a taskbar can pick it) goes on to the modal window, to the field
+    // that had it there: keys typed then reach that field. The disabled window kept the
+    // keyboard, where characters went nowhere.
+    void theKeyboardGivenToAWindowUnderAModalOneGoesToTheModalOne(bool windowManager) {
+        HWND owner = make(WS_POPUP | WS_VISIBLE, 100, 80, 600, 400, kGrey);
+        SetWindowLongPtrW(owner, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(stepProc));
+        ASSERT_TRUE(waitForPixel(110, 90, kGrey));
+        const unsigned long ownerX = x11WindowOf(owner);
+        HWND modal = make(WS_POPUP, 250, 180, 300, 200, kBlue, owner);
+        HWND field = make(WS_CHILD | WS_VISIBLE, 20, 20, 200, 30, kRed, modal);
+        const unsigned long modalX = x11WindowOf(modal);
+        g_whileBoxShows = [&] {
+            ASSERT_TRUE(pumpUntil([&] { return viewable(modalX) && keyboardFocus() == modalX; }));
+            SetFocus(field);
+            ASSERT_TRUE(clickOtherProgram());
+            // Given to the disabled window from outside: as a pager asks a manager, or as a
+            // client sets it where no manager runs.
+            if (windowManager) {
+                XEvent ev{};
+                ev.xclient.type = ClientMessage;
+                ev.xclient.window = ownerX;
+                ev.xclient.message_type = atom("_NET_ACTIVE_WINDOW");
+                ev.xclient.format = 32;
+                ev.xclient.data.l[0] = 2;  // a pager
+                XSendEvent(inspect_, DefaultRootWindow(inspect_), False,
+                           SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+            } else {
+                XSetInputFocus(inspect_, ownerX, RevertToParent, CurrentTime);
+            }
+            XSync(inspect_, False);
+            EXPECT_TRUE(pumpUntil([&] { return keyboardFocus() == modalX && GetActiveWindow() == modal; }))
+                << "the keyboard stayed with the disabled window";
+            EXPECT_EQ(GetFocus(), field);
+            clearReceived();
+            ASSERT_TRUE(xdotool({"key", "5"}));
+            EXPECT_TRUE(pumpUntil([&] { return gotMessage(field, WM_KEYUP); })) << "the key reaches the field";
+            EXPECT_FALSE(gotMessage(owner, WM_KEYDOWN));
+            PostMessageW(modal, WM_CLOSE, 0, 0);
+        };
+        PostMessageW(owner, kStep, 0, 0);
+        runModalLoop(modal);
+        EXPECT_FALSE(static_cast<bool>(g_whileBoxShows)) << "the steps ran in the modal loop";
+    }
+
     // A popup that opens as the pointer passes (a window made never to be activated) appears
     // and takes its clicks, while the keyboard stays with the window being typed in: neither
     // its map nor a click on it moves the server's focus, and a key typed goes on there.
@@ -364,6 +409,10 @@ TEST_F(ShowHide, AWindowShownByATimerAPostedCallOrAPushIsMappedWithoutInput) {
 
 TEST_F(ShowHide, ANeverActivatedWindowLeavesTheKeyboardWhereItIs) { aNeverActivatedWindowLeavesTheKeyboard(); }
 
+TEST_F(ShowHide, TheKeyboardGivenToAWindowUnderAModalOneGoesToTheModalOne) {
+    theKeyboardGivenToAWindowUnderAModalOneGoesToTheModalOne(false);
+}
+
 // ---- under a window manager ------------------------------------------------------------------
 
 // openbox runs for the suite: it reparents every window into a frame and maps a window only
@@ -425,6 +474,10 @@ TEST_F(ShowHideUnderWindowManager, AWindowShownByATimerAPostedCallOrAPushIsMappe
 
 TEST_F(ShowHideUnderWindowManager, ANeverActivatedWindowLeavesTheKeyboardWhereItIs) {
     aNeverActivatedWindowLeavesTheKeyboard();
+}
+
+TEST_F(ShowHideUnderWindowManager, TheKeyboardGivenToAWindowUnderAModalOneGoesToTheModalOne) {
+    theKeyboardGivenToAWindowUnderAModalOneGoesToTheModalOne(true);
 }
 
 TEST_F(ShowHideUnderWindowManager, TheManagersIconifyAndRestoreReachTheLayerAndOurHideAndShowDoNot) {
