@@ -426,13 +426,16 @@ function extend(rest) {
     const contractId = String(body.contractId);
     const price = num(body.price, contractPrice(coin, contractId));
     let x = u.positions.find((y) => y.contractId === contractId && y.side === side && y.leverRate === leverRate);
+    // Reckoned before anything changes: a position at a price of nothing is refused, not kept
+    // to break every figure of the account worked out from it.
+    const margin = openMargin(amount, x ? x.unitAmount : FACE[coin], price, leverRate);
     if (!x) {
       x = { contractId, symbol, side, amount: 0, leverRate, price, unitAmount: FACE[coin], bond: 0n, realised: 0n };
       u.positions.push(x);
     }
     x.price = (x.price * x.amount + price * amount) / (x.amount + amount);
     x.amount += amount;
-    x.bond = U(x.bond) + openMargin(amount, x.unitAmount, price, leverRate);
+    x.bond = U(x.bond) + margin;
     if (amount <= 0 || x.amount <= 0) {
       u.positions = u.positions.filter((y) => y !== x);
       // A pushed contract replaces what the client holds of it: while its other side is still
