@@ -440,3 +440,35 @@ TEST_F(ExchangeBooksTest, FuturesRoutesAnswerWithTheirCodeWhateverTheStoredState
         EXPECT_GE(refusal(reply), 0) << reply;
     }
 }
+
+// A balance read works out the futures maximum from the orders that are open: after many
+// finished orders it reads as many order records as before them. It walked every order the
+// account ever placed.
+TEST_F(ExchangeBooksTest, ABalanceReadCostsTheSameAfterManyFinishedOrders) {
+    const std::string user = "100061";
+    const std::string contract = std::string("&contractId=") + kBtcWeek;
+    char under[32];
+    std::snprintf(under, sizeof under, "%.2f", contractAsk() / 2);
+    const std::string resting = "symbol=0&type=1" + contract + "&price=" + under + "&matchPrice=0&amount=1&leverRate=10";
+    // One order stays open throughout: the read has something to reckon.
+    ASSERT_EQ(refusal(post(user, "future/api/trade.do", resting)), 0);
+    const auto readsOfABalanceRead = [&] {
+        post(user, "api/getAssets.do", "");
+        const auto reads = [&] {
+            return numberAfter(control("futures/reads", "{\"userId\":\"" + user + "\"}"), "orders");
+        };
+        const long long before = std::stoll(reads());
+        const std::string assets = post(user, "api/getAssets.do", "");
+        EXPECT_NE(assets.find("\"btcFutureMaxBalance\":"), std::string::npos) << assets;
+        return std::stoll(reads()) - before;
+    };
+    const long long fresh = readsOfABalanceRead();
+    EXPECT_GT(fresh, 0) << "the open order is read";
+
+    for (int i = 0; i < 60; ++i) {
+        ASSERT_EQ(refusal(post(user, "future/api/trade.do", "symbol=0&type=1" + contract + "&matchPrice=1&amount=1&leverRate=10")), 0);
+        const std::string placed = post(user, "future/api/trade.do", resting);
+        ASSERT_EQ(refusal(post(user, "future/api/cancelorder.do", "symbol=0" + contract + "&orderId=" + numberAfter(placed, "order_id"))), 0);
+    }
+    EXPECT_EQ(readsOfABalanceRead(), fresh);
+}

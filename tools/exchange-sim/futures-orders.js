@@ -26,11 +26,13 @@
 //   futures/match {userId}           match the user's open orders with the book now -> {filled}
 //   futures/orders {userId}          -> {orders, trail} the user's futures and trail orders
 //   futures/fill {userId, orderId}   fill one open order at its limit now -> {ok}
+//   futures/reads {userId}           -> {orders} order records read for the user's open orders
 
 const state = require('./state');
 const book = require('./book');
 const futures = require('./futures');
 const money = require('./money');
+const openOrders = require('./futures-open-orders');
 
 const num = (v, d = 0) => { const n = Number(v); return Number.isFinite(n) ? n : d; };
 const FACE = [100, 10];
@@ -40,7 +42,6 @@ const coinName = (symbol) => (symbol === 1 ? 'ltc' : 'btc');
 const isBuy = (type) => type === 1 || type === 4;
 const isOpen = (type) => type === 1 || type === 2;
 const sideOf = (type) => (type === 1 || type === 3 ? 1 : 2);  // 1 long, 2 short
-const resting = (o) => o.status === 0 || o.status === 1;
 
 function orderJson(o) {
   return { amount: o.amount, bond: o.bond, contractId: Number(o.contractId) || 0, createdDate: o.createdDate,
@@ -206,8 +207,8 @@ const failedToMatch = new WeakSet();
 // this exchange makes) cannot meet the book at it: it waits to be cancelled.
 function matchResting(u) {
   let filled = 0;
-  for (const o of u.futuresOrders) {
-    if (!resting(o) || !(o.price > 0)) continue;
+  for (const o of openOrders.of(u)) {
+    if (!openOrders.isOpen(o) || !(o.price > 0)) continue;
     try {
       if (match(u, o, sweep(u, o, opposite(o), false), true) > 0) filled++;
     } catch (e) {
@@ -239,7 +240,7 @@ function extend(rest) {
     try {
       return match(u, o, fills, false);
     } catch (e) {
-      if (resting(o)) cancel(u, o);
+      if (openOrders.isOpen(o)) cancel(u, o);
       throw e;
     }
   };
@@ -282,7 +283,7 @@ function extend(rest) {
     u.futuresOrders.push(o);
     pushOrder(u, o);
     const dealt = dealAtOnce(u, o, fills);
-    if (atMarket && resting(o)) {
+    if (atMarket && openOrders.isOpen(o)) {
       cancel(u, o);
     } else if (o.status !== 2) {
       futures.pushAccount(u, coinName(symbol));
@@ -293,7 +294,7 @@ function extend(rest) {
   })];
 
   catalogue['future/api/cancelorder.do'] = ['futures', matched((p, u) => {
-    const o = u.futuresOrders.find((x) => String(x.orderId) === p.orderId && (x.status === 0 || x.status === 1));
+    const o = openOrders.of(u).find((x) => String(x.orderId) === p.orderId);
     if (!o) return refuse(20015);
     cancel(u, o);
     return { result: true };
@@ -301,9 +302,8 @@ function extend(rest) {
   catalogue['future/api/batchcancelorder.do'] = ['futures', matched((p, u) => {
     const ids = String(p.orderId || '').split(',');
     let n = 0;
-    for (const o of u.futuresOrders) {
-      if (ids.includes(String(o.orderId)) && (o.status === 0 || o.status === 1) &&
-          String(o.contractId) === p.contractId) { cancel(u, o); n++; }
+    for (const o of openOrders.of(u)) {
+      if (ids.includes(String(o.orderId)) && String(o.contractId) === p.contractId) { cancel(u, o); n++; }
     }
     return n > 0 ? { result: true } : refuse(20015);
   })];
@@ -333,16 +333,16 @@ function extend(rest) {
                   systemType: 4, createdDate: Date.now(), bond: 0n };
       u.futuresOrders.push(o);
       dealAtOnce(u, o, sweep(u, o, levels, true));
-      if (resting(o)) cancel(u, o);
+      if (openOrders.isOpen(o)) cancel(u, o);
     }
     return { result: true };
   })];
   catalogue['future/api/getorder.do'] = ['futures', matched((p, u) => {
     const pending = p.status === '1';
     const symbol = p.symbol === '1' ? 1 : 0;
-    return { result: true, orders: u.futuresOrders.filter((o) => o.symbol === symbol &&
-      (p.contractId === '-1' || String(o.contractId) === p.contractId) &&
-      (pending ? o.status === 0 || o.status === 1 : o.status !== 0 && o.status !== 1)).map(orderJson) };
+    const orders = pending ? openOrders.of(u) : u.futuresOrders.filter((o) => !openOrders.isOpen(o));
+    return { result: true, orders: orders.filter((o) => o.symbol === symbol &&
+      (p.contractId === '-1' || String(o.contractId) === p.contractId)).map(orderJson) };
   })];
 
   state.registerControl('futures/match', (body) => ({ filled: matchResting(user(String(body.userId || '100001'))) }));
@@ -350,6 +350,9 @@ function extend(rest) {
     const u = user(String(body.userId || '100001'));
     return { orders: u.futuresOrders.map(orderJson), trail: u.futuresTrail };
   });
+  // How many order records the user's open-order index has read so far: what a request costs
+  // in orders, counted rather than timed.
+  state.registerControl('futures/reads', (body) => ({ orders: openOrders.reads(user(String(body.userId || '100001'))) }));
   // Fills what is left of an open order at its limit, whatever the book.
   state.registerControl('futures/fill', (body) => {
     const u = user(String(body.userId || '100001'));
