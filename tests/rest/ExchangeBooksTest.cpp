@@ -8,6 +8,7 @@
 #include <rapidjson/document.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -308,4 +309,166 @@ TEST_F(ExchangeBooksTest, AnOpeningOrderIsCheckedForTheMarginItsDealsBook) {
         EXPECT_GE(free, 0);
         EXPECT_EQ(std::llround((free + bond) * 1e8), 500000000);
     }
+}
+
+namespace {
+
+// The last of a user's futures orders as the exchange holds it.
+rapidjson::Document lastFuturesOrder(const std::string& userId) {
+    rapidjson::Document d;
+    d.Parse(SimEnvironment::sim().control("futures/orders", "{\"userId\":\"" + userId + "\"}").c_str());
+    rapidjson::Document last;
+    if (d.IsObject() && d.HasMember("orders") && d["orders"].IsArray() && !d["orders"].Empty())
+        last.CopyFrom(d["orders"][d["orders"].Size() - 1], last.GetAllocator());
+    return last;
+}
+
+}  // namespace
+
+// A close-all or a market close deeper than the book deals what the book's levels take and
+// cancels the rest with it: the order list shows it cancelled with what it dealt and priced at
+// the book, and the position keeps what was not closed. Left resting at a price of 0, the rest
+// could neither fill nor be reckoned with, and every futures route of the account answered
+// HTTP 500 from then on (a short's rest never filled and held the position).
+TEST_F(ExchangeBooksTest, AMarketCloseDeeperThanTheBookCancelsWhatTheBookCannotTake) {
+    struct Case {
+        const char* user;
+        int bondType;  // 1 cross, 2 fixed
+        int side;      // 1 long, 2 short
+        bool closeAll; // else a market close of the whole position
+    };
+    const Case cases[] = {
+        {"100041", 1, 1, true},  {"100042", 1, 2, true},  {"100043", 2, 1, true},  {"100044", 2, 2, true},
+        {"100045", 1, 1, false}, {"100046", 1, 2, false}, {"100047", 2, 1, false}, {"100048", 2, 2, false},
+    };
+    // More than the book's 200 levels can hold, whatever their sizes.
+    const int held = 100000;
+    const std::string contract = std::string("&contractId=") + kBtcWeek;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.user) + (c.closeAll ? " close-all" : " market close") + (c.side == 1 ? " long" : " short") +
+                     (c.bondType == 1 ? " cross" : " fixed"));
+        const std::string user = std::string(R"({"userId":")") + c.user + "\"";
+        control("rest/state", user + R"(,"futures":{"btc":2000,"ltc":100,"bondType":)" + std::to_string(c.bondType) +
+                                  R"(,"btcLever":10,"ltcLever":10,"autoConvert":0}})");
+        control("futures/position", user + R"(,"contractId":")" + kBtcWeek + R"(","symbol":0,"side":)" +
+                                        std::to_string(c.side) + R"(,"amount":)" + std::to_string(held) +
+                                        R"(,"leverRate":10})");
+        const std::string type = c.side == 1 ? "3" : "4";
+        const std::string reply =
+            c.closeAll ? post(c.user, "future/api/futureDealAll.do",
+                              "symbol=0&type=" + type + contract + "&leverRate=" + (c.bondType == 1 ? "0" : "10"))
+                       : post(c.user, "future/api/trade.do",
+                              "symbol=0&type=" + type + contract + "&price=&matchPrice=1&amount=" + std::to_string(held) +
+                                  "&leverRate=10");
+        EXPECT_EQ(refusal(reply), 0) << reply;
+
+        rapidjson::Document o = lastFuturesOrder(c.user);
+        ASSERT_TRUE(o.IsObject() && o.HasMember("dealAmount") && o["dealAmount"].IsInt());
+        const int dealt = o["dealAmount"].GetInt();
+        EXPECT_GT(dealt, 0);
+        EXPECT_LT(dealt, held);
+        EXPECT_EQ(o["status"].GetInt(), -1) << "what the book could not take is cancelled";
+        EXPECT_EQ(o["amount"].GetInt(), held);
+        EXPECT_GT(o["price"].GetDouble(), 0) << "priced at the book";
+        EXPECT_EQ(o["systemType"].GetInt(), c.closeAll ? 4 : 0);
+        rapidjson::Document state = parse(control("futures/state", user + "}"));
+        ASSERT_EQ(state["positions"].Size(), 1u);
+        EXPECT_EQ(state["positions"][0]["amount"].GetInt(), held - dealt) << "the rest is still held";
+
+        // The order list tells the same: nothing open, the order finished with its deals.
+        const std::string open = post(c.user, "future/api/getorder.do", "symbol=0&contractId=-1&status=1");
+        EXPECT_NE(open.find("\"orders\":[]"), std::string::npos) << open;
+        const std::string finished = post(c.user, "future/api/getorder.do", "symbol=0&contractId=-1&status=2");
+        EXPECT_NE(finished.find("\"dealAmount\":" + std::to_string(dealt) + ","), std::string::npos) << finished;
+        EXPECT_NE(finished.find("\"status\":-1,"), std::string::npos) << finished;
+
+        // The matcher, a new order, its cancel, the order list and a transfer go on as usual;
+        // and the rest can be closed again.
+        EXPECT_EQ(control("futures/match", user + "}"), R"({"filled":0})");
+        char under[32];
+        std::snprintf(under, sizeof under, "%.2f", contractAsk() / 2);
+        const std::string placed = post(c.user, "future/api/trade.do",
+                                        "symbol=0&type=1" + contract + "&price=" + under + "&matchPrice=0&amount=1&leverRate=10");
+        ASSERT_EQ(refusal(placed), 0) << placed;
+        EXPECT_EQ(refusal(post(c.user, "future/api/cancelorder.do",
+                               "symbol=0" + contract + "&orderId=" + numberAfter(placed, "order_id"))),
+                  0);
+        EXPECT_EQ(refusal(post(c.user, "future/api/getorder.do", "symbol=0&contractId=-1&status=1")), 0);
+        EXPECT_EQ(refusal(post(c.user, "future/api/devolveFutureMoney.do", "symbol=0&type=2&amount=1")), 0);
+        EXPECT_EQ(refusal(post(c.user, "future/api/futureDealAll.do",
+                               "symbol=0&type=" + type + contract + "&leverRate=" + (c.bondType == 1 ? "0" : "10"))),
+                  0);
+        state = parse(control("futures/state", user + "}"));
+        ASSERT_EQ(state["positions"].Size(), 1u);
+        EXPECT_LT(state["positions"][0]["amount"].GetInt(), held - dealt);
+    }
+}
+
+// Whatever a user's stored state, a futures route answers in its own envelope with a code,
+// never with HTTP 500: a position at a price of 0 (no figure can be worked out from it) made
+// each of them fail outright, and the position control itself kept such a position while it
+// refused it.
+TEST_F(ExchangeBooksTest, FuturesRoutesAnswerWithTheirCodeWhateverTheStoredState) {
+    const std::string contract = std::string("&contractId=") + kBtcWeek;
+    const std::string before = books("100051");
+    EXPECT_THROW(control("futures/position", std::string(R"({"userId":"100051","contractId":")") + kBtcWeek +
+                                                 R"(","symbol":0,"side":1,"amount":5,"price":0,"leverRate":10})"),
+                 std::runtime_error);
+    EXPECT_EQ(books("100051"), before) << "nothing was kept";
+    EXPECT_EQ(refusal(post("100051", "future/api/userinfo.do", "")), 0);
+
+    control("rest/state", std::string(R"({"userId":"100052","positions":[{"contractId":")") + kBtcWeek +
+                              R"(","symbol":0,"side":1,"amount":5,"leverRate":10,"price":0,"unitAmount":100,)"
+                              R"("bond":1,"realised":0}]})");
+    struct Route {
+        const char* path;
+        std::string form;
+    };
+    const Route routes[] = {
+        {"future/api/userinfo.do", ""},
+        {"future/api/holding.do", ""},
+        {"future/api/getorder.do", "symbol=0&contractId=-1&status=1"},
+        {"future/api/trade.do", "symbol=0&type=1" + contract + "&price=100&matchPrice=0&amount=1&leverRate=10"},
+        {"future/api/cancelorder.do", "symbol=0" + contract + "&orderId=1"},
+        {"future/api/futureDealAll.do", "symbol=0&type=3" + contract + "&leverRate=0"},
+        {"future/api/devolveFutureMoney.do", "symbol=0&type=2&amount=1"},
+    };
+    for (const Route& r : routes) {
+        SCOPED_TRACE(r.path);
+        // post() expects HTTP 200; the reply is the route's own.
+        const std::string reply = post("100052", r.path, r.form);
+        EXPECT_GE(refusal(reply), 0) << reply;
+    }
+}
+
+// A balance read works out the futures maximum from the orders that are open: after many
+// finished orders it reads as many order records as before them. It walked every order the
+// account ever placed.
+TEST_F(ExchangeBooksTest, ABalanceReadCostsTheSameAfterManyFinishedOrders) {
+    const std::string user = "100061";
+    const std::string contract = std::string("&contractId=") + kBtcWeek;
+    char under[32];
+    std::snprintf(under, sizeof under, "%.2f", contractAsk() / 2);
+    const std::string resting = "symbol=0&type=1" + contract + "&price=" + under + "&matchPrice=0&amount=1&leverRate=10";
+    // One order stays open throughout: the read has something to reckon.
+    ASSERT_EQ(refusal(post(user, "future/api/trade.do", resting)), 0);
+    const auto readsOfABalanceRead = [&] {
+        post(user, "api/getAssets.do", "");
+        const auto reads = [&] {
+            return numberAfter(control("futures/reads", "{\"userId\":\"" + user + "\"}"), "orders");
+        };
+        const long long before = std::stoll(reads());
+        const std::string assets = post(user, "api/getAssets.do", "");
+        EXPECT_NE(assets.find("\"btcFutureMaxBalance\":"), std::string::npos) << assets;
+        return std::stoll(reads()) - before;
+    };
+    const long long fresh = readsOfABalanceRead();
+    EXPECT_GT(fresh, 0) << "the open order is read";
+
+    for (int i = 0; i < 60; ++i) {
+        ASSERT_EQ(refusal(post(user, "future/api/trade.do", "symbol=0&type=1" + contract + "&matchPrice=1&amount=1&leverRate=10")), 0);
+        const std::string placed = post(user, "future/api/trade.do", resting);
+        ASSERT_EQ(refusal(post(user, "future/api/cancelorder.do", "symbol=0" + contract + "&orderId=" + numberAfter(placed, "order_id"))), 0);
+    }
+    EXPECT_EQ(readsOfABalanceRead(), fresh);
 }

@@ -54,14 +54,20 @@ function registerControls() {
 }
 
 // Runs `match(user)` for every user once a second, as the book moves: resting orders meet it
-// there. A failure is told on stderr and the next user is matched.
+// there. A failure is told on stderr once (again only when it changes or after the user's
+// matching went well) and the next user is matched.
 function matchEverySecond(what, users, match) {
+  const told = new WeakMap();  // user -> the failure last told
   setInterval(() => {
     for (const u of users()) {
       try {
         match(u);
+        told.delete(u);
       } catch (e) {
-        process.stderr.write(`${what}: matching: ${e.stack || e}\n`);
+        const text = String((e && e.stack) || e);
+        if (told.get(u) === text) continue;
+        told.set(u, text);
+        process.stderr.write(`${what}: matching ${u.userId}: ${text}\n`);
       }
     }
   }, 1000).unref();

@@ -5,13 +5,19 @@
 // asks; a sell, "2" or "3", the bids); a limit order fills at once as far as the book crosses
 // its price, at the book's prices, and what is left rests at its price and fills there as soon
 // as the book comes to it (checked every second, and on every order request of the user). A
-// fill opens or closes the position as futures.js keeps it. An order names its position by
-// contract, side and lever rate: closing orders close that position only, and no more than it
-// holds less what other closing orders of it will close. An opening order is checked against
-// the margin its deals will book (at the book's prices it takes, and its own for what rests).
-// Every change of an order is pushed on the user's order channel of its coin
-// ("vq_info_future_btc_order" / "vq_info_future_ltc_order"), positions and the account on
-// their channels. Amounts and prices are plain decimals (./money.js); anything else, or an
+// fill opens or closes the position as futures.js keeps it.
+// A market-priced order (a market order, a close-all) deals what the book holds when it comes
+// and no more: what the book cannot take is cancelled with it, as an immediate-or-cancel order
+// (status -1 with what it dealt; a closing one leaves the rest of its position held and free to
+// close). It is priced at the best level it met, so that no order ever rests at a price of
+// nothing, where it could neither fill nor be reckoned with. A book that offers nothing at all
+// refuses it with 20013.
+// An order names its position by contract, side and lever rate: closing orders close that
+// position only, and no more than it holds less what other closing orders of it will close.
+// An opening order is checked against the margin its deals will book (at the book's prices it
+// takes, and its own for what rests). Every change of an order is pushed on the user's order
+// channel of its coin ("vq_info_future_btc_order" / "vq_info_future_ltc_order"), positions and
+// the account on their channels. Amounts and prices are plain decimals (./money.js); anything else, or an
 // opening order whose margin comes to nothing, is refused with 20007 (a lever rate that is not
 // 10 or 20 written so, with 20025).
 //
@@ -20,11 +26,13 @@
 //   futures/match {userId}           match the user's open orders with the book now -> {filled}
 //   futures/orders {userId}          -> {orders, trail} the user's futures and trail orders
 //   futures/fill {userId, orderId}   fill one open order at its limit now -> {ok}
+//   futures/reads {userId}           -> {orders} order records read for the user's open orders
 
 const state = require('./state');
 const book = require('./book');
 const futures = require('./futures');
 const money = require('./money');
+const openOrders = require('./futures-open-orders');
 
 const num = (v, d = 0) => { const n = Number(v); return Number.isFinite(n) ? n : d; };
 const FACE = [100, 10];
@@ -67,6 +75,9 @@ function opposite(o) {
   return levels ? (isBuy(o.type) ? levels.asks : levels.bids) : [];
 }
 
+// The best price of the book's side an order takes; 0 when it offers none.
+const bestPrice = (levels) => (levels[0] && levels[0][0] > 0 ? levels[0][0] : 0);
+
 // Whether a price is no worse for the order than its limit.
 const within = (o, price) => (isBuy(o.type) ? price <= o.price + EPSILON : price >= o.price - EPSILON);
 
@@ -81,44 +92,56 @@ const closedBy = (u, o) => u.positions.filter((x) => futures.names(x, o.contract
 // `amount` contracts of `o` dealt at `price`: the position opens or closes, the order follows.
 // A deal at the book's price books the margin of those contracts at that price; one at the
 // order's own price (a resting order the book came to) books what the order held for them, so
-// that what an order's check reckoned is what its deals book, to the unit. Answers the rows of
-// contracts emptied by it (to be pushed at 0).
+// that what an order's check reckoned is what its deals book, to the unit. Everything is
+// reckoned before anything is booked: a deal that cannot be reckoned throws and changes
+// nothing. Answers the rows of contracts emptied by it (to be pushed at 0).
 function deal(u, o, amount, price, atOwnPrice) {
   const side = sideOf(o.type);
   const contractId = String(o.contractId);
   const emptied = [];
   const f = futures.ensure(u);
   const heldBefore = orderBond(o);
+  const heldAfter = orderBond(Object.assign({}, o, { dealAmount: o.dealAmount + amount }));
+  let opened = null, margin = 0n;
+  const closes = [];  // [position, contracts, profit]
+  if (isOpen(o.type)) {
+    opened = u.positions.find((y) => futures.names(y, contractId, side, o.leverRate)) || null;
+    margin = atOwnPrice ? heldBefore - heldAfter
+      : futures.openMargin(amount, opened ? opened.unitAmount : o.unitAmount, price, o.leverRate);
+  } else {
+    let left = amount;
+    for (const x of closedBy(u, o)) {
+      if (left <= 0) break;
+      const n = Math.min(left, x.amount);
+      // Booked in whole units: the profit to the nearest one.
+      closes.push([x, n, futures.profitAt(x, price, n)]);
+      left -= n;
+    }
+  }
+
   o.priceAvg = (o.priceAvg * o.dealAmount + price * amount) / (o.dealAmount + amount);
   o.dealAmount += amount;
   o.status = o.dealAmount >= o.amount ? 2 : 1;
-  o.bond = orderBond(o);
+  o.bond = heldAfter;
   if (isOpen(o.type)) {
-    let x = u.positions.find((y) => futures.names(y, contractId, side, o.leverRate));
+    let x = opened;
     if (!x) {
       x = { contractId, symbol: o.symbol, side, amount: 0, leverRate: o.leverRate, price,
             unitAmount: o.unitAmount, bond: 0n, realised: 0n };
       u.positions.push(x);
     }
-    const margin = atOwnPrice ? heldBefore - o.bond : futures.openMargin(amount, x.unitAmount, price, x.leverRate);
     x.price = (x.price * x.amount + price * amount) / (x.amount + amount);
     x.amount += amount;
     x.bond = money.units(x.bond) + margin;
   } else {
-    let left = amount;
     const coin = coinName(o.symbol);
-    for (const x of closedBy(u, o)) {
-      if (left <= 0) break;
-      const n = Math.min(left, x.amount);
-      // Booked in whole units: the profit to the nearest one, and the margin the closed
-      // contracts free their share of it (all of it once none are left).
-      const profit = futures.profitAt(x, price, n);
+    for (const [x, n, profit] of closes) {
+      // The closed contracts free their share of the margin (all of it once none are left).
       const bond = money.units(x.bond);
       o.closeProfit = money.units(o.closeProfit) + profit;
       x.realised = money.units(x.realised) + profit;
       x.bond = n >= x.amount ? 0n : bond - money.mulDiv(bond, BigInt(n), BigInt(x.amount));
       x.amount -= n;
-      left -= n;
       f[`${coin}Realised`] = money.units(f[`${coin}Realised`]) + profit;
       f.contractRealised[coin][contractId] = money.units(f.contractRealised[coin][contractId]) + profit;
     }
@@ -138,7 +161,8 @@ function sweep(u, o, levels, atMarket) {
   if (!isOpen(o.type)) left = Math.min(left, closedBy(u, o).reduce((s, x) => s + x.amount, 0));
   const fills = [];
   for (const [price, size] of levels) {
-    if (left <= 0 || (!atMarket && !within(o, price))) break;
+    // A level without a price is the book's end: nothing can be dealt or reckoned there.
+    if (left <= 0 || !(price > 0) || (!atMarket && !within(o, price))) break;
     const n = Math.min(size, left);
     fills.push([price, n]);
     left -= n;
@@ -147,11 +171,13 @@ function sweep(u, o, levels, atMarket) {
 }
 
 // The margin an opening order takes when placed against `levels`: its deals' at the book's
-// prices, and what rests of it at its own price. This is what its deals will book.
-function marginTaken(o, fills) {
+// prices, and what rests of it at its own price (nothing of a market order rests). This is
+// what its deals will book.
+function marginTaken(o, fills, atMarket) {
   const dealt = fills.reduce((s, [, n]) => s + n, 0);
   const rest = Object.assign({}, o, { dealAmount: o.dealAmount + dealt });
-  return fills.reduce((s, [price, n]) => s + futures.openMargin(n, o.unitAmount, price, o.leverRate), orderBond(rest));
+  return fills.reduce((s, [price, n]) => s + futures.openMargin(n, o.unitAmount, price, o.leverRate),
+                      atMarket ? 0n : orderBond(rest));
 }
 
 // Deals of `o`: `fills` at the book's prices (an incoming order), or (atOwnPrice, a resting
@@ -173,12 +199,23 @@ function match(u, o, fills, atOwnPrice) {
   return dealt;
 }
 
-// The user's resting orders the book has come to.
+// Orders whose matching failed, told once each on stderr: the matching runs every second and
+// on every order request, and one order's fault neither stops the others nor the request.
+const failedToMatch = new WeakSet();
+
+// The user's resting orders the book has come to. An order without a price of its own (none
+// this exchange makes) cannot meet the book at it: it waits to be cancelled.
 function matchResting(u) {
   let filled = 0;
-  for (const o of u.futuresOrders) {
-    if (o.status !== 0 && o.status !== 1) continue;
-    if (match(u, o, sweep(u, o, opposite(o), false), true) > 0) filled++;
+  for (const o of openOrders.of(u)) {
+    if (!openOrders.isOpen(o) || !(o.price > 0)) continue;
+    try {
+      if (match(u, o, sweep(u, o, opposite(o), false), true) > 0) filled++;
+    } catch (e) {
+      if (failedToMatch.has(o)) continue;
+      failedToMatch.add(o);
+      process.stderr.write(`futures: order ${o.orderId} of ${u.userId} cannot be matched: ${e.stack || e}\n`);
+    }
   }
   return filled;
 }
@@ -187,6 +224,26 @@ function extend(rest) {
   const { catalogue, user, users, takeId } = rest;
   const refuse = (code) => ({ result: false, errorCode: code });
   const matched = (answer) => (p, u) => { matchResting(u); return answer(p, u); };
+  // An order's end before it is dealt in full: by the user, or what the book could not take of
+  // a market-priced order. What it held is free again.
+  const cancel = (u, o) => {
+    o.status = -1;
+    o.bond = 0n;
+    pushOrder(u, o);
+    futures.pushAccount(u, coinName(o.symbol));
+    if (!isOpen(o.type)) pushPositions(u, o.symbol);
+  };
+  // A new order's deals at once. One the exchange cannot reckon ends the order where it stands
+  // (cancelled with what it dealt, as its list and pushes then say) and fails the request:
+  // it never stays open to fail each matching after.
+  const dealAtOnce = (u, o, fills) => {
+    try {
+      return match(u, o, fills, false);
+    } catch (e) {
+      if (openOrders.isOpen(o)) cancel(u, o);
+      throw e;
+    }
+  };
 
   catalogue['future/api/trade.do'] = ['futures', matched((p, u) => {
     const amount = money.count(p.amount);
@@ -202,9 +259,9 @@ function extend(rest) {
     // The book as the order meets it: what its check reckons with is what it deals with.
     const levels = opposite(o);
     if (atMarket) {
-      // A market order's margin is reckoned at the prices it meets; what the book could not
-      // take rests at the best of them.
-      o.price = levels[0] ? levels[0][0] : 0;
+      // A market order's margin is reckoned at the prices it meets, and it shows the best.
+      o.price = bestPrice(levels);
+      if (!(o.price > 0)) return refuse(20013);
     } else {
       const price = money.amount(p.price);
       if (price === null) return refuse(20007);
@@ -214,7 +271,7 @@ function extend(rest) {
     if (!(o.price > 0)) return refuse(20007);
     const fills = sweep(u, o, levels, atMarket);
     if (isOpen(type)) {
-      const margin = marginTaken(o, fills);
+      const margin = marginTaken(o, fills, atMarket);
       // An order whose margin comes to nothing (a price past any sense) is no order.
       if (margin <= 0n) return refuse(20007);
       if (futures.figures(u, coinName(symbol)).available < margin) return refuse(20012);
@@ -225,8 +282,10 @@ function extend(rest) {
     o.bond = orderBond(o);
     u.futuresOrders.push(o);
     pushOrder(u, o);
-    const dealt = match(u, o, fills, false);
-    if (o.status !== 2) {
+    const dealt = dealAtOnce(u, o, fills);
+    if (atMarket && openOrders.isOpen(o)) {
+      cancel(u, o);
+    } else if (o.status !== 2) {
       futures.pushAccount(u, coinName(symbol));
       // What a resting closing order will close is no longer free to close.
       if (!isOpen(type) && dealt === 0) pushPositions(u, symbol);
@@ -234,15 +293,8 @@ function extend(rest) {
     return { result: true, order_id: o.orderId };
   })];
 
-  const cancel = (u, o) => {
-    o.status = -1;
-    o.bond = 0n;
-    pushOrder(u, o);
-    futures.pushAccount(u, coinName(o.symbol));
-    if (!isOpen(o.type)) pushPositions(u, o.symbol);
-  };
   catalogue['future/api/cancelorder.do'] = ['futures', matched((p, u) => {
-    const o = u.futuresOrders.find((x) => String(x.orderId) === p.orderId && (x.status === 0 || x.status === 1));
+    const o = openOrders.of(u).find((x) => String(x.orderId) === p.orderId);
     if (!o) return refuse(20015);
     cancel(u, o);
     return { result: true };
@@ -250,15 +302,15 @@ function extend(rest) {
   catalogue['future/api/batchcancelorder.do'] = ['futures', matched((p, u) => {
     const ids = String(p.orderId || '').split(',');
     let n = 0;
-    for (const o of u.futuresOrders) {
-      if (ids.includes(String(o.orderId)) && (o.status === 0 || o.status === 1) &&
-          String(o.contractId) === p.contractId) { cancel(u, o); n++; }
+    for (const o of openOrders.of(u)) {
+      if (ids.includes(String(o.orderId)) && String(o.contractId) === p.contractId) { cancel(u, o); n++; }
     }
     return n > 0 ? { result: true } : refuse(20015);
   })];
   // Closes what is free to close of the side of the contract (what closing orders will close
   // stays theirs) at the book, as a close-all order that takes the levels: of the position of
   // the lever rate named, or of every lever rate held when none is named (cross margin sends 0).
+  // Market-priced: what the book cannot take is cancelled with the order and stays held.
   catalogue['future/api/futureDealAll.do'] = ['futures', matched((p, u) => {
     const side = p.type === '3' ? 1 : 2;
     const named = p.leverRate === undefined ? 0 : money.count(p.leverRate);
@@ -271,21 +323,26 @@ function extend(rest) {
       .filter(([, n]) => n > 0);
     if (free.length === 0) return refuse(20016);
     const symbol = held[0].symbol;
+    const type = side === 1 ? 3 : 4;
+    const levels = opposite({ symbol, contractId: p.contractId, type });
+    const price = bestPrice(levels);
+    if (!(price > 0)) return refuse(20013);
     for (const [leverRate, amount] of free) {
-      const o = { orderId: takeId(), contractId: String(p.contractId), type: side === 1 ? 3 : 4, price: 0,
-                  amount, leverRate, symbol, status: 0, dealAmount: 0, priceAvg: 0, unitAmount: FACE[symbol], fee: 0,
-                  closeProfit: 0n, systemType: 4, createdDate: Date.now(), bond: 0n };
+      const o = { orderId: takeId(), contractId: String(p.contractId), type, price, amount, leverRate, symbol,
+                  status: 0, dealAmount: 0, priceAvg: 0, unitAmount: FACE[symbol], fee: 0, closeProfit: 0n,
+                  systemType: 4, createdDate: Date.now(), bond: 0n };
       u.futuresOrders.push(o);
-      match(u, o, sweep(u, o, opposite(o), true), false);
+      dealAtOnce(u, o, sweep(u, o, levels, true));
+      if (openOrders.isOpen(o)) cancel(u, o);
     }
     return { result: true };
   })];
   catalogue['future/api/getorder.do'] = ['futures', matched((p, u) => {
     const pending = p.status === '1';
     const symbol = p.symbol === '1' ? 1 : 0;
-    return { result: true, orders: u.futuresOrders.filter((o) => o.symbol === symbol &&
-      (p.contractId === '-1' || String(o.contractId) === p.contractId) &&
-      (pending ? o.status === 0 || o.status === 1 : o.status !== 0 && o.status !== 1)).map(orderJson) };
+    const orders = pending ? openOrders.of(u) : u.futuresOrders.filter((o) => !openOrders.isOpen(o));
+    return { result: true, orders: orders.filter((o) => o.symbol === symbol &&
+      (p.contractId === '-1' || String(o.contractId) === p.contractId)).map(orderJson) };
   })];
 
   state.registerControl('futures/match', (body) => ({ filled: matchResting(user(String(body.userId || '100001'))) }));
@@ -293,6 +350,9 @@ function extend(rest) {
     const u = user(String(body.userId || '100001'));
     return { orders: u.futuresOrders.map(orderJson), trail: u.futuresTrail };
   });
+  // How many order records the user's open-order index has read so far: what a request costs
+  // in orders, counted rather than timed.
+  state.registerControl('futures/reads', (body) => ({ orders: openOrders.reads(user(String(body.userId || '100001'))) }));
   // Fills what is left of an open order at its limit, whatever the book.
   state.registerControl('futures/fill', (body) => {
     const u = user(String(body.userId || '100001'));

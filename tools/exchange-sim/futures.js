@@ -50,6 +50,7 @@ const state = require('./state');
 const market = require('./market');
 const book = require('./book');
 const money = require('./money');
+const openOrders = require('./futures-open-orders');
 
 const num = (v, d = 0) => { const n = Number(v); return Number.isFinite(n) ? n : d; };
 const coinOf = (symbol) => (Number(symbol) === 1 ? 'ltc' : 'btc');
@@ -108,8 +109,8 @@ function crossMargin(x, q) { return openMargin(x.amount, x.unitAmount, q, x.leve
 // The margin the user's open orders of a coin hold, by contract.
 function orderMargins(u, coin) {
   const out = new Map();
-  for (const o of u.futuresOrders || []) {
-    if ((o.status !== 0 && o.status !== 1) || coinOf(o.symbol) !== coin || !(U(o.bond) > 0n)) continue;
+  for (const o of openOrders.of(u)) {
+    if (coinOf(o.symbol) !== coin || !(U(o.bond) > 0n)) continue;
     out.set(String(o.contractId), (out.get(String(o.contractId)) || 0n) + U(o.bond));
   }
   return out;
@@ -214,10 +215,9 @@ const names = (x, contractId, side, leverRate) =>
 // open closing orders will close.
 function closable(u, contractId, side, leverRate) {
   const held = u.positions.filter((x) => names(x, contractId, side, leverRate)).reduce((s, x) => s + x.amount, 0);
-  const reserved = (u.futuresOrders || []).filter((o) => (o.type === 3 || o.type === 4) &&
+  const reserved = openOrders.of(u).filter((o) => (o.type === 3 || o.type === 4) &&
                                                   names({ contractId: o.contractId, side: o.type === 3 ? 1 : 2,
-                                                          leverRate: o.leverRate }, contractId, side, leverRate) &&
-                                                  (o.status === 0 || o.status === 1))
+                                                          leverRate: o.leverRate }, contractId, side, leverRate))
     .reduce((s, o) => s + (o.amount - o.dealAmount), 0);
   return Math.max(held - reserved, 0);
 }
@@ -341,7 +341,7 @@ function extend(rest) {
   // Either mode is refused while positions or open orders exist.
   catalogue['future/api/switchPosition.do'] = ['futures', (p, u) => {
     if (p.direction !== '1' && p.direction !== '2') return refuse(20007);
-    if (u.positions.length > 0 || u.futuresOrders.some((o) => o.status === 0 || o.status === 1)) return refuse(20049);
+    if (u.positions.length > 0 || openOrders.of(u).length > 0) return refuse(20049);
     const f = ensure(u);
     if (f.bondType !== Number(p.direction)) {
       f.bondType = Number(p.direction);
@@ -426,13 +426,16 @@ function extend(rest) {
     const contractId = String(body.contractId);
     const price = num(body.price, contractPrice(coin, contractId));
     let x = u.positions.find((y) => y.contractId === contractId && y.side === side && y.leverRate === leverRate);
+    // Reckoned before anything changes: a position at a price of nothing is refused, not kept
+    // to break every figure of the account worked out from it.
+    const margin = openMargin(amount, x ? x.unitAmount : FACE[coin], price, leverRate);
     if (!x) {
       x = { contractId, symbol, side, amount: 0, leverRate, price, unitAmount: FACE[coin], bond: 0n, realised: 0n };
       u.positions.push(x);
     }
     x.price = (x.price * x.amount + price * amount) / (x.amount + amount);
     x.amount += amount;
-    x.bond = U(x.bond) + openMargin(amount, x.unitAmount, price, leverRate);
+    x.bond = U(x.bond) + margin;
     if (amount <= 0 || x.amount <= 0) {
       u.positions = u.positions.filter((y) => y !== x);
       // A pushed contract replaces what the client holds of it: while its other side is still

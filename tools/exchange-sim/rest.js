@@ -401,6 +401,9 @@ const sessionFailure = {
   strategyFutures: { errorCode: '10000' },
 };
 
+// The code of a system error ("系统错误") in the envelope of a session kind.
+const systemError = { futures: 20014 };
+
 // ---------------------------------------------------------------------------------------------
 
 function handler(req, res, shared) {
@@ -450,7 +453,14 @@ function handler(req, res, shared) {
     try {
       n = normal();
     } catch (e) {
-      sendJson(res, 500, { result: false, errorCode: 500, message: String(e && e.message) });
+      // A futures route that fails answers in its own envelope with the exchange's system-error
+      // code, as every other refusal of it does, not with an HTTP error; the reason goes to
+      // the log.
+      process.stderr.write(`rest: ${path}: ${(e && e.stack) || e}\n`);
+      const known = catalogue[path];
+      const code = known && systemError[known[0]];
+      if (code) sendJson(res, 200, { result: false, errorCode: code });
+      else sendJson(res, 500, { result: false, errorCode: 500, message: String(e && e.message) });
       return;
     }
     if (n.page) { sendPage(res, n.page); return; }
