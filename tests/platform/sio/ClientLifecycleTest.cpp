@@ -123,17 +123,30 @@ bool destroyOnAThreadOfItsOwn(std::shared_ptr<sio::client> c, std::shared_ptr<Pr
 
 }  // namespace
 
+// The close gives up a connect that waits on a peer that never answers, without waiting for
+// it: the link it gave up still waits on the peer when the destruction comes, which cuts it at
+// once (a close that waited for the connect to end would leave nothing to cut: the library's
+// handshake time-out would have ended the link). Checked by what happened, not timed.
 TEST_F(SioClientLifecycle, CloseWhileConnectingEndsAtOnce) {
+    using sio::detail::network_loop;
+    ASSERT_TRUE(eventually([] { return !network_loop::shared()->running(); }));
     SilentListener silent;
-    Probe p;
-    auto c = makeClient(p);
+    auto p = std::make_shared<Probe>();
+    auto c = std::shared_ptr<sio::client>(makeClient(*p));
     c->connect(silent.url());
-    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(eventually([&] { return silent.heard(); })) << "the handshake waits on the peer";
     c->close();
-    ASSERT_TRUE(p.waitFor("close:normal", 1, 3000)) << p.describe();
-    c.reset();
-    EXPECT_LT(elapsedMs(start), 2000);
-    EXPECT_EQ(p.events(), std::vector<std::string>{"close:normal"});
+    // The 30 s only keep a close that never comes from hanging the suite.
+    ASSERT_TRUE(p->waitFor("close:normal", 1, 30000)) << p->describe();
+    EXPECT_EQ(p->events(), std::vector<std::string>{"close:normal"});
+
+    const network_loop::stop_counts before = network_loop::shared()->stops();
+    ASSERT_TRUE(destroyOnAThreadOfItsOwn(std::move(c), std::move(p))) << "the destruction did not return";
+    const network_loop::stop_counts after = network_loop::shared()->stops();
+    EXPECT_GE(after.links_cut - before.links_cut, 1u) << "the link given up was left to end by its time-out";
+    EXPECT_EQ(after.threads_stopped - before.threads_stopped, 0u)
+        << "the thread was stopped at its bound: a wait on the peer was left in it";
+    EXPECT_TRUE(eventually([&] { return silent.ended(); })) << "the peer still holds the connection";
 }
 
 // The connect waits on a peer that never answers, until the library's handshake time-out
