@@ -131,6 +131,11 @@ std::wstring clipboardText() {
     return g_active ? g_active->text() : localText();
 }
 
+PasteWait lastPasteWait() {
+    VELMOR_DCHECK_UI_THREAD();
+    return g_active ? g_active->lastWait() : PasteWait();
+}
+
 void setClipboardText(const std::wstring& text) {
     VELMOR_DCHECK_UI_THREAD();
     if (g_active)
@@ -178,13 +183,15 @@ std::wstring X11Clipboard::text(int waitMs) {
     XEvent stale;
     while (XCheckTypedWindowEvent(dpy_, window_, SelectionNotify, &stale)) {
     }
-    const long long deadline = nowMs() + waitMs;
+    wait_ = PasteWait();
+    wait_.askedAt = nowMs();
+    wait_.deadline = wait_.askedAt + waitMs;
     for (Atom target : {static_cast<Atom>(utf8_), static_cast<Atom>(XA_STRING)}) {
         XDeleteProperty(dpy_, window_, property_);
         XConvertSelection(dpy_, clipboard_, target, property_, window_, CurrentTime);
         XFlush(dpy_);
         XEvent notify;
-        if (!waitForNotify(deadline, &notify)) {
+        if (!waitForNotify(&notify)) {
             std::fprintf(stderr, "velmor: the clipboard's owner did not answer within %d ms; nothing pasted\n", waitMs);
             return std::wstring();
         }
@@ -196,7 +203,7 @@ std::wstring X11Clipboard::text(int waitMs) {
     return std::wstring();
 }
 
-bool X11Clipboard::waitForNotify(long long deadlineMs, XEvent* notify) {
+bool X11Clipboard::waitForNotify(XEvent* notify) {
     Match match{window_, clipboard_};
     for (;;) {
         XEvent ev;
@@ -208,11 +215,21 @@ bool X11Clipboard::waitForNotify(long long deadlineMs, XEvent* notify) {
             }
             handle(ev);
         }
-        const long long left = deadlineMs - nowMs();
-        if (left <= 0) return false;
-        pollfd p{ConnectionNumber(dpy_), POLLIN, 0};
-        ::poll(&p, 1, static_cast<int>(left));
+        const long long now = nowMs();
+        const long long left = wait_.deadline - now;
+        if (left <= 0) {
+            wait_.gaveUpAt = now;
+            return false;
+        }
+        pollConnection(now, static_cast<int>(left));
     }
+}
+
+void X11Clipboard::pollConnection(long long now, int timeoutMs) {
+    ++wait_.polls;
+    wait_.furthestPollEnd = std::max(wait_.furthestPollEnd, now + timeoutMs);
+    pollfd p{ConnectionNumber(dpy_), POLLIN, 0};
+    ::poll(&p, 1, timeoutMs);
 }
 
 bool X11Clipboard::readReply(unsigned long target, std::wstring* out) {

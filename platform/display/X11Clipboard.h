@@ -31,6 +31,19 @@ void setClipboardText(const std::wstring& text);
 // The longest a paste waits for the selection's owner to answer.
 constexpr int kPasteWaitMs = 200;
 
+// How the latest paste from another program waited for its owner, in milliseconds of the
+// machine's monotonic clock. Kept so that the paste's bound can be checked as the paste kept
+// it, rather than timed from outside on a machine whose load stretches any wait.
+struct PasteWait {
+    long long askedAt = 0;          // when the paste asked the owner
+    long long deadline = 0;         // when it was to give up
+    long long furthestPollEnd = 0;  // the latest moment a wait on the X connection was allowed to reach
+    int polls = 0;                  // waits on the X connection
+    long long gaveUpAt = 0;         // the reading that found the deadline passed; 0 when answered
+};
+// The wait of the latest paste from another program (all zero before the first).
+PasteWait lastPasteWait();
+
 // One X connection's side of the clipboard; made and fed by the x11 back end.
 class X11Clipboard {
 public:
@@ -42,14 +55,18 @@ public:
     void setText(const std::wstring& text);
     std::wstring text(int waitMs = kPasteWaitMs);
     bool owns() const { return owned_; }
+    const PasteWait& lastWait() const { return wait_; }
     // Selection events for our window; true when the event was one (and is handled).
     bool handle(XEvent& ev);
 
 private:
     void answer(XEvent& request);
-    // Waits for our request's SelectionNotify until the deadline (answering requests made
+    // Waits for our request's SelectionNotify until wait_'s deadline (answering requests made
     // of us meanwhile); false on timeout.
-    bool waitForNotify(long long deadlineMs, XEvent* notify);
+    bool waitForNotify(XEvent* notify);
+    // Waits at most timeoutMs from now (a reading of the clock) for the X connection to have
+    // something to read, and notes that wait in wait_.
+    void pollConnection(long long now, int timeoutMs);
     bool readReply(unsigned long target, std::wstring* out);
 
     Display* dpy_;
@@ -57,6 +74,7 @@ private:
     unsigned long clipboard_ = 0, utf8_ = 0, targets_ = 0, incr_ = 0, property_ = 0;
     bool owned_ = false;
     std::wstring text_;
+    PasteWait wait_;
 };
 
 // Strict UTF-8 to UTF-32: false (and nothing) for any malformed, overlong, surrogate or

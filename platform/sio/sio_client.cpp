@@ -162,10 +162,11 @@ constexpr long kThreadEndMs = 500;
 // Ends whatever waits on a link's socket (a connect, a handshake, a close) with an error. A
 // shutdown rather than a close: what a close cancels, the library takes for cancelled on
 // purpose and leaves its own timer for the step running (seconds); an error it cleans up at
-// once.
-void cut(const ConnectionPtr& con) {
+// once. False when there was nothing to cut (no socket yet, or one already shut down).
+bool cut(const ConnectionPtr& con) {
     boost::system::error_code ec;
     con->get_raw_socket().shutdown(asio::ip::tcp::socket::shutdown_both, ec);
+    return !ec;
 }
 
 }  // namespace
@@ -919,7 +920,10 @@ void client_impl::stop(Ms grace, std::function<void()> done) {
     stopTimer_.expires_after(grace);
     stopTimer_.async_wait([weak = weak_from_this()](const boost::system::error_code& ec) {
         const std::shared_ptr<client_impl> self = weak.lock();
-        if (!ec && self && self->stopping_ && self->phase_ != Phase::idle) self->forceStop();
+        if (!ec && self && self->stopping_ && self->phase_ != Phase::idle) {
+            self->loop_->note_grace_run_out();
+            self->forceStop();
+        }
     });
 }
 
@@ -950,14 +954,16 @@ void client_impl::cutGivenUp() {
     // link still looking its host up has no socket yet: it is cut once connected
     // (onWsConnected).
     for (const auto& weak : givenUp_)
-        if (const ConnectionPtr con = weak.lock()) cut(con);
+        if (const ConnectionPtr con = weak.lock())
+            if (cut(con)) loop_->note_link_cut();
     givenUp_.clear();
 }
 
 void client_impl::onWsConnected(uint64_t gen, websocketpp::connection_hdl hdl) {
     if (gen == generation_ || !stopping_) return;
     websocketpp::lib::error_code ec;
-    if (const ConnectionPtr con = ws_.get_con_from_hdl(hdl, ec)) cut(con);
+    if (const ConnectionPtr con = ws_.get_con_from_hdl(hdl, ec))
+        if (cut(con)) loop_->note_link_cut();
 }
 
 void client_impl::endSession(End how) {

@@ -73,6 +73,7 @@ bool network_loop::finish_released(std::chrono::steady_clock::time_point deadlin
         // What is left (a connection attempt or a close waiting on a silent peer) would hold
         // the thread for seconds more: the thread leaves after the handler it is running.
         io_.stop();
+        threadsStopped_.fetch_add(1);
         const bool left = left_.wait_for(lock, kLeaveBound, leftOrHeld);
         if (holds_ > 0) return true;
         if (!left) {
@@ -88,6 +89,14 @@ bool network_loop::finish_released(std::chrono::steady_clock::time_point deadlin
     thread.join();
     if (!finished) keepUntilExit(shared_from_this());
     return finished;
+}
+
+network_loop::stop_counts network_loop::stops() const {
+    stop_counts counts;
+    counts.links_cut = linksCut_.load();
+    counts.graces_run_out = gracesRunOut_.load();
+    counts.threads_stopped = threadsStopped_.load();
+    return counts;
 }
 
 void network_loop::run() {

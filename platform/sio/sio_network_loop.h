@@ -67,6 +67,19 @@ public:
 
     static constexpr std::chrono::milliseconds kLeaveBound{200};
 
+    // What the stops of the loop's clients have had to do so far. Kept so that a stop can be
+    // checked as it went (the links it cut at once, the bounds it was held to) rather than
+    // timed on the machine's clock, which load stretches.
+    struct stop_counts {
+        unsigned links_cut = 0;        // links given up while still being made or closed, cut by a stop
+        unsigned graces_run_out = 0;   // graceful closes cut because the time a stop gave them ran out
+        unsigned threads_stopped = 0;  // times the thread was stopped at the bound of the wait for it
+    };
+    stop_counts stops() const;
+    // Network thread: a client's stop cut a link, or cut a graceful close at its grace.
+    void note_link_cut() { linksCut_.fetch_add(1); }
+    void note_grace_run_out() { gracesRunOut_.fetch_add(1); }
+
 private:
     network_loop() = default;
     void startThread();
@@ -81,6 +94,9 @@ private:
     boost::asio::io_context io_;
     std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work_;
     std::atomic<std::thread::id> threadId_{std::thread::id()};
+    std::atomic<unsigned> linksCut_{0};
+    std::atomic<unsigned> gracesRunOut_{0};
+    std::atomic<unsigned> threadsStopped_{0};
 };
 
 }  // namespace detail

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -56,6 +57,18 @@ public:
         pollfd hello{peer_, POLLIN, 0};
         return ::poll(&hello, 1, 0) > 0;
     }
+    // Whether the client has ended the connection it made; what it sent is read and dropped.
+    bool ended() {
+        if (peer_ < 0) return false;
+        char buf[4096];
+        for (;;) {
+            const ssize_t n = ::recv(peer_, buf, sizeof buf, MSG_DONTWAIT);
+            if (n > 0) continue;
+            if (n == 0) return true;
+            if (errno == EINTR) continue;
+            return errno != EAGAIN && errno != EWOULDBLOCK;  // reset
+        }
+    }
 
 private:
     int fd_ = -1;
@@ -93,31 +106,72 @@ private:
     int port_ = 0;
 };
 
-}  // namespace
-
-TEST_F(SioClientLifecycle, CloseWhileConnectingEndsAtOnce) {
-    SilentListener silent;
-    Probe p;
-    auto c = makeClient(p);
-    c->connect(silent.url());
-    const auto start = std::chrono::steady_clock::now();
-    c->close();
-    ASSERT_TRUE(p.waitFor("close:normal", 1, 3000)) << p.describe();
-    c.reset();
-    EXPECT_LT(elapsedMs(start), 2000);
-    EXPECT_EQ(p.events(), std::vector<std::string>{"close:normal"});
+// Destroys a client, then its probe (a listener running after the client is gone would touch
+// it destroyed: AddressSanitizer reports it), on a thread of its own that keeps both should the
+// destruction not return. False when it did not return within 30 s, which only keep such a
+// destruction from hanging the suite.
+bool destroyOnAThreadOfItsOwn(std::shared_ptr<sio::client> c, std::shared_ptr<Probe> p) {
+    auto destroyed = std::make_shared<std::promise<void>>();
+    std::future<void> gone = destroyed->get_future();
+    std::thread([c = std::move(c), p = std::move(p), destroyed]() mutable {
+        c.reset();
+        p.reset();
+        destroyed->set_value();
+    }).detach();
+    return gone.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
 }
 
-TEST_F(SioClientLifecycle, DestroyWhileConnectingReturnsPromptly) {
+}  // namespace
+
+// The close gives up a connect that waits on a peer that never answers, without waiting for
+// it: the link it gave up still waits on the peer when the destruction comes, which cuts it at
+// once (a close that waited for the connect to end would leave nothing to cut: the library's
+// handshake time-out would have ended the link). Checked by what happened, not timed.
+TEST_F(SioClientLifecycle, CloseWhileConnectingEndsAtOnce) {
+    using sio::detail::network_loop;
+    ASSERT_TRUE(eventually([] { return !network_loop::shared()->running(); }));
     SilentListener silent;
-    auto p = std::make_unique<Probe>();
-    auto c = makeClient(*p);
+    auto p = std::make_shared<Probe>();
+    auto c = std::shared_ptr<sio::client>(makeClient(*p));
     c->connect(silent.url());
-    const auto start = std::chrono::steady_clock::now();
-    c.reset();
-    EXPECT_LT(elapsedMs(start), 2000);
-    // A listener running now would touch a destroyed probe (AddressSanitizer reports it).
-    p.reset();
+    ASSERT_TRUE(eventually([&] { return silent.heard(); })) << "the handshake waits on the peer";
+    c->close();
+    // The 30 s only keep a close that never comes from hanging the suite.
+    ASSERT_TRUE(p->waitFor("close:normal", 1, 30000)) << p->describe();
+    EXPECT_EQ(p->events(), std::vector<std::string>{"close:normal"});
+
+    const network_loop::stop_counts before = network_loop::shared()->stops();
+    ASSERT_TRUE(destroyOnAThreadOfItsOwn(std::move(c), std::move(p))) << "the destruction did not return";
+    const network_loop::stop_counts after = network_loop::shared()->stops();
+    EXPECT_GE(after.links_cut - before.links_cut, 1u) << "the link given up was left to end by its time-out";
+    EXPECT_EQ(after.threads_stopped - before.threads_stopped, 0u)
+        << "the thread was stopped at its bound: a wait on the peer was left in it";
+    EXPECT_TRUE(eventually([&] { return silent.ended(); })) << "the peer still holds the connection";
+}
+
+// The connect waits on a peer that never answers, until the library's handshake time-out
+// and then the attempt's own. The destruction waits out neither: it gives the connect up and
+// cuts its link at once, and the network thread, with nothing left to wait for, ends by
+// itself. What the stop did is checked (a link cut, no grace run out, no thread stopped at its
+// bound), not the machine's time, which load stretches.
+TEST_F(SioClientLifecycle, DestroyWhileConnectingReturnsPromptly) {
+    using sio::detail::network_loop;
+    ASSERT_TRUE(eventually([] { return !network_loop::shared()->running(); }));
+    SilentListener silent;
+    auto p = std::make_shared<Probe>();
+    auto c = std::shared_ptr<sio::client>(makeClient(*p));
+    c->connect(silent.url());
+    ASSERT_TRUE(eventually([&] { return silent.heard(); })) << "the handshake waits on the peer";
+    const network_loop::stop_counts before = network_loop::shared()->stops();
+
+    ASSERT_TRUE(destroyOnAThreadOfItsOwn(std::move(c), std::move(p))) << "the destruction did not return";
+    const network_loop::stop_counts after = network_loop::shared()->stops();
+    EXPECT_GE(after.links_cut - before.links_cut, 1u) << "the connect was left to end by its time-out";
+    EXPECT_EQ(after.graces_run_out - before.graces_run_out, 0u) << "the connect was let run before it was cut";
+    EXPECT_EQ(after.threads_stopped - before.threads_stopped, 0u)
+        << "the thread was stopped at its bound: a wait on the peer was left in it";
+    EXPECT_FALSE(network_loop::shared()->running()) << "the thread outlived its last client";
+    EXPECT_TRUE(eventually([&] { return silent.ended(); })) << "the peer still holds the connection";
 }
 
 TEST_F(SioClientLifecycle, TheLastClientToGoJoinsTheNetworkThreadAtOnceWhenItsPeerIsSilent) {

@@ -272,12 +272,21 @@ TEST_F(ClipboardX11, AnOwnerThatNeverAnswersDoesNotFreezeThePaste) {
     XSync(silent, False);
     ASSERT_EQ(XGetSelectionOwner(silent, clipboard), w);
 
-    // The paste returns (a paste that waited for the owner without a bound would not), and
-    // says that it gave up at its bound: it asked, and did not take the silence for "empty".
+    // The paste waits out its bound and no more: it sets its deadline at the bound, no wait
+    // on the connection may last past it, and it gives up only once the clock has reached it.
+    // What it asked of the clock is checked, not how long the machine took, which load
+    // stretches. It says that it gave up: it asked, and did not take the silence for "empty".
     ::testing::internal::CaptureStderr();
     const std::wstring text = clipboardText();
     const std::string said = ::testing::internal::GetCapturedStderr();
+    const PasteWait wait = lastPasteWait();
     EXPECT_EQ(text, L"");
+    EXPECT_EQ(wait.deadline - wait.askedAt, kPasteWaitMs) << "the deadline is not the bound";
+    EXPECT_GE(wait.polls, 1) << "it did not wait for the owner at all";
+    EXPECT_LE(wait.furthestPollEnd, wait.deadline)
+        << "a wait on the connection could last " << wait.furthestPollEnd - wait.deadline << " ms past the bound";
+    EXPECT_GE(wait.gaveUpAt, wait.deadline)
+        << "it gave up " << wait.deadline - wait.gaveUpAt << " ms before its bound";
     EXPECT_NE(said.find("did not answer within " + std::to_string(kPasteWaitMs) + " ms"), std::string::npos) << said;
 
     // Through the edit: nothing is pasted and the window keeps taking input.
