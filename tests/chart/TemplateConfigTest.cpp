@@ -563,6 +563,7 @@ TEST_F(TemplateTest, AChangeWhoseRetryIsInFlightAtTheEndGetsTheLastTry) {
             holder = nullptr;
             EXPECT_EQ(letGo ? r.serialize(0) : before, fileValue(0));
             EXPECT_EQ(letGo ? 0 : 1, r.unsavedSlots());
+            EXPECT_EQ(letGo ? 0 : 1, r.pendingSaves()) << "what the last try could not write is kept";
 
             // The refused retry's end still arrives on the loop: it changes nothing of that.
             settle(&r);
