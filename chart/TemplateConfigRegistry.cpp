@@ -199,8 +199,11 @@ void TemplateConfigRegistry::startSave(int slot, std::string text) {
 }
 
 void TemplateConfigRegistry::onSaveEnded(int slot, bool saved) {
-    if (!saved && pending_.find(slot) == pending_.end()) unsaved_[slot] = inFlightText_;
-    noteWritten(slot, saved);
+    if (!inFlightLastTried_) {
+        if (!saved && pending_.find(slot) == pending_.end()) unsaved_[slot] = inFlightText_;
+        noteWritten(slot, saved);
+    }
+    inFlightLastTried_ = false;
     inFlight_.reset();
     inFlightSlot_ = -1;
     inFlightText_.clear();
@@ -221,17 +224,28 @@ void TemplateConfigRegistry::startNextPending() {
 }
 
 void TemplateConfigRegistry::flush(int timeoutMs) {
-    if (!writer_->waitIdle(timeoutMs))
+    const bool idle = writer_->waitIdle(timeoutMs);
+    if (!idle)
         std::fprintf(stderr, "velmor: a chart template save did not finish in time; the newest texts are written now\n");
     std::map<int, std::string> texts = std::move(unsaved_);
+    unsaved_.clear();
+    // The save in flight holds its text alone until its end reaches the loop, which may come
+    // after this (a retry whose write was refused a moment ago): unless the file took it, it
+    // gets the last try too. A newer text of the frame, waiting behind it, replaces it.
+    if (inFlight_ && !inFlightLastTried_ && (!idle || writer_->refused(templateConfigKey(inFlightSlot_)))) {
+        texts[inFlightSlot_] = inFlightText_;
+        inFlightLastTried_ = true;
+    }
     for (auto& entry : pending_) texts[entry.first] = std::move(entry.second);
     pending_.clear();
-    unsaved_.clear();
     for (const auto& entry : texts) {
         const bool written = writer_->write(templateConfigKey(entry.first), entry.second, DB::SaveRetry::kExitWaitMs);
-        if (!written)
+        if (!written) {
             std::fprintf(stderr, "velmor: the chart templates of frame%d could not be written before the end\n",
                          entry.first);
+            // Kept as any refused save is: should the run go on, it is tried again.
+            unsaved_[entry.first] = entry.second;
+        }
         noteWritten(entry.first, written);
     }
 }

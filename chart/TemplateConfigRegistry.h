@@ -20,8 +20,10 @@
 // a save does not wait for the lock) is kept and tried again on the message loop's clock
 // until the file takes it (SaveRetry), while the title band (PendingSaves) says so; the
 // defaults written at load are kept the same way. flush() (the data layer's teardown, before
-// the key store's final commit) waits for the save in flight and writes what is still
-// pending, waiting a little for a lock.
+// the key store's final commit) waits for the save in flight and writes every text not
+// written yet, waiting a little for a lock: those waiting or refused, and the save in flight's
+// own when the file did not take it (its end may not have reached the loop yet). Each one
+// that still fails is named on stderr and kept.
 //
 // Threading: UI thread only; the save's background step touches only its copy of the text
 // and the key store.
@@ -101,8 +103,9 @@ public:
     // Whether the slot could not be read from the key store (its changes are not saved).
     bool isUnread(int slot) const;
 
-    // Exit: waits (at most timeoutMs) for the save in flight, then writes every text still
-    // waiting, on the calling thread. Later changes save normally again.
+    // Exit: waits (at most timeoutMs) for the save in flight, then writes every text not
+    // written yet (the in-flight save's too, unless the file took it), on the calling thread.
+    // Later changes save normally again.
     void flush(int timeoutMs = 5000);
 
     // Saves not written yet (waiting for the running one, or failed): for tests and exit.
@@ -136,6 +139,9 @@ private:
     std::shared_ptr<SaveKeyTask> inFlight_;
     int inFlightSlot_ = -1;
     std::string inFlightText_;
+    // flush() took the in-flight save's text for its last try: that try's outcome stands
+    // whatever the save's end says when it reaches the loop.
+    bool inFlightLastTried_ = false;
     OS::Subscription inFlightSucceeded_;
     OS::Subscription inFlightFailed_;
     OS::Subscription inFlightCancelled_;

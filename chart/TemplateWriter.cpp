@@ -33,6 +33,11 @@ bool TemplateWriter::lastRefusalLocked() {
     return lastRefusalLocked_;
 }
 
+bool TemplateWriter::refused(const std::string& key) {
+    std::lock_guard<std::mutex> guard(lock_);
+    return refused_.count(key) > 0;
+}
+
 std::thread::id TemplateWriter::lastWriter() {
     std::lock_guard<std::mutex> guard(lock_);
     return lastWriter_;

@@ -31,6 +31,8 @@ public:
     bool write(const std::string& key, const std::string& value, int waitMs);
     // Whether the latest refusal met another program's lock (else the file refused otherwise).
     bool lastRefusalLocked();
+    // Whether the latest write of the key was refused (the file holds an older text, or none).
+    bool refused(const std::string& key);
 
     // One more write on its way to a worker; the worker's writeHandedOver ends it. Such a
     // write does not wait for a lock: the template store tries it again on the loop's clock.

@@ -82,7 +82,9 @@ void SpotOrderEditorBuy::setPriceAndAmount(double p, double a) {
 std::wstring SpotOrderEditorBuy::validate() {
     errorField_ = 0;
     if (isMarket()) {
-        if (!entered(total_)) return failAt(3, L"请输入有效的金额");
+        // The money goes out at its places: a slider's share of a balance smaller than a fen
+        // comes to 0 there, which the edit shows as nothing and a fresh form refuses too.
+        if (!entered(Util::floorToDecimals(total_, MONEY_DECIMALS))) return failAt(3, L"请输入有效的金额");
         return std::wstring();
     }
     if (!entered(price_)) return failAt(1, L"请输入有效的价格");

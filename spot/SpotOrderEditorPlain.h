@@ -12,6 +12,11 @@ namespace NData {
 class SpotOrderEditorPlain : public SpotOrderEditorBase {
     VELMOR_CLASS_ID(SpotOrderEditorPlain, SpotOrderEditorBase)
 public:
+    // The places the forms show and send their figures at: money (a price, a total) at 2,
+    // coins at 4. A figure that comes to 0 there is no figure: validate refuses it.
+    static constexpr int MONEY_DECIMALS = 2;
+    static constexpr int COIN_DECIMALS = 4;
+
     // A kind other than the stored one clears price, amount, total and percent and
     // notifies ORDER_TYPE.
     void setOrderType(int orderType) override;

@@ -80,7 +80,8 @@ void SpotOrderEditorSell::setPriceAndAmount(double p, double a) {
 std::wstring SpotOrderEditorSell::validate() {
     errorField_ = 0;
     if (isMarket()) {
-        if (!entered(amount_)) return failAt(2, L"请输入有效的数量");
+        // The coins go out at 4 places, as a limit order's do.
+        if (!entered(floor4(amount_))) return failAt(2, L"请输入有效的数量");
         return std::wstring();
     }
     if (!entered(price_)) return failAt(1, L"请输入有效的价格");

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <string>
 #include <thread>
@@ -16,6 +18,7 @@
 #include "chart/TemplateConfigRegistry.h"
 #include "chart/TemplateConfigText.h"
 #include "chart/TemplateWriter.h"
+#include "core/StaticExecutors.h"
 #include "core/TaskManager.h"
 #include "store/AppKeyStore.h"
 #include "store/PendingSaves.h"
@@ -502,6 +505,76 @@ TEST_F(TemplateTest, ASaveRacingWithExitIsFinishedBeforeTheFinalCommit) {
     EXPECT_EQ(r.serialize(0), fileValue(0));
     EXPECT_EQ(r.serialize(5), fileValue(5));
     settle(&r);  // the job's end still arrives on the loop, harmlessly
+}
+
+// Another program holds config.db from a change to the end of the run. The change's save is
+// refused and tried again on the loop's clock; the end comes while the retry's save is in
+// flight: its write has been refused on the executor but the loop has not heard of it, so its
+// text is held by that save alone. It still gets the last try, which waits a little for the
+// lock: written when the other program lets go during that wait, else named on stderr; and
+// the retry's end, arriving afterwards, changes nothing of that.
+TEST_F(TemplateTest, AChangeWhoseRetryIsInFlightAtTheEndGetsTheLastTry) {
+    for (const bool letGo : {true, false}) {
+        SCOPED_TRACE(letGo ? "let go during the last wait" : "held to the end");
+        // Connections opened from here on sleep on the layer's clock, not the machine's.
+        store->close();
+        Testing::HeldLock* holder = nullptr;
+        std::atomic<bool> atTheEnd{false};
+        const std::thread::id uiThread = std::this_thread::get_id();
+        std::optional<Testing::VirtualSleepVfs> waits(std::in_place, [&] {
+            // Only the last try waits, on this thread; the other program lets go then.
+            if (atTheEnd && letGo && holder && std::this_thread::get_id() == uiThread) holder->release();
+        });
+        {
+            TemplateConfigRegistry r(*store);
+            r.load();
+            settle(&r);
+            const std::string before = fileValue(0);
+            Testing::HeldLock other(path(), Testing::LockKind::Exclusive);
+            holder = &other;
+            r.getActiveConfig(0)->setZoom("k0", letGo ? 41 : 42);
+            failedOnce = true;
+            settle(&r);
+            ASSERT_FALSE(r.isSaving());
+            ASSERT_EQ(1, r.unsavedSlots()) << "the change's save was refused";
+
+            // The executor is kept busy, so the retry's save is handed over and not yet run.
+            std::promise<void> gate;
+            std::shared_future<void> opened = gate.get_future().share();
+            OS::getSerialExecutor().execute([opened] { opened.wait(); });
+            Platform::TestLoop::advance(DB::SaveRetry::kRetryMs);
+            ASSERT_TRUE(r.isSaving()) << "the retry's save is in flight";
+            ASSERT_EQ(0, r.pendingSaves()) << "its text is held by the save in flight alone";
+            // Its write runs and is refused; the loop does not turn again before the end.
+            gate.set_value();
+
+            ::testing::internal::CaptureStderr();
+            atTheEnd = true;
+            const int sleepsBefore = waits->sleepsOnMakingThread();
+            r.flush();
+            atTheEnd = false;
+            const std::string said = ::testing::internal::GetCapturedStderr();
+            EXPECT_GE(waits->sleepsOnMakingThread(), sleepsBefore + 1) << "the last try waits for the lock";
+            EXPECT_EQ(letGo, !other.held());
+            EXPECT_EQ(!letGo, said.find("the chart templates of frame0 could not be written before the end") !=
+                                  std::string::npos)
+                << said;
+            other.release();
+            holder = nullptr;
+            EXPECT_EQ(letGo ? r.serialize(0) : before, fileValue(0));
+            EXPECT_EQ(letGo ? 0 : 1, r.unsavedSlots());
+            EXPECT_EQ(letGo ? 0 : 1, r.pendingSaves()) << "what the last try could not write is kept";
+
+            // The refused retry's end still arrives on the loop: it changes nothing of that.
+            settle(&r);
+            EXPECT_EQ(letGo ? 0 : 1, r.unsavedSlots());
+            EXPECT_EQ(letGo ? r.serialize(0) : before, fileValue(0));
+        }
+        failedOnce = false;
+        settle();
+        store->close();
+        waits.reset();
+    }
 }
 
 TEST_F(TemplateTest, SaveKeyTasksAreDuplicatesOfEachOther) {

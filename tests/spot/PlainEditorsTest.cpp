@@ -260,6 +260,13 @@ TEST(SpotOrderEditorPlainTest, ValidateNamesTheFirstFailingField) {
         {"empty market buy", true, 1, 100, 0, 0, L"请输入有效的金额", 3},
         {"market buy with money", true, 1, 100, 0, 50, L"", 0},
         {"market buy over the balance is for the server", true, 1, 100, 0, 500, L"", 0},
+        // The money goes out at 2 places, the coins at 4: a figure that comes to 0 there
+        // (the slider's share of a balance smaller than a fen) is none.
+        {"market buy of 0.0042525", true, 1, 0.00567, 0, 0.0042525, L"请输入有效的金额", 3},
+        {"market buy of 0.00999999", true, 1, 100, 0, 0.00999999, L"请输入有效的金额", 3},
+        {"market buy of 0.01", true, 1, 100, 0, 0.01, L"", 0},
+        {"market sell of 0.00005091", false, 1, 0.00006789, 0, 0.00005091, L"请输入有效的数量", 2},
+        {"market sell of 0.0001", false, 1, 1, 0, 0.0001, L"", 0},
         {"empty limit buy", true, 0, 100, 0, 0, L"请输入有效的价格", 1},
         {"limit buy without amount", true, 0, 100, 10, 0, L"请输入有效的数量", 2},
         {"limit buy amount of exactly 1e-8 counts as empty", true, 0, 100, 1, 1e-8, L"请输入有效的数量", 2},

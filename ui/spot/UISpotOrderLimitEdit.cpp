@@ -7,9 +7,9 @@ using namespace Velmor::NData;
 
 namespace {
 
-const int kUISpotOrderLimitPriceDecimals = 2;
-const int kUISpotOrderLimitAmountDecimals = 4;
-const int kUISpotOrderLimitTotalDecimals = 2;
+const int kUISpotOrderLimitPriceDecimals = SpotOrderEditorPlain::MONEY_DECIMALS;
+const int kUISpotOrderLimitAmountDecimals = SpotOrderEditorPlain::COIN_DECIMALS;
+const int kUISpotOrderLimitTotalDecimals = SpotOrderEditorPlain::MONEY_DECIMALS;
 
 std::shared_ptr<SpotOrderEditorBase> makeUISpotOrderLimitEditor(bool buy) {
     if (buy) return std::make_shared<SpotOrderEditorBuy>(0, 1);

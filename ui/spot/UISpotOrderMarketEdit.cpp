@@ -1,5 +1,6 @@
 #include "ui/spot/UISpotOrderMarketEdit.h"
 
+#include "core/StringUtil.h"
 #include "platform/dui/EditUI.h"
 
 using namespace Velmor::NData;
@@ -86,6 +87,8 @@ bool UISpotOrderMarketEdit::fillTradeParams(Velmor::API::SpotTradeRequestParam& 
 }
 
 void UISpotOrderMarketEdit::focusInvalidField() {
-    // The sell editor keeps no total for a market order: its edit always takes the focus.
-    if (!(plain().getTotal() > SpotOrderEditorBase::EPSILON)) focusAtEnd(reckon_);
+    // The sell editor keeps no total for a market order: its edit always takes the focus. The
+    // buy edit takes it while the money comes to nothing at the places it is sent at.
+    if (!buy_ || !(Velmor::Util::floorToDecimals(value(), decimals()) > SpotOrderEditorBase::EPSILON))
+        focusAtEnd(reckon_);
 }

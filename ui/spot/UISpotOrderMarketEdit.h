@@ -30,7 +30,10 @@ protected:
     Velmor::NData::SpotOrderEditorPlain& plain() const;
     // The panel's one value: the total when buying, the amount when selling.
     double value() const;
-    int decimals() const { return buy_ ? 2 : 4; }
+    int decimals() const {
+        return buy_ ? Velmor::NData::SpotOrderEditorPlain::MONEY_DECIMALS
+                    : Velmor::NData::SpotOrderEditorPlain::COIN_DECIMALS;
+    }
 
     const bool buy_;
     CEditUI* reckon_ = nullptr;

@@ -556,6 +556,62 @@ TEST_F(EntryOrderWindowTest, AnAmountThatComesToNothingAtItsPlacesIsRefusedAndNo
     }
 }
 
+// A market order of the whole balance (the 100 % mark) leaves less than the edit's last place
+// (a fraction of a fen, a fraction of a ten-thousandth of a coin): the 75 % mark on what is
+// left comes to nothing at the edit's places, and the edit stays empty. With the trade
+// password typed, the order is refused as a fresh form with that empty edit is, the focus goes
+// into the edit, and nothing reaches the exchange (it went out as rate=0 or amount=0, which
+// the exchange refused with 非法参数).
+TEST_F(EntryOrderWindowTest, AMarkOnWhatAWholeBalanceMarketOrderLeftIsRefusedAsAnEmptyForm) {
+    auto account = trader("cn", "leftovers");
+    openWindow();
+    const struct {
+        bool buy;
+        const char* type;
+        const wchar_t* whole;  // the 100 % mark's figure, as the edit shows it
+        const char* sent;
+        const char* currency;  // what the order spends
+        double place;          // the edit's last place
+        const wchar_t* refusal;
+    } sides[] = {{true, "buy_market", L"1000", "&rate=1000", "cny", 0.01, L"请输入有效的金额"},
+                 {false, "sell_market", L"1.2345", "&amount=1%2E2345", "btc", 0.0001, L"请输入有效的数量"}};
+    for (const auto& side : sides) {
+        SCOPED_TRACE(side.type);
+        Testing::SimEnvironment::sim().control(
+            "rest/state", R"({"userId":"100001","balances":{)"
+                          R"("available":{"cny":"1000.00567","usd":0,"btc":"1.23456789","ltc":0,"eth":0},)"
+                          R"("frozen":{"cny":0,"usd":0,"btc":0,"ltc":0,"eth":0},)"
+                          R"("borrowed":{"cny":0,"usd":0,"btc":0,"ltc":0,"eth":0}}})");
+        const KindCase form{side.type, side.buy, L"market", {}, "api/trade_v2.do", side.sent};
+        ASSERT_NO_FATAL_FAILURE(showForm(account, form));
+        const size_t before = bodies("api/trade_v2.do").size();
+
+        click(hwnd, find(L"one"));
+        EXPECT_EQ(text(L"txt_reckon"), side.whole);
+        type(L"txt_password", L"pw&1");
+        ASSERT_NO_FATAL_FAILURE(placeAndExpectSent(form, before));
+        settle();
+        ASSERT_NO_FATAL_FAILURE(catchUpWithExchange(account));
+        const double left = simBalance("100001", "available", side.currency);
+        ASSERT_GT(left, 0.0);
+        ASSERT_LT(left, side.place) << "the whole balance left less than the edit shows";
+
+        click(hwnd, find(L"three_quarter"));
+        EXPECT_EQ(text(L"lab_slider_value"), L"75%");
+        EXPECT_EQ(text(L"txt_reckon"), L"");
+        clear(L"txt_password");
+        type(L"txt_password", L"pw&1");
+        trade();
+        settle();
+        idle();
+        EXPECT_EQ(alert(), Util::wideToAnsi(side.refusal));
+        EXPECT_EQ(focused(), find(L"txt_reckon"));
+        EXPECT_EQ(page()->getOrderTask(), nullptr);
+        EXPECT_EQ(bodies("api/trade_v2.do").size(), before + 1) << "nothing more reached the exchange: "
+                                                                << bodies("api/trade_v2.do").back();
+    }
+}
+
 TEST_F(EntryOrderWindowTest, OneClickSendsOneOrderAndALostAnswerIsNeverSentAgain) {
     auto account = trader("cn", "impatient");
     openWindow();
