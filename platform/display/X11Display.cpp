@@ -106,6 +106,8 @@ enum AtomId {
     A_NET_WM_STATE_ABOVE,
     A_NET_WM_STATE_SKIP_TASKBAR,
     A_NET_WM_STATE_DEMANDS_ATTENTION,
+    A_NET_WM_STATE_HIDDEN,
+    A_NET_SUPPORTED,
     A_NET_WORKAREA,
     A_NET_CURRENT_DESKTOP,
     A_NET_SUPPORTING_WM_CHECK,
@@ -124,6 +126,8 @@ const char* kAtomNames[A_COUNT] = {"WM_PROTOCOLS",
                                    "_NET_WM_STATE_ABOVE",
                                    "_NET_WM_STATE_SKIP_TASKBAR",
                                    "_NET_WM_STATE_DEMANDS_ATTENTION",
+                                   "_NET_WM_STATE_HIDDEN",
+                                   "_NET_SUPPORTED",
                                    "_NET_WORKAREA",
                                    "_NET_CURRENT_DESKTOP",
                                    "_NET_SUPPORTING_WM_CHECK",
@@ -218,6 +222,7 @@ private:
     bool pictureReady(XWin& w);
     void mapWindowsWithPictures();
     void handleWmState(XWin& w);
+    bool markedHidden(XWin& w);
     void writeTitle(XWin& w);
     void writeIcon(XWin& w);
     void writeNetState(XWin& w, Atom changed, bool on);
@@ -259,6 +264,9 @@ private:
     XVisualInfo argb_{};
     bool haveArgb_ = false;
     bool windowManager_ = false;
+    // Whether the manager marks a minimised window _NET_WM_STATE_HIDDEN: then that mark, not
+    // WM_STATE's iconic alone (also a window on another desktop, or shaded), says minimised.
+    bool managerMarksHidden_ = false;
     // The manager's check window, watched: a manager that dies changes no property, and its
     // check window going away is all that says so.
     ::Window wmCheck_ = 0;
@@ -271,6 +279,8 @@ private:
     std::map<uintptr_t, Cursor> cursors_;
     ::Window pointerWindow_ = 0;
     unsigned long focusSerial_ = 0;
+    // The window the server has just given the keyboard to, while the layer activates it.
+    ::Window focusGiven_ = 0;
     // The modifier bit of an event's state that Alt sets (Mod1 on the usual key maps).
     unsigned int altMask_ = Mod1Mask;
     // Crossing and focus changes between two of our own windows come as a leave and an
@@ -741,7 +751,9 @@ void X11Display::windowRaised(HWND h) {
 
 void X11Display::windowActivated(HWND h) {
     XWin* w = find(h);
-    if (!w) return;
+    // The layer follows a focus the server gave: asking the server for that same focus again
+    // would take the keyboard back from a program that took it since.
+    if (!w || w->xid == focusGiven_) return;
     // Focus events from before this activation echo an older one: they are stale from now,
     // also while the window waits for its first picture to be mapped (and given the focus).
     focusSerial_ = NextRequest(dpy_);
@@ -943,8 +955,9 @@ void X11Display::handle(XEvent& ev) {
         case PropertyNotify:
             if (ev.xproperty.window == root_)
                 handleRootProperty(ev.xproperty);
-            else if (XWin* w = findX(ev.xproperty.window); w && ev.xproperty.atom == atoms_[A_WM_STATE])
-                handleWmState(*w);
+            else if (XWin* w = findX(ev.xproperty.window);
+                     w && (ev.xproperty.atom == atoms_[A_WM_STATE] || ev.xproperty.atom == atoms_[A_NET_WM_STATE]))
+                handleWmState(*w);  // a manager may write either first
             return;
         case MappingNotify:
             // A changed key map (xdotool binds spare keycodes this way) must be re-read.
@@ -1008,13 +1021,16 @@ void X11Display::handleFocusIn(const XFocusChangeEvent& ev) {
     if (ev.serial < focusSerial_) return;
     if (ev.detail == NotifyInferior || ev.detail == NotifyPointer) return;
     focusOutPending_ = false;
+    Input::focusReturned();
     // Focus given from outside (a window manager, a click under one): the layer activates
     // the window, unless it already is the active one. A window a modal one disables (a
     // manager's Alt+Tab can pick it) passes the activation on to the modal window, and the
     // keyboard follows, to the field that had it there.
     const bool activatable = IsWindowEnabled(w->hwnd) || isBlockedByModal(w->hwnd);
     if (GetActiveWindow() != w->hwnd && IsWindowVisible(w->hwnd) && activatable) {
+        focusGiven_ = w->xid;
         SetForegroundWindow(w->hwnd);
+        focusGiven_ = 0;
         const HWND active = GetActiveWindow();
         if (active && active != w->hwnd) windowActivated(active);
     }
@@ -1037,7 +1053,7 @@ void X11Display::handleClientMessage(const XClientMessageEvent& ev) {
 
 void X11Display::handleRootProperty(const XPropertyEvent& ev) {
     if (ev.window != root_) return;
-    if (ev.atom == atoms_[A_NET_SUPPORTING_WM_CHECK])
+    if (ev.atom == atoms_[A_NET_SUPPORTING_WM_CHECK] || ev.atom == atoms_[A_NET_SUPPORTED])
         windowManagerChanged();
     else if (ev.atom == atoms_[A_NET_WORKAREA] || ev.atom == atoms_[A_NET_CURRENT_DESKTOP])
         readMonitors();
@@ -1140,8 +1156,9 @@ void X11Display::handleMapChange(XWin& w, bool mappedNow, unsigned long serial) 
         ShowWindow(h, SW_RESTORE);
 }
 
-// The manager's word on a window it manages: iconic (minimised from its taskbar or title
-// bar) or normal (restored).
+// The manager's word on a window it manages: iconic and marked hidden (minimised from its
+// taskbar or title bar) or normal (restored). Iconic without the mark is a window on another
+// desktop or shaded, which keeps what it shows.
 void X11Display::handleWmState(XWin& w) {
     Atom type;
     int format;
@@ -1159,10 +1176,27 @@ void X11Display::handleWmState(XWin& w) {
         return;
     }
     const HWND h = w.hwnd;
-    if (state == IconicState && IsWindowVisible(h) && !IsIconic(h))
+    const bool minimised = state == IconicState && (!managerMarksHidden_ || markedHidden(w));
+    if (minimised && IsWindowVisible(h) && !IsIconic(h))
         ShowWindow(h, SW_MINIMIZE);
     else if (state == NormalState && IsWindowVisible(h) && IsIconic(h))
         ShowWindow(h, SW_RESTORE);
+}
+
+bool X11Display::markedHidden(XWin& w) {
+    Atom type;
+    int format;
+    unsigned long count = 0, after;
+    unsigned char* data = nullptr;
+    bool hidden = false;
+    if (XGetWindowProperty(dpy_, w.xid, atoms_[A_NET_WM_STATE], 0, 64, False, XA_ATOM, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && format == 32) {
+        const Atom* states = reinterpret_cast<Atom*>(data);
+        hidden = std::find(states, states + count, atoms_[A_NET_WM_STATE_HIDDEN]) != states + count;
+    }
+    if (data) XFree(data);
+    return hidden;
 }
 
 void X11Display::detectWindowManager() {
@@ -1197,6 +1231,17 @@ void X11Display::detectWindowManager() {
     // A window that is not the check window of a running manager (any more) is not ours to
     // watch; one that is gone answers with an error, which is of no matter here.
     if (watched && watched != wmCheck_) XSelectInput(dpy_, watched, NoEventMask);
+    managerMarksHidden_ = false;
+    data = nullptr;
+    if (windowManager_ &&
+        XGetWindowProperty(dpy_, root_, atoms_[A_NET_SUPPORTED], 0, 1024, False, XA_ATOM, &type, &format, &count,
+                           &after, &data) == Success &&
+        data && format == 32) {
+        const Atom* supported = reinterpret_cast<Atom*>(data);
+        managerMarksHidden_ =
+            std::find(supported, supported + count, atoms_[A_NET_WM_STATE_HIDDEN]) != supported + count;
+    }
+    if (data) XFree(data);
 }
 
 void X11Display::readMonitors() {

@@ -48,6 +48,7 @@ void activate(HWND top, bool focusIt) {
         }
         if (!win(top)) return;
         st.active = top;
+        ++st.keyboardEpoch;
         // Keys released while another application had the keyboard must not stay down: the
         // held keys are the display's (it resets them from the keyboard when it comes back).
         markHeldKeys();

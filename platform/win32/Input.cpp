@@ -293,15 +293,25 @@ void key(UINT vk, bool down, bool autoRepeat, wchar_t ch) {
 
 void focusLost() {
     VELMOR_DCHECK_UI_THREAD();
-    WindowState& st = state();
-    if (Window* a = win(st.active)) {
-        if (st.focus && (st.focus == st.active || IsChild(st.active, st.focus))) a->lastFocus = st.focus;
-    }
-    if (st.focus) setFocusInternal(nullptr);
-    if (HWND old = st.active) {
-        st.active = nullptr;
-        if (win(old)) sendMessage(old, WM_ACTIVATE, WA_INACTIVE, 0);
-    }
+    registerWindowHooks();
+    const unsigned epoch = state().keyboardEpoch;
+    markInput([epoch] {
+        WindowState& st = state();
+        if (st.keyboardEpoch != epoch) return;  // activated, or the keyboard came back, since
+        if (Window* a = win(st.active)) {
+            if (st.focus && (st.focus == st.active || IsChild(st.active, st.focus))) a->lastFocus = st.focus;
+        }
+        if (st.focus) setFocusInternal(nullptr);
+        if (HWND old = st.active) {
+            st.active = nullptr;
+            if (win(old)) sendMessage(old, WM_ACTIVATE, WA_INACTIVE, 0);
+        }
+    });
+}
+
+void focusReturned() {
+    VELMOR_DCHECK_UI_THREAD();
+    ++state().keyboardEpoch;
 }
 
 void keyboardState(const BYTE down[256]) {

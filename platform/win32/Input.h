@@ -25,8 +25,14 @@ void pointerLeft();
 // A key changed. ch is the character the key produces (0: the layer's own US map).
 void key(UINT vk, bool down, bool autoRepeat = false, wchar_t ch = 0);
 // The program lost the keyboard to another application: the focused window gets
-// WM_KILLFOCUS(NULL).
+// WM_KILLFOCUS(NULL) and the active one is deactivated, once the input queued before has been
+// retrieved. A key typed or a click made while the program still had the keyboard is taken as
+// it was (the key reaches the field, the click does not activate the window again); an
+// activation or focusReturned() before then supersedes the loss.
 void focusLost();
+// The window system gave the keyboard back to the program's active window (a loss reported
+// before, still waiting behind earlier input, no longer holds).
+void focusReturned();
 // The keys held as the window system says at this point of its input (the keyboard came back
 // to the program, the pointer came in): `down` is non-zero for each key held. A key pressed
 // or released while another program or a window manager's grab had the keyboard is so from

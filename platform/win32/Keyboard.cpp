@@ -5,6 +5,7 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <map>
 #include <utility>
 
@@ -23,32 +24,40 @@ namespace {
 UINT g_lastKeyVk = 0;
 wchar_t g_lastKeyChar = 0;
 
-// The held keys as they stood at each mark still on its way through the input lane.
-std::map<WPARAM, std::array<BYTE, 256>>& pendingHeldKeys() {
-    static std::map<WPARAM, std::array<BYTE, 256>> marks;
+// What each mark still on its way through the input lane does once it is reached.
+std::map<WPARAM, std::function<void()>>& pendingMarks() {
+    static std::map<WPARAM, std::function<void()>> marks;
     return marks;
 }
 }  // namespace
 
-void markHeldKeys() {
+void markInput(std::function<void()> change) {
     static WPARAM next = 1;
-    auto& marks = pendingHeldKeys();
+    auto& marks = pendingMarks();
     // Marks of a queue that closed with them never come back: only the newest are worth keeping.
     if (marks.size() >= 256) marks.erase(marks.begin());
-    std::array<BYTE, 256>& held = marks[next];
-    const WindowState& st = state();
-    for (int i = 0; i < 256; ++i) held[static_cast<size_t>(i)] = static_cast<BYTE>(st.physical[i] & 0x80);
+    marks[next] = std::move(change);
     ThreadQueue::current().postInputMark(next++);
 }
 
-void applyHeldKeys(WPARAM mark) {
-    auto& marks = pendingHeldKeys();
+void applyInputMark(WPARAM mark) {
+    auto& marks = pendingMarks();
     auto it = marks.find(mark);
     if (it == marks.end()) return;
-    WindowState& st = state();
-    // The toggle bit stays: only presses seen toggle it.
-    for (int i = 0; i < 256; ++i) st.keys[i] = static_cast<BYTE>((st.keys[i] & 1) | it->second[static_cast<size_t>(i)]);
+    const std::function<void()> change = std::move(it->second);
     marks.erase(it);
+    change();
+}
+
+void markHeldKeys() {
+    std::array<BYTE, 256> held;
+    const WindowState& now = state();
+    for (int i = 0; i < 256; ++i) held[static_cast<size_t>(i)] = static_cast<BYTE>(now.physical[i] & 0x80);
+    markInput([held] {
+        WindowState& st = state();
+        // The toggle bit stays: only presses seen toggle it.
+        for (int i = 0; i < 256; ++i) st.keys[i] = static_cast<BYTE>((st.keys[i] & 1) | held[static_cast<size_t>(i)]);
+    });
 }
 
 void onRetrieved(const MSG* msg) {

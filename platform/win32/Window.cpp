@@ -391,7 +391,7 @@ void registerWindowHooks() {
     setKeyboardTarget(keyboardTarget);
     setCursorSource(cursorSource);
     setRetrievalObserver(onRetrieved);
-    setInputMarkHandler(applyHeldKeys);
+    setInputMarkHandler(applyInputMark);
 }
 
 }  // namespace detail

@@ -10,6 +10,7 @@
 #include "platform/win32/win32.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -110,6 +111,9 @@ struct WindowState {
     HWND underPointer = nullptr;  // the window under the pointer at the last mouse move
     BYTE keys[256] = {};      // as of the last retrieved message
     BYTE physical[256] = {};  // as injected, and as the window system says when it resets it
+    // Counts activations and the keyboard's returns: a loss of the keyboard waiting behind
+    // earlier input is taken only when none came after it.
+    unsigned keyboardEpoch = 0;
 };
 WindowState& state();
 
@@ -137,10 +141,13 @@ void notifyMoved(Window* w);
 void resizeBuffer(Window* w);
 void forgetWindowInput(HWND h);  // tracking, capture and hover of a dying window
 bool keyboardTarget(MSG* msg);   // a queued key goes to the window with the keyboard now
+// A change of the thread's input state that takes effect once the input queued before it has
+// been retrieved, so that a message still waiting from before is taken as it was (Keyboard.cpp).
+void markInput(std::function<void()> change);
+void applyInputMark(WPARAM mark);
 // GetKeyState takes the held keys as injected now (a key released while another program had
-// the keyboard is up again) once the input queued before has been retrieved (Keyboard.cpp).
+// the keyboard is up again) once the input queued before has been retrieved.
 void markHeldKeys();
-void applyHeldKeys(WPARAM mark);
 void registerWindowHooks();      // wires the table into the message loop (once)
 
 }  // namespace detail

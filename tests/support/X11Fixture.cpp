@@ -121,6 +121,22 @@ bool X11Test::xdotoolPaced(const std::vector<std::string>& args) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+void X11Test::giveKeyboardTo(unsigned long xid, bool windowManager) {
+    if (windowManager) {
+        XEvent ev{};
+        ev.xclient.type = ClientMessage;
+        ev.xclient.window = xid;
+        ev.xclient.message_type = atom("_NET_ACTIVE_WINDOW");
+        ev.xclient.format = 32;
+        ev.xclient.data.l[0] = 2;  // a pager
+        XSendEvent(inspect_, DefaultRootWindow(inspect_), False, SubstructureRedirectMask | SubstructureNotifyMask,
+                   &ev);
+    } else {
+        XSetInputFocus(inspect_, xid, RevertToParent, CurrentTime);
+    }
+    XSync(inspect_, False);
+}
+
 unsigned long X11Test::keyboardFocus() {
     ::Window focus = 0;
     int revert = 0;

@@ -59,6 +59,9 @@ protected:
     // A click on the other program's window, which takes the keyboard on it. True once it has
     // it and the program has lost it.
     bool clickOtherProgram();
+    // The keyboard given to `xid` from outside the program: with `windowManager` as a taskbar
+    // or a pager asks the manager to activate it, without one as another program hands it on.
+    void giveKeyboardTo(unsigned long xid, bool windowManager);
     // The X window that has the keyboard.
     unsigned long keyboardFocus();
 

@@ -393,19 +393,7 @@ protected:
             ASSERT_TRUE(typeKeys("ab"));
             ASSERT_TRUE(shows(L"login_name_edit", L"ab"));
             ASSERT_TRUE(clickOtherProgram());
-            if (windowManager) {
-                XEvent ev{};
-                ev.xclient.type = ClientMessage;
-                ev.xclient.window = mainX;
-                ev.xclient.message_type = atom("_NET_ACTIVE_WINDOW");
-                ev.xclient.format = 32;
-                ev.xclient.data.l[0] = 2;  // a pager
-                XSendEvent(inspect_, DefaultRootWindow(inspect_), False,
-                           SubstructureRedirectMask | SubstructureNotifyMask, &ev);
-            } else {
-                XSetInputFocus(inspect_, mainX, RevertToParent, CurrentTime);
-            }
-            XSync(inspect_, False);
+            giveKeyboardTo(mainX, windowManager);
             EXPECT_TRUE(pumpUntil([&] { return keyboardFocus() == loginX; })) << "the main window kept the keyboard";
             EXPECT_TRUE(pumpUntil([&] { return focusedName() == L"login_name_edit"; }));
             ASSERT_TRUE(typeKeys("cd"));

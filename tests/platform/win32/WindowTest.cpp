@@ -429,6 +429,7 @@ TEST_F(WindowTest, LosingTheKeyboardToAnotherProgramSendsKillFocusNull) {
     HWND top = make(WS_POPUP | WS_VISIBLE, 0, 0, 200, 200);
     got().clear();
     Input::focusLost();
+    TestLoop::runUntilIdle();
     ASSERT_EQ(messagesOf(top, {WM_KILLFOCUS}).size(), 1u);
     for (const Got& g : got()) {
         if (g.msg == WM_KILLFOCUS) {
@@ -436,6 +437,35 @@ TEST_F(WindowTest, LosingTheKeyboardToAnotherProgramSendsKillFocusNull) {
         }
     }
     EXPECT_EQ(GetFocus(), nullptr);
+}
+
+// The keyboard lost to another program while a click on the window is still queued (the
+// program was busy as the trader clicked, then went to another program): the click is taken
+// as it was made, on the active window, and the loss comes after it. The click used to come
+// after the loss and activate the window again, taking the keyboard back from that program.
+TEST_F(WindowTest, AClickQueuedBeforeTheKeyboardWasLostDoesNotTakeItBack) {
+    // A click puts the keyboard into the window, as a field takes it on a click.
+    react() = [](HWND h, UINT m, WPARAM, LPARAM, LRESULT*) {
+        if (m == WM_LBUTTONDOWN) SetFocus(h);
+        return false;
+    };
+    HWND top = make(WS_POPUP | WS_VISIBLE, 0, 0, 200, 200);
+    TestLoop::runUntilIdle();
+    ASSERT_EQ(GetActiveWindow(), top);
+    got().clear();
+    Input::mouseButton(Input::Left, true, POINT{50, 50});
+    Input::mouseButton(Input::Left, false, POINT{50, 50});
+    Input::focusLost();
+    TestLoop::runUntilIdle();
+    EXPECT_EQ(messagesOf(top, {WM_LBUTTONDOWN}).size(), 1u);
+    EXPECT_EQ(GetActiveWindow(), nullptr);
+    EXPECT_EQ(GetFocus(), nullptr);
+    // An activation meanwhile (the keyboard given back, a click read after it) supersedes it.
+    Input::focusLost();
+    SetActiveWindow(top);
+    TestLoop::runUntilIdle();
+    EXPECT_EQ(GetActiveWindow(), top);
+    react() = nullptr;
 }
 
 TEST_F(WindowTest, CaptureSendsTheMouseToItsHolderEvenOutside) {
@@ -633,11 +663,19 @@ TEST_F(WindowTest, KeysQueuedBehindAFocusMoveGoToTheWindowThatHasTheKeyboardWhen
     TestLoop::runUntilIdle();
     EXPECT_EQ(chars(top), L"42");
 
-    // With no window of the program holding the keyboard, queued keys go nowhere, and their
-    // characters are not handed to a later press of the same key.
+    // A key typed just before the keyboard went to another program still queued when the loss
+    // is reported: it reaches the field it was typed in. Once the keyboard is gone, keys go
+    // nowhere, and their characters are not handed to a later press of the same key.
+    got().clear();
+    type(L"6");
+    Input::focusLost();
+    type(L"7");
+    TestLoop::runUntilIdle();
+    EXPECT_EQ(chars(top), L"6");
+    EXPECT_EQ(GetFocus(), nullptr);
+    EXPECT_EQ(GetActiveWindow(), nullptr);
     got().clear();
     type(L"7");
-    Input::focusLost();
     TestLoop::runUntilIdle();
     EXPECT_TRUE(messagesOf(top, {WM_KEYDOWN, WM_CHAR, WM_KEYUP}).empty());
     EXPECT_TRUE(messagesOf(first, {WM_KEYDOWN, WM_CHAR, WM_KEYUP}).empty());

@@ -251,19 +251,7 @@ protected:
             ASSERT_TRUE(clickOtherProgram());
             // Given to the disabled window from outside: as a pager asks a manager, or as a
             // client sets it where no manager runs.
-            if (windowManager) {
-                XEvent ev{};
-                ev.xclient.type = ClientMessage;
-                ev.xclient.window = ownerX;
-                ev.xclient.message_type = atom("_NET_ACTIVE_WINDOW");
-                ev.xclient.format = 32;
-                ev.xclient.data.l[0] = 2;  // a pager
-                XSendEvent(inspect_, DefaultRootWindow(inspect_), False,
-                           SubstructureRedirectMask | SubstructureNotifyMask, &ev);
-            } else {
-                XSetInputFocus(inspect_, ownerX, RevertToParent, CurrentTime);
-            }
-            XSync(inspect_, False);
+            giveKeyboardTo(ownerX, windowManager);
             EXPECT_TRUE(pumpUntil([&] { return keyboardFocus() == modalX && GetActiveWindow() == modal; }))
                 << "the keyboard stayed with the disabled window";
             EXPECT_EQ(GetFocus(), field);
@@ -521,6 +509,32 @@ TEST_F(ShowHideUnderWindowManager, TheManagersIconifyAndRestoreReachTheLayerAndO
     XFlush(inspect_);
     ASSERT_TRUE(pumpUntil([&] { return !IsIconic(w); })) << "restored by the manager";
     EXPECT_TRUE(waitForPixel(110, 110, kGrey));
+}
+
+// A switch to another desktop and back is no minimise: the manager says iconic of a window on
+// another desktop, but marks only a minimised one hidden. The window was minimised by the
+// switch (and an order window emptied its form).
+TEST_F(ShowHideUnderWindowManager, ASwitchToAnotherDesktopAndBackIsNoMinimise) {
+    HWND w = make(WS_POPUP | WS_VISIBLE, 100, 100, 200, 150, kGrey);
+    const unsigned long xw = x11WindowOf(w);
+    ASSERT_TRUE(waitForPixel(110, 110, kGrey));
+    clearReceived();
+    auto wmState = [&] {
+        const std::vector<unsigned long> s = propertyLongs(xw, "WM_STATE");
+        return s.empty() ? -1L : static_cast<long>(s.front());
+    };
+    ASSERT_TRUE(xdotool({"set_desktop", "1"}));
+    ASSERT_TRUE(pumpUntil([&] { return wmState() == IconicState; })) << "the manager says iconic";
+    ASSERT_TRUE(xdotool({"set_desktop", "0"}));
+    ASSERT_TRUE(pumpUntil([&] { return wmState() == NormalState && viewable(xw); }));
+    TestLoop::runUntilIdle();
+    EXPECT_FALSE(IsIconic(w));
+    for (const Got& g : received(w, WM_SIZE)) EXPECT_NE(g.wParam, static_cast<WPARAM>(SIZE_MINIMIZED));
+    EXPECT_TRUE(waitForPixel(110, 110, kGrey));
+    // The manager's own minimise still is one.
+    XIconifyWindow(inspect_, xw, DefaultScreen(inspect_));
+    XFlush(inspect_);
+    EXPECT_TRUE(pumpUntil([&] { return IsIconic(w) != FALSE; }));
 }
 
 // A manager that is killed (no clean exit) lets go of no window and changes no property: that

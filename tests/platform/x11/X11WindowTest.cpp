@@ -455,6 +455,29 @@ TEST_F(X11Test, AKeyReleasedWhileTheKeyboardWasElsewhereIsUpWhenItComesBack) {
             }
 }
 
+// The keyboard given to the program from outside and taken by another program the moment it
+// came (both before the program read either) stays with that program: the program follows the
+// server's focus and never asks for it back. It asked the server for the focus it had just
+// been given, which then took it back from the program that took it after.
+TEST_F(X11Test, AKeyboardTakenTheMomentItCameIsNotTakenBack) {
+    HWND w = make(WS_POPUP | WS_VISIBLE, 100, 100, 200, 150, 0xFF606060);
+    const unsigned long xw = x11WindowOf(w);
+    ASSERT_TRUE(pumpUntil([&] { return viewable(xw) && keyboardFocus() == xw; }));
+    ASSERT_TRUE(clickOtherProgram());
+    const unsigned long other = otherProgramWindow();
+    XSetInputFocus(inspect_, xw, RevertToParent, CurrentTime);
+    XSetInputFocus(inspect_, other, RevertToParent, CurrentTime);
+    XSync(inspect_, False);
+    TestLoop::runUntilIdle();  // the focus in and out, in one turn
+    EXPECT_EQ(GetActiveWindow(), nullptr) << "the program kept the activation the server took away";
+    EXPECT_EQ(GetFocus(), nullptr);
+    EXPECT_FALSE(pumpUntil([&] { return keyboardFocus() != other; }, 300)) << "the program took the keyboard back";
+    // Given to it and left there, it is the program's.
+    XSetInputFocus(inspect_, xw, RevertToParent, CurrentTime);
+    XSync(inspect_, False);
+    EXPECT_TRUE(pumpUntil([&] { return GetActiveWindow() == w && GetFocus() == w; }));
+}
+
 TEST_F(X11Test, TheLayersZOrderIsTheScreens) {
     HWND a = make(WS_POPUP | WS_VISIBLE, 100, 100, 200, 200, 0xFFA00000);
     HWND b = make(WS_POPUP | WS_VISIBLE, 200, 200, 200, 200, 0xFF0000A0);
