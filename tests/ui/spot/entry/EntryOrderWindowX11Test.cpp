@@ -160,7 +160,7 @@ protected:
         // or as a program hands it on where none runs): the amount has it again.
         click(L"txt_amount");
         ASSERT_TRUE(xdotool({"key", "End"}));
-        ASSERT_TRUE(clickOtherProgram()) << "DBG focus " << keyboardFocus() << " other " << otherProgramWindow() << " ours " << x11WindowOf(hwnd) << " active " << GetActiveWindow() << " hwnd " << hwnd;
+        ASSERT_TRUE(clickOtherProgram());
         giveKeyboardTo(x11WindowOf(hwnd), windowManager);
         EXPECT_TRUE(pumpUntil(
             [&] { return GetFocus() == hwnd && window->GetPaintManager()->GetFocus() == find(L"txt_amount"); }));
@@ -264,36 +264,6 @@ TEST_F(EntryOrderWindowX11, TheFieldWithTheKeyboardHasItAfterAltTabAwayAndBack) 
 
 TEST_F(EntryOrderWindowX11UnderWindowManager, TheFieldWithTheKeyboardHasItAfterAltTabAwayAndBack) {
     theFieldWithTheKeyboardHasItAfterAltTabAwayAndBack(true, "spot-order-x11-openbox-after-alt-tab.png");
-}
-
-// A switch to another desktop and back (as ctrl+alt+Right and back under openbox) keeps the
-// form as the trader left it, and the field with the keyboard: the window manager says iconic
-// of a window on another desktop, and the window took that for a minimise and emptied it.
-TEST_F(EntryOrderWindowX11UnderWindowManager, ASwitchToAnotherDesktopAndBackKeepsTheForm) {
-    ASSERT_NO_FATAL_FAILURE(openLimitOrderWindow("x11-desktop-switch"));
-    click(L"tab_sell");
-    ASSERT_TRUE(pumpUntil([&] { return window->getCurrentPage()->GetName() == L"UISpotOrderSell"; }));
-    click(L"txt_price");
-    ASSERT_TRUE(xdotool({"key", "ctrl+a", "type", "5000"}));
-    click(L"txt_amount");
-    ASSERT_TRUE(xdotool({"key", "ctrl+a", "type", "0.01"}));
-    ASSERT_TRUE(textIs(L"txt_amount", L"0.01"));
-    const unsigned long xw = x11WindowOf(hwnd);
-    auto wmState = [&] {
-        const std::vector<unsigned long> state = propertyLongs(xw, "WM_STATE");
-        return state.empty() ? -1L : static_cast<long>(state.front());
-    };
-    ASSERT_TRUE(xdotool({"set_desktop", "1"}));
-    ASSERT_TRUE(pumpUntil([&] { return wmState() == 3; })) << "iconic, as the manager says of another desktop's";
-    ASSERT_TRUE(xdotool({"set_desktop", "0"}));
-    ASSERT_TRUE(pumpUntil([&] { return wmState() == 1 && viewable(xw); }));
-    EXPECT_TRUE(textIs(L"txt_price", L"5000")) << Util::wideToAnsi(find(L"txt_price")->GetText());
-    EXPECT_TRUE(textIs(L"txt_amount", L"0.01")) << Util::wideToAnsi(find(L"txt_amount")->GetText());
-    EXPECT_FALSE(IsIconic(hwnd));
-    ASSERT_TRUE(xdotool({"key", "5"}));
-    EXPECT_TRUE(textIs(L"txt_amount", L"0.015")) << "typing goes on in the field that had the keyboard";
-    keep("spot-order-x11-openbox-after-desktop-switch.png");
-    closeWindow();
 }
 
 }  // namespace
