@@ -232,8 +232,11 @@ bool ThreadQueue::retrieve(MSG* out, HWND hwnd, UINT min, UINT max, bool remove)
                 continue;
             }
             const WPARAM mark = it->wParam;
-            it = input_.erase(it);
+            input_.erase(it);
+            // The change may run windows' code (a loss of the keyboard deactivates a window),
+            // which can queue input of its own: the walk starts again at the front.
             if (InputMarkHandler handler = g_inputMarkHandler.load()) handler(mark);
+            it = input_.begin();
             continue;
         }
         if (keyboardTarget && isKeyboardMessage(it->message) && !keyboardTarget(&*it)) {
