@@ -499,14 +499,7 @@ TEST_F(ShowHideUnderWindowManager, TheManagersIconifyAndRestoreReachTheLayerAndO
     ASSERT_TRUE(pumpUntil([&] { return IsIconic(w) != FALSE; })) << "iconified by the manager";
     EXPECT_TRUE(pumpUntil([&] { return !viewable(xw); }));  // its WM_STATE may come before its unmap
     // Restored as a taskbar restores it.
-    XEvent ev{};
-    ev.xclient.type = ClientMessage;
-    ev.xclient.window = xw;
-    ev.xclient.message_type = atom("_NET_ACTIVE_WINDOW");
-    ev.xclient.format = 32;
-    ev.xclient.data.l[0] = 2;  // a pager
-    XSendEvent(inspect_, DefaultRootWindow(inspect_), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
-    XFlush(inspect_);
+    giveKeyboardTo(xw, true);
     ASSERT_TRUE(pumpUntil([&] { return !IsIconic(w); })) << "restored by the manager";
     EXPECT_TRUE(waitForPixel(110, 110, kGrey));
 }
