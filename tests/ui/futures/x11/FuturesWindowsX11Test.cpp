@@ -105,6 +105,7 @@ protected:
         dataLayer->attachAccountServices();
     }
     void TearDown() override {
+        if (trader) NData::AccountManager::getInstance()->logout(trader->getName());
         futuresOrders.reset();
         dataLayer.reset();
         futures.reset();
@@ -140,9 +141,60 @@ protected:
                                     std::to_string(amount) + ",\"price\":" + std::to_string(price) + ",\"leverRate\":10}");
     }
 
+    // The futures order window on its own at (200, 100), on this week's contract at 400 in the
+    // normal order kind, for a "com" account with futures trading open, its loads done.
+    void openOrderWindow(const std::string& user) {
+        wireModels();
+        NData::FrameManager& frames = *NData::FrameManager::getInstance();
+        frames.addFrame("frame0", nullptr);
+        ASSERT_NO_FATAL_FAILURE(listTheWeekContractAt400());
+        frames.getFrame("frame0")->setCoinKey("com.BTC0926");
+        getOrderKindSelection()->selectKind(ORDER_KIND_FUTURES_NORMAL);
+
+        trader = logInComAccount(user);
+        NData::AccountSettingsManager& settings = *NData::AccountSettingsManager::getInstance();
+        settings.setFuturesEnabled(trader->getName(), true);
+        settings.setSettingFlags(trader->getName(), (1 << 6) | (1 << 20));
+        NData::AccountManager::getInstance()->setCurrentAccount(trader);
+        ASSERT_TRUE(pumpUntil(tasksDone, 20000));
+
+        window = FuturesTradeWnd::create(nullptr, "frame0");
+        ASSERT_NE(window, nullptr);
+        window->showWindowAt(200, 100);
+        orderWindow = window->GetHWND();
+        ASSERT_TRUE(pumpUntil([&] { return ::IsWindowVisible(orderWindow) && viewable(x11WindowOf(orderWindow)); },
+                              20000));
+        ASSERT_TRUE(pumpUntil(tasksDone, 20000));
+    }
+    // The window closed and its requests ended before the account and the frame go.
+    void closeOrderWindow() {
+        ::DestroyWindow(orderWindow);
+        ASSERT_TRUE(pumpUntil([&] { return !::IsWindow(orderWindow); }));
+        ASSERT_TRUE(pumpUntil(tasksDone, 20000));
+        NData::AccountManager::getInstance()->logout(trader->getName());
+        trader.reset();
+        NData::FrameManager::getInstance()->removeFrame("frame0");
+    }
+    // A control of the order window's shown edit pane (both panes have an "amount").
+    CControlUI* field(const wchar_t* name) {
+        return window->GetPaintManager()->FindSubControlByName(window->getCurrentPane(), name);
+    }
+    // A click in the middle of a control of the order window, through the X server.
+    void click(CControlUI* control) {
+        ASSERT_NE(control, nullptr);
+        const RECT& r = control->GetPos();
+        POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ::ClientToScreen(orderWindow, &at);
+        ASSERT_TRUE(xdotool({"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"}));
+    }
+    static bool tasksDone() { return OS::TaskManager::getInstance()->getTasks().isEmpty(); }
+
     std::optional<TASK::FuturesWiring> futures;
     std::optional<TASK::DataLayerWiring> dataLayer;
     std::optional<TASK::FuturesOrderWiring> futuresOrders;
+    std::shared_ptr<NData::Account> trader;
+    FuturesTradeWnd* window = nullptr;
+    HWND orderWindow = nullptr;
 };
 
 TEST_F(FuturesWindowsX11, TheMainWindowShowsTheFuturesOrderWindowAndThePositions) {
@@ -282,64 +334,27 @@ TEST_F(FuturesWindowsX11, TheMainWindowShowsTheFuturesOrderWindowAndThePositions
 // amount. The order the exchange gets has the amount typed, 12 (the "1" was lost and 2 went
 // out).
 TEST_F(FuturesWindowsX11, AKeyPressedBeforeTabIsReleasedGoesIntoTheNextField) {
-    wireModels();
-    NData::FrameManager& frames = *NData::FrameManager::getInstance();
-    frames.addFrame("frame0", nullptr);
-
-    ASSERT_NO_FATAL_FAILURE(listTheWeekContractAt400());
-    frames.getFrame("frame0")->setCoinKey("com.BTC0926");
-    getOrderKindSelection()->selectKind(ORDER_KIND_FUTURES_NORMAL);
-
-    auto* accounts = NData::AccountManager::getInstance();
-    auto account = logInComAccount("x11-futures-typist");
-    NData::AccountSettingsManager& settings = *NData::AccountSettingsManager::getInstance();
-    settings.setFuturesEnabled(account->getName(), true);
-    settings.setSettingFlags(account->getName(), (1 << 6) | (1 << 20));
-    accounts->setCurrentAccount(account);
-    const auto tasksDone = [] { return OS::TaskManager::getInstance()->getTasks().isEmpty(); };
-    ASSERT_TRUE(pumpUntil(tasksDone, 20000));
-
-    FuturesTradeWnd* window = FuturesTradeWnd::create(nullptr, "frame0");
-    ASSERT_NE(window, nullptr);
-    window->showWindowAt(200, 100);
-    const HWND trade = window->GetHWND();
-    ASSERT_TRUE(pumpUntil([&] { return ::IsWindowVisible(trade) && viewable(x11WindowOf(trade)); }, 20000));
-    ASSERT_TRUE(pumpUntil(tasksDone, 20000));
-    const auto field = [&](const wchar_t* name) {
-        return window->GetPaintManager()->FindSubControlByName(window->getCurrentPane(), name);
-    };
+    ASSERT_NO_FATAL_FAILURE(openOrderWindow("x11-futures-typist"));
     CControlUI* price = field(L"price");
-    ASSERT_NE(price, nullptr);
-    const RECT& pr = price->GetPos();
-    POINT at{(pr.left + pr.right) / 2, (pr.top + pr.bottom) / 2};
-    ::ClientToScreen(trade, &at);
-    ASSERT_TRUE(xdotool({"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"}));
+    click(price);
     ASSERT_TRUE(xdotool({"key", "4", "key", "0", "key", "0"}));
     ASSERT_TRUE(pumpUntil([&] { return price->GetText() == L"400"; }));
     ASSERT_TRUE(xdotool({"keydown", "Tab", "keydown", "1", "keyup", "Tab", "keyup", "1", "key", "2"}));
     EXPECT_TRUE(pumpUntil([&] { return field(L"amount")->GetText() == L"12"; }))
         << Util::wideToAnsi(field(L"amount")->GetText().c_str());
     EXPECT_EQ(price->GetText(), L"400");
-    EXPECT_TRUE(save(trade, "futures-trade-overlapped-tab-x11.png"));
+    EXPECT_TRUE(save(orderWindow, "futures-trade-overlapped-tab-x11.png"));
 
-    CControlUI* openLong = Dui::findControl(trade, L"open_long");
-    const RECT& br = openLong->GetPos();
-    POINT b{(br.left + br.right) / 2, (br.top + br.bottom) / 2};
-    ::ClientToScreen(trade, &b);
-    ASSERT_TRUE(xdotool({"mousemove", std::to_string(b.x), std::to_string(b.y), "click", "1"}));
-    ASSERT_TRUE(pumpUntil([&] { return Dui::findControl(trade, L"alert")->GetText() == L"下单成功"; }, 20000))
-        << Util::wideToAnsi(Dui::findControl(trade, L"alert")->GetText().c_str());
+    click(Dui::findControl(orderWindow, L"open_long"));
+    ASSERT_TRUE(pumpUntil([&] { return Dui::findControl(orderWindow, L"alert")->GetText() == L"下单成功"; }, 20000))
+        << Util::wideToAnsi(Dui::findControl(orderWindow, L"alert")->GetText().c_str());
     std::string body;
     for (const auto& r : Testing::receivedRequests())
         if (r.path == "future/api/trade.do") body = r.body;
     EXPECT_NE(body.find("&price=400%2E00&"), std::string::npos) << body;
     EXPECT_NE(body.find("&amount=12&"), std::string::npos) << body;
 
-    ::DestroyWindow(trade);
-    ASSERT_TRUE(pumpUntil([&] { return !::IsWindow(trade); }));
-    ASSERT_TRUE(pumpUntil(tasksDone, 20000));
-    accounts->logout(account->getName());
-    frames.removeFrame("frame0");
+    closeOrderWindow();
 }
 
 }  // namespace
