@@ -3,9 +3,12 @@
 // shows the futures order window (its open buttons in their colours; the trail form in the
 // account's cross margin at its final height) and, under the market board, the position list
 // with the account's long and short rows; with only a "cn" account current, the trade panel
-// and the order window say that a "com" account is needed. Screenshots are kept in the test's
-// home (futures-trade-x11.png, futures-trade-trail-x11.png, futures-positions-x11.png,
-// futures-cn-account-x11.png, futures-trade-cn-account-x11.png).
+// and the order window say that a "com" account is needed. The order window on its own keeps
+// a quick typist's keys and, with no window manager and under openbox, the field that had the
+// keyboard through Alt+Tab away and back. Screenshots are kept in the test's home
+// (futures-trade-x11.png, futures-trade-trail-x11.png, futures-positions-x11.png,
+// futures-cn-account-x11.png, futures-trade-cn-account-x11.png,
+// futures-trade-overlapped-tab-x11.png, futures-trade-[openbox-]after-alt-tab-x11.png).
 #include <cairo.h>
 
 #include <memory>
@@ -50,6 +53,7 @@
 #include "tests/support/PixelCount.h"
 #include "tests/support/RestTestSupport.h"
 #include "tests/support/SimEnvironment.h"
+#include "tests/support/UnderWindowManager.h"
 #include "tests/support/X11Fixture.h"
 #include "ui/futures/FuturesTradeWnd.h"
 #include "ui/futures/UIFuturesTradeEdit.h"
@@ -189,6 +193,53 @@ protected:
     }
     static bool tasksDone() { return OS::TaskManager::getInstance()->getTasks().isEmpty(); }
 
+    // The field that had the keyboard when the window lost it has it again after Alt+Tab to
+    // another program and back (the window manager's own, or one done as a manager does it,
+    // Alt held a moment before Tab): the caret is back in it, a figure goes on in it, Tab goes
+    // on to the amount and Shift+Tab back to the price. Alt's own press took the keyboard off
+    // the field, so the figure went nowhere and Tab started from the form's first field, the
+    // price, whose text the next figure replaced.
+    void theFieldWithTheKeyboardHasItAfterAltTabAwayAndBack(bool windowManager, const char* picture) {
+        otherProgramWindow();
+        ASSERT_NO_FATAL_FAILURE(openOrderWindow(windowManager ? "x11-futures-alt-tab-wm" : "x11-futures-alt-tab"));
+        CControlUI* price = field(L"price");
+        CControlUI* amount = field(L"amount");
+        ASSERT_TRUE(price && amount);
+        const auto fill = [&] {
+            click(price);
+            ASSERT_TRUE(xdotool({"key", "ctrl+a", "type", "400"}));
+            click(amount);
+            ASSERT_TRUE(xdotool({"key", "ctrl+a", "type", "2"}));
+            ASSERT_TRUE(pumpUntil([&] { return price->GetText() == L"400" && amount->GetText() == L"2"; }));
+        };
+        const struct {
+            CControlUI* from;
+            std::vector<std::string> keys;
+            const wchar_t* price;
+            const wchar_t* amount;
+        } cases[] = {
+            {price, {"key", "3"}, L"4003", L"2"},
+            {price, {"key", "Tab", "key", "3"}, L"400", L"3"},
+            {amount, {"key", "3"}, L"400", L"23"},
+            {amount, {"key", "shift+Tab", "key", "3"}, L"3", L"2"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.from == price ? "price" : "amount") + " then " + c.keys[1]);
+            ASSERT_NO_FATAL_FAILURE(fill());
+            click(c.from);
+            ASSERT_TRUE(xdotool({"key", "End"}));
+            ASSERT_TRUE(altTabAwayAndBack(x11WindowOf(orderWindow), windowManager));
+            EXPECT_TRUE(pumpUntil([&] {
+                return ::GetFocus() == orderWindow && window->GetPaintManager()->GetFocus() == c.from;
+            })) << "the caret is back in the field";
+            ASSERT_TRUE(xdotool(c.keys));
+            EXPECT_TRUE(pumpUntil([&] { return price->GetText() == c.price && amount->GetText() == c.amount; }))
+                << Util::wideToAnsi(price->GetText().c_str()) << " / " << Util::wideToAnsi(amount->GetText().c_str());
+        }
+        EXPECT_TRUE(save(orderWindow, picture));
+        closeOrderWindow();
+    }
+
     std::optional<TASK::FuturesWiring> futures;
     std::optional<TASK::DataLayerWiring> dataLayer;
     std::optional<TASK::FuturesOrderWiring> futuresOrders;
@@ -196,6 +247,8 @@ protected:
     FuturesTradeWnd* window = nullptr;
     HWND orderWindow = nullptr;
 };
+
+class FuturesWindowsX11UnderWindowManager : public Testing::UnderWindowManager<FuturesWindowsX11> {};
 
 TEST_F(FuturesWindowsX11, TheMainWindowShowsTheFuturesOrderWindowAndThePositions) {
     Application::setProcessEnder([](int) {});
@@ -355,6 +408,14 @@ TEST_F(FuturesWindowsX11, AKeyPressedBeforeTabIsReleasedGoesIntoTheNextField) {
     EXPECT_NE(body.find("&amount=12&"), std::string::npos) << body;
 
     closeOrderWindow();
+}
+
+TEST_F(FuturesWindowsX11, TheFieldWithTheKeyboardHasItAfterAltTabAwayAndBack) {
+    theFieldWithTheKeyboardHasItAfterAltTabAwayAndBack(false, "futures-trade-after-alt-tab-x11.png");
+}
+
+TEST_F(FuturesWindowsX11UnderWindowManager, TheFieldWithTheKeyboardHasItAfterAltTabAwayAndBack) {
+    theFieldWithTheKeyboardHasItAfterAltTabAwayAndBack(true, "futures-trade-openbox-after-alt-tab-x11.png");
 }
 
 }  // namespace
