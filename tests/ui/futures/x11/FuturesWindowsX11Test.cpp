@@ -3,9 +3,12 @@
 // shows the futures order window (its open buttons in their colours; the trail form in the
 // account's cross margin at its final height) and, under the market board, the position list
 // with the account's long and short rows; with only a "cn" account current, the trade panel
-// and the order window say that a "com" account is needed. Screenshots are kept in the test's
-// home (futures-trade-x11.png, futures-trade-trail-x11.png, futures-positions-x11.png,
-// futures-cn-account-x11.png, futures-trade-cn-account-x11.png).
+// and the order window say that a "com" account is needed. The order window on its own keeps
+// a quick typist's keys and, with no window manager and under openbox, the field that had the
+// keyboard through Alt+Tab away and back. Screenshots are kept in the test's home
+// (futures-trade-x11.png, futures-trade-trail-x11.png, futures-positions-x11.png,
+// futures-cn-account-x11.png, futures-trade-cn-account-x11.png,
+// futures-trade-overlapped-tab-x11.png, futures-trade-[openbox-]after-alt-tab-x11.png).
 #include <cairo.h>
 
 #include <memory>
@@ -50,6 +53,7 @@
 #include "tests/support/PixelCount.h"
 #include "tests/support/RestTestSupport.h"
 #include "tests/support/SimEnvironment.h"
+#include "tests/support/UnderWindowManager.h"
 #include "tests/support/X11Fixture.h"
 #include "ui/futures/FuturesTradeWnd.h"
 #include "ui/futures/UIFuturesTradeEdit.h"
@@ -105,6 +109,7 @@ protected:
         dataLayer->attachAccountServices();
     }
     void TearDown() override {
+        if (trader) NData::AccountManager::getInstance()->logout(trader->getName());
         futuresOrders.reset();
         dataLayer.reset();
         futures.reset();
@@ -140,10 +145,110 @@ protected:
                                     std::to_string(amount) + ",\"price\":" + std::to_string(price) + ",\"leverRate\":10}");
     }
 
+    // The futures order window on its own at (200, 100), on this week's contract at 400 in the
+    // normal order kind, for a "com" account with futures trading open, its loads done.
+    void openOrderWindow(const std::string& user) {
+        wireModels();
+        NData::FrameManager& frames = *NData::FrameManager::getInstance();
+        frames.addFrame("frame0", nullptr);
+        ASSERT_NO_FATAL_FAILURE(listTheWeekContractAt400());
+        frames.getFrame("frame0")->setCoinKey("com.BTC0926");
+        getOrderKindSelection()->selectKind(ORDER_KIND_FUTURES_NORMAL);
+
+        trader = logInComAccount(user);
+        NData::AccountSettingsManager& settings = *NData::AccountSettingsManager::getInstance();
+        settings.setFuturesEnabled(trader->getName(), true);
+        settings.setSettingFlags(trader->getName(), (1 << 6) | (1 << 20));
+        NData::AccountManager::getInstance()->setCurrentAccount(trader);
+        ASSERT_TRUE(pumpUntil(tasksDone, 20000));
+
+        window = FuturesTradeWnd::create(nullptr, "frame0");
+        ASSERT_NE(window, nullptr);
+        window->showWindowAt(200, 100);
+        orderWindow = window->GetHWND();
+        ASSERT_TRUE(pumpUntil([&] { return ::IsWindowVisible(orderWindow) && viewable(x11WindowOf(orderWindow)); },
+                              20000));
+        ASSERT_TRUE(pumpUntil(tasksDone, 20000));
+    }
+    // The window closed and its requests ended before the account and the frame go.
+    void closeOrderWindow() {
+        ::DestroyWindow(orderWindow);
+        ASSERT_TRUE(pumpUntil([&] { return !::IsWindow(orderWindow); }));
+        ASSERT_TRUE(pumpUntil(tasksDone, 20000));
+        NData::AccountManager::getInstance()->logout(trader->getName());
+        trader.reset();
+        NData::FrameManager::getInstance()->removeFrame("frame0");
+    }
+    // A control of the order window's shown edit pane (both panes have an "amount").
+    CControlUI* field(const wchar_t* name) {
+        return window->GetPaintManager()->FindSubControlByName(window->getCurrentPane(), name);
+    }
+    // A click in the middle of a control of the order window, through the X server.
+    void click(CControlUI* control) {
+        ASSERT_NE(control, nullptr);
+        const RECT& r = control->GetPos();
+        POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ::ClientToScreen(orderWindow, &at);
+        ASSERT_TRUE(xdotool({"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"}));
+    }
+    static bool tasksDone() { return OS::TaskManager::getInstance()->getTasks().isEmpty(); }
+
+    // The field that had the keyboard when the window lost it has it again after Alt+Tab to
+    // another program and back (the window manager's own, or one done as a manager does it,
+    // Alt held a moment before Tab): the caret is back in it, a figure goes on in it, Tab goes
+    // on to the amount and Shift+Tab back to the price. Alt's own press took the keyboard off
+    // the field, so the figure went nowhere and Tab started from the form's first field, the
+    // price, whose text the next figure replaced.
+    void theFieldWithTheKeyboardHasItAfterAltTabAwayAndBack(bool windowManager, const char* picture) {
+        otherProgramWindow();
+        ASSERT_NO_FATAL_FAILURE(openOrderWindow(windowManager ? "x11-futures-alt-tab-wm" : "x11-futures-alt-tab"));
+        CControlUI* price = field(L"price");
+        CControlUI* amount = field(L"amount");
+        ASSERT_TRUE(price && amount);
+        const auto fill = [&] {
+            click(price);
+            ASSERT_TRUE(xdotool({"key", "ctrl+a", "type", "400"}));
+            click(amount);
+            ASSERT_TRUE(xdotool({"key", "ctrl+a", "type", "2"}));
+            ASSERT_TRUE(pumpUntil([&] { return price->GetText() == L"400" && amount->GetText() == L"2"; }));
+        };
+        const struct {
+            CControlUI* from;
+            std::vector<std::string> keys;
+            const wchar_t* price;
+            const wchar_t* amount;
+        } cases[] = {
+            {price, {"key", "3"}, L"4003", L"2"},
+            {price, {"key", "Tab", "key", "3"}, L"400", L"3"},
+            {amount, {"key", "3"}, L"400", L"23"},
+            {amount, {"key", "shift+Tab", "key", "3"}, L"3", L"2"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.from == price ? "price" : "amount") + " then " + c.keys[1]);
+            ASSERT_NO_FATAL_FAILURE(fill());
+            click(c.from);
+            ASSERT_TRUE(xdotool({"key", "End"}));
+            ASSERT_TRUE(altTabAwayAndBack(x11WindowOf(orderWindow), windowManager));
+            EXPECT_TRUE(pumpUntil([&] {
+                return ::GetFocus() == orderWindow && window->GetPaintManager()->GetFocus() == c.from;
+            })) << "the caret is back in the field";
+            ASSERT_TRUE(xdotool(c.keys));
+            EXPECT_TRUE(pumpUntil([&] { return price->GetText() == c.price && amount->GetText() == c.amount; }))
+                << Util::wideToAnsi(price->GetText().c_str()) << " / " << Util::wideToAnsi(amount->GetText().c_str());
+        }
+        EXPECT_TRUE(save(orderWindow, picture));
+        closeOrderWindow();
+    }
+
     std::optional<TASK::FuturesWiring> futures;
     std::optional<TASK::DataLayerWiring> dataLayer;
     std::optional<TASK::FuturesOrderWiring> futuresOrders;
+    std::shared_ptr<NData::Account> trader;
+    FuturesTradeWnd* window = nullptr;
+    HWND orderWindow = nullptr;
 };
+
+class FuturesWindowsX11UnderWindowManager : public Testing::UnderWindowManager<FuturesWindowsX11> {};
 
 TEST_F(FuturesWindowsX11, TheMainWindowShowsTheFuturesOrderWindowAndThePositions) {
     Application::setProcessEnder([](int) {});
@@ -282,64 +387,35 @@ TEST_F(FuturesWindowsX11, TheMainWindowShowsTheFuturesOrderWindowAndThePositions
 // amount. The order the exchange gets has the amount typed, 12 (the "1" was lost and 2 went
 // out).
 TEST_F(FuturesWindowsX11, AKeyPressedBeforeTabIsReleasedGoesIntoTheNextField) {
-    wireModels();
-    NData::FrameManager& frames = *NData::FrameManager::getInstance();
-    frames.addFrame("frame0", nullptr);
-
-    ASSERT_NO_FATAL_FAILURE(listTheWeekContractAt400());
-    frames.getFrame("frame0")->setCoinKey("com.BTC0926");
-    getOrderKindSelection()->selectKind(ORDER_KIND_FUTURES_NORMAL);
-
-    auto* accounts = NData::AccountManager::getInstance();
-    auto account = logInComAccount("x11-futures-typist");
-    NData::AccountSettingsManager& settings = *NData::AccountSettingsManager::getInstance();
-    settings.setFuturesEnabled(account->getName(), true);
-    settings.setSettingFlags(account->getName(), (1 << 6) | (1 << 20));
-    accounts->setCurrentAccount(account);
-    const auto tasksDone = [] { return OS::TaskManager::getInstance()->getTasks().isEmpty(); };
-    ASSERT_TRUE(pumpUntil(tasksDone, 20000));
-
-    FuturesTradeWnd* window = FuturesTradeWnd::create(nullptr, "frame0");
-    ASSERT_NE(window, nullptr);
-    window->showWindowAt(200, 100);
-    const HWND trade = window->GetHWND();
-    ASSERT_TRUE(pumpUntil([&] { return ::IsWindowVisible(trade) && viewable(x11WindowOf(trade)); }, 20000));
-    ASSERT_TRUE(pumpUntil(tasksDone, 20000));
-    const auto field = [&](const wchar_t* name) {
-        return window->GetPaintManager()->FindSubControlByName(window->getCurrentPane(), name);
-    };
+    ASSERT_NO_FATAL_FAILURE(openOrderWindow("x11-futures-typist"));
     CControlUI* price = field(L"price");
-    ASSERT_NE(price, nullptr);
-    const RECT& pr = price->GetPos();
-    POINT at{(pr.left + pr.right) / 2, (pr.top + pr.bottom) / 2};
-    ::ClientToScreen(trade, &at);
-    ASSERT_TRUE(xdotool({"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"}));
+    click(price);
     ASSERT_TRUE(xdotool({"key", "4", "key", "0", "key", "0"}));
     ASSERT_TRUE(pumpUntil([&] { return price->GetText() == L"400"; }));
     ASSERT_TRUE(xdotool({"keydown", "Tab", "keydown", "1", "keyup", "Tab", "keyup", "1", "key", "2"}));
     EXPECT_TRUE(pumpUntil([&] { return field(L"amount")->GetText() == L"12"; }))
         << Util::wideToAnsi(field(L"amount")->GetText().c_str());
     EXPECT_EQ(price->GetText(), L"400");
-    EXPECT_TRUE(save(trade, "futures-trade-overlapped-tab-x11.png"));
+    EXPECT_TRUE(save(orderWindow, "futures-trade-overlapped-tab-x11.png"));
 
-    CControlUI* openLong = Dui::findControl(trade, L"open_long");
-    const RECT& br = openLong->GetPos();
-    POINT b{(br.left + br.right) / 2, (br.top + br.bottom) / 2};
-    ::ClientToScreen(trade, &b);
-    ASSERT_TRUE(xdotool({"mousemove", std::to_string(b.x), std::to_string(b.y), "click", "1"}));
-    ASSERT_TRUE(pumpUntil([&] { return Dui::findControl(trade, L"alert")->GetText() == L"下单成功"; }, 20000))
-        << Util::wideToAnsi(Dui::findControl(trade, L"alert")->GetText().c_str());
+    click(Dui::findControl(orderWindow, L"open_long"));
+    ASSERT_TRUE(pumpUntil([&] { return Dui::findControl(orderWindow, L"alert")->GetText() == L"下单成功"; }, 20000))
+        << Util::wideToAnsi(Dui::findControl(orderWindow, L"alert")->GetText().c_str());
     std::string body;
     for (const auto& r : Testing::receivedRequests())
         if (r.path == "future/api/trade.do") body = r.body;
     EXPECT_NE(body.find("&price=400%2E00&"), std::string::npos) << body;
     EXPECT_NE(body.find("&amount=12&"), std::string::npos) << body;
 
-    ::DestroyWindow(trade);
-    ASSERT_TRUE(pumpUntil([&] { return !::IsWindow(trade); }));
-    ASSERT_TRUE(pumpUntil(tasksDone, 20000));
-    accounts->logout(account->getName());
-    frames.removeFrame("frame0");
+    closeOrderWindow();
+}
+
+TEST_F(FuturesWindowsX11, TheFieldWithTheKeyboardHasItAfterAltTabAwayAndBack) {
+    theFieldWithTheKeyboardHasItAfterAltTabAwayAndBack(false, "futures-trade-after-alt-tab-x11.png");
+}
+
+TEST_F(FuturesWindowsX11UnderWindowManager, TheFieldWithTheKeyboardHasItAfterAltTabAwayAndBack) {
+    theFieldWithTheKeyboardHasItAfterAltTabAwayAndBack(true, "futures-trade-openbox-after-alt-tab-x11.png");
 }
 
 }  // namespace
