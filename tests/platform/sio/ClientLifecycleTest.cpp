@@ -263,16 +263,19 @@ TEST_F(SioClientLifecycle, ClientsClosedTogetherTakeOneBoundBetweenThem) {
     EXPECT_GE(mostStopped, 2u) << "the connects were meant to be still waiting at the bound";
 }
 
+// The peer keeps the links open but answers nothing, not even a close: a graceful close would
+// wait for the library's close handshake (seconds), a stop allowing it a second would let
+// that second run out. Allowed none, the links are cut at once and the threads end on their
+// own, well within their bound. Checked by what the stop did (every link cut, no grace run
+// out, no thread stopped at its bound), not timed.
 TEST_F(SioClientLifecycle, ClosesLeftUnconfirmedByAPeerThatStoppedAnsweringAreCutWhenTheStopAllowsNoGrace) {
-    // The peer keeps the links open but answers nothing, not even a close: a graceful close
-    // would wait for the library's close handshake (seconds), a stop allowing it a second
-    // would take that second. Allowed none, the links are cut at once and the threads end
-    // on their own, well within their bound.
-    std::vector<std::unique_ptr<Probe>> probes;
-    std::vector<std::unique_ptr<sio::client>> clients;
+    using sio::detail::network_loop;
+    ASSERT_TRUE(eventually([] { return !network_loop::shared()->running(); }));
+    std::vector<std::shared_ptr<Probe>> probes;
+    std::vector<std::shared_ptr<sio::client>> clients;
     for (auto thread : {sio::client::shared_thread, sio::client::shared_thread, sio::client::own_thread}) {
-        probes.push_back(std::make_unique<Probe>());
-        clients.push_back(std::make_unique<sio::client>(thread));
+        probes.push_back(std::make_shared<Probe>());
+        clients.push_back(std::make_shared<sio::client>(thread));
         clients.back()->set_ca_file(sim().caFile());
         probes.back()->attach(*clients.back());
         clients.back()->connect(sim().url());
@@ -281,16 +284,20 @@ TEST_F(SioClientLifecycle, ClosesLeftUnconfirmedByAPeerThatStoppedAnsweringAreCu
     sim().suspend();
     // A close asked for first, as the quit's close step asks, is left unconfirmed.
     for (const auto& c : clients) c->close();
-    const auto start = std::chrono::steady_clock::now();
-    const bool ended = sio::client::sync_close_all({clients[0].get(), clients[1].get(), clients[2].get()},
-                                                   std::chrono::milliseconds(0));
-    const int64_t took = elapsedMs(start);
+    const network_loop::stop_counts before = network_loop::stops_of_every_loop();
+    const std::optional<bool> ended = closeAllOnAThreadOfItsOwn(clients, probes, std::chrono::milliseconds(0));
     sim().resume();
-    EXPECT_TRUE(ended) << "a thread was stopped at its bound: a link was left waiting on the peer";
-    // Waiting out the grace a plain sync_close allows (a second) could not end sooner.
-    EXPECT_LT(took, 900) << "the stop waited for the unconfirmed closes";
-    EXPECT_FALSE(sio::detail::network_loop::shared()->running());
+    ASSERT_TRUE(ended.has_value()) << "the close did not return";
+    EXPECT_TRUE(*ended) << "a thread was stopped at its bound: a link was left waiting on the peer";
+    const network_loop::stop_counts after = network_loop::stops_of_every_loop();
+    EXPECT_GE(after.links_cut - before.links_cut, 3u) << "an unconfirmed close was not cut";
+    EXPECT_EQ(after.graces_run_out - before.graces_run_out, 0u) << "the stop waited for the unconfirmed closes";
+    EXPECT_EQ(after.threads_stopped - before.threads_stopped, 0u)
+        << "a thread was stopped at its bound: a link was left waiting on the peer";
+    EXPECT_FALSE(network_loop::shared()->running());
     for (const auto& p : probes) EXPECT_EQ(p->events(), (std::vector<std::string>{"open", "close:normal"}));
+    for (const auto& c : clients)
+        EXPECT_EQ(c->last_error().find("close timed out"), std::string::npos) << "a close was waited out: " << c->last_error();
     clients.clear();
     probes.clear();
 }
