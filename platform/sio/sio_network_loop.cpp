@@ -67,13 +67,16 @@ bool network_loop::finish_released(std::chrono::steady_clock::time_point deadlin
     std::unique_lock<std::mutex> lock(mutex_);
     const auto leftOrHeld = [this] { return !running_ || holds_ > 0; };
     if (holds_ > 0 || !thread_.joinable()) return true;
+    // A bound shared with loops waited for before this one may be spent already.
+    const bool timeLeft = std::chrono::steady_clock::now() < deadline;
     const bool finished = left_.wait_until(lock, deadline, leftOrHeld);
     if (holds_ > 0) return true;  // needed again meanwhile: the thread goes on for the new holder
     if (!finished) {
+        if (timeLeft) count(&tally::boundsRunOut);
         // What is left (a connection attempt or a close waiting on a silent peer) would hold
         // the thread for seconds more: the thread leaves after the handler it is running.
         io_.stop();
-        threadsStopped_.fetch_add(1);
+        count(&tally::threadsStopped);
         const bool left = left_.wait_for(lock, kLeaveBound, leftOrHeld);
         if (holds_ > 0) return true;
         if (!left) {
@@ -91,13 +94,29 @@ bool network_loop::finish_released(std::chrono::steady_clock::time_point deadlin
     return finished;
 }
 
-network_loop::stop_counts network_loop::stops() const {
+network_loop::stop_counts network_loop::tally::read() const {
     stop_counts counts;
-    counts.links_cut = linksCut_.load();
-    counts.graces_run_out = gracesRunOut_.load();
-    counts.threads_stopped = threadsStopped_.load();
+    counts.links_cut = linksCut.load();
+    counts.graces_run_out = gracesRunOut.load();
+    counts.threads_stopped = threadsStopped.load();
+    counts.bounds_run_out = boundsRunOut.load();
     return counts;
 }
+
+network_loop::tally& network_loop::everyLoop() {
+    // Never destroyed: a thread left in a handler past its bound may still count during the exit.
+    static tally* const every = new tally;
+    return *every;
+}
+
+void network_loop::count(std::atomic<unsigned> tally::*which) {
+    (counts_.*which).fetch_add(1);
+    (everyLoop().*which).fetch_add(1);
+}
+
+network_loop::stop_counts network_loop::stops() const { return counts_.read(); }
+
+network_loop::stop_counts network_loop::stops_of_every_loop() { return everyLoop().read(); }
 
 void network_loop::run() {
     threadId_.store(std::this_thread::get_id());

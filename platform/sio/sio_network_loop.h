@@ -74,13 +74,32 @@ public:
         unsigned links_cut = 0;        // links given up while still being made or closed, cut by a stop
         unsigned graces_run_out = 0;   // graceful closes cut because the time a stop gave them ran out
         unsigned threads_stopped = 0;  // times the thread was stopped at the bound of the wait for it
+        // Waits for the thread that began with time left in their bound and ran it out. Loops
+        // let go together share one bound: it runs out in the wait for the first of them,
+        // and the waits for the others find it spent and stop their threads at once.
+        unsigned bounds_run_out = 0;
     };
+    // This loop's.
     stop_counts stops() const;
+    // Every loop's in the process, those of loops already gone included: the loops of clients
+    // with a thread of their own are not reachable from outside them.
+    static stop_counts stops_of_every_loop();
     // Network thread: a client's stop cut a link, or cut a graceful close at its grace.
-    void note_link_cut() { linksCut_.fetch_add(1); }
-    void note_grace_run_out() { gracesRunOut_.fetch_add(1); }
+    void note_link_cut() { count(&tally::linksCut); }
+    void note_grace_run_out() { count(&tally::gracesRunOut); }
 
 private:
+    struct tally {
+        std::atomic<unsigned> linksCut{0};
+        std::atomic<unsigned> gracesRunOut{0};
+        std::atomic<unsigned> threadsStopped{0};
+        std::atomic<unsigned> boundsRunOut{0};
+        stop_counts read() const;
+    };
+    static tally& everyLoop();
+    // Counts one in this loop's tally and in every loop's.
+    void count(std::atomic<unsigned> tally::*which);
+
     network_loop() = default;
     void startThread();
     void run();
@@ -94,9 +113,7 @@ private:
     boost::asio::io_context io_;
     std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work_;
     std::atomic<std::thread::id> threadId_{std::thread::id()};
-    std::atomic<unsigned> linksCut_{0};
-    std::atomic<unsigned> gracesRunOut_{0};
-    std::atomic<unsigned> threadsStopped_{0};
+    tally counts_;
 };
 
 }  // namespace detail

@@ -8,10 +8,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -121,6 +123,28 @@ bool destroyOnAThreadOfItsOwn(std::shared_ptr<sio::client> c, std::shared_ptr<Pr
     return gone.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
 }
 
+// sync_close_all on a thread of its own that keeps the clients and their probes should it
+// not return. Empty when it did not return within 30 s, which only keep such a close from
+// hanging the suite.
+std::optional<bool> closeAllOnAThreadOfItsOwn(std::vector<std::shared_ptr<sio::client>> clients,
+                                              std::vector<std::shared_ptr<Probe>> probes,
+                                              std::chrono::milliseconds grace) {
+    auto closed = std::make_shared<std::promise<bool>>();
+    std::future<bool> ended = closed->get_future();
+    std::thread([clients = std::move(clients), probes = std::move(probes), grace, closed]() mutable {
+        std::vector<sio::client*> all;
+        for (const auto& c : clients) all.push_back(c.get());
+        const bool ended = sio::client::sync_close_all(all, grace);
+        // Let go of before the caller goes on, clients first, so that none is destroyed here
+        // after its probe.
+        clients.clear();
+        probes.clear();
+        closed->set_value(ended);
+    }).detach();
+    if (ended.wait_for(std::chrono::seconds(30)) != std::future_status::ready) return std::nullopt;
+    return ended.get();
+}
+
 }  // namespace
 
 // The close gives up a connect that waits on a peer that never answers, without waiting for
@@ -199,43 +223,59 @@ TEST_F(SioClientLifecycle, TheLastClientToGoJoinsTheNetworkThreadAtOnceWhenItsPe
     EXPECT_FALSE(network_loop::shared()->running());
 }
 
+// A connect whose name lookup is still under way when its client stops cannot be cut: once
+// the name is looked up the library connects, and waits on its own timer (5 s) for a network
+// that does not answer, so the thread is stopped at the bound with that still queued. Closed
+// together, such clients take one bound between them (half a second), not one each (two
+// seconds for these four): the bound runs out in the wait for the first such thread, and the
+// others, finding it spent, are stopped at once. Checked by the bounds that ran out, not timed.
+// A loaded machine can get a connect past its lookup before the stop comes, and the stop then
+// cuts it (its thread ends by itself): the check needs two threads stopped at the bound, so a
+// round with fewer is made again.
 TEST_F(SioClientLifecycle, ClientsClosedTogetherTakeOneBoundBetweenThem) {
-    // A connect whose name lookup is still under way when its client stops cannot be cut:
-    // once the name is looked up the library connects, and waits on its own timer (5 s) for a
-    // network that does not answer, so each thread is stopped at the bound with that still
-    // queued. Closed together, such clients take one bound between them (half a second), not
-    // one each (two seconds for these four).
+    using sio::detail::network_loop;
     FullListener full;
-    std::vector<std::unique_ptr<Probe>> probes;
-    std::vector<std::unique_ptr<sio::client>> clients;
-    for (int i = 0; i < 4; ++i) {
-        probes.push_back(std::make_unique<Probe>());
-        clients.push_back(std::make_unique<sio::client>(sio::client::own_thread));
-        clients.back()->set_ca_file(sim().caFile());
-        probes.back()->attach(*clients.back());
-        clients.back()->connect(full.url());
+    unsigned mostStopped = 0;
+    for (int round = 0; round < 5 && mostStopped < 2; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<std::shared_ptr<Probe>> probes;
+        std::vector<std::shared_ptr<sio::client>> clients;
+        for (int i = 0; i < 4; ++i) {
+            probes.push_back(std::make_shared<Probe>());
+            clients.push_back(std::make_shared<sio::client>(sio::client::own_thread));
+            clients.back()->set_ca_file(sim().caFile());
+            probes.back()->attach(*clients.back());
+            clients.back()->connect(full.url());
+        }
+        const network_loop::stop_counts before = network_loop::stops_of_every_loop();
+        const std::optional<bool> ended = closeAllOnAThreadOfItsOwn(clients, probes, std::chrono::milliseconds(0));
+        ASSERT_TRUE(ended.has_value()) << "the close did not return";
+        const network_loop::stop_counts after = network_loop::stops_of_every_loop();
+        const unsigned stopped = after.threads_stopped - before.threads_stopped;
+        const unsigned boundsRunOut = after.bounds_run_out - before.bounds_run_out;
+        EXPECT_EQ(*ended, stopped == 0) << stopped << " threads stopped at the bound";
+        EXPECT_LE(boundsRunOut, 1u) << "each of the " << stopped << " threads stopped waited out a bound of its own";
+        for (const auto& p : probes) EXPECT_EQ(p->events(), std::vector<std::string>{"close:normal"});
+        mostStopped = std::max(mostStopped, stopped);
+        clients.clear();
+        probes.clear();
     }
-    const auto start = std::chrono::steady_clock::now();
-    const bool ended = sio::client::sync_close_all({clients[0].get(), clients[1].get(), clients[2].get(), clients[3].get()},
-                                                   std::chrono::milliseconds(0));
-    const int64_t took = elapsedMs(start);
-    EXPECT_FALSE(ended) << "the connects were meant to be still waiting at the bound";
-    EXPECT_LT(took, 1500) << "each thread waited out a bound of its own";
-    for (const auto& p : probes) EXPECT_EQ(p->events(), std::vector<std::string>{"close:normal"});
-    clients.clear();
-    probes.clear();
+    EXPECT_GE(mostStopped, 2u) << "the connects were meant to be still waiting at the bound";
 }
 
+// The peer keeps the links open but answers nothing, not even a close: a graceful close would
+// wait for the library's close handshake (seconds), a stop allowing it a second would let
+// that second run out. Allowed none, the links are cut at once and the threads end on their
+// own, well within their bound. Checked by what the stop did (every link cut, no grace run
+// out, no thread stopped at its bound), not timed.
 TEST_F(SioClientLifecycle, ClosesLeftUnconfirmedByAPeerThatStoppedAnsweringAreCutWhenTheStopAllowsNoGrace) {
-    // The peer keeps the links open but answers nothing, not even a close: a graceful close
-    // would wait for the library's close handshake (seconds), a stop allowing it a second
-    // would take that second. Allowed none, the links are cut at once and the threads end
-    // on their own, well within their bound.
-    std::vector<std::unique_ptr<Probe>> probes;
-    std::vector<std::unique_ptr<sio::client>> clients;
+    using sio::detail::network_loop;
+    ASSERT_TRUE(eventually([] { return !network_loop::shared()->running(); }));
+    std::vector<std::shared_ptr<Probe>> probes;
+    std::vector<std::shared_ptr<sio::client>> clients;
     for (auto thread : {sio::client::shared_thread, sio::client::shared_thread, sio::client::own_thread}) {
-        probes.push_back(std::make_unique<Probe>());
-        clients.push_back(std::make_unique<sio::client>(thread));
+        probes.push_back(std::make_shared<Probe>());
+        clients.push_back(std::make_shared<sio::client>(thread));
         clients.back()->set_ca_file(sim().caFile());
         probes.back()->attach(*clients.back());
         clients.back()->connect(sim().url());
@@ -244,16 +284,20 @@ TEST_F(SioClientLifecycle, ClosesLeftUnconfirmedByAPeerThatStoppedAnsweringAreCu
     sim().suspend();
     // A close asked for first, as the quit's close step asks, is left unconfirmed.
     for (const auto& c : clients) c->close();
-    const auto start = std::chrono::steady_clock::now();
-    const bool ended = sio::client::sync_close_all({clients[0].get(), clients[1].get(), clients[2].get()},
-                                                   std::chrono::milliseconds(0));
-    const int64_t took = elapsedMs(start);
+    const network_loop::stop_counts before = network_loop::stops_of_every_loop();
+    const std::optional<bool> ended = closeAllOnAThreadOfItsOwn(clients, probes, std::chrono::milliseconds(0));
     sim().resume();
-    EXPECT_TRUE(ended) << "a thread was stopped at its bound: a link was left waiting on the peer";
-    // Waiting out the grace a plain sync_close allows (a second) could not end sooner.
-    EXPECT_LT(took, 900) << "the stop waited for the unconfirmed closes";
-    EXPECT_FALSE(sio::detail::network_loop::shared()->running());
+    ASSERT_TRUE(ended.has_value()) << "the close did not return";
+    EXPECT_TRUE(*ended) << "a thread was stopped at its bound: a link was left waiting on the peer";
+    const network_loop::stop_counts after = network_loop::stops_of_every_loop();
+    EXPECT_GE(after.links_cut - before.links_cut, 3u) << "an unconfirmed close was not cut";
+    EXPECT_EQ(after.graces_run_out - before.graces_run_out, 0u) << "the stop waited for the unconfirmed closes";
+    EXPECT_EQ(after.threads_stopped - before.threads_stopped, 0u)
+        << "a thread was stopped at its bound: a link was left waiting on the peer";
+    EXPECT_FALSE(network_loop::shared()->running());
     for (const auto& p : probes) EXPECT_EQ(p->events(), (std::vector<std::string>{"open", "close:normal"}));
+    for (const auto& c : clients)
+        EXPECT_EQ(c->last_error().find("close timed out"), std::string::npos) << "a close was waited out: " << c->last_error();
     clients.clear();
     probes.clear();
 }
