@@ -387,6 +387,11 @@ protected:
         OS::Handler steps;
         steps.post([&] {
             ran = true;
+            // The modal loop ends with the steps, also those a failed assertion cuts short.
+            struct CloseAtEnd {
+                CLoginWnd* window;
+                ~CloseAtEnd() { window->Close(IDCANCEL); }
+            } closeAtEnd{login};
             const unsigned long loginX = x11WindowOf(hwnd);
             ASSERT_TRUE(pumpUntil([&] { return viewable(loginX) && keyboardFocus() == loginX; }));
             ASSERT_FALSE(IsWindowEnabled(main));
@@ -402,7 +407,6 @@ protected:
             ASSERT_TRUE(typeKeys("ef"));
             EXPECT_TRUE(shows(L"password_edit", L"ef"));
             picture(flavour, "given-to-the-main-window");
-            login->Close(IDCANCEL);
         });
         ASSERT_TRUE(pumpUntil([&] { return ran && !::IsWindow(hwnd); }, 30000));
         login = nullptr;

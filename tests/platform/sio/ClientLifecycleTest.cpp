@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <optional>
@@ -108,41 +109,47 @@ private:
     int port_ = 0;
 };
 
-// Destroys a client, then its probe (a listener running after the client is gone would touch
-// it destroyed: AddressSanitizer reports it), on a thread of its own that keeps both should the
-// destruction not return. False when it did not return within 30 s, which only keep such a
-// destruction from hanging the suite.
-bool destroyOnAThreadOfItsOwn(std::shared_ptr<sio::client> c, std::shared_ptr<Probe> p) {
-    auto destroyed = std::make_shared<std::promise<void>>();
-    std::future<void> gone = destroyed->get_future();
-    std::thread([c = std::move(c), p = std::move(p), destroyed]() mutable {
-        c.reset();
-        p.reset();
-        destroyed->set_value();
-    }).detach();
-    return gone.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+// Runs `body` on a thread of its own, which keeps what the body holds should it never return.
+// True once it returned; the thread is joined then. False when it did not return within 30 s,
+// which only keep such a body from hanging the suite: the thread is left to it.
+bool runOnAThreadOfItsOwn(std::function<void()> body) {
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> returned = done->get_future();
+    std::thread thread([body = std::move(body), done]() mutable {
+        body();
+        body = nullptr;  // what it held goes before the caller hears of it
+        done->set_value();
+    });
+    if (returned.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        thread.detach();
+        return false;
+    }
+    thread.join();
+    return true;
 }
 
-// sync_close_all on a thread of its own that keeps the clients and their probes should it
-// not return. Empty when it did not return within 30 s, which only keep such a close from
-// hanging the suite.
+// Destroys a client, then its probe (a listener running after the client is gone would touch
+// it destroyed: AddressSanitizer reports it), on a thread of its own. False when the
+// destruction did not return.
+bool destroyOnAThreadOfItsOwn(std::shared_ptr<sio::client> c, std::shared_ptr<Probe> p) {
+    return runOnAThreadOfItsOwn([c = std::move(c), p = std::move(p)]() mutable {
+        c.reset();
+        p.reset();
+    });
+}
+
+// sync_close_all on a thread of its own. Empty when it did not return.
 std::optional<bool> closeAllOnAThreadOfItsOwn(std::vector<std::shared_ptr<sio::client>> clients,
                                               std::vector<std::shared_ptr<Probe>> probes,
                                               std::chrono::milliseconds grace) {
-    auto closed = std::make_shared<std::promise<bool>>();
-    std::future<bool> ended = closed->get_future();
-    std::thread([clients = std::move(clients), probes = std::move(probes), grace, closed]() mutable {
+    auto ended = std::make_shared<bool>(false);
+    const bool returned = runOnAThreadOfItsOwn([clients = std::move(clients), probes = std::move(probes), grace, ended] {
         std::vector<sio::client*> all;
         for (const auto& c : clients) all.push_back(c.get());
-        const bool ended = sio::client::sync_close_all(all, grace);
-        // Let go of before the caller goes on, clients first, so that none is destroyed here
-        // after its probe.
-        clients.clear();
-        probes.clear();
-        closed->set_value(ended);
-    }).detach();
-    if (ended.wait_for(std::chrono::seconds(30)) != std::future_status::ready) return std::nullopt;
-    return ended.get();
+        *ended = sio::client::sync_close_all(all, grace);
+    });
+    if (!returned) return std::nullopt;
+    return *ended;
 }
 
 }  // namespace

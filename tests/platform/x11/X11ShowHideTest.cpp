@@ -246,6 +246,11 @@ protected:
         HWND field = make(WS_CHILD | WS_VISIBLE, 20, 20, 200, 30, kRed, modal);
         const unsigned long modalX = x11WindowOf(modal);
         g_whileBoxShows = [&] {
+            // The modal loop ends with the steps, also those a failed assertion cuts short.
+            struct CloseAtEnd {
+                HWND window;
+                ~CloseAtEnd() { PostMessageW(window, WM_CLOSE, 0, 0); }
+            } closeAtEnd{modal};
             ASSERT_TRUE(pumpUntil([&] { return viewable(modalX) && keyboardFocus() == modalX; }));
             SetFocus(field);
             ASSERT_TRUE(clickOtherProgram());
@@ -259,7 +264,6 @@ protected:
             ASSERT_TRUE(xdotool({"key", "5"}));
             EXPECT_TRUE(pumpUntil([&] { return gotMessage(field, WM_KEYUP); })) << "the key reaches the field";
             EXPECT_FALSE(gotMessage(owner, WM_KEYDOWN));
-            PostMessageW(modal, WM_CLOSE, 0, 0);
         };
         PostMessageW(owner, kStep, 0, 0);
         runModalLoop(modal);
