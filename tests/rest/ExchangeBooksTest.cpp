@@ -7,8 +7,10 @@
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,9 +33,10 @@ protected:
     void SetUp() override {
         HttpsExchange::setSettings(simSettings());
         resetSim();
-        control("market/clock", R"({"now":1797300000000})");
+        held_ = std::make_unique<HeldMarket>();
     }
-    void TearDown() override { control("market/clock", R"({"now":null})"); }
+    void TearDown() override { held_.reset(); }
+    std::unique_ptr<HeldMarket> held_;
 
     static std::string control(const std::string& route, const std::string& body) {
         return SimEnvironment::sim().control(route, body);
@@ -433,30 +436,50 @@ TEST_F(ExchangeBooksTest, FuturesRoutesAnswerWithTheirCodeWhateverTheStoredState
         {"future/api/futureDealAll.do", "symbol=0&type=3" + contract + "&leverRate=0"},
         {"future/api/devolveFutureMoney.do", "symbol=0&type=2&amount=1"},
     };
+    // A route that keeps failing for the account tells why once on the exchange's log, not at
+    // every request: a client polling it wrote its whole stack each time.
+    const size_t logBefore = SimEnvironment::sim().output().size();
+    std::vector<bool> failed;
     for (const Route& r : routes) {
         SCOPED_TRACE(r.path);
-        // post() expects HTTP 200; the reply is the route's own.
-        const std::string reply = post("100052", r.path, r.form);
-        EXPECT_GE(refusal(reply), 0) << reply;
+        bool systemError = false;
+        for (int i = 0; i < 3; ++i) {
+            // post() expects HTTP 200; the reply is the route's own.
+            const std::string reply = post("100052", r.path, r.form);
+            EXPECT_GE(refusal(reply), 0) << reply;
+            systemError = systemError || refusal(reply) == 20014;
+        }
+        failed.push_back(systemError);
     }
+    const std::string log = SimEnvironment::sim().output().substr(logBefore);
+    for (size_t i = 0; i < failed.size(); ++i) {
+        const std::string told = std::string("rest: ") + routes[i].path;
+        size_t times = 0;
+        for (size_t at = log.find(told); at != std::string::npos; at = log.find(told, at + 1)) ++times;
+        EXPECT_EQ(times, failed[i] ? 1u : 0u) << routes[i].path << "\n" << log;
+    }
+    EXPECT_NE(std::find(failed.begin(), failed.end(), true), failed.end()) << "some route fails on this state";
 }
 
 // A balance read works out the futures maximum from the orders that are open: after many
 // finished orders it reads as many order records as before them. It walked every order the
-// account ever placed.
+// account ever placed. The exchange counts the records the user's own requests read, however
+// they walk the orders, and never the matching it runs each second: the count around the
+// read is the read's alone.
 TEST_F(ExchangeBooksTest, ABalanceReadCostsTheSameAfterManyFinishedOrders) {
     const std::string user = "100061";
+    const std::string who = "{\"userId\":\"" + user + "\"}";
     const std::string contract = std::string("&contractId=") + kBtcWeek;
     char under[32];
     std::snprintf(under, sizeof under, "%.2f", contractAsk() / 2);
     const std::string resting = "symbol=0&type=1" + contract + "&price=" + under + "&matchPrice=0&amount=1&leverRate=10";
     // One order stays open throughout: the read has something to reckon.
     ASSERT_EQ(refusal(post(user, "future/api/trade.do", resting)), 0);
+    control("futures/meter", who);
     const auto readsOfABalanceRead = [&] {
+        // The first read after new orders takes them into the exchange's index once.
         post(user, "api/getAssets.do", "");
-        const auto reads = [&] {
-            return numberAfter(control("futures/reads", "{\"userId\":\"" + user + "\"}"), "orders");
-        };
+        const auto reads = [&] { return numberAfter(control("futures/reads", who), "orders"); };
         const long long before = std::stoll(reads());
         const std::string assets = post(user, "api/getAssets.do", "");
         EXPECT_NE(assets.find("\"btcFutureMaxBalance\":"), std::string::npos) << assets;

@@ -58,6 +58,9 @@ std::vector<ReceivedRequest> receivedRequests() {
 
 void resetSim() { SimEnvironment::sim().control("rest/reset"); }
 
+HeldMarket::HeldMarket() { SimEnvironment::sim().control("market/clock", R"({"now":1797300000000})"); }
+HeldMarket::~HeldMarket() { SimEnvironment::sim().control("market/clock", R"({"now":null})"); }
+
 void dropConnections() { SimEnvironment::sim().control("rest/drop"); }
 
 void script(const std::string& path, const std::string& fieldsJson) {

@@ -9,17 +9,19 @@
 // as a whole (a test writing a user's state) is indexed anew. An order is open while its
 // status is 0 or 1; a finished order (dealt, cancelled) never opens again.
 //
-// Each user's index counts the order records it has read, so that a test can see what a
-// request costs by a count rather than by a clock (futures-orders.js: "futures/reads").
+// The records it walks are charged to the request being answered (./request-meter.js), so
+// that a test sees what a request costs by a count rather than by a clock.
 
-const index = new WeakMap();  // user -> {list, seen, open, reads}
+const meter = require('./request-meter');
+
+const index = new WeakMap();  // user -> {list, seen, open}
 
 const isOpen = (o) => o.status === 0 || o.status === 1;
 
 function entryOf(u) {
   let e = index.get(u);
   if (!e) {
-    e = { list: null, seen: 0, open: [], reads: 0 };
+    e = { list: null, seen: 0, open: [] };
     index.set(u, e);
   }
   const list = Array.isArray(u.futuresOrders) ? u.futuresOrders : [];
@@ -38,19 +40,15 @@ function of(u) {
   const e = entryOf(u);
   const open = [];
   for (const o of e.open) {
-    e.reads++;
+    meter.charge(u);
     if (isOpen(o)) open.push(o);
   }
   for (; e.seen < e.list.length; e.seen++) {
-    const o = e.list[e.seen];
-    e.reads++;
+    const o = e.list[e.seen];  // charged by the watched list itself
     if (o && isOpen(o)) open.push(o);
   }
   e.open = open;
   return open;
 }
 
-// How many order records the user's index has read so far.
-const reads = (u) => entryOf(u).reads;
-
-module.exports = { of, isOpen, reads };
+module.exports = { of, isOpen };

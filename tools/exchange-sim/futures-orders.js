@@ -26,13 +26,15 @@
 //   futures/match {userId}           match the user's open orders with the book now -> {filled}
 //   futures/orders {userId}          -> {orders, trail} the user's futures and trail orders
 //   futures/fill {userId, orderId}   fill one open order at its limit now -> {ok}
-//   futures/reads {userId}           -> {orders} order records read for the user's open orders
+//   futures/meter {userId}           count the order records the user's requests read -> {orders: 0}
+//   futures/reads {userId}           -> {orders} records read by them since (./request-meter.js)
 
 const state = require('./state');
 const book = require('./book');
 const futures = require('./futures');
 const money = require('./money');
 const openOrders = require('./futures-open-orders');
+const meter = require('./request-meter');
 
 const num = (v, d = 0) => { const n = Number(v); return Number.isFinite(n) ? n : d; };
 const FACE = [100, 10];
@@ -350,9 +352,10 @@ function extend(rest) {
     const u = user(String(body.userId || '100001'));
     return { orders: u.futuresOrders.map(orderJson), trail: u.futuresTrail };
   });
-  // How many order records the user's open-order index has read so far: what a request costs
-  // in orders, counted rather than timed.
-  state.registerControl('futures/reads', (body) => ({ orders: openOrders.reads(user(String(body.userId || '100001'))) }));
+  // What the user's requests cost in order records, counted rather than timed; the matching
+  // each second is no request and is never counted.
+  state.registerControl('futures/meter', (body) => ({ orders: meter.watch(user(String(body.userId || '100001'))).records }));
+  state.registerControl('futures/reads', (body) => ({ orders: meter.records(user(String(body.userId || '100001'))) }));
   // Fills what is left of an open order at its limit, whatever the book.
   state.registerControl('futures/fill', (body) => {
     const u = user(String(body.userId || '100001'));
