@@ -36,6 +36,7 @@ const money = require('./money');
 const futures = require('./futures');
 const lending = require('./lending');
 const login = require('./login');
+const meter = require('./request-meter');
 
 let requests = [];
 let requestsText = [];    // JSON text of requests[i], made when the log is first asked for
@@ -46,6 +47,7 @@ let users = new Map();    // userId -> state
 let nextId = 1000;
 let nextConnection = 1;   // TLS connections seen, to show connection reuse
 const liveSockets = new Set(); // connections that carried a REST request and are still open
+let told = new Map();     // "<userId> <path>" -> the failure of the route last told on stderr
 const extraControls = new Map(); // control routes of the parts (name -> fn(body) -> {status, json})
 
 function newUser(userId) {
@@ -102,6 +104,7 @@ function reset() {
   scripts = [];
   sessions = new Map();
   users = new Map();
+  told = new Map();
   nextId = 1000;
   files.reset();
   spot.reset();
@@ -442,7 +445,8 @@ function handler(req, res, shared) {
       if (!known) return { status: 404, json: { result: false, errorCode: 404 } };
       const [sessionKind, answer] = known;
       if (sessionKind && !ctx.userId) return { json: sessionFailure[sessionKind] };
-      const json = answer(params, ctx.userId ? user(ctx.userId) : null, ctx);
+      const u = ctx.userId ? user(ctx.userId) : null;
+      const json = meter.answer(u, () => answer(params, u, ctx));
       return { json, page: ctx.page, headers: ctx.cookies ? { 'Set-Cookie': ctx.cookies } : {} };
     };
 
@@ -450,13 +454,20 @@ function handler(req, res, shared) {
     if (script) { answerScripted(script, res, normal); return; }
     if (req.method === 'GET' && files.serve(path, res)) return;
     let n;
+    const failure = `${ctx.userId || ''} ${path}`;
     try {
       n = normal();
+      if (told.size > 0) told.delete(failure);
     } catch (e) {
       // A futures route that fails answers in its own envelope with the exchange's system-error
-      // code, as every other refusal of it does, not with an HTTP error; the reason goes to
-      // the log.
-      process.stderr.write(`rest: ${path}: ${(e && e.stack) || e}\n`);
+      // code, as every other refusal of it does, not with an HTTP error. The reason goes to the
+      // log once for the account and route, again only when it changes or after the route went
+      // well for it: a client polling a route that keeps failing would fill the log.
+      const text = String((e && e.stack) || e);
+      if (told.get(failure) !== text) {
+        told.set(failure, text);
+        process.stderr.write(`rest: ${path}${ctx.userId ? ` of ${ctx.userId}` : ''}: ${text}\n`);
+      }
       const known = catalogue[path];
       const code = known && systemError[known[0]];
       if (code) sendJson(res, 200, { result: false, errorCode: code });
