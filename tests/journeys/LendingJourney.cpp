@@ -215,7 +215,10 @@ std::vector<Step> lendingJourney() {
                      },
                      kBoundMs))
                  return std::string("no borrow reached the exchange");
-             if (loan.status != 0 || loan.amount != 1000) return std::string("the exchange's borrow is not a waiting 1000");
+             // The exchange lends a waiting borrow by itself a few seconds on: a slow turn may
+             // first see it lent.
+             if ((loan.status != 0 && loan.status != 2) || loan.amount != 1000)
+                 return std::string("the exchange's borrow is not a 1000 waiting or lent");
              return expect(j.waitFor([&] { return j.screen().countColour(rectIn(w, kBorrowResult, 200, 20), kBorrowedGreen, 40) > 20; },
                                      kBoundMs),
                            "no green success line in the borrow window");

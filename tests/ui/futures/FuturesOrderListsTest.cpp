@@ -138,6 +138,8 @@ protected:
 };
 
 TEST_F(FuturesOrderListsTest, OpenOrdersFollowPushesIntoTheHistoryAndCancelOncePerClick) {
+    // A buy at 50 and a sell at 900 both rest: the exchange's book stays between them.
+    const Testing::HeldMarket held;
     auto account = trader();
     auto* pending = new Popup<UIFuturesOrderPendingList>();
     HWND hp = pending->open(L"UIFuturesOrderPendingList");

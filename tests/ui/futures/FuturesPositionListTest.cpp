@@ -344,6 +344,8 @@ TEST_F(FuturesPositionListTest, ARowsCloseClosesThePositionOfItsLeverRate) {
         {"100027", L"sell", "future/api/trade.do"},
         {"100028", L"sell_all", "future/api/futureDealAll.do"},
     };
+    // The close goes out at the row's price of 400: the exchange's bids stay above it.
+    const Testing::HeldMarket held;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         auto account = trader(c.user);
