@@ -6,7 +6,6 @@
 #include <array>
 #include <deque>
 #include <functional>
-#include <map>
 #include <utility>
 
 namespace Velmor {
@@ -23,31 +22,9 @@ std::deque<std::pair<UINT, wchar_t>>& pendingKeyChars() {
 namespace {
 UINT g_lastKeyVk = 0;
 wchar_t g_lastKeyChar = 0;
-
-// What each mark still on its way through the input lane does once it is reached.
-std::map<WPARAM, std::function<void()>>& pendingMarks() {
-    static std::map<WPARAM, std::function<void()>> marks;
-    return marks;
-}
 }  // namespace
 
-void markInput(std::function<void()> change) {
-    static WPARAM next = 1;
-    auto& marks = pendingMarks();
-    // Marks of a queue that closed with them never come back: only the newest are worth keeping.
-    if (marks.size() >= 256) marks.erase(marks.begin());
-    marks[next] = std::move(change);
-    ThreadQueue::current().postInputMark(next++);
-}
-
-void applyInputMark(WPARAM mark) {
-    auto& marks = pendingMarks();
-    auto it = marks.find(mark);
-    if (it == marks.end()) return;
-    const std::function<void()> change = std::move(it->second);
-    marks.erase(it);
-    change();
-}
+void markInput(std::function<void()> change) { ThreadQueue::current().postInputMark(std::move(change)); }
 
 void markHeldKeys() {
     std::array<BYTE, 256> held;

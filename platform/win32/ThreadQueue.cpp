@@ -67,7 +67,6 @@ thread_local QueueHolder t_holder;
 std::atomic<PaintProvider> g_paintProvider{nullptr};
 std::atomic<WindowFilter> g_windowFilter{nullptr};
 std::atomic<KeyboardTarget> g_keyboardTarget{nullptr};
-std::atomic<InputMarkHandler> g_inputMarkHandler{nullptr};
 std::atomic<uintptr_t> g_nextHook{1};
 std::atomic<UINT_PTR> g_nextThreadTimer{1};
 
@@ -76,7 +75,6 @@ std::atomic<UINT_PTR> g_nextThreadTimer{1};
 void setPaintProvider(PaintProvider provider) { g_paintProvider.store(provider); }
 void setWindowFilter(WindowFilter filter) { g_windowFilter.store(filter); }
 void setKeyboardTarget(KeyboardTarget target) { g_keyboardTarget.store(target); }
-void setInputMarkHandler(InputMarkHandler handler) { g_inputMarkHandler.store(handler); }
 bool isKeyboardMessage(UINT message) {
     // Presses and releases only: the characters TranslateMessage makes of a press belong to
     // the window that took the press, even when that press moved the focus (a Tab).
@@ -195,6 +193,12 @@ void ThreadQueue::dropPostedFor(HWND hwnd) {
                   posted_.end());
 }
 
+void ThreadQueue::postInputMark(std::function<void()> change) {
+    const WPARAM mark = nextMark_++;
+    marks_.emplace(mark, std::move(change));
+    input_.push_back(MSG{nullptr, kInputMarkMessage, mark, 0, 0, POINT{0, 0}});
+}
+
 void ThreadQueue::dropInputFor(HWND hwnd) {
     input_.erase(std::remove_if(input_.begin(), input_.end(),
                                 [hwnd](const MSG& m) {
@@ -231,11 +235,15 @@ bool ThreadQueue::retrieve(MSG* out, HWND hwnd, UINT min, UINT max, bool remove)
                 ++it;
                 continue;
             }
-            const WPARAM mark = it->wParam;
+            const auto change = marks_.find(it->wParam);
             input_.erase(it);
             // The change may run windows' code (a loss of the keyboard deactivates a window),
             // which can queue input of its own: the walk starts again at the front.
-            if (InputMarkHandler handler = g_inputMarkHandler.load()) handler(mark);
+            if (change != marks_.end()) {
+                const std::function<void()> run = std::move(change->second);
+                marks_.erase(change);
+                if (run) run();
+            }
             it = input_.begin();
             continue;
         }

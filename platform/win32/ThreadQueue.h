@@ -21,6 +21,7 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -63,13 +64,11 @@ void setKeyboardTarget(KeyboardTarget target);
 // Key presses and releases (WM_KEYDOWN, WM_KEYUP and their WM_SYS forms).
 bool isKeyboardMessage(UINT message);
 // A mark on the input lane: no message of a window, but a change of the thread's input state
-// (the keys held as the window system says) that takes effect once every input queued before
-// it has been retrieved, so that a key message still waiting from before cannot undo it. The
-// handler gets the mark (its wParam) when it is reached; a retrieval never returns it. Set by
-// the window half; until then marks are dropped.
+// (the keys held as the window system says, the keyboard lost) that takes effect once every
+// input queued before it has been retrieved, so that a key message still waiting from before
+// cannot undo it. The queue keeps the change until the mark is reached, however many marks
+// follow it; a retrieval never returns the mark.
 const UINT kInputMarkMessage = 0x7D02;
-typedef void (*InputMarkHandler)(WPARAM mark);
-void setInputMarkHandler(InputMarkHandler handler);
 bool passesFilter(const MSG& msg, HWND hwnd, UINT min, UINT max);
 
 class ThreadQueue {
@@ -101,7 +100,7 @@ public:
     // ---- owner thread ----
     void postInput(const MSG& msg) { input_.push_back(msg); }
     void postInputFront(const MSG& msg) { input_.push_front(msg); }
-    void postInputMark(WPARAM mark) { input_.push_back(MSG{nullptr, kInputMarkMessage, mark, 0, 0, POINT{0, 0}}); }
+    void postInputMark(std::function<void()> change);
     // Drops the input queued for hwnd (the window died) but key presses and releases, which
     // go to the window that has the keyboard when they are retrieved.
     void dropInputFor(HWND hwnd);
@@ -162,6 +161,9 @@ private:
     bool closed_ = false;       // guarded by lock_
 
     std::deque<MSG> input_;
+    // The changes of the marks still in the input lane, by the mark's wParam.
+    std::map<WPARAM, std::function<void()>> marks_;
+    WPARAM nextMark_ = 1;
     bool quitPending_ = false;
     int quitCode_ = 0;
     std::vector<TimerEntry> timers_;

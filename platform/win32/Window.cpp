@@ -391,7 +391,6 @@ void registerWindowHooks() {
     setKeyboardTarget(keyboardTarget);
     setCursorSource(cursorSource);
     setRetrievalObserver(onRetrieved);
-    setInputMarkHandler(applyInputMark);
 }
 
 }  // namespace detail

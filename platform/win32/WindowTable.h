@@ -144,7 +144,6 @@ bool keyboardTarget(MSG* msg);   // a queued key goes to the window with the key
 // A change of the thread's input state that takes effect once the input queued before it has
 // been retrieved, so that a message still waiting from before is taken as it was (Keyboard.cpp).
 void markInput(std::function<void()> change);
-void applyInputMark(WPARAM mark);
 // GetKeyState takes the held keys as injected now (a key released while another program had
 // the keyboard is up again) once the input queued before has been retrieved.
 void markHeldKeys();
