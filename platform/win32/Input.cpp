@@ -2,6 +2,7 @@
 
 #include "platform/win32/Input.h"
 
+#include "platform/win32/KeyDelivery.h"
 #include "platform/win32/ThreadCheck.h"
 #include "platform/win32/ThreadQueue.h"
 #include "platform/win32/WindowTable.h"
@@ -43,6 +44,7 @@ struct LastDown {
 Tracking g_track;
 Drag g_drag;
 LastDown g_lastDown;
+KeyDelivery g_keys;
 
 const DWORD kDoubleClickMs = 500;
 const int kDoubleClickPx = 4;
@@ -111,11 +113,14 @@ void startHoverTimer() {
     g_track.hoverTimer = SetTimer(nullptr, 0, g_track.hoverTime, hoverTimerProc);
 }
 
-// A key's held state as the window system says it is; true when that changed it.
+// A key's held state as the window system says it is, after a press or release the program
+// did not see; true when that changed it.
 bool setHeld(UINT vk, bool down) {
-    BYTE& k = state().physical[vk & 0xFF];
+    BYTE* held = state().physical;
+    BYTE& k = held[vk & 0xFF];
     if (((k & 0x80) != 0) == down) return false;
     k = static_cast<BYTE>(down ? (k | 0x80) : (k & ~0x80));
+    g_keys.changedElsewhere(vk, down, held);
     return true;
 }
 
@@ -278,8 +283,10 @@ void key(UINT vk, bool down, bool autoRepeat, wchar_t ch) {
     UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
     LPARAM l = 1;
     if (alt) l |= 1 << 29;
-    if (down && (autoRepeat || wasDown)) l |= 1 << 30;
+    const bool repeat = down && (autoRepeat || wasDown);
+    if (repeat) l |= 1 << 30;
     if (!down) l |= (1L << 30) | (1L << 31);
+    if (!g_keys.passes(vk, down, repeat, alt, st.physical)) return;
     HWND target = st.focus ? st.focus : st.active;
     if (!target) return;
     if (!acceptsInput(target, msg, vk, l)) return;

@@ -22,7 +22,9 @@ void mouseButton(Button button, bool down, POINT screen);
 void mouseWheel(int delta, POINT screen);
 // The pointer left every window of the program.
 void pointerLeft();
-// A key changed. ch is the character the key produces (0: the layer's own US map).
+// A key changed. ch is the character the key produces (0: the layer's own US map). As on the
+// system the windows were made for, only the key pressed last repeats (a held key stops at
+// another key's press), and Alt+Tab, Alt+Shift+Tab reach no window.
 void key(UINT vk, bool down, bool autoRepeat = false, wchar_t ch = 0);
 // The program lost the keyboard to another application: the focused window gets
 // WM_KILLFOCUS(NULL) and the active one is deactivated, once the input queued before has been

@@ -704,6 +704,84 @@ TEST_F(WindowTest, AutoRepeatSetsThePreviousStateBit) {
     EXPECT_EQ(keys, (std::vector<std::pair<UINT, bool>>{{WM_KEYDOWN, false}, {WM_KEYDOWN, true}, {WM_KEYUP, true}}));
 }
 
+// Only the key pressed last repeats, as on the system the windows were made for: a key held as
+// another goes down (Alt, pressed here or in a window manager's grab) sends no more repeats,
+// also after that one is let go, until it is pressed again. An X server goes on repeating it
+// with Alt's bit set, and each repeat read as an Alt combination took the keyboard off an
+// edit. Alt+Tab and Alt+Shift+Tab reach no window, their repeats and release neither, where
+// no window manager takes them: Alt+Tab moved the keyboard off the field and Tab then went on
+// from the first one. Tab alone and Alt with another key still come.
+TEST_F(WindowTest, OnlyTheKeyPressedLastRepeatsAndAltTabReachesNoWindow) {
+    HWND h = make(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+    enum Kind { Press, Repeat, Release, AltElsewhere, AltUpElsewhere };
+    struct Step {
+        Kind kind;
+        UINT vk;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        std::vector<std::pair<UINT, WPARAM>> reached;
+    };
+    const Case cases[] = {
+        {"a key held through Alt",
+         {{Press, '1'}, {Repeat, '1'}, {Press, VK_MENU}, {Repeat, '1'}, {Repeat, '1'}, {Release, VK_MENU},
+          {Repeat, '1'}, {Release, '1'}},
+         {{WM_KEYDOWN, '1'}, {WM_KEYDOWN, '1'}, {WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYUP, VK_MENU}, {WM_KEYUP, '1'}}},
+        {"pressed again, it repeats again",
+         {{Press, '1'}, {Press, VK_SHIFT}, {Repeat, '1'}, {Release, VK_SHIFT}, {Release, '1'}, {Press, '1'},
+          {Repeat, '1'}, {Release, '1'}},
+         {{WM_KEYDOWN, '1'}, {WM_KEYDOWN, VK_SHIFT}, {WM_KEYUP, VK_SHIFT}, {WM_KEYUP, '1'}, {WM_KEYDOWN, '1'},
+          {WM_KEYDOWN, '1'}, {WM_KEYUP, '1'}}},
+        {"Alt pressed where the program did not see it",
+         {{Press, '1'}, {AltElsewhere, 0}, {Repeat, '1'}, {AltUpElsewhere, 0}, {Repeat, '1'}, {Release, '1'}},
+         {{WM_KEYDOWN, '1'}, {WM_KEYUP, '1'}}},
+        {"Alt+Tab",
+         {{Press, VK_MENU}, {Press, VK_TAB}, {Repeat, VK_TAB}, {Release, VK_TAB}, {Release, VK_MENU}},
+         {{WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYUP, VK_MENU}}},
+        {"Alt+Shift+Tab, Alt let go before Tab",
+         {{Press, VK_MENU}, {Press, VK_SHIFT}, {Press, VK_TAB}, {Release, VK_MENU}, {Release, VK_TAB},
+          {Release, VK_SHIFT}},
+         {{WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYDOWN, VK_SHIFT}, {WM_SYSKEYUP, VK_MENU}, {WM_KEYUP, VK_SHIFT}}},
+        {"Tab alone, then Alt+1",
+         {{Press, VK_TAB}, {Release, VK_TAB}, {Press, VK_MENU}, {Press, '1'}, {Release, '1'}, {Release, VK_MENU}},
+         {{WM_KEYDOWN, VK_TAB}, {WM_KEYUP, VK_TAB}, {WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYDOWN, '1'},
+          {WM_SYSKEYUP, '1'}, {WM_SYSKEYUP, VK_MENU}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        got().clear();
+        for (const Step& s : c.steps) {
+            if (s.kind == AltElsewhere || s.kind == AltUpElsewhere)
+                Input::modifiers(false, false, s.kind == AltElsewhere);
+            else
+                Input::key(s.vk, s.kind != Release, s.kind == Repeat);
+        }
+        TestLoop::runUntilIdle();
+        std::vector<std::pair<UINT, WPARAM>> reached;
+        for (const Got& g : got())
+            if (g.hwnd == h && (g.msg == WM_KEYDOWN || g.msg == WM_KEYUP || g.msg == WM_SYSKEYDOWN || g.msg == WM_SYSKEYUP))
+                reached.emplace_back(g.msg, g.wParam);
+        EXPECT_EQ(reached, c.reached);
+        EXPECT_EQ(GetFocus(), h);
+    }
+}
+
+// The keyboard lost while many changes of the held keys queue behind it (a modifier pressed and
+// let go elsewhere, over and over) still goes: the oldest of more than 256 waiting changes was
+// dropped, and the program kept a keyboard it had lost.
+TEST_F(WindowTest, ALossOfTheKeyboardBehindManyKeyChangesStillTakesEffect) {
+    HWND top = make(WS_POPUP | WS_VISIBLE, 0, 0, 200, 200);
+    TestLoop::runUntilIdle();
+    ASSERT_EQ(GetActiveWindow(), top);
+    Input::focusLost();
+    for (int i = 0; i < 300; ++i) Input::modifiers(i % 2 == 0, false, false);
+    TestLoop::runUntilIdle();
+    EXPECT_EQ(GetActiveWindow(), nullptr);
+    EXPECT_EQ(GetFocus(), nullptr);
+    EXPECT_GE(GetKeyState(VK_SHIFT), 0) << "the last change holds too";
+}
+
 TEST_F(WindowTest, PaintComesAfterPostedMessagesOnceUntilValidatedOrInvalidatedAgain) {
     HWND h = make(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
     bool validate = false;
