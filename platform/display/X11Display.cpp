@@ -248,6 +248,8 @@ private:
     void takeModifiers(unsigned int state);
     void readAltMask();
     void handleConfigure(const XConfigureEvent& ev);
+    void activateOnServer(HWND h, bool handOver);
+    void askForKeyboard(const XWin& w, bool handOver);
     void handleMapChange(XWin& w, bool mappedNow, unsigned long serial);
     void readMonitors();
     void detectWindowManager();
@@ -281,6 +283,9 @@ private:
     unsigned long focusSerial_ = 0;
     // The window the server has just given the keyboard to, while the layer activates it.
     ::Window focusGiven_ = 0;
+    // The server's time of the trader's last key or click in the program (0: none yet), the
+    // cause of the activations that follow.
+    Time userTime_ = 0;
     // The modifier bit of an event's state that Alt sets (Mod1 on the usual key maps).
     unsigned int altMask_ = Mod1Mask;
     // Crossing and focus changes between two of our own windows come as a leave and an
@@ -750,10 +755,15 @@ void X11Display::windowRaised(HWND h) {
 }
 
 void X11Display::windowActivated(HWND h) {
-    XWin* w = find(h);
     // The layer follows a focus the server gave: asking the server for that same focus again
-    // would take the keyboard back from a program that took it since.
-    if (!w || w->xid == focusGiven_) return;
+    // would take the keyboard back from a program that took it since. (A window under a modal
+    // one hands it on once the layer has followed: handleFocusIn.)
+    if (!focusGiven_) activateOnServer(h, false);
+}
+
+void X11Display::activateOnServer(HWND h, bool handOver) {
+    XWin* w = find(h);
+    if (!w) return;
     // Focus events from before this activation echo an older one: they are stale from now,
     // also while the window waits for its first picture to be mapped (and given the focus).
     focusSerial_ = NextRequest(dpy_);
@@ -768,8 +778,31 @@ void X11Display::windowActivated(HWND h) {
         ev.xclient.data.l[1] = CurrentTime;
         XSendEvent(dpy_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
     } else {
-        XSetInputFocus(dpy_, w->xid, RevertToParent, CurrentTime);
+        askForKeyboard(*w, handOver);
     }
+}
+
+// Without a manager the program asks the server for the keyboard itself, and never takes it
+// from a program that took it after what caused the request. An activation asks as of the
+// trader's last key or click in the program, as the desktop's convention has it, so that the
+// server refuses it when another program's focus is newer. A hand-over (the keyboard given to
+// a window a modal one disables) goes only while the keyboard is still the program's. What
+// the server then holds decides, under a grab so that nothing comes between the look and the
+// request: a keyboard still the program's (on another of its windows) or nobody's (gone back
+// to the screen as a window closed) is taken; one that another program holds stays there, and
+// the layer follows.
+void X11Display::askForKeyboard(const XWin& w, bool handOver) {
+    XGrabServer(dpy_);
+    if (!handOver) XSetInputFocus(dpy_, w.xid, RevertToParent, userTime_ ? userTime_ : CurrentTime);
+    ::Window focus = None;
+    int revert = 0;
+    XGetInputFocus(dpy_, &focus, &revert);
+    const bool nobodys = focus == None || focus == PointerRoot || focus == root_;
+    const bool elsewhere = focus != w.xid && !nobodys && !findX(focus);
+    if (focus != w.xid && !elsewhere) XSetInputFocus(dpy_, w.xid, RevertToParent, CurrentTime);
+    XUngrabServer(dpy_);
+    XFlush(dpy_);
+    if (elsewhere) Input::focusLost();
 }
 
 void X11Display::urgencyChanged(HWND h, bool urgent) {
@@ -980,6 +1013,7 @@ void X11Display::handleExpose(const XExposeEvent& ev) {
 
 void X11Display::handleButton(const XButtonEvent& ev, bool down) {
     const POINT p{ev.x_root, ev.y_root};
+    userTime_ = ev.time;
     pointerWindow_ = ev.window;
     takeModifiers(ev.state);
     switch (ev.button) {
@@ -1032,7 +1066,7 @@ void X11Display::handleFocusIn(const XFocusChangeEvent& ev) {
         SetForegroundWindow(w->hwnd);
         focusGiven_ = 0;
         const HWND active = GetActiveWindow();
-        if (active && active != w->hwnd) windowActivated(active);
+        if (active && active != w->hwnd) activateOnServer(active, true);
     }
 }
 
@@ -1091,6 +1125,7 @@ void X11Display::readAltMask() {
 }
 
 void X11Display::handleKey(XKeyEvent& ev, bool down) {
+    userTime_ = ev.time;
     takeModifiers(ev.state);
     char buf[32];
     KeySym ks = NoSymbol;

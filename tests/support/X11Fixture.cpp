@@ -31,6 +31,25 @@ int tolerateXErrors(Display*, XErrorEvent*) { return 0; }
 
 const wchar_t* kClass = L"VelmorX11TestWnd";
 
+// The server repeats a held key every 10 ms after 25 ms while it lives, so that a short hold
+// brings many repeats; its own rate comes back after.
+struct QuickRepeat {
+    explicit QuickRepeat(Display* dpy) : dpy(dpy) {
+        on = XkbGetAutoRepeatRate(dpy, XkbUseCoreKbd, &delay, &interval);
+        if (!on) return;
+        XkbSetAutoRepeatRate(dpy, XkbUseCoreKbd, 25, 10);
+        XSync(dpy, False);
+    }
+    ~QuickRepeat() {
+        if (!on) return;
+        XkbSetAutoRepeatRate(dpy, XkbUseCoreKbd, delay, interval);
+        XSync(dpy, False);
+    }
+    Display* dpy;
+    unsigned delay = 0, interval = 0;
+    bool on = false;
+};
+
 }  // namespace
 
 void X11Test::SetUp() {
@@ -206,14 +225,33 @@ bool X11Test::clickOtherProgram() {
 }
 
 bool X11Test::holdKey(const std::string& key, int ms) {
-    unsigned delay = 0, interval = 0;
-    if (!XkbGetAutoRepeatRate(inspect_, XkbUseCoreKbd, &delay, &interval)) return false;
-    XkbSetAutoRepeatRate(inspect_, XkbUseCoreKbd, 25, 10);
-    XSync(inspect_, False);
-    const bool held = xdotool({"keydown", key, "sleep", std::to_string(ms / 1000.0), "keyup", key});
-    XkbSetAutoRepeatRate(inspect_, XkbUseCoreKbd, delay, interval);
-    XSync(inspect_, False);
-    return held;
+    const QuickRepeat quick(inspect_);
+    return quick.on && xdotool({"keydown", key, "sleep", std::to_string(ms / 1000.0), "keyup", key});
+}
+
+bool X11Test::whileKeyHeld(const std::string& key, const std::function<bool()>& meanwhile) {
+    const QuickRepeat quick(inspect_);
+    if (!quick.on) return false;
+    // Let go however `meanwhile` ends, or the next test starts with the key down.
+    struct LetGo {
+        const std::string& key;
+        bool done = false;
+        ~LetGo() {
+            if (!done) xdotool({"keyup", key});
+        }
+    } letGo{key};
+    if (!xdotoolPaced({"keydown", key, "sleep", "0.3"}) || !meanwhile()) return false;
+    letGo.done = xdotoolPaced({"keyup", key});
+    return letGo.done;
+}
+
+unsigned long X11Test::serverTime() {
+    const unsigned long w = otherProgramWindow();
+    XSelectInput(inspect_, w, PropertyChangeMask);
+    XChangeProperty(inspect_, w, atom("VELMOR_TEST_TIME"), XA_INTEGER, 32, PropModeAppend, nullptr, 0);
+    XEvent ev;
+    XWindowEvent(inspect_, w, PropertyChangeMask, &ev);
+    return ev.xproperty.time;
 }
 
 cairo_surface_t* X11Test::screenshot(int x, int y, int w, int h) {

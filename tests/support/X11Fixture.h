@@ -46,6 +46,12 @@ protected:
     // user holds repeats (its repeat quickened to every 10 ms after 25 ms for the hold, so
     // that a short hold brings many repeats); the server's rate comes back after.
     bool holdKey(const std::string& key, int ms);
+    // Holds a key (an xdotool key name) down past the server's repeat delay, with the loop
+    // running, then runs `meanwhile` with it still held and repeating (its repeat quickened as
+    // holdKey's), and lets it go after; the server's rate comes back. True when all of it went.
+    bool whileKeyHeld(const std::string& key, const std::function<bool()>& meanwhile);
+    // The X server's time now (a property change of the other program's window reads it).
+    unsigned long serverTime();
     // A window of another program (a client of its own, on the inspection connection) at
     // (1060, 660), 200x120, mapped: where the keyboard goes when it leaves the program. Made on
     // first use (under a window manager it takes the keyboard as it maps), gone with the test.

@@ -233,15 +233,12 @@ protected:
 
     static constexpr uint32_t kBoxCaption = 0xFF2A3240;
 
-    // The keyboard given from outside to a window a modal one keeps disabled (a window
-    // manager's Alt+Tab or a taskbar can pick it) goes on to the modal window, to the field
-    // that had it there: keys typed then reach that field. The disabled window kept the
-    // keyboard, where characters went nowhere.
-    void theKeyboardGivenToAWindowUnderAModalOneGoesToTheModalOne(bool windowManager) {
+    // `steps` run in the modal loop of a window (with a field) over an owner it keeps disabled,
+    // once the modal window has the keyboard and the field has the layer's focus.
+    void whileAModalWindowShows(const std::function<void(HWND owner, HWND modal, HWND field)>& steps) {
         HWND owner = make(WS_POPUP | WS_VISIBLE, 100, 80, 600, 400, kGrey);
         SetWindowLongPtrW(owner, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(stepProc));
         ASSERT_TRUE(waitForPixel(110, 90, kGrey));
-        const unsigned long ownerX = x11WindowOf(owner);
         HWND modal = make(WS_POPUP, 250, 180, 300, 200, kBlue, owner);
         HWND field = make(WS_CHILD | WS_VISIBLE, 20, 20, 200, 30, kRed, modal);
         const unsigned long modalX = x11WindowOf(modal);
@@ -253,21 +250,31 @@ protected:
             } closeAtEnd{modal};
             ASSERT_TRUE(pumpUntil([&] { return viewable(modalX) && keyboardFocus() == modalX; }));
             SetFocus(field);
+            steps(owner, modal, field);
+        };
+        PostMessageW(owner, kStep, 0, 0);
+        runModalLoop(modal);
+        EXPECT_FALSE(static_cast<bool>(g_whileBoxShows)) << "the steps ran in the modal loop";
+    }
+
+    // The keyboard given from outside to a window a modal one keeps disabled (a window
+    // manager's Alt+Tab or a taskbar can pick it) goes on to the modal window, to the field
+    // that had it there: keys typed then reach that field. The disabled window kept the
+    // keyboard, where characters went nowhere.
+    void theKeyboardGivenToAWindowUnderAModalOneGoesToTheModalOne(bool windowManager) {
+        whileAModalWindowShows([&](HWND owner, HWND modal, HWND field) {
             ASSERT_TRUE(clickOtherProgram());
             // Given to the disabled window from outside: as a pager asks a manager, or as a
             // client sets it where no manager runs.
-            giveKeyboardTo(ownerX, windowManager);
-            EXPECT_TRUE(pumpUntil([&] { return keyboardFocus() == modalX && GetActiveWindow() == modal; }))
+            giveKeyboardTo(x11WindowOf(owner), windowManager);
+            EXPECT_TRUE(pumpUntil([&] { return keyboardFocus() == x11WindowOf(modal) && GetActiveWindow() == modal; }))
                 << "the keyboard stayed with the disabled window";
             EXPECT_EQ(GetFocus(), field);
             clearReceived();
             ASSERT_TRUE(xdotool({"key", "5"}));
             EXPECT_TRUE(pumpUntil([&] { return gotMessage(field, WM_KEYUP); })) << "the key reaches the field";
             EXPECT_FALSE(gotMessage(owner, WM_KEYDOWN));
-        };
-        PostMessageW(owner, kStep, 0, 0);
-        runModalLoop(modal);
-        EXPECT_FALSE(static_cast<bool>(g_whileBoxShows)) << "the steps ran in the modal loop";
+        });
     }
 
     // A popup that opens as the pointer passes (a window made never to be activated) appears
@@ -403,6 +410,27 @@ TEST_F(ShowHide, ANeverActivatedWindowLeavesTheKeyboardWhereItIs) { aNeverActiva
 
 TEST_F(ShowHide, TheKeyboardGivenToAWindowUnderAModalOneGoesToTheModalOne) {
     theKeyboardGivenToAWindowUnderAModalOneGoesToTheModalOne(false);
+}
+
+// The keyboard given to a window a modal one keeps disabled and taken by another program the
+// moment it came (both before the program read either) stays with that program: the program
+// hands it on to the modal window only while it is still the program's. It asked the server
+// for it all the same, and took it back.
+TEST_F(ShowHide, TheKeyboardTakenTheMomentAWindowUnderAModalOneGotItStaysTaken) {
+    whileAModalWindowShows([&](HWND owner, HWND modal, HWND field) {
+        ASSERT_TRUE(clickOtherProgram());
+        const unsigned long ownerX = x11WindowOf(owner);
+        const unsigned long other = otherProgramWindow();
+        XSetInputFocus(inspect_, ownerX, RevertToParent, CurrentTime);
+        XSetInputFocus(inspect_, other, RevertToParent, CurrentTime);
+        XSync(inspect_, False);
+        TestLoop::runUntilIdle();  // the focus in and out, in one turn
+        EXPECT_FALSE(pumpUntil([&] { return keyboardFocus() != other; }, 300)) << "the program took the keyboard back";
+        EXPECT_EQ(GetActiveWindow(), nullptr);
+        // Given and left there, it goes on to the field.
+        giveKeyboardTo(ownerX, false);
+        EXPECT_TRUE(pumpUntil([&] { return keyboardFocus() == x11WindowOf(modal) && GetFocus() == field; }));
+    });
 }
 
 // ---- under a window manager ------------------------------------------------------------------

@@ -478,6 +478,30 @@ TEST_F(X11Test, AKeyboardTakenTheMomentItCameIsNotTakenBack) {
     EXPECT_TRUE(pumpUntil([&] { return GetActiveWindow() == w && GetFocus() == w; }));
 }
 
+// A click on the program's window, then another program taking the keyboard after it (later
+// by the server's clock), both before the program read the click: the keyboard stays with that
+// program, and the layer follows it. The program asked for the keyboard as of now, not as of
+// the click, and so took it back. Left to the program, a click takes it.
+TEST_F(X11Test, AClickTheKeyboardWasTakenAfterLeavesItWithTheProgramThatTookIt) {
+    HWND w = make(WS_POPUP | WS_VISIBLE, 100, 100, 200, 150, 0xFF606060);
+    const unsigned long xw = x11WindowOf(w);
+    ASSERT_TRUE(pumpUntil([&] { return viewable(xw) && keyboardFocus() == xw; }));
+    ASSERT_TRUE(clickOtherProgram());
+    const unsigned long other = otherProgramWindow();
+    ASSERT_TRUE(xdotool({"mousemove", "150", "150", "click", "1"}));
+    const unsigned long clicked = serverTime();  // no earlier than the click
+    while (serverTime() <= clicked) {
+    }
+    XSetInputFocus(inspect_, other, RevertToParent, CurrentTime);
+    XSync(inspect_, False);
+    TestLoop::runUntilIdle();
+    EXPECT_FALSE(pumpUntil([&] { return keyboardFocus() != other; }, 300)) << "the program took the keyboard back";
+    EXPECT_EQ(GetActiveWindow(), nullptr) << "the layer kept an activation the server refused";
+    EXPECT_EQ(GetFocus(), nullptr);
+    ASSERT_TRUE(xdotool({"mousemove", "150", "150", "click", "1"}));
+    EXPECT_TRUE(pumpUntil([&] { return keyboardFocus() == xw && GetActiveWindow() == w && GetFocus() == w; }));
+}
+
 TEST_F(X11Test, TheLayersZOrderIsTheScreens) {
     HWND a = make(WS_POPUP | WS_VISIBLE, 100, 100, 200, 200, 0xFFA00000);
     HWND b = make(WS_POPUP | WS_VISIBLE, 200, 200, 200, 200, 0xFF0000A0);

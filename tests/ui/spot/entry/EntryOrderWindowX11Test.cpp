@@ -10,7 +10,9 @@
 #include <cairo.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "core/StringUtil.h"
 #include "model/AccountManager.h"
@@ -170,6 +172,56 @@ protected:
         closeWindow();
     }
 
+    // Keys that are no Alt combination of the window take nothing from the field that has the
+    // keyboard: a key held until it repeats as Alt goes down (the X server goes on repeating it
+    // with Alt's bit, and each repeat read as an Alt combination took the keyboard off the
+    // edit), with no switch and through Alt+Tab away and back; and where no manager takes it,
+    // Alt+Tab and Alt+Shift+Tab themselves. The caret stays in the amount, and Tab then 3 go
+    // on from it: Tab went to the price, and 3 made the sell price 3.
+    void keysThatAreNoAltCombinationTakeNothingFromTheField(bool windowManager, const char* picture) {
+        otherProgramWindow();
+        ASSERT_NO_FATAL_FAILURE(openLimitOrderWindow(windowManager ? "x11-held-key-wm" : "x11-held-key"));
+        click(L"tab_sell");
+        ASSERT_TRUE(pumpUntil([&] { return window->getCurrentPage()->GetName() == L"UISpotOrderSell"; }));
+        const auto altAlone = [&] { return xdotoolPaced({"keydown", "Alt_L", "sleep", "0.3", "keyup", "Alt_L", "sleep", "0.1"}); };
+        const auto awayAndBack = [&] { return altTabAwayAndBack(x11WindowOf(hwnd), windowManager); };
+        struct Case {
+            const char* name;
+            std::function<bool()> keys;
+        };
+        std::vector<Case> cases = {
+            {"1 held through Alt", [&] { return whileKeyHeld("1", altAlone); }},
+            {"1 held through Alt+Tab away and back", [&] { return whileKeyHeld("1", awayAndBack); }},
+        };
+        if (!windowManager)
+            cases.push_back({"Alt+Tab and Alt+Shift+Tab with no manager to take them", [&] {
+                                 return xdotoolPaced({"keydown", "Alt_L", "sleep", "0.15", "key", "Tab", "sleep", "0.1",
+                                                      "key", "shift+Tab", "sleep", "0.1", "keyup", "Alt_L"});
+                             }});
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            click(L"txt_price");
+            ASSERT_TRUE(xdotool({"key", "ctrl+a", "type", "5000"}));
+            click(L"txt_amount");
+            ASSERT_TRUE(xdotool({"key", "ctrl+a", "type", "0.0"}));
+            ASSERT_TRUE(textIs(L"txt_price", L"5000"));
+            ASSERT_TRUE(textIs(L"txt_amount", L"0.0"));
+            ASSERT_TRUE(c.keys());
+            EXPECT_TRUE(
+                pumpUntil([&] { return GetFocus() == hwnd && window->GetPaintManager()->GetFocus() == find(L"txt_amount"); }))
+                << "the caret stays in the amount";
+            ASSERT_TRUE(xdotool({"key", "Tab", "key", "3"}));
+            EXPECT_TRUE(pumpUntil([&] {
+                CControlUI* f = window->GetPaintManager()->GetFocus();
+                return f && f != find(L"txt_price") && f != find(L"txt_amount") && f->GetText() == L"3";
+            })) << "Tab and 3 go on from the amount";
+            EXPECT_EQ(find(L"txt_price")->GetText(), L"5000");
+            EXPECT_EQ(find(L"txt_amount")->GetText().rfind(L"0.0", 0), 0u) << Util::wideToAnsi(find(L"txt_amount")->GetText());
+        }
+        keep(picture);
+        closeWindow();
+    }
+
     std::shared_ptr<NData::Account> account;
     SpotOrderTradeWnd* window = nullptr;
     HWND hwnd = nullptr;
@@ -264,6 +316,14 @@ TEST_F(EntryOrderWindowX11, TheFieldWithTheKeyboardHasItAfterAltTabAwayAndBack) 
 
 TEST_F(EntryOrderWindowX11UnderWindowManager, TheFieldWithTheKeyboardHasItAfterAltTabAwayAndBack) {
     theFieldWithTheKeyboardHasItAfterAltTabAwayAndBack(true, "spot-order-x11-openbox-after-alt-tab.png");
+}
+
+TEST_F(EntryOrderWindowX11, KeysThatAreNoAltCombinationTakeNothingFromTheField) {
+    keysThatAreNoAltCombinationTakeNothingFromTheField(false, "spot-order-x11-held-key.png");
+}
+
+TEST_F(EntryOrderWindowX11UnderWindowManager, KeysThatAreNoAltCombinationTakeNothingFromTheField) {
+    keysThatAreNoAltCombinationTakeNothingFromTheField(true, "spot-order-x11-openbox-held-key.png");
 }
 
 }  // namespace
