@@ -106,6 +106,23 @@ protected:
         pumpUntil([] { return OS::TaskManager::getInstance()->getTasks().size() == 0; }, 20000);
     }
 
+    // The order window on its sell tab, another program's window on the screen beside it.
+    void openSellForm(const char* user) {
+        otherProgramWindow();
+        ASSERT_NO_FATAL_FAILURE(openLimitOrderWindow(user));
+        click(L"tab_sell");
+        ASSERT_TRUE(pumpUntil([&] { return window->getCurrentPage()->GetName() == L"UISpotOrderSell"; }));
+    }
+    // A sell at 5000 of `amount` typed, the caret left in the amount.
+    void fillSellForm(const wchar_t* amount) {
+        click(L"txt_price");
+        ASSERT_TRUE(xdotool({"key", "ctrl+a", "type", "5000"}));
+        click(L"txt_amount");
+        ASSERT_TRUE(xdotool({"key", "ctrl+a", "type", Util::wideToAnsi(amount)}));
+        ASSERT_TRUE(textIs(L"txt_price", L"5000"));
+        ASSERT_TRUE(textIs(L"txt_amount", amount));
+    }
+
     // The field that had the keyboard when it left has it again when it comes back: after
     // Alt+Tab to another program and back (the window manager's own, or one done as a manager
     // does it, Alt held a moment before Tab as a person holds it), the caret is in that field,
@@ -113,18 +130,8 @@ protected:
     // keyboard off the field: the figure went nowhere, and Tab started from the form's first
     // field, whose price the next figure replaced (the order then went out at that figure).
     void theFieldWithTheKeyboardHasItAfterAltTabAwayAndBack(bool windowManager, const char* picture) {
-        otherProgramWindow();
-        ASSERT_NO_FATAL_FAILURE(openLimitOrderWindow(windowManager ? "x11-alt-tab-wm" : "x11-alt-tab"));
-        click(L"tab_sell");
-        ASSERT_TRUE(pumpUntil([&] { return window->getCurrentPage()->GetName() == L"UISpotOrderSell"; }));
-        auto fill = [&] {
-            click(L"txt_price");
-            ASSERT_TRUE(xdotool({"key", "ctrl+a", "type", "5000"}));
-            click(L"txt_amount");
-            ASSERT_TRUE(xdotool({"key", "ctrl+a", "type", "0.01"}));
-            ASSERT_TRUE(textIs(L"txt_price", L"5000"));
-            ASSERT_TRUE(textIs(L"txt_amount", L"0.01"));
-        };
+        ASSERT_NO_FATAL_FAILURE(openSellForm(windowManager ? "x11-alt-tab-wm" : "x11-alt-tab"));
+        auto fill = [&] { fillSellForm(L"0.01"); };
         const struct {
             const wchar_t* from;
             std::vector<std::string> keys;
@@ -179,10 +186,7 @@ protected:
     // Alt+Tab and Alt+Shift+Tab themselves. The caret stays in the amount, and Tab then 3 go
     // on from it: Tab went to the price, and 3 made the sell price 3.
     void keysThatAreNoAltCombinationTakeNothingFromTheField(bool windowManager, const char* picture) {
-        otherProgramWindow();
-        ASSERT_NO_FATAL_FAILURE(openLimitOrderWindow(windowManager ? "x11-held-key-wm" : "x11-held-key"));
-        click(L"tab_sell");
-        ASSERT_TRUE(pumpUntil([&] { return window->getCurrentPage()->GetName() == L"UISpotOrderSell"; }));
+        ASSERT_NO_FATAL_FAILURE(openSellForm(windowManager ? "x11-held-key-wm" : "x11-held-key"));
         const auto altAlone = [&] { return xdotoolPaced({"keydown", "Alt_L", "sleep", "0.3", "keyup", "Alt_L", "sleep", "0.1"}); };
         const auto awayAndBack = [&] { return altTabAwayAndBack(x11WindowOf(hwnd), windowManager); };
         struct Case {
@@ -200,12 +204,7 @@ protected:
                              }});
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
-            click(L"txt_price");
-            ASSERT_TRUE(xdotool({"key", "ctrl+a", "type", "5000"}));
-            click(L"txt_amount");
-            ASSERT_TRUE(xdotool({"key", "ctrl+a", "type", "0.0"}));
-            ASSERT_TRUE(textIs(L"txt_price", L"5000"));
-            ASSERT_TRUE(textIs(L"txt_amount", L"0.0"));
+            ASSERT_NO_FATAL_FAILURE(fillSellForm(L"0.0"));
             ASSERT_TRUE(c.keys());
             EXPECT_TRUE(
                 pumpUntil([&] { return GetFocus() == hwnd && window->GetPaintManager()->GetFocus() == find(L"txt_amount"); }))
