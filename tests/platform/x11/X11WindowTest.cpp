@@ -494,8 +494,10 @@ TEST_F(X11Test, AClickTheKeyboardWasTakenAfterLeavesItWithTheProgramThatTookIt) 
     }
     XSetInputFocus(inspect_, other, RevertToParent, CurrentTime);
     XSync(inspect_, False);
-    TestLoop::runUntilIdle();
-    EXPECT_FALSE(pumpUntil([&] { return keyboardFocus() != other; }, 300)) << "the program took the keyboard back";
+    clearReceived();
+    // Once the click reached the window, the program has asked the server and heard its answer.
+    ASSERT_TRUE(pumpUntil([&] { return gotMessage(w, WM_LBUTTONUP); }));
+    EXPECT_EQ(keyboardFocus(), other) << "the program took the keyboard back";
     EXPECT_EQ(GetActiveWindow(), nullptr) << "the layer kept an activation the server refused";
     EXPECT_EQ(GetFocus(), nullptr);
     ASSERT_TRUE(xdotool({"mousemove", "150", "150", "click", "1"}));
