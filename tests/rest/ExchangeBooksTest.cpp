@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,10 +32,8 @@ protected:
     void SetUp() override {
         HttpsExchange::setSettings(simSettings());
         resetSim();
-        held_ = std::make_unique<HeldMarket>();
     }
-    void TearDown() override { held_.reset(); }
-    std::unique_ptr<HeldMarket> held_;
+    const HeldMarket held_;
 
     static std::string control(const std::string& route, const std::string& body) {
         return SimEnvironment::sim().control(route, body);

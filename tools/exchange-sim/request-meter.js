@@ -28,7 +28,7 @@ function watch(u) {
     meters.set(u, m);
   }
   m.records = 0;
-  if (u.futuresOrders !== m.list || m.list === null) {
+  if (u.futuresOrders !== m.list) {
     const target = Array.isArray(u.futuresOrders) ? u.futuresOrders : [];
     m.list = new Proxy(target, {
       get(t, key, receiver) {

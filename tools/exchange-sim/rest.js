@@ -454,18 +454,18 @@ function handler(req, res, shared) {
     if (script) { answerScripted(script, res, normal); return; }
     if (req.method === 'GET' && files.serve(path, res)) return;
     let n;
-    const failure = `${ctx.userId || ''} ${path}`;
+    const failure = () => `${ctx.userId || ''} ${path}`;
     try {
       n = normal();
-      if (told.size > 0) told.delete(failure);
+      if (told.size > 0) told.delete(failure());
     } catch (e) {
       // A futures route that fails answers in its own envelope with the exchange's system-error
       // code, as every other refusal of it does, not with an HTTP error. The reason goes to the
       // log once for the account and route, again only when it changes or after the route went
       // well for it: a client polling a route that keeps failing would fill the log.
       const text = String((e && e.stack) || e);
-      if (told.get(failure) !== text) {
-        told.set(failure, text);
+      if (told.get(failure()) !== text) {
+        told.set(failure(), text);
         process.stderr.write(`rest: ${path}${ctx.userId ? ` of ${ctx.userId}` : ''}: ${text}\n`);
       }
       const known = catalogue[path];

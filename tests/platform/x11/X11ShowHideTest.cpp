@@ -421,11 +421,17 @@ TEST_F(ShowHide, TheKeyboardTakenTheMomentAWindowUnderAModalOneGotItStaysTaken) 
         ASSERT_TRUE(clickOtherProgram());
         const unsigned long ownerX = x11WindowOf(owner);
         const unsigned long other = otherProgramWindow();
+        clearReceived();
         XSetInputFocus(inspect_, ownerX, RevertToParent, CurrentTime);
         XSetInputFocus(inspect_, other, RevertToParent, CurrentTime);
+        // The pointer then moves onto the field: once the field has the move, the program has
+        // read the focus in and out before it, and heard the server's answer to what it asked.
+        RECT f;
+        GetWindowRect(field, &f);
+        XWarpPointer(inspect_, None, DefaultRootWindow(inspect_), 0, 0, 0, 0, f.left + 10, f.top + 10);
         XSync(inspect_, False);
-        TestLoop::runUntilIdle();  // the focus in and out, in one turn
-        EXPECT_FALSE(pumpUntil([&] { return keyboardFocus() != other; }, 300)) << "the program took the keyboard back";
+        ASSERT_TRUE(pumpUntil([&] { return gotMessage(field, WM_MOUSEMOVE); }));
+        EXPECT_EQ(keyboardFocus(), other) << "the program took the keyboard back";
         EXPECT_EQ(GetActiveWindow(), nullptr);
         // Given and left there, it goes on to the field.
         giveKeyboardTo(ownerX, false);
