@@ -245,6 +245,8 @@ private:
     void handleRootProperty(const XPropertyEvent& ev);
     void handleKey(XKeyEvent& ev, bool down);
     void handleKeymap(const XKeymapEvent& ev);
+    // The name (VK) and character of a key event as the layout and the event's state give them.
+    UINT nameKey(XKeyEvent& ev, wchar_t* ch);
     void takeModifiers(unsigned int state);
     void readAltMask();
     void handleConfigure(const XConfigureEvent& ev);
@@ -1102,15 +1104,26 @@ void X11Display::windowManagerChanged() {
     readMonitors();
 }
 
-// The server's key map (a bit per key code) as the keys the windows know.
+// The server's key map (a bit per key code): the keys held, each by its key code. A key the
+// layer did not know to be down is named as a press of it would be now.
 void X11Display::handleKeymap(const XKeymapEvent& ev) {
-    BYTE down[256] = {};
+    std::vector<Input::HeldKey> held;
+    XKeyEvent probe{};
     for (int kc = 8; kc < 256; ++kc) {
         if (!(ev.key_vector[kc / 8] & (1 << (kc % 8)))) continue;
-        const UINT vk = X11Keys::vkFromKeysym(XkbKeycodeToKeysym(dpy_, static_cast<KeyCode>(kc), 0, 0));
-        if (vk) down[vk & 0xFF] = 1;
+        if (held.empty()) {
+            // The modifiers and locks in effect now (asked only when some key is down).
+            XkbStateRec now{};
+            XkbGetState(dpy_, XkbUseCoreKbd, &now);
+            probe.type = KeyPress;
+            probe.display = dpy_;
+            probe.state = XkbBuildCoreState(now.mods, now.group);
+        }
+        probe.keycode = static_cast<unsigned>(kc);
+        wchar_t ch = 0;
+        held.push_back(Input::HeldKey{static_cast<UINT>(kc), nameKey(probe, &ch)});
     }
-    Input::keyboardState(down);
+    Input::keyboardState(held);
 }
 
 // An event's state says which modifiers were held as it happened, whatever press or release
@@ -1124,23 +1137,27 @@ void X11Display::readAltMask() {
     altMask_ = mask ? mask : static_cast<unsigned int>(Mod1Mask);
 }
 
-void X11Display::handleKey(XKeyEvent& ev, bool down) {
-    userTime_ = ev.time;
-    takeModifiers(ev.state);
+UINT X11Display::nameKey(XKeyEvent& ev, wchar_t* ch) {
     char buf[32];
     KeySym ks = NoSymbol;
     const int n = XLookupString(&ev, buf, sizeof buf, &ks, nullptr);
     const KeySym base = XkbKeycodeToKeysym(dpy_, static_cast<KeyCode>(ev.keycode), 0, 0);
-    wchar_t ch = 0;
+    *ch = 0;
     if (ev.state & ControlMask) {
         // Ctrl with a letter types its control character; Ctrl with anything else, nothing.
-        if (n == 1 && static_cast<unsigned char>(buf[0]) < 0x20) ch = static_cast<wchar_t>(buf[0]);
+        if (n == 1 && static_cast<unsigned char>(buf[0]) < 0x20) *ch = static_cast<wchar_t>(buf[0]);
     } else {
-        ch = X11Keys::charFromKeysym(ks);
+        *ch = X11Keys::charFromKeysym(ks);
     }
-    const UINT vk = X11Keys::vkForPress(base, ks, ch);
-    if (!vk) return;
-    Input::key(vk, down, false, down ? ch : 0);
+    return X11Keys::vkForPress(base, ks, *ch);
+}
+
+void X11Display::handleKey(XKeyEvent& ev, bool down) {
+    userTime_ = ev.time;
+    takeModifiers(ev.state);
+    wchar_t ch = 0;
+    const UINT vk = nameKey(ev, &ch);
+    Input::key(vk, down, false, down ? ch : 0, ev.keycode);
 }
 
 void X11Display::handleConfigure(const XConfigureEvent& ev) {

@@ -8,9 +8,11 @@
 #include "platform/win32/WindowTable.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cstdlib>
 #include <deque>
 #include <utility>
+#include <vector>
 
 namespace Velmor {
 namespace Platform {
@@ -113,14 +115,22 @@ void startHoverTimer() {
     g_track.hoverTimer = SetTimer(nullptr, 0, g_track.hoverTime, hoverTimerProc);
 }
 
-// A key's held state as the window system says it is, after a press or release the program
-// did not see; true when that changed it.
+// The held state of a name as the windows read it (GetAsyncKeyState, the next events): down
+// while any key of that name is.
+void publishHeld(UINT vk) {
+    BYTE& k = state().physical[vk & 0xFF];
+    k = static_cast<BYTE>(g_keys.nameHeld(vk) ? (k | 0x80) : (k & ~0x80));
+}
+
+// A modifier held or not as the window system says, after a press or release the program did
+// not see; true when that changed it.
 bool setHeld(UINT vk, bool down) {
-    BYTE* held = state().physical;
-    BYTE& k = held[vk & 0xFF];
-    if (((k & 0x80) != 0) == down) return false;
-    k = static_cast<BYTE>(down ? (k | 0x80) : (k & ~0x80));
-    g_keys.changedElsewhere(vk, down, held);
+    if (g_keys.nameHeld(vk) == down) return false;
+    if (down)
+        g_keys.changedElsewhere(KeyDelivery::keyOf(0, vk), vk, true);
+    else
+        g_keys.releasedElsewhere(vk);
+    publishHeld(vk);
     return true;
 }
 
@@ -271,31 +281,37 @@ void pointerLeft() {
     state().underPointer = nullptr;
 }
 
-void key(UINT vk, bool down, bool autoRepeat, wchar_t ch) {
+void key(UINT vk, bool down, bool autoRepeat, wchar_t ch, UINT keyCode) {
     VELMOR_DCHECK_UI_THREAD();
     registerWindowHooks();
     WindowState& st = state();
     vk &= 0xFF;
-    const bool wasDown = (st.physical[vk] & 0x80) != 0;
-    st.physical[vk] = static_cast<BYTE>(down ? (st.physical[vk] | 0x80) : (st.physical[vk] & ~0x80));
+    const KeyDelivery::KeyId id = KeyDelivery::keyOf(keyCode, vk);
+    // A key with no name (the program knows no key for it) counts only when held under the name
+    // its press got.
+    if (!vk && !(keyCode && g_keys.held(id))) return;
+    const KeyDelivery::Delivery d = down ? g_keys.press(id, vk, ch, autoRepeat) : g_keys.release(id, vk);
+    publishHeld(d.vk);
     const bool alt = (st.physical[VK_MENU] & 0x80) != 0;
-    const bool sys = alt || vk == VK_F10 || vk == VK_MENU;
+    const bool sys = alt || d.vk == VK_F10 || d.vk == VK_MENU;
     UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
     LPARAM l = 1;
     if (alt) l |= 1 << 29;
-    const bool repeat = down && (autoRepeat || wasDown);
-    if (repeat) l |= 1 << 30;
+    if (d.repeat) l |= 1 << 30;
     if (!down) l |= (1L << 30) | (1L << 31);
-    if (!g_keys.passes(vk, down, repeat, alt, st.physical)) return;
+    if (!d.passes) return;
     HWND target = st.focus ? st.focus : st.active;
     if (!target) return;
-    if (!acceptsInput(target, msg, vk, l)) return;
+    if (!acceptsInput(target, msg, d.vk, l)) return;
     if (down) {
         auto& q = pendingKeyChars();
         if (q.size() > 256) q.pop_front();  // presses whose key-down never got retrieved
-        q.emplace_back(vk, ch);
+        q.emplace_back(d.vk, d.ch);
     }
-    queueInput(target, msg, vk, l);
+    queueInput(target, msg, d.vk, l);
+    // Another key of the same name is still down (the other Enter key, a second letter with
+    // no code of its own): its name stays held once this release is retrieved.
+    if (!down && g_keys.nameHeld(d.vk)) markHeldKeys();
 }
 
 void focusLost() {
@@ -321,11 +337,25 @@ void focusReturned() {
     ++state().keyboardEpoch;
 }
 
-void keyboardState(const BYTE down[256]) {
+void keyboardState(const std::vector<HeldKey>& held) {
     VELMOR_DCHECK_UI_THREAD();
     registerWindowHooks();
-    for (int vk = 0; vk < 256; ++vk)
-        if (!isMouseButton(vk)) setHeld(static_cast<UINT>(vk), down[vk] != 0);
+    // Keys held now first (one the event state held by name only is then known by its code),
+    // then every other key is up.
+    std::bitset<KeyDelivery::kKeys> now;
+    for (const HeldKey& h : held) {
+        if (!h.keyCode) continue;
+        const KeyDelivery::KeyId id = KeyDelivery::keyOf(h.keyCode, h.vk);
+        if (h.vk) g_keys.changedElsewhere(id, h.vk, true);
+        now.set(id);
+    }
+    std::vector<std::pair<KeyDelivery::KeyId, UINT>> gone;
+    g_keys.forEachHeld([&](KeyDelivery::KeyId k, UINT vk) {
+        if (!now.test(k)) gone.emplace_back(k, vk);
+    });
+    for (const auto& g : gone) g_keys.changedElsewhere(g.first, g.second, false);
+    for (UINT vk = 0; vk < 256; ++vk)
+        if (!isMouseButton(static_cast<int>(vk))) publishHeld(vk);
     markHeldKeys();
 }
 

@@ -10,6 +10,8 @@
 
 #include "platform/win32/win32.h"
 
+#include <vector>
+
 namespace Velmor {
 namespace Platform {
 namespace Input {
@@ -22,10 +24,13 @@ void mouseButton(Button button, bool down, POINT screen);
 void mouseWheel(int delta, POINT screen);
 // The pointer left every window of the program.
 void pointerLeft();
-// A key changed. ch is the character the key produces (0: the layer's own US map). As on the
-// system the windows were made for, only the key pressed last repeats (a held key stops at
-// another key's press), and Alt+Tab, Alt+Shift+Tab reach no window.
-void key(UINT vk, bool down, bool autoRepeat = false, wchar_t ch = 0);
+// A key changed. ch is the character the key produces (0: the layer's own US map). keyCode is
+// the physical key (an X key code), 0 where only its name is known: a key is one key from its
+// press to its release, a press of a key still down is its repeat, and its repeats and its
+// release carry the name its press got (vk 0: the window system names it nothing now). As on the system the windows were made for, only the
+// key pressed last repeats (a held key stops at another key's press), and Alt+Tab,
+// Alt+Shift+Tab reach no window.
+void key(UINT vk, bool down, bool autoRepeat = false, wchar_t ch = 0, UINT keyCode = 0);
 // The program lost the keyboard to another application: the focused window gets
 // WM_KILLFOCUS(NULL) and the active one is deactivated, once the input queued before has been
 // retrieved. A key typed or a click made while the program still had the keyboard is taken as
@@ -35,12 +40,18 @@ void focusLost();
 // The window system gave the keyboard back to the program's active window (a loss reported
 // before, still waiting behind earlier input, no longer holds).
 void focusReturned();
+// One key the window system says is held: its key code, and the name a press of it would get
+// now (kept only for a key the layer did not know to be down).
+struct HeldKey {
+    UINT keyCode;
+    UINT vk;
+};
 // The keys held as the window system says at this point of its input (the keyboard came back
-// to the program, the pointer came in): `down` is non-zero for each key held. A key pressed
-// or released while another program or a window manager's grab had the keyboard is so from
-// here on, for the keys that come next and, once the input queued before has been retrieved,
-// for GetKeyState. Mouse buttons keep the record their own events make.
-void keyboardState(const BYTE down[256]);
+// to the program, the pointer came in): every other key is up. A key pressed or released while
+// another program or a window manager's grab had the keyboard is so from here on, for the keys
+// that come next and, once the input queued before has been retrieved, for GetKeyState. Mouse
+// buttons keep the record their own events make.
+void keyboardState(const std::vector<HeldKey>& held);
 // The modifiers an input event of the window system carries (as they were held when it
 // happened): Shift, Ctrl and Alt follow them, whatever press or release went elsewhere. Called
 // before the event itself is injected.

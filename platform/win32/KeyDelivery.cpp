@@ -4,38 +4,91 @@ namespace Velmor {
 namespace Platform {
 namespace detail {
 
-bool KeyDelivery::passes(UINT vk, bool down, bool repeat, bool altHeld, const BYTE* held) {
+KeyDelivery::Delivery KeyDelivery::press(KeyId key, UINT vk, wchar_t ch, bool autoRepeat) {
     vk &= 0xFF;
-    if (!down)
-        stopped_.reset(vk);
-    else if (!repeat)
-        pressed(vk, held);
-    else if (stopped_.test(vk))
-        return false;
-    if (vk == VK_TAB) {
-        if (down && !repeat) switching_ = altHeld;
-        if (switching_) {
-            if (!down) switching_ = false;
-            return false;
+    const bool repeat = autoRepeat || held(key);
+    if (!held(key)) {
+        hold(key, vk, ch);
+        // A fresh press stops the keys held before it from repeating.
+        if (!repeat) {
+            for (KeyId k = 0; k < kKeys; ++k)
+                if (name_[k]) stopped_.set(k);
+            stopped_.reset(key);
         }
     }
-    return true;
-}
-
-void KeyDelivery::changedElsewhere(UINT vk, bool down, const BYTE* held) {
-    vk &= 0xFF;
-    if (down) {
-        pressed(vk, held);
-    } else {
-        stopped_.reset(vk);
-        if (vk == VK_TAB) switching_ = false;
+    const UINT name = name_[key];
+    // A repeat types what the key types now, unless the window system names it otherwise
+    // than its press (a keypad key whose Num Lock meaning Shift turned): then what it typed.
+    Delivery d{name, repeat && name != vk ? char_[key] : ch, repeat, !(repeat && stopped_.test(key))};
+    if (name == VK_TAB) {
+        if (!repeat) switching_[key] = nameHeld(VK_MENU);
+        if (switching_.test(key)) d.passes = false;
     }
+    return d;
 }
 
-void KeyDelivery::pressed(UINT vk, const BYTE* held) {
-    for (UINT k = 0; k < 256; ++k)
-        if (k != vk && (held[k] & 0x80)) stopped_.set(k);
-    stopped_.reset(vk);
+KeyDelivery::Delivery KeyDelivery::release(KeyId key, UINT vk) {
+    vk &= 0xFF;
+    const KeyId k = held(key) ? key : byNameStandIn(key, vk);
+    // A key never seen going down still has its release delivered, under today's name.
+    if (k >= kKeys) return Delivery{vk, 0, false, true};
+    const Delivery d{name_[k], 0, false, !switching_.test(k)};
+    letGo(k);
+    return d;
+}
+
+void KeyDelivery::changedElsewhere(KeyId key, UINT vk, bool down) {
+    vk &= 0xFF;
+    if (!down) {
+        const KeyId k = held(key) ? key : byNameStandIn(key, vk);
+        if (k < kKeys) letGo(k);
+        return;
+    }
+    if (held(key)) return;
+    // Down by name only: a key of that name held already is the one.
+    if (key >= kByName && nameHeld(vk)) return;
+    const KeyId standIn = byNameStandIn(key, vk);
+    if (standIn < kKeys) {
+        // Now known by its code: the key held by name was this one.
+        hold(key, name_[standIn], char_[standIn]);
+        stopped_[key] = stopped_[standIn];
+        switching_[key] = switching_[standIn];
+        letGo(standIn);
+        return;
+    }
+    hold(key, vk, 0);
+    for (KeyId k = 0; k < kKeys; ++k)
+        if (name_[k] && k != key) stopped_.set(k);
+}
+
+void KeyDelivery::releasedElsewhere(UINT vk) {
+    vk &= 0xFF;
+    for (KeyId k = 0; k < kKeys && count_[vk]; ++k)
+        if (name_[k] == vk) letGo(k);
+}
+
+void KeyDelivery::hold(KeyId key, UINT vk, wchar_t ch) {
+    name_[key] = static_cast<BYTE>(vk);
+    char_[key] = ch;
+    ++count_[vk];
+    stopped_.reset(key);
+    switching_.reset(key);
+}
+
+void KeyDelivery::letGo(KeyId key) {
+    --count_[name_[key]];
+    name_[key] = 0;
+    char_[key] = 0;
+    stopped_.reset(key);
+    switching_.reset(key);
+}
+
+KeyDelivery::KeyId KeyDelivery::byNameStandIn(KeyId key, UINT vk) const {
+    if (key < kByName) return name_[kByName + vk] ? kByName + vk : kKeys;
+    // A caller that knows only names lets go of whichever key of that name is held.
+    for (KeyId k = 0; k < kByName && count_[vk]; ++k)
+        if (name_[k] == vk) return k;
+    return kKeys;
 }
 
 }  // namespace detail

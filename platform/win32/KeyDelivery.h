@@ -1,18 +1,28 @@
 #pragma once
-// Which key events of the window system reach the windows, where the window system underneath
-// delivers keys otherwise than the one the windows were made for:
+// The keys held, each as one physical key from its press to its release, and which of their
+// events reach the windows, where the window system underneath delivers keys otherwise than
+// the one the windows were made for:
+// - A key is known by its key code (an X key code), as that system knows it by its scan
+//   code: a press of a key still down is its repeat, and its repeats and its release carry
+//   the name (VK) its press got. An X server names each event anew from its keysym: a keypad
+//   digit pressed with Num Lock and let go under Shift comes up as End, and keys that share a
+//   name (both Enter keys, every letter without a code of its own) would read as one key.
 // - Only the key pressed last repeats. A key held while another goes down (Alt, on the way to
 //   Alt+Tab or an Alt combination; Shift for a capital) stops repeating until it is pressed
 //   again. An X server goes on repeating it, with the new modifier's bit set: each repeat
 //   would read as Alt with that key, which takes the keyboard off an edit.
 // - Tab pressed with Alt held (Alt+Tab, Alt+Shift+Tab) switches programs: it reaches no
 //   window, nor do its repeats and its release, also where no window manager takes it.
+// A caller that knows a key only by its name (a test, the headless back end, a modifier an
+// event's state says is held) holds it under that name, as one key of its own.
 //
 // Threads: UI thread only (the input layer's).
 
 #include "platform/win32/win32.h"
 
+#include <array>
 #include <bitset>
+#include <cstdint>
 
 namespace Velmor {
 namespace Platform {
@@ -20,18 +30,49 @@ namespace detail {
 
 class KeyDelivery {
 public:
-    // A key event, the keys held (`held`, a byte per key, 0x80 when down) already saying so;
-    // `repeat` when the key was down before. Whether its message goes to the windows.
-    bool passes(UINT vk, bool down, bool repeat, bool altHeld, const BYTE* held);
+    // A key's identity: its key code (1..255), or kByName + its name where no code is known.
+    using KeyId = unsigned;
+    static constexpr KeyId kByName = 256, kKeys = 512;
+    static KeyId keyOf(UINT keyCode, UINT vk) { return keyCode ? (keyCode & 0xFF) : kByName + (vk & 0xFF); }
+
+    struct Delivery {
+        UINT vk;        // the name the key's press got
+        wchar_t ch;     // the character it types
+        bool repeat;    // the key was down before
+        bool passes;    // its message goes to the windows
+    };
+    // A press of `key` (or the window system's repeat of it), which the window system names
+    // `vk` now and which types `ch`.
+    Delivery press(KeyId key, UINT vk, wchar_t ch, bool autoRepeat);
+    // Its release; `vk` is the window system's name for it now.
+    Delivery release(KeyId key, UINT vk);
     // A key went down or up where the program did not see it (another program or a window
-    // manager's grab had the keyboard), `held` already saying so.
-    void changedElsewhere(UINT vk, bool down, const BYTE* held);
+    // manager's grab had the keyboard); `vk` names it, for a key not held yet.
+    void changedElsewhere(KeyId key, UINT vk, bool down);
+    // Every key of that name went up elsewhere.
+    void releasedElsewhere(UINT vk);
+
+    bool held(KeyId key) const { return name_[key] != 0; }
+    // Whether any key of that name is down.
+    bool nameHeld(UINT vk) const { return count_[vk & 0xFF] != 0; }
+    template <typename F>
+    void forEachHeld(F&& f) const {
+        for (KeyId k = 0; k < kKeys; ++k)
+            if (name_[k]) f(k, static_cast<UINT>(name_[k]));
+    }
 
 private:
-    void pressed(UINT vk, const BYTE* held);
+    void hold(KeyId key, UINT vk, wchar_t ch);
+    void letGo(KeyId key);
+    // A key known by its code that went up or down while a key of its name is held by name
+    // only (the event's state said so before the key itself came): that one stood for it.
+    KeyId byNameStandIn(KeyId key, UINT vk) const;
 
-    std::bitset<256> stopped_;  // keys held whose repeats no longer reach the windows
-    bool switching_ = false;    // the Tab held went down with Alt
+    std::array<BYTE, kKeys> name_{};      // the name each held key got at its press; 0 when up
+    std::array<wchar_t, kKeys> char_{};   // the character it typed then
+    std::array<uint16_t, 256> count_{};   // keys held under each name
+    std::bitset<kKeys> stopped_;          // keys held whose repeats no longer reach the windows
+    std::bitset<kKeys> switching_;        // a Tab that went down with Alt, until it is let go
 };
 
 }  // namespace detail
