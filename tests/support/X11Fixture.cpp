@@ -31,26 +31,76 @@ int tolerateXErrors(Display*, XErrorEvent*) { return 0; }
 
 const wchar_t* kClass = L"VelmorX11TestWnd";
 
-// The server repeats a held key every 10 ms after 25 ms while it lives, so that a short hold
-// brings many repeats; its own rate comes back after.
-struct QuickRepeat {
-    explicit QuickRepeat(Display* dpy) : dpy(dpy) {
-        on = XkbGetAutoRepeatRate(dpy, XkbUseCoreKbd, &delay, &interval);
-        if (!on) return;
-        XkbSetAutoRepeatRate(dpy, XkbUseCoreKbd, 25, 10);
-        XSync(dpy, False);
+// The key repeat of the X server while it lives: which keys repeat, and how fast. What the
+// server had comes back after.
+class ServerRepeat {
+public:
+    explicit ServerRepeat(Display* dpy) : dpy_(dpy), desc_(XkbAllocKeyboard()) {
+        if (!desc_) return;
+        desc_->device_spec = XkbUseCoreKbd;
+        if (XkbGetControls(dpy_, kControls | XkbControlsEnabledMask, desc_) != Success || !desc_->ctrls) return;
+        saved_ = *desc_->ctrls;
+        on_ = (saved_.enabled_ctrls & XkbRepeatKeysMask) != 0;
     }
-    ~QuickRepeat() {
-        if (!on) return;
-        XkbSetAutoRepeatRate(dpy, XkbUseCoreKbd, delay, interval);
-        XSync(dpy, False);
+    ~ServerRepeat() {
+        if (desc_ && desc_->ctrls) {
+            *desc_->ctrls = saved_;
+            XkbSetControls(dpy_, kControls, desc_);
+            XSync(dpy_, False);
+        }
+        if (desc_) XkbFreeKeyboard(desc_, 0, True);
     }
-    Display* dpy;
-    unsigned delay = 0, interval = 0;
-    bool on = false;
+    ServerRepeat(const ServerRepeat&) = delete;
+    ServerRepeat& operator=(const ServerRepeat&) = delete;
+
+    // Whether the server repeats keys at all.
+    bool on() const { return on_; }
+    // Only `key` repeats (no key with 0), every `interval` ms after `delay` (the server's own
+    // rate with 0).
+    void only(KeyCode key, unsigned delay = 0, unsigned interval = 0) {
+        if (!desc_ || !desc_->ctrls) return;
+        std::memset(desc_->ctrls->per_key_repeat, 0, sizeof desc_->ctrls->per_key_repeat);
+        if (key) desc_->ctrls->per_key_repeat[key / 8] = static_cast<unsigned char>(1u << (key % 8));
+        if (delay) desc_->ctrls->repeat_delay = static_cast<unsigned short>(delay);
+        if (interval) desc_->ctrls->repeat_interval = static_cast<unsigned short>(interval);
+        XkbSetControls(dpy_, kControls, desc_);
+        XSync(dpy_, False);
+    }
+
+private:
+    static constexpr unsigned long kControls = XkbPerKeyRepeatMask | XkbRepeatKeysMask;
+    Display* dpy_;
+    XkbDescPtr desc_;
+    XkbControlsRec saved_{};
+    bool on_ = false;
 };
 
+KeyCode keyCodeOf(Display* dpy, const std::string& key) {
+    const KeySym ks = XStringToKeysym(key.c_str());
+    return ks == NoSymbol ? 0 : XKeysymToKeycode(dpy, ks);
+}
+
 }  // namespace
+
+// No key repeats during a test but the one it holds on purpose, quickened (every 10 ms after
+// 25 ms, so that a short hold brings many repeats): on a loaded machine a key's press and
+// release can come further apart than the server's repeat delay, and a repeated Tab is a second
+// step of a window manager's Alt+Tab or a second move through a form.
+struct X11Test::Repeat {
+    explicit Repeat(Display* dpy) : server(dpy) { server.only(0); }
+    ServerRepeat server;
+};
+
+bool X11Test::withKeyRepeating(const std::string& key, const std::function<bool()>& body) {
+    const KeyCode code = keyCodeOf(inspect_, key);
+    ServerRepeat quick(inspect_);
+    if (!code || !quick.on()) return false;
+    quick.only(code, 25, 10);
+    return body();
+}
+
+X11Test::X11Test() = default;
+X11Test::~X11Test() = default;
 
 void X11Test::SetUp() {
     MessageLoopClock::useVirtualTime(1000000);
@@ -60,6 +110,7 @@ void X11Test::SetUp() {
     ASSERT_STREQ(d->name(), "x11");
     inspect_ = XOpenDisplay(nullptr);
     ASSERT_NE(inspect_, nullptr);
+    repeat_ = std::make_unique<Repeat>(inspect_);
     const char* home = std::getenv("VELMOR_HOME");
     home_ = home && *home ? home : "/tmp";
     std::error_code ec;
@@ -82,6 +133,7 @@ void X11Test::TearDown() {
     stopDisplay();
     if (inspect_ && other_) XDestroyWindow(inspect_, other_);
     other_ = 0;
+    repeat_.reset();
     if (inspect_) XCloseDisplay(inspect_);
     inspect_ = nullptr;
     g_got.clear();
@@ -225,24 +277,23 @@ bool X11Test::clickOtherProgram() {
 }
 
 bool X11Test::holdKey(const std::string& key, int ms) {
-    const QuickRepeat quick(inspect_);
-    return quick.on && xdotool({"keydown", key, "sleep", std::to_string(ms / 1000.0), "keyup", key});
+    return withKeyRepeating(key, [&] { return xdotool({"keydown", key, "sleep", std::to_string(ms / 1000.0), "keyup", key}); });
 }
 
 bool X11Test::whileKeyHeld(const std::string& key, const std::function<bool()>& meanwhile) {
-    const QuickRepeat quick(inspect_);
-    if (!quick.on) return false;
-    // Let go however `meanwhile` ends, or the next test starts with the key down.
-    struct LetGo {
-        const std::string& key;
-        bool done = false;
-        ~LetGo() {
-            if (!done) xdotool({"keyup", key});
-        }
-    } letGo{key};
-    if (!xdotoolPaced({"keydown", key, "sleep", "0.3"}) || !meanwhile()) return false;
-    letGo.done = xdotoolPaced({"keyup", key});
-    return letGo.done;
+    return withKeyRepeating(key, [&] {
+        // Let go however `meanwhile` ends, or the next test starts with the key down.
+        struct LetGo {
+            const std::string& key;
+            bool done = false;
+            ~LetGo() {
+                if (!done) xdotool({"keyup", key});
+            }
+        } letGo{key};
+        if (!xdotoolPaced({"keydown", key, "sleep", "0.3"}) || !meanwhile()) return false;
+        letGo.done = xdotoolPaced({"keyup", key});
+        return letGo.done;
+    });
 }
 
 unsigned long X11Test::serverTime() {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@ namespace Velmor {
 namespace Testing {
 
 class X11Test : public ::testing::Test {
+public:
+    X11Test();
+    ~X11Test() override;
+
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -42,13 +47,16 @@ protected:
     // xdotool at a person's pace: its arguments hold pauses ("sleep", "0.15") and the loop runs
     // meanwhile, so each key is read when a person's would be, not in one batch after the last.
     bool xdotoolPaced(const std::vector<std::string>& args);
+    // No key repeats in a test (a loaded machine can hold a key's press and release apart past
+    // any repeat delay) but the one these hold on purpose.
     // Holds a key (an xdotool key name) down for `ms` while the X server repeats it, as a key a
     // user holds repeats (its repeat quickened to every 10 ms after 25 ms for the hold, so
     // that a short hold brings many repeats); the server's rate comes back after.
     bool holdKey(const std::string& key, int ms);
     // Holds a key (an xdotool key name) down past the server's repeat delay, with the loop
     // running, then runs `meanwhile` with it still held and repeating (its repeat quickened as
-    // holdKey's), and lets it go after; the server's rate comes back. True when all of it went.
+    // holdKey's; no other key repeats, the Tab of an Alt+Tab neither), and lets it go after;
+    // the server's rate comes back. True when all of it went.
     bool whileKeyHeld(const std::string& key, const std::function<bool()>& meanwhile);
     // The X server's time now (a property change of the other program's window reads it).
     unsigned long serverTime();
@@ -95,7 +103,13 @@ protected:
 
     Display* inspect_ = nullptr;
     std::string home_;
+    struct Repeat;
+    std::unique_ptr<Repeat> repeat_;
     unsigned long other_ = 0;
+
+private:
+    // Runs `body` with `key` the one key that repeats, quickened.
+    bool withKeyRepeating(const std::string& key, const std::function<bool()>& body);
 };
 
 }  // namespace Testing

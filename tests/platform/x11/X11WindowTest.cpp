@@ -225,6 +225,33 @@ TEST_F(X11Test, KeysArriveWithTheirVirtualKeyCodesAndTypedCharacters) {
     XSync(inspect_, False);
 }
 
+// The server repeats no key in a test but the one the test holds on purpose: a Tab whose press
+// and release a loaded machine holds apart, past the server's own delay or while another key is
+// held with its repeat quickened, is still one Tab (a repeated Tab was a second step of a
+// window manager's Alt+Tab, which ended the switch on the program's own window).
+TEST_F(X11Test, OnlyTheKeyATestHoldsRepeats) {
+    HWND w = make(WS_POPUP | WS_VISIBLE, 100, 100, 200, 100, 0xFF303030);
+    ASSERT_TRUE(pumpUntil([&] { return viewable(x11WindowOf(w)) && GetFocus() == w; }));
+    const std::vector<std::string> slowTab = {"keydown", "Tab", "sleep", "0.8", "keyup", "Tab"};
+    auto downs = [&](UINT vk) {
+        size_t n = 0;
+        for (const Got& g : received(w, WM_KEYDOWN)) n += g.wParam == vk;
+        return n;
+    };
+    auto tabReleased = [&] { return pumpUntil([&] { return !Input::isKeyDown(VK_TAB) && downs(VK_TAB) > 0; }); };
+
+    clearReceived();
+    ASSERT_TRUE(xdotoolPaced(slowTab));
+    ASSERT_TRUE(tabReleased());
+    EXPECT_EQ(downs(VK_TAB), 1u) << "Tab held past the server's repeat delay";
+
+    clearReceived();
+    ASSERT_TRUE(whileKeyHeld("1", [&] { return xdotoolPaced({"keydown", "Tab", "sleep", "0.2", "keyup", "Tab"}); }));
+    ASSERT_TRUE(tabReleased());
+    EXPECT_GT(downs('1'), 1u) << "the key held repeats";
+    EXPECT_EQ(downs(VK_TAB), 1u) << "Tab held while the held key's repeat is quickened";
+}
+
 TEST_F(X11Test, TheScreenShowsTheComposedPictureAndAScreenshotKeepsIt) {
     HWND w = make(WS_POPUP | WS_VISIBLE, 100, 120, 300, 200, 0xFF3060A0);
     make(WS_CHILD | WS_VISIBLE, 200, 100, 80, 60, 0xFFE02020, w);
