@@ -252,6 +252,7 @@ private:
     void handleConfigure(const XConfigureEvent& ev);
     void activateOnServer(HWND h, bool handOver);
     void askForKeyboard(const XWin& w, bool handOver);
+    void askForKeyboardOnClick(::Window clicked);
     void handleMapChange(XWin& w, bool mappedNow, unsigned long serial);
     void readMonitors();
     void detectWindowManager();
@@ -1018,6 +1019,7 @@ void X11Display::handleButton(const XButtonEvent& ev, bool down) {
     userTime_ = ev.time;
     pointerWindow_ = ev.window;
     takeModifiers(ev.state);
+    if (down && (ev.button == Button1 || ev.button == Button3)) askForKeyboardOnClick(ev.window);
     switch (ev.button) {
         case Button1: Input::mouseButton(Input::Left, down, p); break;
         case Button3: Input::mouseButton(Input::Right, down, p); break;
@@ -1029,6 +1031,21 @@ void X11Display::handleButton(const XButtonEvent& ev, bool down) {
             break;
         default: break;  // middle and horizontal wheel: the windows use neither
     }
+}
+
+// Without a manager a click on the window the layer takes for active activates nothing, so
+// nothing would ask for the keyboard: where the server's focus is not the program's (another
+// program took it, and the layer has not followed yet: the loss was read in this same turn, or
+// still waits behind earlier input), the click asks for it as of its own time. The server
+// refuses when the other program took the keyboard after the click.
+void X11Display::askForKeyboardOnClick(::Window clicked) {
+    if (windowManager_) return;
+    XWin* w = findX(clicked);
+    if (!w || !w->mapped || GetActiveWindow() != w->hwnd || !IsWindowEnabled(w->hwnd)) return;
+    ::Window focus = None;
+    int revert = 0;
+    XGetInputFocus(dpy_, &focus, &revert);
+    if (!findX(focus)) askForKeyboard(*w, false);
 }
 
 void X11Display::handleEnter(const XCrossingEvent& ev) {

@@ -531,6 +531,31 @@ TEST_F(X11Test, AClickTheKeyboardWasTakenAfterLeavesItWithTheProgramThatTookIt) 
     EXPECT_TRUE(pumpUntil([&] { return keyboardFocus() == xw && GetActiveWindow() == w && GetFocus() == w; }));
 }
 
+// Another program takes the keyboard, then the trader clicks the program's active window, and
+// the program reads both in one turn: the click takes the keyboard back (it came after the
+// take), and what the trader types next reaches the window. The click met a window the layer
+// still took for active, so it asked for nothing, and the keys went to the other program.
+TEST_F(X11Test, AClickReadWithTheLossOfTheKeyboardTakesItBack) {
+    HWND w = make(WS_POPUP | WS_VISIBLE, 100, 100, 200, 150, 0xFF606060);
+    const unsigned long xw = x11WindowOf(w);
+    ASSERT_TRUE(pumpUntil([&] { return viewable(xw) && keyboardFocus() == xw && GetFocus() == w; }));
+    const unsigned long other = otherProgramWindow();
+    TestLoop::runUntilIdle();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        XSetInputFocus(inspect_, other, RevertToParent, CurrentTime);
+        XSync(inspect_, False);
+        ASSERT_TRUE(xdotool({"mousemove", "150", "150", "click", "1"}));
+        clearReceived();
+        ASSERT_TRUE(pumpUntil([&] { return gotMessage(w, WM_LBUTTONUP); }));
+        EXPECT_TRUE(pumpUntil([&] { return keyboardFocus() == xw; })) << "the keyboard stayed with the other program";
+        EXPECT_EQ(GetActiveWindow(), w);
+        EXPECT_EQ(GetFocus(), w);
+        ASSERT_TRUE(xdotool({"key", "a"}));
+        EXPECT_TRUE(pumpUntil([&] { return gotMessage(w, WM_CHAR); })) << "the key typed after the click";
+    }
+}
+
 TEST_F(X11Test, TheLayersZOrderIsTheScreens) {
     HWND a = make(WS_POPUP | WS_VISIBLE, 100, 100, 200, 200, 0xFFA00000);
     HWND b = make(WS_POPUP | WS_VISIBLE, 200, 200, 200, 200, 0xFF0000A0);
