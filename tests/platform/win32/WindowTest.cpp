@@ -9,6 +9,7 @@
 #include "tests/support/PlatformRecords.h"
 
 #include <algorithm>
+#include <functional>
 #include <future>
 #include <thread>
 #include <utility>
@@ -765,6 +766,55 @@ TEST_F(WindowTest, OnlyTheKeyPressedLastRepeatsAndAltTabReachesNoWindow) {
         EXPECT_EQ(reached, c.reached);
         EXPECT_EQ(GetFocus(), h);
     }
+}
+
+// A modifier that an event's state says is held, with no press of it seen (it went down in a
+// window manager's grab), is that key once its code is known: its release by key code, or a
+// key map that names it by code, ends it. A key map without a key held ends that one. A key
+// left down by name while its release came by code stayed down, and with it Shift on every
+// click and every character typed after.
+TEST_F(WindowTest, AModifierHeldByNameIsTheKeyItsCodeLaterNames) {
+    HWND h = make(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+    const UINT shiftL = 50, digit1 = 10;
+    struct Case {
+        const char* name;
+        std::function<void()> steps;
+        bool shiftHeld;
+        bool oneHeld;
+    };
+    const Case cases[] = {
+        {"held by the state, let go by its code",
+         [&] {
+             Input::modifiers(true, false, false);
+             Input::key(VK_SHIFT, false, false, 0, shiftL);
+         },
+         false, false},
+        {"held by the state, then named by a key map, then let go by its code",
+         [&] {
+             Input::modifiers(true, false, false);
+             Input::keyboardState({{shiftL, VK_SHIFT}});
+             EXPECT_TRUE(Input::isKeyDown(VK_SHIFT));
+             Input::key(VK_SHIFT, false, false, 0, shiftL);
+         },
+         false, false},
+        {"a key held by its code, and a key map where it is up",
+         [&] {
+             Input::key('1', true, false, L'1', digit1);
+             Input::keyboardState({{shiftL, VK_SHIFT}});
+         },
+         true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.steps();
+        TestLoop::runUntilIdle();
+        EXPECT_EQ(Input::isKeyDown(VK_SHIFT), c.shiftHeld);
+        EXPECT_EQ(GetKeyState(VK_SHIFT) < 0, c.shiftHeld);
+        EXPECT_EQ(Input::isKeyDown('1'), c.oneHeld);
+        Input::keyboardState({});
+        TestLoop::runUntilIdle();
+    }
+    EXPECT_EQ(GetFocus(), h);
 }
 
 // The keyboard lost while many changes of the held keys queue behind it (a modifier pressed and
