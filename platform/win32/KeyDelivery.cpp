@@ -10,11 +10,7 @@ KeyDelivery::Delivery KeyDelivery::press(KeyId key, UINT vk, wchar_t ch, bool au
     if (!held(key)) {
         hold(key, vk, ch);
         // A fresh press stops the keys held before it from repeating.
-        if (!repeat) {
-            for (KeyId k = 0; k < kKeys; ++k)
-                if (name_[k]) stopped_.set(k);
-            stopped_.reset(key);
-        }
+        if (!repeat) stopAllBut(key);
     }
     const UINT name = name_[key];
     // A repeat types what the key types now, unless the window system names it otherwise
@@ -30,7 +26,8 @@ KeyDelivery::Delivery KeyDelivery::press(KeyId key, UINT vk, wchar_t ch, bool au
 KeyDelivery::Delivery KeyDelivery::release(KeyId key, UINT vk) {
     vk &= 0xFF;
     const KeyId k = held(key) ? key : byNameStandIn(key, vk);
-    // A key never seen going down still has its release delivered, under today's name.
+    // A key never seen going down still has its release delivered, under the name the window
+    // system gives it now.
     if (k >= kKeys) return Delivery{vk, 0, false, true};
     const Delivery d{name_[k], 0, false, !switching_.test(k)};
     letGo(k);
@@ -57,8 +54,7 @@ void KeyDelivery::changedElsewhere(KeyId key, UINT vk, bool down) {
         return;
     }
     hold(key, vk, 0);
-    for (KeyId k = 0; k < kKeys; ++k)
-        if (name_[k] && k != key) stopped_.set(k);
+    stopAllBut(key);
 }
 
 void KeyDelivery::releasedElsewhere(UINT vk) {
@@ -73,6 +69,11 @@ void KeyDelivery::hold(KeyId key, UINT vk, wchar_t ch) {
     ++count_[vk];
     stopped_.reset(key);
     switching_.reset(key);
+}
+
+void KeyDelivery::stopAllBut(KeyId key) {
+    for (KeyId k = 0; k < kKeys; ++k)
+        if (name_[k] && k != key) stopped_.set(k);
 }
 
 void KeyDelivery::letGo(KeyId key) {

@@ -64,6 +64,7 @@ public:
 private:
     void hold(KeyId key, UINT vk, wchar_t ch);
     void letGo(KeyId key);
+    void stopAllBut(KeyId key);
     // A key known by its code that went up or down while a key of its name is held by name
     // only (the event's state said so before the key itself came): that one stood for it.
     KeyId byNameStandIn(KeyId key, UINT vk) const;
