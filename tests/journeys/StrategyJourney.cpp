@@ -1,7 +1,8 @@
 // The spot strategy orders, as a trader places them: for each strategy kind of the spot order
-// window (trigger, trail, iceberg, TWAP, OCO) one buy is chosen from the kinds box, filled in
-// and placed; the trade panel's open orders turn to that kind's tab, where the order shows up
-// and is cancelled with its row's cancel button. At the end the exchange's request record must
+// window (trigger, trail, iceberg, TWAP, OCO) one buy of cn LTC is chosen from the kinds box,
+// filled in with prices around the market of the moment and placed; the trade panel's open
+// orders turn to that kind's tab, where the order shows up and is cancelled with its row's
+// cancel button. At the end the exchange's request record must
 // show exactly one placement and one cancel of each kind: nothing sent twice, nothing lost.
 #include "StrategyJourney.h"
 
@@ -47,6 +48,25 @@ constexpr uint32_t kSuccessGreen = 0x03A103;
 constexpr int kListLeft = 140, kFirstRowTop = 684, kRowHeight = 20, kCancelWidth = 56;
 constexpr uint32_t kCancelBlue = 0x0000FF;
 
+// An entry of a kind's panel: typed as it is (an amount of cash, a share, a count), a price
+// worked out from the market when the order is placed (a share of the last price), or left as
+// the panel opens it (both unset).
+struct Entry {
+    const char* text;
+    double shareOfLast;
+};
+Entry typed(const char* text) { return {text, 0}; }
+Entry priced(double shareOfLast) { return {nullptr, shareOfLast}; }
+const Entry kLeftAsIs{nullptr, 0};
+
+// The frame's coin title in the title band (and the band round it) opens the coin list; on the
+// list, from its top left corner, the China site's LTC: the second row under its header. A
+// resting place for the pointer: over the trades list.
+constexpr int kCoinTitleX = 143, kCoinTitleY = 12;
+const ScreenRect kCoinTitle{90, 2, 120, 22};
+constexpr int kCnLtcDx = 61, kCnLtcDy = 67;
+constexpr int kRestX = 1180, kRestY = 300;
+
 // One strategy kind of the order window.
 struct Kind {
     const char* name;        // the exchange's word for it ("trigger")
@@ -54,27 +74,34 @@ struct Kind {
     int comboIndex;          // its item in the kinds box
     int windowHeight;        // the order window's height with its panel
     int cancelLeft;          // its open orders' cancel cell, from the list's left edge
-    // Typed into the panel's edits, row by row (null: a row left as it is, such as the
-    // trigger panel's box of limit or market, which opens on market).
-    std::vector<const char*> rows;
+    // The panel's edits, row by row (the trigger panel's box of limit or market, which opens on
+    // market, is left as it is).
+    std::vector<Entry> rows;
     const char* submitPath;  // its REST paths at the exchange
     const char* cancelPath;
 };
 
-// A buy of each kind that the panel's checks let through: amounts of cash well within the
-// trader's 100000 CNY, prices around the simulated cn BTC market (near 4300).
+// A buy of each kind that the panel's checks let through, in cn LTC: amounts of cash well
+// within the trader's 100000 CNY, and prices read off the market as the order is filled in,
+// 5 to 10 % from the last price, further than it moves while the journey runs; the OCO form
+// wants its take-profit under the last price and its stop-loss over it. The market walks with
+// the date the exchange is at: fixed prices end on the wrong side of it on a later day, and
+// cn BTC passes the 100000 the OCO form takes for a price in later years, where cn LTC stays
+// far under it.
 const std::vector<Kind>& kinds() {
     static const std::vector<Kind> k{
-        {"trigger", "trigger", 3, 375, 0, {nullptr, "5000", "500"}, "api/strategy/submitPlanEntrust.do",
-         "api/strategy/cancelPlanEntrust.do"},
-        {"trail", "trailing", 4, 377, 566, {"500", "1", "4000"}, "api/strategy/submitTraceEntrust.do",
-         "api/strategy/cancelTraceEntrust.do"},
-        {"iceberg", "iceberg", 5, 419, 836, {"1000", "100", "0.1", "5000"}, "api/submitContinuousEntrust.do",
-         "api/cancelContinuousEntrust.do"},
-        {"twap", "time-weighted", 6, 473, 922, {"2000", "1", "10", "1000", "5000", "60"}, "api/submitInitiativeEntrust.do",
-         "api/cancelInitiativeEntrust.do"},
-        {"oco", "take-profit/stop-loss (OCO)", 2, 461, 806, {"1000", "1000", "1000", "9000", "9000"},
-         "api/strategy/submitOCOEntrust.do", "api/strategy/cancelOCOEntrust.do"},
+        {"trigger", "trigger", 3, 375, 0, {kLeftAsIs, priced(1.05), typed("500")},
+         "api/strategy/submitPlanEntrust.do", "api/strategy/cancelPlanEntrust.do"},
+        {"trail", "trailing", 4, 377, 566, {typed("500"), typed("1"), priced(0.95)},
+         "api/strategy/submitTraceEntrust.do", "api/strategy/cancelTraceEntrust.do"},
+        {"iceberg", "iceberg", 5, 419, 836, {typed("1000"), typed("100"), typed("0.1"), priced(1.05)},
+         "api/submitContinuousEntrust.do", "api/cancelContinuousEntrust.do"},
+        {"twap", "time-weighted", 6, 473, 922,
+         {typed("2000"), typed("1"), typed("10"), typed("1000"), priced(1.05), typed("60")},
+         "api/submitInitiativeEntrust.do", "api/cancelInitiativeEntrust.do"},
+        {"oco", "take-profit/stop-loss (OCO)", 2, 461, 806,
+         {typed("1000"), priced(0.9), priced(0.9), priced(1.1), priced(1.1)}, "api/strategy/submitOCOEntrust.do",
+         "api/strategy/cancelOCOEntrust.do"},
     };
     return k;
 }
@@ -85,6 +112,7 @@ const std::vector<Kind>& kinds() {
 struct SimStrategyOrder {
     std::string id;
     int status = 0;
+    int symbol = -1;  // the coin: 0 BTC, 1 LTC
 };
 
 std::vector<SimStrategyOrder> simOrders(Journey& j, const Kind& kind) {
@@ -104,6 +132,7 @@ std::vector<SimStrategyOrder> simOrders(Journey& j, const Kind& kind) {
         SimStrategyOrder o;
         o.id = number("id");
         o.status = std::atoi(number("status").c_str());
+        o.symbol = std::atoi(number("symbol").c_str());
         out.push_back(o);
         at = end;
     }
@@ -115,6 +144,37 @@ TopWindow kindsList(Journey& j) {
     for (const TopWindow& w : j.screen().windows())
         if (w.viewable && w.rect.w < kSpotOrderWindow.w && std::abs(w.rect.y - kKindBoxBottom) <= 4) return w;
     return TopWindow{};
+}
+
+// The journey trades cn LTC (see kinds()): chosen from the coin list before the login, the
+// order window opens on it.
+Step chooseCnLtc() {
+    return {"cn LTC chosen from the title band's coin list", [](Journey& j) {
+                Screen::move(kRestX, kRestY);
+                const uint64_t title = j.screen().regionHash(kCoinTitle);
+                // The list opens under the pointer as it comes over the coin's name, and a click
+                // on it picks a row and closes it.
+                Screen::move(kCoinTitleX, kCoinTitleY);
+                TopWindow list;
+                if (!j.waitFor(
+                        [&] {
+                            list = j.screen().findWindow("KlineDataSelector");
+                            return list.xid != 0 && j.screen().distinctColours(list.rect) >= 4;
+                        },
+                        kShowMs))
+                    return std::string("no coin list");
+                j.screenshot("list-open");
+                Screen::click(list.rect.x + kCnLtcDx, list.rect.y + kCnLtcDy);
+                Screen::move(kRestX, kRestY);
+                if (!j.waitFor([&] { return j.screen().findWindow("KlineDataSelector").xid == 0; }, kShowMs))
+                    return std::string("the coin list stayed open");
+                // The chart asks for LTC's bars (market 3), and the title band names the coin.
+                const std::string ltcBars = "\"query\":\"marketFrom=3&";
+                auto barsAsked = [&] { return j.exchange().control("rest/requests").find(ltcBars) != std::string::npos; };
+                if (!j.waitFor(barsAsked, kShowMs)) return std::string("no K-lines of LTC were asked for");
+                return expect(j.waitFor([&] { return j.screen().regionHash(kCoinTitle) != title; }, kShowMs),
+                              "the title band still names the coin it had");
+            }};
 }
 
 // The trader's account has strategy trading opened at the exchange (its user information says
@@ -146,15 +206,18 @@ Step placeKind(const Kind& kind) {
                 // The list gone, the panel takes the keys; each entry is seen before the next (a
                 // busy machine draws late, and a click that came before the edit would lose it).
                 if (!j.waitFor([&] { return kindsList(j).xid == 0; }, kShowMs)) return std::string("the kinds list stayed open");
+                const double last = bookTop(j, "cn", "ltc").last;
                 for (size_t row = 0; row < kind.rows.size(); ++row) {
-                    if (!kind.rows[row]) continue;
+                    const Entry& entry = kind.rows[row];
+                    if (!entry.text && entry.shareOfLast == 0) continue;
+                    const std::string text = entry.text ? entry.text : priceText(last * entry.shareOfLast);
                     const int y = kPanelRowY0 + kPanelRowPitch * static_cast<int>(row);
                     const ScreenRect field{kEditX - 70, y - 12, 140, 24};
                     Screen::click(kEditX, y);
-                    if (typeAndSee(j, field, kind.rows[row])) continue;
+                    if (typeAndSee(j, field, text)) continue;
                     // Typed before the edit had the focus: once more, as a user would.
                     Screen::click(kEditX, y);
-                    if (!typeAndSee(j, field, kind.rows[row]))
+                    if (!typeAndSee(j, field, text))
                         return "the " + std::string(kind.words) + " panel's entry " + std::to_string(row + 1) + " does not show what was typed";
                 }
                 Screen::click(kEditX, kOrderWindowTop + kind.windowHeight - kPasswordFromBottom);
@@ -171,6 +234,7 @@ Step placeKind(const Kind& kind) {
                     return std::string("no order of the kind reached the exchange");
                 if (orders.size() != 1 || orders[0].status != 1)
                     return "the exchange holds " + std::to_string(orders.size()) + " orders of the kind, not one working";
+                if (orders[0].symbol != 1) return std::string("the order is not one of LTC");
                 // "下单成功" in green on the message line, above the (also green) buy button.
                 const ScreenRect message{kSpotOrderWindow.x + 10, kOrderWindowTop + kind.windowHeight - kMessageFromBottom, 100, 14};
                 return expect(j.waitFor([&] { return j.screen().countColour(message, kSuccessGreen, 40) > 30; }, kShowMs),
@@ -200,7 +264,8 @@ Step cancelKind(const Kind& kind) {
 }  // namespace
 
 std::vector<Step> strategyJourney() {
-    std::vector<Step> steps{startProgram(), mainFrameLive(false), loginWindowOpens(), loginWithStrategiesOpen()};
+    std::vector<Step> steps{startProgram(), mainFrameLive(false), chooseCnLtc(), loginWindowOpens(),
+                            loginWithStrategiesOpen()};
     for (const Kind& kind : kinds()) {
         steps.push_back(placeKind(kind));
         steps.push_back(cancelKind(kind));

@@ -29,9 +29,15 @@ protected:
         alice = login("cn", "alice");
         bob = login("com", "bob");
         manager->setCurrentAccount(NData::AccountList::getInstance()->get(bob));
+        // The suites before these listed the exchange's own contracts, and a contract already
+        // listed under a code keeps its id when a list names the code again: on the exchange's
+        // dates whose contracts end on 26 September (some weeks of 2031 and 2036, say), its 0926
+        // would keep its id, and no push of 2014092603401 would find its contract. None is left.
+        NData::CoinList* coins = NData::CoinList::getInstance();
+        coins->updateBtcFuturesContracts(NData::FuturesCoinSymbol::parse(rapidjson::Document(rapidjson::kArrayType)));
         rapidjson::Document d;
         d.Parse(R"([{"contractId":"2014092603401","contractType":"this_week"}])");
-        NData::CoinList::getInstance()->updateBtcFuturesContracts(NData::FuturesCoinSymbol::parse(d));
+        coins->updateBtcFuturesContracts(NData::FuturesCoinSymbol::parse(d));
     }
     void TearDown() override {
         manager->logout(alice);

@@ -234,6 +234,9 @@ TEST_F(FuturesAccountBarTest, SwitchesAreRefusedWhileOrdersOrPositionsExist) {
     auto account = trader();
     openBar();
     // An open LTC order blocks the BTC lever too; positions come after orders in the message.
+    // The long at 1 USD rests under the exchange's held book (near 9 USD), where the walk of
+    // later years takes the LTC contract under 1 and would deal it at once.
+    const Testing::HeldMarket held;
     API::FuturesTradeParam ltc;
     ltc.symbol = "1";
     ltc.contractId = kLtcWeek;

@@ -534,6 +534,10 @@ TEST_F(FuturesPositionListTest, TheMostMarginThatCanComeOutIsTakenOutWhole) {
         {"100023", kBtcWeek, kBtcWeekKey, 0, 10, 1, 5000, L"0.0112", 12, 0.0372, 0.026, L"\u0E3F0.0112"},
         {"100024", kBtcWeek, kBtcWeekKey, 0, 20, 1, 5000, L"0.2406", 12, 0.2536, 0.013, L"\u0E3F0.2406"},
     };
+    // The shorts stay above the exchange's prices (its contracts near 590 and 9 USD) on any day
+    // the suites run: the walk takes the BTC contract above 5000 in later years, and a loss
+    // there would rightly keep some of the margin in.
+    const Testing::HeldMarket held;
     for (const Case& c : cases) {
         SCOPED_TRACE(Util::wideToAnsi(c.offered));
         auto account = trader(c.user);

@@ -175,6 +175,10 @@ TEST_F(MainFrameSmallestFuturesTest, TheFuturesAccountBarShowsEveryFigureAndButt
     } coins[] = {{"btc", kBtcWeekKey}, {"ltc", kLtcWeekKey}};
     // Narrower and narrower: the way back up waits for room to spare (tested below).
     const int widths[] = {1440, 1280, 1243, 1152, 1024, 990};
+    // The exchange values the positions at its held prices (the contracts near 590 and 9 USD),
+    // far over the shorts at 300 and 3: the walk of later years brings the LTC contract near 3
+    // and under it, where the shorts' figures shrink to four or five digits, or to a gain.
+    const Testing::HeldMarket held;
 
     openMainWindow();
     for (const auto& h : holdings) {

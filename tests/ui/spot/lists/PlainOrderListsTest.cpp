@@ -19,6 +19,7 @@
 #include "spot/SpotOrderPendingManager.h"
 #include "tasks/SpotTradeRequestTask.h"
 #include "tests/support/LostAnswers.h"
+#include "tests/support/RestTestSupport.h"
 #include "tests/support/ScopedTimeZone.h"
 #include "tests/ui/spot/lists/TradePanelFixture.h"
 #include "ui/spot/UISpotOrderHistoryList.h"
@@ -105,6 +106,9 @@ TEST_F(PlainOrderListsTest, RowsShowTheModelsTextsWithTheirSignsAndColours) {
 }
 
 TEST_F(PlainOrderListsTest, OpenOrdersFollowTheAccountsPushesAndCancelOncePerClick) {
+    // A buy at 650 and a sell at 70000 both rest: the exchange's book (near 4000) stays between
+    // them, where the walk of later years takes cn BTC above 70000.
+    const Testing::HeldMarket held;
     auto account = loginCurrent("cn", "plain-pushes");
     waitForChannel("vq_info_btc_order");
     auto* list = openPending();
