@@ -27,9 +27,9 @@ void pointerLeft();
 // A key changed. ch is the character the key produces (0: the layer's own US map). keyCode is
 // the physical key (an X key code), 0 where only its name is known: a key is one key from its
 // press to its release, a press of a key still down is its repeat, and its repeats and its
-// release carry the name its press got (vk 0: the window system names it nothing now). As on the system the windows were made for, only the
-// key pressed last repeats (a held key stops at another key's press), and Alt+Tab,
-// Alt+Shift+Tab reach no window.
+// release carry the name its press got (vk 0: the window system names it nothing now). As on
+// the system the windows were made for, only the key pressed last repeats (a held key stops at
+// another key's press), and Alt+Tab, Alt+Shift+Tab reach no window.
 void key(UINT vk, bool down, bool autoRepeat = false, wchar_t ch = 0, UINT keyCode = 0);
 // The program lost the keyboard to another application: the focused window gets
 // WM_KILLFOCUS(NULL) and the active one is deactivated, once the input queued before has been

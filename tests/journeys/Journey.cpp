@@ -115,6 +115,18 @@ bool Journey::waitFor(const std::function<bool()>& seen, int ms) {
     }
 }
 
+TopWindow Journey::waitForDrawnWindow(const std::string& title, int colours, int ms) {
+    TopWindow w;
+    if (waitFor(
+            [&] {
+                w = screen().findWindow(title);
+                return w.xid != 0 && screen().distinctColours(w.rect) >= colours;
+            },
+            ms))
+        return w;
+    return TopWindow{};
+}
+
 void Journey::figure(const std::string& line) {
     std::printf("journey %s: %s\n", name_.c_str(), line.c_str());
     std::fflush(stdout);

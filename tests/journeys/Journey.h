@@ -39,6 +39,9 @@ public:
 
     // Polls until seen() holds or ms pass; true when it held.
     bool waitFor(const std::function<bool()>& seen, int ms);
+    // Polls until a window of this title shows at least `colours` colours (drawn, not just
+    // mapped) or ms pass; the window, or one with xid 0 when none was drawn in time.
+    TopWindow waitForDrawnWindow(const std::string& title, int colours, int ms);
     // A figure the runner prints (and keeps in figures.txt).
     void figure(const std::string& line);
     // An extra picture of the current step (NN-<step>-<what>.png).

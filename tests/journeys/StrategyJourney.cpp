@@ -155,14 +155,8 @@ Step chooseCnLtc() {
                 // The list opens under the pointer as it comes over the coin's name, and a click
                 // on it picks a row and closes it.
                 Screen::move(kCoinTitleX, kCoinTitleY);
-                TopWindow list;
-                if (!j.waitFor(
-                        [&] {
-                            list = j.screen().findWindow("KlineDataSelector");
-                            return list.xid != 0 && j.screen().distinctColours(list.rect) >= 4;
-                        },
-                        kShowMs))
-                    return std::string("no coin list");
+                const TopWindow list = j.waitForDrawnWindow("KlineDataSelector", 4, kShowMs);
+                if (!list.xid) return std::string("no coin list");
                 j.screenshot("list-open");
                 Screen::click(list.rect.x + kCnLtcDx, list.rect.y + kCnLtcDy);
                 Screen::move(kRestX, kRestY);

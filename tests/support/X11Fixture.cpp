@@ -277,7 +277,9 @@ bool X11Test::clickOtherProgram() {
 }
 
 bool X11Test::holdKey(const std::string& key, int ms) {
-    return withKeyRepeating(key, [&] { return xdotool({"keydown", key, "sleep", std::to_string(ms / 1000.0), "keyup", key}); });
+    return withKeyRepeating(key, [&] {
+        return xdotool({"keydown", key, "sleep", std::to_string(ms / 1000.0), "keyup", key});
+    });
 }
 
 bool X11Test::whileKeyHeld(const std::string& key, const std::function<bool()>& meanwhile) {

@@ -1,7 +1,7 @@
 // The edits' clipboard on a real X display: pasting what another X client owns, copying for
 // another client to read, and an owner that never answers.
 
-#include "tests/support/X11Fixture.h"
+#include "GalleryEditX11.h"
 
 #include "platform/display/X11Clipboard.h"
 #include "platform/dui/Clipboard.h"
@@ -21,20 +21,6 @@
 using namespace Velmor::Platform;
 
 namespace {
-
-class EditWindow : public WindowImplBase {
-public:
-    void OnFinalMessage(HWND h) override {
-        WindowImplBase::OnFinalMessage(h);
-        delete this;
-    }
-    CEditUI* edit() { return static_cast<CEditUI*>(m_PaintManager.FindControl(L"edit")); }
-
-protected:
-    CDuiString GetSkinFolder() override { return L"skin"; }
-    CDuiString GetSkinFile() override { return L"gallery.xml"; }
-    LPCTSTR GetWindowClassName() const override { return L"VelmorDuiClipboardWnd"; }
-};
 
 // Another program that owns CLIPBOARD, answering on its own connection and thread (the
 // paste waits on the UI thread, so the answer must come from elsewhere).
@@ -113,30 +99,15 @@ private:
     std::thread thread_;
 };
 
-std::string centre(HWND h, CControlUI* c, bool x) {
-    const RECT& r = c->GetPos();
-    POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    ClientToScreen(h, &p);
-    return std::to_string(x ? p.x : p.y);
-}
-
 }  // namespace
 
-class ClipboardX11 : public Velmor::Testing::X11Test {
+class ClipboardX11 : public Velmor::Testing::GalleryEditX11Test {
 protected:
     void SetUp() override {
         X11Test::SetUp();
         if (HasFatalFailure()) return;
         Velmor::Dui::Clipboard::setProvider(&clipboardText, &setClipboardText);
-        CPaintManagerUI::SetResourceZip(L"skin.zip");
-        window_ = new EditWindow;
-        hwnd_ = window_->Create(nullptr, L"Clipboard", WS_POPUP | WS_VISIBLE, 0, 100, 80, 0, 0);
-        ASSERT_NE(hwnd_, nullptr);
-        ASSERT_TRUE(pumpUntil([&] { return viewable(x11WindowOf(hwnd_)) && GetFocus() == hwnd_; }));
-        edit_ = window_->edit();
-        ASSERT_NE(edit_, nullptr);
-        ASSERT_TRUE(xdotool({"mousemove", centre(hwnd_, edit_, true), centre(hwnd_, edit_, false), "click", "1"}));
-        ASSERT_TRUE(pumpUntil([&] { return edit_->IsTyping(); }));
+        openAndClickEdit(new Velmor::Testing::GalleryEditWindow(L"VelmorDuiClipboardWnd"), L"Clipboard");
     }
     void TearDown() override {
         Velmor::Dui::Clipboard::setProvider(nullptr, nullptr);
@@ -180,10 +151,6 @@ protected:
         XDestroyWindow(inspect_, w);
         return ok;
     }
-
-    EditWindow* window_ = nullptr;
-    HWND hwnd_ = nullptr;
-    CEditUI* edit_ = nullptr;
 };
 
 TEST_F(ClipboardX11, PastesWhatAnotherProgramOwns) {

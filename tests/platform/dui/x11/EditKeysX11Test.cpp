@@ -5,7 +5,7 @@
 // dropped (a typed figure lost); a second Enter key, or a second letter without a code of its
 // own (German, Russian) pressed while the first was held, was dropped or marked a repeat.
 
-#include "tests/support/X11Fixture.h"
+#include "GalleryEditX11.h"
 
 #include "platform/dui/UIlib.h"
 #include "platform/win32/Folders.h"
@@ -56,13 +56,9 @@ std::string describe(const std::vector<KeyMessage>& ms) {
     return out;
 }
 
-class KeyEditWindow : public WindowImplBase {
+class KeyEditWindow : public Velmor::Testing::GalleryEditWindow {
 public:
-    void OnFinalMessage(HWND h) override {
-        WindowImplBase::OnFinalMessage(h);
-        delete this;
-    }
-    CEditUI* edit() { return static_cast<CEditUI*>(m_PaintManager.FindControl(L"edit")); }
+    KeyEditWindow() : GalleryEditWindow(L"VelmorDuiKeysWnd") {}
     LRESULT HandleMessage(UINT m, WPARAM w, LPARAM l) override {
         if (m == WM_KEYDOWN || m == WM_KEYUP || m == WM_SYSKEYDOWN || m == WM_SYSKEYUP) {
             const bool down = m == WM_KEYDOWN || m == WM_SYSKEYDOWN;
@@ -82,19 +78,7 @@ public:
         return n;
     }
     std::vector<KeyMessage> keys;
-
-protected:
-    CDuiString GetSkinFolder() override { return L"skin"; }
-    CDuiString GetSkinFile() override { return L"gallery.xml"; }
-    LPCTSTR GetWindowClassName() const override { return L"VelmorDuiKeysWnd"; }
 };
-
-std::string centre(HWND h, CControlUI* c, bool x) {
-    const RECT& r = c->GetPos();
-    POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    ClientToScreen(h, &p);
-    return std::to_string(x ? p.x : p.y);
-}
 
 // The layout the server had, read once (setxkbmap -query).
 std::string serverLayout() {
@@ -116,7 +100,7 @@ std::string serverLayout() {
 
 }  // namespace
 
-class EditKeysX11 : public Velmor::Testing::X11Test {
+class EditKeysX11 : public Velmor::Testing::GalleryEditX11Test {
 protected:
     void SetUp() override {
         X11Test::SetUp();
@@ -127,15 +111,8 @@ protected:
         XkbStateRec st{};
         XkbGetState(inspect_, XkbUseCoreKbd, &st);
         numLockWas_ = (st.locked_mods & numLockMask_) != 0;
-        CPaintManagerUI::SetResourceZip(L"skin.zip");
         window_ = new KeyEditWindow;
-        hwnd_ = window_->Create(nullptr, L"Keys", WS_POPUP | WS_VISIBLE, 0, 100, 80, 0, 0);
-        ASSERT_NE(hwnd_, nullptr);
-        ASSERT_TRUE(pumpUntil([&] { return viewable(x11WindowOf(hwnd_)) && GetFocus() == hwnd_; }));
-        edit_ = window_->edit();
-        ASSERT_NE(edit_, nullptr);
-        ASSERT_TRUE(xdotool({"mousemove", centre(hwnd_, edit_, true), centre(hwnd_, edit_, false), "click", "1"}));
-        ASSERT_TRUE(pumpUntil([&] { return edit_->IsTyping(); }));
+        openAndClickEdit(window_, L"Keys");
     }
     void TearDown() override {
         if (inspect_) {
@@ -186,8 +163,6 @@ protected:
     }
 
     KeyEditWindow* window_ = nullptr;
-    HWND hwnd_ = nullptr;
-    CEditUI* edit_ = nullptr;
     std::set<unsigned> down_;
     size_t sent_ = 0;
     unsigned numLockMask_ = 0;

@@ -2,7 +2,7 @@
 // option, and a screenshot (saved as gallery-x11.png in the test's home) in which the
 // Chinese text is drawn.
 
-#include "tests/support/X11Fixture.h"
+#include "GalleryEditX11.h"
 
 #include "platform/dui/UIlib.h"
 #include "platform/gdiplus/PngCodec.h"
@@ -15,6 +15,8 @@
 #include <vector>
 
 using namespace Velmor::Platform;
+using Velmor::Testing::screenCentreX;
+using Velmor::Testing::screenCentreY;
 
 namespace {
 class Gallery : public WindowImplBase {
@@ -35,13 +37,6 @@ protected:
     CDuiString GetSkinFile() override { return L"gallery.xml"; }
     LPCTSTR GetWindowClassName() const override { return L"VelmorDuiGalleryWnd"; }
 };
-
-std::string galleryCentre(HWND h, CControlUI* c, bool x) {
-    const RECT& r = c->GetPos();
-    POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    ClientToScreen(h, &p);
-    return std::to_string(x ? p.x : p.y);
-}
 
 int countNear(cairo_surface_t* s, const RECT& rc, uint32_t rgb, int tolerance) {
     const unsigned char* data = cairo_image_surface_get_data(s);
@@ -76,7 +71,7 @@ TEST_F(DuiX11, GalleryTypingClickAndScreenshot) {
 
     // Type into the edit: click it, select everything, type.
     CControlUI* edit = w->find(L"edit");
-    ASSERT_TRUE(xdotool({"mousemove", galleryCentre(h, edit, true), galleryCentre(h, edit, false), "click", "1"}));
+    ASSERT_TRUE(xdotool({"mousemove", screenCentreX(h, edit), screenCentreY(h, edit), "click", "1"}));
     ASSERT_TRUE(pumpUntil([&] { return static_cast<CEditUI*>(edit)->IsTyping(); }));
     ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
     ASSERT_TRUE(xdotool({"type", "12.5"}));
@@ -87,7 +82,7 @@ TEST_F(DuiX11, GalleryTypingClickAndScreenshot) {
 
     // Click an option of the site group.
     CControlUI* com = w->find(L"opt_com");
-    ASSERT_TRUE(xdotool({"mousemove", galleryCentre(h, com, true), galleryCentre(h, com, false), "click", "1"}));
+    ASSERT_TRUE(xdotool({"mousemove", screenCentreX(h, com), screenCentreY(h, com), "click", "1"}));
     ASSERT_TRUE(pumpUntil([&] { return contains(w->notes, L"selectchanged:opt_com"); }));
     EXPECT_TRUE(contains(w->notes, L"click:opt_com"));
     EXPECT_TRUE(contains(w->notes, L"killfocus:edit"));
