@@ -20,6 +20,7 @@
 #include "platform/display/X11Display.h"
 
 #include "platform/display/X11Clipboard.h"
+#include "platform/display/X11KeyMap.h"
 #include "platform/display/X11Keys.h"
 #include "platform/display/X11MessageBox.h"
 #include "platform/gdiplus/PngCodec.h"
@@ -278,6 +279,7 @@ private:
     XErrorHandler previousHandler_ = nullptr;
     XIOErrorHandler previousIOHandler_ = nullptr;
     std::unique_ptr<X11Clipboard> clipboard_;
+    std::unique_ptr<X11KeyMap> keyMap_;
 
     std::map<HWND, XWin> windows_;
     std::map<::Window, HWND> byXid_;
@@ -317,6 +319,7 @@ bool X11Display::open() {
     Bool detectable = False;
     XkbSetDetectableAutoRepeat(dpy_, True, &detectable);
     readAltMask();
+    keyMap_ = std::make_unique<X11KeyMap>(dpy_);
 
     int major = 0, minor = 0;
     Bool pixmaps = False;
@@ -357,6 +360,7 @@ void X11Display::close() {
     for (auto& c : cursors_) XFreeCursor(dpy_, c.second);
     cursors_.clear();
     clipboard_.reset();
+    keyMap_.reset();
     XCloseDisplay(dpy_);  // on a lost connection: frees what the client held, sends nothing
     dpy_ = nullptr;
     wmCheck_ = 0;
@@ -996,10 +1000,11 @@ void X11Display::handle(XEvent& ev) {
                 handleWmState(*w);  // a manager may write either first
             return;
         case MappingNotify:
-            // A changed key map (xdotool binds spare keycodes this way) must be re-read.
+            // A changed key map (a layout set, or a spare key code xdotool binds) must be re-read.
             if (ev.xmapping.request == MappingKeyboard || ev.xmapping.request == MappingModifier) {
                 XRefreshKeyboardMapping(&ev.xmapping);
                 readAltMask();
+                keyMap_->reload();
             }
             return;
         default:
@@ -1122,7 +1127,7 @@ void X11Display::windowManagerChanged() {
 }
 
 // The server's key map (a bit per key code): the keys held, each by its key code. A key the
-// layer did not know to be down is named as a press of it would be now.
+// layer did not know to be down is named, and types, as a press of it would now.
 void X11Display::handleKeymap(const XKeymapEvent& ev) {
     std::vector<Input::HeldKey> held;
     XKeyEvent probe{};
@@ -1138,7 +1143,8 @@ void X11Display::handleKeymap(const XKeymapEvent& ev) {
         }
         probe.keycode = static_cast<unsigned>(kc);
         wchar_t ch = 0;
-        held.push_back(Input::HeldKey{static_cast<UINT>(kc), nameKey(probe, &ch)});
+        const UINT vk = nameKey(probe, &ch);
+        held.push_back(Input::HeldKey{static_cast<UINT>(kc), vk, ch});
     }
     Input::keyboardState(held);
 }
@@ -1158,15 +1164,20 @@ UINT X11Display::nameKey(XKeyEvent& ev, wchar_t* ch) {
     char buf[32];
     KeySym ks = NoSymbol;
     const int n = XLookupString(&ev, buf, sizeof buf, &ks, nullptr);
-    const KeySym base = XkbKeycodeToKeysym(dpy_, static_cast<KeyCode>(ev.keycode), 0, 0);
+    const UINT vk = keyMap_->name(ev.keycode, ev.state, ks, X11Keys::charFromKeysym(ks));
     *ch = 0;
     if (ev.state & ControlMask) {
-        // Ctrl with a letter types its control character; Ctrl with anything else, nothing.
-        if (n == 1 && static_cast<unsigned char>(buf[0]) < 0x20) *ch = static_cast<wchar_t>(buf[0]);
+        // Ctrl with a letter key types its control character, on every layout (the key's
+        // name says which); Ctrl with anything else, what the server makes of it, if a
+        // control character.
+        if (vk >= 'A' && vk <= 'Z')
+            *ch = static_cast<wchar_t>(vk - 'A' + 1);
+        else if (n == 1 && static_cast<unsigned char>(buf[0]) < 0x20)
+            *ch = static_cast<wchar_t>(buf[0]);
     } else {
         *ch = X11Keys::charFromKeysym(ks);
     }
-    return X11Keys::vkForPress(base, ks, *ch);
+    return vk;
 }
 
 void X11Display::handleKey(XKeyEvent& ev, bool down) {

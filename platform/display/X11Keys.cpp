@@ -1,5 +1,8 @@
 #include "platform/display/X11Keys.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include <X11/keysym.h>
 #include <xkbcommon/xkbcommon.h>
 
@@ -14,6 +17,40 @@ const UINT kVkClear = 0x0C, kVkPause = 0x13, kVkCapital = 0x14, kVkSeparator = 0
            kVkOem5 = 0xDC, kVkOem6 = 0xDD, kVkOem7 = 0xDE;
 
 bool isKeypad(unsigned long ks) { return ks >= XK_KP_Space && ks <= XK_KP_Equal; }
+
+// The cursor keys the keypad is with Num Lock off (or Shift held).
+bool isKeypadMotion(unsigned long ks) { return ks >= XK_KP_Home && ks <= XK_KP_Delete; }
+
+// The Latin letter or digit a keysym is, as a key name; 0 for anything else.
+UINT latinLetterOrDigit(unsigned long ks) {
+    if ((ks >= XK_a && ks <= XK_z) || (ks >= XK_A && ks <= XK_Z) || (ks >= XK_0 && ks <= XK_9))
+        return vkFromKeysym(ks);
+    return 0;
+}
+
+bool placeIs(const char (&place)[4], const char* name) { return std::strncmp(place, name, 4) == 0; }
+
+UINT keypadAtPlace(const char (&place)[4]) {
+    if (place[0] != 'K' || place[1] != 'P') return 0;
+    if (place[2] >= '0' && place[2] <= '9' && place[3] == 0) return static_cast<UINT>(VK_NUMPAD0 + (place[2] - '0'));
+    if (placeIs(place, "KPDL")) return VK_DECIMAL;
+    if (placeIs(place, "KPAD")) return VK_ADD;
+    if (placeIs(place, "KPSU")) return VK_SUBTRACT;
+    if (placeIs(place, "KPMU")) return VK_MULTIPLY;
+    if (placeIs(place, "KPDV")) return VK_DIVIDE;
+    if (placeIs(place, "KPEN")) return VK_RETURN;
+    return 0;
+}
+
+// The US keyboard's letter or digit at a place of the main block ("AE01" is 1, "AD01" Q, "AC01"
+// A, "AB01" Z); 0 elsewhere.
+UINT usLetterOrDigitAtPlace(const char (&place)[4]) {
+    if (place[0] != 'A' || place[2] < '0' || place[2] > '9' || place[3] < '0' || place[3] > '9') return 0;
+    const char* row = place[1] == 'E' ? "1234567890" : place[1] == 'D' ? "QWERTYUIOP" : place[1] == 'C' ? "ASDFGHJKL"
+                                                     : place[1] == 'B' ? "ZXCVBNM" : nullptr;
+    const size_t n = static_cast<size_t>((place[2] - '0') * 10 + (place[3] - '0'));
+    return row && n >= 1 && n <= std::strlen(row) ? static_cast<UINT>(row[n - 1]) : 0;
+}
 }  // namespace
 
 UINT vkFromKeysym(unsigned long ks) {
@@ -109,11 +146,27 @@ wchar_t charFromKeysym(unsigned long ks) {
     return static_cast<wchar_t>(c);
 }
 
-UINT vkForPress(unsigned long unshifted, unsigned long ks, wchar_t ch) {
-    UINT vk = isKeypad(ks) ? vkFromKeysym(ks) : vkFromKeysym(unshifted);
-    if (!vk) vk = vkFromKeysym(ks);
-    if (!vk && ch) vk = VK_PACKET;
-    return vk;
+UINT vkForKey(const KeyLevels& key, int group, unsigned long ks, wchar_t ch) {
+    if (const UINT keypad = keypadAtPlace(key.place)) return isKeypadMotion(ks) ? vkFromKeysym(ks) : keypad;
+    // A keymap that names no place: the keypad by its keysyms.
+    if (isKeypad(ks)) return vkFromKeysym(ks);
+    const int groups = std::min(key.groups, 4);
+    const unsigned long* active = groups > 0 ? key.syms[group >= 0 ? group % groups : 0] : nullptr;
+    if (active) {
+        for (int level = 0; level < 2; ++level)
+            if (const UINT vk = latinLetterOrDigit(active[level])) return vk;
+        if (const UINT vk = vkFromKeysym(active[0])) return vk;
+        if (charFromKeysym(active[0])) {
+            // A letter of another script: the Latin letter another layout gives the key, else
+            // the US keyboard's at its place.
+            for (int g = 0; g < groups; ++g)
+                for (int level = 0; level < 2; ++level)
+                    if (const UINT vk = latinLetterOrDigit(key.syms[g][level])) return vk;
+            if (const UINT vk = usLetterOrDigitAtPlace(key.place)) return vk;
+        }
+    }
+    if (const UINT vk = vkFromKeysym(ks)) return vk;
+    return ch ? VK_PACKET : 0;
 }
 
 }  // namespace X11Keys

@@ -297,7 +297,7 @@ void key(UINT vk, bool down, bool autoRepeat, wchar_t ch, UINT keyCode) {
     UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
     LPARAM l = 1;
     if (alt) l |= 1 << 29;
-    if (d.repeat) l |= 1 << 30;
+    if (d.nameWasDown) l |= 1 << 30;
     if (!down) l |= (1L << 30) | (1L << 31);
     if (!d.passes) return;
     HWND target = st.focus ? st.focus : st.active;
@@ -346,7 +346,7 @@ void keyboardState(const std::vector<HeldKey>& held) {
     for (const HeldKey& h : held) {
         if (!h.keyCode) continue;
         const KeyDelivery::KeyId id = KeyDelivery::keyOf(h.keyCode, h.vk);
-        if (h.vk) g_keys.changedElsewhere(id, h.vk, true);
+        if (h.vk) g_keys.changedElsewhere(id, h.vk, true, h.ch);
         now.set(id);
     }
     std::vector<std::pair<KeyDelivery::KeyId, UINT>> gone;

@@ -26,9 +26,11 @@ void mouseWheel(int delta, POINT screen);
 void pointerLeft();
 // A key changed. ch is the character the key produces (0: the layer's own US map). keyCode is
 // the physical key (an X key code), 0 where only its name is known: a key is one key from its
-// press to its release, a press of a key still down is its repeat, and its repeats and its
-// release carry the name its press got (vk 0: the window system names it nothing now). As on
-// the system the windows were made for, only the key pressed last repeats (a held key stops at
+// press to its release, a press of a key still down is its repeat, and its repeats carry the
+// name and character its press got, its release the name (vk 0: the window system names it
+// nothing now). As on the system the windows were made for, a key message's previous-state bit
+// (lParam bit 30) says whether a key of its name was down before (a repeat, or the other Enter
+// key pressed while one is held), only the key pressed last repeats (a held key stops at
 // another key's press), and Alt+Tab, Alt+Shift+Tab reach no window.
 void key(UINT vk, bool down, bool autoRepeat = false, wchar_t ch = 0, UINT keyCode = 0);
 // The program lost the keyboard to another application: the focused window gets
@@ -41,10 +43,12 @@ void focusLost();
 // before, still waiting behind earlier input, no longer holds).
 void focusReturned();
 // One key the window system says is held: its key code, and the name a press of it would get
-// now (kept only for a key the layer did not know to be down).
+// now and the character it would type (kept only for a key the layer did not know to be down:
+// its repeats carry them).
 struct HeldKey {
     UINT keyCode;
     UINT vk;
+    wchar_t ch = 0;
 };
 // The keys held as the window system says at this point of its input (the keyboard came back
 // to the program, the pointer came in): every other key is up. A key pressed or released while

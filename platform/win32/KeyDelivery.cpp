@@ -7,15 +7,15 @@ namespace detail {
 KeyDelivery::Delivery KeyDelivery::press(KeyId key, UINT vk, wchar_t ch, bool autoRepeat) {
     vk &= 0xFF;
     const bool repeat = autoRepeat || held(key);
+    const bool nameWasDown = repeat || nameHeld(vk);
     if (!held(key)) {
         hold(key, vk, ch);
         // A fresh press stops the keys held before it from repeating.
         if (!repeat) stopAllBut(key);
     }
+    // A repeat is its press again, whatever the window system makes of the key now.
+    Delivery d{name_[key], char_[key], nameWasDown, !(repeat && stopped_.test(key))};
     const UINT name = name_[key];
-    // A repeat types what the key types now, unless the window system names it otherwise
-    // than its press (a keypad key whose Num Lock meaning Shift turned): then what it typed.
-    Delivery d{name, repeat && name != vk ? char_[key] : ch, repeat, !(repeat && stopped_.test(key))};
     if (name == VK_TAB) {
         if (!repeat) switching_[key] = nameHeld(VK_MENU);
         if (switching_.test(key)) d.passes = false;
@@ -34,7 +34,7 @@ KeyDelivery::Delivery KeyDelivery::release(KeyId key, UINT vk) {
     return d;
 }
 
-void KeyDelivery::changedElsewhere(KeyId key, UINT vk, bool down) {
+void KeyDelivery::changedElsewhere(KeyId key, UINT vk, bool down, wchar_t ch) {
     vk &= 0xFF;
     if (!down) {
         const KeyId k = held(key) ? key : byNameStandIn(key, vk);
@@ -53,7 +53,7 @@ void KeyDelivery::changedElsewhere(KeyId key, UINT vk, bool down) {
         letGo(standIn);
         return;
     }
-    hold(key, vk, 0);
+    hold(key, vk, ch);
     stopAllBut(key);
 }
 

@@ -3,10 +3,15 @@
 // events reach the windows, where the window system underneath delivers keys otherwise than
 // the one the windows were made for:
 // - A key is known by its key code (an X key code), as that system knows it by its scan
-//   code: a press of a key still down is its repeat, and its repeats and its release carry
-//   the name (VK) its press got. An X server names each event anew from its keysym: a keypad
-//   digit pressed with Num Lock and let go under Shift comes up as End, and keys that share a
-//   name (both Enter keys, every letter without a code of its own) would read as one key.
+//   code: a press of a key still down is its repeat, and its repeats carry the name (VK) and
+//   character its press got, its release the name. An X server names each event anew from
+//   its keysym and the modifiers and layout of the moment: a keypad digit pressed with Num
+//   Lock and let go under Shift comes up as End, a key held while the layout changes would
+//   repeat another letter, and keys that share a name (both Enter keys, a letter without a
+//   code of its own) would read as one key.
+// - A key message's previous state is its name's, as on that system: the other Enter key
+//   pressed while one is held comes with the previous-state bit set (a button acts once),
+//   though it is a key of its own (an edit takes both).
 // - Only the key pressed last repeats. A key held while another goes down (Alt, on the way to
 //   Alt+Tab or an Alt combination; Shift for a capital) stops repeating until it is pressed
 //   again. An X server goes on repeating it, with the new modifier's bit set: each repeat
@@ -36,10 +41,10 @@ public:
     static KeyId keyOf(UINT keyCode, UINT vk) { return keyCode ? (keyCode & 0xFF) : kByName + (vk & 0xFF); }
 
     struct Delivery {
-        UINT vk;        // the name the key's press got
-        wchar_t ch;     // the character it types
-        bool repeat;    // the key was down before
-        bool passes;    // its message goes to the windows
+        UINT vk;          // the name the key's press got
+        wchar_t ch;       // the character it types
+        bool nameWasDown; // a key of its name was down before (the key itself, on a repeat)
+        bool passes;      // its message goes to the windows
     };
     // A press of `key` (or the window system's repeat of it), which the window system names
     // `vk` now and which types `ch`.
@@ -47,8 +52,9 @@ public:
     // Its release; `vk` is the window system's name for it now.
     Delivery release(KeyId key, UINT vk);
     // A key went down or up where the program did not see it (another program or a window
-    // manager's grab had the keyboard); `vk` names it, for a key not held yet.
-    void changedElsewhere(KeyId key, UINT vk, bool down);
+    // manager's grab had the keyboard); `vk` names it and `ch` is what it types, for a key not
+    // held yet.
+    void changedElsewhere(KeyId key, UINT vk, bool down, wchar_t ch = 0);
     // Every key of that name went up elsewhere.
     void releasedElsewhere(UINT vk);
 

@@ -10,7 +10,9 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +21,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 using namespace Velmor::Platform;
 
@@ -55,12 +59,13 @@ public:
 
     // Whether the server repeats keys at all.
     bool on() const { return on_; }
-    // Only `key` repeats (no key with 0), every `interval` ms after `delay` (the server's own
-    // rate with 0).
-    void only(KeyCode key, unsigned delay = 0, unsigned interval = 0) {
+    // Only these keys repeat (none with an empty list), every `interval` ms after `delay` (the
+    // server's own rate with 0).
+    void only(const std::vector<unsigned>& keys, unsigned delay = 0, unsigned interval = 0) {
         if (!desc_ || !desc_->ctrls) return;
         std::memset(desc_->ctrls->per_key_repeat, 0, sizeof desc_->ctrls->per_key_repeat);
-        if (key) desc_->ctrls->per_key_repeat[key / 8] = static_cast<unsigned char>(1u << (key % 8));
+        for (unsigned key : keys)
+            if (key && key < 256) desc_->ctrls->per_key_repeat[key / 8] |= static_cast<unsigned char>(1u << (key % 8));
         if (delay) desc_->ctrls->repeat_delay = static_cast<unsigned short>(delay);
         if (interval) desc_->ctrls->repeat_interval = static_cast<unsigned short>(interval);
         XkbSetControls(dpy_, kControls, desc_);
@@ -75,7 +80,7 @@ private:
     bool on_ = false;
 };
 
-KeyCode keyCodeOf(Display* dpy, const std::string& key) {
+KeyCode codeOfKeysym(Display* dpy, const std::string& key) {
     const KeySym ks = XStringToKeysym(key.c_str());
     return ks == NoSymbol ? 0 : XKeysymToKeycode(dpy, ks);
 }
@@ -87,15 +92,19 @@ KeyCode keyCodeOf(Display* dpy, const std::string& key) {
 // release can come further apart than the server's repeat delay, and a repeated Tab is a second
 // step of a window manager's Alt+Tab or a second move through a form.
 struct X11Test::Repeat {
-    explicit Repeat(Display* dpy) : server(dpy) { server.only(0); }
+    explicit Repeat(Display* dpy) : server(dpy) { server.only({}); }
     ServerRepeat server;
 };
 
 bool X11Test::withKeyRepeating(const std::string& key, const std::function<bool()>& body) {
-    const KeyCode code = keyCodeOf(inspect_, key);
+    const KeyCode code = codeOfKeysym(inspect_, key);
+    return code && withKeysRepeating({code}, body);
+}
+
+bool X11Test::withKeysRepeating(const std::vector<unsigned>& keyCodes, const std::function<bool()>& body) {
     ServerRepeat quick(inspect_);
-    if (!code || !quick.on()) return false;
-    quick.only(code, 25, 10);
+    if (!quick.on()) return false;
+    quick.only(keyCodes, 25, 10);
     return body();
 }
 
@@ -127,7 +136,16 @@ void X11Test::SetUp() {
 
 void X11Test::TearDown() {
     // A test that stopped half way must not leave a key held for the next one.
+    if (inspect_) letGoOfHeldKeyCodes();
     xdotool({"keyup", "Alt_L", "keyup", "Control_L", "keyup", "Shift_L", "keyup", "Tab", "keyup", "space"});
+    if (inspect_ && numLockWas_ >= 0) {
+        const unsigned mask = XkbKeysymToModifiers(inspect_, XK_Num_Lock);
+        XkbLockModifiers(inspect_, XkbUseCoreKbd, mask, numLockWas_ ? mask : 0);
+        XSync(inspect_, False);
+    }
+    numLockWas_ = -1;
+    if (!layoutWas_.empty()) runProgram({"setxkbmap", "-layout", layoutWas_});
+    layoutWas_.clear();
     for (HWND h : topLevelWindows()) DestroyWindow(h);
     TestLoop::runUntilIdle();
     stopDisplay();
@@ -296,6 +314,76 @@ bool X11Test::whileKeyHeld(const std::string& key, const std::function<bool()>& 
         letGo.done = xdotoolPaced({"keyup", key});
         return letGo.done;
     });
+}
+
+namespace {
+
+// The server's layouts, as setxkbmap -query names them.
+std::string serverLayouts() {
+    std::string layout = "us";
+    if (FILE* p = ::popen("setxkbmap -query 2>/dev/null", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, p)) {
+            const std::string l(line);
+            if (l.rfind("layout:", 0) != 0) continue;
+            const size_t from = l.find_first_not_of(" \t", 7);
+            const size_t to = l.find_first_of(" \t\n", from);
+            if (from != std::string::npos) layout = l.substr(from, to - from);
+        }
+        ::pclose(p);
+    }
+    return layout;
+}
+
+}  // namespace
+
+void X11Test::useLayout(const std::string& layouts, int group) {
+    if (layoutWas_.empty()) layoutWas_ = serverLayouts();
+    ASSERT_TRUE(runProgram({"setxkbmap", "-layout", layouts})) << "setxkbmap -layout " << layouts;
+    ASSERT_EQ(serverLayouts(), layouts);
+    ASSERT_TRUE(XkbLockGroup(inspect_, XkbUseCoreKbd, static_cast<unsigned>(group)));
+    XSync(inspect_, False);
+}
+
+void X11Test::numLock(bool on) {
+    const unsigned mask = XkbKeysymToModifiers(inspect_, XK_Num_Lock);
+    ASSERT_NE(mask, 0u) << "the keymap has no Num Lock";
+    if (numLockWas_ < 0) {
+        XkbStateRec st{};
+        XkbGetState(inspect_, XkbUseCoreKbd, &st);
+        numLockWas_ = (st.locked_mods & mask) != 0;
+    }
+    XkbLockModifiers(inspect_, XkbUseCoreKbd, mask, on ? mask : 0);
+    XSync(inspect_, False);
+}
+
+unsigned X11Test::keyCodeOf(const char* placeOrKeysym) {
+    unsigned code = 0;
+    if (XkbDescPtr names = XkbGetMap(inspect_, 0, XkbUseCoreKbd)) {
+        if (XkbGetNames(inspect_, XkbKeyNamesMask, names) == Success && names->names && names->names->keys)
+            for (unsigned kc = names->min_key_code; kc <= names->max_key_code && !code; ++kc)
+                if (std::strncmp(names->names->keys[kc].name, placeOrKeysym, XkbKeyNameLength) == 0) code = kc;
+        XkbFreeKeyboard(names, 0, True);
+    }
+    if (!code) code = codeOfKeysym(inspect_, placeOrKeysym);
+    return code;
+}
+
+void X11Test::keyCode(unsigned code, bool down) {
+    XTestFakeKeyEvent(inspect_, code, down ? True : False, CurrentTime);
+    XSync(inspect_, False);
+    auto at = std::find(heldCodes_.begin(), heldCodes_.end(), code);
+    if (down && at == heldCodes_.end()) heldCodes_.push_back(code);
+    if (!down && at != heldCodes_.end()) heldCodes_.erase(at);
+}
+
+void X11Test::letGoOfHeldKeyCodes() {
+    if (heldCodes_.empty()) return;
+    for (unsigned code : heldCodes_) XTestFakeKeyEvent(inspect_, code, False, CurrentTime);
+    heldCodes_.clear();
+    XSync(inspect_, False);
+    // What they bring is read before whatever comes next.
+    pumpUntil([] { return false; }, 200);
 }
 
 unsigned long X11Test::serverTime() {

@@ -58,6 +58,24 @@ protected:
     // holdKey's; no other key repeats, the Tab of an Alt+Tab neither), and lets it go after;
     // the server's rate comes back. True when all of it went.
     bool whileKeyHeld(const std::string& key, const std::function<bool()>& meanwhile);
+    // Runs `body` with these keys (X key codes) the ones that repeat, quickened as holdKey's;
+    // what the server had comes back after. False when the server repeats nothing at all.
+    bool withKeysRepeating(const std::vector<unsigned>& keyCodes, const std::function<bool()>& body);
+    // The keyboard's layouts for the rest of the test, as setxkbmap takes them ("us", "de",
+    // "us,ru"), the group-th of them active; the server's layout comes back at the end.
+    void useLayout(const std::string& layouts, int group = 0);
+    // Num Lock locked or not for the rest of the test; as it was comes back at the end.
+    void numLock(bool on);
+    // The key code at a place of the keyboard (its XKB name: "AC01" right of Caps Lock, "KPDL"
+    // the keypad's decimal key), or of a keysym ("Shift_L") where no place has that name; 0
+    // when the keymap has neither.
+    unsigned keyCodeOf(const char* placeOrKeysym);
+    // A key goes down or up by its code, through XTEST, as the keyboard sends it. Keys left
+    // down go up at the end of the test.
+    void keyCode(unsigned code, bool down);
+    // Every key keyCode() holds goes up.
+    void letGoOfHeldKeyCodes();
+
     // The X server's time now (a property change of the other program's window reads it).
     unsigned long serverTime();
     // A window of another program (a client of its own, on the inspection connection) at
@@ -106,6 +124,9 @@ protected:
     struct Repeat;
     std::unique_ptr<Repeat> repeat_;
     unsigned long other_ = 0;
+    std::vector<unsigned> heldCodes_;
+    std::string layoutWas_;  // the server's layouts before useLayout, "" while it was not used
+    int numLockWas_ = -1;    // whether Num Lock was locked before numLock, -1 while it was not used
 
 private:
     // Runs `body` with `key` the one key that repeats, quickened.

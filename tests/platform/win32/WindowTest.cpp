@@ -770,17 +770,26 @@ TEST_F(WindowTest, OnlyTheKeyPressedLastRepeatsAndAltTabReachesNoWindow) {
 
 // A modifier that an event's state says is held, with no press of it seen (it went down in a
 // window manager's grab), is that key once its code is known: its release by key code, or a
-// key map that names it by code, ends it. A key map without a key held ends that one. A key
-// left down by name while its release came by code stayed down, and with it Shift on every
-// click and every character typed after.
+// key map that names it by code, ends it, and a key map that names it is no fresh press of it.
+// A key map without a key held ends that one; a key it names that the program did not see go
+// down is held, and its repeats type what it types. A key left down by name while its release
+// came by code stayed down, and with it Shift on every click and every character typed after;
+// a key map naming the Shift held by name stopped the digit held with it from repeating.
 TEST_F(WindowTest, AModifierHeldByNameIsTheKeyItsCodeLaterNames) {
     HWND h = make(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
-    const UINT shiftL = 50, digit1 = 10;
+    const UINT shiftL = 50, digit1 = 10, letterAe = 48;
+    auto typed = [&] {
+        std::wstring t;
+        for (const Got& g : got())
+            if (g.hwnd == h && g.msg == WM_CHAR) t.push_back(static_cast<wchar_t>(g.wParam));
+        return t;
+    };
     struct Case {
         const char* name;
         std::function<void()> steps;
         bool shiftHeld;
         bool oneHeld;
+        const wchar_t* typed;
     };
     const Case cases[] = {
         {"held by the state, let go by its code",
@@ -788,29 +797,43 @@ TEST_F(WindowTest, AModifierHeldByNameIsTheKeyItsCodeLaterNames) {
              Input::modifiers(true, false, false);
              Input::key(VK_SHIFT, false, false, 0, shiftL);
          },
-         false, false},
-        {"held by the state, then named by a key map, then let go by its code",
+         false, false, L""},
+        {"held by the state with a digit that repeats, named by a key map: the digit goes on repeating",
          [&] {
              Input::modifiers(true, false, false);
-             Input::keyboardState({{shiftL, VK_SHIFT}});
+             Input::key('1', true, false, L'!', digit1);
+             Input::key('1', true, true, L'!', digit1);
+             Input::keyboardState({{shiftL, VK_SHIFT}, {digit1, '1', L'!'}});
              EXPECT_TRUE(Input::isKeyDown(VK_SHIFT));
+             Input::key('1', true, true, L'!', digit1);
+             Input::key('1', false, false, 0, digit1);
              Input::key(VK_SHIFT, false, false, 0, shiftL);
          },
-         false, false},
+         false, false, L"!!!"},
+        {"a key map names a letter pressed elsewhere: its repeats type it",
+         [&] {
+             Input::keyboardState({{letterAe, VK_PACKET, L'\u00e4'}});
+             EXPECT_TRUE(Input::isKeyDown(VK_PACKET));
+             Input::key(VK_PACKET, true, true, L'\u00e4', letterAe);
+             Input::key(VK_PACKET, true, true, L'\u00e4', letterAe);
+         },
+         false, false, L"\u00e4\u00e4"},
         {"a key held by its code, and a key map where it is up",
          [&] {
              Input::key('1', true, false, L'1', digit1);
              Input::keyboardState({{shiftL, VK_SHIFT}});
          },
-         true, false},
+         true, false, L"1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        got().clear();
         c.steps();
         TestLoop::runUntilIdle();
         EXPECT_EQ(Input::isKeyDown(VK_SHIFT), c.shiftHeld);
         EXPECT_EQ(GetKeyState(VK_SHIFT) < 0, c.shiftHeld);
         EXPECT_EQ(Input::isKeyDown('1'), c.oneHeld);
+        EXPECT_EQ(typed(), c.typed);
         Input::keyboardState({});
         TestLoop::runUntilIdle();
     }

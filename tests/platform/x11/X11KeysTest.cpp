@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <utility>
+
 #include <X11/keysym.h>
 
 using namespace Velmor::Platform;
@@ -44,16 +47,72 @@ TEST(X11Keys, KeysymsTypeTheirUnicodeCharacters) {
     for (const Case& c : cases) EXPECT_EQ(X11Keys::charFromKeysym(c.keysym), c.ch) << std::hex << c.keysym;
 }
 
-TEST(X11Keys, APressIsNamedByItsUnshiftedKeyExceptOnTheKeypad) {
-    // Shift+2 is the '2' key typing '@'.
-    EXPECT_EQ(X11Keys::vkForPress(XK_2, XK_at, L'@'), static_cast<UINT>('2'));
-    // Num Lock decides on the keypad: the same key is a digit or a cursor key.
-    EXPECT_EQ(X11Keys::vkForPress(XK_KP_End, XK_KP_1, L'1'), static_cast<UINT>(VK_NUMPAD0 + 1));
-    EXPECT_EQ(X11Keys::vkForPress(XK_KP_End, XK_KP_End, 0), static_cast<UINT>(VK_END));
-    // A second layout's letter on a Latin key keeps the Latin key's code.
-    EXPECT_EQ(X11Keys::vkForPress(XK_f, XK_Cyrillic_a, 0x430), static_cast<UINT>('F'));
-    // Only a character: a packet key.
-    EXPECT_EQ(X11Keys::vkForPress(XK_Cyrillic_a, XK_Cyrillic_a, 0x430), static_cast<UINT>(VK_PACKET));
-    // Neither a key nor a character: nothing to report.
-    EXPECT_EQ(X11Keys::vkForPress(XK_VoidSymbol, XK_VoidSymbol, 0), 0u);
+namespace {
+
+// A key as a keymap holds it: its place and the first two levels of each of its layouts.
+X11Keys::KeyLevels keyAt(const char* place, std::initializer_list<std::pair<unsigned long, unsigned long>> layouts) {
+    X11Keys::KeyLevels key;
+    for (int i = 0; i < 4 && place[i]; ++i) key.place[i] = place[i];
+    for (const auto& levels : layouts) {
+        key.syms[key.groups][0] = levels.first;
+        key.syms[key.groups][1] = levels.second;
+        ++key.groups;
+    }
+    return key;
+}
+
+}  // namespace
+
+// A key is named by the key, as the system the windows were made for names it, whatever
+// layout types through it: Ctrl+A must be Ctrl+A on a Russian keyboard too, and the keypad's
+// decimal key must be that key where it types a comma.
+TEST(X11Keys, APressIsNamedByItsKeyOnEveryLayout) {
+    struct Case {
+        const char* name;
+        X11Keys::KeyLevels key;
+        int group;
+        unsigned long keysym;
+        UINT vk;
+    };
+    const X11Keys::KeyLevels us2 = keyAt("AE02", {{XK_2, XK_at}});
+    const X11Keys::KeyLevels kp1 = keyAt("KP1", {{XK_KP_End, XK_KP_1}});
+    const X11Keys::KeyLevels deDecimal = keyAt("KPDL", {{XK_KP_Delete, XK_KP_Separator}});
+    const X11Keys::KeyLevels usRuA = keyAt("AC01", {{XK_a, XK_A}, {XK_Cyrillic_ef, XK_Cyrillic_EF}});
+    const X11Keys::KeyLevels usRuPeriod = keyAt("AB10", {{XK_slash, XK_question}, {XK_period, XK_comma}});
+    const X11Keys::KeyLevels ret = keyAt("RTRN", {{XK_Return, XK_Return}});
+    const Case cases[] = {
+        {"Shift+2 is the 2 key", us2, 0, XK_at, '2'},
+        {"the keypad's 1 with Num Lock", kp1, 0, XK_KP_1, VK_NUMPAD0 + 1},
+        {"the keypad's 1 without Num Lock (or with Shift) is End", kp1, 0, XK_KP_End, VK_END},
+        {"the keypad's decimal key typing a comma", deDecimal, 0, XK_KP_Separator, VK_DECIMAL},
+        {"the keypad's decimal key typing a point", keyAt("KPDL", {{XK_KP_Delete, XK_period}}), 0, XK_period,
+         VK_DECIMAL},
+        {"the keypad's decimal key without Num Lock is Delete", deDecimal, 0, XK_KP_Delete, VK_DELETE},
+        {"a keypad key of a keymap that names no place", keyAt("", {{XK_KP_End, XK_KP_1}}), 0, XK_KP_1,
+         VK_NUMPAD0 + 1},
+        {"a Russian layout alone: the key of A", keyAt("AC01", {{XK_Cyrillic_ef, XK_Cyrillic_EF}}), 0,
+         XK_Cyrillic_ef, 'A'},
+        {"a Russian layout alone: the key of V", keyAt("AB04", {{XK_Cyrillic_em, XK_Cyrillic_EM}}), 0,
+         XK_Cyrillic_em, 'V'},
+        {"US and Russian, Russian active", usRuA, 1, XK_Cyrillic_ef, 'A'},
+        {"US and Russian, US active", usRuA, 0, XK_a, 'A'},
+        {"Russian and US, Russian active: the other layout's letter",
+         keyAt("AC01", {{XK_Cyrillic_ef, XK_Cyrillic_EF}, {XK_a, XK_A}}), 0, XK_Cyrillic_ef, 'A'},
+        {"French: A where the US keyboard has Q", keyAt("AD01", {{XK_a, XK_A}}), 0, XK_a, 'A'},
+        {"French: the digit row's 1 typing &", keyAt("AE01", {{XK_ampersand, XK_1}}), 0, XK_ampersand, '1'},
+        {"German: Z where the US keyboard has Y", keyAt("AD06", {{XK_z, XK_Z}}), 0, XK_z, 'Z'},
+        {"German: a letter without a key of its own",
+         keyAt("AC11", {{XK_adiaeresis, XK_Adiaeresis}}), 0, XK_adiaeresis, VK_PACKET},
+        {"Russian: a letter where the US keyboard has no letter",
+         keyAt("AB09", {{XK_Cyrillic_yu, XK_Cyrillic_YU}}), 0, XK_Cyrillic_yu, VK_PACKET},
+        {"Russian active: the point of its own layout", usRuPeriod, 1, XK_period, VK_OEM_PERIOD},
+        {"US active: the slash", usRuPeriod, 0, XK_slash, VK_OEM_2},
+        {"a key of one layout, typed in the second", ret, 1, XK_Return, VK_RETURN},
+        {"a spare key code bound to a letter", keyAt("", {{XK_a, XK_A}}), 0, XK_a, 'A'},
+        {"neither a key nor a character", keyAt("I248", {{XK_VoidSymbol, XK_VoidSymbol}}), 0, XK_VoidSymbol, 0},
+    };
+    for (const Case& c : cases) {
+        const wchar_t ch = X11Keys::charFromKeysym(c.keysym);
+        EXPECT_EQ(X11Keys::vkForKey(c.key, c.group, c.keysym, ch), c.vk) << c.name;
+    }
 }

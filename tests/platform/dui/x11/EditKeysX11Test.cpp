@@ -3,7 +3,9 @@
 // server gives each of its events, and keys that share a name are still two keys. A keypad
 // digit let go under Shift came up as End and its next press was taken for a repeat and
 // dropped (a typed figure lost); a second Enter key, or a second letter without a code of its
-// own (German, Russian) pressed while the first was held, was dropped or marked a repeat.
+// own (German), pressed while the first was held, was dropped or marked a repeat. A key is
+// named by the key on every layout: on a Russian layout alone every letter key was nameless,
+// and Ctrl+A, C, X, V did nothing (Ctrl+A and a digit appended the digit to the amount).
 
 #include "GalleryEditX11.h"
 
@@ -13,7 +15,6 @@
 #include "platform/win32/MessageLoopClock.h"
 #include "tests/support/XvfbServer.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <random>
@@ -24,14 +25,13 @@
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 
 using namespace Velmor::Platform;
 
 namespace {
 
-// A key message the window got: the key-downs with the character their translation typed.
+// A key message the window got: the key-downs with the character their translation typed,
+// and their previous-state bit (a key of their name was down before).
 struct KeyMessage {
     UINT msg;
     UINT vk;
@@ -72,31 +72,23 @@ public:
         }
         return WindowImplBase::HandleMessage(m, w, l);
     }
+    void Notify(TNotifyUI& msg) override {
+        if (msg.sType == L"click" && msg.pSender) ++clicks[msg.pSender->GetName()];
+        WindowImplBase::Notify(msg);
+    }
     size_t keyEvents() const {
         size_t n = 0;
         for (const KeyMessage& k : keys) n += k.msg != WM_CHAR;
         return n;
     }
-    std::vector<KeyMessage> keys;
-};
-
-// The layout the server had, read once (setxkbmap -query).
-std::string serverLayout() {
-    std::string layout = "us";
-    if (FILE* p = ::popen("setxkbmap -query 2>/dev/null", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, p)) {
-            const std::string l(line);
-            if (l.rfind("layout:", 0) == 0) {
-                const size_t from = l.find_first_not_of(" \t", 7);
-                const size_t to = l.find_first_of(" \t\n", from);
-                if (from != std::string::npos) layout = l.substr(from, to - from);
-            }
-        }
-        ::pclose(p);
+    size_t repeatsSince(size_t from) const {
+        size_t n = 0;
+        for (size_t i = from; i < keys.size(); ++i) n += keys[i].msg == WM_KEYDOWN && keys[i].repeat;
+        return n;
     }
-    return layout;
-}
+    std::vector<KeyMessage> keys;
+    std::map<std::wstring, int> clicks;
+};
 
 }  // namespace
 
@@ -105,75 +97,38 @@ protected:
     void SetUp() override {
         X11Test::SetUp();
         if (HasFatalFailure()) return;
-        originalLayout_ = serverLayout();
-        numLockMask_ = XkbKeysymToModifiers(inspect_, XK_Num_Lock);
-        ASSERT_NE(numLockMask_, 0u);
-        XkbStateRec st{};
-        XkbGetState(inspect_, XkbUseCoreKbd, &st);
-        numLockWas_ = (st.locked_mods & numLockMask_) != 0;
         window_ = new KeyEditWindow;
         openAndClickEdit(window_, L"Keys");
     }
-    void TearDown() override {
-        if (inspect_) {
-            letGoOfEveryKey();
-            XkbLockModifiers(inspect_, XkbUseCoreKbd, numLockMask_, numLockWas_ ? numLockMask_ : 0);
-            XSync(inspect_, False);
-        }
-        if (layoutChanged_) Velmor::Testing::runProgram({"setxkbmap", "-layout", originalLayout_});
-        X11Test::TearDown();
-    }
 
-    void useLayout(const std::string& layout) {
-        ASSERT_TRUE(Velmor::Testing::runProgram({"setxkbmap", "-layout", layout})) << "setxkbmap " << layout;
-        layoutChanged_ = true;
-        ASSERT_EQ(serverLayout(), layout);
-    }
-    void numLock(bool on) {
-        XkbLockModifiers(inspect_, XkbUseCoreKbd, numLockMask_, on ? numLockMask_ : 0);
-        XSync(inspect_, False);
-    }
-    unsigned codeOf(const char* keysym) {
-        const KeySym ks = XStringToKeysym(keysym);
-        return ks == NoSymbol ? 0 : XKeysymToKeycode(inspect_, ks);
-    }
+    unsigned codeOf(const char* keysym) { return keyCodeOf(keysym); }
     // The key goes down or up by its code, as the keyboard sends it; the loop then runs until
-    // the window got its message (each press and release is one), as a person's next key
-    // comes after the last was read. False when it did not come.
+    // the window got its message (each press and release is one; the server repeats no key
+    // here), as a person's next key comes after the last was read. False when it did not come.
     bool key(unsigned code, bool down) {
         if (!code) return false;
-        XTestFakeKeyEvent(inspect_, code, down ? True : False, CurrentTime);
-        XSync(inspect_, False);
-        if (down)
-            down_.insert(code);
-        else
-            down_.erase(code);
+        keyCode(code, down);
         const size_t want = ++sent_;
         return pumpUntil([&] { return window_->keyEvents() >= want; }, 3000);
     }
-
-    // After a case whose keys did not all come: its keys held go up, and what they bring is
-    // read before the next case.
-    void letGoOfEveryKey() {
-        if (down_.empty()) return;
-        for (unsigned code : down_) XTestFakeKeyEvent(inspect_, code, False, CurrentTime);
-        down_.clear();
-        XSync(inspect_, False);
-        pumpUntil([] { return false; }, 200);
+    // The edit's text, the caret at its end, and the key record emptied.
+    void startWith(const wchar_t* text) {
+        edit_->SetText(text);
+        edit_->SetSel(-1, -1);
+        window_->keys.clear();
+        sent_ = 0;
     }
 
+    void walk(bool keysRepeat, int steps);
+
     KeyEditWindow* window_ = nullptr;
-    std::set<unsigned> down_;
     size_t sent_ = 0;
-    unsigned numLockMask_ = 0;
-    bool numLockWas_ = false;
-    std::string originalLayout_;
-    bool layoutChanged_ = false;
 };
 
-// One key from its press to its release: each press reaches the edit once as a key-down that
-// is no repeat, each release once, under the name its press got, and the edit shows every
-// character typed.
+// One key from its press to its release: each press reaches the edit once as a key-down, each
+// release once, under the name its press got, and the edit shows every character typed. A
+// press's previous-state bit is set only where another key of its name was down (the server
+// repeats nothing here).
 TEST_F(EditKeysX11, EachKeyIsOneKeyFromItsPressToItsRelease) {
     struct Step {
         const char* keysym;
@@ -238,11 +193,8 @@ TEST_F(EditKeysX11, EachKeyIsOneKeyFromItsPressToItsRelease) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(useLayout(c.layout));
-        numLock(c.numLock);
-        edit_->SetText(c.before);
-        edit_->SetSel(-1, -1);
-        window_->keys.clear();
-        sent_ = 0;
+        ASSERT_NO_FATAL_FAILURE(numLock(c.numLock));
+        startWith(c.before);
         bool allCame = true;
         for (const Step& s : c.steps) {
             if (key(codeOf(s.keysym), s.down)) continue;
@@ -252,17 +204,23 @@ TEST_F(EditKeysX11, EachKeyIsOneKeyFromItsPressToItsRelease) {
             break;
         }
         if (!allCame) {
-            letGoOfEveryKey();
+            letGoOfHeldKeyCodes();
             continue;
         }
         EXPECT_EQ(wideToUtf8(edit_->GetText()), wideToUtf8(c.after)) << describe(window_->keys);
-        // Each release carries the name of its press, and no press is a repeat (the server
-        // repeats nothing here).
+        // Each release carries the name of its press.
         std::multiset<UINT> pressed, released;
+        std::map<UINT, int> down;
         for (const KeyMessage& k : window_->keys) {
-            EXPECT_FALSE(k.repeat) << describe(k);
-            if (k.msg == WM_KEYDOWN) pressed.insert(k.vk);
-            if (k.msg == WM_KEYUP) released.insert(k.vk);
+            if (k.msg == WM_KEYDOWN) {
+                EXPECT_EQ(k.repeat, down[k.vk] > 0) << describe(k) << " in " << describe(window_->keys);
+                ++down[k.vk];
+                pressed.insert(k.vk);
+            }
+            if (k.msg == WM_KEYUP) {
+                --down[k.vk];
+                released.insert(k.vk);
+            }
         }
         EXPECT_EQ(pressed, released) << describe(window_->keys);
         EXPECT_FALSE(Input::isKeyDown(VK_SHIFT));
@@ -271,14 +229,188 @@ TEST_F(EditKeysX11, EachKeyIsOneKeyFromItsPressToItsRelease) {
     }
 }
 
+// A held key's repeats are its press again, whatever the X server makes of the key since: a
+// keypad 1 pressed under Shift is End until it is let go (its repeats typed 1 once Shift was
+// let go), and a letter held while the layout changes repeats the letter it typed.
+TEST_F(EditKeysX11, RepeatsCarryTheNameAndCharacterOfTheirPress) {
+    struct Step {
+        enum Kind { Press, Release, Repeats, Layout } kind;
+        const char* keysym;  // Press, Release
+        int n;               // Repeats: how many more to wait for; Layout: the group to lock
+    };
+    struct Case {
+        const char* name;
+        const char* layouts;
+        const char* held;  // the key that repeats
+        const wchar_t* before;
+        long caret;
+        std::vector<Step> steps;
+        std::function<void(const std::vector<KeyMessage>&)> expect;
+    };
+    const Case cases[] = {
+        {"a keypad 1 pressed as End under Shift, Shift let go",
+         "us",
+         "KP_1",
+         L"12345",
+         0,
+         {{Step::Press, "Shift_L", 0},
+          {Step::Press, "KP_1", 0},
+          {Step::Release, "Shift_L", 0},
+          {Step::Repeats, nullptr, 5},
+          {Step::Release, "KP_1", 0}},
+         [&](const std::vector<KeyMessage>& keys) {
+             // Shift+End chose the text, and End without Shift went to its end: nothing typed.
+             EXPECT_EQ(wideToUtf8(edit_->GetText()), "12345");
+             for (const KeyMessage& k : keys)
+                 if (k.msg == WM_KEYDOWN && k.vk != VK_SHIFT)
+                     EXPECT_TRUE(k.vk == VK_END && k.ch == 0) << describe(k);
+         }},
+        {"a German letter held while the layout changes to Russian",
+         "de,ru",
+         "adiaeresis",
+         L"",
+         0,
+         {{Step::Press, "adiaeresis", 0},
+          {Step::Repeats, nullptr, 2},
+          {Step::Layout, nullptr, 1},
+          {Step::Repeats, nullptr, 10},
+          {Step::Release, "adiaeresis", 0},
+          {Step::Layout, nullptr, 0}},
+         [&](const std::vector<KeyMessage>& keys) {
+             size_t downs = 0;
+             for (const KeyMessage& k : keys) downs += k.msg == WM_KEYDOWN;
+             EXPECT_EQ(edit_->GetText(), std::wstring(downs, L'\u00e4'));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(useLayout(c.layouts));
+        ASSERT_NO_FATAL_FAILURE(numLock(true));
+        edit_->SetText(c.before);
+        edit_->SetSel(c.caret, c.caret);
+        window_->keys.clear();
+        const bool allCame = withKeysRepeating({codeOf(c.held)}, [&] {
+            size_t events = 0;  // presses and releases: no key shares a name with another here
+            auto notRepeats = [&] {
+                size_t n = 0;
+                for (const KeyMessage& k : window_->keys) n += k.msg != WM_CHAR && !k.repeat;
+                return n;
+            };
+            for (const Step& s : c.steps) {
+                bool came = true;
+                if (s.kind == Step::Press || s.kind == Step::Release) {
+                    keyCode(codeOf(s.keysym), s.kind == Step::Press);
+                    ++events;
+                    came = pumpUntil([&] { return notRepeats() >= events; }, 3000);
+                } else if (s.kind == Step::Repeats) {
+                    const size_t from = window_->keys.size();
+                    came = pumpUntil([&] { return window_->repeatsSince(from) >= static_cast<size_t>(s.n); }, 3000);
+                } else {
+                    XkbLockGroup(inspect_, XkbUseCoreKbd, static_cast<unsigned>(s.n));
+                    XSync(inspect_, False);
+                }
+                if (!came) {
+                    ADD_FAILURE() << "step " << (&s - c.steps.data()) << " did not come; got " << describe(window_->keys);
+                    return false;
+                }
+            }
+            return true;
+        });
+        if (!allCame) {
+            letGoOfHeldKeyCodes();
+            continue;
+        }
+        c.expect(window_->keys);
+        EXPECT_FALSE(Input::isKeyDown(VK_END));
+        EXPECT_FALSE(Input::isKeyDown(VK_PACKET));
+    }
+}
+
+// Ctrl+A, C, X and V on the key that carries the letter, on every layout, also those without
+// Latin letters: Ctrl+A and a digit replace the text, cut and copied text is pasted back.
+TEST_F(EditKeysX11, ShortcutsWorkOnEveryLayout) {
+    struct Case {
+        const char* layouts;
+        int group;         // the one active
+        const char* keyA;  // the place of the key that is A on that layout
+        bool digitShifted; // the digit row gives digits with Shift (French)
+    };
+    const Case cases[] = {
+        {"us", 0, "AC01", false}, {"de", 0, "AC01", false}, {"fr", 0, "AD01", true},
+        {"ru", 0, "AC01", false}, {"us,ru", 1, "AC01", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.layouts) + ", group " + std::to_string(c.group));
+        ASSERT_NO_FATAL_FAILURE(useLayout(c.layouts, c.group));
+        const unsigned ctrl = codeOf("Control_L"), shift = codeOf("Shift_L"), two = keyCodeOf("AE02");
+        bool allCame = true;
+        auto tap = [&](unsigned code, unsigned modifier) {
+            allCame = allCame && (!modifier || key(modifier, true)) && key(code, true) && key(code, false) &&
+                      (!modifier || key(modifier, false));
+        };
+        auto ctrlWith = [&](const char* place) { tap(keyCodeOf(place), ctrl); };
+        auto digit2 = [&] { tap(two, c.digitShifted ? shift : 0); };
+
+        startWith(L"570.5");
+        ctrlWith(c.keyA);
+        digit2();
+        EXPECT_EQ(wideToUtf8(edit_->GetText()), "2") << "Ctrl+A then 2; " << describe(window_->keys);
+
+        startWith(L"570.5");
+        ctrlWith(c.keyA);
+        ctrlWith("AB03");  // C
+        digit2();
+        ctrlWith(c.keyA);
+        ctrlWith("AB04");  // V
+        EXPECT_EQ(wideToUtf8(edit_->GetText()), "570.5") << "copied, replaced, pasted back; " << describe(window_->keys);
+
+        ctrlWith(c.keyA);
+        ctrlWith("AB02");  // X
+        EXPECT_EQ(wideToUtf8(edit_->GetText()), "") << "cut";
+        ctrlWith("AB04");
+        EXPECT_EQ(wideToUtf8(edit_->GetText()), "570.5") << "pasted back; " << describe(window_->keys);
+        EXPECT_TRUE(allCame) << describe(window_->keys);
+        if (!allCame) letGoOfHeldKeyCodes();
+    }
+}
+
+// Both Enter keys rolled over on a focused button or check box: it acts once while any key of
+// the name is held, as for a held key's repeats (the second key's press clicked the button
+// again, and the check box flipped back). The edit takes both (the first test).
+TEST_F(EditKeysX11, BothEnterKeysRolledOverActOnceOnAFocusedButton) {
+    ASSERT_NO_FATAL_FAILURE(useLayout("us"));
+    const unsigned ret = codeOf("Return"), kpEnter = codeOf("KP_Enter");
+    CPaintManagerUI* pm = window_->GetPaintManager();
+    auto* check = static_cast<COptionUI*>(pm->FindControl(L"opt_check"));
+    CControlUI* button = pm->FindControl(L"button");
+    ASSERT_TRUE(check && button);
+    for (CControlUI* target : {button, static_cast<CControlUI*>(check)}) {
+        SCOPED_TRACE(wideToUtf8(target->GetName()));
+        const bool wasChecked = check->IsSelected();
+        target->SetFocus();
+        window_->clicks.clear();
+        window_->keys.clear();
+        sent_ = 0;
+        const bool allCame = key(ret, true) && key(kpEnter, true) && key(ret, false) && key(kpEnter, false) &&
+                             key(kpEnter, true) && key(kpEnter, false);
+        ASSERT_TRUE(allCame) << describe(window_->keys);
+        EXPECT_EQ(window_->clicks[target->GetName()], 2) << "once for the rolled pair, once for the last press; "
+                                                        << describe(window_->keys);
+        EXPECT_EQ(check->IsSelected(), wasChecked) << "flipped twice";
+    }
+}
+
 // A seeded random walk over presses and releases of digits, keypad digits with Num Lock on and
 // off (Num Lock itself among the keys), both Shift keys, both Enter keys and two German letters
-// without a code of their own, with the server repeating nothing: every press reaches the edit
-// once, as one key-down with the character its key gives at that press, and every release once
-// under its press's name. VELMOR_KEY_WALK_SEED replays a seed.
-TEST_F(EditKeysX11, EveryPressAndReleaseOfARandomWalkReachesTheEditOnce) {
+// without a code of their own: every press reaches the edit once, as one key-down with the
+// character its key gives at that press (its previous-state bit set where a key of its name was
+// down), and every release once under its press's name. Where the keys repeat (all but Shift
+// and Num Lock, as a person holds them; the walk waits for repeats after some steps), the
+// repeats of the key pressed last come between, each its press again, and no other key's.
+// VELMOR_KEY_WALK_SEED replays a seed.
+void EditKeysX11::walk(bool keysRepeat, int steps) {
     ASSERT_NO_FATAL_FAILURE(useLayout("de"));
-    numLock(true);
+    ASSERT_NO_FATAL_FAILURE(numLock(true));
     const char* given = std::getenv("VELMOR_KEY_WALK_SEED");
     const unsigned seed = given ? static_cast<unsigned>(std::strtoul(given, nullptr, 10)) : std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed) + " (VELMOR_KEY_WALK_SEED=" + std::to_string(seed) + " replays it)");
@@ -292,6 +424,7 @@ TEST_F(EditKeysX11, EveryPressAndReleaseOfARandomWalkReachesTheEditOnce) {
         wchar_t plain;   // the character without Shift (a keypad key's digit)
         wchar_t shifted;
         unsigned code = 0;
+        bool repeats() const { return kind != Shift && kind != NumLock; }
     };
     std::vector<WalkKey> keys = {
         {"1", Digit, '1', 0, L'1', L'!'},
@@ -306,9 +439,11 @@ TEST_F(EditKeysX11, EveryPressAndReleaseOfARandomWalkReachesTheEditOnce) {
         {"odiaeresis", Letter, VK_PACKET, 0, L'\u00f6', L'\u00d6'},
         {"Num_Lock", NumLock, 0x90, 0, 0, 0},
     };
+    std::vector<unsigned> repeating;
     for (WalkKey& k : keys) {
         k.code = codeOf(k.keysym);
         ASSERT_NE(k.code, 0u) << k.keysym;
+        if (keysRepeat && k.repeats()) repeating.push_back(k.code);
     }
 
     // The state the keys make: held keys with the name their press got; Num Lock as the
@@ -323,63 +458,116 @@ TEST_F(EditKeysX11, EveryPressAndReleaseOfARandomWalkReachesTheEditOnce) {
     };
     auto shiftHeld = [&] { return heldOf(Shift); };
     auto numLockOn = [&] { return numLocked || heldOf(NumLock); };
+    auto heldText = [&] {
+        std::string h;
+        for (const auto& e : held) h += std::string(keys[e.first].keysym) + " ";
+        return h + (numLocked ? "(Num Lock locked)" : "(Num Lock not locked)");
+    };
 
-    std::mt19937 rng(seed);
+    // What the window must get, key by key, and how far its messages were matched against it:
+    // a message is the next one meant, or (where keys repeat) a repeat of the key whose press
+    // was matched last, while it is held.
     std::vector<KeyMessage> expected;
-    window_->keys.clear();
-    sent_ = 0;
-    const int kSteps = 3000;
-    for (int step = 0; step < kSteps + static_cast<int>(keys.size()); ++step) {
-        size_t i;
-        if (step < kSteps) {
-            i = std::uniform_int_distribution<size_t>(0, keys.size() - 1)(rng);
-            // Shift with Num Lock is another key (it turns the keypad into the pointer's).
-            if (keys[i].kind == NumLock && !held.count(i) && shiftHeld()) continue;
-        } else if (!held.empty()) {
-            i = held.begin()->first;  // the walk ends with every key up
-        } else {
-            break;
-        }
-        const WalkKey& k = keys[i];
-        const bool down = !held.count(i);
-        if (down) {
-            UINT vk = k.vk;
-            wchar_t ch = shiftHeld() ? k.shifted : k.plain;
-            if (k.kind == Keypad) {
-                // The keypad gives its digits with Num Lock and without Shift (Shift gives the
-                // other meaning for as long as it is held, as on the system the windows were
-                // made for).
-                const bool digit = numLockOn() && !shiftHeld();
-                vk = digit ? k.vk : k.vkOther;
-                ch = digit ? k.plain : 0;
+    std::vector<size_t> expectedKey;
+    size_t seen = 0, matched = 0, repeatsSeen = 0;
+    long repeater = -1;
+    KeyMessage repeaterPress{};
+    std::string fault;
+    auto check = [&] {
+        for (; seen < window_->keys.size() && fault.empty(); ++seen) {
+            const KeyMessage& got = window_->keys[seen];
+            if (matched < expected.size() && got == expected[matched]) {
+                const size_t k = expectedKey[matched++];
+                if (got.msg == WM_KEYDOWN) {
+                    repeater = keys[k].repeats() ? static_cast<long>(k) : -1;
+                    repeaterPress = KeyMessage{WM_KEYDOWN, got.vk, true, got.ch};
+                } else if (repeater == static_cast<long>(k)) {
+                    repeater = -1;
+                }
+            } else if (keysRepeat && repeater >= 0 && got == repeaterPress) {
+                ++repeatsSeen;
+            } else {
+                fault = "got " + describe(got) + ", meant " +
+                        (matched < expected.size() ? describe(expected[matched]) : std::string("nothing more")) +
+                        (repeater >= 0 ? " or a repeat of " + describe(repeaterPress) : std::string()) + "; held " +
+                        heldText();
             }
-            held[i] = vk;
-            expected.push_back(KeyMessage{WM_KEYDOWN, vk, false, ch});
-            if (k.kind == NumLock) {
-                unlockAtRelease = numLocked;
-                numLocked = true;
-            }
-        } else {
-            expected.push_back(KeyMessage{WM_KEYUP, held[i], false, 0});
-            held.erase(i);
-            if (k.kind == NumLock && unlockAtRelease) numLocked = false;
         }
-        ASSERT_TRUE(key(k.code, down)) << "step " << step << ": " << (down ? "press of " : "release of ")
-                                       << k.keysym << " did not come";
-        ASSERT_EQ(window_->keys.size(), expected.size())
-            << "step " << step << " (" << k.keysym << (down ? " down" : " up") << "): got "
-            << describe(window_->keys.back());
-        ASSERT_EQ(window_->keys.back(), expected.back())
-            << "step " << step << " (" << k.keysym << (down ? " down" : " up") << "): got "
-            << describe(window_->keys.back()) << ", meant " << describe(expected.back()) << "; held "
-            << [&] {
-                   std::string h;
-                   for (const auto& e : held) h += std::string(keys[e.first].keysym) + " ";
-                   return h;
-               }()
-            << (numLocked ? "(Num Lock locked)" : "(Num Lock not locked)");
+        return fault.empty();
+    };
+    auto allMatched = [&] { return !check() || matched == expected.size(); };
+
+    auto run = [&] {
+        std::mt19937 rng(seed);
+        window_->keys.clear();
+        for (int step = 0; step < steps + static_cast<int>(keys.size()); ++step) {
+            size_t i;
+            if (step < steps) {
+                i = std::uniform_int_distribution<size_t>(0, keys.size() - 1)(rng);
+                // Shift with Num Lock is another key (it turns the keypad into the pointer's).
+                if (keys[i].kind == NumLock && !held.count(i) && shiftHeld()) continue;
+            } else if (!held.empty()) {
+                i = held.begin()->first;  // the walk ends with every key up
+            } else {
+                break;
+            }
+            const WalkKey& k = keys[i];
+            const bool down = !held.count(i);
+            if (down) {
+                UINT vk = k.vk;
+                wchar_t ch = shiftHeld() ? k.shifted : k.plain;
+                if (k.kind == Keypad) {
+                    // The keypad gives its digits with Num Lock and without Shift (Shift gives the
+                    // other meaning for as long as it is held, as on the system the windows were
+                    // made for).
+                    const bool digit = numLockOn() && !shiftHeld();
+                    vk = digit ? k.vk : k.vkOther;
+                    ch = digit ? k.plain : 0;
+                }
+                bool nameDown = false;
+                for (const auto& h : held) nameDown = nameDown || h.second == vk;
+                held[i] = vk;
+                expected.push_back(KeyMessage{WM_KEYDOWN, vk, nameDown, ch});
+                if (k.kind == NumLock) {
+                    unlockAtRelease = numLocked;
+                    numLocked = true;
+                }
+            } else {
+                expected.push_back(KeyMessage{WM_KEYUP, held[i], false, 0});
+                held.erase(i);
+                if (k.kind == NumLock && unlockAtRelease) numLocked = false;
+            }
+            expectedKey.push_back(i);
+            keyCode(k.code, down);
+            const std::string what = "step " + std::to_string(step) + " (" + k.keysym + (down ? " down)" : " up)");
+            if (!pumpUntil(allMatched, 3000) || !fault.empty()) {
+                ADD_FAILURE() << what << ": " << (fault.empty() ? "its message did not come" : fault);
+                return false;
+            }
+            // A person holds some keys a while: the key pressed last repeats, also after a
+            // release of another (Shift, under which a keypad key went down as End).
+            if (keysRepeat && repeater >= 0 && rng() % 4 == 0) {
+                const size_t before = repeatsSeen;
+                if (!pumpUntil([&] { return !check() || repeatsSeen >= before + 2; }, 3000) || !fault.empty()) {
+                    ADD_FAILURE() << what << ": " << (fault.empty() ? "held, it did not repeat" : fault);
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    const bool walked = keysRepeat ? withKeysRepeating(repeating, run) : run();
+    if (!walked) {
+        letGoOfHeldKeyCodes();
+        return;
     }
     TestLoop::runUntilIdle();
-    EXPECT_EQ(window_->keys.size(), expected.size()) << "nothing more came after the last key";
+    EXPECT_TRUE(check()) << fault;
+    EXPECT_EQ(matched, expected.size()) << "nothing more came after the last key";
+    if (keysRepeat) EXPECT_GT(repeatsSeen, 0u);
     for (UINT vk : {VK_SHIFT, VK_RETURN, VK_PACKET, VK_NUMPAD0 + 1, VK_END}) EXPECT_FALSE(Input::isKeyDown(vk)) << vk;
 }
+
+TEST_F(EditKeysX11, EveryPressAndReleaseOfARandomWalkReachesTheEditOnce) { walk(false, 3000); }
+
+TEST_F(EditKeysX11, EveryPressReleaseAndRepeatOfARandomWalkReachesTheEditOnce) { walk(true, 1500); }
