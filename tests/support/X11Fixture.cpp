@@ -2,6 +2,7 @@
 
 #include "platform/display/DisplayBackend.h"
 #include "platform/gdiplus/gdiplus.h"
+#include "platform/win32/Input.h"
 #include "platform/win32/MessageLoopClock.h"
 #include "tests/support/XvfbServer.h"
 
@@ -384,6 +385,18 @@ void X11Test::letGoOfHeldKeyCodes() {
     XSync(inspect_, False);
     // What they bring is read before whatever comes next.
     pumpUntil([] { return false; }, 200);
+}
+
+bool X11Test::keyCodeRead(unsigned code, bool down, UINT vk) {
+    if (!code) return false;
+    keyCode(code, down);
+    return pumpUntil([&] { return Platform::Input::isKeyDown(vk) == down; }, 3000);
+}
+
+bool X11Test::tapKeyCodes(const std::vector<std::pair<unsigned, UINT>>& keys) {
+    for (const auto& k : keys)
+        if (!keyCodeRead(k.first, true, k.second) || !keyCodeRead(k.first, false, k.second)) return false;
+    return true;
 }
 
 unsigned long X11Test::serverTime() {

@@ -75,6 +75,11 @@ protected:
     void keyCode(unsigned code, bool down);
     // Every key keyCode() holds goes up.
     void letGoOfHeldKeyCodes();
+    // A key by its code goes down or up, and the loop runs until the program read it, named
+    // `vk` (a key is down under that name, or no key of it is). False when that did not come.
+    bool keyCodeRead(unsigned code, bool down, UINT vk);
+    // Each key pressed and let go in turn, as keyCodeRead reads them.
+    bool tapKeyCodes(const std::vector<std::pair<unsigned, UINT>>& keys);
 
     // The X server's time now (a property change of the other program's window reads it).
     unsigned long serverTime();

@@ -309,6 +309,62 @@ TEST_F(EntryOrderWindowX11, AKeyPressedBeforeTabIsReleasedGoesIntoTheNextField) 
     closeWindow();
 }
 
+// The amount typed on the keypad and replaced after Ctrl+A, on the layouts a trader may have:
+// the keypad's decimal key types a point (US, French) or a comma (German, Russian), and either
+// reaches the field: the point is taken, the comma stays and the form says why. Ctrl+A on the
+// key of A chooses the text on every layout, so the next figure replaces it. On a Russian layout
+// alone Ctrl+A did nothing: 0.5, Ctrl+A, 2 went out as 0.52.
+TEST_F(EntryOrderWindowX11, TheKeypadAndCtrlAReachTheAmountOnEveryLayout) {
+    ASSERT_NO_FATAL_FAILURE(openLimitOrderWindow("x11-layouts"));
+    click(L"tab_buy");
+    ASSERT_TRUE(pumpUntil([&] { return window->getCurrentPage()->GetName() == L"UISpotOrderBuy"; }));
+    click(L"txt_price");
+    ASSERT_TRUE(xdotool({"type", "4000"}));
+    ASSERT_TRUE(textIs(L"txt_price", L"4000"));
+    click(L"txt_password");
+    ASSERT_TRUE(xdotool({"type", "x11pw"}));
+    ASSERT_TRUE(textIs(L"txt_password", L"x11pw"));
+    ASSERT_NO_FATAL_FAILURE(numLock(true));
+    const struct {
+        const char* layouts;
+        int group;
+        const char* keyA;  // the place of the key that is A
+        const wchar_t* typed;
+        const wchar_t* said;
+    } cases[] = {
+        {"us", 0, "AC01", L"0.5", L""},
+        {"fr", 0, "AD01", L"0.5", L""},
+        {"de", 0, "AC01", L"0,5", kNumericCommaRefusedText},
+        {"us,ru", 1, "AC01", L"0,5", kNumericCommaRefusedText},
+        {"ru", 0, "AC01", L"0,5", kNumericCommaRefusedText},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.layouts) + ", group " + std::to_string(c.group));
+        ASSERT_NO_FATAL_FAILURE(useLayout(c.layouts, c.group));
+        const unsigned ctrl = keyCodeOf("Control_L"), keyA = keyCodeOf(c.keyA);
+        click(L"txt_amount");
+        ASSERT_TRUE(keyCodeRead(ctrl, true, VK_CONTROL) && tapKeyCodes({{keyA, 'A'}}) &&
+                    keyCodeRead(ctrl, false, VK_CONTROL));
+        ASSERT_TRUE(tapKeyCodes({{keyCodeOf("KP0"), VK_NUMPAD0}, {keyCodeOf("KPDL"), VK_DECIMAL},
+                                 {keyCodeOf("KP5"), VK_NUMPAD0 + 5}}))
+            << "the keypad's keys are named by the keypad";
+        EXPECT_TRUE(textIs(L"txt_amount", c.typed)) << Util::wideToAnsi(find(L"txt_amount")->GetText());
+        EXPECT_TRUE(textIs(L"lab_alert", c.said)) << Util::wideToAnsi(find(L"lab_alert")->GetText());
+        ASSERT_TRUE(keyCodeRead(ctrl, true, VK_CONTROL) && tapKeyCodes({{keyA, 'A'}}) &&
+                    keyCodeRead(ctrl, false, VK_CONTROL) && tapKeyCodes({{keyCodeOf("KP2"), VK_NUMPAD0 + 2}}));
+        EXPECT_TRUE(textIs(L"txt_amount", L"2")) << Util::wideToAnsi(find(L"txt_amount")->GetText());
+        EXPECT_TRUE(textIs(L"lab_alert", L"")) << "the reason goes with the comma";
+    }
+    keep("spot-order-x11-russian-layout.png");
+    // The order goes out as typed last, on the Russian layout.
+    click(L"btn_trade");
+    ASSERT_TRUE(pumpUntil([&] { return find(L"lab_alert")->GetText() == L"下单成功"; }, 20000))
+        << Util::wideToAnsi(find(L"lab_alert")->GetText());
+    EXPECT_EQ(lastOrderBody(), "isClient=5&symbol=btc%5Fcny&type=buy&isClient=5&tradePwd=x11pw&rate=4000&amount=2");
+
+    closeWindow();
+}
+
 TEST_F(EntryOrderWindowX11, TheFieldWithTheKeyboardHasItAfterAltTabAwayAndBack) {
     theFieldWithTheKeyboardHasItAfterAltTabAwayAndBack(false, "spot-order-x11-after-alt-tab.png");
 }
