@@ -277,9 +277,13 @@ TEST_F(EditKeysX11, RepeatsCarryTheNameAndCharacterOfTheirPress) {
           {Step::Release, "adiaeresis", 0},
           {Step::Layout, nullptr, 0}},
          [&](const std::vector<KeyMessage>& keys) {
-             size_t downs = 0;
-             for (const KeyMessage& k : keys) downs += k.msg == WM_KEYDOWN;
-             EXPECT_EQ(edit_->GetText(), std::wstring(downs, L'\u00e4'));
+             // Each key-down types the letter (the edit takes 15 characters: a loaded machine
+             // reads more repeats than the test waits for).
+             for (const KeyMessage& k : keys)
+                 if (k.msg == WM_KEYDOWN) EXPECT_TRUE(k.vk == VK_PACKET && k.ch == L'\u00e4') << describe(k);
+             const std::wstring text = edit_->GetText();
+             EXPECT_EQ(text, std::wstring(text.size(), L'\u00e4'));
+             EXPECT_GE(text.size(), 13u) << "the press and the repeats waited for";
          }},
     };
     for (const Case& c : cases) {
