@@ -43,7 +43,15 @@ bool XvfbServer::startIfNeeded(const std::string& screen) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    // What the server says goes to a file of its own, read back should it not start.
+    char log[] = "/tmp/velmor-xvfb-XXXXXX";
+    const int logFd = ::mkstemp(log);
+    if (logFd >= 0) {
+        ::fcntl(logFd, F_SETFD, FD_CLOEXEC);
+        posix_spawn_file_actions_adddup2(&actions, logFd, 2);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    }
     pid_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, &actions);
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
@@ -55,6 +63,7 @@ bool XvfbServer::startIfNeeded(const std::string& screen) {
     }
     // The server writes its display number once it accepts connections.
     std::string number;
+    bool ended = false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (number.find('\n') == std::string::npos) {
         const int left = static_cast<int>(
@@ -64,16 +73,32 @@ bool XvfbServer::startIfNeeded(const std::string& screen) {
         if (::poll(&p, 1, left) <= 0) continue;
         char buf[32];
         ssize_t n = ::read(fds[0], buf, sizeof buf);
-        if (n <= 0) break;
+        if (n <= 0) {
+            ended = true;
+            break;
+        }
         number.append(buf, static_cast<size_t>(n));
     }
     ::close(fds[0]);
     while (!number.empty() && (number.back() == '\n' || number.back() == '\r')) number.pop_back();
-    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) {
-        error_ = "Xvfb did not report a display number";
+    const bool started = !number.empty() && number.find_first_not_of("0123456789") == std::string::npos;
+    if (!started) {
+        error_ = ended ? "Xvfb ended without a display" : "Xvfb did not report a display number in 20 s";
         stop();
-        return false;
+        if (logFd >= 0) {
+            // Its last words (the server has ended: nothing more is written).
+            char said[2048];
+            const off_t size = ::lseek(logFd, 0, SEEK_END);
+            const off_t from = size > static_cast<off_t>(sizeof said) ? size - static_cast<off_t>(sizeof said) : 0;
+            const ssize_t n = ::pread(logFd, said, sizeof said, from);
+            if (n > 0) error_ += "; it said: " + std::string(said, static_cast<size_t>(n));
+        }
     }
+    if (logFd >= 0) {
+        ::close(logFd);
+        ::unlink(log);
+    }
+    if (!started) return false;
     ::setenv("DISPLAY", (":" + number).c_str(), 1);
     return true;
 }
