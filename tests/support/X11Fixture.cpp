@@ -133,6 +133,9 @@ void X11Test::TearDown() {
     stopDisplay();
     if (inspect_ && other_) XDestroyWindow(inspect_, other_);
     other_ = 0;
+    // A manager's switch left running (a test stopped in the middle of an Alt+Tab) would eat
+    // the next test's first key: Escape ends it, now that no window of the test is left.
+    if (inspect_ && keyboardGrabbedElsewhere()) xdotool({"key", "Escape"});
     if (inspect_ && unmapped_) XDestroyWindow(inspect_, unmapped_);
     unmapped_ = 0;
     repeat_.reset();
