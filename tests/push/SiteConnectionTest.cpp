@@ -328,6 +328,11 @@ TEST_F(SiteConnectionTest, AFloodWaitsAsOneValuePerChannelWhileTheUiThreadIsBusy
 }
 
 TEST_F(SiteConnectionTest, ASilentServerIsNoticedAndTheConnectionsComeBack) {
+    detachMap();
+    map.reset();
+    sim().setHeartbeat(1000, 1000);
+    map = std::make_unique<ExchangeSioClientMap>();
+    buildMap();
     openBoth();
     sentEvents(true);
     control("push/silence");
