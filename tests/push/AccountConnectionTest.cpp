@@ -216,6 +216,7 @@ TEST_F(AccountConnectionTest, AnAccountConnectionIsConnectedAgainWhileItsAccount
 // ended) takes them together, however many links hang: no close waits for the exchange, and no
 // network thread has to be stopped at its bound.
 TEST_F(AccountConnectionTest, QuitWithTheExchangeHungWaitsForNoLink) {
+    sim().setHeartbeat(1000, 1000);
     ExchangeSioClientMap* sites = ExchangeSioClientMap::getInstance();
     sites->build(std::make_shared<const PushTargets>());
     auto a = login("cn", "ivan", "100007");

@@ -301,12 +301,15 @@ TEST_F(SiteConnectionTest, AFloodWaitsAsOneValuePerChannelWhileTheUiThreadIsBusy
     map->build(targets);
     openBoth();
     NData::TickerList* tickers = NData::TickerList::getInstance();
-    control("live/pause", "{\"paused\":true}");  // the flood alone
-    pumpPending();
     auto ticker = [](const char* last) {
         return std::string(R"([{"type":"vq_btc_ticker","data":{"buy":1,"sell":2,"high":3,"low":0.5,"last":")") + last +
                R"(","vol":"9"}}])";
     };
+    control("live/pause", "{\"paused\":true}");  // the flood alone
+    // What the live market sent before the pause may still be on its way; a value sent after
+    // the pause comes behind it on the link, so once it is shown the count starts clean.
+    control("push/send", "{\"items\":" + ticker("0.75") + "}");
+    ASSERT_TRUE(pumpUntil([&] { return tickers->get("cn.BTC")->lastText == L"0.75"; }));
     const uint64_t before = cn().getEventCount();
     const uint64_t wakes = cn().getInbox().wakeCount();
     const int kEvents = 6000;
@@ -320,7 +323,9 @@ TEST_F(SiteConnectionTest, AFloodWaitsAsOneValuePerChannelWhileTheUiThreadIsBusy
     ASSERT_EQ(cn().getEventCount() - before, static_cast<uint64_t>(kEvents))
         << cn().describeLink() << " " << cn().lastError() << " " << sim().control("push/closes");
     EXPECT_EQ(cn().getInbox().pendingCount(), 1u);  // one ticker channel: one value
-    EXPECT_EQ(cn().getInbox().wakeCount() - wakes, 1u);
+    // One wake at most: the sentinel's read can post one after a drain took its value, and
+    // the flood then waits on that one.
+    EXPECT_LE(cn().getInbox().wakeCount() - wakes, 1u);
     pumpPending();
     EXPECT_EQ(tickers->get("cn.BTC")->lastText, L"2.5");
     EXPECT_EQ(cn().getInbox().pendingCount(), 0u);
@@ -328,6 +333,11 @@ TEST_F(SiteConnectionTest, AFloodWaitsAsOneValuePerChannelWhileTheUiThreadIsBusy
 }
 
 TEST_F(SiteConnectionTest, ASilentServerIsNoticedAndTheConnectionsComeBack) {
+    detachMap();
+    map.reset();
+    sim().setHeartbeat(1000, 1000);
+    map = std::make_unique<ExchangeSioClientMap>();
+    buildMap();
     openBoth();
     sentEvents(true);
     control("push/silence");

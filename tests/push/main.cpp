@@ -13,7 +13,14 @@ int main(int argc, char** argv) {
     // moved forward by the tests, never waited for.
     Velmor::Platform::MessageLoopClock::useVirtualTime(1000000);
     Velmor::Platform::setStrictDispatchExceptions(true);
-    ::testing::AddGlobalTestEnvironment(new Velmor::Testing::SimEnvironment());
+    // The exchange's heartbeat of a stock server (a ping every 25 s, 20 s for its answer): it
+    // runs on the machine's clock on both ends, which a busy machine can hold up for seconds,
+    // and a link it drops opens and announces itself again in the middle of a test. The tests
+    // of the heartbeat shorten it for the connections they make (ExchangeSim::setHeartbeat).
+    Velmor::Testing::ExchangeSim::Options sim;
+    sim.pingIntervalMs = 25000;
+    sim.pingTimeoutMs = 20000;
+    ::testing::AddGlobalTestEnvironment(new Velmor::Testing::SimEnvironment(sim));
     ::testing::AddGlobalTestEnvironment(new PushTest::PushEnvironment());
     return RUN_ALL_TESTS();
 }

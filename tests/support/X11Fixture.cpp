@@ -152,6 +152,11 @@ void X11Test::TearDown() {
     stopDisplay();
     if (inspect_ && other_) XDestroyWindow(inspect_, other_);
     other_ = 0;
+    // A manager's switch left running (a test stopped in the middle of an Alt+Tab) would eat
+    // the next test's first key: Escape ends it, now that no window of the test is left.
+    if (inspect_ && keyboardGrabbedElsewhere()) xdotool({"key", "Escape"});
+    if (inspect_ && unmapped_) XDestroyWindow(inspect_, unmapped_);
+    unmapped_ = 0;
     repeat_.reset();
     if (inspect_) XCloseDisplay(inspect_);
     inspect_ = nullptr;
@@ -260,8 +265,12 @@ bool X11Test::altTabAwayAndBack(unsigned long ours, bool windowManager) {
     const unsigned long other = otherProgramWindow();
     auto altTabTo = [&](unsigned long to) {
         if (windowManager) {
-            if (!xdotoolPaced({"keydown", "Alt_L", "sleep", "0.15", "key", "Tab", "sleep", "0.1", "keyup", "Alt_L"}))
-                return false;
+            // Alt is let go once the manager holds the keyboard for its switch, as a person holds
+            // Alt until the switcher shows: a manager that reads Tab only after Alt's release (a
+            // busy machine) goes on switching until some key is let go, and that key is lost.
+            const bool pressed = xdotoolPaced({"keydown", "Alt_L", "sleep", "0.15", "key", "Tab"});
+            const bool switching = pressed && pumpUntil([&] { return keyboardGrabbedElsewhere(); });
+            if (!xdotoolPaced({"sleep", "0.1", "keyup", "Alt_L"}) || !switching) return false;
         } else {
             if (!xdotoolPaced({"keydown", "Alt_L", "sleep", "0.15"})) return false;
             // The window with the keyboard has Alt's press; Tab and Alt's release go to the grab.
@@ -279,6 +288,15 @@ bool X11Test::altTabAwayAndBack(unsigned long ours, bool windowManager) {
     if (!pumpUntil([] { return GetActiveWindow() == nullptr; })) return false;
     if (!altTabTo(ours)) return false;
     return pumpUntil([] { return GetActiveWindow() != nullptr; });
+}
+
+bool X11Test::keyboardGrabbedElsewhere() {
+    // A grab asked for on a window that is not mapped is refused as "already grabbed" while
+    // another client holds the keyboard, else as "not viewable": the question grabs nothing.
+    if (!unmapped_) unmapped_ = XCreateSimpleWindow(inspect_, DefaultRootWindow(inspect_), 0, 0, 1, 1, 0, 0, 0);
+    const int status = XGrabKeyboard(inspect_, unmapped_, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    if (status == GrabSuccess) XUngrabKeyboard(inspect_, CurrentTime);
+    return status == AlreadyGrabbed;
 }
 
 bool X11Test::clickOtherProgram() {

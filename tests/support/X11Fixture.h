@@ -89,10 +89,14 @@ protected:
     unsigned long otherProgramWindow();
     // Alt+Tab to the other program's window and back to `ours` (an X window), as a user does
     // it, Alt held a moment before Tab and let go a moment after: with `windowManager` that
-    // manager's own Alt+Tab, whose grab takes Tab and Alt's release; without one the other
+    // manager's own Alt+Tab, whose grab takes Tab and Alt's release (Alt is let go once the
+    // manager holds the keyboard, however late it reads Tab); without one the other
     // program does what a manager would, grabbing the keyboard for Tab and Alt's release and
     // handing the keyboard on. True once `ours` has it again.
     bool altTabAwayAndBack(unsigned long ours, bool windowManager);
+    // Whether another client holds the keyboard grabbed (a window manager while it switches
+    // windows); asking grabs nothing.
+    bool keyboardGrabbedElsewhere();
     // A click on the other program's window, which takes the keyboard on it. True once it has
     // it and the program has lost it.
     bool clickOtherProgram();
@@ -129,6 +133,7 @@ protected:
     struct Repeat;
     std::unique_ptr<Repeat> repeat_;
     unsigned long other_ = 0;
+    unsigned long unmapped_ = 0;  // keyboardGrabbedElsewhere's
     std::vector<unsigned> heldCodes_;
     std::string layoutWas_;  // the server's layouts before useLayout, "" while it was not used
     int numLockWas_ = -1;    // whether Num Lock was locked before numLock, -1 while it was not used
