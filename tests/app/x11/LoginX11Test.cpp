@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <stdio.h>
 
+#include <cstring>
 #include <string>
 
 #include "app/login/CLoginWnd.h"
@@ -250,6 +251,25 @@ TEST_F(LoginX11, AFinalPageFromAnotherHostLogsNobodyIn) {
                  NData::AccountList::getInstance()->find(NData::makeAccountKey("cn", "qq-trader"))->isLoggedIn());
 }
 
+// Whether a process has ended: gone, or a zombie (it exited, and its threads and memory are
+// still being torn down, or its parent has not collected it yet).
+bool processEnded(pid_t pid) {
+    FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (!f) return true;
+    char state = 0;
+    // "pid (name) S ...": the state follows the last ')' (a name may hold one).
+    char line[512];
+    const size_t n = std::fread(line, 1, sizeof line - 1, f);
+    std::fclose(f);
+    line[n] = 0;
+    if (const char* close = std::strrchr(line, ')'); close && close[1] == ' ') state = close[2];
+    return state == 'Z' || state == 'X';
+}
+
+// The window going ends its helper at once, and the program collects it. Tearing down a
+// WebKit process takes the kernel seconds on a machine whose cores are all busy (seen: 3 to 8
+// s from its end to its collection, at a load of 40 on 8 cores), so the helper's end is what
+// is timed; its collection is waited for as long as that can take.
 TEST_F(LoginX11, TheHelperEndsWithTheLoginWindow) {
     openLogin();
     clickPanel(L"qq_login_button");
@@ -258,7 +278,8 @@ TEST_F(LoginX11, TheHelperEndsWithTheLoginWindow) {
     DestroyWindow(hwnd);
     pumpUntil([] { return false; }, 50);
     EXPECT_EQ(QQLoginWnd::current(), nullptr);
-    EXPECT_TRUE(pumpUntil([helper] { return ::kill(helper, 0) != 0; }, 5000));
+    EXPECT_TRUE(pumpUntil([helper] { return processEnded(helper); }, 5000)) << "the helper runs on";
+    EXPECT_TRUE(pumpUntil([helper] { return ::kill(helper, 0) != 0; }, 30000)) << "the helper was never collected";
 }
 
 #endif
