@@ -101,6 +101,13 @@ void pushContractPrice(Journey& j, double last) {
 
 }  // namespace
 
+Step marketHeld() {
+    return {"the exchange's market held still before the program starts", [](Journey& j) {
+                j.exchange().holdMarket();
+                return std::string();
+            }};
+}
+
 Step internationalSiteTab() {
     return {"the login window on the international site's tab", [](Journey& j) {
                 const TopWindow w = loginWindow(j);
@@ -143,16 +150,6 @@ Step chooseContract() {
 }
 
 namespace {
-
-// Held before the program loads the contracts: a delivery between the exchange's start and the
-// hold would change them too. The held market stands still and is the same in every run, so the
-// prices pushed below move the profit both ways.
-Step marketHeld() {
-    return {"the exchange's market held still before the program starts", [](Journey& j) {
-                j.exchange().holdMarket();
-                return std::string();
-            }};
-}
 
 Step transfer() {
     return {"2 BTC moved from the spot to the futures account", [](Journey& j) {
