@@ -3,7 +3,11 @@
 // the position's profit follow the contract's price, closes it at the book's bids and finds the
 // realised profit where the profit cell stood, and switches the lever rate and the margin mode:
 // refused while the position is held (nothing is sent), accepted once it is closed. Nothing at
-// the exchange is driven but through the program, except the prices pushed to move the profit.
+// the exchange is driven but through the program, except the prices pushed to move the profit
+// and the market's clock, held from before the program's start: the contracts are delivered
+// every Friday at 16:00 on the exchange's clock, and a delivery inside the run takes this week's
+// contract away (the frame goes to the site's spot BTC) and gives the others new ids, the
+// quarter's too two weeks before a quarter's end: no contract stays as it was across every one.
 #include "FuturesJourney.h"
 
 #include <chrono>
@@ -96,6 +100,13 @@ void pushContractPrice(Journey& j, double last) {
 }
 
 }  // namespace
+
+Step marketHeld() {
+    return {"the exchange's market held still before the program starts", [](Journey& j) {
+                j.exchange().holdMarket();
+                return std::string();
+            }};
+}
 
 Step internationalSiteTab() {
     return {"the login window on the international site's tab", [](Journey& j) {
@@ -318,6 +329,7 @@ Step switchesAccepted() {
 
 std::vector<Step> futuresJourney() {
     return {
+        marketHeld(),
         startProgram(),
         mainFrameLive(false),
         loginWindowOpens(),

@@ -11,6 +11,12 @@ namespace Journeys {
 
 std::vector<Step> futuresJourney();
 
+// Before the program starts: the exchange's market held still at one moment (the suites'), so
+// that no weekly futures delivery comes while the journey trades a contract, and the market is
+// the same in every run. The program must first load the contracts of that moment: held once it
+// runs, the exchange would list other contracts from then on, as at a delivery.
+Step marketHeld();
+
 // On the login window: the international site's tab chosen.
 Step internationalSiteTab();
 // This week's BTC contract chosen from the title band's coin list: the futures order window

@@ -119,6 +119,9 @@ std::vector<Step> loggedInOnAContract() {
 std::vector<Step> quitWithEveryTabShown() {
     std::vector<Step> steps;
     auto add = [&steps](std::vector<Step> more) { steps.insert(steps.end(), more.begin(), more.end()); };
+    // The market held from here on: a delivery would take the contract away from the frame (to
+    // the site's spot BTC, whose trade panel has no futures tree and no transfer button).
+    add({marketHeld()});
     // Ctrl+C with the finished trail orders shown and the transfer window open.
     add(loggedInOnAContract());
     add({everyTabShown(kHistoryY), transferWindowOpen(),

@@ -233,6 +233,10 @@ void ExchangeSim::setHeartbeat(int pingIntervalMs, int pingTimeoutMs) const {
                                   ",\"pingTimeout\":" + std::to_string(pingTimeoutMs) + "}");
 }
 
+void ExchangeSim::holdMarket() const { control("market/clock", R"({"now":1797300000000})"); }
+
+void ExchangeSim::releaseMarket() const { control("market/clock", R"({"now":null})"); }
+
 std::string ExchangeSim::output() const {
     std::ifstream in(dir_->file("exchange-sim.log"));
     std::stringstream s;

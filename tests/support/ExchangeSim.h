@@ -70,6 +70,13 @@ public:
     // (both go back to the start values of Options).
     void setHeartbeat(int pingIntervalMs, int pingTimeoutMs) const;
 
+    // Holds the market's clock at one moment (2026-12-15 10:00 on the exchange's clock, a
+    // Tuesday: the BTC contracts near 590 USD, three days from a delivery): prices and books
+    // stand still, and no weekly futures delivery comes, whatever the day the tests run on or
+    // the clock the exchange was started at. releaseMarket() lets the clock run again.
+    void holdMarket() const;
+    void releaseMarket() const;
+
     // What the sim wrote to stderr so far.
     std::string output() const;
 

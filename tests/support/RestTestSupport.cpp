@@ -58,8 +58,8 @@ std::vector<ReceivedRequest> receivedRequests() {
 
 void resetSim() { SimEnvironment::sim().control("rest/reset"); }
 
-HeldMarket::HeldMarket() { SimEnvironment::sim().control("market/clock", R"({"now":1797300000000})"); }
-HeldMarket::~HeldMarket() { SimEnvironment::sim().control("market/clock", R"({"now":null})"); }
+HeldMarket::HeldMarket() { SimEnvironment::sim().holdMarket(); }
+HeldMarket::~HeldMarket() { SimEnvironment::sim().releaseMarket(); }
 
 void dropConnections() { SimEnvironment::sim().control("rest/drop"); }
 

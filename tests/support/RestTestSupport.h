@@ -47,9 +47,9 @@ int release(const std::string& name);
 // Makes the sim close every connection that carried a REST request (as a server closes idle
 // ones), so that the next requests need new connections.
 void dropConnections();
-// The exchange's market held at one moment while it lives (2026-12-15, the BTC contracts near
-// 580 USD): its book and prices stand still, so that an order a test places to rest or to
-// deal at once does so whatever the day the suites run on.
+// The exchange's market held at one moment while it lives (ExchangeSim::holdMarket): its book
+// and prices stand still, so that an order a test places to rest or to deal at once does so
+// whatever the day the suites run on.
 class HeldMarket {
 public:
     HeldMarket();
