@@ -448,7 +448,10 @@ TEST_F(SiteConnectionTest, AFailureReportedAfterTheConnectionWasOpenIsIgnoredBut
     control("push/refuse", "{\"ms\":600000}");
     testing::internal::CaptureStderr();
     control("push/drop");  // the one retry is refused: the socket.io client reports a failure
-    const bool reported = pumpUntil([this] { return cn().getIgnoredReportCount() > 0; });
+    // Both sites were dropped and each hands over to the program's reconnect on its own report:
+    // the clock is moved on only once both have, or a late site's retry is never due.
+    const bool reported =
+        pumpUntil([this] { return cn().getIgnoredReportCount() > 0 && com().getIgnoredReportCount() > 0; });
     const std::string notes = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(reported);
     EXPECT_NE(notes.find("cn site connection: ignored a late failure report (the connection is reconnecting)"),

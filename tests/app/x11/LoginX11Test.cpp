@@ -274,6 +274,7 @@ TEST_F(LoginX11, TheHelperEndsWithTheLoginWindow) {
     openLogin();
     clickPanel(L"qq_login_button");
     waitForHelperWindow();
+    ASSERT_NE(QQLoginWnd::current(), nullptr);
     const pid_t helper = QQLoginWnd::current()->processId();
     DestroyWindow(hwnd);
     pumpUntil([] { return false; }, 50);
