@@ -1,16 +1,9 @@
 #include "app/PriceInput.h"
 
-namespace {
-
-bool keyHeld(int vk) { return (::GetKeyState(vk) & 0x8000) != 0; }
-
-bool isDigitKey(WPARAM key) { return (key >= '0' && key <= '9') || (key >= VK_NUMPAD0 && key <= VK_NUMPAD9); }
-
-}  // namespace
+#include "platform/win32/Keyboard.h"
 
 bool isPriceKeyBlocked(CControlUI* /*control*/, UINT message, WPARAM key) {
     if (message != WM_KEYDOWN && message != WM_KEYUP) return false;
-    if (isDigitKey(key)) return keyHeld(VK_SHIFT);
     switch (key) {
         case VK_RETURN:
         case VK_ESCAPE:
@@ -22,11 +15,10 @@ bool isPriceKeyBlocked(CControlUI* /*control*/, UINT message, WPARAM key) {
         case VK_TAB:
         case VK_HOME:
         case VK_END:
-        case VK_OEM_PERIOD:
-        case VK_DECIMAL:
-        case VK_OEM_COMMA:
             return false;
         default:
-            return true;
+            break;
     }
+    const wchar_t ch = Velmor::Platform::typedChar(static_cast<UINT>(key));
+    return !((ch >= L'0' && ch <= L'9') || ch == L'.' || ch == L',');
 }

@@ -1,5 +1,7 @@
 // Key state as of the last retrieved message, and key translation.
 
+#include "platform/win32/Keyboard.h"
+
 #include "platform/win32/ThreadQueue.h"
 #include "platform/win32/WindowTable.h"
 
@@ -21,67 +23,10 @@ std::deque<std::pair<UINT, wchar_t>>& pendingKeyChars() {
 }
 namespace {
 UINT g_lastKeyVk = 0;
-wchar_t g_lastKeyChar = 0;
-}  // namespace
+// The character each key name's last retrieved press types (TranslateMessage's, and what a
+// window filtering the key or its release asks for).
+std::array<wchar_t, 256> g_pressChar{};
 
-void markInput(std::function<void()> change) { ThreadQueue::current().postInputMark(std::move(change)); }
-
-void markHeldKeys() {
-    std::array<BYTE, 256> held;
-    const WindowState& now = state();
-    for (int i = 0; i < 256; ++i) held[static_cast<size_t>(i)] = static_cast<BYTE>(now.physical[i] & 0x80);
-    markInput([held] {
-        WindowState& st = state();
-        // The toggle bit stays: only presses seen toggle it.
-        for (int i = 0; i < 256; ++i) st.keys[i] = static_cast<BYTE>((st.keys[i] & 1) | held[static_cast<size_t>(i)]);
-    });
-}
-
-void onRetrieved(const MSG* msg) {
-    WindowState& st = state();
-    switch (msg->message) {
-        case WM_KEYDOWN:
-        case WM_SYSKEYDOWN: {
-            BYTE& k = st.keys[msg->wParam & 0xFF];
-            if (!(k & 0x80)) k ^= 1;  // a fresh press toggles
-            k |= 0x80;
-            auto& q = pendingKeyChars();
-            g_lastKeyVk = static_cast<UINT>(msg->wParam);
-            g_lastKeyChar = 0;
-            while (!q.empty()) {
-                auto front = q.front();
-                q.pop_front();
-                if (front.first == g_lastKeyVk) {
-                    g_lastKeyChar = front.second;
-                    break;
-                }
-            }
-            break;
-        }
-        case WM_KEYUP:
-        case WM_SYSKEYUP:
-            st.keys[msg->wParam & 0xFF] &= static_cast<BYTE>(~0x80);
-            break;
-        case WM_MOUSEMOVE:
-        case WM_LBUTTONDOWN:
-        case WM_LBUTTONUP:
-        case WM_LBUTTONDBLCLK:
-        case WM_RBUTTONDOWN:
-        case WM_RBUTTONUP:
-        case WM_RBUTTONDBLCLK: {
-            auto set = [&](int vk, bool down) {
-                st.keys[vk] = static_cast<BYTE>(down ? (st.keys[vk] | 0x80) : (st.keys[vk] & ~0x80));
-            };
-            set(VK_LBUTTON, msg->wParam & MK_LBUTTON);
-            set(VK_RBUTTON, msg->wParam & MK_RBUTTON);
-            break;
-        }
-        default:
-            break;
-    }
-}
-
-namespace {
 wchar_t usChar(UINT vk, bool shift) {
     if (vk >= 'A' && vk <= 'Z') return static_cast<wchar_t>(shift ? vk : vk - 'A' + 'a');
     if (vk >= '0' && vk <= '9') {
@@ -109,9 +54,78 @@ wchar_t usChar(UINT vk, bool shift) {
         default: return 0;
     }
 }
+
+// A press's character: the one the display back end reported with it, else the built-in US
+// map's, Ctrl with a letter giving its control character as Windows does.
+wchar_t charOfPress(UINT vk, wchar_t reported, const WindowState& st) {
+    if (reported) return reported;
+    if ((st.keys[VK_CONTROL] & 0x80) && vk >= 'A' && vk <= 'Z') return static_cast<wchar_t>(vk - 'A' + 1);
+    return usChar(vk, (st.keys[VK_SHIFT] & 0x80) != 0);
+}
 }  // namespace
 
+void markInput(std::function<void()> change) { ThreadQueue::current().postInputMark(std::move(change)); }
+
+void markHeldKeys() {
+    std::array<BYTE, 256> held;
+    const WindowState& now = state();
+    for (int i = 0; i < 256; ++i) held[static_cast<size_t>(i)] = static_cast<BYTE>(now.physical[i] & 0x80);
+    markInput([held] {
+        WindowState& st = state();
+        // The toggle bit stays: only presses seen toggle it.
+        for (int i = 0; i < 256; ++i) st.keys[i] = static_cast<BYTE>((st.keys[i] & 1) | held[static_cast<size_t>(i)]);
+    });
+}
+
+void onRetrieved(const MSG* msg) {
+    WindowState& st = state();
+    switch (msg->message) {
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN: {
+            BYTE& k = st.keys[msg->wParam & 0xFF];
+            if (!(k & 0x80)) k ^= 1;  // a fresh press toggles
+            k |= 0x80;
+            auto& q = pendingKeyChars();
+            g_lastKeyVk = static_cast<UINT>(msg->wParam & 0xFF);
+            wchar_t reported = 0;
+            while (!q.empty()) {
+                auto front = q.front();
+                q.pop_front();
+                if (front.first == g_lastKeyVk) {
+                    reported = front.second;
+                    break;
+                }
+            }
+            g_pressChar[g_lastKeyVk] = charOfPress(g_lastKeyVk, reported, st);
+            break;
+        }
+        case WM_KEYUP:
+        case WM_SYSKEYUP:
+            st.keys[msg->wParam & 0xFF] &= static_cast<BYTE>(~0x80);
+            break;
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP:
+        case WM_RBUTTONDBLCLK: {
+            auto set = [&](int vk, bool down) {
+                st.keys[vk] = static_cast<BYTE>(down ? (st.keys[vk] | 0x80) : (st.keys[vk] & ~0x80));
+            };
+            set(VK_LBUTTON, msg->wParam & MK_LBUTTON);
+            set(VK_RBUTTON, msg->wParam & MK_RBUTTON);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
 }  // namespace detail
+
+wchar_t typedChar(UINT vk) { return detail::g_pressChar[vk & 0xFF]; }
+
 }  // namespace Platform
 }  // namespace Velmor
 
@@ -119,16 +133,10 @@ using namespace Velmor::Platform::detail;
 
 BOOL TranslateMessage(const MSG* msg) {
     if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
-    const UINT vk = static_cast<UINT>(msg->wParam);
-    WindowState& st = state();
-    wchar_t ch = 0;
-    if (vk == g_lastKeyVk && g_lastKeyChar) {
-        ch = g_lastKeyChar;
-    } else {
-        ch = usChar(vk, (st.keys[VK_SHIFT] & 0x80) != 0);
-        // Ctrl with a letter gives the control character, as Windows does.
-        if ((st.keys[VK_CONTROL] & 0x80) && vk >= 'A' && vk <= 'Z') ch = static_cast<wchar_t>(vk - 'A' + 1);
-    }
+    const UINT vk = static_cast<UINT>(msg->wParam & 0xFF);
+    // The press retrieved last has its character already; a key message made up by the
+    // program gets the US map's.
+    const wchar_t ch = vk == g_lastKeyVk ? g_pressChar[vk] : charOfPress(vk, 0, state());
     if (!ch) return TRUE;
     MSG c{msg->hwnd, msg->message == WM_KEYDOWN ? static_cast<UINT>(WM_CHAR) : static_cast<UINT>(WM_SYSCHAR),
           static_cast<WPARAM>(ch), msg->lParam, msg->time, msg->pt};

@@ -90,37 +90,59 @@ protected:
     PriceAlertWnd* list = nullptr;
 };
 
-TEST_F(PriceAlertTest, TheKeysThePriceEditRefuses) {
-    // Shift is read from the keyboard as a focused window of the program sees it.
-    ::SetFocus(owner->GetHWND());
-    CEditUI empty, withPoint;
-    withPoint.SetText(L"12.5");
+// A key is judged by what it types on the trader's layout (the character the display reports
+// with it; none: a US keyboard's), never by its name: a French keyboard types its digits with
+// Shift and its point with Shift and the key a US keyboard has ';' on.
+TEST_F(PriceAlertTest, TheKeysThePriceEditRefusesAreJudgedByWhatTheyType) {
     struct Case {
-        WPARAM key;
-        CEditUI* edit;
+        const char* what;
+        UINT vk;
         bool shift;
-        bool blocked;
+        wchar_t ch;  // 0: the US keyboard's
+        const wchar_t* shown;  // after "12"
     };
     const Case cases[] = {
-        {'7', &empty, false, false},       {VK_NUMPAD0 + 3, &empty, false, false}, {'7', &empty, true, true},
-        {VK_OEM_PERIOD, &empty, false, false}, {VK_DECIMAL, &empty, false, false},
-        // A separator always gets in, a second point too: the filter keeps it and the form
-        // says why it refuses it, rather than the next digits joining the number.
-        {VK_OEM_PERIOD, &withPoint, false, false}, {VK_DECIMAL, &withPoint, false, false},
-        {VK_BACK, &withPoint, false, false}, {VK_DELETE, &empty, false, false}, {VK_LEFT, &empty, false, false},
-        {VK_RIGHT, &empty, false, false},  {VK_HOME, &empty, false, false},    {VK_END, &empty, false, false},
-        {VK_TAB, &empty, false, false},    {VK_RETURN, &empty, false, false},  {VK_ESCAPE, &empty, false, false},
-        {VK_MENU, &empty, false, false},   {VK_OEM_COMMA, &empty, false, false}, {VK_SPACE, &empty, false, true},
-        {'A', &empty, false, true},        {VK_OEM_MINUS, &empty, false, true},
+        {"US 7", '7', false, 0, L"127"},
+        {"US Shift+7 (&)", '7', true, 0, L"12"},
+        {"French Shift+7", '7', true, L'7', L"127"},
+        {"French 7 (è)", '7', false, L'\u00e8', L"12"},
+        {"French Shift+; (.)", VK_OEM_1, true, L'.', L"12."},
+        {"French ;", VK_OEM_1, false, L';', L"12"},
+        {"US point", VK_OEM_PERIOD, false, 0, L"12."},
+        {"US Shift+. (>)", VK_OEM_PERIOD, true, 0, L"12"},
+        {"US comma", VK_OEM_COMMA, false, 0, L"12,"},
+        {"US keypad 3", VK_NUMPAD0 + 3, false, 0, L"123"},
+        {"US keypad point", VK_DECIMAL, false, 0, L"12."},
+        {"German keypad comma", VK_DECIMAL, false, L',', L"12,"},
+        {"Russian point (the US /)", VK_OEM_2, false, L'.', L"12."},
+        {"Russian Shift+/ (,)", VK_OEM_2, true, L',', L"12,"},
+        {"Russian letter", VK_PACKET, false, L'\u044e', L"12"},
+        {"a letter", 'A', false, 0, L"12"},
+        {"space", VK_SPACE, false, 0, L"12"},
+        {"minus", VK_OEM_MINUS, false, 0, L"12"},
+        {"Backspace", VK_BACK, false, 0, L"1"},
+        {"Shift+Backspace", VK_BACK, true, 0, L"1"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PriceAlertEditWnd* editor = openEditor(PriceAlertWnd::kAdd);
+        ASSERT_NE(editor, nullptr);
+        auto* price = static_cast<CEditUI*>(in(editor, L"price"));
+        Headless::typeText(L"12");
+        idle();
         if (c.shift) Input::key(VK_SHIFT, true);
-        TestLoop::runUntilIdle();
-        EXPECT_EQ(isPriceKeyBlocked(c.edit, WM_KEYDOWN, c.key), c.blocked) << std::hex << c.key;
-        EXPECT_EQ(isPriceKeyBlocked(c.edit, WM_KEYUP, c.key), c.blocked) << std::hex << c.key;
+        Input::key(c.vk, true, false, c.ch);
+        idle();
+        // Its release is judged as its press was.
+        const bool taken = price->GetText() != L"12";
+        EXPECT_EQ(isPriceKeyBlocked(price, WM_KEYUP, c.vk), !taken);
+        Input::key(c.vk, false);
         if (c.shift) Input::key(VK_SHIFT, false);
-        TestLoop::runUntilIdle();
+        idle();
+        EXPECT_EQ(price->GetText(), c.shown);
+        clickControl(editor->GetHWND(), in(editor, L"pa_canl"));
     }
+    CEditUI empty;
     EXPECT_FALSE(isPriceKeyBlocked(&empty, WM_CHAR, 'A')) << "only key-down and key-up are judged";
 }
 
