@@ -1004,7 +1004,6 @@ void X11Display::handle(XEvent& ev) {
             if (ev.xmapping.request == MappingKeyboard || ev.xmapping.request == MappingModifier) {
                 XRefreshKeyboardMapping(&ev.xmapping);
                 readAltMask();
-                keyMap_->reload();
             }
             return;
         default:
@@ -1167,13 +1166,10 @@ UINT X11Display::nameKey(XKeyEvent& ev, wchar_t* ch) {
     const UINT vk = keyMap_->name(ev.keycode, ev.state, ks, X11Keys::charFromKeysym(ks));
     *ch = 0;
     if (ev.state & ControlMask) {
-        // Ctrl with a letter key types its control character, on every layout (the key's
-        // name says which); Ctrl with anything else, what the server makes of it, if a
-        // control character.
-        if (vk >= 'A' && vk <= 'Z')
-            *ch = static_cast<wchar_t>(vk - 'A' + 1);
-        else if (n == 1 && static_cast<unsigned char>(buf[0]) < 0x20)
-            *ch = static_cast<wchar_t>(buf[0]);
+        // Ctrl types a control character or nothing: what the server makes of the key, if a
+        // control character (a letter of another script gets its own from the key's name when
+        // the message is translated).
+        if (n == 1 && static_cast<unsigned char>(buf[0]) < 0x20) *ch = static_cast<wchar_t>(buf[0]);
     } else {
         *ch = X11Keys::charFromKeysym(ks);
     }

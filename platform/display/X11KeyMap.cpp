@@ -7,19 +7,16 @@
 namespace Velmor {
 namespace Platform {
 
-X11KeyMap::X11KeyMap(Display* dpy) : dpy_(dpy) { reload(); }
-
-X11KeyMap::~X11KeyMap() {
-    if (places_) XkbFreeKeyboard(places_, 0, True);
-}
-
-void X11KeyMap::reload() {
-    if (places_) XkbFreeKeyboard(places_, 0, True);
+X11KeyMap::X11KeyMap(Display* dpy) : dpy_(dpy) {
     places_ = XkbGetMap(dpy_, 0, XkbUseCoreKbd);
     if (places_ && XkbGetNames(dpy_, XkbKeyNamesMask, places_) != Success) {
         XkbFreeKeyboard(places_, 0, True);
         places_ = nullptr;
     }
+}
+
+X11KeyMap::~X11KeyMap() {
+    if (places_) XkbFreeKeyboard(places_, 0, True);
 }
 
 X11Keys::KeyLevels X11KeyMap::levelsOf(unsigned keyCode) const {

@@ -1,8 +1,8 @@
 #pragma once
 // The server's keymap as the x11 back end names keys with it: where each key code sits on the
-// keyboard (its XKB name, read again whenever the keymap changes) and the keysyms of each of
-// its layouts, so that a key is named by the key (X11Keys::vkForKey), not by what the first
-// layout's first level makes of it.
+// keyboard (its XKB name, read once: a layout set while the program runs moves no key) and the
+// keysyms of each of its layouts, so that a key is named by the key (X11Keys::vkForKey), not
+// by what the first layout's first level makes of it.
 //
 // Threads: UI thread only (the one that owns the display connection).
 
@@ -20,9 +20,6 @@ public:
     ~X11KeyMap();
     X11KeyMap(const X11KeyMap&) = delete;
     X11KeyMap& operator=(const X11KeyMap&) = delete;
-
-    // The server's keymap changed (a layout set, a key bound): the places are read again.
-    void reload();
 
     // The name (VK) of a key event of that key code, modifier state and keysym, and the
     // character it types (`ch`, without Ctrl: the key's own character).

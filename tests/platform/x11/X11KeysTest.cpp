@@ -98,6 +98,12 @@ TEST(X11Keys, APressIsNamedByItsKeyOnEveryLayout) {
         {"US and Russian, US active", usRuA, 0, XK_a, 'A'},
         {"Russian and US, Russian active: the other layout's letter",
          keyAt("AC01", {{XK_Cyrillic_ef, XK_Cyrillic_EF}, {XK_a, XK_A}}), 0, XK_Cyrillic_ef, 'A'},
+        // Where the Latin layout is not a US one, its letter at the place names the key, not the
+        // US keyboard's.
+        {"French and Russian, Russian active: A where the US keyboard has Q",
+         keyAt("AD01", {{XK_a, XK_A}, {XK_Cyrillic_shorti, XK_Cyrillic_SHORTI}}), 1, XK_Cyrillic_shorti, 'A'},
+        {"German and Russian, Russian active: Z where the US keyboard has Y",
+         keyAt("AD06", {{XK_z, XK_Z}, {XK_Cyrillic_en, XK_Cyrillic_EN}}), 1, XK_Cyrillic_en, 'Z'},
         {"French: A where the US keyboard has Q", keyAt("AD01", {{XK_a, XK_A}}), 0, XK_a, 'A'},
         {"French: the digit row's 1 typing &", keyAt("AE01", {{XK_ampersand, XK_1}}), 0, XK_ampersand, '1'},
         {"German: Z where the US keyboard has Y", keyAt("AD06", {{XK_z, XK_Z}}), 0, XK_z, 'Z'},

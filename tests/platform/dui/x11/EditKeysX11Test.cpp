@@ -342,6 +342,9 @@ TEST_F(EditKeysX11, ShortcutsWorkOnEveryLayout) {
     const Case cases[] = {
         {"us", 0, "AC01", false}, {"de", 0, "AC01", false}, {"fr", 0, "AD01", true},
         {"ru", 0, "AC01", false}, {"us,ru", 1, "AC01", false},
+        // Russian typed through a French keyboard: Ctrl with the key that is A on its French
+        // layout is Ctrl+A, as the keys' labels say.
+        {"fr,ru", 1, "AD01", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.layouts) + ", group " + std::to_string(c.group));
