@@ -117,11 +117,11 @@ void ExchangeSim::spawn(int port) {
 
     const std::string script = folder + "/server.js";
     const std::string portText = std::to_string(port);
-    const std::string ping = std::to_string(options_.pingIntervalMs);
-    const std::string pingTimeout = std::to_string(options_.pingTimeoutMs);
-    std::vector<std::string> argv{"node",   script,          "--cert",          server_.cert, "--key",
-                                  server_.key, "--port",      portText,          "--ping-interval", ping,
-                                  "--ping-timeout", pingTimeout};
+    std::vector<std::string> argv{"node", script, "--cert", server_.cert, "--key", server_.key, "--port", portText};
+    if (options_.pingIntervalMs > 0) {
+        argv.insert(argv.end(), {"--ping-interval", std::to_string(options_.pingIntervalMs), "--ping-timeout",
+                                 std::to_string(options_.pingTimeoutMs)});
+    }
     if (options_.lendAfterMs >= 0) {
         argv.push_back("--lend-after-ms");
         argv.push_back(std::to_string(options_.lendAfterMs));

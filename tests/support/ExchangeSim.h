@@ -23,7 +23,8 @@ public:
         // What the server certificate names (subjectAltName).
         std::vector<std::string> certificateNames{"localhost", "127.0.0.1"};
         // Engine.IO heartbeat of the push server at start; short so that tests exercise it
-        // quickly. setHeartbeat changes it while the sim runs.
+        // quickly (0: the exchange's own, as a person's run has it). setHeartbeat changes it
+        // while the sim runs.
         int pingIntervalMs = 1000;
         int pingTimeoutMs = 1000;
         // How long a borrow waits before the exchange lends it by itself: below 0 as the

@@ -93,7 +93,7 @@ function attach(httpsServer, opts) {
   let closeAtOnce = { count: 0, code: 1000 };
   let closedAtOnce = 0;
   let generation = 0;  // counts resets; each connection logs only within its own
-  const startHeartbeat = { pingInterval: opts.pingInterval || 1000, pingTimeout: opts.pingTimeout || 1000 };
+  const startHeartbeat = { pingInterval: opts.pingInterval, pingTimeout: opts.pingTimeout };
 
   const io = new Server(httpsServer, {
     path: '/socket.io/',

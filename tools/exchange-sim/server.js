@@ -13,6 +13,9 @@
 //
 //   node server.js --cert server.pem --key server-key.pem [--port N]
 //                  [--ping-interval MS] [--ping-timeout MS] [--lend-after-ms MS]
+//     --ping-interval, --ping-timeout: the push links' heartbeat (5000 and 5000: a busy
+//                      machine that holds a ping for seconds keeps its links, and a client
+//                      still finds a stopped exchange gone within ten seconds)
 //     --lend-after-ms: how long a borrow waits before the exchange lends it (3000; 0: never,
 //                      tests lend it)
 //   node server.js --tls-dir DIR [...]   loads DIR/server.pem and DIR/server-key.pem, making
@@ -29,7 +32,7 @@ const state = require('./state');
 const money = require('./money');
 
 function parseArgs(argv) {
-  const opts = { port: 0, pingInterval: 1000, pingTimeout: 1000 };
+  const opts = { port: 0, pingInterval: 5000, pingTimeout: 5000 };
   for (let i = 0; i < argv.length; i++) {
     const a = argv[i];
     const next = () => {

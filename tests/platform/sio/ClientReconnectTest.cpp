@@ -203,3 +203,37 @@ TEST_F(SioClientReconnect, ANormalCloseBeforeTheSessionOpensIsAFailedAttempt) {
         control("push/wait", R"({"connected":0})");
     }
 }
+
+// The exchange as a person's run starts it, with its own heartbeat: a busy machine that holds
+// the exchange for a few seconds keeps the link (a ping every second, waited for a second,
+// dropped it, and the program showed an outage that was none), and an exchange that stopped
+// answering is still found gone within seconds.
+TEST(SioClientOwnHeartbeat, AnExchangeHeldAMomentKeepsTheLinkAndOneStoppedIsFoundGone) {
+    Velmor::Testing::ExchangeSim::Options options;
+    options.pingIntervalMs = 0;
+    Velmor::Testing::ExchangeSim exchange(options);
+    exchange.start();
+    Probe p;
+    auto c = makeClient(p, exchange.caFile());
+    c->connect(exchange.url());
+    ASSERT_TRUE(p.waitFor("open")) << c->last_error();
+    exchange.control("push/wait", R"({"connected":1})");
+
+    // Held as a loaded machine can hold a process, longer than a second's ping and its wait.
+    exchange.suspend();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    exchange.resume();
+    exchange.control("push/wait", R"({"connected":1,"pongs":1,"timeoutMs":15000})");
+    EXPECT_EQ(p.count("open"), 1) << p.describe();
+    EXPECT_EQ(c->last_error(), "");
+
+    exchange.suspend();
+    const auto stopped = std::chrono::steady_clock::now();
+    const auto deadline = stopped + std::chrono::seconds(30);
+    while (c->last_error() != "ping timeout" && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(c->last_error(), "ping timeout");
+    EXPECT_LE(elapsedMs(stopped), 15000) << "found gone within the heartbeat's ten seconds";
+    exchange.resume();
+    c->close();
+}
