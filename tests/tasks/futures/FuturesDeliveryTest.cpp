@@ -3,12 +3,15 @@
 // estimated delivery price the exchange streams at that moment). The positions leave, their
 // margin and profit are back in the futures account to the unit, the contract's open orders
 // are cancelled, the delivery is in the account's finished orders, and what the account holds
-// of a later contract stays as it was; in cross and fixed margin, long and short.
+// of a later contract stays as it was; in cross and fixed margin, long and short. The changes
+// are pushed.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "futures/FuturesOrder.h"
 #include "futures/FuturesOrderHistoryManager.h"
@@ -160,6 +163,75 @@ TEST_F(FuturesDeliveryTest, HeldPositionsAreSettledAtTheDeliveryPrice) {
             EXPECT_NEAR(record->btc.cross.keepDeposit, held->get(0)->bond, 1e-9);
         }
     }
+}
+
+// At the delivery the exchange pushes what it changed, as a close does: the delivered
+// contract's sides at 0 on the position channel (a pushed contract replaces what the program
+// holds of it) beside next week's, unchanged; the delivery on the order channel; the account,
+// which the program reloads.
+TEST_F(FuturesDeliveryTest, TheDeliveryIsPushed) {
+    auto& sim = Testing::SimEnvironment::sim();
+    const std::string user = "100045";
+    sim.holdMarketAt(kDelivery - 16000);
+    openPosition(user, kDelivered, 0, 2, 4, 500);
+    openPosition(user, kNextWeek, 0, 1, 3, 520);
+
+    const char* const positionChannel = "vq_info_future_btc_position";
+    const char* const orderChannel = "vq_info_future_btc_order";
+    const char* const accountChannel = "vq_info_future_btc_account_base";
+    SioTest::Probe probe;
+    auto client = SioTest::makeClient(probe);
+    probe.listen(*client, "m");
+    client->connect(sim.url());
+    ASSERT_TRUE(probe.waitFor("open")) << client->last_error();
+    client->socket()->emit("login", sio::string_message::create("{'userid':'" + user + "'}"));
+    for (const char* channel : {positionChannel, orderChannel, accountChannel}) {
+        client->socket()->emit("addPushType", sio::string_message::create(SioTest::pushType(channel)));
+        SioTest::control("push/wait", std::string(R"({"channel":")") + channel + R"(","subscribers":1})");
+    }
+    const size_t before = probe.events().size();
+
+    // The data of every push of a channel since the delivery.
+    auto pushed = [&](const std::string& channel) {
+        std::vector<rapidjson::Document> out;
+        const std::string prefix = "m:[{\"type\":\"" + channel + "\"";
+        const auto events = probe.events();
+        for (size_t i = before; i < events.size(); ++i) {
+            if (events[i].rfind(prefix, 0) != 0) continue;
+            rapidjson::Document d;
+            d.Parse(events[i].c_str() + 2);
+            rapidjson::Document data;
+            if (!d.HasParseError() && d.IsArray() && !d.Empty()) data.CopyFrom(d[0]["data"], data.GetAllocator());
+            out.push_back(std::move(data));
+        }
+        return out;
+    };
+    sim.holdMarketAt(kDelivery);
+    simFutures(user);  // the exchange looks at the account
+    ASSERT_TRUE(SioTest::eventually([&] {
+        return !pushed(positionChannel).empty() && !pushed(orderChannel).empty() && !pushed(accountChannel).empty();
+    })) << probe.describe();
+    client->sync_close();
+
+    const auto positions = pushed(positionChannel);
+    ASSERT_EQ(positions.size(), 1u);
+    ASSERT_TRUE(positions[0].IsObject() && positions[0]["positions"].IsArray());
+    std::map<std::string, std::string> held;  // contract and side -> contracts held
+    for (const auto& row : positions[0]["positions"].GetArray())
+        held[std::string(row["contract_id"].GetString()) + "/" + row["contractposition"].GetString()] =
+            row["holdAmount"].GetString();
+    const std::map<std::string, std::string> expected = {
+        {std::string(kDelivered) + "/1", "0"}, {std::string(kDelivered) + "/2", "0"}, {std::string(kNextWeek) + "/1", "3"}};
+    EXPECT_EQ(held, expected);
+
+    const auto orders = pushed(orderChannel);
+    ASSERT_EQ(orders.size(), 1u);
+    ASSERT_TRUE(orders[0].IsObject());
+    EXPECT_STREQ(orders[0]["contract_id"].GetString(), kDelivered);
+    EXPECT_STREQ(orders[0]["system_type"].GetString(), "1");
+    EXPECT_STREQ(orders[0]["type"].GetString(), "4");  // a short closed by a buy
+    EXPECT_STREQ(orders[0]["status"].GetString(), "2");
+    EXPECT_STREQ(orders[0]["deal_amount"].GetString(), "4");
 }
 
 }  // namespace
