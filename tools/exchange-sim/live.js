@@ -495,4 +495,4 @@ function attach() {
   state.registerControl('live/depthBench', depthBench);
 }
 
-module.exports = { attach, describe, contractsAt: contracts.contractsAt, depthOf, tickerOf, tradesBetween, recentTrades };
+module.exports = { attach, describe, depthOf, tickerOf, tradesBetween, recentTrades };
