@@ -233,7 +233,11 @@ void ExchangeSim::setHeartbeat(int pingIntervalMs, int pingTimeoutMs) const {
                                   ",\"pingTimeout\":" + std::to_string(pingTimeoutMs) + "}");
 }
 
-void ExchangeSim::holdMarket() const { control("market/clock", R"({"now":1797300000000})"); }
+void ExchangeSim::holdMarket() const { holdMarketAt(1797300000000); }
+
+void ExchangeSim::holdMarketAt(int64_t msSinceEpoch) const {
+    control("market/clock", "{\"now\":" + std::to_string(msSinceEpoch) + "}");
+}
 
 void ExchangeSim::releaseMarket() const { control("market/clock", R"({"now":null})"); }
 

@@ -8,6 +8,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +77,10 @@ public:
     // stand still, and no weekly futures delivery comes, whatever the day the tests run on or
     // the clock the exchange was started at. releaseMarket() lets the clock run again.
     void holdMarket() const;
+    // Holds the market's clock at another moment (ms since the epoch): a test that needs a
+    // moment of its own, such as a delivery (Fridays 08:00 UTC), holds it there, and may
+    // move it on by holding it again.
+    void holdMarketAt(int64_t msSinceEpoch) const;
     void releaseMarket() const;
 
     // What the sim wrote to stderr so far.

@@ -17,8 +17,9 @@ const state = require('./state');
 
 const LEVELS = 200;
 
-// The contract period of a futures contract id: ids end in the period's number (live.js
-// contractsAt: 1 this week, 2 next week, 3 the quarter); any other id counts as this week.
+// The contract period of a futures contract id: ids end in the period's number
+// (contracts.js contractsAt: 1 this week, 2 next week, 3 the quarter); any other id counts as
+// this week.
 function periodOfContract(contractId) {
   const last = String(contractId || '').slice(-1);
   return last === '2' ? 'next_week' : last === '3' ? 'quarter' : 'this_week';

@@ -35,6 +35,7 @@ const futures = require('./futures');
 const money = require('./money');
 const openOrders = require('./futures-open-orders');
 const meter = require('./request-meter');
+const delivery = require('./futures-delivery');
 
 const num = (v, d = 0) => { const n = Number(v); return Number.isFinite(n) ? n : d; };
 const FACE = [100, 10];
@@ -206,8 +207,11 @@ function match(u, o, fills, atOwnPrice) {
 const failedToMatch = new WeakSet();
 
 // The user's resting orders the book has come to. An order without a price of its own (none
-// this exchange makes) cannot meet the book at it: it waits to be cancelled.
+// this exchange makes) cannot meet the book at it: it waits to be cancelled. What a delivery
+// has ended since the exchange last looked is settled first: a delivered contract's orders
+// meet no book.
 function matchResting(u) {
+  delivery.settle(u);
   let filled = 0;
   for (const o of openOrders.of(u)) {
     if (!openOrders.isOpen(o) || !(o.price > 0)) continue;
@@ -225,6 +229,7 @@ function matchResting(u) {
 function extend(rest) {
   const { catalogue, user, users, takeId } = rest;
   const refuse = (code) => ({ result: false, errorCode: code });
+  delivery.extend({ takeId, pushOrder });
   const matched = (answer) => (p, u) => { matchResting(u); return answer(p, u); };
   // An order's end before it is dealt in full: by the user, or what the book could not take of
   // a market-priced order. What it held is free again.

@@ -12,9 +12,9 @@
 //               the merged channels send the whole depth merged to their price step
 //   trades      trades at fixed moments of the walk; a subscription starts with the last 20
 //   futures     ("com" only) contracts of this week, next week and the quarter, delivered on
-//               Fridays; their prices are their own walks (market.js: the spot price with a
-//               premium per period and a noise of their own); the index is the spot price,
-//               the estimated delivery price the this-week price
+//               Fridays (./contracts.js); their prices are their own walks (market.js: the
+//               spot price with a premium per period and a noise of their own); the index is
+//               the spot price, the estimated delivery price the this-week price (contracts.js)
 // Futures amounts are contracts of 100 USD (BTC) or 10 USD (LTC); CNY prices use the rate
 // the exchange answers on "future/api/allTicker.do".
 //
@@ -33,6 +33,7 @@
 //                         update was handed to that site's connection (monotonic ns).
 
 const market = require('./market');
+const contracts = require('./contracts');
 const state = require('./state');
 
 const CNY_PER_USD = market.CNY_PER_USD;
@@ -43,7 +44,6 @@ const TRADE_SLOT_MS = 500;
 const MIN_INTERVAL_MS = 50;
 const FACE_USD = { btc: 100, ltc: 10 };
 const LOCAL_OFFSET = 8 * 3600 * 1000;  // the exchange's clock: UTC+8
-const DAY = 24 * 3600 * 1000;
 const HOUR = 3600 * 1000;
 
 let paused = false;
@@ -156,44 +156,6 @@ function tickerOf(site, d, t) {
     out.vol = s.vol.toFixed(4);
   }
   return out;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Contracts
-
-// The Friday 16:00 (local) on or after the local day of t, as a local date.
-function fridayOnOrAfter(t) {
-  const local = new Date(t + LOCAL_OFFSET);
-  const day = local.getUTCDay();  // 0 Sunday .. 5 Friday
-  let add = (5 - day + 7) % 7;
-  if (add === 0 && local.getUTCHours() >= 16) add = 7;
-  return new Date(Date.UTC(local.getUTCFullYear(), local.getUTCMonth(), local.getUTCDate() + add));
-}
-
-function lastFridayOfQuarter(year, quarterEndMonth) {
-  const d = new Date(Date.UTC(year, quarterEndMonth + 1, 0));  // last day of the month
-  while (d.getUTCDay() !== 5) d.setUTCDate(d.getUTCDate() - 1);
-  return d;
-}
-
-function contractsAt(coin, t) {
-  const thisWeek = fridayOnOrAfter(t);
-  const nextWeek = new Date(thisWeek.getTime() + 7 * DAY);
-  let year = nextWeek.getUTCFullYear();
-  let month = nextWeek.getUTCMonth() - (nextWeek.getUTCMonth() % 3) + 2;
-  let quarter = lastFridayOfQuarter(year, month);
-  if (quarter.getTime() <= nextWeek.getTime()) {
-    month += 3;
-    if (month > 11) { month -= 12; year += 1; }
-    quarter = lastFridayOfQuarter(year, month);
-  }
-  // The date, the contract's market id (its K-lines), its period's number (1 this week, 2 next
-  // week, 3 the quarter).
-  const id = (d, period, n) => `${d.getUTCFullYear()}${pad2(d.getUTCMonth() + 1)}${pad2(d.getUTCDate())}0` +
-    `${market.contractMarket(coin, period)}0${n}`;
-  return [{ contractId: id(thisWeek, 'this_week', 1), contractType: 'this_week' },
-          { contractId: id(nextWeek, 'next_week', 2), contractType: 'next_week' },
-          { contractId: id(quarter, 'quarter', 3), contractType: 'quarter' }];
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -321,12 +283,12 @@ function stream(socket, channel, d, site) {
         break;
       }
       case 'estimated': {
-        const p = priceOf(site, Object.assign({}, d, { period: 'this_week' }), t);
-        if (p !== null) send(socket, channel, round(p * (1 + 0.0003 * Math.sin(t / 90000)), d.coin === 'ltc' ? 3 : 2));
+        const p = contracts.estimatedPrice(d.coin, t);
+        if (p !== null) send(socket, channel, p);
         break;
       }
       case 'contracts': {
-        const list = contractsAt(d.coin, t);
+        const list = contracts.contractsAt(d.coin, t);
         const text = JSON.stringify(list);
         if (first || text !== s.contracts || t - s.contractsAt >= 60000) {
           s.contracts = text;
@@ -533,4 +495,4 @@ function attach() {
   state.registerControl('live/depthBench', depthBench);
 }
 
-module.exports = { attach, describe, contractsAt, depthOf, tickerOf, tradesBetween, recentTrades };
+module.exports = { attach, describe, depthOf, tickerOf, tradesBetween, recentTrades };

@@ -69,7 +69,7 @@ for (const coin of ['BTC', 'LTC']) {
 }
 // The K-line request names the instrument by market id only: a spot coin (the site comes from
 // the host asked) or one contract of the "com" site. A contract's id carries its market id
-// (live.js contractsAt), one per coin and period.
+// (contracts.js contractsAt), one per coin and period.
 const MARKETS = {
   0: 'BTC', 3: 'LTC',
   34: 'BTC.this_week', 36: 'BTC.next_week', 38: 'BTC.quarter',

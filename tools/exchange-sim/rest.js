@@ -34,6 +34,8 @@ const files = require('./files');
 const spot = require('./spot');
 const money = require('./money');
 const futures = require('./futures');
+const contracts = require('./contracts');
+const delivery = require('./futures-delivery');
 const lending = require('./lending');
 const login = require('./login');
 const meter = require('./request-meter');
@@ -88,6 +90,14 @@ function user(userId) {
   const id = String(userId);
   if (!users.has(id)) users.set(id, newUser(id));
   return users.get(id);
+}
+
+// A user as the exchange has it now, for what reads or changes its futures: the contracts
+// delivered since the exchange last looked at it are settled first (futures-delivery.js).
+function current(userId) {
+  const u = user(userId);
+  delivery.settle(u);
+  return u;
 }
 
 function openSession(userId) {
@@ -353,7 +363,12 @@ const catalogue = {
     trackList: u.futuresTrail.filter((o) => o.symbol === num(p.symbol) &&
       (p.status === '0' ? o.status === 0 : o.status !== 0)) })],
 
-  'future/api/deliveryTimer.do': [null, () => ({ result: true, timer: 3 * 86400000 })],
+  // The milliseconds from the exchange's clock now to the contract's delivery; a contract that
+  // is not listed (delivered, or none of this exchange's) has no delivery to count down to.
+  'future/api/deliveryTimer.do': [null, (p) => {
+    const timer = contracts.timeToDelivery(p.contractId, market.now());
+    return timer === null ? { result: false, errorCode: 20028 } : { result: true, timer };
+  }],
 
   // Strategy orders
   'api/submitContinuousEntrust.do': ['strategy', strategySubmit('iceberg', ['depthRange', 'tradeValue', 'singleAvg', 'protePrice'])],
@@ -445,7 +460,7 @@ function handler(req, res, shared) {
       if (!known) return { status: 404, json: { result: false, errorCode: 404 } };
       const [sessionKind, answer] = known;
       if (sessionKind && !ctx.userId) return { json: sessionFailure[sessionKind] };
-      const u = ctx.userId ? user(ctx.userId) : null;
+      const u = ctx.userId ? current(ctx.userId) : null;
       const json = meter.answer(u, () => answer(params, u, ctx));
       return { json, page: ctx.page, headers: ctx.cookies ? { 'Set-Cookie': ctx.cookies } : {} };
     };
@@ -551,10 +566,10 @@ spot.extend({ catalogue, user, users: () => users.values(), control: handler.con
 login.extend({ catalogue, user, openSession, sessionCookies,
                registerControl: (name, fn) => extraControls.set(name, fn) });
 // Futures accounts: margin modes, lever rates, positions, transfers (futures.js).
-futures.extend({ catalogue, user });
+futures.extend({ catalogue, user: current });
 lending.extend({ catalogue, user, takeId: () => nextId++ });
 // Futures orders matched against the simulated prices (futures-orders.js).
-require('./futures-orders').extend({ catalogue, user, users: () => users.values(), takeId: () => nextId++ });
+require('./futures-orders').extend({ catalogue, user: current, users: () => users.values(), takeId: () => nextId++ });
 
 handler.reset = reset;
 handler.paths = Object.keys(catalogue);

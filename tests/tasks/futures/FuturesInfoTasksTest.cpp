@@ -1,6 +1,7 @@
 // The delivery timer and the deals of one order through the loopback exchange: the
-// countdown on the loop's clock, one fetch per contract at a time, a contract delivered
-// while its answer is on the way, refusals; the deals handed on, session expiry.
+// countdown on the loop's clock, the time left on the exchange's, one fetch per contract at a
+// time, a contract delivered while its answer is on the way, refusals; the deals handed on,
+// session expiry.
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,7 @@ TEST_F(DeliveryTimerTaskTest, TheCountdownRunsFromTheAnswerOnTheLoopsClock) {
     EXPECT_EQ(countdown("com.BTC0926"), "1d1h1m1s");
 
     // Another contract's fetch runs beside one that is on the way.
+    Testing::script("future/api/deliveryTimer.do", R"({"json":{"result":true,"timer":259200000},"times":2})");
     EXPECT_TRUE(DeliveryTimerTask::start("com.BTC1003"));
     EXPECT_TRUE(DeliveryTimerTask::start("com.BTC0926"));
     waitIdle();
@@ -87,6 +89,7 @@ TEST_F(DeliveryTimerTaskTest, TheCountdownRunsFromTheAnswerOnTheLoopsClock) {
 TEST_F(DeliveryTimerTaskTest, EveryNewContractAsksAndADeliveredOneIsNotWritten) {
     futures.attachDeliveryTimers();
     const size_t before = received("future/api/deliveryTimer.do").size();
+    Testing::script("future/api/deliveryTimer.do", R"({"json":{"result":true,"timer":259200000},"times":2})");
     coins().updateLtcFuturesContracts(contracts({{"20140926124", "this_week"}, {"20141226124", "quarter"}}));
     waitIdle();
     EXPECT_EQ(received("future/api/deliveryTimer.do").size(), before + 2);
@@ -101,6 +104,53 @@ TEST_F(DeliveryTimerTaskTest, EveryNewContractAsksAndADeliveredOneIsNotWritten) 
     EXPECT_EQ(task->getState(), OS::TASK_FAILED);
     EXPECT_FALSE(coins().contains("com.LTC1226"));
     EXPECT_EQ(countdown("com.LTC0926"), "3d0h0m0s");
+}
+
+// The exchange answers the time from its own clock to the contract's delivery (Fridays 16:00
+// on its clock, 08:00 UTC), whatever the day and zone the test runs in: held 16 s before a
+// delivery, this week's contract has 16 s to go, the others as many days more as they are
+// weeks further. At the delivery the contract delivered is listed no more: its timer is
+// refused (and its countdown left); next week's, this week's now, counts from then, asked for
+// by the id the program still holds (the exchange lists it under this week's id from then).
+TEST_F(DeliveryTimerTaskTest, TheTimerIsTheTimeLeftOnTheExchangesClock) {
+    const int64_t delivery = 1797580800000;  // 2026-12-18 08:00 UTC, a Friday
+    struct Release {
+        ~Release() { Testing::SimEnvironment::sim().releaseMarket(); }
+    } release;
+    Testing::SimEnvironment::sim().holdMarketAt(delivery - 16000);
+    coins().updateBtcFuturesContracts(contracts(
+        {{"2026121803401", "this_week"}, {"2026122503602", "next_week"}, {"2027032603803", "quarter"}}));
+    coins().updateLtcFuturesContracts(contracts({{"2026122503702", "next_week"}}));
+    const int64_t day = 86400000;
+    const struct {
+        const char* key;
+        int64_t timer;
+        const char* countdown;
+    } cases[] = {
+        {"com.BTC1218", 16000, "0d0h0m16s"},
+        {"com.BTC1225", 7 * day + 16000, "7d0h0m16s"},
+        {"com.BTC0326", 98 * day + 16000, "98d0h0m16s"},
+        {"com.LTC1225", 7 * day + 16000, "7d0h0m16s"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        auto task = std::make_shared<DeliveryTimerTask>(c.key);
+        run(task);
+        ASSERT_EQ(task->getState(), OS::TASK_SUCCEEDED);
+        EXPECT_EQ(task->getTimer(), c.timer);
+        EXPECT_EQ(countdown(c.key), c.countdown);
+    }
+
+    Testing::SimEnvironment::sim().holdMarketAt(delivery);
+    auto delivered = std::make_shared<DeliveryTimerTask>("com.BTC1218");
+    run(delivered);
+    EXPECT_EQ(delivered->getState(), OS::TASK_FAILED);
+    EXPECT_EQ(delivered->getErrorText(), NData::futuresErrorMessage(20028));
+    EXPECT_EQ(countdown("com.BTC1218"), "0d0h0m16s");
+    auto next = std::make_shared<DeliveryTimerTask>("com.BTC1225");
+    run(next);
+    EXPECT_EQ(next->getTimer(), 7 * day);
+    EXPECT_EQ(countdown("com.BTC1225"), "7d0h0m0s");
 }
 
 class FuturesEntrustDetailTaskTest : public FuturesTaskFixture {

@@ -1,0 +1,237 @@
+// A contract's delivery through the loopback exchange, on its clock held either side of the
+// delivery: what an account holds of the contract is settled at the delivery price (the
+// estimated delivery price the exchange streams at that moment). The positions leave, their
+// margin and profit are back in the futures account to the unit, the contract's open orders
+// are cancelled, the delivery is in the account's finished orders, and what the account holds
+// of a later contract stays as it was; in cross and fixed margin, long and short. The changes
+// are pushed.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "futures/FuturesOrder.h"
+#include "futures/FuturesOrderHistoryManager.h"
+#include "tasks/FuturesOrderTasks.h"
+#include "tasks/FuturesOrderWiring.h"
+#include "tasks/FuturesSwitchTasks.h"
+#include "tests/support/SioTestHelpers.h"
+#include "tests/tasks/futures/FuturesTaskFixture.h"
+
+using namespace Velmor;
+using namespace Velmor::TASK;
+using FuturesTaskTest::FuturesTaskFixture;
+
+namespace {
+
+constexpr int64_t kDelivery = 1797580800000;      // 2026-12-18 08:00 UTC: Friday 16:00 on the exchange's clock
+const char* const kDelivered = "2026121803401";  // BTC, this week's then
+const char* const kNextWeek = "2026122503602";   // BTC, delivered a week later
+
+// A figure of the coin as the exchange books it: to the unit of 1e-8.
+double booked(double x) { return std::round(x * 1e8) / 1e8; }
+
+class FuturesDeliveryTest : public FuturesTaskFixture {
+protected:
+    void SetUp() override {
+        FuturesTaskFixture::SetUp();
+        API::updateTradingRecordDecoders(&FuturesOrderWiring::putDecoders);
+        orders.attachManagers();
+    }
+    void TearDown() override {
+        Testing::SimEnvironment::sim().releaseMarket();
+        FuturesTaskFixture::TearDown();
+    }
+
+    // The estimated delivery price of BTC contracts the exchange streams now.
+    static double streamedEstimate() {
+        const std::string channel = "vq_btc_future_estimated_price";
+        SioTest::Probe probe;
+        auto client = SioTest::makeClient(probe);
+        probe.listen(*client, "m");
+        client->connect(Testing::SimEnvironment::sim().url("127.0.0.1"));  // the site with futures
+        EXPECT_TRUE(probe.waitFor("open")) << client->last_error();
+        client->socket()->emit("addPushType", sio::string_message::create(SioTest::pushType(channel)));
+        const std::string prefix = "m:[{\"type\":\"" + channel + "\",\"data\":";
+        std::string seen;
+        EXPECT_TRUE(SioTest::eventually([&] {
+            for (const std::string& e : probe.events())
+                if (e.rfind(prefix, 0) == 0) seen = e.substr(prefix.size());
+            return !seen.empty();
+        })) << probe.describe();
+        client->sync_close();
+        return seen.empty() ? 0 : std::stod(seen);
+    }
+
+    FuturesOrderWiring orders;
+};
+
+TEST_F(FuturesDeliveryTest, HeldPositionsAreSettledAtTheDeliveryPrice) {
+    auto& sim = Testing::SimEnvironment::sim();
+    sim.holdMarketAt(kDelivery);
+    const double deliveryPrice = streamedEstimate();
+    ASSERT_GT(deliveryPrice, 0);
+
+    const struct {
+        const char* user;
+        bool fixed;
+        int side;  // 1 long, 2 short
+        int lever;
+    } cases[] = {
+        {"100041", false, 1, 10},
+        {"100042", false, 2, 20},
+        {"100043", true, 1, 20},
+        {"100044", true, 2, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.user);
+        sim.holdMarketAt(kDelivery - 16000);
+        auto account = login("com", std::string("delivery-") + c.user, c.user);
+        auto record = loadFutures(account);
+        if (c.fixed) {
+            FuturesMarginModeRequestTask::start("2", account);
+            waitIdle();
+            ASSERT_EQ(record->bondType, NData::BOND_FIXED);
+        }
+        // 10 contracts of 100 USD at 500 in the contract about to be delivered and 3 at 520 in
+        // next week's, and a buy of the first far under its market, resting.
+        openPosition(c.user, kDelivered, 0, c.side, 10, 500, c.lever);
+        openPosition(c.user, kNextWeek, 0, 1, 3, 520, 10);
+        API::FuturesTradeParam buy;
+        buy.type = "1";
+        buy.contractId = kDelivered;
+        buy.price = "100";
+        buy.amount = "1";
+        buy.leverRate = std::to_string(c.lever);
+        auto placed = std::make_shared<FuturesTradeTask>(buy, account);
+        run(placed);
+        ASSERT_EQ(placed->getState(), OS::TASK_SUCCEEDED);
+        waitIdle();
+        auto held = loadPositions("BTC", account);
+        loadFutures(account);
+        ASSERT_EQ(held->size(), 2);
+        if (c.fixed) ASSERT_GT(record->getContractFreeze(kDelivered, "BTC"), 0);
+
+        sim.holdMarketAt(kDelivery);
+        loadPositions("BTC", account);
+        loadFutures(account);
+        auto done = NData::FuturesOrderHistoryManager::getInstance()->request("BTC", account);
+        waitIdle();
+
+        // Only next week's contract is held, as it was.
+        ASSERT_EQ(held->size(), 1);
+        EXPECT_EQ(held->get(0)->contractId, kNextWeek);
+        EXPECT_EQ(held->get(0)->direction, NData::POSITION_LONG);
+        EXPECT_EQ(held->get(0)->amount, 3);
+
+        // The delivery closed the position at the delivery price, and the resting buy is
+        // cancelled.
+        std::shared_ptr<NData::FuturesOrder> delivery, cancelled;
+        int deliveries = 0;
+        for (int i = 0; i < done->size(); ++i) {
+            auto o = done->get(i);
+            if (o->systemType == NData::FUTURES_SYSTEM_DELIVERY) ++deliveries, delivery = o;
+            if (o->type == NData::FUTURES_OPEN_LONG && o->contractId == kDelivered) cancelled = o;
+        }
+        ASSERT_EQ(deliveries, 1);
+        EXPECT_EQ(delivery->contractId, kDelivered);
+        EXPECT_EQ(delivery->type, c.side == 1 ? NData::FUTURES_CLOSE_LONG : NData::FUTURES_CLOSE_SHORT);
+        EXPECT_EQ(delivery->typeText(), c.side == 1 ? L"卖出交割" : L"买入交割");
+        EXPECT_EQ(delivery->status, NData::FUTURES_ORDER_FILLED);
+        EXPECT_EQ(delivery->amount, 10);
+        EXPECT_EQ(delivery->dealAmount, 10);
+        EXPECT_DOUBLE_EQ(delivery->priceAvg, deliveryPrice);
+        const double profit = booked(c.side == 1 ? 1000 / 500.0 - 1000 / deliveryPrice : 1000 / deliveryPrice - 1000 / 500.0);
+        EXPECT_NEAR(delivery->closeProfit, profit, 1e-9);
+        ASSERT_TRUE(cancelled);
+        EXPECT_EQ(cancelled->status, NData::FUTURES_ORDER_CANCELLED);
+
+        // Its margin and its profit are back in the account; the margin of next week's stays held.
+        if (c.fixed) {
+            const double nextMargin = booked(300 / (520.0 * 10));
+            EXPECT_NEAR(record->btc.fixed.balance, 5 - nextMargin + profit, 1e-9);
+            EXPECT_NEAR(record->getContractProfit(kDelivered, "BTC"), profit, 1e-9);
+            EXPECT_NEAR(record->getContractBond(kDelivered, "BTC"), 0, 1e-9);
+            EXPECT_NEAR(record->getContractFreeze(kDelivered, "BTC"), 0, 1e-9);
+            EXPECT_NEAR(record->getContractBond(kNextWeek, "BTC"), nextMargin, 1e-9);
+        } else {
+            EXPECT_NEAR(record->btc.cross.balance, 5, 1e-9);
+            EXPECT_NEAR(record->btc.cross.profitReal, profit, 1e-9);
+            EXPECT_NEAR(record->btc.cross.keepDeposit, held->get(0)->bond, 1e-9);
+        }
+    }
+}
+
+// At the delivery the exchange pushes what it changed, as a close does: the delivered
+// contract's sides at 0 on the position channel (a pushed contract replaces what the program
+// holds of it) beside next week's, unchanged; the delivery on the order channel; the account,
+// which the program reloads.
+TEST_F(FuturesDeliveryTest, TheDeliveryIsPushed) {
+    auto& sim = Testing::SimEnvironment::sim();
+    const std::string user = "100045";
+    sim.holdMarketAt(kDelivery - 16000);
+    openPosition(user, kDelivered, 0, 2, 4, 500);
+    openPosition(user, kNextWeek, 0, 1, 3, 520);
+
+    const char* const positionChannel = "vq_info_future_btc_position";
+    const char* const orderChannel = "vq_info_future_btc_order";
+    const char* const accountChannel = "vq_info_future_btc_account_base";
+    SioTest::Probe probe;
+    auto client = SioTest::makeClient(probe);
+    probe.listen(*client, "m");
+    client->connect(sim.url());
+    ASSERT_TRUE(probe.waitFor("open")) << client->last_error();
+    client->socket()->emit("login", sio::string_message::create("{'userid':'" + user + "'}"));
+    for (const char* channel : {positionChannel, orderChannel, accountChannel}) {
+        client->socket()->emit("addPushType", sio::string_message::create(SioTest::pushType(channel)));
+        SioTest::control("push/wait", std::string(R"({"channel":")") + channel + R"(","subscribers":1})");
+    }
+    const size_t before = probe.events().size();
+
+    // The data of every push of a channel since the delivery.
+    auto pushed = [&](const std::string& channel) {
+        std::vector<rapidjson::Document> out;
+        const std::string prefix = "m:[{\"type\":\"" + channel + "\"";
+        const auto events = probe.events();
+        for (size_t i = before; i < events.size(); ++i) {
+            if (events[i].rfind(prefix, 0) != 0) continue;
+            rapidjson::Document d;
+            d.Parse(events[i].c_str() + 2);
+            rapidjson::Document data;
+            if (!d.HasParseError() && d.IsArray() && !d.Empty()) data.CopyFrom(d[0]["data"], data.GetAllocator());
+            out.push_back(std::move(data));
+        }
+        return out;
+    };
+    sim.holdMarketAt(kDelivery);
+    simFutures(user);  // the exchange looks at the account
+    ASSERT_TRUE(SioTest::eventually([&] {
+        return !pushed(positionChannel).empty() && !pushed(orderChannel).empty() && !pushed(accountChannel).empty();
+    })) << probe.describe();
+    client->sync_close();
+
+    const auto positions = pushed(positionChannel);
+    ASSERT_EQ(positions.size(), 1u);
+    ASSERT_TRUE(positions[0].IsObject() && positions[0]["positions"].IsArray());
+    std::map<std::string, std::string> held;  // contract and side -> contracts held
+    for (const auto& row : positions[0]["positions"].GetArray())
+        held[std::string(row["contract_id"].GetString()) + "/" + row["contractposition"].GetString()] =
+            row["holdAmount"].GetString();
+    const std::map<std::string, std::string> expected = {
+        {std::string(kDelivered) + "/1", "0"}, {std::string(kDelivered) + "/2", "0"}, {std::string(kNextWeek) + "/1", "3"}};
+    EXPECT_EQ(held, expected);
+
+    const auto orders = pushed(orderChannel);
+    ASSERT_EQ(orders.size(), 1u);
+    ASSERT_TRUE(orders[0].IsObject());
+    EXPECT_STREQ(orders[0]["contract_id"].GetString(), kDelivered);
+    EXPECT_STREQ(orders[0]["system_type"].GetString(), "1");
+    EXPECT_STREQ(orders[0]["type"].GetString(), "4");  // a short closed by a buy
+    EXPECT_STREQ(orders[0]["status"].GetString(), "2");
+    EXPECT_STREQ(orders[0]["deal_amount"].GetString(), "4");
+}
+
+}  // namespace
