@@ -249,11 +249,12 @@ bool Screen::demandsAttention(unsigned long xid) {
     return urgent;
 }
 
-bool Screen::click(int x, int y) {
-    return xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"});
-}
+// The server takes xdotool's motion and then its click in order, and xdotool ends only once the
+// server has taken both: the pointer is there for the click and for what comes next. (Its
+// "--sync" waits for the pointer to move, some 15 s when it already was there.)
+bool Screen::click(int x, int y) { return xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"}); }
 
-bool Screen::move(int x, int y) { return xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)}); }
+bool Screen::move(int x, int y) { return xdotool({"mousemove", std::to_string(x), std::to_string(y)}); }
 
 bool Screen::key(const std::string& keys) { return xdotool({"key", "--clearmodifiers", keys}); }
 
