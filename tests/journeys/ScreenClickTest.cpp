@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <functional>
 #include <future>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -69,6 +70,10 @@ public:
     // Waits until the manager has put the window in its frame and shown it, and gives it the
     // keyboard; false when that did not happen within seconds.
     bool ready() {
+        // What an earlier test left (its presses, the manager's replies) is no part of this one.
+        XSync(dpy_, False);
+        XEvent old;
+        while (XPending(dpy_) > 0) XNextEvent(dpy_, &old);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (std::chrono::steady_clock::now() < deadline) {
             Window root = 0, parent = 0, *children = nullptr;
@@ -177,15 +182,23 @@ private:
     std::thread thread_;
 };
 
+// One window for the suite: a window closed and the next one opened at once can get the same
+// id, and a manager that has not yet let the first go takes the second for it.
 class ScreenClick : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() { window() = std::make_unique<ManagedWindow>(); }
+    static void TearDownTestSuite() { window().reset(); }
     void SetUp() override {
         ASSERT_NE(gManager, nullptr);
         ASSERT_GT(gManager->pid(), 0) << "the window manager is not this test's own";
         ASSERT_TRUE(window_.ready()) << "the window manager did not show the window with the keyboard";
         window_.middle(&x_, &y_);
     }
-    ManagedWindow window_;
+    static std::unique_ptr<ManagedWindow>& window() {
+        static std::unique_ptr<ManagedWindow> w;
+        return w;
+    }
+    ManagedWindow& window_ = *window();
     int x_ = 0, y_ = 0;
 };
 
