@@ -6,9 +6,11 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 #include <unordered_set>
 
 #include "tests/support/Process.h"
@@ -43,6 +45,46 @@ bool xdotool(const std::vector<std::string>& args) {
     std::vector<std::string> argv{"xdotool"};
     argv.insert(argv.end(), args.begin(), args.end());
     return Testing::runProgram(argv, "/dev/null") == 0;
+}
+
+// How long a click may stay held by a grab before its step fails: a window manager passes a
+// press on within milliseconds, on a busy machine within a second or two.
+constexpr auto kClickLandsWithin = std::chrono::seconds(5);
+constexpr auto kAskGrabEvery = std::chrono::milliseconds(5);
+
+// Whether any client holds the pointer. A grab asked for on a window that is not mapped is
+// refused as "already grabbed" while another client holds the pointer, else as "not
+// viewable": the question grabs nothing.
+bool pointerGrabbed(Display* dpy, Window unmapped) {
+    const int status = XGrabPointer(dpy, unmapped, False, 0, GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+    if (status == GrabSuccess) XUngrabPointer(dpy, CurrentTime);
+    return status == AlreadyGrabbed || status == GrabFrozen;
+}
+
+// Waits until the click has reached its window. A window manager takes a press in a client
+// window with a synchronous grab and passes it on when it has handled it (focus, raise), and
+// the window that gets it holds the pointer until the release: while anyone holds it the click
+// has not landed, and keys typed meanwhile go to the window that had the keyboard, ahead of
+// the click. X delivers a client's events in order, so what is typed once no one holds the
+// pointer comes after the click. Throws when the pointer is still held after the bound.
+void waitUntilClickLanded(int x, int y) {
+    Display* dpy = XOpenDisplay(nullptr);
+    if (!dpy) throw std::runtime_error("no X display to see whether the click at " + std::to_string(x) + "," +
+                                       std::to_string(y) + " landed");
+    const Window unmapped = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
+    const auto deadline = std::chrono::steady_clock::now() + kClickLandsWithin;
+    bool held = pointerGrabbed(dpy, unmapped);
+    while (held && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(kAskGrabEvery);
+        held = pointerGrabbed(dpy, unmapped);
+    }
+    XDestroyWindow(dpy, unmapped);
+    XCloseDisplay(dpy);
+    if (held)
+        throw std::runtime_error("the click at " + std::to_string(x) + "," + std::to_string(y) +
+                                 " did not land: the pointer was still grabbed " +
+                                 std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kClickLandsWithin).count()) +
+                                 " s later (a window manager that never passed the press on?)");
 }
 
 }  // namespace
@@ -249,11 +291,16 @@ bool Screen::demandsAttention(unsigned long xid) {
     return urgent;
 }
 
+// The server takes xdotool's motion and then its click in order, and xdotool ends only once the
+// server has taken both: the pointer is there for the click and for what comes next. (Its
+// "--sync" waits for the pointer to move, some 15 s when it already was there.)
 bool Screen::click(int x, int y) {
-    return xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"});
+    if (!xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"})) return false;
+    waitUntilClickLanded(x, y);
+    return true;
 }
 
-bool Screen::move(int x, int y) { return xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)}); }
+bool Screen::move(int x, int y) { return xdotool({"mousemove", std::to_string(x), std::to_string(y)}); }
 
 bool Screen::key(const std::string& keys) { return xdotool({"key", "--clearmodifiers", keys}); }
 

@@ -59,6 +59,9 @@ public:
     unsigned long keyboardWindow();
 
     // Input through XTEST (xdotool): true when xdotool succeeded.
+    // A click returns once it has landed (its window has the press and the release, so keys
+    // typed next reach the field it chose); it throws std::runtime_error, failing the step,
+    // when a grab holds the pointer for seconds.
     static bool click(int x, int y);
     // The pointer to (x, y) without a click (out of a popup that follows the pointer).
     static bool move(int x, int y);
