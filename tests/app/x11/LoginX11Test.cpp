@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <stdio.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -131,6 +132,31 @@ protected:
         const bool drawn = countNear(s, RECT{0, 0, 9, 9}, 0x2E86DE, 8) == 81;
         cairo_surface_destroy(s);
         return drawn;
+    }
+
+    // The notice below the page has its buttons at its right, the theme's button face
+    // (#f4f3f2) on the notice's colour: its close button, then, left of it, "reload" while the
+    // notice offers it. The middle of that one; false while it is not drawn.
+    bool noticeReloadButton(const HelperWindow& w, POINT& at) {
+        if (w.width <= 0) return false;
+        // A row above the buttons' text.
+        cairo_surface_t* s = screenshot(w.x, w.y + w.height - 34, w.width, 1);
+        const auto face = [&](int x) { return countNear(s, RECT{x, 0, x + 1, 1}, 0xF4F3F2, 6) == 1; };
+        int buttons = 0, right = -1;
+        bool found = false;
+        for (int x = w.width - 1; x >= -1 && !found; --x) {
+            const bool onFace = x >= 0 && face(x);
+            if (onFace && right < 0) right = x;
+            if (!onFace && right >= 0) {
+                if (right - x > 16 && ++buttons == 2) {
+                    at = POINT{w.x + (x + 1 + right) / 2, w.y + w.height - 24};
+                    found = true;
+                }
+                right = -1;
+            }
+        }
+        cairo_surface_destroy(s);
+        return found;
     }
 
     // The button pressed as a person would: once the page shows it, where the window is then.
@@ -293,8 +319,8 @@ bool processEnded(pid_t pid) {
     return state == 'Z' || state == 'X';
 }
 
-// A process's name and parent, from its /proc/PID/stat; false when it is gone.
-bool nameAndParent(pid_t pid, std::string& name, pid_t& parent) {
+// A process's name, state and parent, from its /proc/PID/stat; false when it is gone.
+bool nameAndParent(pid_t pid, std::string& name, pid_t& parent, char* stateOut = nullptr) {
     FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
     if (!f) return false;
     char line[512];
@@ -309,19 +335,23 @@ bool nameAndParent(pid_t pid, std::string& name, pid_t& parent) {
     int ppid = 0;
     if (std::sscanf(close + 1, " %c %d", &state, &ppid) != 2) return false;
     parent = ppid;
+    if (stateOut) *stateOut = state;
     return true;
 }
 
-// The web processes that WebKit started under the helper (in its sandbox, a level or two
-// down): the ones that draw its page.
+// The live web processes that WebKit started under the helper (in its sandbox, a level or
+// two down): the ones that draw its page. One that ended and is not collected yet is none.
 std::vector<pid_t> webProcessesOf(pid_t helper) {
     std::vector<pid_t> found;
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
         const pid_t pid = std::atoi(entry.path().filename().c_str());
         std::string name;
         pid_t parent = 0;
+        char state = 0;
         // The kernel keeps 15 characters of a process's name.
-        if (pid <= 0 || !nameAndParent(pid, name, parent) || name != "WebKitWebProces") continue;
+        if (pid <= 0 || !nameAndParent(pid, name, parent, &state) || name != "WebKitWebProces" || state == 'Z' ||
+            state == 'X')
+            continue;
         for (int depth = 0; depth < 8 && parent > 1; ++depth) {
             if (parent == helper) {
                 found.push_back(pid);
@@ -382,28 +412,37 @@ TEST_F(LoginX11, APageThatKeepsEndingItsWebProcessIsLoadedAgainWhenAsked) {
     clickPanel(L"qq_login_button");
     waitForHelperWindow();
     const pid_t helper = QQLoginWnd::current()->processId();
-    // Each time the page is drawn its web process ends: three loads again on its own.
+    // Each time the page is drawn its web process ends: three loads again on its own. The
+    // window may still show the last picture of a page whose process ended: a load counts as
+    // drawn once a process that was not ended draws it.
+    std::vector<pid_t> ended;
     for (int loads = 1; loads <= 4; ++loads) {
-        HelperWindow w;
-        ASSERT_TRUE(pumpUntil([&] { return (w = helperWindowNow()).width > 0 && signInButtonDrawn(w); }, 30000))
+        std::vector<pid_t> pages;
+        ASSERT_TRUE(pumpUntil(
+            [&] {
+                pages.clear();
+                for (pid_t p : webProcessesOf(helper))
+                    if (std::find(ended.begin(), ended.end(), p) == ended.end()) pages.push_back(p);
+                HelperWindow w;
+                return !pages.empty() && (w = helperWindowNow()).width > 0 && signInButtonDrawn(w);
+            },
+            30000))
             << "the sign-in page is drawn, load " << loads;
         ASSERT_EQ(requestsTo("link/qq/call.do"), loads);
-        const std::vector<pid_t> pages = webProcessesOf(helper);
-        ASSERT_FALSE(pages.empty()) << "the page has a web process";
         for (pid_t page : pages) ::kill(page, SIGKILL);
+        ended.insert(ended.end(), pages.begin(), pages.end());
         if (loads < 4)
             ASSERT_TRUE(pumpUntil([loads] { return requestsTo("link/qq/call.do") > loads; }, 30000))
                 << "loaded again on its own after " << loads;
     }
     // The fourth time the page stays stopped (its last picture may still show, taking no
-    // click), and the window waits for the trader's word.
-    pumpUntil([] { return false; }, 3000);
+    // click), and the window offers to load it again.
+    POINT reload{};
+    ASSERT_TRUE(pumpUntil([&] { return noticeReloadButton(helperWindowNow(), reload); }, 30000))
+        << "the notice offers to load the page again";
     EXPECT_EQ(requestsTo("link/qq/call.do"), 4) << "no fifth load on its own";
     ASSERT_NE(QQLoginWnd::current(), nullptr) << "the sign-in window stays";
-
-    // The notice's "reload" button, left of its close button at the window's bottom right.
-    const HelperWindow w = helperWindowNow();
-    xdotool({"mousemove", std::to_string(w.x + w.width - 100), std::to_string(w.y + w.height - 24), "click", "1"});
+    xdotool({"mousemove", std::to_string(reload.x), std::to_string(reload.y), "click", "1"});
     ASSERT_TRUE(pumpUntil([] { return requestsTo("link/qq/call.do") == 5; }, 30000)) << "loaded again when asked";
     ASSERT_TRUE(pressSignIn());
     ASSERT_TRUE(pumpUntil([this] { return !IsWindow(hwnd); }, 30000)) << panel->getInfoText();
