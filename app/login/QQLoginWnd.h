@@ -9,7 +9,8 @@
 // elements "key", "resultCode" and "coin_session_user_id" of the first loaded document
 // whose address is https on the allowed host (the "cn" site's web host) and that has a key
 // and a result code; documents of any other host are ignored, whatever they carry. It then
-// ends. Esc or closing its window ends it without a report.
+// ends. Esc or closing its window ends it without a report. A page whose web process ended
+// (the browser's crash) is not left blank: the helper's window says so and loads it again.
 //
 // Signals (UI thread): `page` with the values; `closed` when the helper ended without values
 // (its exit: the user closed it, or it could not run or crashed). Exactly one of them, once.

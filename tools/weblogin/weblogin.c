@@ -17,6 +17,8 @@
 //   - Esc or closing the window ends it without a report (exit code 0); a failure to start
 //     ends it with a non-zero code.
 //   - its window is kept above the client's window XID (transient for it).
+//   - when the page's web process ends (a crash, the browser's memory limit), the window says
+//     so below the page and loads the first page again; after a few times it offers to instead.
 
 #include <fcntl.h>
 #include <gdk/gdkx.h>
@@ -36,6 +38,11 @@ typedef struct {
     WebKitWebContext* context;
     GtkWidget* window;
     WebKitWebView* view;
+    GtkWidget* notice;       // says that the page stopped, below it
+    GtkWidget* noticeText;
+    GtkWidget* reloadButton;
+    int restarts;            // loads of the sign-in page after its web process ended
+    gboolean restarting;     // such a load is under way
     GTlsDatabase* clientTrust;
     gboolean reported;
     int exitCode;
@@ -147,8 +154,51 @@ static void onValuesRead(GObject* source, GAsyncResult* result, gpointer data) {
     g_free(r);
 }
 
+// The page's web process can end under the window (a crash, or the browser's memory limit):
+// the view then stays blank and takes no input. The window says so and loads the sign-in page
+// again, the first page and not the one that was shown (that may have been a form's answer or
+// the final page, which must not be asked for twice). A page that keeps ending its process is
+// not loaded again and again: after a few times the window offers to.
+enum { kAutomaticRestarts = 3 };
+
+static const char* terminationName(WebKitWebProcessTerminationReason reason) {
+    switch (reason) {
+    case WEBKIT_WEB_PROCESS_CRASHED: return "crashed";
+    case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT: return "exceeded its memory limit";
+    case WEBKIT_WEB_PROCESS_TERMINATED_BY_API: return "ended by the program";
+    }
+    return "ended";
+}
+
+static void restartPage(Helper* h) {
+    ++h->restarts;
+    h->restarting = TRUE;
+    webkit_web_view_load_uri(h->view, h->url);
+}
+
+static void onWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
+    Helper* h = data;
+    fprintf(stderr, "velmor-weblogin: the page's web process %s\n", terminationName(reason));
+    if (h->reported) return;
+    const gboolean again = h->restarts < kAutomaticRestarts;
+    gtk_label_set_text(GTK_LABEL(h->noticeText),
+                       again ? "登录页面已停止运行，已重新加载。" : "登录页面已停止运行。");
+    gtk_widget_set_visible(h->reloadButton, !again);
+    gtk_widget_show(h->notice);
+    if (again) restartPage(h);
+}
+
+static void onNoticeResponse(GtkInfoBar* bar, int response, gpointer data) {
+    Helper* h = data;
+    if (response == GTK_RESPONSE_ACCEPT) restartPage(h);
+    else gtk_widget_hide(h->notice);
+}
+
 static void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
     Helper* h = data;
+    // The notice of a stopped page stays until the page loaded again moves on.
+    if (event == WEBKIT_LOAD_STARTED && !h->restarting) gtk_widget_hide(h->notice);
+    if (event == WEBKIT_LOAD_FINISHED) h->restarting = FALSE;
     if (event != WEBKIT_LOAD_FINISHED || h->reported) return;
     const char* address = webkit_web_view_get_uri(view);
     if (!onAllowedHost(h, address)) return;
@@ -264,6 +314,7 @@ int main(int argc, char** argv) {
     g_signal_connect(h.view, "load-changed", G_CALLBACK(onLoadChanged), &h);
     g_signal_connect(h.view, "decide-policy", G_CALLBACK(onDecidePolicy), &h);
     g_signal_connect(h.view, "load-failed-with-tls-errors", G_CALLBACK(onTlsErrors), &h);
+    g_signal_connect(h.view, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), &h);
 
     h.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(h.window), "Velmor客户端");
@@ -273,7 +324,21 @@ int main(int argc, char** argv) {
     g_signal_connect(h.window, "realize", G_CALLBACK(onRealize), &h);
     g_signal_connect(h.window, "key-press-event", G_CALLBACK(onKey), &h);
     g_signal_connect(h.window, "delete-event", G_CALLBACK(onDelete), &h);
-    gtk_container_add(GTK_CONTAINER(h.window), GTK_WIDGET(h.view));
+    // The notice goes below the page, so that the page keeps its place in the window.
+    h.notice = gtk_info_bar_new();
+    gtk_info_bar_set_message_type(GTK_INFO_BAR(h.notice), GTK_MESSAGE_WARNING);
+    gtk_info_bar_set_show_close_button(GTK_INFO_BAR(h.notice), TRUE);
+    h.noticeText = gtk_label_new("");
+    gtk_label_set_line_wrap(GTK_LABEL(h.noticeText), TRUE);
+    gtk_container_add(GTK_CONTAINER(gtk_info_bar_get_content_area(GTK_INFO_BAR(h.notice))), h.noticeText);
+    h.reloadButton = gtk_info_bar_add_button(GTK_INFO_BAR(h.notice), "重新加载", GTK_RESPONSE_ACCEPT);
+    g_signal_connect(h.notice, "response", G_CALLBACK(onNoticeResponse), &h);
+    gtk_widget_set_no_show_all(h.notice, TRUE);
+    gtk_widget_show(h.noticeText);
+    GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    gtk_box_pack_start(GTK_BOX(column), GTK_WIDGET(h.view), TRUE, TRUE, 0);
+    gtk_box_pack_start(GTK_BOX(column), h.notice, FALSE, FALSE, 0);
+    gtk_container_add(GTK_CONTAINER(h.window), column);
     gtk_widget_show_all(h.window);
     gtk_window_present(GTK_WINDOW(h.window));
     webkit_web_view_load_uri(h.view, h.url);

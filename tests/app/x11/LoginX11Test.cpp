@@ -1,14 +1,19 @@
 // The login window on a real X display, and the QQ sign-in through the web helper
 // (velmor-weblogin, WebKitGTK) against the loopback exchange's simulated sign-in pages: the
-// whole login, the two-step code that may follow, Esc in the sign-in window, and a final page
-// served from another host, which never logs anyone in. A screenshot of the login window is
+// whole login, the two-step code that may follow, Esc in the sign-in window, a final page
+// served from another host, which never logs anyone in, and a page whose web process ended,
+// which is loaded again. A screenshot of the login window is
 // kept (login-x11.png in the test's home).
 #include <cairo.h>
 #include <signal.h>
 #include <stdio.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/login/CLoginWnd.h"
 #include "app/login/GoogleAuthWnd.h"
@@ -92,37 +97,84 @@ protected:
         pumpUntil([] { return false; }, 50);
     }
 
-    // The sign-in window of the running helper: its X window and place, once it is shown.
+    // The sign-in window of the running helper: its X window and place.
     struct HelperWindow {
         std::string id;
-        int x = 0, y = 0, width = 0;
+        int x = 0, y = 0, width = 0, height = 0;
     };
+    // Where the window is now (none yet: width 0). Read afresh for each use: a window can be
+    // placed again after it shows.
+    HelperWindow helperWindowNow() {
+        HelperWindow w;
+        QQLoginWnd* q = QQLoginWnd::current();
+        if (!q) return w;
+        const std::string ids =
+            output("xdotool search --onlyvisible --pid " + std::to_string(q->processId()) + " 2>/dev/null");
+        if (ids.empty()) return w;
+        w.id = ids.substr(0, ids.find('\n'));
+        const std::string geo = output("xdotool getwindowgeometry --shell " + w.id + " 2>/dev/null");
+        if (std::sscanf(geo.c_str(), "WINDOW=%*s\nX=%d\nY=%d\nWIDTH=%d\nHEIGHT=%d", &w.x, &w.y, &w.width, &w.height) != 4)
+            w.width = 0;
+        return w;
+    }
     HelperWindow waitForHelperWindow() {
         HelperWindow w;
-        EXPECT_TRUE(pumpUntil(
-            [&] {
-                QQLoginWnd* q = QQLoginWnd::current();
-                if (!q) return false;
-                const std::string ids =
-                    output("xdotool search --onlyvisible --pid " + std::to_string(q->processId()) + " 2>/dev/null");
-                if (ids.empty()) return false;
-                w.id = ids.substr(0, ids.find('\n'));
-                const std::string geo = output("xdotool getwindowgeometry --shell " + w.id);
-                std::sscanf(geo.c_str(), "WINDOW=%*s\nX=%d\nY=%d\nWIDTH=%d", &w.x, &w.y, &w.width);
-                return w.width > 0;
-            },
-            30000))
-            << "the sign-in window appears";
+        EXPECT_TRUE(pumpUntil([&] { return (w = helperWindowNow()).width > 0; }, 30000)) << "the sign-in window appears";
         return w;
     }
 
-    // The simulated sign-in page has its button at the top of its box.
-    bool pressSignIn(const HelperWindow& w) {
-        // The page needs a moment to load; pressing again is harmless until it moved on.
-        for (int i = 0; i < 40; ++i) {
-            xdotool({"mousemove", std::to_string(w.x + w.width / 2), std::to_string(w.y + 96), "click", "1"});
-            if (pumpUntil([] { return requestsTo("link/qq/authorize.do") > 0; }, 500)) return true;
+    // The simulated sign-in page has its button (#2e86de) at the top of its box, 320 wide and
+    // centred, its text in the middle: clicked and looked at left of the text.
+    static POINT signInButton(const HelperWindow& w) { return POINT{w.x + w.width / 2 - 100, w.y + 96}; }
+    bool signInButtonDrawn(const HelperWindow& w) {
+        const POINT p = signInButton(w);
+        cairo_surface_t* s = screenshot(p.x - 4, p.y - 4, 9, 9);
+        const bool drawn = countNear(s, RECT{0, 0, 9, 9}, 0x2E86DE, 8) == 81;
+        cairo_surface_destroy(s);
+        return drawn;
+    }
+
+    // The notice below the page has its buttons at its right, the theme's button face
+    // (#f4f3f2) on the notice's colour: its close button, then, left of it, "reload" while the
+    // notice offers it. The middle of that one; false while it is not drawn.
+    bool noticeReloadButton(const HelperWindow& w, POINT& at) {
+        if (w.width <= 0) return false;
+        // A row above the buttons' text.
+        cairo_surface_t* s = screenshot(w.x, w.y + w.height - 34, w.width, 1);
+        const auto face = [&](int x) { return countNear(s, RECT{x, 0, x + 1, 1}, 0xF4F3F2, 6) == 1; };
+        int buttons = 0, right = -1;
+        bool found = false;
+        for (int x = w.width - 1; x >= -1 && !found; --x) {
+            const bool onFace = x >= 0 && face(x);
+            if (onFace && right < 0) right = x;
+            if (!onFace && right >= 0) {
+                if (right - x > 16 && ++buttons == 2) {
+                    at = POINT{w.x + (x + 1 + right) / 2, w.y + w.height - 24};
+                    found = true;
+                }
+                right = -1;
+            }
         }
+        cairo_surface_destroy(s);
+        return found;
+    }
+
+    // The button pressed as a person would: once the page shows it, where the window is then.
+    // A click that comes before the page takes input is lost: it is pressed again until the
+    // exchange saw the form sent.
+    bool pressSignIn() {
+        for (int i = 0; i < 20; ++i) {
+            HelperWindow w;
+            if (!pumpUntil([&] { return (w = helperWindowNow()).width > 0 && signInButtonDrawn(w); }, 30000)) {
+                ADD_FAILURE() << "the sign-in page is never drawn (asked for " << requestsTo("link/qq/call.do")
+                              << " times)";
+                return false;
+            }
+            const POINT p = signInButton(w);
+            xdotool({"mousemove", std::to_string(p.x), std::to_string(p.y), "click", "1"});
+            if (pumpUntil([] { return requestsTo("link/qq/authorize.do") > 0; }, 1000)) return true;
+        }
+        ADD_FAILURE() << "20 clicks on the drawn button sent no form";
         return false;
     }
 
@@ -130,11 +182,12 @@ protected:
     // keyboard a moment after it shows, and a key that comes before its toolkit can act on it
     // does nothing: the key goes to it only while it has the focus (never to the login window,
     // which Esc would close), and again while it stays.
-    bool pressEscIn(const HelperWindow& w) {
+    bool pressEscIn() {
         for (int i = 0; i < 20; ++i) {
             if (panel->isIdle()) return true;
+            const HelperWindow w = helperWindowNow();
             const std::string focus = output("xdotool getwindowfocus 2>/dev/null");
-            if (focus.substr(0, focus.find('\n')) == w.id)
+            if (w.width > 0 && focus.substr(0, focus.find('\n')) == w.id)
                 xdotool({"mousemove", std::to_string(w.x + w.width / 2), std::to_string(w.y + 300), "key", "Escape"});
             if (pumpUntil([this] { return panel->isIdle(); }, 1000)) return true;
         }
@@ -175,9 +228,9 @@ TEST_F(LoginX11, AQQSignInLogsTheAccountIn) {
     openLogin();
     clickPanel(L"qq_login_button");
     EXPECT_FALSE(panel->isIdle());
-    const HelperWindow w = waitForHelperWindow();
+    waitForHelperWindow();
     EXPECT_FALSE(IsWindowEnabled(hwnd)) << "the login window waits for the sign-in window";
-    ASSERT_TRUE(pressSignIn(w));
+    ASSERT_TRUE(pressSignIn());
     ASSERT_TRUE(pumpUntil([this] { return !IsWindow(hwnd); }, 30000)) << panel->getInfoText();
 
     auto* accounts = NData::AccountList::getInstance();
@@ -200,8 +253,8 @@ TEST_F(LoginX11, ResultCodeOneAsksForTheTwoStepCode) {
     Testing::SimEnvironment::sim().control("rest/login/qq", R"({"resultCode":"1"})");
     openLogin();
     clickPanel(L"qq_login_button");
-    const HelperWindow w = waitForHelperWindow();
-    ASSERT_TRUE(pressSignIn(w));
+    waitForHelperWindow();
+    ASSERT_TRUE(pressSignIn());
     ASSERT_TRUE(pumpUntil([this] { return panel->getTwoStepWindow() != nullptr; }, 30000));
     EXPECT_EQ(panel->getInfoText(), L"需要二次验证");
     EXPECT_EQ(requestsTo("api/userinfo.do"), 0) << "the code comes before the user information";
@@ -220,9 +273,9 @@ TEST_F(LoginX11, ResultCodeOneAsksForTheTwoStepCode) {
 TEST_F(LoginX11, EscInTheSignInWindowCancels) {
     openLogin();
     clickPanel(L"qq_login_button");
-    const HelperWindow w = waitForHelperWindow();
+    waitForHelperWindow();
     const pid_t helper = QQLoginWnd::current()->processId();
-    ASSERT_TRUE(pressEscIn(w));
+    ASSERT_TRUE(pressEscIn());
     EXPECT_EQ(panel->getInfoText(), L"登录取消");
     EXPECT_TRUE(IsWindowEnabled(hwnd));
     EXPECT_TRUE(IsWindow(hwnd));
@@ -235,8 +288,8 @@ TEST_F(LoginX11, AFinalPageFromAnotherHostLogsNobodyIn) {
     Testing::SimEnvironment::sim().control("rest/login/qq", R"({"host":")" + other + R"("})");
     openLogin();
     clickPanel(L"qq_login_button");
-    const HelperWindow w = waitForHelperWindow();
-    ASSERT_TRUE(pressSignIn(w));
+    waitForHelperWindow();
+    ASSERT_TRUE(pressSignIn());
     ASSERT_TRUE(pumpUntil([] { return requestsTo("link/qq/callback.do") > 0; }, 20000));
     // The final page with its session values is there, on the wrong host: nothing follows.
     pumpUntil([] { return false; }, 2000);
@@ -245,7 +298,7 @@ TEST_F(LoginX11, AFinalPageFromAnotherHostLogsNobodyIn) {
     EXPECT_FALSE(panel->isIdle());
 
     // Closing the window closes it: the login is cancelled and nobody is logged in.
-    ASSERT_TRUE(pressEscIn(w));
+    ASSERT_TRUE(pressEscIn());
     EXPECT_EQ(panel->getInfoText(), L"登录取消");
     EXPECT_FALSE(NData::AccountList::getInstance()->find(NData::makeAccountKey("cn", "qq-trader")) &&
                  NData::AccountList::getInstance()->find(NData::makeAccountKey("cn", "qq-trader"))->isLoggedIn());
@@ -264,6 +317,138 @@ bool processEnded(pid_t pid) {
     line[n] = 0;
     if (const char* close = std::strrchr(line, ')'); close && close[1] == ' ') state = close[2];
     return state == 'Z' || state == 'X';
+}
+
+// A process's name, state and parent, from its /proc/PID/stat; false when it is gone.
+bool nameAndParent(pid_t pid, std::string& name, pid_t& parent, char* stateOut = nullptr) {
+    FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (!f) return false;
+    char line[512];
+    const size_t n = std::fread(line, 1, sizeof line - 1, f);
+    std::fclose(f);
+    line[n] = 0;
+    const char* open = std::strchr(line, '(');
+    const char* close = std::strrchr(line, ')');
+    if (!open || !close || close < open) return false;
+    name.assign(open + 1, close);
+    char state = 0;
+    int ppid = 0;
+    if (std::sscanf(close + 1, " %c %d", &state, &ppid) != 2) return false;
+    parent = ppid;
+    if (stateOut) *stateOut = state;
+    return true;
+}
+
+// The live web processes that WebKit started under the helper (in its sandbox, a level or
+// two down): the ones that draw its page. One that ended and is not collected yet is none.
+std::vector<pid_t> webProcessesOf(pid_t helper) {
+    std::vector<pid_t> found;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const pid_t pid = std::atoi(entry.path().filename().c_str());
+        std::string name;
+        pid_t parent = 0;
+        char state = 0;
+        // The kernel keeps 15 characters of a process's name.
+        if (pid <= 0 || !nameAndParent(pid, name, parent, &state) || name != "WebKitWebProces" || state == 'Z' ||
+            state == 'X')
+            continue;
+        for (int depth = 0; depth < 8 && parent > 1; ++depth) {
+            if (parent == helper) {
+                found.push_back(pid);
+                break;
+            }
+            if (!nameAndParent(parent, name, parent)) break;
+        }
+    }
+    return found;
+}
+
+// The page's web process can end under the sign-in window (a crash, the browser's memory
+// limit), leaving a page that takes no click: the window says so below the page and loads the
+// sign-in page again, whose button then signs in as before.
+TEST_F(LoginX11, ASignInPageWhoseWebProcessEndedLoadsAgain) {
+    openLogin();
+    clickPanel(L"qq_login_button");
+    waitForHelperWindow();
+    HelperWindow w;
+    ASSERT_TRUE(pumpUntil([&] { return (w = helperWindowNow()).width > 0 && signInButtonDrawn(w); }, 30000))
+        << "the sign-in page is drawn";
+    const pid_t helper = QQLoginWnd::current()->processId();
+    // Pixels of the page's background (#f4f7fb) in the band at the bottom of the window, where
+    // the notice comes: all of it while there is none.
+    const auto pageBackgroundBelow = [&] {
+        const HelperWindow now = helperWindowNow();
+        if (now.width <= 0) return -1;
+        cairo_surface_t* s = screenshot(now.x, now.y + now.height - 24, now.width, 24);
+        const int n = countNear(s, RECT{0, 0, now.width, 24}, 0xF4F7FB, 4);
+        cairo_surface_destroy(s);
+        return n;
+    };
+    const int band = w.width * 24;
+    ASSERT_GT(pageBackgroundBelow(), band * 9 / 10) << "no notice before";
+    const std::vector<pid_t> pages = webProcessesOf(helper);
+    ASSERT_FALSE(pages.empty()) << "the page has a web process";
+    for (pid_t page : pages) ::kill(page, SIGKILL);
+
+    ASSERT_TRUE(pumpUntil([] { return requestsTo("link/qq/call.do") >= 2; }, 30000)) << "the page is loaded again";
+    EXPECT_TRUE(pumpUntil(
+        [&] {
+            const int n = pageBackgroundBelow();
+            return n >= 0 && n < band / 2;
+        },
+        10000))
+        << "the window says the page stopped";
+    ASSERT_TRUE(pressSignIn());
+    ASSERT_TRUE(pumpUntil([this] { return !IsWindow(hwnd); }, 30000)) << panel->getInfoText();
+    auto account = NData::AccountList::getInstance()->find(NData::makeAccountKey("cn", "qq-trader"));
+    ASSERT_TRUE(account);
+    EXPECT_TRUE(account->isLoggedIn());
+}
+
+// A page that ends its web process each time it loads is not loaded again and again: after a
+// few times the window says so and offers to, and loads it once the trader asks.
+TEST_F(LoginX11, APageThatKeepsEndingItsWebProcessIsLoadedAgainWhenAsked) {
+    openLogin();
+    clickPanel(L"qq_login_button");
+    waitForHelperWindow();
+    const pid_t helper = QQLoginWnd::current()->processId();
+    // Each time the page is drawn its web process ends: three loads again on its own. The
+    // window may still show the last picture of a page whose process ended: a load counts as
+    // drawn once a process that was not ended draws it.
+    std::vector<pid_t> ended;
+    for (int loads = 1; loads <= 4; ++loads) {
+        std::vector<pid_t> pages;
+        ASSERT_TRUE(pumpUntil(
+            [&] {
+                pages.clear();
+                for (pid_t p : webProcessesOf(helper))
+                    if (std::find(ended.begin(), ended.end(), p) == ended.end()) pages.push_back(p);
+                HelperWindow w;
+                return !pages.empty() && (w = helperWindowNow()).width > 0 && signInButtonDrawn(w);
+            },
+            30000))
+            << "the sign-in page is drawn, load " << loads;
+        ASSERT_EQ(requestsTo("link/qq/call.do"), loads);
+        for (pid_t page : pages) ::kill(page, SIGKILL);
+        ended.insert(ended.end(), pages.begin(), pages.end());
+        if (loads < 4)
+            ASSERT_TRUE(pumpUntil([loads] { return requestsTo("link/qq/call.do") > loads; }, 30000))
+                << "loaded again on its own after " << loads;
+    }
+    // The fourth time the page stays stopped (its last picture may still show, taking no
+    // click), and the window offers to load it again.
+    POINT reload{};
+    ASSERT_TRUE(pumpUntil([&] { return noticeReloadButton(helperWindowNow(), reload); }, 30000))
+        << "the notice offers to load the page again";
+    EXPECT_EQ(requestsTo("link/qq/call.do"), 4) << "no fifth load on its own";
+    ASSERT_NE(QQLoginWnd::current(), nullptr) << "the sign-in window stays";
+    xdotool({"mousemove", std::to_string(reload.x), std::to_string(reload.y), "click", "1"});
+    ASSERT_TRUE(pumpUntil([] { return requestsTo("link/qq/call.do") == 5; }, 30000)) << "loaded again when asked";
+    ASSERT_TRUE(pressSignIn());
+    ASSERT_TRUE(pumpUntil([this] { return !IsWindow(hwnd); }, 30000)) << panel->getInfoText();
+    auto account = NData::AccountList::getInstance()->find(NData::makeAccountKey("cn", "qq-trader"));
+    ASSERT_TRUE(account);
+    EXPECT_TRUE(account->isLoggedIn());
 }
 
 // The window going ends its helper at once, and the program collects it. Tearing down a
