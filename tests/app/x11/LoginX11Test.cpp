@@ -363,6 +363,11 @@ std::vector<pid_t> webProcessesOf(pid_t helper) {
     return found;
 }
 
+// The processes a helper started (WebKit's), as ps shows them: for a failure's message.
+std::string childrenOf(pid_t helper) {
+    return output("ps -o pid,stat,etimes,args --ppid " + std::to_string(helper) + " 2>&1");
+}
+
 // The page's web process can end under the sign-in window (a crash, the browser's memory
 // limit), leaving a page that takes no click: the window says so below the page and loads the
 // sign-in page again, whose button then signs in as before.
@@ -388,9 +393,13 @@ TEST_F(LoginX11, ASignInPageWhoseWebProcessEndedLoadsAgain) {
     ASSERT_GT(pageBackgroundBelow(), band * 9 / 10) << "no notice before";
     const std::vector<pid_t> pages = webProcessesOf(helper);
     ASSERT_FALSE(pages.empty()) << "the page has a web process";
+    const std::string before = childrenOf(helper);
     for (pid_t page : pages) ::kill(page, SIGKILL);
 
-    ASSERT_TRUE(pumpUntil([] { return requestsTo("link/qq/call.do") >= 2; }, 30000)) << "the page is loaded again";
+    ASSERT_TRUE(pumpUntil([] { return requestsTo("link/qq/call.do") >= 2; }, 30000))
+        << "the page is loaded again; the helper's processes before the end:\n"
+        << before << "and after it:\n"
+        << childrenOf(helper);
     EXPECT_TRUE(pumpUntil(
         [&] {
             const int n = pageBackgroundBelow();
@@ -429,11 +438,14 @@ TEST_F(LoginX11, APageThatKeepsEndingItsWebProcessIsLoadedAgainWhenAsked) {
             30000))
             << "the sign-in page is drawn, load " << loads;
         ASSERT_EQ(requestsTo("link/qq/call.do"), loads);
+        const std::string before = childrenOf(helper);
         for (pid_t page : pages) ::kill(page, SIGKILL);
         ended.insert(ended.end(), pages.begin(), pages.end());
         if (loads < 4)
             ASSERT_TRUE(pumpUntil([loads] { return requestsTo("link/qq/call.do") > loads; }, 30000))
-                << "loaded again on its own after " << loads;
+                << "loaded again on its own after " << loads << "; the helper's processes before the end:\n"
+                << before << "and after it:\n"
+                << childrenOf(helper);
     }
     // The fourth time the page stays stopped (its last picture may still show, taking no
     // click), and the window offers to load it again.
