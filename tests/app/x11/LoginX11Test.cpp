@@ -427,16 +427,22 @@ TEST_F(LoginX11, APageThatKeepsEndingItsWebProcessIsLoadedAgainWhenAsked) {
     std::vector<pid_t> ended;
     for (int loads = 1; loads <= 4; ++loads) {
         std::vector<pid_t> pages;
+        HelperWindow w;
+        bool drawn = false;
         ASSERT_TRUE(pumpUntil(
             [&] {
                 pages.clear();
                 for (pid_t p : webProcessesOf(helper))
                     if (std::find(ended.begin(), ended.end(), p) == ended.end()) pages.push_back(p);
-                HelperWindow w;
-                return !pages.empty() && (w = helperWindowNow()).width > 0 && signInButtonDrawn(w);
+                w = helperWindowNow();
+                drawn = w.width > 0 && signInButtonDrawn(w);
+                return !pages.empty() && drawn;
             },
             30000))
-            << "the sign-in page is drawn, load " << loads;
+            << "the sign-in page is drawn, load " << loads << "; last seen: " << pages.size()
+            << " live web processes, window " << w.width << "x" << w.height << ", button drawn " << drawn
+            << ", page asked for " << requestsTo("link/qq/call.do") << " times; the helper's processes:\n"
+            << childrenOf(helper);
         ASSERT_EQ(requestsTo("link/qq/call.do"), loads);
         const std::string before = childrenOf(helper);
         for (pid_t page : pages) ::kill(page, SIGKILL);
