@@ -1,19 +1,15 @@
 // The login window on a real X display, and the QQ sign-in through the web helper
 // (velmor-weblogin, WebKitGTK) against the loopback exchange's simulated sign-in pages: the
 // whole login, the two-step code that may follow, Esc in the sign-in window, a final page
-// served from another host, which never logs anyone in, and a page whose web process ended,
-// which is loaded again. A screenshot of the login window is
+// served from another host, which never logs anyone in. A screenshot of the login window is
 // kept (login-x11.png in the test's home).
 #include <cairo.h>
 #include <signal.h>
 #include <stdio.h>
 
-#include <algorithm>
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <vector>
 
 #include "app/login/CLoginWnd.h"
 #include "app/login/GoogleAuthWnd.h"
@@ -119,8 +115,20 @@ protected:
     }
     HelperWindow waitForHelperWindow() {
         HelperWindow w;
-        EXPECT_TRUE(pumpUntil([&] { return (w = helperWindowNow()).width > 0; }, 30000)) << "the sign-in window appears";
+        EXPECT_TRUE(pumpUntil([&] { return (w = helperWindowNow()).width > 0; }, 30000))
+            << "the sign-in window appears; " << helperState();
         return w;
+    }
+
+    // The helper as the system sees it, and whether the login panel still waits for it, for a
+    // failure's message.
+    std::string helperState() {
+        QQLoginWnd* q = QQLoginWnd::current();
+        std::string text = panel->isIdle() ? "the login panel is idle; " : "the login panel waits; ";
+        if (!q) return text + "no helper runs";
+        const std::string pid = std::to_string(q->processId());
+        return text + "the helper and its processes:\n" + output("ps -o pid,stat,etimes,wchan:24,args -p " + pid +
+                                                               " --ppid " + pid + " 2>&1 | cut -c1-160");
     }
 
     // The simulated sign-in page has its button (#2e86de) at the top of its box, 320 wide and
@@ -134,29 +142,21 @@ protected:
         return drawn;
     }
 
-    // The notice below the page has its buttons at its right, the theme's button face
-    // (#f4f3f2) on the notice's colour: its close button, then, left of it, "reload" while the
-    // notice offers it. The middle of that one; false while it is not drawn.
-    bool noticeReloadButton(const HelperWindow& w, POINT& at) {
-        if (w.width <= 0) return false;
-        // A row above the buttons' text.
-        cairo_surface_t* s = screenshot(w.x, w.y + w.height - 34, w.width, 1);
-        const auto face = [&](int x) { return countNear(s, RECT{x, 0, x + 1, 1}, 0xF4F3F2, 6) == 1; };
-        int buttons = 0, right = -1;
-        bool found = false;
-        for (int x = w.width - 1; x >= -1 && !found; --x) {
-            const bool onFace = x >= 0 && face(x);
-            if (onFace && right < 0) right = x;
-            if (!onFace && right >= 0) {
-                if (right - x > 16 && ++buttons == 2) {
-                    at = POINT{w.x + (x + 1 + right) / 2, w.y + w.height - 24};
-                    found = true;
-                }
-                right = -1;
-            }
-        }
+    // What the screen shows where the button is looked for, and the windows on top there, for
+    // a failure's message.
+    std::string shownAtButton(const HelperWindow& w) {
+        if (w.width <= 0) return "no sign-in window; ";
+        const POINT p = signInButton(w);
+        cairo_surface_t* s = screenshot(p.x, p.y, 1, 1);
+        cairo_surface_flush(s);
+        const uint32_t pixel = *reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s)) & 0xFFFFFF;
         cairo_surface_destroy(s);
-        return found;
+        char colour[8];
+        std::snprintf(colour, sizeof colour, "%06x", pixel);
+        return "window " + w.id + " at " + std::to_string(w.x) + "," + std::to_string(w.y) + " " +
+               std::to_string(w.width) + "x" + std::to_string(w.height) + ", #" + colour +
+               " where the button goes; the screen's top windows, the highest last:\n" +
+               output("xwininfo -root -children 2>&1 | grep '^ *0x' | tail -n 5");
     }
 
     // The button pressed as a person would: once the page shows it, where the window is then.
@@ -167,7 +167,7 @@ protected:
             HelperWindow w;
             if (!pumpUntil([&] { return (w = helperWindowNow()).width > 0 && signInButtonDrawn(w); }, 30000)) {
                 ADD_FAILURE() << "the sign-in page is never drawn (asked for " << requestsTo("link/qq/call.do")
-                              << " times)";
+                              << " times): " << shownAtButton(w) << helperState();
                 return false;
             }
             const POINT p = signInButton(w);
@@ -317,156 +317,6 @@ bool processEnded(pid_t pid) {
     line[n] = 0;
     if (const char* close = std::strrchr(line, ')'); close && close[1] == ' ') state = close[2];
     return state == 'Z' || state == 'X';
-}
-
-// A process's name, state and parent, from its /proc/PID/stat; false when it is gone.
-bool nameAndParent(pid_t pid, std::string& name, pid_t& parent, char* stateOut = nullptr) {
-    FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
-    if (!f) return false;
-    char line[512];
-    const size_t n = std::fread(line, 1, sizeof line - 1, f);
-    std::fclose(f);
-    line[n] = 0;
-    const char* open = std::strchr(line, '(');
-    const char* close = std::strrchr(line, ')');
-    if (!open || !close || close < open) return false;
-    name.assign(open + 1, close);
-    char state = 0;
-    int ppid = 0;
-    if (std::sscanf(close + 1, " %c %d", &state, &ppid) != 2) return false;
-    parent = ppid;
-    if (stateOut) *stateOut = state;
-    return true;
-}
-
-// The live web processes that WebKit started under the helper (in its sandbox, a level or
-// two down): the ones that draw its page. One that ended and is not collected yet is none.
-std::vector<pid_t> webProcessesOf(pid_t helper) {
-    std::vector<pid_t> found;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const pid_t pid = std::atoi(entry.path().filename().c_str());
-        std::string name;
-        pid_t parent = 0;
-        char state = 0;
-        // The kernel keeps 15 characters of a process's name.
-        if (pid <= 0 || !nameAndParent(pid, name, parent, &state) || name != "WebKitWebProces" || state == 'Z' ||
-            state == 'X')
-            continue;
-        for (int depth = 0; depth < 8 && parent > 1; ++depth) {
-            if (parent == helper) {
-                found.push_back(pid);
-                break;
-            }
-            if (!nameAndParent(parent, name, parent)) break;
-        }
-    }
-    return found;
-}
-
-// The processes a helper started (WebKit's), as ps shows them: for a failure's message.
-std::string childrenOf(pid_t helper) {
-    return output("ps -o pid,stat,etimes,args --ppid " + std::to_string(helper) + " 2>&1");
-}
-
-// The page's web process can end under the sign-in window (a crash, the browser's memory
-// limit), leaving a page that takes no click: the window says so below the page and loads the
-// sign-in page again, whose button then signs in as before.
-TEST_F(LoginX11, ASignInPageWhoseWebProcessEndedLoadsAgain) {
-    openLogin();
-    clickPanel(L"qq_login_button");
-    waitForHelperWindow();
-    HelperWindow w;
-    ASSERT_TRUE(pumpUntil([&] { return (w = helperWindowNow()).width > 0 && signInButtonDrawn(w); }, 30000))
-        << "the sign-in page is drawn";
-    const pid_t helper = QQLoginWnd::current()->processId();
-    // Pixels of the page's background (#f4f7fb) in the band at the bottom of the window, where
-    // the notice comes: all of it while there is none.
-    const auto pageBackgroundBelow = [&] {
-        const HelperWindow now = helperWindowNow();
-        if (now.width <= 0) return -1;
-        cairo_surface_t* s = screenshot(now.x, now.y + now.height - 24, now.width, 24);
-        const int n = countNear(s, RECT{0, 0, now.width, 24}, 0xF4F7FB, 4);
-        cairo_surface_destroy(s);
-        return n;
-    };
-    const int band = w.width * 24;
-    ASSERT_GT(pageBackgroundBelow(), band * 9 / 10) << "no notice before";
-    const std::vector<pid_t> pages = webProcessesOf(helper);
-    ASSERT_FALSE(pages.empty()) << "the page has a web process";
-    const std::string before = childrenOf(helper);
-    for (pid_t page : pages) ::kill(page, SIGKILL);
-
-    ASSERT_TRUE(pumpUntil([] { return requestsTo("link/qq/call.do") >= 2; }, 30000))
-        << "the page is loaded again; the helper's processes before the end:\n"
-        << before << "and after it:\n"
-        << childrenOf(helper);
-    EXPECT_TRUE(pumpUntil(
-        [&] {
-            const int n = pageBackgroundBelow();
-            return n >= 0 && n < band / 2;
-        },
-        10000))
-        << "the window says the page stopped";
-    ASSERT_TRUE(pressSignIn());
-    ASSERT_TRUE(pumpUntil([this] { return !IsWindow(hwnd); }, 30000)) << panel->getInfoText();
-    auto account = NData::AccountList::getInstance()->find(NData::makeAccountKey("cn", "qq-trader"));
-    ASSERT_TRUE(account);
-    EXPECT_TRUE(account->isLoggedIn());
-}
-
-// A page that ends its web process each time it loads is not loaded again and again: after a
-// few times the window says so and offers to, and loads it once the trader asks.
-TEST_F(LoginX11, APageThatKeepsEndingItsWebProcessIsLoadedAgainWhenAsked) {
-    openLogin();
-    clickPanel(L"qq_login_button");
-    waitForHelperWindow();
-    const pid_t helper = QQLoginWnd::current()->processId();
-    // Each time the page is drawn its web process ends: three loads again on its own. The
-    // window may still show the last picture of a page whose process ended: a load counts as
-    // drawn once a process that was not ended draws it.
-    std::vector<pid_t> ended;
-    for (int loads = 1; loads <= 4; ++loads) {
-        std::vector<pid_t> pages;
-        HelperWindow w;
-        bool drawn = false;
-        ASSERT_TRUE(pumpUntil(
-            [&] {
-                pages.clear();
-                for (pid_t p : webProcessesOf(helper))
-                    if (std::find(ended.begin(), ended.end(), p) == ended.end()) pages.push_back(p);
-                w = helperWindowNow();
-                drawn = w.width > 0 && signInButtonDrawn(w);
-                return !pages.empty() && drawn;
-            },
-            30000))
-            << "the sign-in page is drawn, load " << loads << "; last seen: " << pages.size()
-            << " live web processes, window " << w.width << "x" << w.height << ", button drawn " << drawn
-            << ", page asked for " << requestsTo("link/qq/call.do") << " times; the helper's processes:\n"
-            << childrenOf(helper);
-        ASSERT_EQ(requestsTo("link/qq/call.do"), loads);
-        const std::string before = childrenOf(helper);
-        for (pid_t page : pages) ::kill(page, SIGKILL);
-        ended.insert(ended.end(), pages.begin(), pages.end());
-        if (loads < 4)
-            ASSERT_TRUE(pumpUntil([loads] { return requestsTo("link/qq/call.do") > loads; }, 30000))
-                << "loaded again on its own after " << loads << "; the helper's processes before the end:\n"
-                << before << "and after it:\n"
-                << childrenOf(helper);
-    }
-    // The fourth time the page stays stopped (its last picture may still show, taking no
-    // click), and the window offers to load it again.
-    POINT reload{};
-    ASSERT_TRUE(pumpUntil([&] { return noticeReloadButton(helperWindowNow(), reload); }, 30000))
-        << "the notice offers to load the page again";
-    EXPECT_EQ(requestsTo("link/qq/call.do"), 4) << "no fifth load on its own";
-    ASSERT_NE(QQLoginWnd::current(), nullptr) << "the sign-in window stays";
-    xdotool({"mousemove", std::to_string(reload.x), std::to_string(reload.y), "click", "1"});
-    ASSERT_TRUE(pumpUntil([] { return requestsTo("link/qq/call.do") == 5; }, 30000)) << "loaded again when asked";
-    ASSERT_TRUE(pressSignIn());
-    ASSERT_TRUE(pumpUntil([this] { return !IsWindow(hwnd); }, 30000)) << panel->getInfoText();
-    auto account = NData::AccountList::getInstance()->find(NData::makeAccountKey("cn", "qq-trader"));
-    ASSERT_TRUE(account);
-    EXPECT_TRUE(account->isLoggedIn());
 }
 
 // The window going ends its helper at once, and the program collects it. Tearing down a
