@@ -7,7 +7,6 @@
 #include <signal.h>
 #include <stdio.h>
 
-#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -147,12 +146,8 @@ protected:
     std::string shownAtButton(const HelperWindow& w) {
         if (w.width <= 0) return "no sign-in window; ";
         const POINT p = signInButton(w);
-        cairo_surface_t* s = screenshot(p.x, p.y, 1, 1);
-        cairo_surface_flush(s);
-        const uint32_t pixel = *reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s)) & 0xFFFFFF;
-        cairo_surface_destroy(s);
         char colour[8];
-        std::snprintf(colour, sizeof colour, "%06x", pixel);
+        std::snprintf(colour, sizeof colour, "%06x", screenPixel(p.x, p.y) & 0xFFFFFFu);
         return "window " + w.id + " at " + std::to_string(w.x) + "," + std::to_string(w.y) + " " +
                std::to_string(w.width) + "x" + std::to_string(w.height) + ", #" + colour +
                " where the button goes; the screen's top windows, the highest last:\n" +
