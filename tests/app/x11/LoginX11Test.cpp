@@ -150,8 +150,8 @@ protected:
         std::snprintf(colour, sizeof colour, "%06x", screenPixel(p.x, p.y) & 0xFFFFFFu);
         return "window " + w.id + " at " + std::to_string(w.x) + "," + std::to_string(w.y) + " " +
                std::to_string(w.width) + "x" + std::to_string(w.height) + ", #" + colour +
-               " where the button goes; the screen's top windows, the highest last:\n" +
-               output("xwininfo -root -children 2>&1 | grep '^ *0x' | tail -n 5");
+               " where the button goes; the screen's top windows, the highest first:\n" +
+               output("xwininfo -root -children 2>&1 | grep '^ *0x' | head -n 5");
     }
 
     // The button pressed as a person would: once the page shows it, where the window is then.
