@@ -9,7 +9,8 @@
 //   - only https pages are loaded (a navigation to anything else is refused), and their
 //     certificates are verified: against the system's trust, or else against the client's
 //     own CA bundle (--ca) with the host name checked;
-//   - nothing is kept on disk: an ephemeral web context, no cache, no cookies of anyone else;
+//   - nothing is kept on disk: an ephemeral web context, no cache (the GL driver's shader
+//     cache included), no cookies of anyone else;
 //   - only a document whose address is https on HOST (port included) is read; from it, the
 //     texts of the elements "key", "resultCode" and "coin_session_user_id". When the key and
 //     the result code are both there, one line goes to FD and the helper ends:
@@ -296,6 +297,12 @@ int main(int argc, char** argv) {
     if (!h.url || !h.host || h.reportFd < 0 || !isHttps(h.url)) return usage();
     // The browser's own processes must not hold the report pipe open.
     if (fcntl(h.reportFd, F_SETFD, FD_CLOEXEC) != 0) return 3;
+    // Before anything draws with GL, here or in the browser's processes, which inherit it.
+    // Mesa's shader cache writes to the user's cache folder from a thread of the lowest
+    // priority, and a process ends only once all its threads have run: on a busy machine that
+    // thread waits for seconds, so a page whose web process ended was noticed ~10 s late and
+    // the helper stayed on after its end. The shaders of one page are made again in moments.
+    g_setenv("MESA_SHADER_CACHE_DISABLE", "true", TRUE);
     if (!gtk_init_check(&argc, &argv)) return 4;
 
     if (h.caFile && *h.caFile) {

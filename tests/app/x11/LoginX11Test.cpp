@@ -1,14 +1,20 @@
 // The login window on a real X display, and the QQ sign-in through the web helper
 // (velmor-weblogin, WebKitGTK) against the loopback exchange's simulated sign-in pages: the
 // whole login, the two-step code that may follow, Esc in the sign-in window, a final page
-// served from another host, which never logs anyone in. A screenshot of the login window is
-// kept (login-x11.png in the test's home).
+// served from another host, which never logs anyone in, and a page whose web process ended,
+// which is loaded again. A screenshot of the login window is kept (login-x11.png in the
+// test's home).
 #include <cairo.h>
 #include <signal.h>
 #include <stdio.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "app/login/CLoginWnd.h"
 #include "app/login/GoogleAuthWnd.h"
@@ -139,6 +145,31 @@ protected:
         const bool drawn = countNear(s, RECT{0, 0, 9, 9}, 0x2E86DE, 8) == 81;
         cairo_surface_destroy(s);
         return drawn;
+    }
+
+    // The notice below the page has its buttons at its right, the theme's button face
+    // (#f4f3f2) on the notice's colour: its close button, then, left of it, "reload" while the
+    // notice offers it. The middle of that one; false while it is not drawn.
+    bool noticeReloadButton(const HelperWindow& w, POINT& at) {
+        if (w.width <= 0) return false;
+        // A row above the buttons' text.
+        cairo_surface_t* s = screenshot(w.x, w.y + w.height - 34, w.width, 1);
+        const auto face = [&](int x) { return countNear(s, RECT{x, 0, x + 1, 1}, 0xF4F3F2, 6) == 1; };
+        int buttons = 0, right = -1;
+        bool found = false;
+        for (int x = w.width - 1; x >= -1 && !found; --x) {
+            const bool onFace = x >= 0 && face(x);
+            if (onFace && right < 0) right = x;
+            if (!onFace && right >= 0) {
+                if (right - x > 16 && ++buttons == 2) {
+                    at = POINT{w.x + (x + 1 + right) / 2, w.y + w.height - 24};
+                    found = true;
+                }
+                right = -1;
+            }
+        }
+        cairo_surface_destroy(s);
+        return found;
     }
 
     // What the screen shows where the button is looked for, and the windows on top there, for
@@ -312,6 +343,202 @@ bool processEnded(pid_t pid) {
     line[n] = 0;
     if (const char* close = std::strrchr(line, ')'); close && close[1] == ' ') state = close[2];
     return state == 'Z' || state == 'X';
+}
+
+// A process's name, state and parent, from its /proc/PID/stat; false when it is gone.
+bool nameAndParent(pid_t pid, std::string& name, pid_t& parent, char* stateOut = nullptr) {
+    FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (!f) return false;
+    char line[512];
+    const size_t n = std::fread(line, 1, sizeof line - 1, f);
+    std::fclose(f);
+    line[n] = 0;
+    const char* open = std::strchr(line, '(');
+    const char* close = std::strrchr(line, ')');
+    if (!open || !close || close < open) return false;
+    name.assign(open + 1, close);
+    char state = 0;
+    int ppid = 0;
+    if (std::sscanf(close + 1, " %c %d", &state, &ppid) != 2) return false;
+    parent = ppid;
+    if (stateOut) *stateOut = state;
+    return true;
+}
+
+// The live web processes that WebKit started under the helper (in its sandbox, a level or
+// two down): the ones that draw its page. One that ended and is not collected yet is none.
+std::vector<pid_t> webProcessesOf(pid_t helper) {
+    std::vector<pid_t> found;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const pid_t pid = std::atoi(entry.path().filename().c_str());
+        std::string name;
+        pid_t parent = 0;
+        char state = 0;
+        // The kernel keeps 15 characters of a process's name.
+        if (pid <= 0 || !nameAndParent(pid, name, parent, &state) || name != "WebKitWebProces" || state == 'Z' ||
+            state == 'X')
+            continue;
+        for (int depth = 0; depth < 8 && parent > 1; ++depth) {
+            if (parent == helper) {
+                found.push_back(pid);
+                break;
+            }
+            if (!nameAndParent(parent, name, parent)) break;
+        }
+    }
+    return found;
+}
+
+// The processes a helper started (WebKit's), as ps shows them: for a failure's message.
+std::string childrenOf(pid_t helper) {
+    return output("ps -o pid,stat,etimes,args --ppid " + std::to_string(helper) + " 2>&1");
+}
+
+// The threads of the helper and of the processes it started that run below the normal
+// priority (niced, or the idle class), a line each. A process ends only once each of its
+// threads has run again, and a busy machine keeps such a thread waiting for seconds: the end
+// of the page's web process then reaches the helper that much later.
+std::string lowPriorityThreadsOf(pid_t helper) {
+    std::vector<pid_t> processes{helper};
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const pid_t pid = std::atoi(entry.path().filename().c_str());
+        std::string name;
+        pid_t parent = 0;
+        if (pid > 0 && nameAndParent(pid, name, parent) && parent == helper) processes.push_back(pid);
+    }
+    std::string found;
+    for (pid_t pid : processes) {
+        std::error_code ec;
+        for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+            FILE* f = std::fopen((task.path() / "stat").c_str(), "r");
+            if (!f) continue;
+            char line[1024];
+            const size_t n = std::fread(line, 1, sizeof line - 1, f);
+            std::fclose(f);
+            line[n] = 0;
+            const char* open = std::strchr(line, '(');
+            const char* close = std::strrchr(line, ')');
+            if (!open || !close || close < open) continue;
+            // After the name: the state is field 3, the nice value field 19, the policy 41.
+            std::vector<long> fields;
+            for (char* p = line + (close - line) + 3; *p && fields.size() < 39;) {
+                char* end = p;
+                fields.push_back(std::strtol(p, &end, 10));
+                if (end == p) break;
+                p = end;
+            }
+            if (fields.size() < 39) continue;
+            const long nice = fields[19 - 4], policy = fields[41 - 4];
+            constexpr long kIdlePolicy = 5;
+            if (nice > 0 || policy == kIdlePolicy)
+                found += std::to_string(pid) + "/" + task.path().filename().string() + " " +
+                         std::string(open + 1, close) + " nice " + std::to_string(nice) + " policy " +
+                         std::to_string(policy) + "\n";
+        }
+    }
+    return found;
+}
+
+// The page's web process can end under the sign-in window (a crash, the browser's memory
+// limit), leaving a page that takes no click: the window says so below the page and loads the
+// sign-in page again, whose button then signs in as before.
+TEST_F(LoginX11, ASignInPageWhoseWebProcessEndedLoadsAgain) {
+    openLogin();
+    clickPanel(L"qq_login_button");
+    waitForHelperWindow();
+    HelperWindow w;
+    ASSERT_TRUE(pumpUntil([&] { return (w = helperWindowNow()).width > 0 && signInButtonDrawn(w); }, 30000))
+        << "the sign-in page is drawn (asked for " << requestsTo("link/qq/call.do") << " times): " << shownAtButton(w);
+    const pid_t helper = QQLoginWnd::current()->processId();
+    // Pixels of the page's background (#f4f7fb) in the band at the bottom of the window, where
+    // the notice comes: all of it while there is none.
+    const auto pageBackgroundBelow = [&] {
+        const HelperWindow now = helperWindowNow();
+        if (now.width <= 0) return -1;
+        cairo_surface_t* s = screenshot(now.x, now.y + now.height - 24, now.width, 24);
+        const int n = countNear(s, RECT{0, 0, now.width, 24}, 0xF4F7FB, 4);
+        cairo_surface_destroy(s);
+        return n;
+    };
+    const int band = w.width * 24;
+    ASSERT_GT(pageBackgroundBelow(), band * 9 / 10) << "no notice before";
+    const std::vector<pid_t> pages = webProcessesOf(helper);
+    ASSERT_FALSE(pages.empty()) << "the page has a web process";
+    EXPECT_EQ(lowPriorityThreadsOf(helper), "") << "no thread that a busy machine leaves waiting holds an ended process";
+    const std::string before = childrenOf(helper);
+    for (pid_t page : pages) ::kill(page, SIGKILL);
+
+    ASSERT_TRUE(pumpUntil([] { return requestsTo("link/qq/call.do") >= 2; }, 30000))
+        << "the page is loaded again; the helper's processes before the end:\n"
+        << before << "and after it:\n"
+        << childrenOf(helper);
+    EXPECT_TRUE(pumpUntil(
+        [&] {
+            const int n = pageBackgroundBelow();
+            return n >= 0 && n < band / 2;
+        },
+        10000))
+        << "the window says the page stopped";
+    ASSERT_TRUE(pressSignIn());
+    ASSERT_TRUE(pumpUntil([this] { return !IsWindow(hwnd); }, 30000)) << panel->getInfoText();
+    auto account = NData::AccountList::getInstance()->find(NData::makeAccountKey("cn", "qq-trader"));
+    ASSERT_TRUE(account);
+    EXPECT_TRUE(account->isLoggedIn());
+}
+
+// A page that ends its web process each time it loads is not loaded again and again: after a
+// few times the window says so and offers to, and loads it once the trader asks.
+TEST_F(LoginX11, APageThatKeepsEndingItsWebProcessIsLoadedAgainWhenAsked) {
+    openLogin();
+    clickPanel(L"qq_login_button");
+    waitForHelperWindow();
+    const pid_t helper = QQLoginWnd::current()->processId();
+    // Each time the page is drawn its web process ends: three loads again on its own. The
+    // window may still show the last picture of a page whose process ended: a load counts as
+    // drawn once a process that was not ended draws it.
+    std::vector<pid_t> ended;
+    for (int loads = 1; loads <= 4; ++loads) {
+        std::vector<pid_t> pages;
+        HelperWindow w;
+        bool drawn = false;
+        ASSERT_TRUE(pumpUntil(
+            [&] {
+                pages.clear();
+                for (pid_t p : webProcessesOf(helper))
+                    if (std::find(ended.begin(), ended.end(), p) == ended.end()) pages.push_back(p);
+                w = helperWindowNow();
+                drawn = w.width > 0 && signInButtonDrawn(w);
+                return !pages.empty() && drawn;
+            },
+            30000))
+            << "the sign-in page is drawn, load " << loads << "; last seen: " << pages.size()
+            << " live web processes, button drawn " << drawn << ", page asked for "
+            << requestsTo("link/qq/call.do") << " times, " << shownAtButton(w) << "the helper's processes:\n"
+            << childrenOf(helper);
+        ASSERT_EQ(requestsTo("link/qq/call.do"), loads);
+        const std::string before = childrenOf(helper);
+    for (pid_t page : pages) ::kill(page, SIGKILL);
+        ended.insert(ended.end(), pages.begin(), pages.end());
+        if (loads < 4)
+            ASSERT_TRUE(pumpUntil([loads] { return requestsTo("link/qq/call.do") > loads; }, 30000))
+                << "loaded again on its own after " << loads << "; the helper's processes before the end:\n"
+                << before << "and after it:\n"
+                << childrenOf(helper);
+    }
+    // The fourth time the page stays stopped (its last picture may still show, taking no
+    // click), and the window offers to load it again.
+    POINT reload{};
+    ASSERT_TRUE(pumpUntil([&] { return noticeReloadButton(helperWindowNow(), reload); }, 30000))
+        << "the notice offers to load the page again";
+    EXPECT_EQ(requestsTo("link/qq/call.do"), 4) << "no fifth load on its own";
+    ASSERT_NE(QQLoginWnd::current(), nullptr) << "the sign-in window stays";
+    xdotool({"mousemove", std::to_string(reload.x), std::to_string(reload.y), "click", "1"});
+    ASSERT_TRUE(pumpUntil([] { return requestsTo("link/qq/call.do") == 5; }, 30000)) << "loaded again when asked";
+    ASSERT_TRUE(pressSignIn());
+    ASSERT_TRUE(pumpUntil([this] { return !IsWindow(hwnd); }, 30000)) << panel->getInfoText();
+    auto account = NData::AccountList::getInstance()->find(NData::makeAccountKey("cn", "qq-trader"));
+    ASSERT_TRUE(account);
+    EXPECT_TRUE(account->isLoggedIn());
 }
 
 // The window going ends its helper at once, and the program collects it. Tearing down a
