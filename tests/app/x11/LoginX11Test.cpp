@@ -419,7 +419,8 @@ std::string lowPriorityThreadsOf(pid_t helper) {
             const char* open = std::strchr(line, '(');
             const char* close = std::strrchr(line, ')');
             if (!open || !close || close < open) continue;
-            // After the name: the state is field 3, the nice value field 19, the policy 41.
+            // Read from the parent's pid (field 4, after the name and the state) on: the nice
+            // value is field 19, the scheduling policy field 41.
             std::vector<long> fields;
             for (char* p = line + (close - line) + 3; *p && fields.size() < 39;) {
                 char* end = p;
