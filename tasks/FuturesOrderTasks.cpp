@@ -57,9 +57,12 @@ std::wstring futuresMessage(int32_t code) {
 }
 
 // A trail refusal's text: the strategy table's, but an expired futures session says so (the
-// strategy table gives 20000 another meaning).
+// strategy table gives 20000 another meaning), and so does a code only the futures table
+// explains (a contract that is no longer listed, 20028): a refusal never goes without a reason.
 std::wstring trailMessage(int32_t code) {
-    return code == API::Code::kFuturesSessionExpired ? futuresMessage(code) : NData::strategyErrorMessage(code);
+    if (code == API::Code::kFuturesSessionExpired) return futuresMessage(code);
+    std::wstring text = NData::strategyErrorMessage(code);
+    return text.empty() ? futuresMessage(code) : text;
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ using namespace Velmor::Testing;
 
 namespace {
 
-const char* const kBtcWeek = "2014092603401";
+const char* const kBtcWeek = HeldContracts::kBtcThisWeek;
 
 class ExchangeBooksTest : public ::testing::Test {
 protected:
@@ -241,7 +241,7 @@ TEST_F(ExchangeBooksTest, TheFuturesMaximumOfferedIsWhatMayLeave) {
     const Case cases[] = {
         {"100021", "1", 0, kBtcWeek, 200, 10},
         {"100022", "2", 0, kBtcWeek, 190, 20},
-        {"100023", "2", 1, "2014092612401", 600, 10},
+        {"100023", "2", 1, HeldContracts::kLtcThisWeek, 600, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.user);

@@ -162,8 +162,8 @@ TEST(OHLCDataRequestTest, AContractsBarsAreItsOwnWithItsVolumeInContracts) {
         const char* type;
         const char* series;
     };
-    const Contract contracts[] = {{"2026121803401", "this_week", "com.BTC1218.01m"},
-                                  {"2027032603803", "quarter", "com.BTC0326.01m"}};
+    const Contract contracts[] = {{"2026121803802", "this_week", "com.BTC1218.01m"},
+                                  {"2027032604003", "quarter", "com.BTC0326.01m"}};
     NData::FuturesCoinSymbol listed;
     for (const Contract& c : contracts) {
         NData::FuturesCoinSymbolItem item;
@@ -201,8 +201,8 @@ TEST(OHLCDataRequestTest, AContractsBarsAreItsOwnWithItsVolumeInContracts) {
     EXPECT_NE(closes[0], closes[1]);
     const auto r = receivedRequests();
     ASSERT_EQ(r.size(), 2u);
-    EXPECT_EQ(r[0].query, "marketFrom=34&type=0&since=-1&limit=1000");
-    EXPECT_EQ(r[1].query, "marketFrom=38&type=0&since=-1&limit=1000");
+    EXPECT_EQ(r[0].query, "marketFrom=38&type=0&since=-1&limit=1000");
+    EXPECT_EQ(r[1].query, "marketFrom=40&type=0&since=-1&limit=1000");
     SimEnvironment::sim().control("market/clock", "{\"now\":null}");
     NData::CoinList::getInstance()->updateBtcFuturesContracts(NData::FuturesCoinSymbol());
 }

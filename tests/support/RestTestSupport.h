@@ -58,6 +58,18 @@ public:
     HeldMarket& operator=(const HeldMarket&) = delete;
 };
 
+// The contracts the exchange lists at that moment (2026-12-15 10:00 on its clock), each under
+// the id it keeps from its listing to its delivery: an order names one of these, as the
+// exchange refuses one on a contract it does not list. Next week's contract is the one
+// delivered at the quarter's end.
+namespace HeldContracts {
+inline const char* const kBtcThisWeek = "2026121803802";  // com.BTC1218
+inline const char* const kBtcNextWeek = "2026122504203";  // com.BTC1225
+inline const char* const kBtcQuarter = "2027032604003";   // com.BTC0326
+inline const char* const kLtcThisWeek = "2026121803902";  // com.LTC1218
+inline const char* const kLtcNextWeek = "2026122504303";  // com.LTC1225
+}  // namespace HeldContracts
+
 // A session of the sim for a user; answers the cookie line that carries it.
 std::string sessionCookieLine(const std::string& userId = "100001");
 

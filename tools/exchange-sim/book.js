@@ -5,25 +5,19 @@
 //
 // Test-control route (POST /__sim/market/book, JSON body), read only:
 //   book {site, coin, contractId | period}
-//                     -> {last, bid, ask, bids, asks}: the last price and the best prices,
-//                        then the first ten levels of each side, best first, [price, amount]
-//                        (futures amounts in contracts, prices in USD)
+//                     -> {last, bid, ask, bids, asks, contractId}: the last price and the best
+//                        prices, then the first ten levels of each side, best first, [price,
+//                        amount] (futures amounts in contracts, prices in USD), and for a
+//                        contract its id; a contract that is not listed has no book
 // A journey chooses its prices from it, so that what it means to rest or to cross does so at
 // any hour.
 
+const contracts = require('./contracts');
 const live = require('./live');
 const market = require('./market');
 const state = require('./state');
 
 const LEVELS = 200;
-
-// The contract period of a futures contract id: ids end in the period's number
-// (contracts.js contractsAt: 1 this week, 2 next week, 3 the quarter); any other id counts as
-// this week.
-function periodOfContract(contractId) {
-  const last = String(contractId || '').slice(-1);
-  return last === '2' ? 'next_week' : last === '3' ? 'quarter' : 'this_week';
-}
 
 // The channel description live.js builds its depth from: spot ("cn"/"com", "btc"/"ltc") or a
 // contract of the "com" site (period given).
@@ -40,17 +34,32 @@ function levels(site, coin, period, t = market.now()) {
   return depth ? { bids: depth.bids, asks: depth.asks } : null;
 }
 
+// The book of a futures contract named by its id: the levels of the period it is listed under
+// at t, as that period's depth channel streams them; null when it is not listed then
+// (delivered, not yet listed, or no contract of this exchange): such a contract has no book.
+function contractLevels(contractId, t = market.now()) {
+  const c = contracts.listing(contractId, t);
+  return c ? levels('com', c.coin, c.contractType, t) : null;
+}
+
 function registerControls() {
   state.registerControl('market/book', (body) => {
     const site = body.site === 'com' ? 'com' : 'cn';
-    const period = body.contractId !== undefined ? periodOfContract(body.contractId) : body.period;
-    const coin = body.coin === 'ltc' ? 'ltc' : 'btc';
     const t = market.now();
+    let period = body.period, coin = body.coin === 'ltc' ? 'ltc' : 'btc';
+    if (body.contractId !== undefined) {
+      const c = contracts.listing(body.contractId, t);
+      if (!c) throw new Error(`contract ${body.contractId} is not listed`);
+      period = c.contractType;
+      coin = c.coin;
+    }
     const book = levels(site, coin, period, t);
     if (!book) throw new Error(`no market for ${site} ${coin}`);
     const ticker = live.tickerOf(period ? 'com' : site, describe(coin, period), t);
-    return { last: Number(ticker.last), bid: book.bids[0][0], ask: book.asks[0][0],
-             bids: book.bids.slice(0, 10), asks: book.asks.slice(0, 10) };
+    const out = { last: Number(ticker.last), bid: book.bids[0][0], ask: book.asks[0][0],
+                  bids: book.bids.slice(0, 10), asks: book.asks.slice(0, 10) };
+    if (period) out.contractId = contracts.ofPeriod(coin, period, t).contractId;
+    return out;
   });
 }
 
@@ -74,4 +83,4 @@ function matchEverySecond(what, users, match) {
   }, 1000).unref();
 }
 
-module.exports = { levels, periodOfContract, matchEverySecond, registerControls };
+module.exports = { levels, contractLevels, matchEverySecond, registerControls };

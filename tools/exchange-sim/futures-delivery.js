@@ -3,7 +3,7 @@
 // delivered at its delivery moment on the market's clock (./contracts.js: Fridays 16:00 on the
 // exchange's clock); what a user holds of it then is settled at its delivery price, as a
 // closing deal of the exchange's own:
-//   - its open orders are cancelled, and what they held is free again;
+//   - its open orders are cancelled, and what they held is free again; its trail orders end;
 //   - each position is closed at the delivery price: its profit (or loss, to the nearest unit
 //     as every close books it) is realised, and its margin is free, so that both are back in
 //     the coin's futures account; the contract leaves the positions;
@@ -78,6 +78,10 @@ function settle(u) {
     o.bond = 0n;
     pushOrder(u, o);
     touch(o.symbol, o.contractId);
+  }
+  // Trail orders hold no margin: they end with their contract.
+  for (const o of u.futuresTrail) {
+    if (o.status === 0 && deliveredAt(String(o.contractId)) !== null) o.status = -1;
   }
 
   // Every figure is reckoned before anything is booked: a position that cannot be reckoned

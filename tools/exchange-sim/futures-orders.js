@@ -19,7 +19,9 @@
 // channel of its coin ("vq_info_future_btc_order" / "vq_info_future_ltc_order"), positions and
 // the account on their channels. Amounts and prices are plain decimals (./money.js); anything else, or an
 // opening order whose margin comes to nothing, is refused with 20007 (a lever rate that is not
-// 10 or 20 written so, with 20025).
+// 10 or 20 written so, with 20025). An order or a close-all on a contract that is not listed at
+// the market's clock (delivered, not yet listed, or none of this exchange's) is refused with
+// 20028 and books nothing: it has no book, and a delivered contract is settled once.
 //
 // rest.js calls extend() with its catalogue, user table and id source; this part replaces the
 // order entries (trade, cancel, batch cancel, close all, order list) and registers:
@@ -31,6 +33,8 @@
 
 const state = require('./state');
 const book = require('./book');
+const contracts = require('./contracts');
+const market = require('./market');
 const futures = require('./futures');
 const money = require('./money');
 const openOrders = require('./futures-open-orders');
@@ -72,9 +76,10 @@ function pushPositions(u, symbol, emptied = []) {
   return push(u, `vq_info_future_${coinName(symbol)}_position${fix}`, payload);
 }
 
-// The book's levels an order of `type` takes, best first: [price, contracts].
+// The book's levels an order of `type` takes, best first: [price, contracts]; none for a
+// contract that is not listed.
 function opposite(o) {
-  const levels = book.levels('com', coinName(o.symbol), book.periodOfContract(o.contractId));
+  const levels = book.contractLevels(o.contractId);
   return levels ? (isBuy(o.type) ? levels.asks : levels.bids) : [];
 }
 
@@ -259,6 +264,7 @@ function extend(rest) {
     const atMarket = p.matchPrice === '1';
     const leverRate = p.leverRate === undefined ? 10 : money.count(p.leverRate);
     if (!(amount > 0) || ![1, 2, 3, 4].includes(type) || !p.contractId) return refuse(20007);
+    if (!contracts.listedAt(p.contractId, market.now())) return refuse(20028);
     if (leverRate !== 10 && leverRate !== 20) return refuse(20025);
     const o = { orderId: 0, contractId: String(p.contractId), type, price: 0, amount, leverRate, symbol,
                 status: 0, dealAmount: 0, priceAvg: 0, unitAmount: FACE[symbol], fee: 0, closeProfit: 0n,
@@ -319,6 +325,7 @@ function extend(rest) {
   // the lever rate named, or of every lever rate held when none is named (cross margin sends 0).
   // Market-priced: what the book cannot take is cancelled with the order and stays held.
   catalogue['future/api/futureDealAll.do'] = ['futures', matched((p, u) => {
+    if (!contracts.listedAt(p.contractId, market.now())) return refuse(20028);
     const side = p.type === '3' ? 1 : 2;
     const named = p.leverRate === undefined ? 0 : money.count(p.leverRate);
     if (named === null) return refuse(20007);

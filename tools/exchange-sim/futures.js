@@ -48,7 +48,7 @@
 
 const state = require('./state');
 const market = require('./market');
-const book = require('./book');
+const contracts = require('./contracts');
 const money = require('./money');
 const openOrders = require('./futures-open-orders');
 
@@ -59,9 +59,16 @@ const FALLBACK_PRICE = { btc: 400, ltc: 4 };
 const { ONE } = money;
 const U = money.units;
 
-// The price of a contract now: its own walk.
+// The price of a contract now: its own walk, listed or delivered. An id that names no contract
+// of this exchange (a position a test made) is valued at this week's contract.
 function contractPrice(coin, contractId) {
-  const p = market.priceAt(market.contractKey(coin, book.periodOfContract(contractId)), market.now());
+  const t = market.now();
+  let key = contracts.walkOf(contractId);
+  if (key === null) {
+    const c = contracts.ofPeriod(coin, 'this_week', t);
+    key = market.contractKey(c.coin, c.deliveryAt);
+  }
+  const p = market.priceAt(key, t);
   return p === null || !(p > 0) ? FALLBACK_PRICE[coin] : p;
 }
 

@@ -12,9 +12,11 @@
 //               the merged channels send the whole depth merged to their price step
 //   trades      trades at fixed moments of the walk; a subscription starts with the last 20
 //   futures     ("com" only) contracts of this week, next week and the quarter, delivered on
-//               Fridays (./contracts.js); their prices are their own walks (market.js: the
-//               spot price with a premium per period and a noise of their own); the index is
-//               the spot price, the estimated delivery price the this-week price (contracts.js)
+//               Fridays (./contracts.js); a period's channels carry the contract listed under
+//               it at the moment, whose prices are its own walk (market.js: the spot price
+//               with a premium for the time left to its delivery and a noise of its own); the
+//               index is the spot price, the estimated delivery price that of the contract
+//               delivered next (contracts.js)
 // Futures amounts are contracts of 100 USD (BTC) or 10 USD (LTC); CNY prices use the rate
 // the exchange answers on "future/api/allTicker.do".
 //
@@ -109,8 +111,13 @@ const futures = (d) => d.period !== undefined || ['contracts', 'index', 'estimat
 // Prices
 
 function coinKey(site, coin) { return `${site}.${coin.toUpperCase()}`; }
-// The walk of the channel's instrument: a spot coin of the site, or a contract.
-function walkKey(site, d) { return d.period ? market.contractKey(d.coin, d.period) : coinKey(futures(d) ? 'com' : site, d.coin); }
+// The walk of the channel's instrument at time t: a spot coin of the site, or the contract
+// listed under the channel's period then.
+function walkKey(site, d, t) {
+  if (!d.period) return coinKey(futures(d) ? 'com' : site, d.coin);
+  const c = contracts.ofPeriod(d.coin, d.period, t);
+  return c ? market.contractKey(c.coin, c.deliveryAt) : null;
+}
 
 function decimals(site, coin) {
   const c = market.COINS[coinKey(site, coin)];
@@ -119,7 +126,7 @@ function decimals(site, coin) {
 
 // The price of the channel's instrument at time t, in its quote currency (futures: USD).
 function priceOf(site, d, t) {
-  return market.priceAt(walkKey(site, d), t);
+  return market.priceAt(walkKey(site, d, t), t);
 }
 
 // Day high, low and volume (a contract's in contracts) from the last 24 hourly bars; kept for a
@@ -142,7 +149,7 @@ function tickerOf(site, d, t) {
   const last = priceOf(site, d, t);
   if (last === null) return null;
   const tick = Math.pow(10, -dec);
-  const s = stats(walkKey(site, d), t);
+  const s = stats(walkKey(site, d, t), t);
   const high = Math.max(round(s.high, dec), round(last, dec));
   const low = Math.min(round(s.low, dec), round(last, dec));
   const spread = 1 + Math.floor(hash('spread', site, d.coin, d.period, Math.floor(t / 1000)) * 3);

@@ -1,7 +1,7 @@
 'use strict';
 // The loopback exchange's simulated market: for every site and coin a deterministic seeded
 // random walk of the price as a function of time, from which every view of the market is
-// derived, so that all of them agree: K-line bars of the thirteen periods (api/klineData.do)
+// derived, so that all of them agree: K-line bars of the thirteen periods (./klines.js)
 // and, for the push side, the price at any moment (priceAt), from which tickers, depth and
 // trades can be made.
 //
@@ -18,9 +18,10 @@
 // The two sites are one market: a coin of the "com" site (USD) follows the same coin of the
 // "cn" site (CNY) over the exchange's rate, minute by minute, with a small noise of its own
 // (independent per minute and site, the same at a day's end and the next day's start), so
-// that the demo's prices of both sites look like one market. The futures contracts of the
-// "com" site (this week, next week, the quarter) follow their coin there (the index) the same
-// way, at a premium of their period: each contract has prices, trades and bars of its own.
+// that the demo's prices of both sites look like one market. Each futures contract of the
+// "com" site follows its coin there (the index) the same way, at a premium that shrinks with
+// the time left to its delivery and is gone at it: each contract has prices, trades and bars
+// of its own, from its listing to its delivery (./contracts.js names them).
 //
 // Bars of the longer periods are the minutes grouped by calendar period on the exchange's
 // clock: minute and hour bars counted from local midnight, days at local midnight, 3-day bars
@@ -58,29 +59,24 @@ const COINS = {
   'com.BTC': { follows: 'cn.BTC', noise: 0.0004, minute: 0.0009, volume: 4, decimals: 2 },
   'com.LTC': { follows: 'cn.LTC', noise: 0.0005, minute: 0.0011, volume: 60, decimals: 3 },
 };
-const CONTRACT_PERIODS = { this_week: 0.002, next_week: 0.005, quarter: 0.012 };
+// A contract's walk, "com.BTC.<its delivery moment in ms>", is made when first asked for: it
+// follows its coin at a premium of PREMIUM * sqrt(days to its delivery), about 0.3 % for this
+// week's, 0.5 % for next week's and 1 % for the quarter's, and has a face value (USD a
+// contract); its minute volume is in coins, as the coins' is.
+const PREMIUM = 0.0015;
 const FACE = { BTC: 100, LTC: 10 };
-for (const coin of ['BTC', 'LTC']) {
-  const spot = COINS[`com.${coin}`];
-  for (const [period, premium] of Object.entries(CONTRACT_PERIODS)) {
-    COINS[`com.${coin}.${period}`] = { follows: `com.${coin}`, premium, noise: 0.0003, minute: spot.minute,
-                                       volume: spot.volume * 0.8, decimals: spot.decimals, face: FACE[coin] };
-  }
+function contractParams(coinKey) {
+  const m = /^com\.(BTC|LTC)\.(\d+)$/.exec(coinKey);
+  if (!m) return null;
+  const spot = COINS[`com.${m[1]}`];
+  return { follows: `com.${m[1]}`, delivery: Number(m[2]), noise: 0.0003, minute: spot.minute,
+           volume: spot.volume * 0.8, decimals: spot.decimals, face: FACE[m[1]] };
 }
-// The K-line request names the instrument by market id only: a spot coin (the site comes from
-// the host asked) or one contract of the "com" site. A contract's id carries its market id
-// (contracts.js contractsAt), one per coin and period.
-const MARKETS = {
-  0: 'BTC', 3: 'LTC',
-  34: 'BTC.this_week', 36: 'BTC.next_week', 38: 'BTC.quarter',
-  35: 'LTC.this_week', 37: 'LTC.next_week', 39: 'LTC.quarter',
-};
-function contractMarket(coin, period) {
-  const name = `${coin.toUpperCase()}.${period}`;
-  return Object.keys(MARKETS).find((id) => MARKETS[id] === name);
-}
-// The walk of a contract: "com.BTC.this_week".
-function contractKey(coin, period) { return `com.${coin.toUpperCase()}.${period}`; }
+// The walk of a coin's ("btc", "ltc") contract delivered at `deliveryAt` (ms).
+function contractKey(coin, deliveryAt) { return `com.${coin.toUpperCase()}.${deliveryAt}`; }
+// The K-line request names a spot coin by market id (the site comes from the host asked);
+// contracts by theirs (./klines.js).
+const SPOT_MARKETS = { 0: 'BTC', 3: 'LTC' };
 
 // The thirteen periods by the request's type code.
 const PERIODS = {
@@ -148,18 +144,26 @@ const walks = new Map();  // coin key -> {params, id, dayLogs: [], minuteCache: 
 function walkOf(coinKey) {
   let w = walks.get(coinKey);
   if (!w) {
-    const params = COINS[coinKey];
+    const params = COINS[coinKey] || contractParams(coinKey);
     if (!params) return null;
     w = { params, id: hashText(coinKey), minutes: new Map(), halfHours: new Map() };
     if (params.follows) {
       w.leader = walkOf(params.follows);
-      w.offset = params.premium !== undefined ? Math.log(1 + params.premium) : -Math.log(CNY_PER_USD);
+      w.offset = params.delivery !== undefined ? null : -Math.log(CNY_PER_USD);
     } else {
       w.dayLogs = [Math.log(params.base)];
     }
     walks.set(coinKey, w);
   }
   return w;
+}
+
+// A follower's distance (log) from its leader at a minute counted from the epoch's local day 0:
+// the rate of a site, or a contract's premium for the time then left to its delivery.
+function followerOffset(w, absoluteMinute) {
+  if (w.offset !== null) return w.offset;
+  const days = (w.params.delivery - (absoluteMinute * MINUTE - OFFSET)) / DAY;
+  return Math.log(1 + PREMIUM * Math.sqrt(Math.max(days, 0)));
 }
 
 // A follower's own deviation at a minute counted from the epoch's local day 0: minute 1440 of
@@ -170,7 +174,10 @@ function followerNoise(w, absoluteMinute) {
 
 // Log price at the end of local day `day` (the walk stands still before ORIGIN_DAY).
 function dayCloseLog(w, day) {
-  if (w.leader) return dayCloseLog(w.leader, day) + w.offset + followerNoise(w, (day + 1) * 1440);
+  if (w.leader) {
+    const minute = (day + 1) * 1440;
+    return dayCloseLog(w.leader, day) + followerOffset(w, minute) + followerNoise(w, minute);
+  }
   const i = day - ORIGIN_DAY;
   if (i <= 0) return w.dayLogs[0];
   while (w.dayLogs.length <= i) {
@@ -195,7 +202,10 @@ function dayMinutes(w, day) {
   if (w.leader) {
     // The leader's minutes over the rate, each with the follower's own small deviation.
     const lead = dayMinutes(w.leader, day).logs;
-    for (let i = 0; i <= 1440; i++) logs[i] = lead[i] + w.offset + followerNoise(w, day * 1440 + i);
+    for (let i = 0; i <= 1440; i++) {
+      const minute = day * 1440 + i;
+      logs[i] = lead[i] + followerOffset(w, minute) + followerNoise(w, minute);
+    }
   } else {
     const open = dayCloseLog(w, day - 1), close = dayCloseLog(w, day);
     // Random walk of 1440 steps, then pinned at both ends.
@@ -336,23 +346,6 @@ function bars(coinKey, length, since, limit, nowMs) {
   return rows;
 }
 
-// The answer of "api/klineData.do" for the request's parameters and the host it was sent to.
-// A contract's rows have seven columns: time, open, high, low, close, then its volume in
-// contracts and in coins.
-function klineData(params, host) {
-  const market = MARKETS[params.marketFrom];
-  const period = PERIODS[params.type];
-  if (market === undefined || period === undefined) return { result: false, errorCode: 10001 };
-  const contract = market.indexOf('.') > 0;
-  const key = contract ? `com.${market}` : `${siteOfHost(host)}.${market}`;
-  const since = Number.isFinite(Number(params.since)) ? Number(params.since) : -1;
-  let limit = Number(params.limit);
-  if (!Number.isInteger(limit) || limit <= 0 || limit > 1000) limit = 1000;
-  const rows = bars(key, period.length, since, limit, now());
-  if (!rows) return { result: false, errorCode: 10001 };
-  return contract ? rows.map((r) => [r[0], r[1], r[2], r[3], r[4], r[6], r[5]]) : rows;
-}
-
 function siteOfHost(host) {
   const name = String(host || '').replace(/:\d+$/, '').replace(/^\[|\]$/g, '');
   return hostSites[name] || 'cn';
@@ -377,5 +370,5 @@ function registerControls(state) {
   });
 }
 
-module.exports = { klineData, priceAt, bars, barStart, siteOfHost, now, registerControls, contractKey, contractMarket,
-                   COINS, PERIODS, CNY_PER_USD, CONTRACT_PERIODS };
+module.exports = { priceAt, bars, barStart, siteOfHost, now, registerControls, contractKey, COINS, PERIODS, SPOT_MARKETS,
+                   CNY_PER_USD };

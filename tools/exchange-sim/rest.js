@@ -35,6 +35,7 @@ const spot = require('./spot');
 const money = require('./money');
 const futures = require('./futures');
 const contracts = require('./contracts');
+const klines = require('./klines');
 const delivery = require('./futures-delivery');
 const lending = require('./lending');
 const login = require('./login');
@@ -345,8 +346,11 @@ const catalogue = {
     return { result: true, fCOList: [{ createDate: o.createdDate, price: o.priceAvg, amount: o.dealAmount,
                                       fee: 0.0001, unitAmount: o.unitAmount, symbol: o.symbol === 'ltc_usd' || o.symbol === 1 ? 1 : 0 }] };
   }],
+  // A trail order of a contract that is not listed (delivered, or not yet) is refused as an
+  // order is; a delivery ends those of its contract (futures-delivery.js).
   'future/api/tradeTrack.do': ['strategyFutures', (p, u) => {
     if (!(num(p.amount) > 0)) return { errorCode: '20008' };
+    if (!contracts.listedAt(p.contractId, market.now())) return { errorCode: '20028' };
     // Contract ids and trigger prices go back as the exchange sends them: numbers, "protePrice".
     u.futuresTrail.push({ id: nextId++, contractId: Number(p.contractId) || 0, type: num(p.type),
                           amount: num(p.amount), range: num(p.range), price: num(p.price), protePrice: num(p.price),
@@ -404,7 +408,7 @@ const catalogue = {
 
   // K-line data: a JSON array of rows, oldest first, from the simulated market of the site
   // the request was sent to.
-  'api/klineData.do': [null, (p, u, ctx) => market.klineData(p, ctx.host)],
+  'api/klineData.do': [null, (p, u, ctx) => klines.klineData(p, ctx.host)],
 };
 
 function sessionCookies(token, userId) {

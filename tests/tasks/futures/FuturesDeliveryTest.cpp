@@ -1,10 +1,11 @@
 // A contract's delivery through the loopback exchange, on its clock held either side of the
 // delivery: what an account holds of the contract is settled at the delivery price (the
 // estimated delivery price the exchange streams at that moment). The positions leave, their
-// margin and profit are back in the futures account to the unit, the contract's open orders
-// are cancelled, the delivery is in the account's finished orders, and what the account holds
-// of a later contract stays as it was; in cross and fixed margin, long and short. The changes
-// are pushed.
+// margin and profit are back in the futures account to the unit, the contract's open and trail
+// orders end, the delivery is in the account's finished orders, and what the account holds of
+// a later contract stays as it was; in cross and fixed margin, long and short. The changes are
+// pushed, without anyone asking. From then on no order of any kind on the delivered contract is
+// taken, nor on one not yet listed.
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,9 @@
 #include <vector>
 
 #include "futures/FuturesOrder.h"
+#include "futures/FuturesErrorTable.h"
 #include "futures/FuturesOrderHistoryManager.h"
+#include "futures/FuturesTrailOrderManagers.h"
 #include "tasks/FuturesOrderTasks.h"
 #include "tasks/FuturesOrderWiring.h"
 #include "tasks/FuturesSwitchTasks.h"
@@ -28,8 +31,9 @@ using FuturesTaskTest::FuturesTaskFixture;
 namespace {
 
 constexpr int64_t kDelivery = 1797580800000;      // 2026-12-18 08:00 UTC: Friday 16:00 on the exchange's clock
-const char* const kDelivered = "2026121803401";  // BTC, this week's then
-const char* const kNextWeek = "2026122503602";   // BTC, delivered a week later
+const char* const kDelivered = "2026121803802";  // BTC, this week's then
+const char* const kNextWeek = "2026122504203";   // BTC, delivered a week later
+const char* const kListedNext = "2027010103602";  // BTC, listed at the delivery as next week's
 
 // A figure of the coin as the exchange books it: to the unit of 1e-8.
 double booked(double x) { return std::round(x * 1e8) / 1e8; }
@@ -91,6 +95,9 @@ TEST_F(FuturesDeliveryTest, HeldPositionsAreSettledAtTheDeliveryPrice) {
         sim.holdMarketAt(kDelivery - 16000);
         auto account = login("com", std::string("delivery-") + c.user, c.user);
         auto record = loadFutures(account);
+        // What the account holds, as a login loads it: the program keeps an account's
+        // positions from an earlier login, and a run before this one delivered them.
+        loadPositions("BTC", account);
         if (c.fixed) {
             FuturesMarginModeRequestTask::start("2", account);
             waitIdle();
@@ -109,17 +116,32 @@ TEST_F(FuturesDeliveryTest, HeldPositionsAreSettledAtTheDeliveryPrice) {
         auto placed = std::make_shared<FuturesTradeTask>(buy, account);
         run(placed);
         ASSERT_EQ(placed->getState(), OS::TASK_SUCCEEDED);
+        // And a trail order of it.
+        API::FuturesTrailTradeParam trail;
+        trail.contractId = kDelivered;
+        trail.price = "100";
+        trail.amount = "1";
+        trail.range = "0.005";
+        auto trailed = std::make_shared<FuturesTrailTradeTask>(trail, account);
+        run(trailed);
+        ASSERT_EQ(trailed->getState(), OS::TASK_SUCCEEDED);
         waitIdle();
         auto held = loadPositions("BTC", account);
         loadFutures(account);
         ASSERT_EQ(held->size(), 2);
         if (c.fixed) ASSERT_GT(record->getContractFreeze(kDelivered, "BTC"), 0);
+        auto& trails = *NData::FuturesTrailOrderPendingManager::getInstance();
+        auto openTrails = trails.request("BTC", account);
+        waitIdle();
+        ASSERT_EQ(openTrails->size(), 1);
 
         sim.holdMarketAt(kDelivery);
         loadPositions("BTC", account);
         loadFutures(account);
         auto done = NData::FuturesOrderHistoryManager::getInstance()->request("BTC", account);
+        trails.request("BTC", account);
         waitIdle();
+        EXPECT_EQ(openTrails->size(), 0) << "the trail order ended with its contract";
 
         // Only next week's contract is held, as it was.
         ASSERT_EQ(held->size(), 1);
@@ -167,14 +189,23 @@ TEST_F(FuturesDeliveryTest, HeldPositionsAreSettledAtTheDeliveryPrice) {
 
 // At the delivery the exchange pushes what it changed, as a close does: the delivered
 // contract's sides at 0 on the position channel (a pushed contract replaces what the program
-// holds of it) beside next week's, unchanged; the delivery on the order channel; the account,
-// which the program reloads.
+// holds of it) beside next week's, unchanged; the resting order's end and the delivery on the
+// order channel; the account, which the program reloads. It does so by itself, within a second
+// of the delivery, as it matches resting orders: the trader need not ask anything first.
 TEST_F(FuturesDeliveryTest, TheDeliveryIsPushed) {
     auto& sim = Testing::SimEnvironment::sim();
     const std::string user = "100045";
     sim.holdMarketAt(kDelivery - 16000);
     openPosition(user, kDelivered, 0, 2, 4, 500);
     openPosition(user, kNextWeek, 0, 1, 3, 520);
+    API::FuturesTradeParam buy;
+    buy.contractId = kDelivered;
+    buy.price = "100";
+    buy.amount = "1";
+    auto placed = std::make_shared<FuturesTradeTask>(buy, login("com", "delivery-pushed", user));
+    run(placed);
+    ASSERT_EQ(placed->getState(), OS::TASK_SUCCEEDED);
+    waitIdle();
 
     const char* const positionChannel = "vq_info_future_btc_position";
     const char* const orderChannel = "vq_info_future_btc_order";
@@ -207,9 +238,8 @@ TEST_F(FuturesDeliveryTest, TheDeliveryIsPushed) {
         return out;
     };
     sim.holdMarketAt(kDelivery);
-    simFutures(user);  // the exchange looks at the account
     ASSERT_TRUE(SioTest::eventually([&] {
-        return !pushed(positionChannel).empty() && !pushed(orderChannel).empty() && !pushed(accountChannel).empty();
+        return !pushed(positionChannel).empty() && pushed(orderChannel).size() >= 2 && !pushed(accountChannel).empty();
     })) << probe.describe();
     client->sync_close();
 
@@ -224,14 +254,90 @@ TEST_F(FuturesDeliveryTest, TheDeliveryIsPushed) {
         {std::string(kDelivered) + "/1", "0"}, {std::string(kDelivered) + "/2", "0"}, {std::string(kNextWeek) + "/1", "3"}};
     EXPECT_EQ(held, expected);
 
+    // The resting buy cancelled first, then the delivery.
     const auto orders = pushed(orderChannel);
-    ASSERT_EQ(orders.size(), 1u);
-    ASSERT_TRUE(orders[0].IsObject());
+    ASSERT_EQ(orders.size(), 2u);
+    ASSERT_TRUE(orders[0].IsObject() && orders[1].IsObject());
     EXPECT_STREQ(orders[0]["contract_id"].GetString(), kDelivered);
-    EXPECT_STREQ(orders[0]["system_type"].GetString(), "1");
-    EXPECT_STREQ(orders[0]["type"].GetString(), "4");  // a short closed by a buy
-    EXPECT_STREQ(orders[0]["status"].GetString(), "2");
-    EXPECT_STREQ(orders[0]["deal_amount"].GetString(), "4");
+    EXPECT_STREQ(orders[0]["type"].GetString(), "1");
+    EXPECT_STREQ(orders[0]["status"].GetString(), "-1");
+    EXPECT_STREQ(orders[1]["contract_id"].GetString(), kDelivered);
+    EXPECT_STREQ(orders[1]["system_type"].GetString(), "1");
+    EXPECT_STREQ(orders[1]["type"].GetString(), "4");  // a short closed by a buy
+    EXPECT_STREQ(orders[1]["status"].GetString(), "2");
+    EXPECT_STREQ(orders[1]["deal_amount"].GetString(), "4");
+}
+
+// An order that reaches the exchange when its contract is not listed, delivered a moment ago or
+// listed only at the next delivery, is refused with the futures table's reason and books
+// nothing, whatever its kind: limit and market opens, a limit close, a close-all and a trail
+// order. The account held a position and a resting order of the delivered contract: both were
+// delivered, and nothing of the refused orders takes their place.
+TEST_F(FuturesDeliveryTest, OrdersOnAContractThatIsNotListedAreRefusedAndBookNothing) {
+    auto& sim = Testing::SimEnvironment::sim();
+    const std::string user = "100046";
+    sim.holdMarketAt(kDelivery - 16000);
+    auto account = login("com", "delivery-refused", user);
+    openPosition(user, kDelivered, 0, 1, 5, 500);
+    const struct {
+        int64_t at;
+        const char* contract;
+        const char* what;
+    } moments[] = {
+        {kDelivery, kDelivered, "delivered a moment ago"},
+        {kDelivery - 16000, kListedNext, "listed only at the next delivery"},
+    };
+    const std::wstring refusal = NData::futuresErrorMessage(20028);
+    ASSERT_FALSE(refusal.empty());
+    for (const auto& m : moments) {
+        SCOPED_TRACE(m.what);
+        sim.holdMarketAt(m.at);
+        const std::string before = sim.control("futures/orders", "{\"userId\":\"" + user + "\"}");
+        const rapidjson::Document positionsBefore = simFutures(user);
+
+        auto trade = [&](const char* type, bool market) {
+            API::FuturesTradeParam p;
+            p.type = type;
+            p.contractId = m.contract;
+            p.price = market ? "0" : "99999";
+            p.matchPrice = market ? "1" : "0";
+            p.amount = "2";
+            return std::shared_ptr<OS::Task>(std::make_shared<FuturesTradeTask>(p, account));
+        };
+        API::FuturesDealAllParam all;
+        all.contractId = m.contract;
+        API::FuturesTrailTradeParam trail;
+        trail.contractId = m.contract;
+        trail.price = "600";
+        trail.amount = "2";
+        trail.range = "0.005";
+        const struct {
+            const char* kind;
+            std::shared_ptr<OS::Task> task;
+        } orders[] = {
+            {"limit open", trade("1", false)},
+            {"market open", trade("1", true)},
+            {"limit close", trade("3", false)},
+            {"close all", std::make_shared<FuturesDealAllTask>(all, account)},
+            {"trail", std::make_shared<FuturesTrailTradeTask>(trail, account)},
+        };
+        for (const auto& o : orders) {
+            SCOPED_TRACE(o.kind);
+            run(o.task);
+            EXPECT_EQ(o.task->getState(), OS::TASK_FAILED);
+            std::wstring said;
+            if (auto* t = dynamic_cast<FuturesTradeTask*>(o.task.get())) said = t->getErrorText();
+            if (auto* t = dynamic_cast<FuturesDealAllTask*>(o.task.get())) said = t->getErrorText();
+            if (auto* t = dynamic_cast<FuturesTrailTradeTask*>(o.task.get())) said = t->getErrorText();
+            EXPECT_EQ(said, refusal);
+            waitIdle();
+        }
+        EXPECT_EQ(sim.control("futures/orders", "{\"userId\":\"" + user + "\"}"), before) << "an order was booked";
+        const rapidjson::Document positions = simFutures(user);
+        EXPECT_TRUE(positions["positions"] == positionsBefore["positions"]) << "the positions changed";
+    }
+    // Delivered, not closed by any of them.
+    EXPECT_TRUE(simFutures(user)["positions"].Empty());
 }
 
 }  // namespace

@@ -110,8 +110,8 @@ TEST_F(DeliveryTimerTaskTest, EveryNewContractAsksAndADeliveredOneIsNotWritten) 
 // on its clock, 08:00 UTC), whatever the day and zone the test runs in: held 16 s before a
 // delivery, this week's contract has 16 s to go, the others as many days more as they are
 // weeks further. At the delivery the contract delivered is listed no more: its timer is
-// refused (and its countdown left); next week's, this week's now, counts from then, asked for
-// by the id the program still holds (the exchange lists it under this week's id from then).
+// refused (and its countdown left); next week's, this week's now, counts from then, under the
+// id it was listed with.
 TEST_F(DeliveryTimerTaskTest, TheTimerIsTheTimeLeftOnTheExchangesClock) {
     const int64_t delivery = 1797580800000;  // 2026-12-18 08:00 UTC, a Friday
     struct Release {
@@ -119,8 +119,8 @@ TEST_F(DeliveryTimerTaskTest, TheTimerIsTheTimeLeftOnTheExchangesClock) {
     } release;
     Testing::SimEnvironment::sim().holdMarketAt(delivery - 16000);
     coins().updateBtcFuturesContracts(contracts(
-        {{"2026121803401", "this_week"}, {"2026122503602", "next_week"}, {"2027032603803", "quarter"}}));
-    coins().updateLtcFuturesContracts(contracts({{"2026122503702", "next_week"}}));
+        {{"2026121803802", "this_week"}, {"2026122504203", "next_week"}, {"2027032604003", "quarter"}}));
+    coins().updateLtcFuturesContracts(contracts({{"2026122504303", "next_week"}}));
     const int64_t day = 86400000;
     const struct {
         const char* key;

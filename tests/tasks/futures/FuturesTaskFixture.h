@@ -29,9 +29,10 @@ namespace FuturesTaskTest {
 
 using namespace Velmor;
 
-// Contracts of the "com" site: the contract code is the four characters after the first four.
-inline const char* const kBtcWeek = "20140926034";
-inline const char* const kLtcWeek = "20140926124";
+// This week's contracts of the "com" site at the exchange's held moment: the contract code is
+// the four characters after the first four.
+inline const char* const kBtcWeek = Testing::HeldContracts::kBtcThisWeek;
+inline const char* const kLtcWeek = Testing::HeldContracts::kLtcThisWeek;
 
 class FuturesTaskFixture : public TaskTest::TaskFixture {
 protected:
@@ -50,6 +51,9 @@ protected:
         TaskFixture::TearDown();
     }
 
+    // The market stands still at a moment of listed contracts, whatever the day the suite runs
+    // on; a test that needs another moment holds the market there itself.
+    const Testing::HeldMarket held;
     TASK::FuturesWiring futures;
     TASK::DataLayerWiring dataLayer;
 

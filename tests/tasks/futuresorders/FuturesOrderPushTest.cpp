@@ -29,10 +29,13 @@ using TaskTest::TaskFixture;
 
 namespace {
 
-const char* const kContract = "2014092603401";
+// A contract the exchange lists at its held moment: orders on others are refused.
+const char* const kContract = Testing::HeldContracts::kBtcThisWeek;
 
 class FuturesOrderPushTest : public TaskFixture {
 protected:
+    const Testing::HeldMarket held;
+
     // The data of every push of the channel the probe received, oldest first.
     static std::vector<std::string> pushes(const SioTest::Probe& probe, const std::string& channel) {
         const std::string prefix = "m:[{\"type\":\"" + channel + "\"";
@@ -130,7 +133,7 @@ TEST_F(FuturesOrderPushTest, APositionClosedInFullIsPushedAtZeroAndLeavesTheList
     TASK::FuturesOrderWiring futuresOrders;
     futuresOrders.attachManagers();
     auto account = login("com", "position-closer");
-    const std::string contract = "2014100303401";
+    const std::string contract = Testing::HeldContracts::kBtcNextWeek;
     const char* const channel = "vq_info_future_btc_position";
 
     SioTest::Probe probe;

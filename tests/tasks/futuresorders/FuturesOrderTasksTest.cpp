@@ -33,9 +33,10 @@ using namespace Velmor::NData;
 using TaskTest::TaskFixture;
 namespace {
 
-const char* const kBtcWeek = "2014092603401";  // com.BTC0926
-const char* const kBtcNext = "2014100303402";  // com.BTC1003
-const char* const kLtcWeek = "2014092612401";  // com.LTC0926
+// Contracts the exchange lists at its held moment: orders on others are refused.
+const char* const kBtcWeek = Testing::HeldContracts::kBtcThisWeek;  // com.BTC1218
+const char* const kBtcNext = Testing::HeldContracts::kBtcNextWeek;  // com.BTC1225
+const char* const kLtcWeek = Testing::HeldContracts::kLtcThisWeek;  // com.LTC1218
 
 void listContracts() {
     auto contracts = [](std::initializer_list<std::pair<const char*, const char*>> items) {
@@ -110,6 +111,8 @@ protected:
         return static_cast<int>(d["positions"].Size());
     }
 
+    // Held still at a moment of listed contracts, whatever the day the suite runs on.
+    const Testing::HeldMarket held;
     std::shared_ptr<Account> account;
     int refreshes = 0;
     std::shared_ptr<Account> refreshed;  // the account of the last futures-account reload
@@ -136,12 +139,12 @@ TEST_F(FuturesOrderTasksTest, PlaceFillAndCancelOnBothCoins) {
     auto btcOpen = load(pending, "BTC");
     ASSERT_EQ(btcOpen->size(), 1);
     EXPECT_EQ(btcOpen->get(0)->typeText(), L"买入开多");
-    EXPECT_EQ(btcOpen->get(0)->contractText(), L"0926BTC");
+    EXPECT_EQ(btcOpen->get(0)->contractText(), L"1218BTC");
     EXPECT_EQ(load(pending, "LTC")->size(), 0);
     auto ltcDone = load(history, "LTC");
     ASSERT_EQ(ltcDone->size(), 1);
     EXPECT_EQ(ltcDone->get(0)->status, FUTURES_ORDER_FILLED);
-    EXPECT_EQ(ltcDone->get(0)->contractText(), L"0926LTC");
+    EXPECT_EQ(ltcDone->get(0)->contractText(), L"1218LTC");
 
     // Cancel through the manager: one request, then the reload moves it to the history.
     const std::string id = btcOpen->get(0)->orderId;

@@ -198,15 +198,15 @@ TEST_F(FuturesAccountBarTest, FiguresWorkedOutFromTheExchangesReadAsTheDecimalTh
     TASK::FuturesMarginModeRequestTask::start("2", account);
     waitIdle();
     NData::CoinList::getInstance()->updateBtcFuturesContracts(
-        contracts({{kBtcWeek, "this_week"}, {kBtcNext, "next_week"}, {"2014122603403", "quarter"}}));
+        contracts({{kBtcWeek, "this_week"}, {kBtcNext, "next_week"}, {Testing::HeldContracts::kBtcQuarter, "quarter"}}));
     Testing::script("future/api/userinfo.do",
                     R"({"json":{"result":true,"info":{"bondType":2,"btc_leverRate":10,"ltc_leverRate":10,)"
                     R"("btc":{"balance":6.5145,"profit":-6.3551,"rights":7.7145,"unprofit":0,"contracts":[)"
-                    R"({"contractid":2014092603401,"available":6.5145,"balance":0.5,"bond":0.5,"freeze":0,)"
+                    R"({"contractid":2026121803802,"available":6.5145,"balance":0.5,"bond":0.5,"freeze":0,)"
                     R"("profit":0,"unprofit":-0.1},)"
-                    R"({"contractid":2014100303402,"available":6.5145,"balance":0.3,"bond":0.3,"freeze":0,)"
+                    R"({"contractid":2026122504203,"available":6.5145,"balance":0.3,"bond":0.3,"freeze":0,)"
                     R"("profit":0,"unprofit":-0.2},)"
-                    R"({"contractid":2014122603403,"available":6.5145,"balance":0.4,"bond":0.4,"freeze":0,)"
+                    R"({"contractid":2027032604003,"available":6.5145,"balance":0.4,"bond":0.4,"freeze":0,)"
                     R"("profit":-6.3551,"unprofit":0.3})"
                     R"(]}}}})");
     accounts->requestFuturesAccount(account);
@@ -236,7 +236,6 @@ TEST_F(FuturesAccountBarTest, SwitchesAreRefusedWhileOrdersOrPositionsExist) {
     // An open LTC order blocks the BTC lever too; positions come after orders in the message.
     // The long at 1 USD rests under the exchange's held book (near 9 USD), where the walk of
     // later years takes the LTC contract under 1 and would deal it at once.
-    const Testing::HeldMarket held;
     API::FuturesTradeParam ltc;
     ltc.symbol = "1";
     ltc.contractId = kLtcWeek;

@@ -138,8 +138,7 @@ protected:
 };
 
 TEST_F(FuturesOrderListsTest, OpenOrdersFollowPushesIntoTheHistoryAndCancelOncePerClick) {
-    // A buy at 50 and a sell at 900 both rest: the exchange's book stays between them.
-    const Testing::HeldMarket held;
+    // A buy at 50 and a sell at 900 both rest: the exchange's held book stays between them.
     auto account = trader();
     auto* pending = new Popup<UIFuturesOrderPendingList>();
     HWND hp = pending->open(L"UIFuturesOrderPendingList");

@@ -81,8 +81,8 @@ TEST_F(FuturesPositionListTest, RowsShowThePositionsAndFollowTheTicker) {
     EXPECT_EQ(std::wstring(find(hwnd, L"cross_force_price")->GetText()).rfind(L"根据您的权益和持仓情况,预估爆仓价格为：$", 0), 0u);
 
     int longRow = text(0, L"label_future").rfind(L"多-", 0) == 0 ? 0 : 1;
-    EXPECT_EQ(text(longRow, L"label_future"), L"多-当周0926");
-    EXPECT_EQ(text(1 - longRow, L"label_future"), L"空-当周0926");
+    EXPECT_EQ(text(longRow, L"label_future"), L"多-当周1218");
+    EXPECT_EQ(text(1 - longRow, L"label_future"), L"空-当周1218");
     EXPECT_EQ(text(longRow, L"label_positionAmount"), L"3张");
     EXPECT_EQ(static_cast<CLabelUI*>(cell(longRow, L"label_future"))->GetTextColor(), 0xFF068814u);
 
@@ -344,8 +344,7 @@ TEST_F(FuturesPositionListTest, ARowsCloseClosesThePositionOfItsLeverRate) {
         {"100027", L"sell", "future/api/trade.do"},
         {"100028", L"sell_all", "future/api/futureDealAll.do"},
     };
-    // The close goes out at the row's price of 400: the exchange's bids stay above it.
-    const Testing::HeldMarket held;
+    // The close goes out at the row's price of 400: the exchange's held bids stay above it.
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         auto account = trader(c.user);
@@ -537,7 +536,6 @@ TEST_F(FuturesPositionListTest, TheMostMarginThatCanComeOutIsTakenOutWhole) {
     // The shorts stay above the exchange's prices (its contracts near 590 and 9 USD) on any day
     // the suites run: the walk takes the BTC contract above 5000 in later years, and a loss
     // there would rightly keep some of the margin in.
-    const Testing::HeldMarket held;
     for (const Case& c : cases) {
         SCOPED_TRACE(Util::wideToAnsi(c.offered));
         auto account = trader(c.user);

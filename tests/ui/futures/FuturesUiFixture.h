@@ -42,12 +42,13 @@ namespace FuturesUiTest {
 
 using namespace Velmor;
 
-// Contracts of the "com" site (their code is the four characters after the first four).
-inline const char* const kBtcWeek = "2014092603401";  // com.BTC0926
-inline const char* const kBtcNext = "2014100303402";  // com.BTC1003
-inline const char* const kLtcWeek = "2014092612401";  // com.LTC0926
-inline const char* const kBtcWeekKey = "com.BTC0926";
-inline const char* const kLtcWeekKey = "com.LTC0926";
+// Contracts of the "com" site the exchange lists at its held moment (their code is the four
+// characters after the first four).
+inline const char* const kBtcWeek = Testing::HeldContracts::kBtcThisWeek;  // com.BTC1218
+inline const char* const kBtcNext = Testing::HeldContracts::kBtcNextWeek;  // com.BTC1225
+inline const char* const kLtcWeek = Testing::HeldContracts::kLtcThisWeek;  // com.LTC1218
+inline const char* const kBtcWeekKey = "com.BTC1218";
+inline const char* const kLtcWeekKey = "com.LTC1218";
 
 inline NData::FuturesCoinSymbol contracts(std::initializer_list<std::pair<const char*, const char*>> items) {
     NData::FuturesCoinSymbol list;
@@ -82,6 +83,11 @@ protected:
         TaskFixture::TearDown();
         Platform::TestLoop::runUntilIdle();
     }
+
+    // The exchange's market stands still at the moment its contracts above are listed, whatever
+    // the day the suite runs on: an order on them is taken, and its book and prices are the
+    // same from one request to the next.
+    const Testing::HeldMarket held;
 
     static std::shared_ptr<NData::Frame> frame() { return NData::FrameManager::getInstance()->getFrame("frame0"); }
 

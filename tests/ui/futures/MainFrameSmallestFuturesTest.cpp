@@ -178,7 +178,6 @@ TEST_F(MainFrameSmallestFuturesTest, TheFuturesAccountBarShowsEveryFigureAndButt
     // The exchange values the positions at its held prices (the contracts near 590 and 9 USD),
     // far over the shorts at 300 and 3: the walk of later years brings the LTC contract near 3
     // and under it, where the shorts' figures shrink to four or five digits, or to a gain.
-    const Testing::HeldMarket held;
 
     openMainWindow();
     for (const auto& h : holdings) {

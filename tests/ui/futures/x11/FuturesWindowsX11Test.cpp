@@ -69,7 +69,8 @@ using Velmor::Testing::countNear;
 
 namespace {
 
-const char* const kBtcWeek = "2014092603401";  // com.BTC0926
+// This week's BTC contract at the exchange's held moment: an order on it is taken.
+const char* const kBtcWeek = Velmor::Testing::HeldContracts::kBtcThisWeek;  // com.BTC1218
 
 class FuturesWindowsX11 : public Velmor::Testing::X11Test {
 protected:
@@ -96,6 +97,7 @@ protected:
         CPaintManagerUI::SetResourceZip(L"skin.zip");
         API::HttpsExchange::setSettings(Testing::simSettings());
         Testing::resetSim();
+        held.emplace();
         API::updateTradingRecordDecoders(&TASK::FuturesWiring::putDecoders);
         futures.emplace().attachManagers();
         dataLayer.emplace().attachSpotAccounts();
@@ -113,6 +115,7 @@ protected:
         futuresOrders.reset();
         dataLayer.reset();
         futures.reset();
+        held.reset();
         Velmor::Testing::X11Test::TearDown();
     }
     // This week's BTC contract in the coin list, its last price 400 within limits of 380 and
@@ -124,7 +127,7 @@ protected:
         contracts.add(item);
         NData::CoinList::getInstance()->updateBtcFuturesContracts(contracts);
         NData::TickerList& tickers = *NData::TickerList::getInstance();
-        std::shared_ptr<NData::Ticker> t = tickers.get("com.BTC0926");
+        std::shared_ptr<NData::Ticker> t = tickers.get("com.BTC1218");
         t->last = 400;
         t->limitHigh = 420;
         t->limitLow = 380;
@@ -152,7 +155,7 @@ protected:
         NData::FrameManager& frames = *NData::FrameManager::getInstance();
         frames.addFrame("frame0", nullptr);
         ASSERT_NO_FATAL_FAILURE(listTheWeekContractAt400());
-        frames.getFrame("frame0")->setCoinKey("com.BTC0926");
+        frames.getFrame("frame0")->setCoinKey("com.BTC1218");
         getOrderKindSelection()->selectKind(ORDER_KIND_FUTURES_NORMAL);
 
         trader = logInComAccount(user);
@@ -240,6 +243,9 @@ protected:
         closeOrderWindow();
     }
 
+    // The exchange's market held at a moment its contract above is listed, while the models are
+    // wired to it.
+    std::optional<Testing::HeldMarket> held;
     std::optional<TASK::FuturesWiring> futures;
     std::optional<TASK::DataLayerWiring> dataLayer;
     std::optional<TASK::FuturesOrderWiring> futuresOrders;
@@ -286,7 +292,7 @@ TEST_F(FuturesWindowsX11, TheMainWindowShowsTheFuturesOrderWindowAndThePositions
     const HWND h = frame->GetHWND();
     ::ShowWindow(h, SW_SHOWMAXIMIZED);
     ASSERT_TRUE(pumpUntil([&] { return viewable(x11WindowOf(h)); }));
-    NData::FrameManager::getInstance()->getFrame("frame0")->setCoinKey("com.BTC0926");
+    NData::FrameManager::getInstance()->getFrame("frame0")->setCoinKey("com.BTC1218");
 
     // An account of the "com" site becomes current: the order window of the contract shows.
     auto* accounts = NData::AccountManager::getInstance();
@@ -358,7 +364,7 @@ TEST_F(FuturesWindowsX11, TheMainWindowShowsTheFuturesOrderWindowAndThePositions
     accounts->login("cn", "x11-cn", false, cnCookies);
     auto cn = NData::AccountList::getInstance()->get(NData::makeAccountKey("cn", "x11-cn"));
     accounts->setCurrentAccount(cn);
-    frameModel->setCoinKey("com.BTC0926");
+    frameModel->setCoinKey("com.BTC1218");
     frameModel->tradeRequested.notify(*frameModel);
     ASSERT_TRUE(pumpUntil([&] { return ::IsWindowVisible(trade) && viewable(x11WindowOf(trade)); }, 20000));
     ASSERT_TRUE(pumpUntil(tasksDone, 20000));
