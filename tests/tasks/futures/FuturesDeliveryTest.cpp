@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -18,6 +19,9 @@
 #include "futures/FuturesErrorTable.h"
 #include "futures/FuturesOrderHistoryManager.h"
 #include "futures/FuturesTrailOrderManagers.h"
+#include "model/CoinList.h"
+#include "model/FuturesCoinSymbol.h"
+#include "rest/requests/OHLCDataRequest.h"
 #include "tasks/FuturesOrderTasks.h"
 #include "tasks/FuturesOrderWiring.h"
 #include "tasks/FuturesSwitchTasks.h"
@@ -52,7 +56,21 @@ protected:
 
     // The estimated delivery price of BTC contracts the exchange streams now.
     static double streamedEstimate() {
-        const std::string channel = "vq_btc_future_estimated_price";
+        const std::string seen = streamed("vq_btc_future_estimated_price");
+        return seen.empty() ? 0 : std::stod(seen);
+    }
+    // The id the exchange lists BTC's contract of a period under now, as its contracts channel
+    // sends the list.
+    static std::string listedId(const char* period) {
+        rapidjson::Document list;
+        list.Parse(streamed("vq_btc_future_contract").c_str());
+        if (!list.IsArray()) return std::string();
+        for (const auto& c : list.GetArray())
+            if (c.IsObject() && c.HasMember("contractType") && c["contractType"] == period) return c["contractId"].GetString();
+        return std::string();
+    }
+    // The data of the first message of a channel of the site with futures, as text.
+    static std::string streamed(const std::string& channel) {
         SioTest::Probe probe;
         auto client = SioTest::makeClient(probe);
         probe.listen(*client, "m");
@@ -67,7 +85,7 @@ protected:
             return !seen.empty();
         })) << probe.describe();
         client->sync_close();
-        return seen.empty() ? 0 : std::stod(seen);
+        return seen.empty() ? seen : seen.substr(0, seen.size() - 2);  // the data without "}]"
     }
 
     FuturesOrderWiring orders;
@@ -338,6 +356,99 @@ TEST_F(FuturesDeliveryTest, OrdersOnAContractThatIsNotListedAreRefusedAndBookNot
     }
     // Delivered, not closed by any of them.
     EXPECT_TRUE(simFutures(user)["positions"].Empty());
+}
+
+// A contract is one contract from its listing to its delivery. At the delivery next week's
+// contract is listed as this week's under the id and market id it was listed with, which the
+// program keeps; its bars, asked for by that market id, are its own and end at the price this
+// week's channels stream; an order on it fills at the book this week's depth channel shows; the
+// position opened on it before the delivery is still held, valued at that price on both sides,
+// and closes.
+TEST_F(FuturesDeliveryTest, NextWeeksContractIsOneContractAsThisWeeksAfterTheDelivery) {
+    auto& sim = Testing::SimEnvironment::sim();
+    const std::string user = "100047";
+    auto account = login("com", "delivery-roll", user);
+    auto list = [](const std::string& contractId, const char* type) {
+        NData::FuturesCoinSymbolItem item;
+        EXPECT_TRUE(item.assign(contractId, type));
+        NData::FuturesCoinSymbol listed;
+        listed.add(item);
+        NData::CoinList::getInstance()->updateBtcFuturesContracts(listed);
+    };
+    struct Unlist {
+        ~Unlist() { NData::CoinList::getInstance()->updateBtcFuturesContracts(NData::FuturesCoinSymbol()); }
+    } unlist;
+    auto streamedLast = [](const char* period) {
+        rapidjson::Document t;
+        t.Parse(streamed(std::string("vq_btc_future_ticker_") + period).c_str());
+        return t.IsObject() && t.HasMember("last") && t["last"].IsString() ? std::stod(t["last"].GetString()) : 0.0;
+    };
+    auto buyAtMarket = [&](const std::string& contractId, int contracts) {
+        API::FuturesTradeParam p;
+        p.contractId = contractId;
+        p.matchPrice = "1";
+        p.amount = std::to_string(contracts);
+        auto task = std::make_shared<FuturesTradeTask>(p, account);
+        run(task);
+        waitIdle();
+        return task->getState();
+    };
+
+    sim.holdMarketAt(kDelivery - 30000);
+    const std::string id = listedId("next_week");
+    ASSERT_GE(id.size(), 11u);
+    list(id, "next_week");
+    const std::string series = "com.BTC" + id.substr(4, 4) + ".01m";
+    auto lastClose = [&] {
+        auto d = Testing::run(new API::OHLCDataRequest(), API::OHLCDataRequest::Url::create(series, -1));
+        const bool some = d.response && d.response->items->size() > 0;
+        EXPECT_TRUE(some);
+        return some ? d.response->items->get(d.response->items->size() - 1)->close : 0;
+    };
+    EXPECT_DOUBLE_EQ(lastClose(), streamedLast("next_week"));
+    ASSERT_EQ(buyAtMarket(id, 2), OS::TASK_SUCCEEDED);
+
+    sim.holdMarketAt(kDelivery + 30000);
+    ASSERT_EQ(listedId("this_week"), id) << "listed under another id after the delivery";
+    list(id, "this_week");
+    const double last = streamedLast("this_week");
+    EXPECT_DOUBLE_EQ(lastClose(), last);
+    EXPECT_NE(last, streamedLast("next_week"));
+
+    // A buy at market takes this week's asks, best first, as its depth channel shows them.
+    rapidjson::Document depth;
+    depth.Parse(streamed("vq_btc_future_depth_this_week_driven_200").c_str());
+    ASSERT_TRUE(depth.IsObject() && depth["sellDepthList"].IsArray() && depth["sellDepthList"].Size() >= 3);
+    const auto& asks = depth["sellDepthList"].GetArray();  // highest first
+    double cost = 0;
+    for (int left = 3, k = static_cast<int>(asks.Size()) - 1; left > 0; --k) {
+        const int n = std::min(left, asks[k][1].GetInt());
+        cost += n * asks[k][0].GetDouble();
+        left -= n;
+    }
+    ASSERT_EQ(buyAtMarket(id, 3), OS::TASK_SUCCEEDED);
+    rapidjson::Document orders;
+    orders.Parse(sim.control("futures/orders", "{\"userId\":\"" + user + "\"}").c_str());
+    ASSERT_TRUE(orders["orders"].IsArray() && orders["orders"].Size() == 2);
+    EXPECT_NEAR(orders["orders"][1]["priceAvg"].GetDouble(), cost / 3, 1e-9);
+
+    // Held: the 2 from before the delivery and the 3 after, valued at this week's price.
+    auto held = loadPositions("BTC", account);
+    ASSERT_EQ(held->size(), 1);
+    EXPECT_EQ(held->get(0)->contractId, id);
+    EXPECT_EQ(held->get(0)->amount, 5);
+    const rapidjson::Document figures = simFutures(user);
+    EXPECT_NEAR(held->get(0)->getUnrealisedProfitAt(last, false),
+                figures["figures"]["btc"]["cross"]["profitUnreal"].GetDouble(), 1e-8);
+
+    API::FuturesDealAllParam all;
+    all.contractId = id;
+    auto close = std::make_shared<FuturesDealAllTask>(all, account);
+    run(close);
+    EXPECT_EQ(close->getState(), OS::TASK_SUCCEEDED);
+    waitIdle();
+    loadPositions("BTC", account);
+    EXPECT_EQ(held->size(), 0);
 }
 
 }  // namespace

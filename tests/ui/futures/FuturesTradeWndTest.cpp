@@ -8,6 +8,7 @@
 #include "chart/ui/NumericInputFilter.h"
 #include "core/StringUtil.h"
 #include "futures/FuturesEditor.h"
+#include "futures/FuturesErrorTable.h"
 #include "tests/support/ControlFit.h"
 #include "tests/support/NumericInputCases.h"
 #include "tests/support/TabStops.h"
@@ -444,6 +445,43 @@ TEST_F(FuturesTradeWndTest, RefusalsSayWhyAndSendNothing) {
     EXPECT_EQ(text(L"alert"), L"账户未开通合约交易,请登录国际站网页开通!");
     EXPECT_FALSE(find(hwnd, L"open_long")->IsEnabled());
     EXPECT_EQ(find(hwnd, L"open_long")->GetBkColor(), 0xFFB4B6BAu);
+}
+
+// An order that reaches the exchange once its contract has been delivered (the exchange's
+// clock at the delivery, the window still on the contract) is refused: the window says why, in
+// the normal and the trail form, keeps what was typed, and the exchange books nothing.
+TEST_F(FuturesTradeWndTest, AnOrderOnAContractDeliveredMeanwhileIsRefusedWithItsReason) {
+    trader();
+    FuturesTradeWnd* w = open();
+    // This week's contract is delivered on Friday 2026-12-18 at 16:00 on the exchange's clock.
+    Testing::SimEnvironment::sim().holdMarketAt(1797580800000);
+    const std::wstring reason = NData::futuresErrorMessage(20028);
+    ASSERT_FALSE(reason.empty());
+    const struct {
+        int kind;
+        const char* path;
+        const wchar_t* price;
+    } forms[] = {{0, "future/api/trade.do", L"price"}, {1, "future/api/tradeTrack.do", L"triagge_price"}};
+    for (const auto& f : forms) {
+        SCOPED_TRACE(f.path);
+        find<CComboUI>(hwnd, L"type")->SelectItem(f.kind, false);
+        Platform::TestLoop::runUntilIdle();
+        if (f.kind == 1) typeInto(hwnd, pane<CEditUI>(w, L"edit_percent"), L"1.5");
+        typeInto(hwnd, pane<CEditUI>(w, f.price), L"400");
+        typeInto(hwnd, pane<CEditUI>(w, L"amount"), L"2");
+        const size_t before = received(f.path).size();
+        press(L"open_long");
+        EXPECT_EQ(received(f.path).size(), before + 1);
+        ASSERT_TRUE(w->getLastTask());
+        EXPECT_EQ(w->getLastTask()->getState(), OS::TASK_FAILED);
+        EXPECT_EQ(text(L"alert"), reason);
+        EXPECT_EQ(pane(w, f.price)->GetText(), L"400");
+        EXPECT_EQ(pane(w, L"amount")->GetText(), L"2");
+    }
+    rapidjson::Document booked;
+    booked.Parse(Testing::SimEnvironment::sim().control("futures/orders", R"({"userId":"100001"})").c_str());
+    EXPECT_TRUE(booked["orders"].Empty());
+    EXPECT_TRUE(booked["trail"].Empty());
 }
 
 TEST_F(FuturesTradeWndTest, FollowsKindsSettingsAndTheFramesCoin) {
