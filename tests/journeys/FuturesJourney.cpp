@@ -6,8 +6,9 @@
 // the exchange is driven but through the program, except the prices pushed to move the profit
 // and the market's clock, held from before the program's start: the contracts are delivered
 // every Friday at 16:00 on the exchange's clock, and a delivery inside the run takes this week's
-// contract away (the frame goes to the site's spot BTC) and gives the others new ids, the
-// quarter's too two weeks before a quarter's end: no contract stays as it was across every one.
+// contract away (the frame goes to the site's spot BTC) and lists the others under other
+// periods, the quarter's too two weeks before a quarter's end: no contract stays as it was
+// across every one.
 #include "FuturesJourney.h"
 
 #include <chrono>
