@@ -260,6 +260,11 @@ void CMainFrameWnd::finishConstruction() {
         modelSubscriptions.push_back(f->popupOpened.subscribe([this](Frame&) { onPopupOpened(); }));
         modelSubscriptions.push_back(f->popupClosed.subscribe([this](Frame&) { onPopupClosed(); }));
     }
+    // A delivery moves a contract on to another period under the same key: the title band
+    // names the period it is now.
+    if (Velmor::NData::CoinList* coins = Velmor::NData::CoinList::getInstance())
+        modelSubscriptions.push_back(coins->replaced.subscribe(
+            [this](Velmor::Util::List<std::shared_ptr<Velmor::NData::Coin>>*, const int&) { showCoinControls(); }));
     if (FrameManager* frames = FrameManager::getInstance())
         modelSubscriptions.push_back(frames->framesChanged.subscribe([this](int count) {
             if (newWindowButton) newWindowButton->SetEnabled(count < kMaxFrames);

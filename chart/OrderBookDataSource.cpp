@@ -39,10 +39,13 @@ OrderBookDataSource::OrderBookDataSource(const std::string& seriesKey) : CDataSo
     acquire();
     if (NData::PropertyManager* settings = NData::PropertyManager::getInstance())
         settingsListener = settings->changeListeners.subscribe([this](int code) { onSettingsChanged(code); });
+    coinReplaced = coins->replaced.subscribe(
+        [this](Util::List<std::shared_ptr<NData::Coin>>*, const int& index) { onCoinReplaced(index); });
 }
 
 OrderBookDataSource::~OrderBookDataSource() {
     settingsListener.reset();
+    coinReplaced.reset();
     release();
 }
 
@@ -99,8 +102,8 @@ void OrderBookDataSource::acquire() {
     NData::OrderBookManager* books = NData::OrderBookManager::getInstance();
     if (!books) throw OS::Exception();
     const std::string& level = gaps[static_cast<size_t>(selectedGap)]->level;
-    books->acquire(coinKey, level);
-    book = books->getOrderBook(coinKey, level);
+    book = books->acquire(coinKey, level);
+    bookKey = books->makeBookKey(coinKey, level);
     if (bookHasSnapshot()) {
         setStatus(1);
         hasShownData = true;
@@ -111,9 +114,20 @@ void OrderBookDataSource::acquire() {
 
 void OrderBookDataSource::release() {
     setStatus(0);
-    if (NData::OrderBookManager* books = NData::OrderBookManager::peekInstance())
-        books->release(coinKey, gaps[static_cast<size_t>(selectedGap)]->level);
+    NData::OrderBookManager* books = NData::OrderBookManager::peekInstance();
+    NData::CoinList* coins = NData::CoinList::peekInstance();
+    // A contract that left the coin list took its books with it.
+    if (books && coins && coins->contains(coinKey)) books->releaseBook(bookKey);
     book.reset();
+}
+
+void OrderBookDataSource::onCoinReplaced(int index) {
+    NData::CoinList* coins = NData::CoinList::peekInstance();
+    NData::OrderBookManager* books = NData::OrderBookManager::peekInstance();
+    if (!coins || !books || index < 0 || index >= coins->size() || coins->get(index)->getKey() != coinKey) return;
+    if (books->makeBookKey(coinKey, gaps[static_cast<size_t>(selectedGap)]->level) == bookKey) return;
+    release();
+    acquire();
 }
 
 bool OrderBookDataSource::refresh(bool) {

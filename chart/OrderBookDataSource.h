@@ -5,6 +5,10 @@
 // (which subscribes the book's push channel for its first user), switches book when another
 // step or the other currency is chosen, and says whether the held book has a snapshot yet.
 //
+// A book is named by the coin's symbol, which for a contract names its period: when a
+// delivery moves the contract on to another period, the source lets go of the book it held
+// and holds that period's, whose channel carries the contract now.
+//
 // Registered under the depth pane's name (frame + ".order") and named by the coin key
 // followed by ".orderBook". Status 1 while the held book has a snapshot, else 0; its size is
 // 1 then too, so the chart draws the ladder only once there is something to draw.
@@ -78,14 +82,18 @@ private:
     void acquire();
     void release();
     void onSettingsChanged(int code);
+    void onCoinReplaced(int index);
     bool bookHasSnapshot() const;
 
     std::shared_ptr<NData::OrderBook> book;
+    // The key the held book was acquired under.
+    std::string bookKey;
     std::string coinKey;
     bool contract = false;
     bool btc = false;
     std::vector<std::shared_ptr<PriceGap>> gaps;
     OS::Subscription settingsListener;
+    OS::Subscription coinReplaced;
 };
 
 }  // namespace Chart

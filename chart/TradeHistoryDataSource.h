@@ -1,7 +1,8 @@
 #pragma once
 // The trade-history chart's data source: the recent trades of one coin, held through the
 // trade-history manager (which subscribes the coin's trade channel for its first user) from
-// construction to destruction. Registered under the trade pane's name (frame + ".trade") and
+// construction to destruction. A contract's history is named by its period: when a delivery
+// moves the contract on to another, the source holds that period's history instead. Registered under the trade pane's name (frame + ".trade") and
 // named by the coin key followed by ".tradeHistory". Status and size are 1 while the history
 // has a snapshot, else 0.
 //
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "chart/CDataSource.h"
+#include "core/ListenerList.h"
 
 namespace Velmor {
 namespace NData {
@@ -39,9 +41,15 @@ public:
 
 private:
     bool hasSnapshot() const;
+    void acquire();
+    void release();
+    void onCoinReplaced(int index);
 
     std::shared_ptr<NData::TradeHistory> history;
+    // The key the held history was acquired under.
+    std::string historyKey;
     std::string coinKey;
+    OS::Subscription coinReplaced;
 };
 
 }  // namespace Chart

@@ -63,11 +63,15 @@ void OrderBookManager::release(const std::string& coinKey, const std::string& le
     // A view may let go of a book after its contract expired; its books were dropped and
     // unsubscribed with the coin, so there is nothing left to release.
     if (!coins_.contains(coinKey)) return;
-    const std::string key = makeBookKey(coinKey, level);
-    std::shared_ptr<OrderBook> book = books_.find(key);
+    releaseBook(makeBookKey(coinKey, level));
+}
+
+void OrderBookManager::releaseBook(const std::string& bookKey) {
+    VELMOR_DCHECK_UI_THREAD();
+    std::shared_ptr<OrderBook> book = books_.find(bookKey);
     if (!book || book->userCount <= 0) return;
     if (--book->userCount == 0) {
-        unsubscribeBook(key);
+        unsubscribeBook(bookKey);
         book->getRing().clearOlder();
     }
 }

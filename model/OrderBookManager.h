@@ -47,6 +47,10 @@ public:
     // One user less; the last one unsubscribes the channel and frees all but the newest
     // snapshot. A coin that has left the coin list has no books left: nothing happens.
     void release(const std::string& coinKey, const std::string& level);
+    // One user less of the book of that key, as release does: for a user that holds a
+    // contract's book under the key it had when acquired, since the key names the contract's
+    // period, which moves on at a delivery. A key the list does not hold changes nothing.
+    void releaseBook(const std::string& bookKey);
     // The book, or empty; counts nothing. Unknown coin keys throw OS::Exception.
     std::shared_ptr<OrderBook> getOrderBook(const std::string& coinKey, const std::string& level);
     // After a snapshot was published into the book of that key: tells the listeners the

@@ -40,11 +40,15 @@ std::shared_ptr<TradeHistory> TradeHistoryManager::acquire(const std::string& co
 void TradeHistoryManager::release(const std::string& coinKey) {
     VELMOR_DCHECK_UI_THREAD();
     if (!coins_.contains(coinKey)) return;
-    const std::string key = makeHistoryKey(coinKey);
-    std::shared_ptr<TradeHistory> history = histories_.find(key);
+    releaseHistory(makeHistoryKey(coinKey));
+}
+
+void TradeHistoryManager::releaseHistory(const std::string& historyKey) {
+    VELMOR_DCHECK_UI_THREAD();
+    std::shared_ptr<TradeHistory> history = histories_.find(historyKey);
     if (!history || history->userCount <= 0) return;
     if (--history->userCount == 0) {
-        unsubscribeHistory(coinKey);
+        if (channels_) channels_->unsubscribe(historyKey);
         history->getRing().clearOlder();
     }
 }

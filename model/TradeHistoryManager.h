@@ -36,6 +36,10 @@ public:
     // One user less; the last unsubscribes and frees all but the newest snapshot. A coin
     // that has left the coin list has no history left: nothing happens.
     void release(const std::string& coinKey);
+    // One user less of the history of that key, as release does: for a user that holds a
+    // contract's history under the key it had when acquired, since the key names the
+    // contract's period, which moves on at a delivery. An unknown key changes nothing.
+    void releaseHistory(const std::string& historyKey);
     // The history, or empty; unknown coin keys throw OS::Exception.
     std::shared_ptr<TradeHistory> getTradeHistory(const std::string& coinKey);
     // After a snapshot was published under that history key: tells the listeners the coin

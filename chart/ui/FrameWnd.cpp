@@ -73,6 +73,14 @@ void FrameWnd::InitWindow() {
     std::shared_ptr<Frame> frame = Velmor::NData::FrameManager::getInstance()->getFrame(getFirstNamePart());
     if (!frame->getCoinKey().empty()) showCoin(frame->getCoinKey());
     if (!coinChanged.active()) coinChanged = frame->coinChanged.subscribe([this](Frame& f) { onFrameChanged(f); });
+    // A delivery moves a contract on to another period under the same key: the title names
+    // the period it is now.
+    if (!coinReplaced.active())
+        coinReplaced = Velmor::NData::CoinList::getInstance()->replaced.subscribe(
+            [this](Velmor::Util::List<std::shared_ptr<Velmor::NData::Coin>>*, const int&) {
+                std::shared_ptr<Frame> f = Velmor::NData::FrameManager::getInstance()->getFrame(getFirstNamePart());
+                if (f && !f->getCoinKey().empty()) showCoin(f->getCoinKey());
+            });
 }
 
 void FrameWnd::showCoin(const std::string& coinKey) {

@@ -66,4 +66,5 @@ private:
     CControlUI* restoreButton = nullptr;
     CControlUI* closeButton = nullptr;
     Velmor::OS::Subscription coinChanged;
+    Velmor::OS::Subscription coinReplaced;
 };

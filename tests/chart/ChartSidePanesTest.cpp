@@ -19,6 +19,8 @@
 #include "model/AccountList.h"
 #include "model/CoinList.h"
 #include "model/FuturesCoinSymbol.h"
+#include "model/TradeHistoryList.h"
+#include "model/OrderBookList.h"
 #include "platform/gdiplus/DrawingLog.h"
 #include "platform/win32/MessageLoopClock.h"
 #include "store/PropertyManager.h"
@@ -400,6 +402,60 @@ TEST_F(SidePanesTest, NewSnapshotsRefreshOnlyTheirCoinsPanes) {
     EXPECT_EQ(2, users("com.LTC", "Dot001"));
     EXPECT_EQ(0, users("cn.LTC", "Dot01"));
     EXPECT_EQ(1, manager->getDataSource("frame0.trade")->getSize());
+}
+
+// At a delivery next week's contract is this week's under the same key: the frame on it goes
+// on showing it, so its depth and trade panes move to this week's book and trades, whose
+// channels carry it now, and let go of next week's, which carry the contract listed after it.
+// What they held is let go of once, as it was taken.
+TEST_F(SidePanesTest, AContractsPanesFollowItAtADelivery) {
+    const char* const before = "com.BTCNextWeek.orderBook_0usd";
+    const char* const after = "com.BTCThisWeek.orderBook_0usd";
+    NData::OrderBookList& books = *NData::OrderBookList::getInstance();
+    NData::TradeHistoryList& histories = *NData::TradeHistoryList::getInstance();
+    auto usersOf = [&](const char* key) {
+        auto book = books.find(key);
+        return book ? book->userCount : 0;
+    };
+    auto tradeUsersOf = [&](const char* key) {
+        auto history = histories.find(key);
+        return history ? history->userCount : 0;
+    };
+    NData::CoinList& coins = *NData::CoinList::getInstance();
+    coins.updateBtcFuturesContracts(contracts("2014100303402", "next_week"));
+    const std::string coin = "com.BTC1003";
+    {
+        OrderBookDataSource depthSource(coin + ".orderBook");
+        TradeHistoryDataSource tradeSource(coin + ".tradeHistory");
+        ASSERT_EQ(before, depthSource.getOrderBook()->getName());
+        EXPECT_EQ(1, usersOf(before));
+
+        NData::FuturesCoinSymbol rolled;
+        for (auto [id, type] : {std::pair{"2014100303402", "this_week"}, std::pair{"2014101003402", "next_week"}}) {
+            NData::FuturesCoinSymbolItem item;
+            ASSERT_TRUE(item.assign(id, type));
+            rolled.add(item);
+        }
+        coins.updateBtcFuturesContracts(rolled);
+        ASSERT_TRUE(depthSource.getOrderBook());
+        EXPECT_EQ(after, depthSource.getOrderBook()->getName());
+        EXPECT_EQ(1, usersOf(after));
+        EXPECT_EQ(0, usersOf(before));
+        ASSERT_TRUE(tradeSource.getTradeHistory());
+        EXPECT_EQ("com.BTCThisWeek.tradeHistory", tradeSource.getTradeHistory()->getName());
+        EXPECT_EQ(1, tradeUsersOf("com.BTCThisWeek.tradeHistory"));
+        EXPECT_EQ(0, tradeUsersOf("com.BTCNextWeek.tradeHistory"));
+
+        // The contract after it takes next week's book; this one's pane stays with its own.
+        OrderBookDataSource next("com.BTC1010.orderBook");
+        EXPECT_EQ(1, usersOf(before));
+        publishDepth(coin, "0usd", spotDepth(5, 1000, 1));
+        EXPECT_EQ(1, depthSource.getSize());
+        EXPECT_EQ(0, next.getSize());
+    }
+    EXPECT_EQ(0, usersOf(after));
+    EXPECT_EQ(0, usersOf(before));
+    EXPECT_EQ(0, tradeUsersOf("com.BTCThisWeek.tradeHistory"));
 }
 
 }  // namespace

@@ -32,9 +32,11 @@ const char* const kTraderId = "100100";
 // On the login window, from its top right corner: the international site's tab.
 constexpr int kComTabDx = -226, kComTabDy = 88;
 // The frame's coin title in the title band opens the coin list; on the list, from its top
-// left corner, this week's BTC contract.
+// left corner, this week's BTC contract, next week's a row under it.
 constexpr int kCoinTitleX = 143, kCoinTitleY = 12;
-constexpr int kThisWeekBtcDx = 61, kThisWeekBtcDy = 142;
+constexpr int kThisWeekBtcDx = 61, kThisWeekBtcDy = 142, kCoinRowHeight = 25;
+// The frame's coin title ("合约当周 BTC1218").
+const ScreenRect kCoinTitle{90, 2, 150, 20};
 // The futures order window, where the spot one opens (at the frame's left under the chart's
 // period bar), and on it, from its top left corner: price, amount, open long, and the line of
 // the available margin.
@@ -127,14 +129,15 @@ Step internationalSiteTab() {
 const ScreenRect kVolumeBars{280, 395, 510, 60};
 constexpr uint32_t kRisingGreen = 0x1BD357, kFallingRed = 0xE82F2F;
 
-Step chooseContract() {
-    return {"this week's BTC contract chosen: the futures order window opens, the chart shows its volume", [](Journey& j) {
+Step chooseContract(const std::string& period) {
+    const int row = period == "next_week" ? 1 : 0;
+    return {period + "'s BTC contract chosen: the futures order window opens, the chart shows its volume", [row](Journey& j) {
                 // The list opens under the pointer as it comes over the coin's name, and any click
                 // on the list closes it: the trader moves there, waits for it, and picks a row.
                 Screen::move(kCoinTitleX, kCoinTitleY);
                 TopWindow list;
                 if (!waitForWindow(j, "KlineDataSelector", &list)) return std::string("no coin list");
-                Screen::click(list.rect.x + kThisWeekBtcDx, list.rect.y + kThisWeekBtcDy);
+                Screen::click(list.rect.x + kThisWeekBtcDx, list.rect.y + kThisWeekBtcDy + row * kCoinRowHeight);
                 Screen::move(kRestX, kRestY);
                 TopWindow order;
                 if (!waitForWindow(j, "FuturesTradeWnd", &order)) return std::string("no futures order window");
@@ -184,33 +187,47 @@ std::string lastOrder(const std::string& orders) {
     return at == std::string::npos ? std::string() : orders.substr(at);
 }
 
-Step openLong() {
-    return {"a limit buy of 10 long contracts 1 % over the book fills at once, at the book's asks: the position is listed",
-            [](Journey& j) {
+// A limit buy of `contracts` long contracts 1 % over the book of the contract of the period
+// the order window shows: it fills at once at the book's asks, and the position is listed.
+// The contract is the one `contract` names when it names one; else it is noted there.
+Step openLong(const std::string& period, int contracts, std::shared_ptr<std::string> contract) {
+    const std::string amount = std::to_string(contracts);
+    return {"a limit buy of " + amount + " long contracts 1 % over " + period +
+                "'s book fills at once, at the book's asks: the position is listed",
+            [period, contracts, amount, contract](Journey& j) {
                 // Over the best ask, inside the contract's price limits (5 % either side): the
                 // order crosses the book at any hour the market is at.
-                const double ask = bookTop(j, "com", "btc", "this_week").ask;
+                const BookTop book = bookTop(j, "com", "btc", period);
+                if (contract->empty()) *contract = book.contractId;
+                if (book.contractId != *contract)
+                    return "the exchange lists " + book.contractId + " as " + period + "'s contract, not " + *contract;
+                const double ask = book.ask;
                 const double limit = std::floor(ask * 1.01 * 100) / 100;
+                const int placed = requestsTo(j, "future/api/trade.do");
+                const std::string before = lastOrder(simOrders(j));
                 Screen::click(kPriceX, kPriceY);
                 typeAndSee(j, ScreenRect{kPriceX - 45, kPriceY - 10, 90, 20}, priceText(limit));
                 Screen::click(kAmountX, kAmountY);
-                typeAndSee(j, ScreenRect{kAmountX - 45, kAmountY - 10, 90, 20}, "10");
+                typeAndSee(j, ScreenRect{kAmountX - 45, kAmountY - 10, 90, 20}, amount);
                 j.screenshot("form-filled");
                 Screen::click(kOpenLongX, kOpenLongY);
                 std::string order;
-                if (!j.waitFor([&] { return !(order = lastOrder(simOrders(j))).empty(); }, kSeenMs))
+                if (!j.waitFor([&] { return (order = lastOrder(simOrders(j))) != before; }, kSeenMs))
                     return std::string("no order at the exchange");
-                if (requestsTo(j, "future/api/trade.do") != 1) return std::string("not one order request");
-                if (numberAfter(order, "type") != 1 || numberAfter(order, "amount") != 10 || std::fabs(numberAfter(order, "price") - limit) > 0.005)
-                    return "the exchange's order is not an open long of 10 at " + priceText(limit) + ": " + order;
+                if (requestsTo(j, "future/api/trade.do") != placed + 1) return std::string("not one order request");
+                if (order.find("\"contractId\":" + *contract + ",") == std::string::npos)
+                    return "the order is not on contract " + *contract + ": " + order;
+                if (numberAfter(order, "type") != 1 || numberAfter(order, "amount") != contracts ||
+                    std::fabs(numberAfter(order, "price") - limit) > 0.005)
+                    return "the exchange's order is not an open long of " + amount + " at " + priceText(limit) + ": " + order;
                 if (numberAfter(order, "status") != 2) return "the order did not fill at once: " + order;
-                // Filled against the asks, best first (the book moves a little between the look
-                // and the order): near the best ask, far under its own limit.
+                // Filled against the asks of the book looked at, best first (the market is held
+                // still): at the best ask or a few levels over it, far under its own limit.
                 const double average = numberAfter(order, "priceAvg");
-                if (average < ask * 0.997 || average > ask * 1.003)
+                if (average < ask - 0.005 || average > ask * 1.0005)
                     return "the order filled at " + priceText(average) + " on average, not at the book (best ask " + priceText(ask) + ")";
-                j.figure("10 contracts bought at " + priceText(average) + " on average, best ask " + priceText(ask) + ", limit " +
-                         priceText(limit));
+                j.figure(amount + " contracts bought at " + priceText(average) + " on average, best ask " + priceText(ask) +
+                         ", limit " + priceText(limit));
                 return expect(j.waitFor([&] { return j.screen().countColour(kFirstPositionRow, kLongGreen, 40) > 20; }, kSeenMs),
                               "no long position row");
             }};
@@ -326,7 +343,79 @@ Step switchesAccepted() {
             }};
 }
 
+// The delivery the delivery journey crosses: Friday 2026-12-18 at 16:00 on the exchange's clock.
+constexpr int64_t kDelivery = 1797580800000;
+
+// The requests for bars the exchange has received with this market id.
+int barRequestsOf(Journey& j, const std::string& marketId) {
+    const std::string log = j.exchange().control("rest/requests");
+    const std::string path = "\"path\":\"api/klineData.do\",\"query\":\"marketFrom=" + marketId + "&";
+    int n = 0;
+    for (size_t at = log.find(path); at != std::string::npos; at = log.find(path, at + 1)) ++n;
+    return n;
+}
+
+Step marketHeldBeforeTheDelivery() {
+    return {"the exchange's market held 30 s before Friday's delivery, before the program starts", [](Journey& j) {
+                j.exchange().holdMarketAt(kDelivery - 30000);
+                return std::string();
+            }};
+}
+
+Step deliveryPasses(std::shared_ptr<std::string> contract) {
+    return {"the delivery passes: the contract is this week's, its position held, its bars asked for as before", [contract](Journey& j) {
+                const uint64_t title = j.screen().regionHash(kCoinTitle);
+                const std::string marketId = contract->size() > 11 ? contract->substr(9, 2) : std::string();
+                const int bars = barRequestsOf(j, marketId);
+                if (bars == 0) return "the chart never asked for the bars of market " + marketId;
+                j.exchange().holdMarketAt(kDelivery + 30000);
+                // The exchange lists the contract as this week's from the delivery on: the title
+                // band says so once the list reaches the program.
+                if (bookTop(j, "com", "btc", "this_week").contractId != *contract)
+                    return "the exchange lists another contract than " + *contract + " as this week's";
+                if (!j.waitFor([&] { return j.screen().regionHash(kCoinTitle) != title; }, kSeenMs))
+                    return std::string("the title band still names the contract next week's");
+                // The depth and trade panes follow the contract to this week's channels, which carry
+                // it now, and let go of next week's, which carry the contract listed after it.
+                auto subscribed = [&](const std::string& channel) {
+                    return j.exchange().control("live/stats").find("\"channel\":\"" + channel + "\"") != std::string::npos;
+                };
+                if (!j.waitFor(
+                        [&] {
+                            return subscribed("vq_btc_future_depth_this_week_driven_200") &&
+                                   subscribed("vq_btc_future_trade_this_week") &&
+                                   !subscribed("vq_btc_future_depth_next_week_driven_200") &&
+                                   !subscribed("vq_btc_future_trade_next_week");
+                        },
+                        kSeenMs))
+                    return "the depth and trade panes do not show this week's book and trades: " +
+                           j.exchange().control("live/stats");
+                if (!holdsPositions(simState(j))) return std::string("the exchange no longer holds the position");
+                if (j.screen().countColour(kFirstPositionRow, kLongGreen, 40) <= 20) return std::string("the position is no longer listed");
+                // The chart goes on asking for the contract's bars by the market id it was listed with.
+                return expect(j.waitFor([&] { return barRequestsOf(j, marketId) > bars; }, kSeenMs),
+                              "no request for the bars of market " + marketId + " after the delivery");
+            }};
+}
+
 }  // namespace
+
+std::vector<Step> futuresDeliveryJourney() {
+    auto contract = std::make_shared<std::string>();
+    return {
+        marketHeldBeforeTheDelivery(),
+        startProgram(),
+        mainFrameLive(false),
+        loginWindowOpens(),
+        internationalSiteTab(),
+        passwordLogin("trader@velmor.test", "velmor-demo", false),
+        chooseContract("next_week"),
+        openLong("next_week", 10, contract),
+        deliveryPasses(contract),
+        openLong("this_week", 3, contract),
+        closePosition(),
+    };
+}
 
 std::vector<Step> futuresJourney() {
     return {
@@ -338,7 +427,7 @@ std::vector<Step> futuresJourney() {
         passwordLogin("trader@velmor.test", "velmor-demo", false),
         chooseContract(),
         transfer(),
-        openLong(),
+        openLong("this_week", 10, std::make_shared<std::string>()),
         profitFollowsPrice(),
         switchesRefused(),
         closePosition(),

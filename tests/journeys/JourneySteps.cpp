@@ -29,7 +29,8 @@ int requestsTo(Journey& j, const std::string& path, const std::string& cookieTex
 BookTop bookTop(Journey& j, const std::string& site, const std::string& coin, const std::string& period) {
     std::string body = R"({"site":")" + site + R"(","coin":")" + coin + "\"";
     if (!period.empty()) body += R"(,"period":")" + period + "\"";
-    // {"last":…,"bid":…,"ask":…,"bids":[…],"asks":[…]}: the three flat numbers come first.
+    // {"last":…,"bid":…,"ask":…,"bids":[…],"asks":[…],"contractId":"…"}: the three flat numbers
+    // come first.
     const std::string text = j.exchange().control("market/book", body + "}");
     auto number = [&](const char* key) {
         const std::string k = std::string("\"") + key + "\":";
@@ -41,6 +42,9 @@ BookTop bookTop(Journey& j, const std::string& site, const std::string& coin, co
     top.last = number("last");
     top.bid = number("bid");
     top.ask = number("ask");
+    const std::string id = "\"contractId\":\"";
+    const size_t at = text.find(id);
+    if (at != std::string::npos) top.contractId = text.substr(at + id.size(), text.find('"', at + id.size()) - at - id.size());
     return top;
 }
 

@@ -31,6 +31,7 @@ int requestsTo(Journey& j, const std::string& path, const std::string& cookieTex
 // rest rests, and one meant to cross crosses, at any hour.
 struct BookTop {
     double last = 0, bid = 0, ask = 0;
+    std::string contractId;  // of a contract: the id it is listed under
 };
 BookTop bookTop(Journey& j, const std::string& site, const std::string& coin, const std::string& period = "");
 // A price as the order forms take it: two decimals.

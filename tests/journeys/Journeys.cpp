@@ -655,6 +655,7 @@ const std::map<std::string, JourneySteps>& table() {
         {"chart", chartJourney},
         {"first-start", firstStart},
         {"futures", futuresJourney},
+        {"futures-delivery", futuresDeliveryJourney},
         {"push-outage", pushOutageJourney},
         {"lending", lendingJourney},
         {"quit", quit},

@@ -558,6 +558,18 @@ TEST_F(ChartPanelsTest, TheDetachedWindowsCoinSelectorAndFuturesButton) {
     EXPECT_EQ(nullptr, findTopLevel(L"VQUICoinSelector"));
     EXPECT_TRUE(::IsWindow(w->GetHWND()));
     EXPECT_EQ("com.BTC0926", frame->getCoinKey());
+    // The list relabels the contract in place under its key (as a delivery makes next week's
+    // contract this week's): the frame stays on it and the title names its period now.
+    const std::wstring before = coinButton->GetText();
+    NData::FuturesCoinSymbol relabelled;
+    NData::FuturesCoinSymbolItem item;
+    ASSERT_TRUE(item.assign("2014092603401", "next_week"));
+    relabelled.add(item);
+    NData::CoinList::getInstance()->updateBtcFuturesContracts(relabelled);
+    TestLoop::runUntilIdle();
+    EXPECT_EQ("com.BTC0926", frame->getCoinKey());
+    EXPECT_NE(before, std::wstring(coinButton->GetText()));
+    EXPECT_EQ(NData::CoinList::getInstance()->get("com.BTC0926")->longName, std::wstring(coinButton->GetText()));
     // The contract is delivered: the frame moves to the site's BTC and the window follows.
     load("com.BTC.15m", walk(100));
     NData::CoinList::getInstance()->updateBtcFuturesContracts(NData::FuturesCoinSymbol());
