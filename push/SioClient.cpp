@@ -90,19 +90,29 @@ void SioClient::connect() {
     // positions never wait behind the market's messages.
     client_ = std::make_unique<sio::client>(isAccountConnection() ? sio::client::own_thread : sio::client::shared_thread);
     // Each report only crosses to the UI thread; the state changes happen there, in order.
+    // A failure's reason goes with its report, read as it is made: the socket.io client
+    // forgets its failures when the link opens, which a quick retry can do before the UI
+    // thread takes the report.
     std::weak_ptr<SioClient> self = weak_from_this();
+    sio::client* const link = client_.get();  // the listeners run only while it lives
     auto post = [self](void (SioClient::*step)()) {
         OS::getPushEventHandler().post([self, step] {
             if (auto c = self.lock()) (c.get()->*step)();
         });
     };
+    auto postWithReason = [self, link](void (SioClient::*step)(const std::string&)) {
+        OS::getPushEventHandler().post([self, step, reason = link->last_error()] {
+            if (auto c = self.lock()) (c.get()->*step)(reason);
+        });
+    };
     client_->set_open_listener([post] { post(&SioClient::onOpen); });
-    client_->set_fail_listener([post] { post(&SioClient::onFail); });
-    client_->set_close_listener([post](const sio::client::close_reason&) { post(&SioClient::onClose); });
-    client_->set_reconnecting_listener([post] { post(&SioClient::onReconnecting); });
-    client_->set_reconnect_listener([self](unsigned, unsigned delayMs) {
-        OS::getPushEventHandler().post([self, delayMs] {
-            if (auto c = self.lock()) c->onRetry(delayMs);
+    client_->set_fail_listener([postWithReason] { postWithReason(&SioClient::onFail); });
+    client_->set_close_listener(
+        [postWithReason](const sio::client::close_reason&) { postWithReason(&SioClient::onClose); });
+    client_->set_reconnecting_listener([postWithReason] { postWithReason(&SioClient::onReconnecting); });
+    client_->set_reconnect_listener([self, link](unsigned, unsigned delayMs) {
+        OS::getPushEventHandler().post([self, delayMs, reason = link->last_error()] {
+            if (auto c = self.lock()) c->onRetry(delayMs, reason);
         });
     });
     // One wake of the UI thread for whatever the messages of one read produced.
@@ -228,15 +238,15 @@ void SioClient::onOpen() {
         if (h->isSubscribed()) emitAddPushType(*h);
 }
 
-void SioClient::onReconnecting() {
+void SioClient::onReconnecting(const std::string& reason) {
     VELMOR_DCHECK_UI_THREAD();
     if (closeRequested_ || state_ != SIO_OPEN) return;
     staleSince_ = Platform::MessageLoopClock::now();
-    linkReason_ = lastError();
+    linkReason_ = reason;
     setState(SIO_RECONNECTING);
 }
 
-void SioClient::onRetry(unsigned delayMs) {
+void SioClient::onRetry(unsigned delayMs, const std::string& reason) {
     VELMOR_DCHECK_UI_THREAD();
     if (closeRequested_) return;
     retryDelayMs_ = delayMs;
@@ -244,30 +254,30 @@ void SioClient::onRetry(unsigned delayMs) {
         // A retry is on its way, so the link is not open, whether or not its drop was
         // reported: nothing live comes meanwhile, and the user is told.
         staleSince_ = Platform::MessageLoopClock::now();
-        linkReason_ = lastError();
+        linkReason_ = reason;
         setState(SIO_RECONNECTING);
     }
     if (state_ != SIO_CONNECTING && state_ != SIO_RECONNECTING) return;
     ++retries_;
-    linkReason_ = lastError();
+    linkReason_ = reason;
     linkListeners.notify(*this);
 }
 
-void SioClient::onFail() {
+void SioClient::onFail(const std::string& reason) {
     VELMOR_DCHECK_UI_THREAD();
     if (closeRequested_) return;  // close() ended the connection already
-    linkReason_ = lastError();
+    linkReason_ = reason;
     applyReportedState(SIO_FAILED, "failure");
     // Given up by the socket.io client, whatever the state says: start again if still needed.
     if (keepConnected_) scheduleReconnect();
 }
 
-void SioClient::onClose() {
+void SioClient::onClose(const std::string& reason) {
     VELMOR_DCHECK_UI_THREAD();
     if (closeRequested_ && state_ == SIO_CLOSED) return;  // close() ended it already
     if (!closeRequested_) {
         if (staleSince_ == 0) staleSince_ = Platform::MessageLoopClock::now();
-        linkReason_ = lastError();
+        linkReason_ = reason;
     }
     if (state_ == SIO_OPEN || state_ == SIO_RECONNECTING || !closeRequested_) applyReportedState(SIO_CLOSED, "close");
     if (keepConnected_) scheduleReconnect();

@@ -125,7 +125,8 @@ public:
     uint64_t getEventCount() const { return events_.load(std::memory_order_acquire); }
     // Where the handlers' decoded values wait for the UI thread.
     const PushInbox& getInbox() const { return *inbox_; }
-    // Why the socket.io client last failed or dropped, in words (never a credential).
+    // The socket.io client's latest failure since its link last opened, in words (never a
+    // credential); empty while the link is open and nothing went wrong on it.
     std::string lastError() const;
     // Why the link is not open (see above); empty while it is open.
     const std::string& getLinkReason() const { return linkReason_; }
@@ -161,11 +162,12 @@ public:
 private:
     using Routes = PushTextReader::Routes;
 
+    // The reports of the socket.io client; reason: its last_error() as the report was made.
     void onOpen();
-    void onReconnecting();
-    void onRetry(unsigned delayMs);
-    void onFail();
-    void onClose();
+    void onReconnecting(const std::string& reason);
+    void onRetry(unsigned delayMs, const std::string& reason);
+    void onFail(const std::string& reason);
+    void onClose(const std::string& reason);
     void onHandlerChanged(SioEventHandler& handler);
     void emitLogin();
     void emitConnect();

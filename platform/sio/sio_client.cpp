@@ -740,6 +740,9 @@ void client_impl::onNamespaceJoined(const frame& f) {
     {
         std::lock_guard<std::mutex> g(mutex_);
         sid_ = handshake_.sid;
+        // What failed on the way here is over (a first handshake that ran out of time on a
+        // busy machine, say): from now on the error speaks of this link.
+        lastError_.clear();
     }
     ws_.get_elog().clear();
     // From here the server's pings keep the link alive.

@@ -114,8 +114,12 @@ public:
     bool opened() const;
     // The Engine.IO session id of the current link; empty when not open.
     std::string get_sessionid() const;
-    // Why the last attempt failed or the link last dropped, in words ("certificate verify
-    // failed: ...", "ping timeout", ...); empty before anything went wrong.
+    // The latest failure since the link last opened, in words ("certificate verify failed:
+    // ...", "ping timeout", "dropped a malformed packet: ..."): why the attempts fail or the
+    // link dropped, or what went wrong on the open link. Empty before anything went wrong and
+    // again each time the link opens, so a failure that a retry got past is not taken for
+    // one of the open link. A listener that reports a failure or a retry reads it then: by
+    // the time another thread looks, a retry may have opened the link.
     std::string last_error() const;
 
 private:

@@ -248,6 +248,43 @@ TEST_F(SiteConnectionTest, ALinkTheExchangeEndsAndThenRefusesIsReconnectingAndSa
     EXPECT_EQ(states, (std::vector<int>{SIO_RECONNECTING, SIO_OPEN}));
 }
 
+// A busy UI thread can hear of a drop only after the socket.io client's quick retry opened the
+// link again, and that client forgets its failures as the link opens: the reconnecting the
+// program shows (the band, the terminal's report) still says why, and then the link is open
+// with nothing said against it.
+TEST_F(SiteConnectionTest, ADropTheUiThreadHearsOfAfterTheLinkReopenedStillSaysWhy) {
+    openBoth();
+    std::vector<std::string> said;
+    OS::Subscription l = cn().linkListeners.subscribe([&](SioClient& c) { said.push_back(c.describeLink()); });
+    const auto cnLinks = [] {
+        std::vector<std::string> ids;
+        for (const SimClient& c : simClients())
+            if (c.host.compare(0, hostOf("cn").size() + 1, hostOf("cn") + ":") == 0) ids.push_back(c.id);
+        return ids;
+    };
+    const std::vector<std::string> before = cnLinks();
+    ASSERT_EQ(before.size(), 1u);
+    control("push/drop");
+    // The UI thread does not run until the network thread has the link open again: the
+    // exchange has a new link from cn, and the client has seen the drop and then the open.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    bool reopened = false;
+    while (!reopened && std::chrono::steady_clock::now() < deadline) {
+        const std::vector<std::string> now = cnLinks();
+        reopened = now.size() == 1 && now.front() != before.front() && cn().lastError().empty();
+        if (!reopened) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(reopened) << cn().lastError();
+    EXPECT_TRUE(said.empty()) << said.front();
+
+    ASSERT_TRUE(pumpUntil([&] { return !said.empty() && said.back() == "open"; }));
+    ASSERT_GE(said.size(), 2u);
+    EXPECT_EQ(said.front().rfind("reconnecting for 0 s (connection lost", 0), 0u) << said.front();
+    for (size_t i = 0; i + 1 < said.size(); ++i)
+        EXPECT_NE(said[i].find(" (connection lost"), std::string::npos) << "report " << i + 1 << ": " << said[i];
+    EXPECT_EQ(cn().getLinkReason(), "");
+}
+
 // A site whose connection keeps failing to open tells the market feeds, so that the depth and
 // trades panes of its coins stop waiting for data that cannot come; the link that opens takes
 // it back, and so does the end of the connections.

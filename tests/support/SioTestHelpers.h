@@ -116,6 +116,16 @@ public:
         });
     }
 
+    // Waits until an event that starts with prefix was recorded; false after timeoutMs.
+    bool waitForStart(const std::string& prefix, int timeoutMs = 20000) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return cv_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+            for (const std::string& e : events_)
+                if (e.rfind(prefix, 0) == 0) return true;
+            return false;
+        });
+    }
+
     std::string describe() const {
         std::string s;
         for (const std::string& e : events()) s += (s.empty() ? "" : ", ") + e.substr(0, 80);

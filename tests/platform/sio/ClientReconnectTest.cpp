@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -23,6 +24,21 @@ void resubscribeOnOpen(sio::client& c, Probe& p, const std::string& channel) {
         c.socket()->emit("addPushType", pushType(channel));
         p.record("open");
     });
+}
+
+// Records "reconnecting: <why>" as an open link drops and "retry: <why>" as each retry is
+// scheduled, with the reason the client gives at that moment, as the program reads it.
+void recordWhy(sio::client& c, Probe& p) {
+    c.set_reconnecting_listener([&c, &p] { p.record("reconnecting: " + c.last_error()); });
+    c.set_reconnect_listener([&c, &p](unsigned, unsigned) { p.record("retry: " + c.last_error()); });
+}
+
+// The recorded events that start with prefix.
+std::vector<std::string> startingWith(const Probe& p, const std::string& prefix) {
+    std::vector<std::string> out;
+    for (const std::string& e : p.events())
+        if (e.rfind(prefix, 0) == 0) out.push_back(e);
+    return out;
 }
 
 }  // namespace
@@ -59,10 +75,49 @@ TEST_F(SioClientReconnect, AnswersPingsAndFindsASilentServerDead) {
     EXPECT_EQ(p.count("open"), 1);
 
     // The server stops pinging but keeps the TCP link up: only the heartbeat can tell.
+    recordWhy(*c, p);
     control("push/silence");
     ASSERT_TRUE(p.waitFor("open", 2)) << c->last_error() << " " << p.describe();
-    EXPECT_EQ(c->last_error(), "ping timeout");
+    EXPECT_EQ(startingWith(p, "reconnecting: "), std::vector<std::string>{"reconnecting: ping timeout"})
+        << p.describe();
+    EXPECT_EQ(c->last_error(), "") << "the drop is over once the link is open again";
     EXPECT_EQ(p.count("close:normal") + p.count("close:drop") + p.count("fail"), 0) << p.describe();
+}
+
+// An attempt that fails before the link opens (the exchange's first handshake, held by a busy
+// machine past its bound, say) is why the client retried, not a fault of the link the retry
+// opened: once open, the client has no error to tell.
+TEST_F(SioClientReconnect, AFailureBeforeTheLinkOpensIsNoErrorOnceARetryOpensIt) {
+    const struct {
+        const char* name;
+        std::function<void()> before;  // the first attempt fails
+        std::function<void()> after;   // a retry can open
+        const char* why;
+    } cases[] = {
+        {"exchange held at the first handshake", [] { sim().suspend(); }, [] { sim().resume(); },
+         "connection failed: TLS handshake timed out"},
+        {"refused", [] { control("push/refuse", R"({"ms":60000})"); }, [] { control("push/refuse", R"({"ms":0})"); },
+         "websocket upgrade refused: HTTP 4"},
+        {"closed at once", [] { control("push/closeAtOnce", R"({"count":1,"code":1000})"); }, [] {},
+         "connection lost before the session opened (close status 1000)"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        control("push/reset");
+        Probe p;
+        auto c = makeClient(p);
+        recordWhy(*c, p);
+        k.before();
+        c->connect(sim().url());
+        const bool retried = p.waitForStart("retry: " + std::string(k.why), 30000);
+        k.after();
+        ASSERT_TRUE(retried) << p.describe();
+        ASSERT_TRUE(p.waitFor("open")) << c->last_error() << " " << p.describe();
+        EXPECT_EQ(c->last_error(), "");
+        EXPECT_TRUE(c->opened());
+        c.reset();
+        control("push/wait", R"({"connected":0})");
+    }
 }
 
 TEST_F(SioClientReconnect, DropsReconnectButTheServersOwnEndDoesNot) {
@@ -220,20 +275,25 @@ TEST(SioClientOwnHeartbeat, AnExchangeHeldAMomentKeepsTheLinkAndOneStoppedIsFoun
     exchange.control("push/wait", R"({"connected":1})");
 
     // Held as a loaded machine can hold a process, longer than a second's ping and its wait.
+    // What the hold did is judged (no drop, no retry, nothing gone wrong on the link), not how
+    // the link came to open: a busy machine can hold the freshly started exchange's first
+    // handshake past its bound, and the retry opens the link.
+    recordWhy(*c, p);
     exchange.suspend();
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     exchange.resume();
     exchange.control("push/wait", R"({"connected":1,"pongs":1,"timeoutMs":15000})");
     EXPECT_EQ(p.count("open"), 1) << p.describe();
+    EXPECT_TRUE(startingWith(p, "reconnecting: ").empty()) << p.describe();
+    EXPECT_TRUE(startingWith(p, "retry: ").empty()) << p.describe();
     EXPECT_EQ(c->last_error(), "");
 
     exchange.suspend();
     const auto stopped = std::chrono::steady_clock::now();
-    const auto deadline = stopped + std::chrono::seconds(30);
-    while (c->last_error() != "ping timeout" && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(c->last_error(), "ping timeout");
-    EXPECT_LE(elapsedMs(stopped), 15000) << "found gone within the heartbeat's ten seconds";
+    const bool foundGone = p.waitFor("reconnecting: ping timeout", 1, 30000);
+    const int64_t tookMs = elapsedMs(stopped);
     exchange.resume();
+    EXPECT_TRUE(foundGone) << p.describe();
+    EXPECT_LE(tookMs, 15000) << "found gone within the heartbeat's ten seconds";
     c->close();
 }
