@@ -13,7 +13,6 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "app/login/CLoginWnd.h"
@@ -28,6 +27,7 @@
 #include "platform/gdiplus/PngCodec.h"
 #include "platform/win32/Input.h"
 #include "tasks/CreateDataPathTask.h"
+#include "tests/app/x11/HelperThreads.h"
 #include "tests/support/PixelCount.h"
 #include "tests/support/RestTestSupport.h"
 #include "tests/support/SimEnvironment.h"
@@ -394,57 +394,14 @@ std::string childrenOf(pid_t helper) {
     return output("ps -o pid,stat,etimes,args --ppid " + std::to_string(helper) + " 2>&1");
 }
 
-// The threads of the helper and of the processes it started that run below the normal
-// priority (niced, or the idle class), a line each. A process ends only once each of its
-// threads has run again, and a busy machine keeps such a thread waiting for seconds: the end
-// of the page's web process then reaches the helper that much later.
-std::string lowPriorityThreadsOf(pid_t helper) {
-    std::vector<pid_t> processes{helper};
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const pid_t pid = std::atoi(entry.path().filename().c_str());
-        std::string name;
-        pid_t parent = 0;
-        if (pid > 0 && nameAndParent(pid, name, parent) && parent == helper) processes.push_back(pid);
-    }
-    std::string found;
-    for (pid_t pid : processes) {
-        std::error_code ec;
-        for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
-            FILE* f = std::fopen((task.path() / "stat").c_str(), "r");
-            if (!f) continue;
-            char line[1024];
-            const size_t n = std::fread(line, 1, sizeof line - 1, f);
-            std::fclose(f);
-            line[n] = 0;
-            const char* open = std::strchr(line, '(');
-            const char* close = std::strrchr(line, ')');
-            if (!open || !close || close < open) continue;
-            // Read from the parent's pid (field 4, after the name and the state) on: the nice
-            // value is field 19, the scheduling policy field 41.
-            std::vector<long> fields;
-            for (char* p = line + (close - line) + 3; *p && fields.size() < 39;) {
-                char* end = p;
-                fields.push_back(std::strtol(p, &end, 10));
-                if (end == p) break;
-                p = end;
-            }
-            if (fields.size() < 39) continue;
-            const long nice = fields[19 - 4], policy = fields[41 - 4];
-            constexpr long kIdlePolicy = 5;
-            if (nice > 0 || policy == kIdlePolicy)
-                found += std::to_string(pid) + "/" + task.path().filename().string() + " " +
-                         std::string(open + 1, close) + " nice " + std::to_string(nice) + " policy " +
-                         std::to_string(policy) + "\n";
-        }
-    }
-    return found;
-}
-
 // The page's web process can end under the sign-in window (a crash, the browser's memory
 // limit), leaving a page that takes no click: the window says so below the page and loads the
 // sign-in page again, whose button then signs in as before.
 TEST_F(LoginX11, ASignInPageWhoseWebProcessEndedLoadsAgain) {
     openLogin();
+    // This thread forks the helper, which starts with its scheduling, and so do the processes
+    // the helper starts: a run niced as a whole (as on a shared machine) lowers none of them.
+    const Testing::Scheduling started = Testing::Scheduling::ofCallingThread();
     clickPanel(L"qq_login_button");
     waitForHelperWindow();
     HelperWindow w;
@@ -465,7 +422,11 @@ TEST_F(LoginX11, ASignInPageWhoseWebProcessEndedLoadsAgain) {
     ASSERT_GT(pageBackgroundBelow(), band * 9 / 10) << "no notice before";
     const std::vector<pid_t> pages = webProcessesOf(helper);
     ASSERT_FALSE(pages.empty()) << "the page has a web process";
-    EXPECT_EQ(lowPriorityThreadsOf(helper), "") << "no thread that a busy machine leaves waiting holds an ended process";
+    // A thread scheduled below the helper's start waits for seconds on a busy machine, and the
+    // end of the page's web process, which ends only once each of its threads ran again,
+    // reaches the helper that much later.
+    EXPECT_EQ(Testing::threadsBelow(helper, started), "")
+        << "no thread that a busy machine leaves waiting holds an ended process";
     const std::string before = childrenOf(helper);
     for (pid_t page : pages) ::kill(page, SIGKILL);
 
