@@ -26,35 +26,6 @@ int classRank(long policy) {
     }
 }
 
-// One line of /proc/.../stat: the name between the first '(' and the last ')' (a name may
-// hold either), and the numbers after the state, from the parent's pid (field 4) on.
-struct StatLine {
-    std::string name;
-    std::vector<long> fields;  // fields[k] is field k + 4
-
-    bool read(const std::string& path, size_t wanted) {
-        FILE* f = std::fopen(path.c_str(), "r");
-        if (!f) return false;
-        char line[1024];
-        const size_t n = std::fread(line, 1, sizeof line - 1, f);
-        std::fclose(f);
-        line[n] = 0;
-        const char* open = std::strchr(line, '(');
-        const char* close = std::strrchr(line, ')');
-        if (!open || !close || close < open || close[1] != ' ' || !close[2]) return false;
-        name.assign(open + 1, close);
-        fields.clear();
-        for (char* p = line + (close - line) + 3; *p && fields.size() < wanted;) {
-            char* end = p;
-            fields.push_back(std::strtol(p, &end, 10));
-            if (end == p) break;
-            p = end;
-        }
-        return fields.size() >= wanted;
-    }
-    long field(int number) const { return fields[static_cast<size_t>(number - 4)]; }
-};
-
 // pid and every process under it, parents before their children.
 std::vector<pid_t> treeOf(pid_t root) {
     std::multimap<pid_t, pid_t> children;
@@ -73,6 +44,28 @@ std::vector<pid_t> treeOf(pid_t root) {
 }
 
 }  // namespace
+
+bool StatLine::read(const std::string& path, size_t wanted) {
+    FILE* f = std::fopen(path.c_str(), "r");
+    if (!f) return false;
+    char line[1024];
+    const size_t n = std::fread(line, 1, sizeof line - 1, f);
+    std::fclose(f);
+    line[n] = 0;
+    const char* open = std::strchr(line, '(');
+    const char* close = std::strrchr(line, ')');
+    if (!open || !close || close < open || close[1] != ' ' || !close[2]) return false;
+    name.assign(open + 1, close);
+    state = close[2];
+    fields.clear();
+    for (char* p = line + (close - line) + 3; *p && fields.size() < wanted;) {
+        char* end = p;
+        fields.push_back(std::strtol(p, &end, 10));
+        if (end == p) break;
+        p = end;
+    }
+    return fields.size() >= wanted;
+}
 
 Scheduling Scheduling::ofCallingThread() {
     Scheduling s;

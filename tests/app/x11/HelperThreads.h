@@ -5,10 +5,25 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace Velmor {
 namespace Testing {
+
+// One line of /proc/PID/stat or /proc/PID/task/TID/stat: the name between the first '(' and
+// the last ')' (a name may hold either), the state after it, and the numbers from the
+// parent's pid (field 4) on.
+struct StatLine {
+    std::string name;
+    char state = 0;
+    std::vector<long> fields;  // fields[k] is field k + 4
+
+    // False when the file is gone, or holds fewer than `wanted` numbers.
+    bool read(const std::string& path, size_t wanted = 1);
+    long field(int number) const { return fields[static_cast<size_t>(number - 4)]; }
+};
 
 // How the kernel schedules a thread: its nice value and its policy (SCHED_OTHER, SCHED_BATCH,
 // SCHED_IDLE, or a real-time one).

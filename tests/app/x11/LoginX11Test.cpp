@@ -333,35 +333,17 @@ TEST_F(LoginX11, AFinalPageFromAnotherHostLogsNobodyIn) {
 // Whether a process has ended: gone, or a zombie (it exited, and its threads and memory are
 // still being torn down, or its parent has not collected it yet).
 bool processEnded(pid_t pid) {
-    FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
-    if (!f) return true;
-    char state = 0;
-    // "pid (name) S ...": the state follows the last ')' (a name may hold one).
-    char line[512];
-    const size_t n = std::fread(line, 1, sizeof line - 1, f);
-    std::fclose(f);
-    line[n] = 0;
-    if (const char* close = std::strrchr(line, ')'); close && close[1] == ' ') state = close[2];
-    return state == 'Z' || state == 'X';
+    Testing::StatLine stat;
+    return !stat.read("/proc/" + std::to_string(pid) + "/stat", 0) || stat.state == 'Z' || stat.state == 'X';
 }
 
 // A process's name, state and parent, from its /proc/PID/stat; false when it is gone.
 bool nameAndParent(pid_t pid, std::string& name, pid_t& parent, char* stateOut = nullptr) {
-    FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
-    if (!f) return false;
-    char line[512];
-    const size_t n = std::fread(line, 1, sizeof line - 1, f);
-    std::fclose(f);
-    line[n] = 0;
-    const char* open = std::strchr(line, '(');
-    const char* close = std::strrchr(line, ')');
-    if (!open || !close || close < open) return false;
-    name.assign(open + 1, close);
-    char state = 0;
-    int ppid = 0;
-    if (std::sscanf(close + 1, " %c %d", &state, &ppid) != 2) return false;
-    parent = ppid;
-    if (stateOut) *stateOut = state;
+    Testing::StatLine stat;
+    if (!stat.read("/proc/" + std::to_string(pid) + "/stat")) return false;
+    name = stat.name;
+    parent = static_cast<pid_t>(stat.field(4));
+    if (stateOut) *stateOut = stat.state;
     return true;
 }
 
