@@ -169,9 +169,18 @@ TEST_F(FuturesTradeWndTest, AnEarlierOrdersPlacedGoesWithASwitchOfMarginMode) {
     typeInto(hwnd, pane<CEditUI>(w, L"amount"), L"1");
     press(L"open_long");
     ASSERT_EQ(text(L"alert"), L"下单成功");
+    // The order rests, so the exchange would refuse a switch: the mode is set on both sides
+    // as a switch that went through would leave it. The order's push of the account can come
+    // after the switch on a busy machine, and the reload it starts shows the exchange's mode.
     NData::AccountSettingsManager* settings = NData::AccountSettingsManager::getInstance();
-    settings->setFuturesMarginMode(NData::BOND_FIXED, account->getName());
-    waitIdle();
+    const auto switchTo = [&](int mode) {
+        Testing::SimEnvironment::sim().control(
+            "rest/state", std::string(R"({"userId":"100001","futures":{"btc":5,"ltc":100,"bondType":)") +
+                              (mode == NData::BOND_FIXED ? "2" : "1") + R"(,"btcLever":10,"ltcLever":10,"autoConvert":0}})");
+        settings->setFuturesMarginMode(mode, account->getName());
+        waitIdle();
+    };
+    switchTo(NData::BOND_FIXED);
     EXPECT_EQ(text(L"account_mode"), L"逐仓");
     EXPECT_EQ(text(L"alert"), L"");
 
@@ -180,8 +189,7 @@ TEST_F(FuturesTradeWndTest, AnEarlierOrdersPlacedGoesWithASwitchOfMarginMode) {
     press(L"open_long");
     const std::wstring refusal = text(L"alert");
     ASSERT_FALSE(refusal.empty());
-    settings->setFuturesMarginMode(NData::BOND_CROSS, account->getName());
-    waitIdle();
+    switchTo(NData::BOND_CROSS);
     EXPECT_EQ(text(L"alert"), refusal);
 }
 
