@@ -117,6 +117,27 @@ function listedContracts(coin, t) {
 // The contracts channel's list: [{contractId, contractType}].
 const contractsAt = (coin, t) => listedContracts(coin, t).map((c) => ({ contractId: c.contractId, contractType: c.contractType }));
 
+// The moment a contract was first listed (ms since the epoch): the delivery at which it came
+// into the list, two weeks before its own for a weekly contract, about a quarter for a
+// quarter's. Null for an id that names none.
+const listedFrom = new Map();  // contract id -> its listing moment
+function listingAt(contractId) {
+  const named = parseId(contractId);
+  if (!named) return null;
+  const id = String(contractId);
+  let at = listedFrom.get(id);
+  if (at === undefined) {
+    const listed = (t) => listedContracts(named.coin, t).some((c) => c.contractId === id);
+    // Listed under this week's period from the delivery a week before its own; before that
+    // under next week's, and a quarter's contract for some weeks as the quarter's.
+    at = named.deliveryAt - WEEK;
+    for (let weeks = 0; weeks < 30 && listed(at - WEEK); weeks++) at -= WEEK;
+    if (listedFrom.size >= 256) listedFrom.delete(listedFrom.keys().next().value);
+    listedFrom.set(id, at);
+  }
+  return at;
+}
+
 // The contract an id names ({coin, deliveryAt}), listed or not: an id is that of a contract of
 // this exchange only as the exchange makes it; null for any other.
 function parseId(contractId) {
@@ -136,7 +157,14 @@ function listing(contractId, t) {
   const named = parseId(contractId);
   return named ? listedContracts(named.coin, t).find((c) => c.contractId === String(contractId)) || null : null;
 }
-const listedAt = (contractId, t) => listing(contractId, t) !== null;
+// The listing at t of the contract an order names, with the symbol of its coin the order names
+// it by ("0" BTC, "1" LTC); null when the contract is not listed then or the symbol is another
+// coin's: such an order would be priced by one coin's contract and booked in the other's
+// account.
+function orderedListing(contractId, symbol, t) {
+  const c = listing(contractId, t);
+  return c && String(symbol) === (c.coin === 'ltc' ? '1' : '0') ? c : null;
+}
 const ofPeriod = (coin, period, t) => listedContracts(coin, t).find((c) => c.contractType === period) || null;
 // The contract listed at t under a market id ("36"); null when none is.
 function ofMarket(marketId, t) {
@@ -181,5 +209,5 @@ function estimatedPrice(coin, t) {
 // The price a coin's contract delivered at `at` is settled at.
 const deliveryPrice = (coin, at) => estimatedPrice(coin, at);
 
-module.exports = { contractsAt, listing, listedAt, ofPeriod, ofMarket, walkOf, deliveryAt, timeToDelivery, lastDeliveryAt,
+module.exports = { contractsAt, listing, orderedListing, listingAt, ofPeriod, ofMarket, walkOf, deliveryAt, timeToDelivery, lastDeliveryAt,
                    estimatedPrice, deliveryPrice };

@@ -20,8 +20,9 @@
 // the account on their channels. Amounts and prices are plain decimals (./money.js); anything else, or an
 // opening order whose margin comes to nothing, is refused with 20007 (a lever rate that is not
 // 10 or 20 written so, with 20025). An order or a close-all on a contract that is not listed at
-// the market's clock (delivered, not yet listed, or none of this exchange's) is refused with
-// 20028 and books nothing: it has no book, and a delivered contract is settled once.
+// the market's clock (delivered, not yet listed, or none of this exchange's), or that names it
+// with another coin's symbol, is refused with 20028 and books nothing: it has no book, a
+// delivered contract is settled once, and a coin's account holds only its own contracts.
 //
 // rest.js calls extend() with its catalogue, user table and id source; this part replaces the
 // order entries (trade, cancel, batch cancel, close all, order list) and registers:
@@ -260,15 +261,16 @@ function extend(rest) {
   catalogue['future/api/trade.do'] = ['futures', matched((p, u) => {
     const amount = money.count(p.amount);
     const type = money.count(p.type);
-    const symbol = p.symbol === '1' ? 1 : 0;
     const atMarket = p.matchPrice === '1';
     const leverRate = p.leverRate === undefined ? 10 : money.count(p.leverRate);
     if (!(amount > 0) || ![1, 2, 3, 4].includes(type) || !p.contractId) return refuse(20007);
-    if (!contracts.listedAt(p.contractId, market.now())) return refuse(20028);
+    const listed = contracts.orderedListing(p.contractId, p.symbol, market.now());
+    if (!listed) return refuse(20028);
+    const symbol = listed.coin === 'ltc' ? 1 : 0;
     if (leverRate !== 10 && leverRate !== 20) return refuse(20025);
     const o = { orderId: 0, contractId: String(p.contractId), type, price: 0, amount, leverRate, symbol,
                 status: 0, dealAmount: 0, priceAvg: 0, unitAmount: FACE[symbol], fee: 0, closeProfit: 0n,
-                systemType: 0, createdDate: Date.now(), bond: 0n };
+                systemType: 0, createdDate: market.now(), bond: 0n };
     // The book as the order meets it: what its check reckons with is what it deals with.
     const levels = opposite(o);
     if (atMarket) {
@@ -325,7 +327,7 @@ function extend(rest) {
   // the lever rate named, or of every lever rate held when none is named (cross margin sends 0).
   // Market-priced: what the book cannot take is cancelled with the order and stays held.
   catalogue['future/api/futureDealAll.do'] = ['futures', matched((p, u) => {
-    if (!contracts.listedAt(p.contractId, market.now())) return refuse(20028);
+    if (!contracts.orderedListing(p.contractId, p.symbol, market.now())) return refuse(20028);
     const side = p.type === '3' ? 1 : 2;
     const named = p.leverRate === undefined ? 0 : money.count(p.leverRate);
     if (named === null) return refuse(20007);
@@ -344,7 +346,7 @@ function extend(rest) {
     for (const [leverRate, amount] of free) {
       const o = { orderId: takeId(), contractId: String(p.contractId), type, price, amount, leverRate, symbol,
                   status: 0, dealAmount: 0, priceAvg: 0, unitAmount: FACE[symbol], fee: 0, closeProfit: 0n,
-                  systemType: 4, createdDate: Date.now(), bond: 0n };
+                  systemType: 4, createdDate: market.now(), bond: 0n };
       u.futuresOrders.push(o);
       dealAtOnce(u, o, sweep(u, o, levels, true));
       if (openOrders.isOpen(o)) cancel(u, o);

@@ -252,7 +252,7 @@ function holding(u) {
     const x = g.any;
     const coin = coinOf(x.symbol);
     const q = contractPrice(coin, x.contractId);
-    const e = { positionid: id++, contractId: Number(x.contractId) || 0, create_date: Date.now(),
+    const e = { positionid: id++, contractId: Number(x.contractId) || 0, create_date: market.now(),
                 fixed_balance: contractBalance(coin, x.contractId),
                 lever_rate: x.leverRate, status: 1, symbol: Number(x.symbol), unit_amount: x.unitAmount };
     for (const [side, p] of [['buy', g.long], ['sell', g.short]]) {
@@ -318,7 +318,7 @@ function pushPositions(u, coin) {
 
 // The account channels carry no figures the client reads: it reloads the account.
 function pushAccount(u, coin) {
-  return push(u, `vq_info_future_${coin}_account_base${fix(u)}`, { symbol: `${coin}_usd`, time: Date.now() });
+  return push(u, `vq_info_future_${coin}_account_base${fix(u)}`, { symbol: `${coin}_usd`, time: market.now() });
 }
 
 // A side of a contract emptied by a change, as the position channel sends it: at 0. A pushed
@@ -393,7 +393,7 @@ function extend(rest) {
       spot[coin] = U(spot[coin]) + amount;
     }
     push(u, 'vq_future_transfer', { symbol: `${coin}_usd`, amount, type: Number(p.type) });
-    push(u, 'vq_info_account', { userId: u.userId, time: Date.now() });
+    push(u, 'vq_info_account', { userId: u.userId, time: market.now() });
     return { result: true };
   }];
 

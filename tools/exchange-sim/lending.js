@@ -68,7 +68,7 @@ function lendAfterMs() {
 
 // A waiting borrow lent in full, as a lender's order filling it.
 function lend(u, l) {
-  const t = Date.now();
+  const t = market.now();
   l.status = 2;
   l.dealAmount = U(l.amount);
   // A loan is at most its currency's limit, far below 2^53 units: exact as a number.
@@ -121,7 +121,7 @@ function extend(rest) {
     if (amount < MINIMUM[cur]) return { result: false, resultCode: 403 };
     // All that may still be borrowed may be.
     if (amount > canBorrow(u, cur)) return { result: false, resultCode: 406 };
-    const t = Date.now();
+    const t = market.now();
     const l = { id: takeId(), cur, symbol: String(p.symbol), amount, rate: money.toNumber(rate) / 100,
                 couponId: p.couponId || '', status: 0, dealAmount: 0n, interest: 0n, repayAmount: 0n,
                 repayInterest: 0n, repayStatus: 0, ispre: 0, days: 0, createdDate: t, modifyDate: t };
@@ -141,7 +141,7 @@ function extend(rest) {
     const l = loansOf(u).find((x) => String(x.id) === p.id && x.status === 0);
     if (!l) return { result: false, errorCode: 100 };
     l.status = -1;
-    l.modifyDate = Date.now();
+    l.modifyDate = market.now();
     return { result: true };
   }];
 
@@ -189,11 +189,11 @@ function extend(rest) {
     l.repayInterest = U(l.repayInterest) + interest;
     l.repayAmount = U(l.repayAmount) + principal;
     l.repayStatus = owed(l) <= 0n ? 2 : 1;
-    l.modifyDate = Date.now();
+    l.modifyDate = market.now();
     b.available[l.cur] = U(b.available[l.cur]) - paid;
     b.borrowed[l.cur] = money.max(0n, U(b.borrowed[l.cur]) - principal);
-    u.repayRecords.push({ id: takeId(), borrowOrdersId: l.id, lendOrdersId: l.lendId, createdDate: Date.now(),
-                          modifyDate: Date.now(), repayAmount: principal, repayInterset: interest });
+    u.repayRecords.push({ id: takeId(), borrowOrdersId: l.id, lendOrdersId: l.lendId, createdDate: market.now(),
+                          modifyDate: market.now(), repayAmount: principal, repayInterset: interest });
     spot.pushAccountChanged(u);
     return { result: true, resultCode: 0 };
   }];

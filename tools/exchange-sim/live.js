@@ -10,7 +10,9 @@
 //               the incremental channels ("_driven_200") start each subscription with a
 //               "unity" snapshot and then send the levels that changed (amount 0: gone);
 //               the merged channels send the whole depth merged to their price step
-//   trades      trades at fixed moments of the walk; a subscription starts with the last 20
+//   trades      trades at fixed moments of the walk; a subscription starts with the last 20 of
+//               the instrument it carries then (a contract's own, also from before it moved to
+//               the channel's period, and none from before its listing)
 //   futures     ("com" only) contracts of this week, next week and the quarter, delivered on
 //               Fridays (./contracts.js); a period's channels carry the contract listed under
 //               it at the moment, whose prices are its own walk (market.js: the spot price
@@ -111,12 +113,20 @@ const futures = (d) => d.period !== undefined || ['contracts', 'index', 'estimat
 // Prices
 
 function coinKey(site, coin) { return `${site}.${coin.toUpperCase()}`; }
-// The walk of the channel's instrument at time t: a spot coin of the site, or the contract
-// listed under the channel's period then.
-function walkKey(site, d, t) {
-  if (!d.period) return coinKey(futures(d) ? 'com' : site, d.coin);
+// The instrument a channel carries at time t: a spot coin of the site, or the contract listed
+// under the channel's period then. {walk: its price walk, from: its listing (a contract's
+// trades and bars begin there), id: what its own trades are drawn by}; null when the period
+// lists none.
+function instrumentAt(site, d, t) {
+  if (!d.period) return { walk: coinKey(futures(d) ? 'com' : site, d.coin), from: -Infinity, id: [site, d.coin, d.period] };
   const c = contracts.ofPeriod(d.coin, d.period, t);
-  return c ? market.contractKey(c.coin, c.deliveryAt) : null;
+  return c ? { walk: market.contractKey(c.coin, c.deliveryAt), from: contracts.listingAt(c.contractId),
+               id: ['com', d.coin, c.contractId] } : null;
+}
+
+function walkKey(site, d, t) {
+  const i = instrumentAt(site, d, t);
+  return i ? i.walk : null;
 }
 
 function decimals(site, coin) {
@@ -129,14 +139,15 @@ function priceOf(site, d, t) {
   return market.priceAt(walkKey(site, d, t), t);
 }
 
-// Day high, low and volume (a contract's in contracts) from the last 24 hourly bars; kept for a
-// minute per instrument.
+// Day high, low and volume (a contract's in contracts, since its listing) from the last 24
+// hourly bars; kept for a minute per instrument.
 const dayStats = new Map();
-function stats(key, t) {
+function stats(inst, t) {
+  const key = inst.walk;
   const minute = Math.floor(t / 60000);
   const cached = dayStats.get(key);
   if (cached && cached.minute === minute) return cached;
-  const bars = market.bars(key, HOUR, -1, 24, t) || [];
+  const bars = market.bars(key, HOUR, -1, 24, t, inst.from) || [];
   let high = -Infinity, low = Infinity, vol = 0;
   for (const b of bars) { high = Math.max(high, b[2]); low = Math.min(low, b[3]); vol += b.length > 6 ? b[6] : b[5]; }
   const s = { minute, high, low, vol };
@@ -146,10 +157,11 @@ function stats(key, t) {
 
 function tickerOf(site, d, t) {
   const dec = decimals(futures(d) ? 'com' : site, d.coin);
-  const last = priceOf(site, d, t);
+  const inst = instrumentAt(site, d, t);
+  const last = inst ? market.priceAt(inst.walk, t) : null;
   if (last === null) return null;
   const tick = Math.pow(10, -dec);
-  const s = stats(walkKey(site, d, t), t);
+  const s = stats(inst, t);
   const high = Math.max(round(s.high, dec), round(last, dec));
   const low = Math.min(round(s.low, dec), round(last, dec));
   const spread = 1 + Math.floor(hash('spread', site, d.coin, d.period, Math.floor(t / 1000)) * 3);
@@ -225,33 +237,48 @@ function mergedDepth(site, d, t) {
 // ---------------------------------------------------------------------------------------------
 // Trades
 
-// The trades of the slot that starts at slot * TRADE_SLOT_MS, if any.
-function tradeInSlot(site, d, slot) {
-  if (hash('trade', site, d.coin, d.period, slot) > 0.45) return null;
-  const t = slot * TRADE_SLOT_MS + Math.floor(hash('at', slot) * TRADE_SLOT_MS);
-  const price = priceOf(site, d, t);
+// The moment of a slot's trade: the same for every instrument.
+const slotMoment = (slot) => slot * TRADE_SLOT_MS + Math.floor(hash('at', slot) * TRADE_SLOT_MS);
+
+// The trade of an instrument (instrumentAt) in the slot that starts at slot * TRADE_SLOT_MS, if
+// it has one there. Whether it has, the amount and the side are drawn by the instrument: a
+// contract's trades are its own under whichever period it is listed.
+function tradeInSlot(d, inst, slot) {
+  const t = slotMoment(slot);
+  if (t < inst.from || hash('trade', ...inst.id, slot) > 0.45) return null;
+  const price = market.priceAt(inst.walk, t);
   if (price === null) return null;
-  const dec = d.period ? (d.coin === 'ltc' ? 3 : 2) : decimals(site, d.coin);
-  const u = hash('amount', site, d.coin, d.period, slot);
+  const dec = d.period ? (d.coin === 'ltc' ? 3 : 2) : decimals(inst.id[0], d.coin);
+  const u = hash('amount', ...inst.id, slot);
   const amount = d.period ? String(1 + Math.floor(u * u * 60)) : round(0.01 + u * u * (d.coin === 'btc' ? 3 : 80), 3).toString();
-  const side = hash('side', site, d.coin, d.period, slot) < 0.5 ? '1' : '2';
+  const side = hash('side', ...inst.id, slot) < 0.5 ? '1' : '2';
   return { t, row: [price.toFixed(dec), amount, localTimeText(t), side] };
 }
 
-// Rows of the trades after `from` up to `to` (ms), oldest first.
+// Rows of the trades a channel carried after `from` up to `to` (ms), oldest first: each of the
+// instrument it carried at the trade's moment.
 function tradesBetween(site, d, from, to) {
   const out = [];
   for (let slot = Math.floor(from / TRADE_SLOT_MS); slot <= Math.floor(to / TRADE_SLOT_MS); slot++) {
-    const tr = tradeInSlot(site, d, slot);
-    if (tr && tr.t > from && tr.t <= to) out.push(tr.row);
+    const t = slotMoment(slot);
+    if (t <= from || t > to) continue;
+    const inst = instrumentAt(site, d, t);
+    const tr = inst && tradeInSlot(d, inst, slot);
+    if (tr) out.push(tr.row);
   }
   return out;
 }
 
+// The last trades up to `to` of the instrument the channel carries at `to`, oldest first: a
+// contract that moved to the channel's period at a delivery brings its own from before it, and
+// another contract's never come with it.
 function recentTrades(site, d, to) {
+  const inst = instrumentAt(site, d, to);
+  if (!inst) return [];
   const out = [];
-  for (let slot = Math.floor(to / TRADE_SLOT_MS); slot > Math.floor(to / TRADE_SLOT_MS) - 2000 && out.length < RECENT_TRADES; slot--) {
-    const tr = tradeInSlot(site, d, slot);
+  const last = Math.floor(to / TRADE_SLOT_MS);
+  for (let slot = last; slot > last - 2000 && out.length < RECENT_TRADES && (slot + 1) * TRADE_SLOT_MS > inst.from; slot--) {
+    const tr = tradeInSlot(d, inst, slot);
     if (tr && tr.t <= to) out.push(tr.row);
   }
   return out.reverse();

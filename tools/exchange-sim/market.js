@@ -319,11 +319,12 @@ function halfHoursOfDay(w, day, nowMs) {
 }
 
 // Bars of `length` from the bar that holds `since` (or the latest `limit` for since < 0),
-// oldest first, at most `limit`.
-function bars(coinKey, length, since, limit, nowMs) {
+// oldest first, at most `limit`. Bars begin at `firstMs` when given (a contract's listing, on a
+// half hour): the minutes before it are no part of them.
+function bars(coinKey, length, since, limit, nowMs, firstMs = -Infinity) {
   const w = walkOf(coinKey);
   if (!w) return null;
-  const firstDay = Math.max(ORIGIN_DAY, localDay(nowMs) - HISTORY_DAYS);
+  const firstDay = Math.max(ORIGIN_DAY, localDay(nowMs) - HISTORY_DAYS, Number.isFinite(firstMs) ? localDay(firstMs) : -Infinity);
   const lastDay = localDay(nowMs);
   // Where to start: enough days back for `limit` bars, or the day of `since`.
   let fromDay;
@@ -334,7 +335,7 @@ function bars(coinKey, length, since, limit, nowMs) {
   let rows = [];
   for (let day = fromDay; day <= lastDay; day++) {
     const part = length >= 30 * MINUTE ? halfHoursOfDay(w, day, nowMs) : minutesOfDay(w, day, nowMs);
-    for (const r of part) rows.push(r);
+    for (const r of part) if (r[0] >= firstMs) rows.push(r);
   }
   rows = group(rows, length);
   if (since >= 0) {

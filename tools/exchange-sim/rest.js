@@ -172,7 +172,8 @@ function sendJson(res, status, obj, headers) {
 
 const num = (v, d = 0) => { const n = Number(v); return Number.isFinite(n) ? n : d; };
 const U = money.units;
-const now = () => Date.now();
+// Records are stamped on the market's clock, held or running, as everything the exchange shows is.
+const now = () => market.now();
 
 // ---------------------------------------------------------------------------------------------
 // Scripted answers
@@ -346,11 +347,12 @@ const catalogue = {
     return { result: true, fCOList: [{ createDate: o.createdDate, price: o.priceAvg, amount: o.dealAmount,
                                       fee: 0.0001, unitAmount: o.unitAmount, symbol: o.symbol === 'ltc_usd' || o.symbol === 1 ? 1 : 0 }] };
   }],
-  // A trail order of a contract that is not listed (delivered, or not yet) is refused as an
-  // order is; a delivery ends those of its contract (futures-delivery.js).
+  // A trail order of a contract that is not listed (delivered, or not yet), or named with another
+  // coin's symbol, is refused as an order is; a delivery ends those of its contract
+  // (futures-delivery.js).
   'future/api/tradeTrack.do': ['strategyFutures', (p, u) => {
     if (!(num(p.amount) > 0)) return { errorCode: '20008' };
-    if (!contracts.listedAt(p.contractId, market.now())) return { errorCode: '20028' };
+    if (!contracts.orderedListing(p.contractId, p.symbol, market.now())) return { errorCode: '20028' };
     // Contract ids and trigger prices go back as the exchange sends them: numbers, "protePrice".
     u.futuresTrail.push({ id: nextId++, contractId: Number(p.contractId) || 0, type: num(p.type),
                           amount: num(p.amount), range: num(p.range), price: num(p.price), protePrice: num(p.price),

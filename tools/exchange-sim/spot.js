@@ -34,6 +34,7 @@
 const state = require('./state');
 const book = require('./book');
 const money = require('./money');
+const market = require('./market');
 
 let fixedPrices = {};  // "cn.BTC" -> price (units), set by tests
 
@@ -119,7 +120,7 @@ function matchResting(u) {
 // them over REST; the payload is not read.
 function pushAccountChanged(u) {
   if (typeof state.pushToUser === 'function')
-    state.pushToUser(u.userId, 'vq_info_account', { userId: u.userId, time: Date.now() });
+    state.pushToUser(u.userId, 'vq_info_account', { userId: u.userId, time: market.now() });
 }
 
 const LOCAL_OFFSET = 8 * 3600 * 1000;  // the exchange's clock: UTC+8
@@ -137,7 +138,7 @@ function spotOrderPush(o) {
   const type = String(o.type).startsWith('buy') ? 1 : 2;
   return { id: o.id, status: o.status, tradeType: type, tradeAmount: money.text(U(o.amount)),
            averagePrice: money.text(U(o.avgRate)), dealAmount: money.text(U(o.dealAmount)),
-           tradeCnyPrice: money.text(U(o.rate)), createdDate: localDateTime(o.createDate || Date.now()) };
+           tradeCnyPrice: money.text(U(o.rate)), createdDate: localDateTime(o.createDate || market.now()) };
 }
 
 // Tells the user's account connections that one plain order changed, on the order channel
@@ -158,7 +159,7 @@ function extend(rest) {
     const b = u.balances;
     const refused = (code) => ({ result: false, errorCode: code });
     const o = { id: takeId(), symbol: p.symbol, type, amount: 0n, rate: 0n, avgRate: 0n, dealAmount: 0n,
-                status: 0, createDate: Date.now() };
+                status: 0, createDate: market.now() };
     if (type === 'buy' || type === 'sell') {
       const amount = money.amount(p.amount), rate = money.amount(p.rate);
       // A price or amount of nothing, or one whose cost comes to nothing, is no order.
