@@ -17,6 +17,12 @@ public:
     // channel throws (the push client's exception).
     virtual void subscribe(const std::string& key) = 0;
     virtual void unsubscribe(const std::string& key) = 0;
+    // The channel registered under key carries another contract from now on than the one its
+    // data was last taken for (a delivery moved another contract under the period the key
+    // names): what its connection holds of the stream so far, and what of it has not reached
+    // the model yet, is dropped; a subscribed channel is asked for again, so that the server
+    // starts it afresh (a depth snapshot, the recent trades) with the contract it carries now.
+    virtual void startOver(const std::string& key) = 0;
 };
 
 }  // namespace NData

@@ -48,6 +48,7 @@ std::shared_ptr<OrderBook> OrderBookManager::acquire(const std::string& coinKey,
     VELMOR_DCHECK_UI_THREAD();
     const std::string key = makeBookKey(coinKey, level);
     std::shared_ptr<OrderBook> book = books_.find(key);
+    if (owners_.take(key, coinKey)) book = startOver(key, std::move(book));
     if (!book) {
         book = std::make_shared<OrderBook>(key, &coins_);
         books_.add(book);
@@ -55,6 +56,18 @@ std::shared_ptr<OrderBook> OrderBookManager::acquire(const std::string& coinKey,
     if (++book->userCount == 1) {
         if (channels_) channels_->subscribe(key);
     }
+    return book;
+}
+
+std::shared_ptr<OrderBook> OrderBookManager::startOver(const std::string& key, std::shared_ptr<OrderBook> book) {
+    if (channels_) channels_->startOver(key);
+    if (!book) return book;
+    if (book->userCount == 0) {
+        books_.removeByName(key);
+        return nullptr;
+    }
+    book->publishShared(std::make_shared<OrderBookItemList>());
+    notifyChanged(key);
     return book;
 }
 

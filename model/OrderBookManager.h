@@ -3,7 +3,9 @@
 // for a coin and a merge level, counts its users, has the site connection subscribe the
 // book's channel for the first user and unsubscribe it after the last, tells its listeners
 // when a coin's book has a new snapshot, and drops a coin's books when the coin leaves the
-// coin list.
+// coin list. A contract's books are named by its period: when another contract takes a book
+// that was last taken for the contract before it under that period (a delivery moved them on),
+// what the book and its channel hold of the one before is dropped first.
 //
 // Merge levels (the word that ends a book key) and the price step each stands for:
 //   "Dot001" com.LTC 0.001 | "Dot01" every spot coin 0.01 | "Dot1" cn.BTC, cn.LTC 0.1 |
@@ -21,6 +23,7 @@
 #include "core/Singleton.h"
 #include "model/Coin.h"
 #include "model/OrderBook.h"
+#include "model/PeriodKeyOwners.h"
 
 namespace Velmor {
 namespace NData {
@@ -74,12 +77,17 @@ public:
 
 private:
     void onCoinRemoved(int index);
+    // Drops another contract's depth held under the key: the channel's stream and, for a book
+    // nobody uses, the book itself (empty is returned: a new one is made); one still in use
+    // is emptied.
+    std::shared_ptr<OrderBook> startOver(const std::string& key, std::shared_ptr<OrderBook> book);
 
     CoinList& coins_;
     OrderBookList& books_;
     // The coin list's removals; harmless when the list goes first at exit.
     OS::Subscription coinRemoved_;
     MarketChannels* channels_ = nullptr;
+    PeriodKeyOwners owners_;
 };
 
 }  // namespace NData

@@ -27,6 +27,7 @@ std::shared_ptr<TradeHistory> TradeHistoryManager::acquire(const std::string& co
     VELMOR_DCHECK_UI_THREAD();
     const std::string key = makeHistoryKey(coinKey);
     std::shared_ptr<TradeHistory> history = histories_.find(key);
+    if (owners_.take(key, coinKey)) history = startOver(key, std::move(history));
     if (!history) {
         history = std::make_shared<TradeHistory>(key);
         histories_.add(history);
@@ -34,6 +35,19 @@ std::shared_ptr<TradeHistory> TradeHistoryManager::acquire(const std::string& co
     if (++history->userCount == 1) {
         if (channels_) channels_->subscribe(key);
     }
+    return history;
+}
+
+std::shared_ptr<TradeHistory> TradeHistoryManager::startOver(const std::string& key,
+                                                            std::shared_ptr<TradeHistory> history) {
+    if (channels_) channels_->startOver(key);
+    if (!history) return history;
+    if (history->userCount == 0) {
+        histories_.removeByName(key);
+        return nullptr;
+    }
+    history->publishSnapshot(TradeHistoryItemList());
+    notifyChanged(key);
     return history;
 }
 

@@ -2,7 +2,10 @@
 // Trade histories exist while somebody looks at them: the manager makes a coin's history
 // on demand, counts its users, subscribes the coin's trade channel for the first user and
 // unsubscribes it after the last, tells its listeners after each new snapshot, and drops a
-// history when its coin leaves the coin list.
+// history when its coin leaves the coin list. A contract's history is named by its period: when
+// another contract takes a history that was last taken for the contract before it under that
+// period (a delivery moved them on), what the history and its channel hold of the one before is
+// dropped first.
 //
 // Threading: every operation, user count and listener call on the UI thread.
 
@@ -13,6 +16,7 @@
 #include "core/Object.h"
 #include "core/Singleton.h"
 #include "model/Coin.h"
+#include "model/PeriodKeyOwners.h"
 #include "model/TradeHistory.h"
 
 namespace Velmor {
@@ -60,12 +64,17 @@ public:
 
 private:
     void onCoinRemoved(int index);
+    // Drops another contract's trades held under the key: the channel's stream and, for a
+    // history nobody uses, the history itself (empty is returned: a new one is made); one
+    // still in use is emptied.
+    std::shared_ptr<TradeHistory> startOver(const std::string& key, std::shared_ptr<TradeHistory> history);
 
     CoinList& coins_;
     TradeHistoryList& histories_;
     // The coin list's removals; harmless when the list goes first at exit.
     OS::Subscription coinRemoved_;
     MarketChannels* channels_ = nullptr;
+    PeriodKeyOwners owners_;
 };
 
 }  // namespace NData

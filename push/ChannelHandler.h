@@ -16,7 +16,8 @@
 //
 // and ChannelHandler<Kind> does the rest: on the network thread decode (which reads nothing
 // but the payload and the handler's own state: no model object), then the hand-over to the
-// UI thread (see PushInbox), where deliver brings the record into the model. A decode that
+// UI thread (see PushInbox), where deliver brings the record into the model. A record decoded
+// in a stream generation forgotten before its delivery is not delivered. A decode that
 // throws drops the payload (counted); the handler goes on with the next one. An empty record
 // is handed over and delivered as well.
 //
@@ -65,6 +66,9 @@ public:
     static constexpr const char* kindName() { return Kind::name; }
 
     void onEvent(const rapidjson::Value& payload) final {
+        // Read before decoding: a forget that comes while the payload is decoded drops the
+        // record, which may hold what came before it.
+        const uint32_t generation = getStreamGeneration();
         Result record;
         try {
             record = Kind::decode(*this, state_, payload);
@@ -72,7 +76,7 @@ public:
             countDropped();
             return;
         }
-        handOver(std::move(record), Kind::handOver);
+        handOver(std::move(record), Kind::handOver, generation);
     }
 
     const NData::DepthForm* depthForm() const final {
@@ -84,6 +88,7 @@ public:
 
     void onDepthEvent(const rapidjson::Value& payload, NData::DepthLevelCapture& sides) final {
         if constexpr (KindReadsDepth<Kind>::value) {
+            const uint32_t generation = getStreamGeneration();
             Result record;
             try {
                 record = Kind::decode(*this, state_, payload, &sides);
@@ -91,7 +96,7 @@ public:
                 countDropped();
                 return;
             }
-            handOver(std::move(record), Kind::handOver);
+            handOver(std::move(record), Kind::handOver, generation);
         } else {
             (void)sides;  // never read for a kind without depth: the payload is whole
             onEvent(payload);

@@ -69,5 +69,12 @@ void ExchangeSioClientMap::unsubscribe(const std::string& key) {
     handlerOf(key)->setSubscribed(false);
 }
 
+void ExchangeSioClientMap::startOver(const std::string& key) {
+    VELMOR_DCHECK_UI_THREAD();
+    const std::shared_ptr<SioEventHandler> handler = handlerOf(key);
+    handler->forgetStream();
+    if (handler->setSubscribed(false)) handler->setSubscribed(true);
+}
+
 }  // namespace SIO
 }  // namespace Velmor

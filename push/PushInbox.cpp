@@ -10,15 +10,17 @@
 namespace Velmor {
 namespace SIO {
 
-void PushInbox::put(SioEventHandler& handler, std::shared_ptr<void> value, HandOver mode) {
+void PushInbox::put(SioEventHandler& handler, std::shared_ptr<void> value, HandOver mode, uint32_t generation) {
     std::shared_ptr<void> replaced;  // freed after the lock is let go
     {
         std::lock_guard<std::mutex> g(lock_);
         if (mode == HandOver::Newest && handler.stagedBatch_ == batch_ && handler.stagedIndex_ < entries_.size()) {
-            replaced = std::exchange(entries_[handler.stagedIndex_].value, std::move(value));
+            Entry& staged = entries_[handler.stagedIndex_];
+            replaced = std::exchange(staged.value, std::move(value));
+            staged.generation = generation;
             coalesced_.fetch_add(1, std::memory_order_relaxed);
         } else {
-            entries_.push_back(Entry{handler.weak_from_this(), std::move(value)});
+            entries_.push_back(Entry{handler.weak_from_this(), std::move(value), generation});
             if (mode == HandOver::Newest) {
                 handler.stagedBatch_ = batch_;
                 handler.stagedIndex_ = entries_.size() - 1;
@@ -63,7 +65,8 @@ void PushInbox::drain() {
     }
     for (Entry& e : taken) {
         std::shared_ptr<SioEventHandler> handler = e.handler.lock();
-        if (!handler) continue;
+        // Gone, or of a stream forgotten since: another contract's data.
+        if (!handler || e.generation != handler->getStreamGeneration()) continue;
         try {
             handler->deliverHandedOver(e.value);
         } catch (const OS::Exception&) {

@@ -13,8 +13,9 @@
 // per channel, and the posted queue never grows beyond one message per connection.
 //
 // A value whose handler is gone when the drain comes (a connection let go) is dropped; so is
-// one whose delivery throws (a target the model no longer has), counted as the handler's
-// dropped payload.
+// one decoded before its handler forgot its stream (SioEventHandler::forgetStream: another
+// contract's data), and one whose delivery throws (a target the model no longer has), counted
+// as the handler's dropped payload.
 //
 // Threading: put on the connection's network thread (or any thread); drain on the UI thread
 // through the push-data handler; the counts on any thread.
@@ -36,9 +37,9 @@ public:
     PushInbox(const PushInbox&) = delete;
     PushInbox& operator=(const PushInbox&) = delete;
 
-    // Any thread: a value of the handler (held weakly until delivered). Throws what
-    // allocation or the post throws.
-    void put(SioEventHandler& handler, std::shared_ptr<void> value, HandOver mode);
+    // Any thread: a value of the handler (held weakly until delivered), decoded in the
+    // handler's stream generation `generation`. Throws what allocation or the post throws.
+    void put(SioEventHandler& handler, std::shared_ptr<void> value, HandOver mode, uint32_t generation = 0);
     // UI thread: delivers everything waiting, in order.
     void drain();
     // Wakes only on flush (a connection calls it at the end of each read from its link):
@@ -57,6 +58,7 @@ private:
     struct Entry {
         std::weak_ptr<SioEventHandler> handler;
         std::shared_ptr<void> value;
+        uint32_t generation;
     };
 
     mutable std::mutex lock_;

@@ -41,9 +41,9 @@ void SioEventHandler::attachInbox(std::shared_ptr<PushInbox> inbox) {
     if (inbox) inbox_ = std::move(inbox);
 }
 
-void SioEventHandler::handOver(std::shared_ptr<void> value, HandOver mode) {
+void SioEventHandler::handOver(std::shared_ptr<void> value, HandOver mode, uint32_t generation) {
     try {
-        inbox_->put(*this, std::move(value), mode);
+        inbox_->put(*this, std::move(value), mode, generation);
     } catch (...) {
         // Nothing could carry the value (no memory for the entry or the post): it is lost,
         // as a payload that does not decode is.

@@ -91,6 +91,14 @@ public:
     // When that last happened, on the loop clock (ms; any thread).
     uint64_t getLastSubscribedAt() const { return subscribedAt_.load(std::memory_order_acquire); }
 
+    // The channel carries another instrument from now on (a delivery moved another contract
+    // under the period it names): what it carried so far is of the one before. Its values not
+    // yet delivered are dropped, and handlers that keep state of the stream drop it when they
+    // see the generation change (getStreamGeneration, on their network thread). UI thread.
+    void forgetStream() { generation_.fetch_add(1, std::memory_order_acq_rel); }
+    // Counts forgetStream calls (any thread).
+    uint32_t getStreamGeneration() const { return generation_.load(std::memory_order_acquire); }
+
     // Payloads that could not be used (any thread; for diagnostics and tests).
     int getDroppedCount() const { return dropped_.load(std::memory_order_relaxed); }
 
@@ -103,8 +111,10 @@ public:
     Listeners listeners;
 
 protected:
-    // Network thread: hands a decoded value (empty included) to the UI thread.
-    void handOver(std::shared_ptr<void> value, HandOver mode);
+    // Network thread: hands a decoded value (empty included) to the UI thread; `generation` is
+    // the stream generation read before the payload was decoded. A value of a generation that
+    // has been forgotten by the time the UI thread takes it is dropped there.
+    void handOver(std::shared_ptr<void> value, HandOver mode, uint32_t generation);
     void countDropped() { dropped_.fetch_add(1, std::memory_order_relaxed); }
     // UI thread: one value handed over.
     virtual void deliverHandedOver(const std::shared_ptr<void>& value) = 0;
@@ -118,6 +128,7 @@ private:
     bool subscribed_;
     std::atomic<uint32_t> subscriptions_{0};
     std::atomic<uint64_t> subscribedAt_{0};
+    std::atomic<uint32_t> generation_{0};
     std::atomic<int> dropped_{0};
     std::shared_ptr<PushInbox> inbox_;
     // Where this handler's newest value waits in its inbox; guarded by the inbox's lock.
