@@ -20,9 +20,8 @@ public:
     // The channel registered under key carries another contract from now on than the one its
     // data was last taken for (a delivery moved another contract under the period the key
     // names): what its connection holds of the stream so far, and what of it has not reached
-    // the model yet, is dropped; a subscribed channel is asked for again, so that the server
-    // starts it afresh (a depth snapshot, the recent trades) with the contract it carries now.
-    virtual void startOver(const std::string& key) = 0;
+    // the model yet, is dropped.
+    virtual void forgetStream(const std::string& key) = 0;
 };
 
 }  // namespace NData

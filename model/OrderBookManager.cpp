@@ -60,7 +60,7 @@ std::shared_ptr<OrderBook> OrderBookManager::acquire(const std::string& coinKey,
 }
 
 std::shared_ptr<OrderBook> OrderBookManager::startOver(const std::string& key, std::shared_ptr<OrderBook> book) {
-    if (channels_) channels_->startOver(key);
+    if (channels_) channels_->forgetStream(key);
     if (!book) return book;
     if (book->userCount == 0) {
         books_.removeByName(key);

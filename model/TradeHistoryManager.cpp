@@ -40,7 +40,7 @@ std::shared_ptr<TradeHistory> TradeHistoryManager::acquire(const std::string& co
 
 std::shared_ptr<TradeHistory> TradeHistoryManager::startOver(const std::string& key,
                                                             std::shared_ptr<TradeHistory> history) {
-    if (channels_) channels_->startOver(key);
+    if (channels_) channels_->forgetStream(key);
     if (!history) return history;
     if (history->userCount == 0) {
         histories_.removeByName(key);

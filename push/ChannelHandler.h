@@ -23,7 +23,10 @@
 //
 // State is made from the handler (its key and channel) and lives as long as it; decode
 // changes it on the network thread only, deliver reads only what never changes after
-// construction (flags).
+// construction (flags). A kind whose state holds data of the stream says how to drop it, for
+// when the channel starts to carry another instrument (SioEventHandler::forgetStream); it is
+// called on the network thread before the first payload decoded after the forget:
+//   static void forget(State&);
 //
 // A kind whose payloads carry depth levels says so (readsDepth), keeps their form in its
 // State (depthForm) and decodes with the sides a connection read from the text as well:
@@ -34,6 +37,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include "push/SioEventHandler.h"
 
@@ -49,6 +53,11 @@ template <typename Kind, typename = void>
 struct KindReadsDepth : std::false_type {};
 template <typename Kind>
 struct KindReadsDepth<Kind, std::void_t<decltype(Kind::readsDepth)>> : std::bool_constant<Kind::readsDepth> {};
+
+template <typename Kind, typename = void>
+struct KindForgets : std::false_type {};
+template <typename Kind>
+struct KindForgets<Kind, std::void_t<decltype(Kind::forget(std::declval<typename Kind::State&>()))>> : std::true_type {};
 
 template <typename Kind>
 class ChannelHandler : public SioEventHandler {
@@ -66,9 +75,7 @@ public:
     static constexpr const char* kindName() { return Kind::name; }
 
     void onEvent(const rapidjson::Value& payload) final {
-        // Read before decoding: a forget that comes while the payload is decoded drops the
-        // record, which may hold what came before it.
-        const uint32_t generation = getStreamGeneration();
+        const uint32_t generation = enterGeneration();
         Result record;
         try {
             record = Kind::decode(*this, state_, payload);
@@ -88,7 +95,7 @@ public:
 
     void onDepthEvent(const rapidjson::Value& payload, NData::DepthLevelCapture& sides) final {
         if constexpr (KindReadsDepth<Kind>::value) {
-            const uint32_t generation = getStreamGeneration();
+            const uint32_t generation = enterGeneration();
             Result record;
             try {
                 record = Kind::decode(*this, state_, payload, &sides);
@@ -112,7 +119,20 @@ protected:
     }
 
 private:
+    // Network thread, before a payload is decoded: the stream generation it belongs to. The
+    // state is dropped once after each forget, so a payload decoded from here on holds
+    // nothing of what came before; a forget that comes while it is decoded drops its record.
+    uint32_t enterGeneration() {
+        const uint32_t generation = getStreamGeneration();
+        if (generation != seenGeneration_) {
+            seenGeneration_ = generation;
+            if constexpr (KindForgets<Kind>::value) Kind::forget(state_);
+        }
+        return generation;
+    }
+
     State state_;
+    uint32_t seenGeneration_ = 0;  // network thread
 };
 
 template <typename Kind>

@@ -69,11 +69,9 @@ void ExchangeSioClientMap::unsubscribe(const std::string& key) {
     handlerOf(key)->setSubscribed(false);
 }
 
-void ExchangeSioClientMap::startOver(const std::string& key) {
+void ExchangeSioClientMap::forgetStream(const std::string& key) {
     VELMOR_DCHECK_UI_THREAD();
-    const std::shared_ptr<SioEventHandler> handler = handlerOf(key);
-    handler->forgetStream();
-    if (handler->setSubscribed(false)) handler->setSubscribed(true);
+    handlerOf(key)->forgetStream();
 }
 
 }  // namespace SIO

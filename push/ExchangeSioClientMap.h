@@ -52,9 +52,7 @@ public:
     // registered, throws OS::Exception.
     void subscribe(const std::string& key) override;
     void unsubscribe(const std::string& key) override;
-    // The handler forgets its stream; a subscribed one sends "removePushType" and
-    // "addPushType" again.
-    void startOver(const std::string& key) override;
+    void forgetStream(const std::string& key) override;
 
     // The handler object of a table row.
     static std::shared_ptr<SioEventHandler> makeHandler(const MarketChannelRow& row, const SharedTargets& targets);

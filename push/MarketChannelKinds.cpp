@@ -140,13 +140,6 @@ TradeHistoryKind::State::State(const SioEventHandler& h)
 std::shared_ptr<NData::TradeHistoryItemList> TradeHistoryKind::decode(const SioEventHandler& h, State& s,
                                                                       const Payload& payload) {
     if (!isTradeBatch(payload)) throw OS::Exception();
-    // The trades held are of the contract the channel carried before: a batch of the one it
-    // carries now never takes them up, whatever it repeats.
-    const uint32_t generation = h.getStreamGeneration();
-    if (generation != s.seenGeneration) {
-        s.seenGeneration = generation;
-        s.trades.rows.rowVector().clear();
-    }
     // The first batch after a resubscription, and every batch soon after it, may repeat
     // trades of the stream before.
     const uint32_t subscriptions = h.getSubscriptionCount();
@@ -167,6 +160,12 @@ std::shared_ptr<NData::TradeHistoryItemList> TradeHistoryKind::decode(const SioE
         s.trades.addFromJson(payload, s.isBtc, s.isSpot);
     }
     return std::make_shared<NData::TradeHistoryItemList>(s.trades);
+}
+
+void TradeHistoryKind::forget(State& s) {
+    // The trades held are of the contract the channel carried before: no batch of the one it
+    // carries now takes them up, whatever it repeats.
+    s.trades.rows.rowVector().clear();
 }
 
 void TradeHistoryKind::deliver(const SioEventHandler& h, const State&, const std::shared_ptr<Record>& trades) {

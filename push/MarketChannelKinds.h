@@ -92,9 +92,9 @@ struct TradeHistoryKind {
         const bool isSpot;
         const bool isBtc;
         uint32_t seenSubscriptions = 0;
-        uint32_t seenGeneration = 0;
     };
     static std::shared_ptr<Record> decode(const SioEventHandler& h, State& s, const Payload& payload);
+    static void forget(State& s);
     static void deliver(const SioEventHandler& h, const State&, const std::shared_ptr<Record>& trades);
 };
 

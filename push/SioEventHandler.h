@@ -93,8 +93,8 @@ public:
 
     // The channel carries another instrument from now on (a delivery moved another contract
     // under the period it names): what it carried so far is of the one before. Its values not
-    // yet delivered are dropped, and handlers that keep state of the stream drop it when they
-    // see the generation change (getStreamGeneration, on their network thread). UI thread.
+    // yet delivered are dropped, and a handler that keeps data of the stream drops it before it
+    // decodes the next payload (ChannelHandler). UI thread.
     void forgetStream() { generation_.fetch_add(1, std::memory_order_acq_rel); }
     // Counts forgetStream calls (any thread).
     uint32_t getStreamGeneration() const { return generation_.load(std::memory_order_acquire); }

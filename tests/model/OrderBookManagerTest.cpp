@@ -1,11 +1,16 @@
 // Books made on demand, user counts, channel subscriptions and coin removal.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <string>
+
 #include "core/Exception.h"
 #include "model/CoinList.h"
 #include "model/OrderBookList.h"
 #include "model/OrderBookManager.h"
 #include "model/TradeHistoryManager.h"
+#include "model/TradeHistoryItemList.h"
 #include "model/TradeHistoryList.h"
 #include "tests/model/TestSupport.h"
 
@@ -150,4 +155,113 @@ TEST(OrderBookManager, ChannelsAttachedLateSubscribeWhatIsInUse) {
     m.release("cn.BTC", "Dot1");
     trades.release("cn.BTC");
     EXPECT_EQ(channels.calls.size(), 2u);
+}
+
+// A contract's books and trades are named by its period. At a delivery next week's contract is
+// this week's, and another one next week's: what a period's book and trades kept of the
+// contract before (the newest snapshot a view that comes back would see, the channel's stream)
+// never shows under the one that takes them now. A book or history nobody uses is made anew and
+// its channel's stream forgotten before the new user subscribes it; one still in use (the
+// contract before has not let go of it yet) is emptied in place. The same contract taking its
+// own back keeps what it had.
+TEST(OrderBookManager, APeriodTakenByAnotherContractShowsNothingOfTheOneBefore) {
+    ModelTest::RecordingChannels channels;
+    CoinList coins;
+    OrderBookList books;
+    TradeHistoryList histories;
+    OrderBookManager bookManager(coins, books);
+    TradeHistoryManager historyManager(coins, histories);
+    bookManager.attachChannels(channels);
+    historyManager.attachChannels(channels);
+    Calls told;  // views are told to repaint by coin key
+    std::function<void(const std::string&)> tell = [&](const std::string& k) { told.push_back(k); };
+    bookManager.listeners.add(&tell);
+    historyManager.listeners.add(&tell);
+    auto listed = [&](std::initializer_list<std::pair<const char*, const char*>> contracts) {
+        FuturesCoinSymbol l;
+        for (const auto& [id, type] : contracts) {
+            FuturesCoinSymbolItem item;
+            item.assign(id, type);
+            l.add(item);
+        }
+        coins.updateBtcFuturesContracts(l);
+    };
+    struct Kept {
+        const char* what;
+        std::string key;                                   // next week's
+        std::function<std::shared_ptr<void>(const char*)> acquire;  // by coin key: the object
+        std::function<void(const char*)> release;
+        std::function<void()> publish;  // one row into next week's
+        std::function<int()> rows;      // of the newest snapshot; -1 without one
+        const char* told;               // when next week's is emptied for BTC1226
+    };
+    const Kept kinds[] = {
+        {"book", "com.BTCNextWeek.orderBook_0usd",
+         [&](const char* coin) { return std::static_pointer_cast<void>(bookManager.acquire(coin, "0usd")); },
+         [&](const char* coin) { bookManager.release(coin, "0usd"); },
+         [&] {
+             OrderBookItemList depth;
+             auto level = std::make_shared<OrderBookSpotItem>();
+             level->setPrice(565.1);
+             level->setAmount(3);
+             depth.asks.add(level);
+             books.get("com.BTCNextWeek.orderBook_0usd")->publish(depth);
+         },
+         [&] {
+             auto book = books.find("com.BTCNextWeek.orderBook_0usd");
+             if (!book || book->getRing().getWriteCount() == 0) return -1;
+             OrderBook::ScopedSnapshot snap(*book);
+             return snap ? snap->bids.size() + snap->asks.size() : -1;
+         },
+         "com.BTC1226.orderBook"},
+        {"trades", "com.BTCNextWeek.tradeHistory",
+         [&](const char* coin) { return std::static_pointer_cast<void>(historyManager.acquire(coin)); },
+         [&](const char* coin) { historyManager.release(coin); },
+         [&] {
+             TradeHistoryItemList trades;
+             trades.addFromJson(ModelTest::json(R"([["565.10","38","15:59:59","2"]])"), true, false);
+             histories.get("com.BTCNextWeek.tradeHistory")->publishSnapshot(trades);
+         },
+         [&] {
+             auto history = histories.find("com.BTCNextWeek.tradeHistory");
+             if (!history || history->getRing().getWriteCount() == 0) return -1;
+             TradeHistory::ScopedSnapshot snap(*history);
+             return snap ? snap->rows.size() : -1;
+         },
+         "com.BTC1226.tradeHistory"},
+    };
+    for (const Kept& k : kinds) {
+        SCOPED_TRACE(k.what);
+        listed({{"2014092603401", "this_week"}, {"2014100303402", "next_week"}, {"2014122603403", "quarter"}});
+        // Next week's contract, shown and let go of: its newest snapshot is kept for it.
+        const auto before = k.acquire("com.BTC1003");
+        k.publish();
+        k.release("com.BTC1003");
+        EXPECT_EQ(k.acquire("com.BTC1003"), before);
+        EXPECT_EQ(k.rows(), 1);
+        k.release("com.BTC1003");
+
+        // The delivery: the contract listed after it takes next week's.
+        listed({{"2014100303402", "this_week"}, {"2014101003402", "next_week"}, {"2014122603403", "quarter"}});
+        channels.calls.clear();
+        const auto taken = k.acquire("com.BTC1010");
+        EXPECT_NE(taken, before);
+        EXPECT_EQ(k.rows(), -1) << "the contract before's snapshot shows under the new one";
+        EXPECT_EQ(channels.calls, (Calls{"~" + k.key, "+" + k.key}));
+
+        // Two weeks before a quarter's end its contract is next week's, while next week's view
+        // may not have let go yet: what that view held is emptied for both.
+        k.publish();
+        listed({{"2014101003402", "this_week"}, {"2014122603403", "next_week"}, {"2015032703403", "quarter"}});
+        channels.calls.clear();
+        told.clear();
+        EXPECT_EQ(k.acquire("com.BTC1226"), taken);
+        EXPECT_EQ(k.rows(), 0) << "the contract before's rows show under the new one";
+        EXPECT_EQ(channels.calls, Calls{"~" + k.key});
+        EXPECT_EQ(told, Calls{k.told}) << "the views showing them are not repainted";
+        k.release("com.BTC1226");
+        listed({});
+    }
+    bookManager.listeners.remove(&tell);
+    historyManager.listeners.remove(&tell);
 }

@@ -43,7 +43,7 @@ struct RecordingChannels : Velmor::NData::MarketChannels {
     std::vector<std::string> calls;
     void subscribe(const std::string& key) override { calls.push_back("+" + key); }
     void unsubscribe(const std::string& key) override { calls.push_back("-" + key); }
-    void startOver(const std::string& key) override { calls.push_back("~" + key); }
+    void forgetStream(const std::string& key) override { calls.push_back("~" + key); }
 };
 
 // Sets display settings for one test and restores the defaults after it.
