@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -71,13 +72,15 @@ protected:
     }
 
     // Whether a reply accepted the request, and the code of a refusal ("errorCode" or the
-    // lending routes' "resultCode"; 0 when accepted).
+    // lending routes' "resultCode"; the strategy routes' code is a text, "0" when accepted; 0
+    // when accepted).
     static int refusal(const std::string& text) {
         rapidjson::Document d = parse(text);
         if (!d.IsObject()) return -1;
         if (d.HasMember("result") && d["result"].IsBool() && d["result"].GetBool()) return 0;
         for (const char* key : {"errorCode", "resultCode"}) {
             if (d.HasMember(key) && d[key].IsInt()) return d[key].GetInt();
+            if (d.HasMember(key) && d[key].IsString()) return std::atoi(d[key].GetString());
         }
         return -1;
     }
@@ -456,6 +459,103 @@ TEST_F(ExchangeBooksTest, FuturesRoutesAnswerWithTheirCodeWhateverTheStoredState
         EXPECT_EQ(times, failed[i] ? 1u : 0u) << routes[i].path << "\n" << log;
     }
     EXPECT_NE(std::find(failed.begin(), failed.end(), true), failed.end()) << "some route fails on this state";
+}
+
+// An order names its contract and the contract's coin by its symbol ("0" BTC, "1" LTC). One that
+// names a contract with the other coin's symbol is refused as a contract that coin does not
+// list, and books nothing, whatever the route: taken, a BTC long opened at LTC's price with a
+// margin in BTC, and was settled at BTC's price at the delivery.
+TEST_F(ExchangeBooksTest, AnOrderNamingAContractByAnotherCoinsSymbolIsRefused) {
+    const std::string user = "100071";
+    const std::string who = "{\"userId\":\"" + user + "\"}";
+    struct Direction {
+        const char* contract;
+        int coin;            // the contract's own symbol
+        const char* symbol;  // the other coin's
+    };
+    const Direction directions[] = {{HeldContracts::kLtcThisWeek, 1, "0"}, {kBtcWeek, 0, "1"}};
+    // Something to close on both contracts.
+    for (const Direction& d : directions)
+        control("futures/position", "{\"userId\":\"" + user + "\",\"contractId\":\"" + d.contract +
+                                        "\",\"symbol\":" + std::to_string(d.coin) +
+                                        ",\"side\":1,\"amount\":4,\"price\":500,\"leverRate\":10}");
+    const std::string before = books(user) + control("futures/orders", who);
+    for (const Direction& d : directions) {
+        const std::string named = std::string("symbol=") + d.symbol + "&contractId=" + d.contract;
+        const struct {
+            const char* path;
+            std::string form;
+        } routes[] = {
+            {"future/api/trade.do", named + "&type=1&price=99999&matchPrice=0&amount=1&leverRate=10"},
+            {"future/api/trade.do", named + "&type=1&matchPrice=1&amount=1&leverRate=10"},
+            {"future/api/trade.do", named + "&type=2&matchPrice=1&amount=1&leverRate=10"},
+            {"future/api/trade.do", named + "&type=3&price=1&matchPrice=0&amount=1&leverRate=10"},
+            {"future/api/futureDealAll.do", named + "&type=3&leverRate=0"},
+            {"future/api/tradeTrack.do", named + "&type=1&price=600&amount=1&leverRate=10&range=0.005"},
+        };
+        for (const auto& r : routes) {
+            SCOPED_TRACE(std::string(r.path) + " " + r.form);
+            EXPECT_EQ(refusal(post(user, r.path, r.form)), 20028);
+        }
+    }
+    EXPECT_EQ(books(user) + control("futures/orders", who), before) << "something was booked";
+    // Named by its own coin's symbol, the same order is taken.
+    for (const Direction& d : directions) {
+        SCOPED_TRACE(d.contract);
+        EXPECT_EQ(refusal(post(user, "future/api/trade.do", "symbol=" + std::to_string(d.coin) + "&contractId=" +
+                                                              d.contract + "&type=3&price=99999&matchPrice=0&amount=1&leverRate=10")),
+                  0);
+    }
+}
+
+// Every moment the exchange stamps on a record is its market's clock, held or running, as its
+// trades, bars and deliveries are: orders, trail orders, close-alls, positions, spot orders,
+// loans, their lending and their repayment made while the clock is held days from the machine's
+// carry the moment they were made at. They carried the machine's.
+TEST_F(ExchangeBooksTest, RecordsAreStampedOnTheMarketsClock) {
+    const std::string user = "100072";
+    const std::string who = "{\"userId\":\"" + user + "\"}";
+    const int64_t made = 1797300000000 + 7 * 60000 + 123;  // 2026-12-15 10:07 on the exchange's clock
+    const std::string contract = std::string("&contractId=") + kBtcWeek;
+    auto at = [](int64_t moment) { SimEnvironment::sim().holdMarketAt(moment); };
+    auto last = [](const rapidjson::Value& list) -> const rapidjson::Value& { return list[list.Size() - 1]; };
+    auto stamp = [](const rapidjson::Value& record, const char* key) {
+        return record.HasMember(key) && record[key].IsNumber() ? record[key].GetInt64() : -1;
+    };
+
+    at(made);
+    ASSERT_EQ(refusal(post(user, "future/api/trade.do", "symbol=0&type=1" + contract + "&price=100&matchPrice=0&amount=1&leverRate=10")), 0);
+    ASSERT_EQ(refusal(post(user, "future/api/trade.do", "symbol=0&type=1" + contract + "&matchPrice=1&amount=2&leverRate=10")), 0);
+    ASSERT_EQ(refusal(post(user, "future/api/tradeTrack.do", "symbol=0&type=1" + contract + "&price=600&amount=1&leverRate=10&range=0.005")), 0);
+    ASSERT_EQ(refusal(post(user, "api/trade_v2.do", "symbol=btc_cny&type=buy&rate=1&amount=0.01")), 0);
+    ASSERT_EQ(refusal(post(user, "api/borrowSubmit.do", "symbol=1&amount=0.1&rate=0.1")), 0);
+    {
+        const rapidjson::Document futures = parse(control("futures/orders", who));
+        EXPECT_EQ(stamp(futures["orders"][0], "createdDate"), made) << "resting order";
+        EXPECT_EQ(stamp(futures["orders"][1], "createdDate"), made) << "market order";
+        EXPECT_EQ(stamp(last(futures["trail"]), "createdDate"), made) << "trail order";
+        const rapidjson::Document spot = parse(control("spot/state", who));
+        EXPECT_EQ(stamp(last(spot["orders"]), "createDate"), made) << "spot order";
+        const rapidjson::Document lending = parse(control("lending/state", who));
+        EXPECT_EQ(stamp(last(lending["loans"]), "createdDate"), made) << "borrow";
+    }
+
+    // A minute on: the position is still the one opened then; the loan is lent, then repaid.
+    at(made + 60000);
+    const rapidjson::Document holding = parse(post(user, "future/api/holding.do", ""));
+    ASSERT_TRUE(holding["holding"].IsArray() && holding["holding"].Size() == 1) << control("futures/state", who);
+    EXPECT_EQ(stamp(holding["holding"][0], "create_date"), made) << "position";
+    const int64_t loanId = stamp(last(parse(control("lending/state", who))["loans"]), "id");
+    control("lending/lend", "{\"userId\":\"" + user + "\",\"id\":" + std::to_string(loanId) + "}");
+    ASSERT_EQ(refusal(post(user, "future/api/futureDealAll.do", "symbol=0&type=3" + contract + "&leverRate=0")), 0);
+    at(made + 120000);
+    ASSERT_EQ(refusal(post(user, "api/repaySubmit.do", "id=" + std::to_string(loanId) + "&money=0.01")), 0);
+    const rapidjson::Document futures = parse(control("futures/orders", who));
+    EXPECT_EQ(stamp(last(futures["orders"]), "createdDate"), made + 60000) << "close-all";
+    const rapidjson::Document lending = parse(control("lending/state", who));
+    EXPECT_EQ(stamp(last(lending["loans"]), "lentDate"), made + 60000) << "lending";
+    EXPECT_EQ(stamp(last(lending["loans"]), "modifyDate"), made + 120000) << "repayment";
+    EXPECT_EQ(stamp(last(lending["records"]), "createdDate"), made + 120000) << "repayment record";
 }
 
 // A balance read works out the futures maximum from the orders that are open: after many

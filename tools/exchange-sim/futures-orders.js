@@ -136,7 +136,7 @@ function deal(u, o, amount, price, atOwnPrice) {
     let x = opened;
     if (!x) {
       x = { contractId, symbol: o.symbol, side, amount: 0, leverRate: o.leverRate, price,
-            unitAmount: o.unitAmount, bond: 0n, realised: 0n };
+            unitAmount: o.unitAmount, bond: 0n, realised: 0n, createdAt: market.now() };
       u.positions.push(x);
     }
     x.price = (x.price * x.amount + price * amount) / (x.amount + amount);

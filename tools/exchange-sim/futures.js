@@ -252,7 +252,9 @@ function holding(u) {
     const x = g.any;
     const coin = coinOf(x.symbol);
     const q = contractPrice(coin, x.contractId);
-    const e = { positionid: id++, contractId: Number(x.contractId) || 0, create_date: market.now(),
+    // Opened on the market's clock; a position a test wrote into the state has no moment of its
+    // own and reads as made now.
+    const e = { positionid: id++, contractId: Number(x.contractId) || 0, create_date: x.createdAt || market.now(),
                 fixed_balance: contractBalance(coin, x.contractId),
                 lever_rate: x.leverRate, status: 1, symbol: Number(x.symbol), unit_amount: x.unitAmount };
     for (const [side, p] of [['buy', g.long], ['sell', g.short]]) {
@@ -437,7 +439,8 @@ function extend(rest) {
     // to break every figure of the account worked out from it.
     const margin = openMargin(amount, x ? x.unitAmount : FACE[coin], price, leverRate);
     if (!x) {
-      x = { contractId, symbol, side, amount: 0, leverRate, price, unitAmount: FACE[coin], bond: 0n, realised: 0n };
+      x = { contractId, symbol, side, amount: 0, leverRate, price, unitAmount: FACE[coin], bond: 0n, realised: 0n,
+            createdAt: market.now() };
       u.positions.push(x);
     }
     x.price = (x.price * x.amount + price * amount) / (x.amount + amount);
