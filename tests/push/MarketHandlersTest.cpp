@@ -342,6 +342,45 @@ TEST_F(MarketHandlersTest, OnceTheResentTradesAreThroughBatchesAreTakenWhole) {
     manager->release("com.LTC");
 }
 
+// A delivery moves another contract under the period a channel names, and the program forgets
+// what the channel carried (forgetStream). The trades held are the contract's before: a new
+// stream's first batch never takes them up, even one that repeats the channel's last trades as
+// an exchange may; and a batch decoded before the forget, still on its way to the UI thread, is
+// never delivered.
+TEST_F(MarketHandlersTest, AForgottenStreamsTradesNeverReachTheTapeAgain) {
+    listContracts();
+    auto* manager = NData::TradeHistoryManager::getInstance();
+    manager->acquire("com.BTC0926");  // this week's contract
+    auto h = std::make_shared<TradeHistoryHandler>("com.BTCThisWeek.tradeHistory", "vq_btc_future_trade_this_week",
+                                                   true, targets);
+    auto shown = [] {
+        auto history = NData::TradeHistoryList::getInstance()->get("com.BTCThisWeek.tradeHistory");
+        NData::TradeHistory::ScopedSnapshot snap(*history);
+        std::string out;
+        for (int i = 0; snap && i < snap->rows.size(); ++i) out += (i ? " " : "") + snap->rows.get(i)->getPriceRawText();
+        return out;
+    };
+    h->onChannelSubscribed();
+    feed(*h, R"([["562.61","3","15:59:40","1"],["562.57","10","15:59:58","1"],["562.56","4","15:59:59","2"]])");
+    Platform::TestLoop::advance(kTradeResendWindowMs);
+
+    h->forgetStream();
+    h->onChannelSubscribed();
+    feed(*h, R"([["562.57","10","15:59:58","1"],["562.56","4","15:59:59","2"],["565.10","38","16:00:00","2"]])");
+    EXPECT_EQ(tape(*h), "562.57@15:59:58 562.56@15:59:59 565.10@16:00:00") << "a trade only the program kept";
+    EXPECT_EQ(shown(), "562.57 562.56 565.10");
+
+    rapidjson::Document late;
+    late.Parse(R"([["565.12","2","16:00:01","1"]])");
+    h->onEvent(late);  // decoded, not yet delivered
+    h->forgetStream();
+    Platform::TestLoop::runUntilIdle();
+    EXPECT_EQ(shown(), "562.57 562.56 565.10") << "a batch decoded before the forget was delivered";
+    feed(*h, R"([["565.15","1","16:00:02","1"]])");
+    EXPECT_EQ(shown(), "565.15");
+    manager->release("com.BTC0926");
+}
+
 namespace {
 std::string bestBid(NData::OrderBook& book) {
     auto row = book.getLevel(1);

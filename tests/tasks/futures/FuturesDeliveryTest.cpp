@@ -69,6 +69,42 @@ protected:
             if (c.IsObject() && c.HasMember("contractType") && c["contractType"] == period) return c["contractId"].GetString();
         return std::string();
     }
+    // A figure of what a period's ticker channel streams now ("last", "vol"); 0 without it.
+    static double streamedTicker(const char* period, const char* figure = "last") {
+        rapidjson::Document t;
+        t.Parse(streamed(std::string("vq_btc_future_ticker_") + period).c_str());
+        return t.IsObject() && t.HasMember(figure) && t[figure].IsString() ? std::stod(t[figure].GetString()) : 0.0;
+    }
+    static double streamedLast(const char* period) { return streamedTicker(period); }
+    // The rows of the first message of a period's trade channel now, as "price amount time side".
+    static std::vector<std::string> streamedTrades(const char* period) {
+        rapidjson::Document rows;
+        rows.Parse(streamed(std::string("vq_btc_future_trade_") + period).c_str());
+        std::vector<std::string> out;
+        if (!rows.IsArray()) return out;
+        for (const auto& r : rows.GetArray())
+            out.push_back(std::string(r[0].GetString()) + " " + r[1].GetString() + " " + r[2].GetString() + " " +
+                          r[3].GetString());
+        return out;
+    }
+    // The program's list of BTC contracts: (id, period) pairs.
+    static void listContracts(std::initializer_list<std::pair<std::string, const char*>> contracts) {
+        NData::FuturesCoinSymbol listed;
+        for (const auto& [id, type] : contracts) {
+            NData::FuturesCoinSymbolItem item;
+            EXPECT_TRUE(item.assign(id, type)) << id;
+            listed.add(item);
+        }
+        NData::CoinList::getInstance()->updateBtcFuturesContracts(listed);
+    }
+    // The bars of a contract the program lists, as its chart asks for them (the latest first
+    // asked: since -1); empty when the request fails.
+    static std::shared_ptr<API::OHLCDataItemList> barsOf(const std::string& contractId, const char* period) {
+        const std::string series = "com.BTC" + contractId.substr(4, 4) + "." + period;
+        auto d = Testing::run(new API::OHLCDataRequest(), API::OHLCDataRequest::Url::create(series, -1));
+        return d.response ? d.response->items : nullptr;
+    }
+
     // The data of the first message of a channel of the site with futures, as text.
     static std::string streamed(const std::string& channel) {
         SioTest::Probe probe;
@@ -368,21 +404,10 @@ TEST_F(FuturesDeliveryTest, NextWeeksContractIsOneContractAsThisWeeksAfterTheDel
     auto& sim = Testing::SimEnvironment::sim();
     const std::string user = "100047";
     auto account = login("com", "delivery-roll", user);
-    auto list = [](const std::string& contractId, const char* type) {
-        NData::FuturesCoinSymbolItem item;
-        EXPECT_TRUE(item.assign(contractId, type));
-        NData::FuturesCoinSymbol listed;
-        listed.add(item);
-        NData::CoinList::getInstance()->updateBtcFuturesContracts(listed);
-    };
+    auto list = [](const std::string& contractId, const char* type) { listContracts({{contractId, type}}); };
     struct Unlist {
         ~Unlist() { NData::CoinList::getInstance()->updateBtcFuturesContracts(NData::FuturesCoinSymbol()); }
     } unlist;
-    auto streamedLast = [](const char* period) {
-        rapidjson::Document t;
-        t.Parse(streamed(std::string("vq_btc_future_ticker_") + period).c_str());
-        return t.IsObject() && t.HasMember("last") && t["last"].IsString() ? std::stod(t["last"].GetString()) : 0.0;
-    };
     auto buyAtMarket = [&](const std::string& contractId, int contracts) {
         API::FuturesTradeParam p;
         p.contractId = contractId;
@@ -398,12 +423,11 @@ TEST_F(FuturesDeliveryTest, NextWeeksContractIsOneContractAsThisWeeksAfterTheDel
     const std::string id = listedId("next_week");
     ASSERT_GE(id.size(), 11u);
     list(id, "next_week");
-    const std::string series = "com.BTC" + id.substr(4, 4) + ".01m";
     auto lastClose = [&] {
-        auto d = Testing::run(new API::OHLCDataRequest(), API::OHLCDataRequest::Url::create(series, -1));
-        const bool some = d.response && d.response->items->size() > 0;
+        auto bars = barsOf(id, "01m");
+        const bool some = bars && bars->size() > 0;
         EXPECT_TRUE(some);
-        return some ? d.response->items->get(d.response->items->size() - 1)->close : 0;
+        return some ? bars->get(bars->size() - 1)->close : 0;
     };
     EXPECT_DOUBLE_EQ(lastClose(), streamedLast("next_week"));
     ASSERT_EQ(buyAtMarket(id, 2), OS::TASK_SUCCEEDED);
@@ -449,6 +473,86 @@ TEST_F(FuturesDeliveryTest, NextWeeksContractIsOneContractAsThisWeeksAfterTheDel
     waitIdle();
     loadPositions("BTC", account);
     EXPECT_EQ(held->size(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A period's trade channel starts with the recent trades of the contract it carries. Right
+// after the delivery this week's channel starts with next week's contract's own trades, the
+// very ones next week's channel carried before the delivery, and with none of the delivered
+// contract's.
+TEST_F(FuturesDeliveryTest, APeriodsTradeChannelStartsWithTheTradesOfTheContractItCarries) {
+    auto& sim = Testing::SimEnvironment::sim();
+    sim.holdMarketAt(kDelivery - 1000);
+    const std::vector<std::string> delivered = streamedTrades("this_week");
+    const std::vector<std::string> nextWeek = streamedTrades("next_week");
+    ASSERT_FALSE(delivered.empty());
+    ASSERT_FALSE(nextWeek.empty());
+
+    sim.holdMarketAt(kDelivery + 1000);
+    const std::vector<std::string> first = streamedTrades("this_week");
+    int before = 0, after = 0;
+    for (const std::string& row : first) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(std::count(delivered.begin(), delivered.end(), row), 0) << "a trade of the delivered contract";
+        const std::string time = row.substr(row.find(':') - 2, 8);
+        if (time >= "16:00:00") {
+            ++after;
+        } else if (time < "15:59:59") {  // next week's channel was asked within that second
+            ++before;
+            EXPECT_EQ(std::count(nextWeek.begin(), nextWeek.end(), row), 1) << "not a trade next week's channel carried";
+        }
+    }
+    EXPECT_GT(before, 5);
+    EXPECT_GT(after, 0);
+}
+
+// A contract's bars are its own, asked for by its market id, and begin at its listing. After
+// the delivery each contract listed has bars that end at the price its period's ticker streams
+// (market ids go round: no two contracts listed at once share one), the contract listed at the
+// delivery has bars from then on only, and a late request for the bars of the delivered
+// contract, whose market id no listed contract has, is refused rather than answered with
+// another contract's.
+TEST_F(FuturesDeliveryTest, EachContractsBarsAreItsOwnFromItsListing) {
+    auto& sim = Testing::SimEnvironment::sim();
+    struct Unlist {
+        ~Unlist() { NData::CoinList::getInstance()->updateBtcFuturesContracts(NData::FuturesCoinSymbol()); }
+    } unlist;
+    const char* const periods[] = {"this_week", "next_week", "quarter"};
+    // The contracts the exchange lists now, as the program lists them.
+    auto listNow = [&] {
+        std::vector<std::string> ids;
+        for (const char* period : periods) ids.push_back(listedId(period));
+        listContracts({{ids[0], periods[0]}, {ids[1], periods[1]}, {ids[2], periods[2]}});
+        return ids;
+    };
+    sim.holdMarketAt(kDelivery - 30000);
+    const std::string delivered = listNow()[0];
+    ASSERT_TRUE(barsOf(delivered, "01m"));
+
+    sim.holdMarketAt(kDelivery + 30000);
+    EXPECT_FALSE(barsOf(delivered, "01m")) << "the delivered contract's bars are answered after its delivery";
+    const std::vector<std::string> ids = listNow();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(periods[i]);
+        auto bars = barsOf(ids[static_cast<size_t>(i)], "01m");
+        ASSERT_TRUE(bars && bars->size() > 0);
+        EXPECT_DOUBLE_EQ(bars->get(bars->size() - 1)->close, streamedLast(periods[i]));
+    }
+    // The contract listed at the delivery: its first minute is the delivery's, a quarter of an
+    // hour and a day open with it, and its ticker's day volume is what it dealt since.
+    auto minutes = barsOf(ids[1], "01m");
+    ASSERT_TRUE(minutes && minutes->size() == 1) << "minutes from before the contract was listed";
+    EXPECT_EQ(minutes->get(0)->time, kDelivery);
+    EXPECT_DOUBLE_EQ(streamedTicker("next_week", "vol"), minutes->get(0)->volume2);  // in contracts
+    for (const char* length : {"15m", "01d"}) {
+        SCOPED_TRACE(length);
+        auto bars = barsOf(ids[1], length);
+        ASSERT_TRUE(bars && bars->size() == 1) << "bars from before the contract was listed";
+        EXPECT_DOUBLE_EQ(bars->get(0)->open, minutes->get(0)->open);
+    }
 }
 
 }  // namespace
