@@ -12,7 +12,8 @@
 //               the merged channels send the whole depth merged to their price step
 //   trades      trades at fixed moments of the walk; a subscription starts with the last 20 of
 //               the instrument it carries then (a contract's own, also from before it moved to
-//               the channel's period, and none from before its listing)
+//               the channel's period, and none from before its listing); each later message
+//               brings the trades since the one before of the instrument it carries then
 //   futures     ("com" only) contracts of this week, next week and the quarter, delivered on
 //               Fridays (./contracts.js); a period's channels carry the contract listed under
 //               it at the moment, whose prices are its own walk (market.js: the spot price
@@ -255,15 +256,18 @@ function tradeInSlot(d, inst, slot) {
   return { t, row: [price.toFixed(dec), amount, localTimeText(t), side] };
 }
 
-// Rows of the trades a channel carried after `from` up to `to` (ms), oldest first: each of the
-// instrument it carried at the trade's moment.
+// Rows of the trades a channel carries after `from` up to `to` (ms), oldest first: those of the
+// instrument it carries at `to`. A batch that spans a delivery never brings the delivered
+// contract's last trades under the period's name after the contract that took it was listed
+// there; the trades before the delivery it does bring are that contract's own.
 function tradesBetween(site, d, from, to) {
+  const inst = instrumentAt(site, d, to);
+  if (!inst) return [];
   const out = [];
   for (let slot = Math.floor(from / TRADE_SLOT_MS); slot <= Math.floor(to / TRADE_SLOT_MS); slot++) {
     const t = slotMoment(slot);
     if (t <= from || t > to) continue;
-    const inst = instrumentAt(site, d, t);
-    const tr = inst && tradeInSlot(d, inst, slot);
+    const tr = tradeInSlot(d, inst, slot);
     if (tr) out.push(tr.row);
   }
   return out;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -78,14 +79,7 @@ protected:
     static double streamedLast(const char* period) { return streamedTicker(period); }
     // The rows of the first message of a period's trade channel now, as "price amount time side".
     static std::vector<std::string> streamedTrades(const char* period) {
-        rapidjson::Document rows;
-        rows.Parse(streamed(std::string("vq_btc_future_trade_") + period).c_str());
-        std::vector<std::string> out;
-        if (!rows.IsArray()) return out;
-        for (const auto& r : rows.GetArray())
-            out.push_back(std::string(r[0].GetString()) + " " + r[1].GetString() + " " + r[2].GetString() + " " +
-                          r[3].GetString());
-        return out;
+        return tradeRows(streamed(std::string("vq_btc_future_trade_") + period));
     }
     // The program's list of BTC contracts: (id, period) pairs.
     static void listContracts(std::initializer_list<std::pair<std::string, const char*>> contracts) {
@@ -106,7 +100,10 @@ protected:
     }
 
     // The data of the first message of a channel of the site with futures, as text.
-    static std::string streamed(const std::string& channel) {
+    static std::string streamed(const std::string& channel) { return streamedAcross(channel, nullptr).front(); }
+    // The data of the first message of a channel, and when `then` is given, of the first
+    // message after `then` ran (empty texts for messages that did not come).
+    static std::vector<std::string> streamedAcross(const std::string& channel, const std::function<void()>& then) {
         SioTest::Probe probe;
         auto client = SioTest::makeClient(probe);
         probe.listen(*client, "m");
@@ -114,14 +111,35 @@ protected:
         EXPECT_TRUE(probe.waitFor("open")) << client->last_error();
         client->socket()->emit("addPushType", sio::string_message::create(SioTest::pushType(channel)));
         const std::string prefix = "m:[{\"type\":\"" + channel + "\",\"data\":";
-        std::string seen;
-        EXPECT_TRUE(SioTest::eventually([&] {
-            for (const std::string& e : probe.events())
-                if (e.rfind(prefix, 0) == 0) seen = e.substr(prefix.size());
-            return !seen.empty();
-        })) << probe.describe();
+        std::vector<std::string> out;
+        size_t seenEvents = 0;
+        auto next = [&] {
+            std::string seen;
+            EXPECT_TRUE(SioTest::eventually([&] {
+                const std::vector<std::string> events = probe.events();
+                for (; seenEvents < events.size() && seen.empty(); ++seenEvents)
+                    if (events[seenEvents].rfind(prefix, 0) == 0) seen = events[seenEvents].substr(prefix.size());
+                return !seen.empty();
+            })) << probe.describe();
+            out.push_back(seen.empty() ? seen : seen.substr(0, seen.size() - 2));  // the data without "}]"
+        };
+        next();
+        if (then) {
+            then();
+            next();
+        }
         client->sync_close();
-        return seen.empty() ? seen : seen.substr(0, seen.size() - 2);  // the data without "}]"
+        return out;
+    }
+    static std::vector<std::string> tradeRows(const std::string& data) {
+        rapidjson::Document rows;
+        rows.Parse(data.c_str());
+        std::vector<std::string> out;
+        if (!rows.IsArray()) return out;
+        for (const auto& r : rows.GetArray())
+            out.push_back(std::string(r[0].GetString()) + " " + r[1].GetString() + " " + r[2].GetString() + " " +
+                          r[3].GetString());
+        return out;
     }
 
     FuturesOrderWiring orders;
@@ -507,6 +525,37 @@ TEST_F(FuturesDeliveryTest, APeriodsTradeChannelStartsWithTheTradesOfTheContract
     }
     EXPECT_GT(before, 5);
     EXPECT_GT(after, 0);
+}
+
+// A period's trade channel that runs across the delivery: the message that spans it brings the
+// trades of the contract the channel carries after it, next week's own from before it (the
+// ones next week's channel carried), and none of the delivered contract's last seconds, which
+// would come after the program listed the new contract under the period and show under it.
+TEST_F(FuturesDeliveryTest, ATradeMessageAcrossTheDeliveryBringsOnlyTheContractCarriedAfterIt) {
+    auto& sim = Testing::SimEnvironment::sim();
+    sim.holdMarketAt(kDelivery - 10000);
+    // The last twenty trades of each weekly contract up to the delivery: more than the ten
+    // seconds the message spans before it.
+    std::vector<std::string> delivered, nextWeek;
+    const std::vector<std::string> messages = streamedAcross("vq_btc_future_trade_this_week", [&] {
+        sim.holdMarketAt(kDelivery - 1);
+        delivered = streamedTrades("this_week");
+        nextWeek = streamedTrades("next_week");
+        sim.holdMarketAt(kDelivery + 1000);
+    });
+    ASSERT_EQ(messages.size(), 2u);
+    ASSERT_FALSE(delivered.empty());
+    int before = 0;
+    for (const std::string& row : tradeRows(messages[1])) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(std::count(delivered.begin(), delivered.end(), row), 0) << "a trade of the delivered contract";
+        const std::string time = row.substr(row.find(':') - 2, 8);
+        if (time < "16:00:00") {
+            ++before;
+            EXPECT_EQ(std::count(nextWeek.begin(), nextWeek.end(), row), 1) << "not a trade of next week's contract";
+        }
+    }
+    EXPECT_GT(before, 5);  // about a trade a second
 }
 
 // A contract's bars are its own, asked for by its market id, and begin at its listing. After
