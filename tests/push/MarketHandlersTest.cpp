@@ -2,8 +2,12 @@
 // connection's network thread) and delivered through the UI loop.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "core/StaticHandlers.h"
 #include "model/CoinList.h"
@@ -378,6 +382,68 @@ TEST_F(MarketHandlersTest, AForgottenStreamsTradesNeverReachTheTapeAgain) {
     EXPECT_EQ(shown(), "562.57 562.56 565.10") << "a batch decoded before the forget was delivered";
     feed(*h, R"([["565.15","1","16:00:02","1"]])");
     EXPECT_EQ(shown(), "565.15");
+    manager->release("com.BTC0926");
+}
+
+// The same across threads: the connection's network thread decodes batch after batch while
+// the UI thread delivers, and the exchange switches the channel to another contract before
+// the UI thread forgets the stream. Whatever the network thread was in the middle of, no trade
+// list the UI thread shows after the forget holds a trade of the stream before it.
+TEST_F(MarketHandlersTest, AStreamForgottenWhileItIsDecodedShowsNothingOfItAfter) {
+    listContracts();
+    auto* manager = NData::TradeHistoryManager::getInstance();
+    manager->acquire("com.BTC0926");
+    auto inbox = std::make_shared<PushInbox>();
+    auto h = std::make_shared<TradeHistoryHandler>("com.BTCThisWeek.tradeHistory", "vq_btc_future_trade_this_week",
+                                                   true, targets);
+    h->attachInbox(inbox);
+    h->onChannelSubscribed();
+    Platform::TestLoop::advance(kTradeResendWindowMs);  // no batch is taken for a repeat
+    auto history = NData::TradeHistoryList::getInstance()->get("com.BTCThisWeek.tradeHistory");
+
+    constexpr int kNewBatches = 300;
+    std::atomic<bool> switched{false};
+    std::atomic<int> newFed{0};
+    std::thread network([&] {
+        for (int i = 0; newFed.load() < kNewBatches; ++i) {
+            const bool isNew = switched.load();
+            char batch[80];
+            std::snprintf(batch, sizeof batch, R"([["%s","1","%02d:%02d:%02d","1"]])", isNew ? "565.10" : "562.60",
+                          i / 3600 % 24, i / 60 % 60, i % 60);
+            rapidjson::Document d;
+            d.Parse(batch);
+            h->onEvent(d);
+            if (isNew) newFed.fetch_add(1);
+        }
+    });
+    auto pumpUntil = [](const std::function<bool()>& done) {
+        while (!done()) {
+            Platform::TestLoop::runUntilIdle();
+            std::this_thread::yield();
+        }
+    };
+    pumpUntil([&] { return history->getRing().getWriteCount() > 3; });  // the old contract's trades show
+    switched = true;
+    // Its channel carries the new one's now; the UI thread, busy, has yet to take up a batch
+    // decoded before it forgets.
+    while (newFed.load() == 0) std::this_thread::yield();
+    h->forgetStream();
+    const int forgottenAt = history->getRing().getWriteCount();
+    int shownAfter = 0;
+    auto check = [&] {
+        Platform::TestLoop::runUntilIdle();
+        if (HasFailure()) return;  // said once
+        if (history->getRing().getWriteCount() == forgottenAt) return;
+        NData::TradeHistory::ScopedSnapshot snap(*history);
+        ASSERT_TRUE(snap);
+        ++shownAfter;
+        for (int i = 0; i < snap->rows.size(); ++i)
+            ASSERT_EQ(snap->rows.get(i)->getPriceRawText(), "565.10") << "a trade of the stream before, shown after";
+    };
+    while (newFed.load() < kNewBatches) check();
+    network.join();
+    check();
+    EXPECT_GT(shownAfter, 0);
     manager->release("com.BTC0926");
 }
 

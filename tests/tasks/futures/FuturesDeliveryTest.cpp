@@ -533,16 +533,14 @@ TEST_F(FuturesDeliveryTest, APeriodsTradeChannelStartsWithTheTradesOfTheContract
 // would come after the program listed the new contract under the period and show under it.
 TEST_F(FuturesDeliveryTest, ATradeMessageAcrossTheDeliveryBringsOnlyTheContractCarriedAfterIt) {
     auto& sim = Testing::SimEnvironment::sim();
-    sim.holdMarketAt(kDelivery - 10000);
     // The last twenty trades of each weekly contract up to the delivery: more than the ten
     // seconds the message spans before it.
-    std::vector<std::string> delivered, nextWeek;
-    const std::vector<std::string> messages = streamedAcross("vq_btc_future_trade_this_week", [&] {
-        sim.holdMarketAt(kDelivery - 1);
-        delivered = streamedTrades("this_week");
-        nextWeek = streamedTrades("next_week");
-        sim.holdMarketAt(kDelivery + 1000);
-    });
+    sim.holdMarketAt(kDelivery - 1);
+    const std::vector<std::string> delivered = streamedTrades("this_week");
+    const std::vector<std::string> nextWeek = streamedTrades("next_week");
+    sim.holdMarketAt(kDelivery - 10000);
+    const std::vector<std::string> messages =
+        streamedAcross("vq_btc_future_trade_this_week", [&] { sim.holdMarketAt(kDelivery + 1000); });
     ASSERT_EQ(messages.size(), 2u);
     ASSERT_FALSE(delivered.empty());
     int before = 0;
